@@ -1,0 +1,22 @@
+# The static library vm_<name>, made of everything under src/<name>.
+function(vm_add_layer name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  if(NOT sources)
+    set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
+    file(CONFIGURE OUTPUT ${sources} CONTENT "")
+  endif()
+  add_library(vm_${name} STATIC ${sources})
+  target_include_directories(vm_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vm_${name} ${ARGN})
+  target_precompile_headers(vm_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/base/precompiled.h)
+endfunction()
+
+# The program foo-bar, whose main() is in src/apps/foo_bar.cpp.
+function(vm_add_program name)
+  string(REPLACE "-" "_" stem ${name})
+  file(GLOB source CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/apps/${stem}.cpp)
+  if(source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARGN} CLI11::CLI11)
+  endif()
+endfunction()
