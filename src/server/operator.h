@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/date_time.h"
+#include "base/files.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm::server {
+
+class Database;
+
+/// What the person who runs a server can do to it, whether it is running or not. Players are named by their device id,
+/// and a reward is written "kind:count".
+class Operator {
+public:
+    explicit Operator(const Path& dataFolder);
+
+    struct Player {
+        std::string deviceId;
+        std::string nickname;
+        bool isAdmin = false;
+    };
+    std::vector<Player> Players() const;
+
+    /// Arrives with the player's next save or launch. The mailbox shows only mail with rewards.
+    void PostMail(const std::string& deviceId, const std::string& text, const std::vector<std::string>& rewards) const;
+    /// Reaches every player, future ones too, at their next launch.
+    void PostGlobalMail(const std::string& text, const std::vector<std::string>& rewards) const;
+    /// Each player can redeem it once.
+    void AddPromoCode(const std::string& code, const std::vector<std::string>& rewards) const;
+    /// The game learns of it at its next launch. The player need not have played yet.
+    void SetAdmin(const std::string& deviceId, bool admin = true) const;
+    /// The player's game is told to start anew at its next save. The files stay in the database.
+    void DeleteGame(const std::string& deviceId) const;
+    /// Moves the server's clock, and with it every game's.
+    void AdvanceClock(TimeSpan span) const;
+
+private:
+    std::shared_ptr<Database> _database;
+};
+
+} // namespace vm::server
