@@ -1,0 +1,96 @@
+#pragma once
+
+#include "rules/combat/actions/combat_action.h"
+#include "rules/combat/control/run_input.h"
+#include "rules/combat/engine/run_records.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+class CombatEnv;
+
+/// The one way in which a player's input reaches a run, with or without a screen: it tells what is pending, checks an
+/// input and applies it, with its prices, quests, tutorial steps, statistics and save. It keeps no state of its own.
+///
+///     run.Open();
+///     ... play run.TakeAction() until there is none, then offer what run.GetPending() asks for ...
+///     if (run.Apply(input::EndTurn{})) ... play again ...
+class RunController {
+public:
+    explicit RunController(CombatEnv& env) : _env(env) {}
+
+    const CombatEnv& Env() const { return _env; }
+
+    /// Queues the actions that set the board up, for a new run and a resumed one alike. Ask for BoardCells first: this
+    /// completes the start cell.
+    void Open();
+    bool CanExit() const;
+    /// Abandons the run, and tells whether that ended a rating attempt. Close follows.
+    bool Exit();
+    /// Forgets the run, when its screen goes.
+    void Close();
+
+    Pending GetPending() const;
+    /// Whether a dialog is due: the exile choice or one of the five offers.
+    bool IsOfferPending() const;
+    /// Tells the rules that the dialog of what is pending has opened.
+    void OnPendingShown();
+
+    /// Empty only when the run has ended or an action is playing.
+    std::vector<RunInput> LegalInputs() const;
+    Verdict Check(const RunInput& input) const;
+    /// A refused input changes nothing.
+    Verdict Apply(const RunInput& input);
+
+    std::optional<CombatAction> TakeAction();
+    /// Bracket the playing of one action. Every input is refused in between.
+    void BeginAction();
+    void FinishAction();
+
+    /// The hero's cell and all that can be reached from it, with the death token in its place.
+    std::vector<BoardCellData> BoardCells() const;
+    /// The cells onto which the hero can step next.
+    std::vector<MapPos> ForwardCells() const;
+
+    CanCastVariance CanCastSpell(const VOCombatPlayerSpell& spell) const;
+    /// The cards' faces, with whether each can be played now.
+    std::vector<SpellCardData> CreateSpellCardData(const std::vector<PlayerSpell>& cards) const;
+    /// The exile pile during its choice, with the cards that can be taken first.
+    std::vector<SpellCardData> ExileChoices() const;
+    bool IsCardLocked(const SpellCardData& card) const;
+    /// Whether the hero has learnt the ability at all.
+    bool IsAbilityUnlocked() const;
+    /// The ability's row, at level 1 while it is locked.
+    const VOCombatPlayerSpell& AbilitySpell() const;
+
+    // These are about the pending offer.
+    std::vector<ShopSpellItem> ShopItems() const;
+    VOCost RerollPrice() const;
+    /// Whether this way to re-roll is still open, whatever the player can pay. When the VIP's is, it is shown in place
+    /// of the advert.
+    bool IsRerollOffered(Payment payment) const;
+    VOCost AdvertGold() const;
+    bool IsRemoveCardOffered() const;
+    static VOCost RemoveCardPrice();
+    static VOCost UpgradePrice(TRarity rarity);
+    /// The name under which the advert for a Reroll, TakeAdvertGold, RemoveCard or Resurrect is requested.
+    std::string AdvertPlacement(const RunInput& input) const;
+
+    /// When it is, it is the only way offered.
+    bool IsVipResurrectionOffered() const;
+    static int ResurrectionHealthPercent(Payment payment);
+
+    /// Whether the season closed during this rating fight, which can then only be left.
+    bool IsRatingTimeOver() const;
+
+private:
+    class Referee;
+    class Performer;
+
+    CombatEnv& _env;
+};
+
+} // namespace vm
