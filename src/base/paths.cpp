@@ -1,0 +1,52 @@
+#include "base/paths.h"
+
+#include "base/error.h"
+
+#include <cstdlib>
+
+namespace vm {
+namespace {
+
+const Path& Root() {
+    static const Path root = [] {
+        std::error_code error;
+        const Path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        const Path installed = program.parent_path().parent_path() / "share/vellmoor";
+        return std::filesystem::is_directory(installed, error) ? installed : Path(VELLMOOR_SOURCE_DIR);
+    }();
+    return root;
+}
+
+Path& ChosenUserData() {
+    static Path folder;
+    return folder;
+}
+
+} // namespace
+
+Path Paths::Content() {
+    return Root() / "data";
+}
+Path Paths::ThirdParty() {
+    return Root() / "third_party";
+}
+
+Path Paths::UserData() {
+    if (!ChosenUserData().empty())
+        return ChosenUserData();
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && Path(data).is_absolute())
+        return Path(data) / "vellmoor";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return Path(home) / ".local/share/vellmoor";
+    Fail("There is no home folder to keep the saves in; name a folder with --data-dir");
+}
+
+void Paths::SetUserData(Path folder) {
+    ChosenUserData() = std::move(folder);
+}
+
+std::string_view GameVersion() {
+    return VELLMOOR_VERSION;
+}
+
+} // namespace vm

@@ -1,0 +1,210 @@
+#include "base/text.h"
+
+#include "base/error.h"
+
+#include <charconv>
+#include <clocale>
+#include <cwctype>
+
+namespace vm {
+namespace {
+
+constexpr std::string_view Blanks = " \t\r\n\v\f";
+constexpr char32_t Replacement = 0xFFFD;
+
+std::string_view Trimmed(std::string_view text, std::string_view characters) {
+    const auto first = text.find_first_not_of(characters);
+    return first == std::string_view::npos ? "" : text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+template <class T>
+std::optional<T> TryParseNumber(std::string_view text) {
+    text = Trimmed(text, Blanks);
+    if (text.starts_with('+') && !text.starts_with("+-"))
+        text.remove_prefix(1);
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+template <class T>
+T ParseNumber(std::string_view text) {
+    if (const auto value = TryParseNumber<T>(text))
+        return *value;
+    Fail("\"{}\" is not a {}", text, std::integral<T> ? "whole number" : "number");
+}
+
+/// Unicode's character classes, whatever the player's locale is.
+locale_t Unicode() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return locale;
+}
+
+std::string MapCharacters(std::string_view text, wint_t (*map)(wint_t, locale_t)) {
+    std::u32string characters = DecodeUtf8(text);
+    for (char32_t& character : characters)
+        character = map(character, Unicode());
+    return EncodeUtf8(characters);
+}
+
+} // namespace
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    for (std::size_t at; !separator.empty() && (at = text.find(separator)) != std::string_view::npos;) {
+        pieces.emplace_back(text.substr(0, at));
+        text.remove_prefix(at + separator.size());
+    }
+    pieces.emplace_back(text);
+    return pieces;
+}
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+    return Split(text, std::string_view(&separator, 1));
+}
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    for (auto begin = text.find_first_not_of(Blanks); begin != std::string_view::npos;) {
+        const auto end = text.find_first_of(Blanks, begin);
+        words.emplace_back(text.substr(begin, end - begin));
+        begin = text.find_first_not_of(Blanks, end);
+    }
+    return words;
+}
+
+std::string Join(const std::vector<std::string>& pieces, std::string_view separator) {
+    return fmt::format("{}", fmt::join(pieces, separator));
+}
+
+std::string Trim(std::string_view text, std::string_view characters) {
+    return std::string(Trimmed(text, characters));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    return Join(Split(text, from), to);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    std::size_t inA = 0, inB = 0;
+    while (inA < a.size() && inB < b.size())
+        if (towlower_l(NextCharacter(a, inA), Unicode()) != towlower_l(NextCharacter(b, inB), Unicode()))
+            return false;
+    return inA == a.size() && inB == b.size();
+}
+
+std::string PercentEncode(std::string_view text) {
+    std::string encoded;
+    for (const unsigned char byte : text) {
+        if (byte < 128 && (IsLetter(byte) || IsDigit(byte) ||
+                           std::string_view("-._~").find(static_cast<char>(byte)) != std::string_view::npos))
+            encoded += static_cast<char>(byte);
+        else
+            encoded += fmt::format("%{:02X}", byte);
+    }
+    return encoded;
+}
+
+std::uint32_t StableHash(std::string_view text) {
+    std::uint32_t hash = 2166136261;
+    for (const unsigned char byte : text)
+        hash = (hash ^ byte) * 16777619;
+    return hash;
+}
+
+std::optional<int> TryParseInt(std::string_view text) {
+    return TryParseNumber<int>(text);
+}
+std::optional<std::int64_t> TryParseInt64(std::string_view text) {
+    return TryParseNumber<std::int64_t>(text);
+}
+std::optional<float> TryParseFloat(std::string_view text) {
+    return TryParseNumber<float>(text);
+}
+std::optional<double> TryParseDouble(std::string_view text) {
+    return TryParseNumber<double>(text);
+}
+int ParseInt(std::string_view text) {
+    return ParseNumber<int>(text);
+}
+std::int64_t ParseInt64(std::string_view text) {
+    return ParseNumber<std::int64_t>(text);
+}
+float ParseFloat(std::string_view text) {
+    return ParseNumber<float>(text);
+}
+double ParseDouble(std::string_view text) {
+    return ParseNumber<double>(text);
+}
+
+char32_t NextCharacter(std::string_view text, std::size_t& position) {
+    const auto lead = static_cast<unsigned char>(text.at(position++));
+    const int length = std::countl_one(lead);
+    if (length == 0)
+        return lead;
+    if (length == 1 || length > 4)
+        return Replacement;
+    char32_t character = lead & 0x7F >> length;
+    for (int i = 1; i < length; ++i) {
+        if (position == text.size() || (text[position] & 0xC0) != 0x80)
+            return Replacement;
+        character = character << 6 | (text[position++] & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0x80, 0x800, 0x10000};
+    const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+    return character < Smallest[length - 2] || character > 0x10FFFF || surrogate ? Replacement : character;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string characters;
+    for (std::size_t position = 0; position < text.size();)
+        characters += NextCharacter(text, position);
+    return characters;
+}
+
+std::string EncodeUtf8(std::u32string_view characters) {
+    std::string text;
+    for (const char32_t character : characters) {
+        const int tail = character < 0x80 ? 0 : character < 0x800 ? 1 : character < 0x10000 ? 2 : 3;
+        constexpr unsigned char Lead[] = {0, 0xC0, 0xE0, 0xF0};
+        text += static_cast<char>(Lead[tail] | character >> 6 * tail);
+        for (int i = tail - 1; i >= 0; --i)
+            text += static_cast<char>(0x80 | (character >> 6 * i & 0x3F));
+    }
+    return text;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    return DecodeUtf8(text).size();
+}
+
+std::size_t Utf16Length(std::string_view text) {
+    std::size_t length = 0;
+    for (const char32_t character : DecodeUtf8(text))
+        length += character < 0x10000 ? 1 : 2;
+    return length;
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+    return EncodeUtf8(DecodeUtf8(text).substr(0, count));
+}
+
+std::string ToLower(std::string_view text) {
+    return MapCharacters(text, towlower_l);
+}
+std::string ToUpper(std::string_view text) {
+    return MapCharacters(text, towupper_l);
+}
+bool IsLetter(char32_t character) {
+    return iswalpha_l(character, Unicode());
+}
+bool IsDigit(char32_t character) {
+    return character >= '0' && character <= '9';
+}
+bool IsWhiteSpace(char32_t character) {
+    return character == 0xA0 || iswspace_l(character, Unicode());
+}
+
+} // namespace vm
