@@ -14,6 +14,17 @@ VM_ENUM_NAMES(GameSpeedType, X1, X1_5, X2);
 enum class SocialNetworkType { Fb = 1, Vk = 2 };
 VM_ENUM_NAMES(SocialNetworkType, Fb, Vk);
 
+/// The extra buttons under an offer during a run.
+enum class ExtraButtonType {
+    Unset = 0,
+    GenerateForAds = 10,
+    GenerateForPrice = 11,
+    GenerateForVip = 12,
+    GetGoldForAds = 20,
+    RemoveCard = 30
+};
+VM_ENUM_NAMES(ExtraButtonType, Unset, GenerateForAds, GenerateForPrice, GenerateForVip, GetGoldForAds, RemoveCard);
+
 VM_ENUM(BoardCellType, EditorBlank, Empty, Start, ClassBonus, SpellBox, Trap, Buff, Chest, Enemy, ShopSphere, ShopSpell,
         Secret, CardLevelUp, PrizeChest, DeathToken);
 VM_ENUM(VOBoardEnemyType, Empty, Common, Boss, HardCommon, HardBoss, Mimic, BossMimic, Elite);

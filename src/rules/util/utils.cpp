@@ -1,0 +1,94 @@
+#include "rules/util/utils.h"
+
+#include "base/date_time.h"
+#include "base/text.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf_utils.h"
+#include "rules/util/lang_helper.h"
+
+namespace vm {
+namespace {
+
+constexpr std::string_view SupportAddress = "support@vellmoor.example";
+
+} // namespace
+
+float Utils::ExactValueOfPercent(int value, int percent) {
+    const int product = static_cast<int>(static_cast<unsigned>(value) * static_cast<unsigned>(percent));
+    return static_cast<float>(product) / 100;
+}
+
+int Utils::ValueOfPercent_FixBig(int value, int percent) {
+    return CeilToInt(static_cast<float>(percent) / 100 * static_cast<float>(value));
+}
+
+std::string Utils::ColoredString(std::string_view str, RGBAColor color) {
+    return fmt::format("<color=#{:08X}>{}</color>", static_cast<std::uint32_t>(color), str);
+}
+
+std::string Utils::GetColoredString(std::string_view s, Color color) {
+    return fmt::format("<color=#{}>{}</color>", color.ToHex(), s);
+}
+
+std::string Utils::GetSizedString(std::string_view s, float sizePercent) {
+    return fmt::format("<size={}%>{}</size>", TruncateToInt(sizePercent * 100), s);
+}
+
+std::string Utils::CalcBlockableTextTag(Color textColor, Color blockedColor, bool isOk) {
+    return fmt::format("<color=#{}>", (isOk ? textColor : blockedColor).ToHex());
+}
+
+std::string Utils::ConvertNumberToPrettyString(double number, double maxNonConvertibleNumber) {
+    if (number > maxNonConvertibleNumber)
+        for (const auto& [unit, suffix] : {std::pair{1e9, 'B'}, {1e6, 'M'}, {1e3, 'K'}})
+            if (std::abs(number) >= unit)
+                return fmt::format("{}{}", std::floor(number / unit), suffix);
+    return fmt::format("{}", number);
+}
+
+std::string Utils::GetTimeLeftFormat1String(double timeLeft) {
+    if (!std::isfinite(timeLeft))
+        Fail("The time left is not a number");
+    const TimeSpan left = TimeSpan::FromSeconds(std::max(timeLeft, 0.0));
+    std::string text;
+    if (left.Days() > 0)
+        text += fmt::format("{:02} : ", left.Days());
+    if (left.Days() > 0 || left.Hours() > 0)
+        text += fmt::format("{:02} : ", left.Hours());
+    return text + fmt::format("{:02} : {:02}", left.Minutes(), left.Seconds());
+}
+
+std::string Utils::FloatToStringSingleDigit(float value) {
+    return fmt::format("{}", std::floor(value * 10) / 10);
+}
+
+double Utils::ParseTime(std::string_view data) {
+    return ConfUtils::ParseTime(data);
+}
+
+std::string Utils::GetContactSupportLink(std::string_view device, std::string_view appVersion) {
+    const std::string body = Lang::getReplaceString("user_feedback_body", {{"__DEVICE__", std::string(device)},
+                                                                           {"__APP_VERSION__", std::string(appVersion)},
+                                                                           {"__SUPPORT_ID__", Quorvane::SupportID()}});
+    return fmt::format("mailto:{}?subject={}&body={}", PercentEncode(SupportAddress),
+                       PercentEncode(Lang::GetString("user_feedback_subject")), PercentEncode(body));
+}
+
+std::string StringHelper::CreateBonusString(int value) {
+    return Utils::ColoredString(fmt::format(" ({}{})", value > 0 ? "+" : "", value),
+                                value > 0 ? RGBAColor::Green : RGBAColor::Red);
+}
+
+std::string StringHelper::CreateSpecialsString(const CombatEffectDesc* specials, const CombatEffectDesc* newSpecials,
+                                               bool isChangeItem) {
+    std::vector<std::string> lines;
+    if (specials) {
+        const std::string text = LangHelper::GetEffect(*specials);
+        lines.push_back(isChangeItem ? Utils::ColoredString("-" + text, RGBAColor::Red) : text);
+    }
+    if (newSpecials)
+        lines.push_back(Utils::ColoredString("+" + LangHelper::GetEffect(*newSpecials), RGBAColor::Green));
+    return Join(lines, "\n");
+}
+
+} // namespace vm
