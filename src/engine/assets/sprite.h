@@ -30,6 +30,7 @@ public:
     const Rect& Uv() const;
 
     Bitmap Rasterise() const;
+    Bitmap Rasterise(Vec2i pixels) const;
     /// The opacity at a point from (0,0), bottom left, to (1,1).
     float AlphaAt(Vec2 point) const;
 
