@@ -17,10 +17,4 @@ Vec3 AnimationTrack::Sample(float time) const {
     return Lerp(previous.value, next->value, isSmooth ? t * t * (3 - 2 * t) : t);
 }
 
-Quat TurnFromDegrees(Vec3 degrees) {
-    const Vec3 radians = glm::radians(degrees);
-    return glm::angleAxis(radians.y, Vec3(0, 1, 0)) * glm::angleAxis(radians.x, Vec3(1, 0, 0)) *
-           glm::angleAxis(radians.z, Vec3(0, 0, 1));
-}
-
 } // namespace vm

@@ -70,7 +70,4 @@ struct AnimationClip {
 /// The states of an animator. It starts in the first.
 using AnimationSet = std::vector<AnimationClip>;
 
-/// Euler angles in degrees, applied in the order z, x, y.
-Quat TurnFromDegrees(Vec3 degrees);
-
 } // namespace vm

@@ -11,6 +11,7 @@ namespace vm {
 class Node;
 class Prefab;
 struct Material;
+struct ModelNode;
 
 /// An entry of the catalogue. The id is its key with the root.
 struct AssetLocation {
@@ -50,7 +51,7 @@ private:
     std::optional<Loading> _loading;
 };
 
-/// The index of every asset by key: Sprite, SpriteAtlas, Prefab, Material, ParticleEffect and Sound. A key may be given
+/// The index of every asset by key: Sprite, SpriteAtlas, Prefab, Material and Sound. A key may be given
 /// with or without the root and is never used as a file path. In a pattern, `*` stands for any run of characters.
 class Catalogue {
 public:
@@ -92,6 +93,8 @@ public:
     static std::shared_ptr<const T> Find(std::string_view key) {
         return Exists<T>(key) ? Get<T>(key) : nullptr;
     }
+    /// What the recipe of a template describes, with no nodes made.
+    static std::shared_ptr<const ModelNode> GetModel(std::string_view key);
     /// Ends in the next frame.
     template <class T>
     static AssetHandle<T> Load(std::string_view key) {

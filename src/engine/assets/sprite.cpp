@@ -88,6 +88,10 @@ const Rect& Sprite::Uv() const {
     return _uv;
 }
 
+bool Sprite::IsInSharedPage() const {
+    return _texture && _texture->Size() == Vec2i(PageSize);
+}
+
 void Sprite::Place() const {
     static AtlasPacker packer;
     const Vec2i room = (_pixels + 3 * Margin - 1) / Margin * Margin;

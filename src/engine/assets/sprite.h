@@ -28,6 +28,7 @@ public:
     const TexturePtr& GetTexture() const;
     /// `min` is the texture coordinate of the bottom left corner and `max` that of the top right; either may be larger.
     const Rect& Uv() const;
+    bool IsInSharedPage() const;
 
     Bitmap Rasterise() const;
     Bitmap Rasterise(Vec2i pixels) const;

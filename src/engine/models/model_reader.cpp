@@ -5,6 +5,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/recipe.h"
 #include "engine/models/shapes.h"
+#include "engine/scene/rotation.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,7 +27,7 @@ Mat4 Scaling(Vec3 factors) {
 }
 
 Mat4 Rotation(Vec3 degrees) {
-    return glm::mat4_cast(TurnFromDegrees(degrees));
+    return glm::mat4_cast(FromEuler(degrees));
 }
 
 std::string OtherSide(const std::string& name) {

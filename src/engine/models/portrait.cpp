@@ -1,6 +1,7 @@
 #include "engine/models/portrait.h"
 
 #include "engine/models/model.h"
+#include "engine/scene/rotation.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,7 +19,7 @@ struct Corner {
 class Sitting {
 public:
     Sitting(const ModelNode& model, const PortraitView& view) : _view(view) {
-        const Quat turn = TurnFromDegrees({-view.pitchDegrees, 0, 0}) * TurnFromDegrees({0, 180 - view.yawDegrees, 0});
+        const Quat turn = FromEuler({-view.pitchDegrees, 0, 0}) * FromEuler({0, 180 - view.yawDegrees, 0});
         Add(model, glm::mat4_cast(turn), nullptr, view.focus.empty());
     }
 
@@ -44,7 +45,7 @@ private:
         clip = node.animations ? ClipOf(*node.animations) : clip;
         isInFocus = isInFocus || node.name == _view.focus;
         transform = glm::translate(transform, node.position + Posed(clip, node, Channel::Move)) *
-                    glm::mat4_cast(node.rotation * TurnFromDegrees(Posed(clip, node, Channel::Turn)));
+                    glm::mat4_cast(node.rotation * FromEuler(Posed(clip, node, Channel::Turn)));
         transform = glm::scale(transform, node.scale * Posed(clip, node, Channel::Scale));
         for (std::size_t i = 0; node.mesh && i < node.mesh->List(BlendMode::Opaque).size(); ++i) {
             const MeshVertex& vertex = node.mesh->List(BlendMode::Opaque)[i];

@@ -37,6 +37,8 @@ public:
     /// Ends the loop after this frame.
     static void Quit(int exitCode = 0);
     static bool IsQuitRequested();
+    /// Takes the request back, for tests that run the game with no loop.
+    static void CancelQuit();
     static bool IsHeadless();
     static bool IsScripted();
 
