@@ -15,3 +15,7 @@ pkg_check_modules(Bson REQUIRED IMPORTED_TARGET libbson-1.0)
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
 pkg_check_modules(Gles REQUIRED IMPORTED_TARGET glesv2)
+# Threads are part of the C library, and SDL's -pthread would keep the engine from sharing a precompiled header.
+get_target_property(sdl_options PkgConfig::Sdl INTERFACE_COMPILE_OPTIONS)
+list(REMOVE_ITEM sdl_options -pthread)
+set_target_properties(PkgConfig::Sdl PROPERTIES INTERFACE_COMPILE_OPTIONS "${sdl_options}")

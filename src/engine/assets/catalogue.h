@@ -3,13 +3,12 @@
 #include "base/event.h"
 #include "base/task.h"
 #include "engine/assets/sprite.h"
+#include "engine/scene/prefab.h"
 
 #include <typeindex>
 
 namespace vm {
 
-class Node;
-class Prefab;
 struct Material;
 struct ModelNode;
 

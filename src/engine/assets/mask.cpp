@@ -15,7 +15,7 @@ Mask Mask::Blurred(float radius) const {
     const float weight = 1.f / static_cast<float>(2 * reach + 1);
     Mask source = *this;
     for (int pass = 0; pass < 4; ++pass) {
-        Mask target({source._size.y, source._size.x});
+        Mask target(Vec2i(source._size.y, source._size.x));
         const int last = source._size.x - 1;
         for (int y = 0; y < source._size.y; ++y) {
             const float* row = &source.At(0, y);

@@ -6,6 +6,7 @@
 #include "engine/assets/svg.h"
 #include "engine/models/model.h"
 #include "engine/models/portrait.h"
+#include "engine/scene/prefab.h"
 
 #include <algorithm>
 #include <cstring>
@@ -278,7 +279,7 @@ private:
 
     void PaintBody(const Layer& layer, const Bitmap& form, const Mask& mask, const Rect& extent, const Mask* clip) {
         const float depth = layer.bevel * _scale.x;
-        const Mask relief = depth > 0 ? mask.Blurred(depth) : Mask({1, 1});
+        const Mask relief = depth > 0 ? mask.Blurred(depth) : Mask(Vec2i(1));
         const Vec2 way(std::sin(glm::radians(layer.gradientDegrees)), std::cos(glm::radians(layer.gradientDegrees)));
         const Vec2 slope = way / std::max(1.f, glm::dot(glm::abs(way), extent.Size()));
         const Vec2 centre = Centre(layer.frame);
