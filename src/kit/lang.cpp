@@ -1,0 +1,238 @@
+#include "kit/lang.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/preferences.h"
+#include "kit/quorvane.h"
+#include "kit/settings.h"
+
+namespace vm::kit {
+namespace {
+
+struct LoadedLanguage {
+    Locale locale;
+    Lang::Table table;
+};
+
+std::optional<LoadedLanguage>& Slot() {
+    static std::optional<LoadedLanguage> language;
+    return language;
+}
+
+Locale ChooseLocale() {
+    const auto saved = static_cast<Locale>(Preferences::GetInt(Lang::k_ApplicationLanguage, -1));
+    const Locale wanted = IsDefined(saved) ? saved : Lang::SystemLocale();
+    for (Locale candidate : {wanted, Lang::DefaultLocaleIfNotExists(wanted)})
+        if (Contains(Lang::EnabledLocales(), candidate))
+            return candidate;
+    return Locale::EN;
+}
+
+const LoadedLanguage& Current() {
+    if (!Slot()) {
+        const Locale locale = ChooseLocale();
+        Slot() = LoadedLanguage{locale, Lang::LoadTable(locale)};
+    }
+    return *Slot();
+}
+
+/// Nested objects only group the texts: a key is the member's own name.
+void AddTexts(const Json& object, const Path& file, Lang::Table& table) {
+    for (const auto& [key, value] : object.AsObject()) {
+        if (value.IsObject())
+            AddTexts(value, file, table);
+        else if (value.IsArray())
+            Log::Error("{}: \"{}\" is an array", file.string(), key);
+        else if (value.IsString() && !table.emplace(key, value.AsString()).second)
+            Log::Error("{}: the key \"{}\" is repeated", file.string(), key);
+    }
+}
+
+/// The words for minute, hour, day and second.
+using UnitWords = std::array<std::string_view, 4>;
+
+struct TimeWords {
+    UnitWords one;
+    /// Left empty where the words do not change.
+    UnitWords many;
+};
+
+TimeWords TimeWordsOf(Locale locale) {
+    switch (locale) {
+    case Locale::DE:
+        return {{"minute", "stunde", "tag", "sekunde"}, {"minuten", "stunden", "tage", "sekunden"}};
+    case Locale::FR:
+        return {{"minute", "heure", "jour", "seconde"}, {"minutes", "heures", "jours", "secondes"}};
+    case Locale::PL:
+        return {{"minuta", "godzina", "dzień", "sekunda"}, {"minuty", "godziny", "dni", "sekundy"}};
+    case Locale::ZH:
+        return {{"分鐘", "小時", "日", "秒"}};
+    case Locale::ES:
+        return {{"minuto", "hora", "dìa", "segundo"}, {"minutos", "horas", "dìas", "segundos"}};
+    case Locale::LT:
+        return {{"min.", "val.", "d.", "s."}};
+    case Locale::LV:
+        return {{"minūte", "stunda", "diena", "sekunde"}, {"minūtes", "stundas", "dienas", "sekundes"}};
+    case Locale::IT:
+        return {{"minuti", "ore", "giorni", "secondi"}};
+    case Locale::JA:
+        return {{"分", "時間", "日", "秒"}};
+    case Locale::VI:
+        return {{"phút", "giờ", "ngày", "giây"}};
+    case Locale::PT:
+        return {{"minuto", "hora", "dia", "segundo"}, {"minutos", "horas", "dias", "segundos"}};
+    case Locale::KO:
+        return {{"분", "시간", "일", "초"}};
+    case Locale::TR:
+        return {{"dakika", "saat", "gün", "saniye"}};
+    default:
+        return {{"minute", "hour", "day", "second"}, {"minutes", "hours", "days", "seconds"}};
+    }
+}
+
+} // namespace
+
+Locale Lang::locale() {
+    return Current().locale;
+}
+
+void Lang::SetLocale(Locale newLocale) {
+    if (newLocale == locale())
+        return;
+    Preferences::SetInt(k_ApplicationLanguage, static_cast<int>(newLocale));
+    Reset();
+}
+
+std::vector<Locale> Lang::EnabledLocales() {
+    return QuorvaneSettings::Instance().langs;
+}
+
+Locale Lang::SystemLocale() {
+    return SystemLanguageToLocale(Quorvane::SystemLanguage());
+}
+
+Locale Lang::SystemLanguageToLocale(std::string_view language) {
+    using enum Locale;
+    static const OrderedMap<std::string_view, Locale> locales = {
+        {"ar", AR}, {"be", RU}, {"zh", ZH}, {"cs", CZ}, {"fo", FA}, {"fr", FR}, {"de", DE},
+        {"id", ID}, {"it", IT}, {"ja", JA}, {"ko", KO}, {"lv", LV}, {"lt", LT}, {"pl", PL},
+        {"pt", PT}, {"ru", RU}, {"es", ES}, {"tr", TR}, {"uk", UA}, {"vi", VI}};
+    return locales.ValueOr(language, EN);
+}
+
+Locale Lang::DefaultLocaleIfNotExists(Locale locale) {
+    return locale == Locale::UA ? Locale::RU : Locale::EN;
+}
+
+void Lang::Reset() {
+    Slot().reset();
+}
+
+const Lang::Table& Lang::dictionary() {
+    return Current().table;
+}
+
+Lang::Table Lang::LoadTable(Locale locale) {
+    Table table;
+    for (const Path& file : ListFiles(Paths::Content() / "lang" / EnumName(locale))) {
+        try {
+            if (file.extension() == ".json")
+                AddTexts(Json::Parse(ReadFileText(file).value_or("")), file, table);
+        } catch (const std::exception& error) {
+            Log::Error("{}: {}", file.string(), error.what());
+        }
+    }
+    return table;
+}
+
+std::string Lang::GetString(std::string_view key) {
+    return GetStringOrDefault(key, "#" + std::string(key));
+}
+
+std::string Lang::GetStringOrDefault(std::string_view key, std::string_view defaultText) {
+    const auto entry = dictionary().find(key);
+    return entry == dictionary().end() ? std::string(defaultText) : entry->second;
+}
+
+bool Lang::isKey(std::string_view key) {
+    return dictionary().contains(key);
+}
+
+std::string Lang::GetPatternString(std::string_view key, std::string_view pattern, std::string_view replacement,
+                                   bool isReplaceKey) {
+    return getReplaceString(key, pattern, isReplaceKey ? GetString(replacement) : std::string(replacement));
+}
+
+std::string Lang::getReplaceString(std::string_view key, std::string_view pattern, std::string_view replacement) {
+    return isKey(key) ? ReplaceAll(GetString(key), pattern, replacement) : GetString(key);
+}
+
+std::string Lang::getReplaceString(std::string_view key, const Replacements& replacements) {
+    std::string text = GetString(key);
+    if (isKey(key))
+        for (const auto& [pattern, replacement] : replacements)
+            text = ReplaceAll(text, pattern, replacement);
+    return text;
+}
+
+std::string Lang::GetMultiString(std::string_view keys) {
+    std::vector<std::string> texts = Split(keys, ' ');
+    for (std::string& text : texts)
+        text = GetString(text);
+    return Join(texts, " ");
+}
+
+std::string Lang::GetSoundName(std::string_view sound) {
+    using enum Locale;
+    static const OrderedMap<Locale, std::string> suffixes = {
+        {RU, ""}, {DE, "_de"}, {FR, "_fr"}, {ES, "_es"}, {IT, "_it"}};
+    return std::string(sound) + suffixes.ValueOr(locale(), "_en");
+}
+
+std::string Lang::getTimeString(int count, TIME_TYPE unit) {
+    const auto index = static_cast<std::size_t>(unit);
+    if (locale() == Locale::RU) {
+        constexpr UnitWords stems = {"минут", "час", "д", "секунд"};
+        constexpr std::string_view endings[][3] = {
+            {"а", "ы", ""}, {"", "а", "ов"}, {"ень", "ня", "ней"}, {"а", "ы", ""}};
+        return getRUNumeralWord(stems.at(index), count, endings[index]);
+    }
+    const TimeWords words = TimeWordsOf(locale());
+    return std::string(count < 2 || words.many.at(index).empty() ? words.one.at(index) : words.many.at(index));
+}
+
+std::string Lang::getTimeShortString(TIME_TYPE unit) {
+    const std::string word = getTimeString(1, unit);
+    return Contains(std::array{Locale::ZH, Locale::JA, Locale::KO}, locale()) ? word : FirstCharacters(word, 1);
+}
+
+std::string Lang::getRUNumeralWord(std::string_view stem, int count, std::span<const std::string_view> endings) {
+    if (endings.empty())
+        return std::string(stem);
+    const int lastTwo = std::abs(count % 100);
+    const int last = lastTwo % 10;
+    const bool isTeen = lastTwo >= 10 && lastTwo <= 20;
+    const int form = isTeen || last == 0 || last > 4 ? 2 : last == 1 ? 0 : 1;
+    return fmt::format("{}{}", stem, At(endings, form));
+}
+
+std::string Lang::getTimeDesc(std::int64_t seconds, bool useDay, bool useMinutes) {
+    std::vector<std::string> parts;
+    const auto add = [&](std::int64_t count, TIME_TYPE unit) {
+        if (count > 0)
+            parts.push_back(std::to_string(count) + getTimeShortString(unit));
+    };
+    if (useDay && seconds >= 86400) {
+        add(seconds / 86400, TIME_TYPE::DAY);
+        add(seconds % 86400 / 3600, TIME_TYPE::HOUR);
+        add(useMinutes ? seconds % 3600 / 60 : 0, TIME_TYPE::MINUTE);
+    } else {
+        add(seconds / 3600, TIME_TYPE::HOUR);
+        add(seconds % 3600 / 60, TIME_TYPE::MINUTE);
+        add(seconds < 3600 ? seconds % 60 : 0, TIME_TYPE::SECOND);
+    }
+    return parts.empty() ? "0" + getTimeShortString(TIME_TYPE::SECOND) : Join(parts, " ");
+}
+
+} // namespace vm::kit

@@ -1,0 +1,186 @@
+#include "kit/storage/local_filesystem.h"
+
+#include "base/frame_loop.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "kit/social.h"
+#include "kit/storage/save_file.h"
+#include "kit/storage/storage.h"
+
+namespace vm::kit {
+namespace {
+
+constexpr const char* DataFileExt = ".data";
+constexpr const char* DataFileCopyExt = ".copy";
+constexpr const char* DataFileBakExt = ".bak";
+
+Path FilePath(const std::string& gameId, const char* extension) {
+    return Filesystem::DirectoryFullPath() / (gameId + extension);
+}
+
+/// Null if the file is missing or damaged. A damaged one is set aside, where a later save cannot overwrite it.
+std::shared_ptr<Filesystem> TryLoad(const Path& path) {
+    try {
+        const std::optional<Bytes> bytes = ReadFileBytes(path);
+        return bytes ? std::make_shared<Filesystem>(SaveFile::Decode(*bytes, Crypt::Load())) : nullptr;
+    } catch (const std::exception& error) {
+        Quorvane::ReportError(
+            error, fmt::format("QVStorage.Filesystem: Error load file {} - {}", path.string(), error.what()));
+    }
+    Guarded([&] { SetFileAside(path); });
+    return nullptr;
+}
+
+/// The newest of the game's three files that is whole.
+std::shared_ptr<Filesystem> LoadGameFiles(const std::string& gameId) {
+    if (auto save = TryLoad(FilePath(gameId, DataFileExt)))
+        return save;
+    for (const auto& [extension, what] : {std::pair(DataFileCopyExt, "copy"), std::pair(DataFileBakExt, "backup")})
+        if (auto save = TryLoad(FilePath(gameId, extension))) {
+            Storage::LogError(fmt::format("FS.Transaction: use a {} of the file", what), "", false);
+            return save;
+        }
+    return nullptr;
+}
+
+std::shared_ptr<Filesystem> SelectFSFromFiles() {
+    std::set<std::string> gameIds;
+    for (const Path& file : ListFiles(Filesystem::DirectoryFullPath()))
+        gameIds.insert(file.stem().string());
+
+    const std::string socialId = SocialManager::SocialIdWithPrefix().value_or("");
+    std::shared_ptr<Filesystem> best;
+    for (const std::string& gameId : gameIds) {
+        const auto save = LoadGameFiles(gameId);
+        if (!save)
+            continue;
+        const FSMeta& meta = save->Meta();
+        if (!socialId.empty() && meta.SocialId == socialId)
+            return save;
+        const bool isAnotherAccount = !socialId.empty() && !meta.SocialId.empty();
+        if (meta.DeviceId == Quorvane::DeviceIdWithPrefix() && !isAnotherAccount &&
+            (!best || meta.Progress > best->Progress()))
+            best = save;
+    }
+    return best;
+}
+
+bool TryWrite(const Path& path, ByteView contents) {
+    try {
+        WriteFileDurably(path, contents);
+        return true;
+    } catch (const std::exception& error) {
+        Storage::LogError(
+            fmt::format("QVStorage.Filesystem: Error '{}' while writing file {}", error.what(), path.string()), "",
+            false);
+        return false;
+    }
+}
+
+} // namespace
+
+Filesystem::Filesystem(const SaveFile& file) : FilesystemServer(file.meta) {
+    ParseData(file.payload);
+    // The server may never have seen any of it.
+    SetAllChanged(true);
+    _meta.SyncVersion();
+}
+
+Path Filesystem::DirectoryFullPath() {
+    return Paths::UserData() / "saves";
+}
+
+std::shared_ptr<Filesystem> Filesystem::FindOrCreate() {
+    const auto save = SelectFSFromFiles();
+    if (!save)
+        return CreateEmpty();
+    if (const auto loaded = ReadFileBytes(FilePath(save->ID(), DataFileExt)))
+        TryWrite(FilePath(save->ID(), DataFileBakExt), *loaded);
+    Log::Info("[QVStorage] Use local save: {}", save->ID());
+    return save;
+}
+
+std::shared_ptr<Filesystem> Filesystem::CreateEmpty() {
+    Log::Info("[QVStorage] create new empty save");
+    return std::make_shared<Filesystem>(FSMeta{.Id = Guid::New(),
+                                               .DeviceId = Quorvane::DeviceIdWithPrefix(),
+                                               .SocialId = SocialManager::SocialIdWithPrefix().value_or("")});
+}
+
+std::shared_ptr<Filesystem> Filesystem::TryCheckLocalFile(const GameSave& serverSave) {
+    const auto save = LoadGameFiles(GuidExt::Stringify(serverSave._id));
+    if (!save || !IsLocalSaveMoreActual(save->Meta(), serverSave.save_counter, serverSave.progress))
+        return nullptr;
+    Log::Info("[Storage] Selected local save");
+    // Uploads that were confirmed after the file was written must not make the newer save look stale.
+    save->_meta.SaveCounter = std::max(save->_meta.SaveCounter, serverSave.save_counter);
+    return save;
+}
+
+bool Filesystem::IsLocalSaveMoreActual(const FSMeta& local, std::int64_t serverCounter, std::int64_t serverProgress) {
+    return std::pair(serverProgress, serverCounter) < std::pair(local.Progress, local.SaveCounter);
+}
+
+void Filesystem::SaveData(bool force) {
+    // A reset cannot wait: its deleted files are forgotten when the transaction ends.
+    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer(); delayer && !delayer->TimeOver() && !force)
+        delayer->NotifyAboutSave();
+    else
+        ApplySave();
+}
+
+void Filesystem::CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) {
+    FilesystemServer::CommitData(std::move(callback), progress, force);
+    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer())
+        delayer->Stop();
+}
+
+void Filesystem::ApplySave() {
+    if (IsAbandoned())
+        return;
+    QueueUpload(Progress(), _files, false);
+    SaveToFile();
+    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer())
+        delayer->UpdateDelay();
+    SetAllChanged(false);
+}
+
+void Filesystem::SaveToFile() const {
+    Bytes contents;
+    try {
+        contents = SaveFile{_meta, FileSerializationHelper::SerializeFilesToBinary(_files)}.Encode(Crypt::Load());
+    } catch (const std::exception& error) {
+        return Quorvane::ReportError(error, "QVStorage.Filesystem: failed to crypt");
+    }
+    if (TryWrite(FilePath(ID(), DataFileExt), contents))
+        TryWrite(FilePath(ID(), DataFileCopyExt), contents);
+}
+
+SaveRequestDelayer::SaveRequestDelayer(float delay) : _delay(delay) {
+    FrameLoop::Update().Add(this, [this] { Update(); });
+}
+
+void SaveRequestDelayer::UpdateDelay() {
+    _timeOver = false;
+    _hasChanges = false;
+    _remainingTime = _delay;
+}
+
+void SaveRequestDelayer::Flush() {
+    if (!std::exchange(_hasChanges, false))
+        return;
+    if (const auto save = std::dynamic_pointer_cast<Filesystem>(Storage::CurrentFS()))
+        save->ApplySave();
+}
+
+void SaveRequestDelayer::Update() {
+    if (_timeOver)
+        return;
+    _remainingTime -= FrameLoop::DeltaTime();
+    if (_remainingTime > 0)
+        return;
+    _timeOver = true;
+    Flush();
+}
+
+} // namespace vm::kit
