@@ -23,7 +23,8 @@ public:
     };
 
     /// Uses Paths::UserData(). Throws an Error that a player can understand if another game is using the folder.
-    explicit GameHost(const Options& options = {});
+    explicit GameHost(const Options& options);
+    GameHost();
     ~GameHost();
 
     kit::QuorvaneSettings Settings() const { return _settings; }

@@ -263,6 +263,11 @@ void ServerClient::SetDateTime(DateTime serverTime) {
         "b", "mtime_sync", {{"datetime", serverTime.ToIso()}, {"sinceStart", std::to_string(_syncTimeSinceStartup)}});
 }
 
+void ServerClient::SetClockFrom(const BaseResponse* reply) {
+    if (reply->Time)
+        SetDateTime(*reply->Time);
+}
+
 std::optional<DateTime> ServerClient::CurrentTime() const {
     if (!_serverTime)
         return std::nullopt;

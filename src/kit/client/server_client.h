@@ -54,11 +54,10 @@ private:
     template <class Reply>
     Decode Decoder(ReplyCallback<Reply> callback) {
         return [this, callback = std::move(callback)](ByteView body) -> std::function<void()> {
-            return [this, callback, reply = FromBson<Reply>(body)] {
-                // The clock first, so that the callback judges the reply's dates by the time they were made at.
-                if constexpr (std::derived_from<Reply, BaseResponse>)
-                    if (reply.Time)
-                        SetDateTime(*reply.Time);
+            auto reply = FromBson<Reply>(body);
+            // The clock first, so that the callback judges the reply's dates by the time they were made at.
+            SetClockFrom(&reply);
+            return [callback, reply = std::move(reply)] {
                 if (callback)
                     callback(reply);
             };
@@ -82,6 +81,8 @@ private:
     bool OnHelloError(const ServerError& error);
     void InitializeTimeSynchronizer(DateTime serverTime);
     void SetDateTime(DateTime serverTime);
+    void SetClockFrom(const BaseResponse* reply);
+    void SetClockFrom(const void*) {}
 
     const QuorvaneSettings& _settings;
     std::size_t _currentURLIndex = 0;

@@ -81,7 +81,6 @@ private:
     std::uint32_t _primaryBits = 0;
     std::uint8_t _secondaryBits = 0;
     bool _isLoaded = false;
-    bool _localSaveLock = false;
     bool _nextFrameSaveRequested = false;
     bool _needSave = false;
     /// Counts down to the pending save, and after a forced one to when the next may be forced.

@@ -1,0 +1,99 @@
+#include "base/collections.h"
+#include "base/paths.h"
+#include "server/http_server.h"
+#include "server/operator.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+
+namespace {
+
+using vm::server::HttpServer;
+using vm::server::Operator;
+
+constexpr int DefaultPort = 8470;
+
+void Serve(const HttpServer::Options& options) {
+    // Blocked before the server starts its threads, so that only sigwait sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    const HttpServer server(options);
+    fmt::print("Listening on {}\nPlayers need a copy of {}\n", server.Url(),
+               (options.dataFolder / "signing.key").string());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&signals, &signal);
+}
+
+/// The player of that device id; with none given, the only player there is.
+std::string ChoosePlayer(const Operator& server, const std::string& deviceId) {
+    const auto players = server.Players();
+    if (deviceId.empty() && players.size() == 1)
+        return players.front().deviceId;
+    if (!vm::FindWhere(players, [&](const Operator::Player& player) { return player.deviceId == deviceId; }))
+        vm::Fail("Give --player one of the {} device ids that the \"players\" command lists", players.size());
+    return deviceId;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    HttpServer::Options options{.dataFolder = vm::Paths::UserData() / "server", .port = DefaultPort};
+    std::string player, text, code;
+    std::vector<std::string> rewards;
+    bool everyone = false, revoke = false;
+    double hours = 0;
+
+    CLI::App app("The Vellmoor game server. Without a command it serves until interrupted.");
+    app.fallthrough().require_subcommand(0, 1);
+    app.add_option("--data-dir", options.dataFolder, "Its folder; by default that of this user's own game");
+    app.add_option("--host", options.host, "The address to listen on")->capture_default_str();
+    app.add_option("--port", options.port, "0 takes a free port")->check(CLI::Range(0, 65535))->capture_default_str();
+    auto* certificate = app.add_option("--cert", options.certificate, "A PEM certificate, for TLS");
+    certificate->needs(app.add_option("--key", options.privateKey, "Its private key")->needs(certificate));
+
+    auto* players = app.add_subcommand("players", "List the players");
+    auto* mail = app.add_subcommand("mail", "Post mail with rewards");
+    mail->add_option("--text", text, "The message");
+    mail->add_flag("--everyone", everyone, "To every player, future ones too");
+    auto* promo = app.add_subcommand("promo", "Add a promo code that each player can redeem once");
+    promo->add_option("code", code)->required();
+    auto* admin = app.add_subcommand("admin", "Make a player an admin");
+    admin->add_flag("--revoke", revoke, "Take the right away");
+    auto* advance = app.add_subcommand("advance", "Move the server's clock on, to try days and seasons");
+    advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
+    for (auto* command : {mail, promo})
+        command->add_option("rewards", rewards, "Such as gold:50")->required();
+    for (auto* command : {mail, admin})
+        command->add_option("--player", player, "A device id; not needed if there is one player");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (app.get_subcommands().empty()) {
+            Serve(options);
+            return 0;
+        }
+        const Operator server(options.dataFolder);
+        if (*players)
+            for (const Operator::Player& each : server.Players())
+                fmt::print("{}  {}{}\n", each.deviceId, each.nickname, each.isAdmin ? " (admin)" : "");
+        else if (*mail && everyone)
+            server.PostGlobalMail(text, rewards);
+        else if (*mail)
+            server.PostMail(ChoosePlayer(server, player), text, rewards);
+        else if (*promo)
+            server.AddPromoCode(code, rewards);
+        else if (*admin)
+            server.SetAdmin(ChoosePlayer(server, player), !revoke);
+        else
+            server.AdvanceClock(vm::TimeSpan::FromHours(hours));
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,129 @@
+#include "server/game_service.h"
+
+#include "base/crypto.h"
+#include "base/log.h"
+#include "base/record.h"
+#include "kit/client/envelope.h"
+
+namespace vm::server {
+namespace {
+
+constexpr std::size_t MaxMembers = 1024;
+
+using Endpoint = Json (*)(Context&, const Json&);
+
+template <class Response, class Body>
+Json Invoke(Response (*handler)(Context&, const Body&), Context& context, const Json& body) {
+    Response response = handler(context, FromJson<Body>(body));
+    if constexpr (std::derived_from<Response, kit::BaseResponse>)
+        response.Time = context.now;
+    return ToJson(response);
+}
+
+template <auto Handler>
+Json Serve(Context& context, const Json& body) {
+    return Invoke(Handler, context, body);
+}
+
+const OrderedMap<std::string, Endpoint>& Routes() {
+    static const OrderedMap<std::string, Endpoint> routes = {
+        {"hello", Serve<Hello>},
+        {"gettime", Serve<GetTime>},
+        {"setsocialid", Serve<SetSocialId>},
+        {"set-nickname", Serve<SetNickname>},
+        {"games/load", Serve<LoadGame>},
+        {"games/save", Serve<SaveGame>},
+        {"games/get-game", Serve<GetGame>},
+        {"games/check-game-actuality", Serve<CheckGameActuality>},
+        {"event-system/get-user-events", Serve<GetUserEvents>},
+        {"event-system/set-event-status", Serve<FinishEvent>},
+        {"event-system/process-global-event", Serve<FinishGlobalEvent>},
+        {"deep-links/process-deep-link", Serve<RedeemCode>},
+        {"deep-links/set-deep-link-event-status", Serve<FinishDeepLinkEvent>},
+        {"raitings/get-room", Serve<GetRoom>},
+        {"raitings/set-points", Serve<SetPoints>},
+        {"raitings/get-detailed-user-info", Serve<GetDetailedInfo>},
+        {"admin/last-saves", Serve<ListAdminSaves>},
+        {"admin/search", Serve<SearchAdminSaves>},
+        {"admin/save", Serve<StoreAdminSave>},
+        {"admin/load", Serve<LoadAdminSave>},
+        {"admin/raitings-adjust-hours", Serve<AdjustRatingHours>},
+    };
+    return routes;
+}
+
+/// Records are matched member by member, which a huge document would make very slow.
+void CheckBreadth(const Json& value) {
+    if ((value.IsObject() ? value.AsObject().size() : value.IsArray() ? value.AsArray().size() : 0) > MaxMembers)
+        throw Refusal("The request has too many members", 413);
+    if (value.IsObject())
+        for (const auto& member : value.AsObject())
+            CheckBreadth(member.second);
+}
+
+} // namespace
+
+GameService::GameService(const Path& dataFolder, std::string signingKey)
+    : _database(dataFolder), _signingKey(std::move(signingKey)) {}
+
+std::vector<std::string> GameService::Endpoints() {
+    std::vector<std::string> paths;
+    for (const auto& route : Routes())
+        paths.push_back(route.first);
+    return paths;
+}
+
+Reply GameService::Handle(const Request& request) {
+    try {
+        const std::scoped_lock lock(_mutex);
+        return Answer(request);
+    } catch (const Refusal& refusal) {
+        return {refusal.status, ToBytes(refusal.what())};
+    } catch (const ParseError& error) {
+        return {400, ToBytes(error.what())};
+    } catch (const std::exception& error) {
+        // Such as a full disk. This status makes the client keep its request.
+        Log::Error("The server failed at {}: {}", request.path, error.what());
+        return {503, ToBytes("The server cannot answer now")};
+    }
+}
+
+Reply GameService::Answer(const Request& request) {
+    const std::string path = Trim(request.path, "/");
+    const Endpoint endpoint = Routes().ValueOr(path);
+    if (!endpoint)
+        throw Refusal("There is no such endpoint", 404);
+    if (request.body.size() > MaxBodySize)
+        throw Refusal("The request is too large", 413);
+
+    const bool isHello = path == "hello";
+    const std::string sessionId = isHello ? "" : request.sessionId;
+    if (!kit::IsSignedBy(_signingKey, request.body, sessionId, request.signature))
+        throw Refusal("The signature is wrong; does the game have this server's signing key?", 401);
+    if (!isHello && !_sessions.contains(sessionId))
+        return {403, ToBytes("The session is unknown")};
+
+    const Json body = Json::ParseBson(request.body);
+    CheckBreadth(body);
+    Session newSession;
+    Json response;
+    _database.Transaction([&] {
+        Context context{_database, isHello ? newSession : _sessions.at(sessionId),
+                        Clock::Now() + TimeSpan{_database.Setting(ClockOffsetSetting)}};
+        SettleSeasons(context);
+        response = endpoint(context, body);
+    });
+    if (isHello)
+        response.Set("sid", OpenSession(std::move(newSession)));
+
+    Reply reply{.body = response.ToBson()};
+    reply.signature = kit::SignRequest(_signingKey, reply.body, sessionId);
+    return reply;
+}
+
+std::string GameService::OpenSession(Session session) {
+    std::erase_if(_sessions, [&](const auto& entry) { return entry.second.player == session.player; });
+    return _sessions.emplace(ToHex(SecureRandomBytes(24)), std::move(session)).first->first;
+}
+
+} // namespace vm::server

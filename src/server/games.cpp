@@ -1,0 +1,189 @@
+#include "base/crypto.h"
+#include "base/record.h"
+#include "kit/storage/filesystem.h"
+#include "server/endpoints.h"
+
+namespace vm::server {
+namespace {
+
+using kit::SaveVerdict;
+
+constexpr std::int64_t MaxFilesInGame = 256;
+constexpr std::int64_t MaxSaveCounter = std::int64_t{1} << 60;
+constexpr int MaxListedSaves = 100;
+
+struct StoredGame {
+    std::string id;
+    std::string player;
+    std::int64_t progress;
+    std::int64_t saveCounter;
+    Bytes lastUpload;
+    bool isDeleted;
+};
+
+std::optional<StoredGame> FindGame(Database& db, const std::string& id) {
+    const auto found =
+        db.First("SELECT player, progress, save_counter, last_upload, is_deleted FROM games WHERE id = ?", {id});
+    if (!found)
+        return std::nullopt;
+    const Row& row = *found;
+    return StoredGame{id, row[0].Text(), row[1].Int(), row[2].Int(), row[3].Binary(), row[4].Int() != 0};
+}
+
+std::optional<StoredGame> CurrentGame(const Context& context) {
+    const auto row =
+        context.db.First("SELECT game FROM players WHERE id = ? AND game NOT NULL", {context.session.player});
+    return row ? FindGame(context.db, row->front().Text()) : std::nullopt;
+}
+
+std::optional<kit::GameSave> ReadGame(Database& db, const std::optional<StoredGame>& game) {
+    if (!game)
+        return std::nullopt;
+    const Row row = db.First("SELECT app_version, created_at, client_time, version "
+                             "FROM games JOIN players ON players.id = player WHERE games.id = ?",
+                             {game->id})
+                        .value();
+    kit::BlobMap files;
+    for (const Row& file : db.Run("SELECT name, data FROM files WHERE game = ? ORDER BY rowid", {game->id}))
+        files[file[0].Text()] = kit::MakeBlob(file[1].Binary());
+    // The client copies this id into its local file, and looks for the prefixed form when it has no server.
+    return kit::GameSave{._id = Guid::TryParse(game->id).value(),
+                         .device_id = Quorvane::DevicePrefix() + game->player,
+                         .app_version = row[0].TextOrNull(),
+                         .created_at = row[1].Time(),
+                         .client_timestamp = row[2].Time(),
+                         .progress = game->progress,
+                         .version = static_cast<std::uint32_t>(row[3].Int()),
+                         .files = std::move(files),
+                         .save_counter = game->saveCounter};
+}
+
+/// The same for every attempt at one upload. Request numbers will not do, as they restart with the game.
+Bytes Fingerprint(kit::ReqSaveGame request) {
+    request.timestamp = {};
+    return HmacMd5(AsBytes("upload"), ToBson(request));
+}
+
+void ApplyChanges(Database& db, const std::string& game, const kit::SaveChanges& changes) {
+    for (const auto& [name, data] : changes.ModifiedFiles) {
+        if (!data || ContainsText(name, "#"))
+            throw Refusal("A file has a bad name or no contents");
+        db.Run("INSERT INTO files VALUES (?1, ?2, ?3) ON CONFLICT DO UPDATE SET data = ?3", {game, name, *data});
+    }
+    for (const std::string& name : changes.DeletedFiles)
+        db.Run("DELETE FROM files WHERE game = ? AND name = ?", {game, name});
+    if (db.First("SELECT count(*) FROM files WHERE game = ?", {game}).value().front().Int() > MaxFilesInGame)
+        throw Refusal("The save has too many files");
+}
+
+void Store(const Context& context, const kit::ReqSaveGame& request, std::int64_t saveCounter) {
+    const std::string id = request.game_id.ToString();
+    // Stored file by file, a save is in the current layout at least.
+    const std::uint32_t version = std::max(request.version, kit::FSMeta::FS_VERSION);
+    context.db.Run("INSERT INTO games VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0) ON CONFLICT DO UPDATE "
+                   "SET client_time = ?4, progress = ?5, version = ?6, save_counter = ?7, last_upload = ?8",
+                   {id, context.session.player, context.now, request.timestamp, request.progress, version, saveCounter,
+                    Fingerprint(request)});
+    ApplyChanges(context.db, id, request.files);
+}
+
+void StoreForOwner(const Context& context, const kit::ReqSaveGame& request, const std::optional<StoredGame>& game) {
+    context.RequireAdmin();
+    if (!game)
+        throw Refusal("There is no such game", 404);
+    // Ahead of the owner's counter, so that their game takes this save.
+    Store(context, request, std::max(game->saveCounter, request.save_counter) + 1);
+}
+
+SaveVerdict StoreOwn(const Context& context, const kit::ReqSaveGame& request, const std::optional<StoredGame>& game) {
+    if (game && game->player != context.session.player)
+        throw Refusal("That game is another player's");
+    if (game && game->isDeleted)
+        return SaveVerdict::StartAnew;
+    if (const auto current = CurrentGame(context); current && !request.force) {
+        const bool isSameGame = game && game->id == current->id;
+        const bool isStale = request.save_counter < current->saveCounter && current->lastUpload != Fingerprint(request);
+        if (isSameGame ? isStale : current->progress > request.progress)
+            return SaveVerdict::LoadServerSave;
+    }
+    Store(context, request, request.save_counter + 1);
+    context.db.Run("UPDATE players SET game = ? WHERE id = ?", {request.game_id.ToString(), context.session.player});
+    return SaveVerdict::Stored;
+}
+
+kit::Saves FindAdminSaves(const Context& context, const std::string& pattern, int count) {
+    context.RequireAdmin();
+    kit::Saves found;
+    for (const Row& row : context.db.Run("SELECT id, name, comment, stored_at FROM admin_saves "
+                                         "WHERE instr(lower(name), lower(?1)) OR instr(lower(comment), lower(?1)) "
+                                         "ORDER BY rowid DESC LIMIT ?2",
+                                         {pattern, std::clamp(count, 0, MaxListedSaves)}))
+        found.saves.push_back({row[0].Binary(), row[1].Text(), row[2].Text(), row[3].Time()});
+    return found;
+}
+
+} // namespace
+
+kit::RespLoadGame LoadGame(Context& context, const kit::ReqLoadGame& request) {
+    kit::RespLoadGame reply{.game = ReadGame(context.db, CurrentGame(context))};
+    if (request.request_nickname)
+        reply.nickname = context.db.First("SELECT nickname FROM players WHERE id = ?", {context.session.player})
+                             .value()[0]
+                             .TextOrNull();
+    if (request.request_user_events)
+        reply.user_events = DeliverEvents(context, false);
+    return reply;
+}
+
+kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request) {
+    if (request.game_id.IsEmpty() || request.save_counter < 0 || request.save_counter > MaxSaveCounter)
+        throw Refusal("The save has a bad id or counter");
+    const auto game = FindGame(context.db, request.game_id.ToString());
+    kit::RespSaveGame reply;
+    if (request.is_admin_save) {
+        StoreForOwner(context, request, game);
+        return reply;
+    }
+    reply.result = StoreOwn(context, request, game);
+    if (reply.result == SaveVerdict::LoadServerSave)
+        reply.game = ReadGame(context.db, CurrentGame(context));
+    reply.has_events = HasNewEvents(context);
+    return reply;
+}
+
+kit::GetGameResponse GetGame(Context& context, const kit::GetGameRequest& request) {
+    context.RequireAdmin();
+    // Written as in a player's support id.
+    const Guid id = GuidExt::TryParse(request.GameId).value_or(Guid());
+    return {.Game = ReadGame(context.db, FindGame(context.db, id.ToString()))};
+}
+
+kit::CheckGameActualityResponse CheckGameActuality(Context& context, const kit::CheckGameActualityRequest& request) {
+    const auto game = CurrentGame(context);
+    return {!game || (request.Progress >= game->progress && request.SaveCounter >= game->saveCounter)};
+}
+
+kit::Saves ListAdminSaves(Context& context, const kit::LastSavesReq& request) {
+    return FindAdminSaves(context, "", request.count);
+}
+
+kit::Saves SearchAdminSaves(Context& context, const kit::SearchSavesReq& request) {
+    return FindAdminSaves(context, request.pattern, MaxListedSaves);
+}
+
+kit::EmptyResponse StoreAdminSave(Context& context, const kit::SaveReq& request) {
+    context.RequireAdmin();
+    context.db.Run("INSERT INTO admin_saves VALUES (?, ?, ?, ?, ?)",
+                   {SecureRandomBytes(12), request.name, request.comment, context.now, request.data});
+    return {};
+}
+
+kit::Save LoadAdminSave(Context& context, const kit::LoadReq& request) {
+    context.RequireAdmin();
+    const auto row = context.db.First("SELECT data FROM admin_saves WHERE id = ?", {request.id});
+    if (!row)
+        throw Refusal("There is no such save", 404);
+    return {row->front().Binary()};
+}
+
+} // namespace vm::server

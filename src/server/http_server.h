@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/files.h"
+
+#include <memory>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace vm::server {
+
+class GameService;
+
+/// The game server, listening on threads of its own for as long as this exists.
+class HttpServer {
+public:
+    struct Options {
+        /// Holds the database and signing.key.
+        Path dataFolder;
+        std::string host = "127.0.0.1";
+        /// 0 takes a free one.
+        int port = 0;
+        /// Both are needed for TLS, and TLS is needed for any host but loopback.
+        Path certificate;
+        Path privateKey;
+    };
+
+    /// Throws if it cannot listen.
+    explicit HttpServer(const Options& options);
+    ~HttpServer();
+
+    int Port() const { return _port; }
+    const std::string& Url() const { return _url; }
+    const std::string& SigningKey() const { return _signingKey; }
+
+private:
+    std::string _signingKey;
+    std::unique_ptr<GameService> _service;
+    std::unique_ptr<httplib::Server> _http;
+    int _port = 0;
+    std::string _url;
+    std::thread _listener;
+};
+
+} // namespace vm::server

@@ -1,0 +1,56 @@
+#include "base/text.h"
+#include "kit/client/server.h"
+#include "server/endpoints.h"
+
+namespace vm::server {
+namespace {
+
+constexpr std::size_t MaxDeviceIdSize = 128;
+constexpr std::size_t MaxNicknameLength = 32;
+
+} // namespace
+
+bool Context::IsAdmin() const {
+    return db.First("SELECT 1 FROM players WHERE id = ? AND is_admin", {session.player}).has_value();
+}
+
+void Context::RequireAdmin() const {
+    if (!IsAdmin())
+        throw Refusal("Only an admin may do that");
+}
+
+kit::HelloResponsePacket Hello(Context& context, const kit::HelloRequestPacket& request) {
+    if (request.DeviceId.empty() || request.DeviceId.size() > MaxDeviceIdSize)
+        throw Refusal("The device id is missing or too long");
+    context.session.player = request.DeviceId;
+    context.db.Run("INSERT INTO players (id, social_id, app_version) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT DO UPDATE SET social_id = ?2, app_version = ?3",
+                   {request.DeviceId, request.SocialId, request.AppVersion});
+    const bool isOutdated = request.ProtoVersion < kit::Server::PROTO_VERSION;
+    return {.admin = context.IsAdmin(),
+            .showads = true,
+            .game_config = Json::MakeObject({{"abname", "default"}, {"csv", "a"}, {"speed", "a"}}).ToBson(),
+            .time = context.now,
+            .UpdateStatus = isOutdated ? UpdateStatus::UpdatesRequired : UpdateStatus::NoUpdates};
+}
+
+kit::GetTimeResponse GetTime(Context& context, const kit::EmptyRequest&) {
+    return {context.now};
+}
+
+kit::OnSetSocialIdPacket SetSocialId(Context& context, const kit::SetSocialIdPacket& request) {
+    // Nothing proves the account, so it never leads to another player's game.
+    context.db.Run("UPDATE players SET social_id = ? WHERE id = ?", {request.social_id, context.session.player});
+    return {.admin = context.IsAdmin()};
+}
+
+kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNicknameRequest& request) {
+    const std::u32string name = DecodeUtf8(request.nickname);
+    const auto isUnprintable = [](char32_t character) { return character < U' ' || character == U'\uFFFD'; };
+    if (name.empty() || name.size() > MaxNicknameLength || FindWhere(name, isUnprintable))
+        return {false};
+    context.db.Run("UPDATE players SET nickname = ? WHERE id = ?", {request.nickname, context.session.player});
+    return {true};
+}
+
+} // namespace vm::server
