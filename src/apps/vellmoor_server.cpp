@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     double hours = 0;
 
     CLI::App app("The Vellmoor game server. Without a command it serves until interrupted.");
-    app.fallthrough().require_subcommand(0, 1);
+    app.fallthrough()->require_subcommand(0, 1);
     app.add_option("--data-dir", options.dataFolder, "Its folder; by default that of this user's own game");
     app.add_option("--host", options.host, "The address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "0 takes a free port")->check(CLI::Range(0, 65535))->capture_default_str();

@@ -3,6 +3,7 @@
 #include "base/crypto.h"
 #include "base/log.h"
 #include "base/record.h"
+#include "base/text.h"
 #include "kit/client/envelope.h"
 
 namespace vm::server {

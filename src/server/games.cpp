@@ -1,5 +1,6 @@
 #include "base/crypto.h"
 #include "base/record.h"
+#include "base/text.h"
 #include "kit/storage/filesystem.h"
 #include "server/endpoints.h"
 

@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include "base/text.h"
 #include "kit/client/envelope.h"
 #include "kit/secrets.h"
 #include "server/game_service.h"
