@@ -1,0 +1,91 @@
+"""Heroes and their equipment."""
+from common import ACTION_COLUMNS, RARITIES, actions, records, table
+
+# kind | damage, magic, health, defence | requirement | price | the ability's targeting | the ability
+HEROES = records("""
+knight | 10 8 80 2 | | | all_enemies | phys_damage 120+
+mage | 7 13 65 1 | build bl_camp 2 | | all_enemies | magick_damage 90+, effect_target freeze 1
+knight_holy | 10 10 85 2 | level 10 | hr_knight_holy 30 | all_enemies | holy_damage 80+ 2
+mage_fire | 6 15 60 1 | level 15 | hr_mage_fire 30 | all_enemies | magick_damage 70+, effect_target ignite 40+ 3
+mage_naga | 7 13 70 1 | level 25 | hr_mage_naga 30 | all_enemies | effect_target spoilage 60+ 25 3
+paladin | 9 9 90 3 | level 8 | hr_paladin 30 | hero | effect_self damage_immunity, heal_self 12+
+paladin_endurance | 8 9 100 4 | level 20 | hr_paladin_endurance 30 | hero | effect_self punishment 90+ 3, shield_self 20+
+assassin | 12 8 65 1 | level 30 | hr_assassin 30 | all_enemies | phys_damage 70+, effect_target bleeding_stack 3
+""")
+KINDS = [f"hr_{hero[0]}" for hero in HEROES]
+CLASSES = ["knight", "mage", "paladin", "assassin"]
+UPGRADES = ["active", "health_buff 5", "class", "passive", "alldamage 5", "active", "defence_buff 10", "class",
+            "critchance 3", "active", "health_buff 10", "class", "alldamage 10", "active"]
+PASSIVES = ["health_passive 6", "damage_passive 1", "magick_passive 1", "defence_passive 1", "critdamage_passive 2",
+            "critchance_passive 1"]
+SKIN_PARTS = ["body", "head", "weapon"]
+
+# table | prefix | health, armour, damage, magic, critical chance | a name for each rarity | the special of the best
+GEAR = records("""
+weapon | wp | 0 0 3 3 0 | dagger oakblade moonsabre kingsbane dawnfang | fireweapon_equipment 15 25 2
+gloves | gl | 0 0 1 1 1 | mitts archer duelist wyrmhide starforged | lifesteal_equipment 4
+amulet | am | 4 0 0 2 0 | acorn amber tidepearl sunstone worldseed | doubleheal_equipment 20
+helmet | hl | 8 1 0 0 0 | cap foresthood owlhelm warcrown starcrown | mastery_exp_equipment 15
+armor | ar | 14 1 0 0 0 | jerkin ranger scalemail wyrmplate starplate | extralife_equipment 10
+boots | bt | 8 0 0 0 0 | wayfarer ranger mistwalkers wyrmstride starstride | evasion_equipment 5
+special | spec | 5 0 1 1 0 | worn fine runed royal elder | allbooster_equipment 4
+""")
+SETS = {"rare": ("set_ranger", "treasure_equipment 25"), "legend": ("set_wyrm", "damage_equipment 15"),
+        "ancient": ("set_star", "actionbonus_equipment 1")}
+METALS = ["steel", "silver", "mithril", "duranium", "vibranium"]
+
+
+def gear_rows(prefix, stats, names, special):
+    *scaled, crit = map(int, stats.split())
+    for tier, (rarity, name) in enumerate(zip(RARITIES, names.split())):
+        in_set = rarity in SETS and prefix in ("gl", "hl", "ar", "bt")
+        for hero_class in CLASSES if prefix == "spec" else ["all"]:
+            kind = f"{prefix}_{name}" + f"_{hero_class}" * (prefix == "spec")
+            for level in range(1, 31):
+                factor = 1.5**tier * (1 + 0.2 * (level - 1))
+                yield (kind, level, rarity, hero_class, *(round(stat * factor) for stat in scaled), crit * (tier + 1),
+                       special * (tier >= 2), round(10 * factor), SETS[rarity][0] if in_set else "")
+
+
+def hero_rows():
+    for kind, stats, *_ in HEROES:
+        hero_class = kind.split("_")[0]
+        for level in range(1, 30):
+            yield (f"hr_{kind}", hero_class, level, *(round(int(s) * (0.9 + 0.1 * level)) for s in stats.split()),
+                   12 if hero_class == "assassin" else 5, 50, 3, 0, 40 + 10 * level)
+
+
+def write():
+    table("hero", "kind,class,level,damage,damage_magic_k,health,defence,crit,crit_damage,action_points,luck,power",
+          hero_rows())
+    table("hero_requirements", "kind,requirement,price", [(f"hr_{h[0]}", h[2], h[3]) for h in HEROES])
+    table("hero_cards", "kind,drop_requirement", [(f"hr_{h[0]}", h[2]) for h in HEROES])
+    table("hero_skins", "kind,type,skin,pack",
+          [(kind, part, f"sk_{kind}_gilded_{part}", f"pack_{kind}_gilded") for kind in KINDS for part in SKIN_PARTS])
+    table("hero_upgrades", "kind,level,card,upgrade",
+          [(kind, level, 10 * (level - 1), upgrade) for kind in KINDS for level, upgrade in enumerate(UPGRADES, 2)])
+    table("hero_passive_upgrades", "class,passive_level,effect",
+          [(name, step + 1, PASSIVES[step % 6]) for name in CLASSES for step in range(85)])
+    table("combat/active_spells", "kind,level,targeting," + ACTION_COLUMNS,
+          [(f"hr_{h[0]}_active", level, h[4], *actions(h[5], level, 0.25))
+           for h in HEROES for level in range(1, UPGRADES.count("active") + 1)])
+    table("combat/class_bonuses", "kind,level,bonus1,bonus2,action,action_value",
+          [(kind, level, f"{'magick' if 'mage' in kind else 'damage'} {5 + 5 * level}", f"health {5 * level}",
+            "heal_self", 10) for kind in KINDS for level in range(1, UPGRADES.count("class") + 2)])
+    table("season_pass_hero", "kind,level,free_pass,paid_pass",
+          [(kind, level, f"{kind} {level}", f"sk_{kind}_gilded_{SKIN_PARTS[level // 4 - 1]}" if level % 4 == 0
+            else f"crystal {10 * level}") for kind in KINDS for level in range(1, 13)])
+    table("exp", "value", [(60 * step * step + 5 * step**3,) for step in range(1, 29)])
+    table("power", "kind,step,power", ["health,5,1", "damage,1,3", "magick,1,3", "defence,1,4", "crit_chance,1,4",
+                                       "crit_damage,5,2", "luck,1,2"])
+
+    for name, *gear in GEAR:
+        table(f"equipments/{name}", "kind,level,rarity,class,heal,armor,damage,magick_damage,crit,special,power,set",
+              gear_rows(*gear))
+    table("equipments/sets", "kind,amount,special,power", [(kind, 4, bonus, 100) for kind, bonus in SETS.values()])
+    table("equipments/upturn", "rarity,level,resources",
+          [(rarity, level, f"mdust {50 * level * (tier + 1) * (1 + level // 5)};{METALS[tier]} {1 + level // 2}")
+           for tier, rarity in enumerate(RARITIES) for level in range(1, 30)])
+    table("equipments/forging", "type,rarity,cost",
+          [(kind, RARITIES[tier + 1], f"shard_{RARITIES[tier]} {price}")
+           for kind, price in (("random", 5), ("specific", 8), ("weapon", 10)) for tier in range(4)])
