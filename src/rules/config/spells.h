@@ -41,6 +41,12 @@ struct SpellActionEffectValue {
 
     /// Throws for an unknown kind, and for more numbers than the kind takes.
     static SpellActionEffectValue Parse(std::span<const std::string> words);
+    static SpellActionEffectValue FromDesc(const CombatEffectDesc& desc) {
+        SpellActionEffectValue value{desc.Kind, {}};
+        for (int number : desc.Values)
+            value.Values.push_back({number});
+        return value;
+    }
 
     CombatEffectDesc CreateCombatEffectDesc(const IReadOnlyCombatUnit& caster) const;
     CombatEffectDesc CreateCombatEffectDesc(int damage, int magickDamage, std::optional<int> casterId) const;

@@ -49,7 +49,7 @@ CombatEffectDesc PersistenceMastery::GetSave() const {
 }
 
 void PersistenceMastery::LoadSave() {
-    for (const std::string& piece : Split(ReplaceAll(EffectDesc.SaveData.value_or(""), "[", "]"), ']')) {
+    for (const std::string& piece : Split(ReplaceAll(EffectDesc.SaveData, "[", "]"), ']')) {
         if (piece.empty())
             continue;
         const std::vector<std::string> pair = Split(piece, ',');
@@ -96,7 +96,7 @@ bool FireWeaponEffect::TryReapplyEffect(const CombatEffectDesc& desc) {
 }
 
 CombatEffectDesc FireWeaponEffect::OnHitEffectDesc(const IReadOnlyCombatUnit& caster) const {
-    return SpellActionEffectValue(WithWeaponValues("ignite_physical")).CreateCombatEffectDesc(caster);
+    return SpellActionEffectValue::FromDesc(WithWeaponValues("ignite_physical")).CreateCombatEffectDesc(caster);
 }
 
 std::vector<std::string> FireWeaponEffect::GetEffectDescriptionValues(const IReadOnlyCombatUnit* caster) const {

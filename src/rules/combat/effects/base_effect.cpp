@@ -16,7 +16,7 @@ int nextEffectIndex = 0;
 std::string FillDescription(const std::string& kind, const std::vector<std::string>& values) {
     Lang::Replacements replacements;
     for (const std::string& value : values)
-        replacements.emplace_back(fmt::format("__VALUE{}__", replacements.size() + 1), value);
+        replacements.emplace_back(LangHelper::ValuePlaceholder(SizeOf(replacements) + 1), value);
     return Lang::getReplaceString(kind, replacements);
 }
 

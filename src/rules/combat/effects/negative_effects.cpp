@@ -43,7 +43,7 @@ CombatEffectDesc PoisonHealthEffect::GetSave() const {
 }
 
 void PoisonHealthEffect::LoadSave() {
-    const std::string percent = EffectDesc.SaveData.value_or("");
+    const std::string& percent = EffectDesc.SaveData;
     if (!percent.empty())
         ValueOf(EffectMechanic::DamageOverTime) = std::exchange(ValueAt(0), ParseInt(percent));
 }
@@ -58,7 +58,7 @@ int HolyStackEffect::TickDamage(int hitDamage) {
 
 void HolyStackEffect::AddStacks(const CombatEffectDesc& desc) {
     using enum EffectMechanic;
-    for (const std::string& piece : Split(desc.SaveData.value_or(""), ',')) {
+    for (const std::string& piece : Split(desc.SaveData, ',')) {
         const std::optional<int> damage = TryParseInt(piece);
         if (!damage || StacksCount() >= MAX_STACKS)
             continue;
@@ -104,7 +104,7 @@ std::vector<DamageRecord> BleedingStackEffect::OnAddedOrReapplied(CombatEnv& env
     while (Counter() >= References::BLEEDING_STACK_CAPACITY) {
         ValueAt(0) -= References::BLEEDING_STACK_CAPACITY;
         DamageRecord burst = env.ApplyDamage(target, Utils::ValueOfPercent_FixBig(target.CurrentMaxHealth(), percent));
-        burst.Message = Utils::GetColoredString(burst.Message, BLEEDCOLOR);
+        burst.Message = Utils::GetColoredString(burst.Message, Conf::UISettings.FlightTextBleedingSpellHitColor);
         bursts.push_back(std::move(burst));
     }
     if (Counter() < 1) {

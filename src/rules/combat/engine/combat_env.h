@@ -195,20 +195,30 @@ public:
     void CancelExileSpell() { m_TakeExileSpellData.reset(); }
     void CastExileSpellCompleted(int indexToTake, int indexToSpend);
 
-    // Hits and effects.
-    DamageRecord ApplyDamage(CombatUnit& target, int damage, bool isCritical, bool ignoreShield, bool fromTrap,
-                             bool forceMaxDamage);
+    // Hits and effects (damage.cpp).
+    /// Takes damage that is already rolled. Showing the record is up to the caller.
+    DamageRecord ApplyDamage(CombatUnit& target, int damage, bool isCritical = false, bool ignoreShield = false,
+                             bool fromTrap = false, bool forceMaxDamage = false);
+    /// Effects restored from a save come without activation.
     EffectRecord AddEffect(CombatUnit& target, const CombatEffectDesc& effectDesc, bool applyActivationEffects,
                            bool effectAppliedBeforeCombat);
     void RemoveEffect(CombatUnit& target, int effectIndex);
+    /// Previews of a card: what it would deal at once, and in one tick of its lingering damage.
+    static int GetSpellRawDamage(const SpellCardData& card, const IReadOnlyCombatUnit& target);
+    static int GetSpellDotTickRawDamage(const SpellCardData& card, const IReadOnlyCombatUnit& target);
 
-    // The enemies' turn, turn effects and deaths.
+    // The enemies' turn (enemy_turn.cpp).
     void EnemyNewTurn();
     void PlanEnemiesTurn(bool isCounter);
+
+    // Turn effects, deaths and the end of a fight (turn_effects.cpp).
     void ProcessNewTurnUnitEffects(CombatUnit& unit);
+    /// Gives the end data of the effects that ran out with a consequence.
     std::vector<OnEffectDurationEndData> ProcessEndTurnUnitEffects(CombatUnit& unit);
+    /// For a unit with no health left: false if an extra life has saved it.
     bool KillUnit(CombatUnit& unit);
     void CheckEnemyCondition(CombatEnemy& enemy);
+    /// Removes the dead enemies and answers as CheckDefeatCondition does.
     bool CheckUnitConditions();
     void CompleteCombatMode();
 
@@ -322,6 +332,17 @@ private:
     void ReturnToDiscard(int spellIndex, bool isExile);
     void CreateReturnExileSpells();
     void CheckOnSpellCastActiveSpellCharge(const VOCombatPlayerSpell& spell);
+
+    void ApplyDamageOverTimeEffect(CombatUnit& unit, const BaseEffect& effect);
+    void EnemyTurn(CombatEnemy& enemy);
+    void EnemyTurnAction(CombatEnemy& caster);
+    void BeginRatingRound();
+    std::vector<OnEffectDurationEndData> ProcessUnitEffects(CombatUnit& unit, bool atTurnStart);
+    void TryRemoveCasterEffectsFromUnit(const CombatUnit& caster, CombatUnit& unit);
+    Costs PayKillRewards(const CombatEnemy& enemy);
+    Costs TakeEventEnemyDrops(const CombatEnemy& enemy) const;
+    void RemoveEnemy(CombatEnemy& enemy, Costs rewards);
+    Costs PayMimicPrize(MapPos position);
 
     bool CheckVictoryCondition(bool isCellJustCompleted);
     void PayMapPrize();

@@ -7,7 +7,7 @@
 
 namespace vm {
 
-class SpellActionDoubleValue;
+struct SpellActionDoubleValue;
 
 VM_ENUM(DamageResult, DamageDealt, BlockedByEffect, BlockedByShield, BlockedByShieldBreak);
 

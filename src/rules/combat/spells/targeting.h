@@ -1,0 +1,65 @@
+#pragma once
+
+#include "rules/combat/units/combat_enemy.h"
+
+#include <span>
+
+namespace vm {
+
+struct VOCombatSpell;
+
+/// Where the player may aim a spell, and whom it then hits. It looks at the living fighters as they are at each call.
+class SpellTargeting {
+public:
+    using Units = std::vector<UnitPtr>;
+
+    explicit SpellTargeting(const CombatEnv& env);
+    /// The list must outlive this.
+    SpellTargeting(UnitPtr hero, const std::vector<EnemyPtr>& enemies) : _hero(std::move(hero)), _enemies(enemies) {}
+
+    /// The units on which the spell may be dropped.
+    Units GetUnitTargets(PlayerTargeting targeting, const VOCombatSpell& spellData) const;
+    /// What a drop on the target at that place hits.
+    UnitSelections GetSelectedUnits(const Units& targets, PlayerTargeting targeting,
+                                    CombatUnitPosition selectedTarget) const;
+
+    static bool EnemyIsTargetable(const CombatUnit& unit, bool provokeActive, bool simpleEnemyActive);
+    static CombatUnitPosition OverridePositionToClosest(std::span<const CombatUnitPosition> available,
+                                                        CombatUnitPosition selected);
+
+private:
+    struct Filter {
+        bool provoke;
+        bool simple;
+
+        bool operator()(const UnitPtr& unit) const { return unit && EnemyIsTargetable(*unit, provoke, simple); }
+    };
+    using Row = std::array<CombatUnitPosition, 3>;
+
+    bool IsProvoked() const;
+    UnitPtr GetUnitByPosition(CombatUnitPosition position) const;
+    Units HeroIf(bool condition) const;
+    Units AllEnemies(Filter filter) const;
+    Units ColumnEnemies(Filter filter, bool frontProtects) const;
+    Units RowEnemies(const Row& preferred, const Row& other, Filter filter) const;
+
+    UnitPtr _hero;
+    const std::vector<EnemyPtr>& _enemies;
+};
+
+/// One of the arena's three columns.
+struct ArenaColumn {
+    CombatUnitPosition Front;
+    CombatUnitPosition Rear;
+
+    bool Holds(CombatUnitPosition position) const { return position == Front || position == Rear; }
+};
+
+/// From left to right.
+inline constexpr std::array<ArenaColumn, 3> ArenaColumns{{
+    {CombatUnitPosition::FrontLeft, CombatUnitPosition::RearLeft},
+    {CombatUnitPosition::FrontCenter, CombatUnitPosition::RearCenter},
+    {CombatUnitPosition::FrontRight, CombatUnitPosition::RearRight},
+}};
+
+} // namespace vm
