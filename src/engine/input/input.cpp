@@ -1,0 +1,218 @@
+#include "engine/input/input.h"
+
+#include "base/collections.h"
+
+namespace vm {
+namespace {
+
+struct InputState {
+    Vec2 position{-1};
+    std::array<bool, 3> held{};
+    /// Shared, because a handler may cancel the press that it is being told of.
+    std::shared_ptr<PointerEvent> press;
+    Ref<Node> clickTarget;
+    std::vector<Ref<Node>> hovered;
+    Ref<Component> focus;
+    Ref<Component> viewpoint;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+template <class Handler>
+std::vector<Handler*> HandlersOn(const Node* node) {
+    std::vector<Handler*> handlers;
+    if (node)
+        for (const auto& component : node->ComponentList())
+            if (auto* handler = dynamic_cast<Handler*>(component.get()); handler && component->IsRunning())
+                handlers.push_back(handler);
+    return handlers;
+}
+
+template <class Handler>
+Node* NearestWith(Node* node) {
+    while (node && HandlersOn<Handler>(node).empty())
+        node = node->Parent();
+    return node;
+}
+
+template <class Handler, class... Params, class... Args>
+void Send(const Node* node, void (Handler::*hook)(Params...), Args&... args) {
+    for (Handler* handler : HandlersOn<Handler>(node))
+        Guarded([&] { (handler->*hook)(args...); });
+}
+
+void UpdateHover(Node* hit) {
+    std::vector<Ref<Node>> chain;
+    for (Node* node = hit; node; node = node->Parent())
+        chain.emplace_back(node);
+    const auto before = std::exchange(State().hovered, chain);
+    for (const auto& node : before)
+        if (!Contains(chain, node))
+            Send(node.Get(), &IHoverHandler::OnPointerExit);
+    for (const auto& node : chain)
+        if (!Contains(before, node))
+            Send(node.Get(), &IHoverHandler::OnPointerEnter);
+}
+
+void Track(PointerEvent* press, Vec2 point) {
+    State().position = point;
+    const Hit hit = Input::Raycast(point);
+    if (press) {
+        press->delta = point - std::exchange(press->position, point);
+        press->hovered = hit.node;
+        press->worldPosition = hit.worldPosition;
+    }
+    UpdateHover(hit.node);
+}
+
+void BeginDrag(PointerEvent& press) {
+    press.dragging = true;
+    if (press.pressed != press.dragged) {
+        press.eligibleForClick = false;
+        Send(std::exchange(press.pressed, nullptr).Get(), &IPressHandler::OnPointerUp, press);
+    }
+    Send(press.dragged.Get(), &IDragHandler::OnBeginDrag, press);
+}
+
+void EndPress(bool mayClick) {
+    const auto press = std::exchange(State().press, nullptr);
+    if (!press)
+        return;
+    press->eligibleForClick &= mayClick;
+    const Node* clicked = NearestWith<IClickHandler>(press->hovered.Get());
+    Send(press->pressed.Get(), &IPressHandler::OnPointerUp, *press);
+    if (press->eligibleForClick && clicked == State().clickTarget.Get())
+        Send(clicked, &IClickHandler::OnPointerClick, *press);
+    if (press->dragging)
+        Send(press->dragged.Get(), &IDragHandler::OnEndDrag, *press);
+}
+
+IKeyboardFocus* Keyboard() {
+    Component* focus = Input::Focus();
+    return focus && focus->IsRunning() ? dynamic_cast<IKeyboardFocus*>(focus) : nullptr;
+}
+
+} // namespace
+
+void Input::PointerDown(Vec2 point, PointerButton button) {
+    State().held[static_cast<std::size_t>(button)] = true;
+    ButtonPressed().RaiseGuarded(button);
+    if (button != PointerButton::Left)
+        return;
+    EndPress(false);
+    const auto press = State().press = std::make_shared<PointerEvent>();
+    press->position = press->pressPosition = point;
+    Track(press.get(), point);
+
+    Node* hit = press->hovered.Get();
+    if (Focus() && !(hit && hit->IsInside(Focus()->GetNode())))
+        SetFocus(nullptr);
+    State().clickTarget = NearestWith<IClickHandler>(hit);
+    press->dragged = NearestWith<IDragHandler>(hit);
+    press->pressed = NearestWith<IPressHandler>(hit);
+    Send(press->pressed.Get(), &IPressHandler::OnPointerDown, *press);
+}
+
+void Input::PointerMove(Vec2 point) {
+    const auto press = State().press;
+    Track(press.get(), point);
+    if (!press || !press->dragged)
+        return;
+    if (!press->dragging && glm::distance(point, press->pressPosition) >= DragThreshold)
+        BeginDrag(*press);
+    if (press->dragging && press == State().press)
+        Send(press->dragged.Get(), &IDragHandler::OnDrag, *press);
+}
+
+void Input::PointerUp(Vec2 point, PointerButton button) {
+    State().held[static_cast<std::size_t>(button)] = false;
+    if (button != PointerButton::Left)
+        return;
+    const auto press = State().press;
+    if (point != State().position)
+        PointerMove(point);
+    else
+        Track(press.get(), point);
+    EndPress(true);
+}
+
+void Input::CancelPointer() {
+    State().held = {};
+    EndPress(false);
+    UpdateHover(nullptr);
+}
+
+void Input::Wheel(float notches) {
+    if (const Node* target = NearestWith<IWheelHandler>(Raycast(State().position).node))
+        Send(target, &IWheelHandler::OnWheel, notches);
+    else
+        WheelTurned().RaiseGuarded(notches);
+}
+
+void Input::KeyDown(Key key) {
+    bool used = false;
+    if (IKeyboardFocus* keyboard = Keyboard())
+        Guarded([&] { used = keyboard->OnKey(key); });
+    if (!used)
+        KeyPressed().RaiseGuarded(key);
+}
+
+void Input::TypeText(std::string_view text) {
+    if (IKeyboardFocus* keyboard = Keyboard())
+        Guarded([&] { keyboard->OnTyped(text); });
+}
+
+Vec2 Input::PointerPosition() {
+    return State().position;
+}
+
+bool Input::IsHeld(PointerButton button) {
+    return State().held[static_cast<std::size_t>(button)];
+}
+
+PointerEvent* Input::CurrentPress() {
+    return State().press.get();
+}
+
+Event<PointerButton>& Input::ButtonPressed() {
+    static Event<PointerButton> event;
+    return event;
+}
+
+Event<float>& Input::WheelTurned() {
+    static Event<float> event;
+    return event;
+}
+
+Event<Key>& Input::KeyPressed() {
+    static Event<Key> event;
+    return event;
+}
+
+void Input::SetFocus(Component* component) {
+    Component* before = std::exchange(State().focus, component).Get();
+    if (auto* keyboard = dynamic_cast<IKeyboardFocus*>(before); keyboard && before != component)
+        Guarded([&] { keyboard->OnFocusLost(); });
+}
+
+Component* Input::Focus() {
+    return State().focus.Get();
+}
+
+void Input::SetViewpoint(Component* camera) {
+    State().viewpoint = camera;
+}
+
+const IViewpoint* Input::Viewpoint() {
+    const Component* camera = State().viewpoint.Get();
+    return camera && camera->IsRunning() ? dynamic_cast<const IViewpoint*>(camera) : nullptr;
+}
+
+void Input::Reset() {
+    State() = {};
+}
+
+} // namespace vm
