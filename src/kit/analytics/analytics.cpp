@@ -46,7 +46,8 @@ Json::Members ToMembers(const EventPairs& pairs) {
 
 void Report(ErrorReport report) {
     const std::string prefix = report.group.empty() ? "" : "[" + report.group + "] ";
-    Log::Error("{}{}{}{}", prefix, report.condition, report.exception.empty() ? "" : " ", report.exception);
+    const std::string suffix = report.condition.ends_with(report.exception) ? "" : " " + report.exception;
+    Log::Error("{}{}{}", prefix, report.condition, suffix);
     Quorvane::ErrorReported().RaiseGuarded(report);
     SendWhenStarted([report = std::move(report)](Analytics& analytics) { analytics.ReportError(report); });
 }

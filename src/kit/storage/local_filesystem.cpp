@@ -146,9 +146,12 @@ void Filesystem::ApplySave() {
 }
 
 void Filesystem::SaveToFile() const {
+    // Uploads ahead of this one raise the server's counter too, and must not make it tie with this newer state.
+    FSMeta meta = _meta;
+    meta.SaveCounter += std::max(0, QueuedUploads() - 1);
     Bytes contents;
     try {
-        contents = SaveFile{_meta, FileSerializationHelper::SerializeFilesToBinary(_files)}.Encode(Crypt::Load());
+        contents = SaveFile{meta, FileSerializationHelper::SerializeFilesToBinary(_files)}.Encode(Crypt::Load());
     } catch (const std::exception& error) {
         return Quorvane::ReportError(error, "QVStorage.Filesystem: failed to crypt");
     }

@@ -19,7 +19,6 @@ public:
     void ChangeSocialId(std::optional<std::string> socialId);
     /// Sends the first queued upload unless it is already on its way.
     void ProcessSaveRequest();
-    bool IsUploading() const { return !_requestQueue.empty(); }
 
     /// The server wants the game to go on with another save, or with a new one.
     Event<const std::optional<GameSave>&> OnNeedReload;
@@ -28,6 +27,7 @@ protected:
     void SaveData(bool force) override;
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
     void QueueUpload(std::int64_t progress, const FileMap& files, bool force, std::function<void(bool)> callback = {});
+    int QueuedUploads() const { return SizeOf(_requestQueue); }
     /// The server has replaced this save, so nothing of it may be stored any more.
     bool IsAbandoned() const { return _abandoned; }
 

@@ -1,0 +1,179 @@
+#include "base/record.h"
+#include "kit/client/envelope.h"
+#include "server/game_service.h"
+#include "server/operator.h"
+#include "support/base/sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::server {
+namespace {
+
+using namespace kit;
+using enum SaveVerdict;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+/// One player's session, speaking to the service without sockets.
+struct Client {
+    GameService& service;
+    std::string sid;
+    Guid game = Guid::New();
+
+    Client(GameService& service, std::string device) : service(service) {
+        sid = Ask<HelloResponsePacket>("hello", HelloRequestPacket{.DeviceId = std::move(device)}).sid.value();
+    }
+    Reply SendBytes(std::string path, const Bytes& body) const {
+        return service.Handle({std::move(path), body, SignRequest("key", body, sid), sid});
+    }
+    Reply Send(std::string path, const auto& request) const { return SendBytes(std::move(path), ToBson(request)); }
+    template <class Response>
+    Response Ask(std::string path, const auto& request) const {
+        const Reply reply = Send(std::move(path), request);
+        if (reply.status != 200)
+            Fail("{}: {}", reply.status, AsText(reply.body));
+        return FromBson<Response>(reply.body);
+    }
+
+    ReqSaveGame Upload(std::int64_t counter, std::int64_t progress, std::string name = "userSave") const {
+        return {game, Clock::Now(), progress, 5, false, counter, false, {{{name, MakeBlob(ToBytes(name))}}}};
+    }
+    SaveVerdict Save(const ReqSaveGame& upload) const { return Ask<RespSaveGame>("games/save", upload).result; }
+    RaitingsGetRoomResponse Room() const {
+        return Ask<RaitingsGetRoomResponse>("/raitings/get-room", RaitingsGetRoomRequest{"boss_fight"});
+    }
+    void Score(int points) const {
+        Ask<EmptyResponse>("/raitings/set-points", RaitingsSetPointsRequest{"boss_fight", 1, points});
+    }
+    std::vector<UserEvent> Events() const {
+        return Ask<GetUserEventsResponse>("event-system/get-user-events", EmptyRequest{}).UserEvents;
+    }
+};
+
+struct Service : testing::Test {
+    test::Sandbox sandbox;
+    GameService service{sandbox.folder.Get(), "key"};
+    Operator owner{sandbox.folder.Get()};
+    Client ann{service, "ann"};
+    Client bob{service, "bob"};
+};
+
+TEST_F(Service, SaveVerdicts) {
+    EXPECT_EQ(ann.Save(ann.Upload(0, 10)), Stored) << "the first";
+    Clock::Advance({1000});
+    EXPECT_EQ(ann.Save(ann.Upload(0, 10)), Stored) << "again after a lost reply";
+    EXPECT_EQ(ann.Save(ann.Upload(0, 11)), LoadServerSave) << "a stale counter";
+    EXPECT_EQ(ann.Save(ann.Upload(1, 0)), Stored) << "a reset";
+    EXPECT_EQ(ann.Save(ann.Upload(7, 20)), Stored) << "a counter that ran ahead";
+    ReqSaveGame forced = ann.Upload(0, 21);
+    forced.force = true;
+    EXPECT_EQ(ann.Save(forced), Stored);
+
+    const Guid first = std::exchange(ann.game, Guid::New());
+    const auto refused = ann.Ask<RespSaveGame>("games/save", ann.Upload(0, 20));
+    EXPECT_EQ(refused.result, LoadServerSave) << "a new game with less progress";
+    EXPECT_EQ(refused.game.value()._id, first);
+    EXPECT_EQ(ann.Save(ann.Upload(0, 22)), Stored);
+
+    const auto isActual = [&](std::int64_t counter) {
+        return ann.Ask<CheckGameActualityResponse>("games/check-game-actuality", CheckGameActualityRequest{22, counter})
+            .IsActual;
+    };
+    EXPECT_TRUE(isActual(1));
+    EXPECT_FALSE(isActual(0));
+}
+
+TEST_F(Service, UploadsMergeByFileAndARefusedOneChangesNothing) {
+    ann.Save(ann.Upload(0, 1, "kept"));
+    ReqSaveGame both = ann.Upload(1, 2, "gone");
+    both.files.DeletedFiles = {"gone"};
+    ann.Save(both);
+    EXPECT_EQ(ann.Send("games/save", ann.Upload(2, 3, "bad#name")).status, 400);
+
+    const GameSave game = ann.Ask<RespLoadGame>("games/load", ReqLoadGame{}).game.value();
+    EXPECT_THAT(*game.files, testing::ElementsAre(testing::Key("kept")));
+    EXPECT_EQ(game.progress, 2);
+}
+
+TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
+    ann.Save(ann.Upload(0, 1));
+    ReqSaveGame foreign = ann.Upload(5, 5);
+    EXPECT_EQ(bob.Send("games/save", foreign).status, 400);
+    foreign.is_admin_save = true;
+    EXPECT_EQ(bob.Send("games/save", foreign).status, 400);
+    for (const std::string& path : GameService::Endpoints())
+        if (path.starts_with("admin/") || path == "games/get-game")
+            EXPECT_EQ(AsText(bob.Send(path, EmptyRequest{}).body), "Only an admin may do that") << path;
+
+    owner.PostMail("ann", "", {"gold:1"});
+    bob.Send("event-system/set-event-status", SetEventStatusRequest{ann.Events().at(0).Id});
+    EXPECT_THAT(ann.Events(), SizeIs(1));
+}
+
+TEST_F(Service, OnlyAnUnknownSessionGets403) {
+    const Bytes body = ToBson(EmptyRequest{});
+    EXPECT_EQ(service.Handle({"gettime", body, SignRequest("key", body, "other"), "other"}).status, 403);
+    EXPECT_EQ(service.Handle({"gettime", body, SignRequest("wrong", body, ann.sid), ann.sid}).status, 401);
+    EXPECT_EQ(ann.SendBytes("gettime", {9, 0, 0, 0, 1}).status, 400);
+    EXPECT_EQ(ann.Send("set-nickname", Json::MakeObject({{"nickname", 5}})).status, 400);
+}
+
+TEST_F(Service, RefusedEventIsNotOfferedAtEverySave) {
+    owner.PostMail("ann", "", {"gold:1"});
+    EXPECT_TRUE(ann.Ask<RespSaveGame>("games/save", ann.Upload(0, 1)).has_events);
+    ann.Events();
+    EXPECT_FALSE(ann.Ask<RespSaveGame>("games/save", ann.Upload(1, 2)).has_events);
+}
+
+TEST_F(Service, TwoPlayersShareARoomAndEachHearsTheirPlaceOnce) {
+    const RaitingRoom before = ann.Room().Room.value();
+    EXPECT_THAT(before.Members, IsEmpty());
+    EXPECT_EQ(before.StartedAt, DateTime::FromDate(2027, 3, 8));
+    ann.Save(ann.Upload(0, 1, "detailedRatingUserSave"));
+    bob.Save(bob.Upload(0, 1, "publicUserInfoSave"));
+    bob.Room();
+    ann.Score(1000);
+    bob.Score(9000);
+    bob.Score(5);
+
+    const auto members = ann.Room().Room->Members;
+    ASSERT_THAT(members, SizeIs(25));
+    EXPECT_EQ(members[0].Id, bob.game);
+    EXPECT_EQ(members[0].Points, 9000);
+    EXPECT_EQ(members[0].Info, ToBytes("publicUserInfoSave"));
+    const auto detailsOf = [&](Guid id) {
+        const RaitingsGetDetailedInfoRequest request{"boss_fight", id};
+        return bob.Ask<RaitingsGetDetailedInfoResponse>("/raitings/get-detailed-user-info", request).info.value();
+    };
+    EXPECT_EQ(detailsOf(ann.game), ToBytes("detailedRatingUserSave"));
+    EXPECT_TRUE(Json::Parse(AsText(detailsOf(members.back().Id)))["BestCombat"].IsNull());
+
+    Clock::Set(before.FinishAt);
+    ann.Score(99999);
+    const RaitingsGetRoomResponse pause = ann.Room();
+    EXPECT_TRUE(pause.Room->Finished);
+    EXPECT_EQ(pause.NextInfo->Index, before.Index + 1);
+    const int place = 1 + IndexWhere(pause.Room->Members, [&](const auto& member) { return member.Id == ann.game; });
+    EXPECT_GT(place, 1);
+
+    Clock::Set(pause.NextInfo->StartAt);
+    ann.Score(1000);
+    EXPECT_THAT(ann.Room().Room->Members, IsEmpty()) << "last season's points must not enter the new one";
+    ASSERT_THAT(ann.Events(), SizeIs(1));
+    EXPECT_EQ(ann.Events()[0].Argument,
+              fmt::format(R"({{"kind":"boss_fight","season_id":"{}","place":{}}})", before.Index, place));
+    EXPECT_THAT(bob.Events(), SizeIs(1));
+}
+
+TEST_F(Service, AdminCanEndTheSeason) {
+    owner.SetAdmin("ann");
+    ann.Save(ann.Upload(0, 1));
+    const int season = ann.Room().Room->Index;
+    ann.Score(10);
+    ann.Ask<EmptyResponse>("/admin/raitings-adjust-hours", RaitingsAdjustHoursReq{"boss_fight", 168});
+    EXPECT_EQ(ann.Room().Room->Index, season + 1);
+    EXPECT_EQ(ann.Events().at(0).Name, "RaitingFinish");
+}
+
+} // namespace
+} // namespace vm::server
