@@ -16,6 +16,7 @@ pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
 pkg_check_modules(Gles REQUIRED IMPORTED_TARGET glesv2)
 # Threads are part of the C library, and SDL's -pthread would keep the engine from sharing a precompiled header.
+# Some of the mixer's codecs ask for an older POSIX level than the C++ library already selects; the two clash.
 get_target_property(sdl_options PkgConfig::Sdl INTERFACE_COMPILE_OPTIONS)
-list(REMOVE_ITEM sdl_options -pthread)
+list(REMOVE_ITEM sdl_options -pthread -D_XOPEN_SOURCE=600 -D_DEFAULT_SOURCE)
 set_target_properties(PkgConfig::Sdl PROPERTIES INTERFACE_COMPILE_OPTIONS "${sdl_options}")

@@ -16,6 +16,7 @@ class Hero;
 class Record;
 struct VOHero;
 
+using EquipmentPtr = std::shared_ptr<Equipment>;
 using HeroPtr = std::shared_ptr<Hero>;
 using HeroMap = OrderedMap<std::string, HeroPtr>;
 using PassiveCounters = OrderedMap<std::string, int>;

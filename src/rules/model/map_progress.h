@@ -11,7 +11,7 @@
 
 namespace vm {
 
-struct VOBoardCell;
+class VOBoardCell;
 struct VOBoardMap;
 
 VM_ENUM(LevelRewardChestState, Unavailable, Available, Taken);

@@ -6,6 +6,10 @@
 #include "rules/combat/engine/run_records.h"
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/bonuses.h"
+#include "rules/model/rating/combat_action_type.h"
+#include "rules/model/user_records.h"
 #include "rules/save/base_storage.h"
 
 #include <deque>
@@ -262,7 +266,7 @@ public:
     Event<int> SelectCardLevelUpCardRemoved;
 
 protected:
-    std::string fileName() const override { return "combatSave"; }
+    std::string_view fileName() const override { return "combatSave"; }
     int saveVersion() const override { return 3; }
     void ResetContent() override;
     void SaveContent(CombatSave& save) const override;

@@ -4,6 +4,7 @@
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/combat/units/player_spell.h"
 #include "rules/config/effect_desc.h"
+#include "rules/model/map_progress.h"
 #include "rules/save/base_storage.h"
 #include "rules/save/dictionary_save.h"
 
