@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/model/blessing_env.h"
-#include "rules/model/rating/combat_action_type.h"
 #include "rules/model/hero.h"
+#include "rules/model/rating/combat_action_type.h"
 #include "rules/save/base_storage.h"
 #include "rules/save/dictionary_save.h"
 
@@ -34,7 +34,6 @@ struct RatingCompetitionSpellSave {
 
     void Fields(Record& record);
 };
-
 
 /// A line in the log of a rating fight.
 struct CombatAction {
