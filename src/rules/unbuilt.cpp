@@ -38,13 +38,6 @@ TRarity Conf::GetCardRandomRarity(std::string_view) {
     Unbuilt("Conf::GetCardRandomRarity");
 }
 
-const UISettings::SpellReusableItem& UISettings::GetSpellReusableItem(VOSpellReusable) const {
-    Unbuilt("UISettings::GetSpellReusableItem");
-}
-std::string UISettings::GetCardColoredName(std::string_view, TRarity) const {
-    Unbuilt("UISettings::GetCardColoredName");
-}
-
 std::string OnHitActionStealGold::ApplyAction(CombatEnv&, CombatUnit&, CombatUnit&, int) const {
     Unbuilt("OnHitActionStealGold::ApplyAction");
 }
