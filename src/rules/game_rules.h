@@ -154,12 +154,12 @@ public:
     static TutorialFlag GetAllDefinedTutorialFlags();
 
     // Requirements and prices. The functions that return a requirement return the one that blocks.
-    static bool CheckRequirement(const Requirement& item);
-    static Requirement CheckRequirement(const std::vector<Requirement>& list);
-    static bool CheckRequirementAny(const std::vector<Requirement>& requirements);
-    static Requirement CalcRequirement(const Requirement& item);
+    static bool CheckRequirement(const VORequirement& item);
+    static VORequirement CheckRequirement(const std::vector<VORequirement>& list);
+    static bool CheckRequirementAny(const std::vector<VORequirement>& requirements);
+    static VORequirement CalcRequirement(const VORequirement& item);
     /// Slots count from 1.
-    static Requirement CheckSpellSlotRequirement(int number);
+    static VORequirement CheckSpellSlotRequirement(int number);
     /// Whether the player can afford it; with Pay::Yes it is then paid.
     enum class Pay { No, Yes };
     static bool CheckPrice(std::string_view kind, int count, Pay pay = Pay::No);

@@ -1,7 +1,12 @@
 // Rules whose declarations exist before their bodies. Each throws until its own file defines it; delete an entry
 // when that happens. This file must be empty, and then removed, before the rules are called done.
+#include "base/json.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/conf.h"
+#include "rules/game_rules.h"
+#include "rules/model/hero.h"
+#include "rules/model/rating/rating_competition_env.h"
+#include "rules/model/user_env.h"
 
 #include <stdexcept>
 
@@ -38,24 +43,64 @@ TRarity Conf::GetCardRandomRarity(std::string_view) {
     Unbuilt("Conf::GetCardRandomRarity");
 }
 
-std::string OnHitActionStealGold::ApplyAction(CombatEnv&, CombatUnit&, CombatUnit&, int) const {
-    Unbuilt("OnHitActionStealGold::ApplyAction");
+UpdateHeroData CombatEnv::CreateUpdateHeroData() const {
+    Unbuilt("CombatEnv::CreateUpdateHeroData");
 }
-std::string OnHitActionVampirism::ApplyAction(CombatEnv&, CombatUnit&, CombatUnit&, int) const {
-    Unbuilt("OnHitActionVampirism::ApplyAction");
+std::vector<UpdateEnemyData> CombatEnv::CreateUpdateEnemyData() const {
+    Unbuilt("CombatEnv::CreateUpdateEnemyData");
+}
+HealthDeltas CombatEnv::CalcIncomingHealthDelta(const HealthDeltas&) const {
+    Unbuilt("CombatEnv::CalcIncomingHealthDelta");
 }
 
-void CombatEnv::CheckFreezeHandEffect() {
-    Unbuilt("CombatEnv::CheckFreezeHandEffect");
+// Called by the combat rules; their owners' files define them.
+void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
+    Unbuilt("GameRules::DailyQuestTaskProgress");
 }
-DamageRecord CombatEnv::ApplyDamage(CombatUnit&, int, bool, bool, bool, bool) {
-    Unbuilt("CombatEnv::ApplyDamage");
+RatingCompetitionEnv& GameRules::RatingCompetitionEnv() {
+    Unbuilt("GameRules::RatingCompetitionEnv");
 }
-EffectRecord CombatEnv::AddEffect(CombatUnit&, const CombatEffectDesc&, bool, bool) {
-    Unbuilt("CombatEnv::AddEffect");
+void GameRules::SendFactToStat(std::string_view, std::string_view, std::string_view, bool, bool, const FactArgs&) {
+    Unbuilt("GameRules::SendFactToStat");
 }
-void CombatEnv::RemoveEffect(CombatUnit&, int) {
-    Unbuilt("CombatEnv::RemoveEffect");
+void RatingCompetitionEnv::AddDamage(int) {
+    Unbuilt("RatingCompetitionEnv::AddDamage");
+}
+void RatingCompetitionEnv::AddCombatAction(CombatActionType, Json) {
+    Unbuilt("RatingCompetitionEnv::AddCombatAction");
+}
+int UserEnv::GetCost(std::string_view) const {
+    Unbuilt("UserEnv::GetCost");
+}
+int UserEnv::ChangeCost(std::string_view, int, bool, bool) {
+    Unbuilt("UserEnv::ChangeCost");
+}
+int Hero::TotalEquipmentDamage() const {
+    Unbuilt("Hero::TotalEquipmentDamage");
+}
+int Hero::TotalEquipmentHealth() const {
+    Unbuilt("Hero::TotalEquipmentHealth");
+}
+int Hero::TotalEquipmentArmor() const {
+    Unbuilt("Hero::TotalEquipmentArmor");
+}
+int Hero::TotalEquipmentMagickDamage() const {
+    Unbuilt("Hero::TotalEquipmentMagickDamage");
+}
+float Hero::TotalEquipmentCriticalChance() const {
+    Unbuilt("Hero::TotalEquipmentCriticalChance");
+}
+float Hero::TotalEquipmentCriticalDamage() const {
+    Unbuilt("Hero::TotalEquipmentCriticalDamage");
+}
+int Hero::TotalEquipmentLuck() const {
+    Unbuilt("Hero::TotalEquipmentLuck");
+}
+int Hero::GetStatMechanicBonus(EffectMechanic) const {
+    Unbuilt("Hero::GetStatMechanicBonus");
+}
+int Hero::GetPassiveEffectValue(EffectMechanic) const {
+    Unbuilt("Hero::GetPassiveEffectValue");
 }
 
 } // namespace vm

@@ -185,7 +185,7 @@ struct CombatActionMessage {
 };
 
 /// One entry of the queue: a record with the messages and the HUD that follow it.
-struct CombatAction {
+struct QueuedAction {
     template <class... Kinds>
     bool Is() const {
         return (std::holds_alternative<Kinds>(Record) || ...);

@@ -45,7 +45,7 @@ public:
     /// A refused input changes nothing.
     Verdict Apply(const RunInput& input);
 
-    std::optional<CombatAction> TakeAction();
+    std::optional<QueuedAction> TakeAction();
     /// Bracket the playing of one action. Every input is refused in between.
     void BeginAction();
     void FinishAction();

@@ -72,9 +72,9 @@ public:
     void AddMessageAction(std::string message, int unitIndex, VOSpellHitType type);
     void TryShowAccumulatedMessages();
     bool IsActions() const { return !_actions.empty(); }
-    const std::deque<CombatAction>& Actions() const { return _actions; }
+    const std::deque<QueuedAction>& Actions() const { return _actions; }
     bool ActionsRequireSave() const;
-    std::optional<CombatAction> ShiftAction();
+    std::optional<QueuedAction> ShiftAction();
     void ResetActions() { _actions.clear(); }
     /// Brackets the playing of one action; nothing can be queued in between.
     void BeginRunAction();
@@ -338,6 +338,9 @@ private:
     void CheckOnSpellCastActiveSpellCharge(const VOCombatPlayerSpell& spell);
 
     void ApplyDamageOverTimeEffect(CombatUnit& unit, const BaseEffect& effect);
+    /// Queues the hit's message if asked, and gives the visual of an effect's hit, queued if asked.
+    std::optional<EffectRecord> CalcVisualForDamage(const DamageRecord* record, const BaseEffect& effect,
+                                                    const CombatUnit& unit, bool addMsg, bool addVfx);
     void EnemyTurn(CombatEnemy& enemy);
     void EnemyTurnAction(CombatEnemy& caster);
     void BeginRatingRound();
@@ -414,7 +417,7 @@ private:
     Buttons m_SelectCardLevelUpAppliedButtons;
     std::optional<TakeExileSpellData> m_TakeExileSpellData;
 
-    std::deque<CombatAction> _actions;
+    std::deque<QueuedAction> _actions;
     std::vector<CombatActionMessage> AccumulatedMessages;
     bool m_IsActionRun = false;
     int _runActionCounter = 0;
