@@ -18,31 +18,6 @@ namespace {
 }
 } // namespace
 
-std::string Conf::csvVariance;
-std::string Conf::csvOverride;
-
-const VOEquipment* Conf::GetEquipment(EquipmentType, std::string_view, int) {
-    Unbuilt("Conf::GetEquipment");
-}
-const VOCombatEffect* Conf::GetCombatEffect(std::string_view) {
-    Unbuilt("Conf::GetCombatEffect");
-}
-bool Conf::IsPermanentEffect(std::string_view) {
-    Unbuilt("Conf::IsPermanentEffect");
-}
-const VOCombatPlayerSpell* Conf::GetCombatPlayerSpell(std::string_view, int) {
-    Unbuilt("Conf::GetCombatPlayerSpell");
-}
-const VOClassBonus* Conf::GetClassBonus(std::string_view, int) {
-    Unbuilt("Conf::GetClassBonus");
-}
-TRarity Conf::GetEquipmentRandomRarityType(std::string_view, std::string&) {
-    Unbuilt("Conf::GetEquipmentRandomRarityType");
-}
-TRarity Conf::GetCardRandomRarity(std::string_view) {
-    Unbuilt("Conf::GetCardRandomRarity");
-}
-
 UpdateHeroData CombatEnv::CreateUpdateHeroData() const {
     Unbuilt("CombatEnv::CreateUpdateHeroData");
 }

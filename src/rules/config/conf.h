@@ -223,6 +223,8 @@ public:
     static std::vector<VOCost> GetRandomCardPrize(const std::vector<std::string>& list, const VOCost& rcost,
                                                   bool removeItem, std::span<const VOCost> excludeList,
                                                   bool analyzeUser);
+    /// Whether a hero card's drop requirement is met now. Set at start-up; a card without a requirement needs none.
+    static inline std::function<bool(const VORequirement&)> CheckRequirement;
     /// The type is one of Equipment::EquipmentTypeList, or "".
     static TRarity GetEquipmentRandomRarityType(std::string_view str, std::string& type);
     static TRarity GetCardRandomRarity(std::string_view str);

@@ -92,6 +92,9 @@ vm::GameplayConfig Conf::GameplayConfig;
 vm::CameraConstants Conf::CameraConstants;
 vm::UISettings Conf::UISettings;
 
+std::string Conf::csvVariance;
+std::string Conf::csvOverride;
+
 const std::vector<std::string> Conf::ValidNoKind{""};
 const std::vector<std::string> Conf::ValidCardLevelUps{"random", "select"};
 
