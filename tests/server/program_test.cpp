@@ -1,0 +1,165 @@
+#include "base/text.h"
+#include "kit/client/server.h"
+#include "support/kit/kit_fixture.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vm::test {
+namespace {
+
+using kit::Server;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Runs the program with those arguments, its output going to the file descriptor.
+pid_t Spawn(const std::vector<std::string>& arguments, int output) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+/// The output of a program run to its end, and its exit code.
+std::pair<int, std::string> RunToEnd(const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        Fail("No pipe");
+    const pid_t child = Spawn(arguments, ends[1]);
+    close(ends[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t size; (size = read(ends[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, size);
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+/// The server program as an operator runs it beside the game, with a self-signed certificate of its own.
+struct ServerProgram : KitFixture {
+    TempFolder folder;
+    std::string url;
+    pid_t serving = 0;
+
+    ServerProgram() {
+        StopServer();
+        const auto [status, output] =
+            RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                      "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", (folder / "key.pem"),
+                      "-out", (folder / "cert.pem")});
+        if (status != 0)
+            Fail("openssl could not make a certificate: {}", output);
+    }
+    ~ServerProgram() override {
+        if (serving > 0) {
+            ::kill(serving, SIGKILL);
+            waitpid(serving, nullptr, 0);
+        }
+    }
+
+    static std::string Program() {
+        return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vellmoor-server").string();
+    }
+    std::vector<std::string> Command(std::initializer_list<std::string> arguments) const {
+        std::vector<std::string> command{Program(), "--data-dir", (folder / "data").string()};
+        command.insert(command.end(), arguments);
+        return command;
+    }
+    /// Runs an operator's command and answers what it printed.
+    std::string Operate(std::initializer_list<std::string> arguments) const {
+        const auto [status, output] = RunToEnd(Command(arguments));
+        if (status != 0)
+            ADD_FAILURE() << "exit code " << status << ": " << output;
+        return output;
+    }
+
+    void Serve() {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        serving = Spawn(Command({"--port", "0", "--cert", folder / "cert.pem", "--key", folder / "key.pem"}), ends[1]);
+        close(ends[1]);
+        std::string line;
+        for (char c = 0; read(ends[0], &c, 1) == 1 && c != '\n';)
+            line += c;
+        close(ends[0]);
+        ASSERT_THAT(line, testing::StartsWith("Listening on https://127.0.0.1:"));
+        url = line.substr(line.find("https://"));
+        settings.productionServers = {url};
+        settings.signingKey = Trim(ReadFileText(folder / "data/signing.key").value());
+        settings.caFile = (folder / "cert.pem").string();
+    }
+    /// Asks it to stop as a terminal would, and answers its exit code.
+    int Stop() {
+        ::kill(serving, SIGTERM);
+        int status = 0;
+        waitpid(std::exchange(serving, 0), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<bool> answers;
+};
+
+TEST_F(ServerProgram, ServesOverTlsAndTakesTheOperatorsCommandsWhileRunning) {
+    Serve();
+    Launch();
+    ASSERT_TRUE(Server::IsInitialized());
+    game.Save("250", 1);
+    Play(1);
+    Server::GetGame(
+        game.save->ID(), [&](const auto&) { answers.push_back(true); },
+        [&](const ServerError& error) {
+            EXPECT_EQ(error.Message, "Only an admin may do that");
+            answers.push_back(false);
+            return false;
+        });
+    Play(1);
+
+    EXPECT_THAT(Operate({"players"}), HasSubstr(Quorvane::DeviceId()));
+    Operate({"promo", "SPRING", "gold:50"});
+    Operate({"mail", "--text", "Sorry", "crystal:5"});
+    Operate({"admin"});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Quorvane::ActivatePromoCode("SPRING", [&](bool accepted, const std::string&) { answers.push_back(accepted); });
+        Play(1);
+    }
+    EXPECT_THAT(answers, ElementsAre(false, true, false));
+
+    Launch();
+    EXPECT_EQ(game.Gold(), "250");
+    EXPECT_NE(Server::AdminRequests(), nullptr);
+    ASSERT_THAT(game.events, testing::SizeIs(1));
+    EXPECT_EQ(game.events[0].Argument, R"({"reward_1":"crystal:5","description":"Sorry"})");
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(ServerProgram, CertificateThatIsNotTrustedGetsNoHello) {
+    Serve();
+    settings.caFile.clear();
+    StartKit();
+    Play(3);
+    EXPECT_FALSE(Server::IsInitialized());
+}
+
+TEST_F(ServerProgram, RefusesPlainHttpBeyondLoopbackAndABadCertificate) {
+    const auto [plain, plainOutput] = RunToEnd(Command({"--host", "0.0.0.0", "--port", "0"}));
+    EXPECT_EQ(plain, 1);
+    EXPECT_THAT(plainOutput, HasSubstr("needs a certificate"));
+    const auto [swapped, swappedOutput] =
+        RunToEnd(Command({"--port", "0", "--cert", folder / "key.pem", "--key", folder / "cert.pem"}));
+    EXPECT_EQ(swapped, 1);
+    EXPECT_THAT(swappedOutput, HasSubstr("Cannot use the certificate"));
+}
+
+} // namespace
+} // namespace vm::test
