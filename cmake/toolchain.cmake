@@ -21,7 +21,6 @@ find_program(CCACHE ccache)
 if(CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE})
 endif()
-find_program(MOLD mold)
-if(MOLD)
-  add_link_options(-fuse-ld=mold)
-endif()
+# gold takes an archive member only for what objects ask of it. mold and lld also take one for what a shared library
+# asks (a string function that an unoptimised object happens to carry), and then need everything that member names.
+add_link_options(-fuse-ld=gold)
