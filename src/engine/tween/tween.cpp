@@ -33,6 +33,12 @@ public:
         _items.insert(std::ranges::upper_bound(_items, item.time, {}, &Item::time), std::move(item));
     }
 
+    void RearmStart() override {
+        for (Item& item : _items)
+            if (!item.tween && item.time <= 0)
+                item.passed = false;
+    }
+
     float lastAppend = 0;
 
 protected:
@@ -312,7 +318,17 @@ void Tween::Goto(float seconds, bool withCallbacks) const {
     if (const auto state = Live(_state)) {
         state->playing = false;
         state->waited = state->delay;
-        state->Seek(Clamp(seconds, 0.0f, state->TotalDuration()), withCallbacks);
+        const float time = Clamp(seconds, 0.0f, state->TotalDuration());
+        // A jump to the start runs what is there even when the play head is already on it, and leaves it to run
+        // again when the sequence next plays forward from there.
+        const bool isToStart = time == 0;
+        if (isToStart)
+            state->RearmStart();
+        const bool backwards = std::exchange(state->backwards, state->backwards && !isToStart);
+        state->Seek(time, withCallbacks);
+        state->backwards = backwards;
+        if (isToStart)
+            state->RearmStart();
     }
 }
 

@@ -21,6 +21,8 @@ public:
     float TotalDuration() const;
 
     virtual void SetEnds(Vec4, Vec4) {}
+    /// Lets the callbacks at the start run again on the next pass over it.
+    virtual void RearmStart() {}
 
     float duration = 0;
     float delay = 0;

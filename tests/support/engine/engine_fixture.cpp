@@ -1,0 +1,29 @@
+#include "support/engine/engine_fixture.h"
+
+#include "base/frame_loop.h"
+#include "engine/assets/catalogue.h"
+#include "engine/audio/audio.h"
+#include "engine/render/environment.h"
+#include "engine/scene/scene.h"
+
+namespace vm::test {
+
+EngineSandbox::EngineSandbox() {
+    Scene::Reset();
+    Catalogue::Reset();
+    Environment::Current() = {};
+}
+
+EngineSandbox::~EngineSandbox() {
+    Scene::Reset();
+    Catalogue::Reset();
+    Audio::Close();
+    FrameLoop::SetTimeScale(1);
+}
+
+void EngineSandbox::Frames(int count) {
+    for (int i = 0; i < count; ++i)
+        FrameLoop::Tick(1.0 / 60);
+}
+
+} // namespace vm::test
