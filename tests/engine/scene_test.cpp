@@ -8,9 +8,9 @@
 namespace vm {
 namespace {
 
+using test::HookRecorder;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using test::HookRecorder;
 
 struct SceneTree : test::EngineTest {
     std::vector<std::string> journal;
@@ -238,10 +238,14 @@ TEST_F(SceneTree, ComponentSearchCoversInactiveChildrenAndParents) {
     EXPECT_EQ(first.GetNode().GetInParents<Other>(), top.Get<Other>());
     EXPECT_EQ(top.GetInParents<Marker>(), nullptr);
 
+    Node& shown = second.GetNode();
+    const Ref<Marker> handle(second);
     second.RemoveFromNode();
     EXPECT_EQ(top.GetInChildren<Marker>(false), nullptr);
+    EXPECT_TRUE(handle);
     Frames(1);
-    EXPECT_EQ(second.GetNode().ComponentList().size(), 0u);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(shown.ComponentList().size(), 0u);
 }
 
 TEST_F(SceneTree, LoadReplacesAllButSurvivorsAndReportsProgress) {

@@ -147,6 +147,7 @@ TEST_F(Tweening, KillStopsWithoutCompletingUnlessAskedTo) {
 
 TEST_F(Tweening, ATweenDiesWithItsTargetAndReleasesItsAwaiter) {
     Node& target = Node::Create("Doomed");
+    const NodeRef handle(target);
     const Tween tween = Tweens::Scale(target, 3, 1).OnComplete(Note("complete"));
     const Task<> awaited = tween.ToTask();
     Frames(10);
@@ -157,7 +158,7 @@ TEST_F(Tweening, ATweenDiesWithItsTargetAndReleasesItsAwaiter) {
     EXPECT_THAT(calls, IsEmpty());
     EXPECT_EQ(Tweens::ActiveCount(), 0);
     // Tweens on what is already gone are empty handles.
-    EXPECT_FALSE(Tweens::Scale(NodeRef(Ref<Node>(target)), 1, 1).IsActive());
+    EXPECT_FALSE(Tweens::Scale(handle, 1, 1).IsActive());
 }
 
 TEST_F(Tweening, AnEndlessRestartLoopKeepsGoingAndIsNeverComplete) {
@@ -169,8 +170,9 @@ TEST_F(Tweening, AnEndlessRestartLoopKeepsGoingAndIsNeverComplete) {
     EXPECT_TRUE(spin.IsPlaying());
 
     node.SetLocalPosition(Vec3(0));
-    const Tween yoyo = Tweens::Value(nullptr, 0, 1, 0.5f, [this](float v) { node.SetLocalPosition({0, v, 0}); })
-                           .SetLoops(2, LoopType::Yoyo);
+    const Tween yoyo = Tweens::Value(nullptr, 0, 1, 0.5f, [this](float v) {
+                           node.SetLocalPosition({0, v, 0});
+                       }).SetLoops(2, LoopType::Yoyo);
     Frames(45);
     EXPECT_NEAR(node.LocalPosition().y, 0.5f, 1e-3f);
     Frames(30);
@@ -241,11 +243,12 @@ TEST_F(Tweening, RealTimeTweensIgnoreTheTimeScale) {
     EXPECT_EQ(node.LocalPosition().y, 0);
 }
 
-TEST_F(Tweening, ACallbackThatThrowsIsLoggedAndTheTweenIsKilled) {
-    const Tween tween = Tweens::LocalMoveX(node, 10, 1).OnUpdate([] { Fail("bad step"); });
-    Frames(2);
-    EXPECT_FALSE(tween.IsActive());
-    EXPECT_THAT(log.exceptions, ElementsAre("bad step"));
+TEST_F(Tweening, ACallbackThatThrowsIsLoggedAndTheTweenGoesOn) {
+    Tweens::LocalMoveX(node, 10, 0.05f).OnUpdate([] { Fail("bad step"); }).OnComplete([] { Fail("bad end"); });
+    Frames(4);
+    EXPECT_FLOAT_EQ(X(), 10);
+    EXPECT_THAT(log.exceptions, ElementsAre("bad step", "bad step", "bad step", "bad end"));
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
 } // namespace

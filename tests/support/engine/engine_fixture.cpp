@@ -21,6 +21,10 @@ EngineSandbox::~EngineSandbox() {
     FrameLoop::SetTimeScale(1);
 }
 
+void EngineTest::TearDown() {
+    Scene::Reset();
+}
+
 void EngineSandbox::Frames(int count) {
     for (int i = 0; i < count; ++i)
         FrameLoop::Tick(1.0 / 60);

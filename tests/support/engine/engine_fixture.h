@@ -20,7 +20,10 @@ public:
     static void Frames(int count = 1);
 };
 
-struct EngineTest : testing::Test, EngineSandbox {};
+/// Empties the scene before the test's own members go, since hooks may still write to them.
+struct EngineTest : testing::Test, EngineSandbox {
+    void TearDown() override;
+};
 
 /// Writes each hook that it runs to a shared journal, as "name:hook".
 class HookRecorder : public Component {
