@@ -194,7 +194,7 @@ int App::QualityLevel() {
 
 void App::SetQualityLevel(int level) {
     state.quality = level;
-    Renderer::SetAntiAliasing(level > 0);
+    Renderer::SetHighQuality(level > 0);
 }
 
 Event<bool>& App::Paused() {

@@ -44,7 +44,7 @@ public:
 
     static int TargetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
-    /// 0 is low (no anti-aliasing), 1 is high.
+    /// 0 is low (no anti-aliasing, no bloom), 1 is high.
     static int QualityLevel();
     static void SetQualityLevel(int level);
 

@@ -80,7 +80,7 @@ gl::Surface PostPass::Begin(Vec2i size, bool isMultisampled) {
     return isMultisampled ? gl::Surface{_current->multisampled, {0, 0}, size} : gl::SurfaceOf(_current->scene);
 }
 
-void PostPass::Finish(const gl::Surface& target, bool isCutOut) {
+void PostPass::Finish(const gl::Surface& target, bool isCutOut, bool allowsBloom) {
     if (_isMultisampled) {
         const Vec2i size = _current->scene.Size();
         gl::SurfaceOf(_current->scene).Bind();
@@ -89,7 +89,7 @@ void PostPass::Finish(const gl::Surface& target, bool isCutOut) {
     }
     gl::SetBlending(false);
     const Environment& air = Environment::Current();
-    const bool hasBloom = air.hasBloom && !isCutOut;
+    const bool hasBloom = air.hasBloom && allowsBloom && !isCutOut;
     if (hasBloom)
         MakeGlow();
     target.Bind();

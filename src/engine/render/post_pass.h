@@ -12,7 +12,7 @@ public:
     /// The surface to draw the scene on.
     gl::Surface Begin(Vec2i size, bool isMultisampled);
     /// A cut-out, which is shown over the UI, gets no bloom and no vignette.
-    void Finish(const gl::Surface& target, bool isCutOut);
+    void Finish(const gl::Surface& target, bool isCutOut, bool allowsBloom);
 
 private:
     /// The pictures needed at one size.

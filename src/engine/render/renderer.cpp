@@ -17,7 +17,7 @@ constexpr Color Backdrop = Color::Rgb(0x0d0a1c);
 
 struct Settings {
     bool takesSnapshots = false;
-    bool isAntiAliased = true;
+    bool isHighQuality = true;
 };
 Settings settings;
 
@@ -35,8 +35,8 @@ struct Pipeline {
     }
 
     void DrawCamera(const Camera& camera, const gl::Surface& surface) {
-        scene.Draw(camera, post.Begin(surface.size, settings.isAntiAliased));
-        post.Finish(surface, camera.background.a < 1);
+        scene.Draw(camera, post.Begin(surface.size, settings.isHighQuality));
+        post.Finish(surface, camera.background.a < 1, settings.isHighQuality);
     }
 
     void DrawFrame(const gl::Surface& surface) {
@@ -101,8 +101,8 @@ void Renderer::SetSnapshotsEnabled(bool isEnabled) {
     settings.takesSnapshots = isEnabled;
 }
 
-void Renderer::SetAntiAliasing(bool isEnabled) {
-    settings.isAntiAliased = isEnabled;
+void Renderer::SetHighQuality(bool isHigh) {
+    settings.isHighQuality = isHigh;
 }
 
 int Renderer::DrawCalls() {

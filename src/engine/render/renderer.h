@@ -23,7 +23,8 @@ public:
     /// Off in tests and in headless runs that take no screenshot, which so need no graphics at all.
     static void SetSnapshotsEnabled(bool isEnabled);
 
-    static void SetAntiAliasing(bool isEnabled);
+    /// Anti-aliasing and bloom, which the low quality level goes without.
+    static void SetHighQuality(bool isHigh);
     /// The draw calls of the last frame.
     static int DrawCalls();
 };
