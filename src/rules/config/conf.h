@@ -130,6 +130,41 @@ public:
     /// Adds the A/B suffix to the path of a table that has variants.
     static std::string FixCsvPath(std::string_view path);
 
+    // The checks that the loading runs between tables. Each throws a ConfError naming the file and the row at fault.
+    static void ValidateBoardMapBalances(const Table<VOBoardMapBalance>& balances);
+    static void ValidateBonusMapBalances(const Table<VOBonusMapBalance>& balances);
+    static void ValidateRatingCompetitionBosses(const Table<VORatingCompetitionBoss>& bosses);
+    static void ValidateBoardMaps(const Table<VOBoardMap>& boardMaps);
+    static void ValidateBoardMaps(const Table<VOBonusMap>& boardMaps);
+    static void ValidateBoardMap(const VOBoardMapBase& mapData);
+    static void ValidateEquipmentEffects(const Table<VOEquipment>& equipments);
+    static void ValidateEquipmentEffect(const VOEquipment& equipment,
+                                        const std::optional<CombatEffectDesc>& specialEffectDesc,
+                                        std::string_view debugStr);
+    static void ValidateSetsEffects(const Table<VOSet>& sets);
+    /// Only warns of a set that no item belongs to.
+    static void ValidateSets();
+    static void ValidatePlayerSpells(const Table<VOCombatPlayerSpell>& spells);
+    static void ValidatePlayerSpells(const Table<VOCombatPlayerActiveSpell>& spells);
+    static void ValidatePlayerSpells(const Table<VOCombatEnemySpell>& spells);
+    static void ValidateCombatMasteries(const Table<VOCombatMastery>& masteries);
+    static void ValidateCombatSpheres(const Table<VOCombatSphere>& spheres);
+    static void ValidateCombatEnemies(const Table<VOCombatEnemy>& enemies);
+    static void ValidateCombatEnemies(const Table<VOEventableEnemy>& enemies);
+    static void ValidateBoardSpellboxes(const Table<VOBoardSpellbox>& spellboxes);
+    static void ValidateClassBonuses(const Table<VOClassBonus>& bonuses);
+    static void ValidateBoardTraps(const Table<VOBoardTrap>& traps);
+    static void ValidateBoardBuffs(const Table<VOBoardBuff>& buffs);
+    static void ValidateBoardChests(const Table<VOBoardChest>& chests);
+    static void ValidateBoardPrizeChests(const Table<VOBoardPrizeChest>& chests);
+    static void ValidateDailyRewards(const Table<VODailyReward>& dailyRewards);
+    static void ValidateDailyEventRewards(const Table<VODailyEventReward>& dailyRewards);
+    static void ValidateDailyEventsCorrespondingRewards(const Table<VODailyEvent>& dailyEvents,
+                                                        const Table<VODailyEventReward>& dailyEventRewards);
+    static void ValidateDailyEvents(const Table<VODailyEvent>& dailyEvents);
+    static void ValidateBonusRewardsScaling(const Table<VOBonusMapRewardScale>& scaling);
+    static void ValidateDiceEvents(const Table<VODiceEvent>& diceEvents);
+
     static const VOBuilding* GetBuilding(std::string_view kind, int level);
     static const VOPower& GetPower(std::string_view kind);
     static const VONewsItem* GetLastNewsItemOrNull();
