@@ -106,9 +106,11 @@ TEST_F(Loading, AFaultStopsTheLoadWithTheFileTheRowAndTheReason) {
 TEST_F(Loading, EventsMayNeitherOverlapNorTouch) {
     const std::string header = "event_id,start,end\n";
     files.Replace("daily_event_rewards.csv", "event_id,day,rewards\na,1,gold 5\nb,1,gold 5\n");
-    files.Replace("daily_events.csv", header + "a,01.01.2025_00:00,02.01.2025_00:00\nb,02.01.2025_00:00,03.01.2025_00:00\n");
+    files.Replace("daily_events.csv",
+                  header + "a,01.01.2025_00:00,02.01.2025_00:00\nb,02.01.2025_00:00,03.01.2025_00:00\n");
     EXPECT_THAT(LoadFault(), HasSubstr("daily_events.csv:3: Events order not match"));
-    files.Replace("daily_events.csv", header + "b,02.01.2025_00:01,03.01.2025_00:00\na,01.01.2025_00:00,02.01.2025_00:00\n");
+    files.Replace("daily_events.csv",
+                  header + "b,02.01.2025_00:01,03.01.2025_00:00\na,01.01.2025_00:00,02.01.2025_00:00\n");
     EXPECT_EQ(LoadFault(), "no fault");
     files.Replace("daily_event_rewards.csv", "event_id,day,rewards\na,1,gold 5\n");
     files.Replace("daily_events.csv", header + "a,02.01.2025_00:00,01.01.2025_00:00\n");
@@ -121,7 +123,8 @@ TEST_F(Loading, BrokenSettingsAndMissingFilesAreFaultsToo) {
 
     files = test::TableFiles();
     files.Remove("combat_difficulties/hard/map_rewards.csv");
-    EXPECT_THAT(LoadFault(), HasSubstr("null result, path: 'Assets/GameData/conf/combat_difficulties/hard/map_rewards.csv'"));
+    EXPECT_THAT(LoadFault(),
+                HasSubstr("null result, path: 'Assets/GameData/conf/combat_difficulties/hard/map_rewards.csv'"));
     EXPECT_TRUE(Conf::IsInited);
     EXPECT_TRUE(Conf::BalancesDict.contains(CombatDifficulty::Normal));
     EXPECT_FALSE(Conf::BalancesDict.contains(CombatDifficulty::Hard));
