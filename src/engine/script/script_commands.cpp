@@ -1,0 +1,300 @@
+#include "engine/script/script_commands.h"
+
+#include "base/frame_loop.h"
+#include "base/text.h"
+#include "engine/input/input.h"
+#include "engine/platform/app.h"
+#include "engine/scene/screen.h"
+#include "engine/script/script_targets.h"
+#include "engine/ui/controls.h"
+
+#include <cstdio>
+
+namespace vm::script {
+namespace {
+
+constexpr double DefaultHoldSeconds = 1;
+constexpr double DefaultDragSeconds = 0.3;
+
+double NumberAt(const Arguments& words, std::size_t index, std::string_view what) {
+    if (index >= words.size())
+        Fail("{} is missing", what);
+    const std::optional<double> number = TryParseDouble(words[index]);
+    if (!number || *number < 0)
+        Fail("{} must be a number of at least 0, not \"{}\"", what, words[index]);
+    return *number;
+}
+
+double OptionalNumberAt(const Arguments& words, std::size_t index, std::string_view what, double fallback) {
+    return index < words.size() ? NumberAt(words, index, what) : fallback;
+}
+
+const std::string& WordAt(const Arguments& words, std::size_t index, std::string_view what) {
+    if (index >= words.size())
+        Fail("{} is missing", what);
+    return words[index];
+}
+
+void RequireCount(const Arguments& words, std::size_t low, std::size_t high, std::string_view usage) {
+    if (words.size() < low || words.size() > high)
+        Fail("expected \"{}\"", usage);
+}
+
+template <class Handler>
+Node* NearestWith(Node* node) {
+    for (; node; node = node->Parent())
+        for (const auto& component : node->ComponentList())
+            if (component->IsRunning() && dynamic_cast<Handler*>(component.get()))
+                return node;
+    return nullptr;
+}
+
+/// A control at or above the node that would refuse the pointer.
+const Node* DisabledControlOver(const Node& node) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (const Selectable* control = step->Get<Selectable>(); control && control->IsRunning())
+            return control->IsInteractable() ? nullptr : step;
+    return nullptr;
+}
+
+/// A plain button that nobody listens to does nothing when tapped.
+bool IsUnwired(const Node& node) {
+    const PushButton* button = node.Get<PushButton>();
+    return button && typeid(*button) == typeid(PushButton) && button->Clicked.ListenerCount() == 0;
+}
+
+/// Where a press on the target lands, after checking that a player's press there would reach a handler of that kind
+/// that belongs to the target. The front-most match that passes wins; else the first one's fault is reported.
+template <class Handler>
+Vec2 AimAt(std::string_view name, std::string_view action) {
+    const std::vector<Node*> candidates = FindShown(name);
+    if (candidates.empty())
+        Fail("nothing shown is named or reads \"{}\"", name);
+    std::optional<std::string> firstFault;
+    for (Node* target : candidates) {
+        const Vec2 point = TouchPoint(*target);
+        const auto fault = [&]() -> std::optional<std::string> {
+            if (!Screen::Bounds().Contains(point))
+                return fmt::format("\"{}\" is off the screen, at {:.0f},{:.0f}", name, point.x, point.y);
+            if (const Node* disabled = DisabledControlOver(*target))
+                return fmt::format("\"{}\" is disabled ({})", name, disabled->FullName());
+            const Hit hit = Input::Raycast(point);
+            if (!hit.node)
+                return fmt::format("nothing at {:.0f},{:.0f} takes the pointer, so \"{}\" cannot be {}", point.x,
+                                   point.y, name, action);
+            if (!hit.node->IsInside(*target) && !target->IsInside(*hit.node))
+                return fmt::format("\"{}\" is covered by \"{}\"", name, hit.node->FullName());
+            const Node* handler = NearestWith<Handler>(hit.node);
+            if (!handler)
+                return fmt::format("nothing handles \"{}\" being {}", name, action);
+            if constexpr (std::is_same_v<Handler, IClickHandler>)
+                if (IsUnwired(*handler))
+                    return fmt::format("\"{}\" is a button that nothing listens to", name);
+            return std::nullopt;
+        }();
+        if (!fault)
+            return point;
+        if (!firstFault)
+            firstFault = fault;
+    }
+    Fail("{}", *firstFault);
+}
+
+Task<> Tap(Arguments words) {
+    RequireCount(words, 2, 2, "tap NAME");
+    const Vec2 point = AimAt<IClickHandler>(words[1], "tapped");
+    Input::PointerMove(point);
+    Input::PointerDown(point);
+    co_await NextFrame();
+    Input::PointerUp(point);
+    co_await NextFrame();
+}
+
+Task<> Hold(Arguments words) {
+    RequireCount(words, 2, 3, "hold NAME [SECONDS]");
+    const double seconds = OptionalNumberAt(words, 2, "The time to hold", DefaultHoldSeconds);
+    AllowMoreTime(seconds);
+    const Vec2 point = AimAt<IPressHandler>(words[1], "held");
+    Input::PointerMove(point);
+    Input::PointerDown(point);
+    co_await DelayReal(seconds);
+    Input::PointerUp(point);
+    co_await NextFrame();
+}
+
+/// "drag NAME DX DY [SECONDS]" moves by screen units with y up; "drag NAME to OTHER [SECONDS]" ends on another.
+Task<> Drag(Arguments words) {
+    RequireCount(words, 4, 5, "drag NAME DX DY [SECONDS] or drag NAME to OTHER [SECONDS]");
+    const Vec2 from = AimAt<IDragHandler>(words[1], "dragged");
+    Vec2 to;
+    if (words[2] == "to") {
+        to = TouchPoint(RequireShown(words[3]));
+    } else {
+        const auto dx = TryParseFloat(words[2]), dy = TryParseFloat(words[3]);
+        if (!dx || !dy)
+            Fail("expected a distance such as \"0 -400\", not \"{} {}\"", words[2], words[3]);
+        to = from + Vec2(*dx, *dy);
+    }
+    const double seconds = OptionalNumberAt(words, 4, "The time of the drag", DefaultDragSeconds);
+    AllowMoreTime(seconds);
+    Input::PointerMove(from);
+    Input::PointerDown(from);
+    co_await NextFrame();
+    const double start = FrameLoop::UnscaledTime();
+    for (double t = 0; t < 1;) {
+        t = seconds > 0 ? std::min(1.0, (FrameLoop::UnscaledTime() - start) / seconds) : 1.0;
+        Input::PointerMove(Lerp(from, to, static_cast<float>(t)));
+        co_await NextFrame();
+    }
+    Input::PointerUp(to);
+    co_await NextFrame();
+}
+
+Task<> Wheel(Arguments words) {
+    RequireCount(words, 3, 3, "wheel NAME NOTCHES");
+    const std::optional<float> notches = TryParseFloat(words[2]);
+    if (!notches)
+        Fail("expected a number of notches, not \"{}\"", words[2]);
+    const Vec2 point = AimAt<IWheelHandler>(words[1], "scrolled");
+    Input::PointerMove(point);
+    Input::Wheel(*notches);
+    co_await NextFrame();
+}
+
+Key ToKey(std::string_view name) {
+    static const std::vector<std::pair<std::string_view, Key>> keys{{"escape", Key::Escape},
+                                                                    {"enter", Key::Enter},
+                                                                    {"tab", Key::Tab},
+                                                                    {"space", Key::Space},
+                                                                    {"backspace", Key::Backspace},
+                                                                    {"delete", Key::Delete},
+                                                                    {"left", Key::Left},
+                                                                    {"right", Key::Right},
+                                                                    {"up", Key::Up},
+                                                                    {"down", Key::Down},
+                                                                    {"home", Key::Home},
+                                                                    {"end", Key::End},
+                                                                    {"paste", Key::Paste},
+                                                                    {"f1", Key::F1},
+                                                                    {"f2", Key::F2},
+                                                                    {"f3", Key::F3},
+                                                                    {"f12", Key::F12}};
+    for (const auto& [keyName, key] : keys)
+        if (EqualsIgnoreCase(keyName, name))
+            return key;
+    Fail("there is no key \"{}\"", name);
+}
+
+Task<> PressKey(Arguments words) {
+    RequireCount(words, 2, 2, "key NAME");
+    Input::KeyDown(ToKey(words[1]));
+    co_await NextFrame();
+}
+
+Task<> Type(Arguments words) {
+    RequireCount(words, 2, 2, "type TEXT");
+    if (!Input::Focus())
+        Fail("nothing has the keyboard to type into");
+    Input::TypeText(words[1]);
+    co_await NextFrame();
+}
+
+/// "wait NAME [SECONDS]" until it is shown; "wait no NAME [SECONDS]" until it is not.
+Task<> Wait(Arguments words) {
+    const bool isAbsence = words.size() > 2 && words[1] == "no";
+    const std::size_t at = isAbsence ? 2 : 1;
+    RequireCount(words, at + 1, at + 2, "wait [no] NAME [SECONDS]");
+    const std::string name = words[at];
+    const double seconds = OptionalNumberAt(words, at + 1, "The time to wait", 0);
+    AllowMoreTime(seconds);
+    const double deadline = FrameLoop::UnscaledTime() + seconds;
+    const auto isOver = [=] { return seconds > 0 && FrameLoop::UnscaledTime() >= deadline; };
+    co_await WaitUntil([=] { return FindShown(name).empty() == isAbsence || isOver(); });
+    if (FindShown(name).empty() != isAbsence)
+        Fail("\"{}\" is {} after {} s", name, isAbsence ? "still shown" : "not shown", seconds);
+}
+
+Task<> Advance(Arguments words) {
+    RequireCount(words, 2, 2, "advance SECONDS");
+    const double seconds = NumberAt(words, 1, "The time");
+    AllowMoreTime(seconds);
+    co_await DelayReal(seconds);
+}
+
+/// "expect NAME", "expect no NAME", and "expect NAME TEXT" for what its label reads.
+Task<> Expect(Arguments words) {
+    RequireCount(words, 2, 3, "expect [no] NAME or expect NAME TEXT");
+    if (words[1] == "no" && words.size() == 3) {
+        if (const std::vector<Node*> found = FindShown(words[2]); !found.empty())
+            Fail("\"{}\" is shown: {}", words[2], found.front()->FullName());
+        co_return;
+    }
+    const Node& node = RequireShown(words[1]);
+    if (words.size() == 3) {
+        const std::optional<std::string> text = ShownText(node);
+        if (!text)
+            Fail("\"{}\" shows no text", node.FullName());
+        if (Trim(*text) != words[2])
+            Fail("\"{}\" reads \"{}\"", node.FullName(), *text);
+    }
+}
+
+Task<> Screenshot(Arguments words) {
+    RequireCount(words, 2, 2, "screenshot FILE.png");
+    const Path file = std::filesystem::absolute(WordAt(words, 1, "The file"));
+    if (file.extension() != ".png")
+        Fail("a screenshot is a .png file");
+    std::filesystem::create_directories(file.parent_path());
+    App::SaveScreenshot(file);
+    fmt::print("screenshot {}\n", file.string());
+    std::fflush(stdout);
+    co_return;
+}
+
+Task<> PrintTree(Arguments words) {
+    RequireCount(words, 1, 1, "tree");
+    fmt::print("{}", DescribeShownTree());
+    std::fflush(stdout);
+    co_return;
+}
+
+} // namespace
+
+Arguments SplitLine(std::string_view line) {
+    Arguments words;
+    std::size_t at = 0;
+    while (true) {
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+            ++at;
+        if (at == line.size())
+            return words;
+        if (line[at] == '"') {
+            const std::size_t end = line.find('"', at + 1);
+            if (end == std::string_view::npos)
+                Fail("a quotation is not closed");
+            words.emplace_back(line.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            const std::size_t start = at;
+            while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
+                ++at;
+            words.emplace_back(line.substr(start, at - start));
+        }
+    }
+}
+
+void AddBuiltInCommands(CommandTable& table) {
+    table["tap"] = Tap;
+    table["hold"] = Hold;
+    table["drag"] = Drag;
+    table["wheel"] = Wheel;
+    table["key"] = PressKey;
+    table["type"] = Type;
+    table["wait"] = Wait;
+    table["advance"] = Advance;
+    table["expect"] = Expect;
+    table["screenshot"] = Screenshot;
+    table["tree"] = PrintTree;
+}
+
+} // namespace vm::script

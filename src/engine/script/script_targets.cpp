@@ -1,0 +1,155 @@
+#include "engine/script/script_targets.h"
+
+#include "base/collections.h"
+#include "base/text.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+
+#include <cxxabi.h>
+
+namespace vm::script {
+namespace {
+
+bool HasName(const Node& node, std::string_view name) {
+    if (node.Name() == name)
+        return true;
+    if (!ContainsText(name, "/"))
+        return false;
+    const std::string full = node.FullName();
+    return full == name ||
+           (full.size() > name.size() && full.ends_with(name) && full[full.size() - name.size() - 1] == '/');
+}
+
+const TextLabel* RunningLabel(const Node& node) {
+    const TextLabel* label = node.Get<TextLabel>();
+    return label && label->IsRunning() ? label : nullptr;
+}
+
+/// The place of the node's layer among the canvases, back to front; 3D nodes lie behind them all.
+int LayerOf(const Node& node) {
+    const std::vector<Canvas*> layers = Canvas::Layers();
+    for (const Node* step = &node; step; step = step->Parent())
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (&layers[i]->GetNode() == step)
+                return static_cast<int>(i);
+    return -1;
+}
+
+/// Front-most first: a later layer, then later in the tree, is drawn over the rest.
+void SortFrontFirst(std::vector<Node*>& nodes) {
+    std::vector<std::pair<int, int>> keys;
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i)
+        keys.emplace_back(LayerOf(*nodes[static_cast<std::size_t>(i)]), i);
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    StableSortBy(order, [&](std::size_t i) { return std::pair(-keys[i].first, -keys[i].second); });
+    std::vector<Node*> sorted;
+    for (const std::size_t i : order)
+        sorted.push_back(nodes[i]);
+    nodes = std::move(sorted);
+}
+
+std::string ShortClassName(const Component& component) {
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    const std::size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+void Describe(const Node& node, int depth, std::string& out) {
+    if (!node.IsActive())
+        return;
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += node.Name().empty() ? std::string("(unnamed)") : node.Name();
+    std::vector<std::string> kinds;
+    for (const auto& component : node.ComponentList())
+        if (component->IsRunning())
+            kinds.push_back(ShortClassName(*component));
+    if (!kinds.empty())
+        out += " [" + Join(kinds, ", ") + "]";
+    if (const TextLabel* label = RunningLabel(node))
+        out += fmt::format(" \"{}\"", ReplaceAll(label->PlainText(), "\n", "\\n"));
+    if (node.Size() != Vec2(0)) {
+        const Rect rect = node.WorldRect();
+        out += fmt::format(" at {:.0f},{:.0f} size {:.0f}x{:.0f}", rect.min.x, rect.min.y, rect.Width(), rect.Height());
+    }
+    out += '\n';
+    for (const auto& child : node.ChildList())
+        Describe(*child, depth + 1, out);
+}
+
+} // namespace
+
+bool IsShown(const Node& node) {
+    if (!node.IsActiveInHierarchy() || node.IsDestroyed())
+        return false;
+    for (const Node* step = &node; step; step = step->Parent())
+        if (const CanvasGroup* group = step->Get<CanvasGroup>(); group && group->IsRunning() && group->Alpha <= 0)
+            return false;
+    return true;
+}
+
+std::vector<Node*> FindShown(std::string_view name) {
+    std::vector<Node*> named;
+    std::vector<Node*> reading;
+    Scene::Root().Visit(
+        [&](Node& node) {
+            if (!IsShown(node))
+                return;
+            if (HasName(node, name))
+                named.push_back(&node);
+            else if (const TextLabel* label = RunningLabel(node); label && Trim(label->PlainText()) == name)
+                reading.push_back(&node);
+        },
+        false);
+    std::vector<Node*>& found = named.empty() ? reading : named;
+    SortFrontFirst(found);
+    return found;
+}
+
+Node& RequireShown(std::string_view name) {
+    const std::vector<Node*> found = FindShown(name);
+    if (found.empty())
+        Fail("nothing shown is named or reads \"{}\"", name);
+    return *found.front();
+}
+
+std::optional<std::string> ShownText(const Node& node) {
+    if (const TextLabel* label = RunningLabel(node))
+        return label->PlainText();
+    for (const auto& child : node.ChildList())
+        if (child->IsActive())
+            if (auto text = ShownText(*child))
+                return text;
+    return std::nullopt;
+}
+
+Vec2 TouchPoint(const Node& node) {
+    Layout::Flush();
+    if (node.Size() != Vec2(0))
+        return node.WorldRect().Center();
+    const Camera* camera = Camera::Main();
+    if (!camera)
+        Fail("\"{}\" has no rectangle and there is no camera to see it through", node.FullName());
+    const Vec3 point = camera->WorldToScreenPoint(node.Position());
+    if (point.z <= 0)
+        Fail("\"{}\" is behind the camera", node.FullName());
+    return Vec2(point);
+}
+
+std::string DescribeShownTree() {
+    Layout::Flush();
+    std::string out;
+    for (const auto& child : Scene::Root().ChildList())
+        Describe(*child, 0, out);
+    return out;
+}
+
+} // namespace vm::script
