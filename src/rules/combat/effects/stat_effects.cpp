@@ -27,10 +27,9 @@ void ClassBonusEffect::LoadSave() {
 }
 
 CombatEffectDesc ClassBonusEffect::GetSave() const {
+    // The bonuses are read again from the table on restore; saving them as values would only exceed the kind's two.
     CombatEffectDesc save;
     save.Kind = EffectDesc.Kind;
-    for (const Declaration& declaration : EffectMechanics())
-        save.Values.push_back(Cell(declaration).Value);
     save.SaveData = EffectDesc.SaveData;
     return save;
 }

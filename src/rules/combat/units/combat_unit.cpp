@@ -69,8 +69,6 @@ void CombatUnit::SetHealthAndShield(int health, int shield) {
 }
 
 void CombatUnit::UpdateStats(const CombatEnv& env) {
-    if (std::exchange(_effectsChanged, false))
-        _controller.CalcUnitEffects(_effects);
     CalcStats(env);
 }
 
@@ -177,7 +175,7 @@ EffectPtr CombatUnit::AddEffect(const CombatEffectDesc& desc, bool effectApplied
     if (added) {
         const auto goesBefore = [&](const EffectPtr& present) { return GoesBefore(*added, *present); };
         _effects.insert(std::ranges::find_if(_effects, goesBefore), added);
-        _effectsChanged = true;
+        _controller.CalcUnitEffects(_effects);
     }
     return added;
 }
@@ -188,7 +186,7 @@ EffectPtr CombatUnit::RemoveEffect(int effectIndex) {
         Fail("Effect index not found");
     EffectPtr removed = std::move(*found);
     _effects.erase(found);
-    _effectsChanged = true;
+    _controller.CalcUnitEffects(_effects);
     return removed;
 }
 

@@ -85,7 +85,7 @@ public:
     virtual int BaseDefence() const = 0;
     virtual float BaseCriticalChance() const = 0;
     virtual float BaseCriticalDamage() const = 0;
-    /// Due after every change of the effects.
+    /// Due after every change of the effects and of health.
     void UpdateStats(const CombatEnv& env);
     virtual void OnNewTurn(bool fromInit) = 0;
 
@@ -112,7 +112,11 @@ public:
 
     /// A totem is always fully charged.
     int SpellCharge() const;
-    void SetSpellCharge(int value) { _spellCharge = value; }
+    /// Ignored for a totem, which stays charged.
+    void SetSpellCharge(int value) {
+        if (!IsTotem())
+            _spellCharge = value;
+    }
 
 protected:
     explicit CombatUnit(std::optional<int> savedUnitIndex = std::nullopt);
@@ -141,8 +145,8 @@ private:
     float _criticalDamage = 0;
     int _spellCharge = 0;
     EffectList _effects;
+    /// Rebuilt whenever the list changes, so that no rule reads an index of effects that are gone.
     EffectsController _controller;
-    bool _effectsChanged = false;
 };
 
 using UnitPtr = std::shared_ptr<CombatUnit>;
