@@ -92,6 +92,7 @@ void VOBoardChest::Assign(const CSV& row) {
 
 void VOBoardPrizeChest::Assign(const CSV& row) {
     Kind = row.GetString("kind");
+    Type = row.GetString("type");
     row.GetComplexRewards("prize", Prize, RandomPrize);
 }
 
@@ -104,8 +105,9 @@ void VOMapRewards::Assign(const CSV& row) {
     MapId = row.GetInt("map_id");
     CellPrize = row.GetCostList("cell_prize");
     row.GetComplexRewards("map_prize", MapPrize, MapRandomPrize);
+    // A trailing ";" or a blank piece is no prize.
     for (const std::string& entry : row.GetList("map_chance_prize"))
-        if (const auto prize = CSV::ParseChanceCost(CSV::Unquote(entry)))
+        if (const auto prize = CSV::ParseChanceCost(CSV::Unquote(Trim(entry))))
             MapChancePrize.push_back(*prize);
     row.GetComplexRewards("region_prize", RegionPrize, RegionRandomPrize);
     ChestPrize = row.GetCostList("chest_prize");

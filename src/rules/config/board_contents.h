@@ -62,6 +62,8 @@ struct VOBoardChest : VOEqual {
 /// A chest whose prize is taken home.
 struct VOBoardPrizeChest : VOEqual {
     std::string Kind;
+    /// A label for the table's authors.
+    std::string Type;
     std::vector<VOCost> Prize;
     std::vector<VOCost> RandomPrize;
 
