@@ -1,0 +1,180 @@
+#include "base/record.h"
+#include "kit/client/envelope.h"
+#include "kit/client/server.h"
+#include "support/kit/kit_fixture.h"
+
+#include <httplib.h>
+
+#include <deque>
+#include <mutex>
+
+namespace vm::test {
+namespace {
+
+using kit::Server;
+using testing::ElementsAre;
+using testing::SizeIs;
+
+/// A server that gives each hello a new session, "s1" first, and answers each other request with the next status it was
+/// given, or else with its clock.
+class ScriptedServer {
+public:
+    struct Seen {
+        std::string path;
+        std::string requestId;
+        std::string signature;
+        std::string session;
+        Bytes body;
+    };
+
+    explicit ScriptedServer(std::string key) : _key(std::move(key)) {
+        _http.Post(".*",
+                   [this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); });
+        // A connection kept open would hold up stopping for seconds.
+        _http.set_keep_alive_max_count(1);
+        _port = _http.bind_to_any_port("127.0.0.1");
+        _listener = std::thread([this] { _http.listen_after_bind(); });
+        while (!_http.is_running())
+            std::this_thread::yield();
+    }
+    ~ScriptedServer() {
+        _http.stop();
+        _listener.join();
+    }
+
+    std::string Url() const { return fmt::format("http://127.0.0.1:{}", _port); }
+    void Script(std::initializer_list<int> statuses) {
+        const std::scoped_lock lock(_mutex);
+        _statuses.assign(statuses);
+    }
+    /// Forgets what it has seen and answers what it saw.
+    std::vector<Seen> Take() {
+        const std::scoped_lock lock(_mutex);
+        return std::exchange(_seen, {});
+    }
+
+private:
+    void Answer(const httplib::Request& request, httplib::Response& response) {
+        const std::scoped_lock lock(_mutex);
+        _seen.push_back({request.path, request.get_header_value(kit::REQUEST_ID_HEADER),
+                         request.get_header_value(kit::SIGN_HEADER), request.get_header_value("Authorization"),
+                         ToBytes(request.body)});
+        if (request.path == "/hello") {
+            const kit::HelloResponsePacket hello{.sid = fmt::format("s{}", ++_sessions),
+                                                 .time = DateTime::FromDate(2027, 3, 10),
+                                                 .UpdateStatus = UpdateStatus::NoUpdates};
+            return Reply(response, ToBson(hello), "");
+        }
+        const int status = _statuses.empty() ? 200 : _statuses.front();
+        if (!_statuses.empty())
+            _statuses.pop_front();
+        if (status != 200)
+            return response.set_content(fmt::format("status {}", status), "text/plain"), void(response.status = status);
+        Reply(response, ToBson(kit::GetTimeResponse{DateTime::FromDate(2027, 3, 11)}), _seen.back().session);
+    }
+    void Reply(httplib::Response& response, const Bytes& body, std::string_view sid) const {
+        response.set_header(kit::SIGN_HEADER, kit::SignRequest(_key, body, sid));
+        response.set_content(std::string(AsText(body)), "application/octet-stream");
+    }
+
+    std::string _key;
+    httplib::Server _http;
+    int _port = 0;
+    std::thread _listener;
+    std::mutex _mutex;
+    std::deque<int> _statuses;
+    int _sessions = 0;
+    std::vector<Seen> _seen;
+};
+
+struct Retries : KitFixture {
+    ScriptedServer scripted{settings.signingKey};
+    std::vector<std::string> outcomes;
+
+    Retries() {
+        StopServer();
+        settings.productionServers = {scripted.Url()};
+    }
+    /// Asks for the time; the error callback answers `retry`.
+    void Ask(bool retry = true) {
+        Server::SendGetTimeRequest([this](const kit::GetTimeResponse&) { outcomes.emplace_back("ok"); },
+                                   [this, retry](const ServerError& error) {
+                                       outcomes.push_back(error.ToString());
+                                       return retry;
+                                   });
+    }
+};
+
+TEST_F(Retries, RequestsMadeBeforeTheHelloLeaveAfterItWithItsSession) {
+    StartKit();
+    Ask();
+    Ask();
+    Play(1);
+    const auto seen = scripted.Take();
+    ASSERT_THAT(seen, SizeIs(3));
+    EXPECT_EQ(seen[0].path, "/hello");
+    EXPECT_EQ(seen[0].session, "") << "the hello has no session to send";
+    EXPECT_EQ(seen[0].signature, kit::SignRequest(settings.signingKey, seen[0].body, ""));
+    std::set<int> numbers;
+    for (const auto& request : {seen[1], seen[2]}) {
+        EXPECT_EQ(request.path, "/gettime");
+        EXPECT_EQ(request.session, "s1");
+        EXPECT_EQ(request.signature, kit::SignRequest(settings.signingKey, request.body, "s1"));
+        numbers.insert(ParseInt(request.requestId));
+    }
+    const int hello = ParseInt(seen[0].requestId);
+    EXPECT_THAT(numbers, ElementsAre(hello + 1, hello + 2));
+    EXPECT_THAT(outcomes, ElementsAre("ok", "ok"));
+}
+
+TEST_F(Retries, OnlyABusyServerIsAskedAgainAndAlwaysWithTheSameRequest) {
+    StartKit();
+    Play(1);
+    scripted.Take();
+
+    scripted.Script({502, 503, 503});
+    Ask();
+    Play(5);
+    const auto seen = scripted.Take();
+    ASSERT_THAT(seen, SizeIs(4));
+    for (const auto& attempt : seen) {
+        EXPECT_EQ(attempt.requestId, seen[0].requestId);
+        EXPECT_EQ(attempt.signature, seen[0].signature);
+    }
+    EXPECT_THAT(outcomes, ElementsAre("ConnectionError:502:status 502", "ConnectionError:503:status 503",
+                                      "ConnectionError:503:status 503", "ok"));
+
+    // Refusals are final whatever the caller answers; a busy server is not asked again if the caller gives up.
+    const std::pair<int, bool> finals[] = {{500, true}, {504, true}, {404, true}, {502, false}};
+    for (const auto& [status, retry] : finals) {
+        outcomes.clear();
+        scripted.Script({status});
+        Ask(retry);
+        Play(3);
+        EXPECT_THAT(scripted.Take(), SizeIs(1)) << status;
+        EXPECT_THAT(outcomes,
+                    ElementsAre(fmt::format("{}:{}:status {}", status == 502 ? "ConnectionError" : "ProtocolError",
+                                            status, status)));
+    }
+}
+
+TEST_F(Retries, LostSessionIsRenewedAndTheRequestSignedForTheNewOne) {
+    StartKit();
+    Play(1);
+    scripted.Take();
+
+    scripted.Script({403});
+    Ask();
+    Play(9);
+    EXPECT_THAT(scripted.Take(), SizeIs(1)) << "a new hello waits for ten seconds";
+    Play(3);
+    const auto seen = scripted.Take();
+    ASSERT_THAT(seen, SizeIs(2));
+    EXPECT_EQ(seen[0].path, "/hello");
+    EXPECT_EQ(seen[1].session, "s2");
+    EXPECT_EQ(seen[1].signature, kit::SignRequest(settings.signingKey, seen[1].body, "s2"));
+    EXPECT_THAT(outcomes, ElementsAre("ok"));
+}
+
+} // namespace
+} // namespace vm::test
