@@ -38,6 +38,8 @@ struct Blueprint {
     std::vector<std::shared_ptr<const Blueprint>> children;
     /// The child that further children and the group's settings go to, when that is not the node itself.
     std::string body;
+    /// The descendant that holds the main component, when that is not the first one found from the node down.
+    std::string main;
     /// Run in order once the children are built.
     std::vector<Step> steps;
 
@@ -93,12 +95,12 @@ public:
     template <class U>
         requires(std::same_as<U, Node> || std::convertible_to<T*, U*>)
     Of Bind(Ref<U>& field) const {
-        return Step([&field](Node& node) { field = Part<U>(node); });
+        return Step([&field, main = blueprint.main](Node& node) { field = Part<U>(node, main); });
     }
     template <class U>
         requires(std::same_as<U, Node> || std::convertible_to<T*, U*>)
     Of Bind(std::vector<Ref<U>>& fields) const {
-        return Step([&fields](Node& node) { fields.emplace_back(Part<U>(node)); });
+        return Step([&fields, main = blueprint.main](Node& node) { fields.emplace_back(Part<U>(node, main)); });
     }
     /// Stores the first component of the field's class on or below the node; throws when built if there is none.
     template <class U>
@@ -114,11 +116,11 @@ public:
     template <class Field, class Owner, class Value>
         requires std::derived_from<T, Owner>
     Of Set(Field Owner::* field, Value value) const {
-        return Step([field, value](Node& node) { Part<T>(node).*field = value; });
+        return Step([field, value, main = blueprint.main](Node& node) { Part<T>(node, main).*field = value; });
     }
     /// Runs code on the main component once its children are built, before any hook.
     Of Do(std::function<void(T&)> action) const {
-        return Step([action](Node& node) { action(Part<T>(node)); });
+        return Step([action, main = blueprint.main](Node& node) { action(Part<T>(node, main)); });
     }
     /// Appends children. In a dialog frame or a scroll view they go to its body.
     Of Add(Elements children) const { return Changed(&Blueprint::Append, std::move(children)); }
@@ -227,7 +229,8 @@ public:
         return PrefabOf<T>(Prefab(blueprint.name, [copy = blueprint](Node& node) { copy.BuildInto(node); }));
     }
     T& Instantiate(const NodeRef& parent) const {
-        return Part<T>(Prefab(blueprint.name, [this](Node& node) { blueprint.BuildInto(node); }).Instantiate(parent));
+        return Part<T>(Prefab(blueprint.name, [this](Node& node) { blueprint.BuildInto(node); }).Instantiate(parent),
+                       blueprint.main);
     }
     /// Builds it on a node that exists, as a template of the catalogue does.
     void BuildInto(Node& node) const { blueprint.BuildInto(node); }
@@ -236,11 +239,12 @@ public:
 
 private:
     template <class U>
-    static U& Part(Node& node) {
+    static U& Part(Node& node, const std::string& main) {
+        Node& holder = main.empty() ? node : Require(node.Find(main), "The element's main part");
         if constexpr (std::same_as<U, Node>)
             return node;
         else
-            return Require(node.GetInChildren<T>(), "The element's main component");
+            return Require(holder.GetInChildren<T>(), "The element's main component");
     }
     template <class Change, class... Args>
     Of Changed(Change change, Args... args) const {

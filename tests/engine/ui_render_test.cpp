@@ -1,0 +1,68 @@
+#include "engine/assets/catalogue.h"
+#include "engine/render/renderer.h"
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using namespace ui;
+
+/// The share of the pixels in the area whose colour is near the wanted one.
+float ShareNear(const Bitmap& picture, Rect area, Color wanted, float tolerance = 0.12f) {
+    int near = 0;
+    int all = 0;
+    for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y)
+        for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x, ++all) {
+            const Color c = picture.Pixel(x, y);
+            near += std::abs(c.r - wanted.r) < tolerance && std::abs(c.g - wanted.g) < tolerance &&
+                    std::abs(c.b - wanted.b) < tolerance;
+        }
+    return all > 0 ? static_cast<float>(near) / static_cast<float>(all) : 0;
+}
+
+Element Offer(int index) {
+    const Color rarity = theme::RarityColor(index % 5);
+    return BoxPanel(theme::Slot, {Icon(theme::art::Star, 96).CenterAt(anchor::Center, 0, 14),
+                                  Literal(std::to_string((index + 1) * 25), theme::Small).DockBottom(8).Height(44)})
+        .Tint(rarity)
+        .Name("Offer" + std::to_string(index));
+}
+
+class UiRenderTest : public UiTest {};
+
+TEST_F(UiRenderTest, ThemedDialogLooksRight) {
+    InlineSprites::Register("star", Catalogue::Get<Sprite>(theme::art::Star));
+    Ref<PushButton> close;
+    Ref<TextLabel> title;
+    Ref<TextField> field;
+    Build(DialogFrame("Treasury of Vellmoor", {&close, &title},
+                      {Literal("Claim <color=#FFD56B>300 gold</color> and a <color=#B673FF>rare</color> relic "
+                               "<sprite=\"star\" index=0>\n<size=70%>Price ▲ 12% · stock ∞ · Привет, герой!</size>",
+                               theme::Body),
+                       Scroll(Grid(4, {190, 190}, Repeat(12, Offer))).Height(420),
+                       TextInput("Name your banner").Bind(field),
+                       Row({Button("Later", theme::Secondary), Button("Claim", theme::Primary)})}));
+    Frame();
+    const Vec2i size(540, 960);
+    const Bitmap picture = Renderer::Capture(size);
+    picture.SavePng("ui_dialog.png");
+
+    const float scale = static_cast<float>(size.x) / Screen::Size().x;
+    const auto pixels = [&](const Node& node) {
+        const Rect world = node.WorldRect();
+        // Rows of the picture count from the top.
+        return Rect{Vec2(world.min.x, Screen::Size().y - world.max.y) * scale,
+                    Vec2(world.max.x, Screen::Size().y - world.min.y) * scale};
+    };
+    const Node& window = *Scene::Find("Window");
+    // The veil darkens what is behind, the panel is violet and the title is written in cream on the ribbon.
+    EXPECT_GT(ShareNear(picture, {{4, 4}, {40, 40}}, theme::Night, 0.08f), 0.9f);
+    const Rect inside = pixels(window);
+    const Vec2 middle(inside.min.x + 16, inside.Center().y);
+    EXPECT_GT(ShareNear(picture, {middle, middle + Vec2(10, 40)}, Color::Rgb(0x2E2464), 0.2f), 0.8f);
+    EXPECT_GT(ShareNear(picture, pixels(title->GetNode()), theme::Cream, 0.1f), 0.05f);
+    EXPECT_FALSE(title->Overflows());
+}
+
+} // namespace
+} // namespace vm::test
