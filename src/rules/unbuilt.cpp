@@ -18,16 +18,6 @@ namespace {
 }
 } // namespace
 
-UpdateHeroData CombatEnv::CreateUpdateHeroData() const {
-    Unbuilt("CombatEnv::CreateUpdateHeroData");
-}
-std::vector<UpdateEnemyData> CombatEnv::CreateUpdateEnemyData() const {
-    Unbuilt("CombatEnv::CreateUpdateEnemyData");
-}
-HealthDeltas CombatEnv::CalcIncomingHealthDelta(const HealthDeltas&) const {
-    Unbuilt("CombatEnv::CalcIncomingHealthDelta");
-}
-
 // Called by the combat rules; their owners' files define them.
 void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
     Unbuilt("GameRules::DailyQuestTaskProgress");
