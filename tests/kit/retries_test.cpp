@@ -1,3 +1,5 @@
+#include "base/frame_loop.h"
+#include "base/http.h"
 #include "base/record.h"
 #include "kit/client/envelope.h"
 #include "kit/client/server.h"
@@ -5,8 +7,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <deque>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vm::test {
 namespace {
@@ -174,6 +179,47 @@ TEST_F(Retries, LostSessionIsRenewedAndTheRequestSignedForTheNewOne) {
     EXPECT_EQ(seen[1].session, "s2");
     EXPECT_EQ(seen[1].signature, kit::SignRequest(settings.signingKey, seen[1].body, "s2"));
     EXPECT_THAT(outcomes, ElementsAre("ok"));
+}
+
+/// Takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+        socklen_t size = sizeof address;
+        if (bind(_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(_socket, 8) != 0 ||
+            getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            Fail("Cannot listen");
+        _url = fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port));
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    ~SilentServer() { close(_socket); }
+
+    const std::string& Url() const { return _url; }
+
+private:
+    int _socket;
+    std::string _url;
+};
+
+TEST_F(Retries, HelloThatGetsNoAnswerIsGivenUpAfterTenSecondsOfGameTime) {
+    const SilentServer silent;
+    settings.productionServers.insert(settings.productionServers.begin(), silent.Url());
+    StartKit();
+    // Frames come faster than real time here, so only the game's clock can run out.
+    const auto playQuickly = [](double seconds) {
+        for (double played = 0; played < seconds; played += 0.125) {
+            Http::WaitForReplies(0.005);
+            FrameLoop::Tick(0.125);
+        }
+    };
+    playQuickly(9.5);
+    EXPECT_THAT(scripted.Take(), SizeIs(0));
+    playQuickly(1);
+    EXPECT_THAT(scripted.Take(), SizeIs(1)) << "the hello went on to the next address";
+    Play(1);
+    EXPECT_TRUE(Server::IsInitialized());
 }
 
 } // namespace

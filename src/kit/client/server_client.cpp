@@ -1,5 +1,7 @@
 #include "kit/client/server_client.h"
 
+#include "base/frame_loop.h"
+#include "base/http.h"
 #include "base/log.h"
 #include "base/preferences.h"
 #include "base/task.h"
@@ -17,6 +19,19 @@ constexpr double NewHelloSeconds = 10;
 Task<> RunAfterDelay(AliveToken, double seconds, std::function<void()> action) {
     co_await Delay(seconds);
     action();
+}
+
+/// The hello's limit counts game time as well as real time, so that a server that never answers is given up on at
+/// the pace of the game.
+Task<> AbortUnlessFinished(AliveToken, Http::CallId call, double seconds, std::shared_ptr<const bool> finished) {
+    for (double waited = 0; !*finished; waited += FrameLoop::DeltaTime()) {
+        if (waited >= seconds) {
+            Log::Info("Request timed out.");
+            Http::Abort(call);
+            co_return;
+        }
+        co_await NextFrame();
+    }
 }
 
 bool IsSafeOrigin(std::string_view origin) {
@@ -116,10 +131,17 @@ void ServerClient::Post(const CallPtr& call) {
         .caFile = _settings.caFile};
     if (call->sid)
         request.headers.emplace_back("Authorization", *call->sid);
-    Http::Post(std::move(request), [self = Ref<ServerClient>(this), call](const HttpResponse& response) {
-        if (self)
-            self->ServerRequestCompleted(call, response);
-    });
+    const auto finished = std::make_shared<bool>(false);
+    const Http::CallId sent =
+        Http::Post(std::move(request), [self = Ref<ServerClient>(this), call, finished](const HttpResponse& response) {
+            *finished = true;
+            if (call->isHello)
+                Log::Info("ReuqestToServerWithTimeout completed!");
+            if (self)
+                self->ServerRequestCompleted(call, response);
+        });
+    if (call->isHello)
+        AbortUnlessFinished(Token(), sent, HelloTimeoutSeconds, finished).Forget();
 }
 
 void ServerClient::ServerRequestCompleted(const CallPtr& call, const HttpResponse& response) {
