@@ -385,6 +385,9 @@ const std::vector<VOCost>& Conf::GetRatingCompetitionReward(int place) {
         });
     if (!row)
         Fail("GetRatingCompetitionReward: rewardConf == null, place: '{}'", place);
+    // An empty cell is no reward: the table is at fault, not the player.
+    if (row->Reward.empty())
+        Fail("GetRatingCompetitionReward: reward == null, place: '{}'", place);
     return row->Reward;
 }
 

@@ -1,4 +1,5 @@
 #include "rules/config/conf.h"
+#include "rules/config/csv.h"
 #include "support/base/sandbox.h"
 
 #include <gmock/gmock.h>
@@ -220,6 +221,57 @@ TEST_F(Lookups, ValidKindsAreTheStoredLists) {
     EXPECT_EQ(&Conf::GetValidKindsForCellType(BoardCellType::Trap), &Conf::ValidBoardTraps);
     EXPECT_EQ(Conf::GetValidKindsForCellType(BoardCellType::CardLevelUp), Conf::ValidCardLevelUps);
     EXPECT_EQ(Conf::GetValidKindsForCellType(BoardCellType::Enemy), Conf::ValidNoKind);
+}
+
+TEST_F(Lookups, IndexesGiveTheFirstRowThatAScanFinds) {
+    test::LogCapture log;
+    Conf::CombatEffects = CSV::ReadTable<VOCombatEffect>("combat/effects.csv", "kind,category,icon\n"
+                                                                               "a,positive,1\nb,negative,2\n"
+                                                                               "a,negative,3\nc,mastery,4\n"
+                                                                               "b,positive,5\n");
+    for (const char* kind : {"a", "b", "c", "d"}) {
+        const VOCombatEffect* scanned =
+            FindWhere(Conf::CombatEffects, [&](const VOCombatEffect& row) { return row.Kind == kind; });
+        EXPECT_EQ(Conf::GetCombatEffect(kind), scanned) << kind;
+    }
+
+    Conf::BoardMaps = CSV::ReadTable<VOBoardMap>("combat/board_maps.csv", "id,region,energy,biome,cells\n"
+                                                                          "1,1,5,forest,[0;0;start;]\n"
+                                                                          "2,1,6,forest,[0;0;start;]\n"
+                                                                          "1,1,7,forest,[0;0;start;]\n");
+    ASSERT_EQ(Conf::BoardMaps.size(), 3u);
+    EXPECT_EQ(Conf::GetBoardMap(1)->Energy, 5);
+    EXPECT_EQ(Conf::GetBoardMap(3), nullptr);
+
+    Conf::CombatEnemySpells = CSV::ReadTable<VOCombatEnemySpell>(
+        "combat/enemy_spells.csv", "kind,rarity,targeting,icon\nx,rare,self,1\nx,epic,self,2\ny,rare,self,3\n");
+    for (const VOCombatEnemySpell& row : Conf::CombatEnemySpells)
+        EXPECT_EQ(Conf::GetCombatEnemySpell(row.Kind, row.Rarity), &row);
+    EXPECT_EQ(Conf::GetCombatEnemySpell("y", TRarity::Epic), nullptr);
+
+    Conf::RegionsList = VORegion::BuildRegions(Conf::BoardMaps);
+    EXPECT_EQ(Conf::GetRegionIndexByMapIndex(2), 1);
+    EXPECT_THROW(Conf::GetRegionIndexByMapIndex(9), Error);
+    EXPECT_THROW(Conf::GetBalance(CombatDifficulty::Hard, 1), Error) << "no table for the difficulty";
+}
+
+TEST_F(Lookups, RatingRewardsByPlace) {
+    for (const auto& [min, max, gold] : std::vector<std::tuple<int, int, int>>{{1, 1, 100}, {2, 10, 50}, {11, 20, 0}}) {
+        VORatingCompetitionReward row;
+        row.MinPlace = min;
+        row.MaxPlace = max;
+        if (gold > 0)
+            row.Reward = {VOCost("gold", gold)};
+        Conf::RatingCompetitionRewards.Add(row);
+    }
+    EXPECT_EQ(Conf::GetRatingCompetitionReward(1)[0].Count(), 100);
+    EXPECT_EQ(Conf::GetRatingCompetitionReward(10)[0].Count(), 50);
+    EXPECT_THAT(
+        [] { Conf::GetRatingCompetitionReward(15); },
+        testing::ThrowsMessage<Error>(testing::StrEq("GetRatingCompetitionReward: reward == null, place: '15'")));
+    EXPECT_THAT(
+        [] { Conf::GetRatingCompetitionReward(21); },
+        testing::ThrowsMessage<Error>(testing::StrEq("GetRatingCompetitionReward: rewardConf == null, place: '21'")));
 }
 
 } // namespace
