@@ -9,19 +9,15 @@
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "engine/script/script_driver.h"
 
-#include <chrono>
-#include <thread>
-
 namespace vm {
 namespace {
-
-using Steady = std::chrono::steady_clock;
 
 constexpr Vec2i HeadlessSize{540, 960};
 /// After a stall the game goes on from where it was rather than leaping ahead.
@@ -92,21 +88,20 @@ void RunTimedFrame(double seconds) {
     FrameLoop::Tick(std::min(seconds, LongestFrameSeconds));
 }
 
+// While minimised it waits on the window's events and runs no frames; the first frame after counts the time missed.
 void RunWindowed(ScriptDriver* script) {
-    Steady::time_point last = Steady::now();
-    Steady::time_point due = last;
+    FramePacer pacer;
     while (!state.exitCode) {
         HandleWindowEvents();
         if (state.isMinimised)
             continue;
-        const Steady::time_point now = Steady::now();
+        const double seconds = pacer.BeginFrame();
         if (script)
             RunScriptedFrame(*script);
         else
-            RunTimedFrame(std::chrono::duration<double>(now - std::exchange(last, now)).count());
+            RunTimedFrame(seconds);
         Window::Present();
-        due = std::max(now, due + std::chrono::nanoseconds(1'000'000'000 / state.frameRate));
-        std::this_thread::sleep_until(due);
+        pacer.Wait(state.frameRate);
     }
 }
 
