@@ -116,7 +116,13 @@ Surface Prism(const Statement& statement) {
     if (statement.word == "cone")
         radii.y = 0;
     const float bevel = statement.Number("bevel", 0);
-    return Revolve(statement, {{radii.x, 0}, {radii.y, height - bevel}, {radii.y - bevel, height}}, 6);
+    Surface surface = Revolve(statement, {{radii.x, 0}, {radii.y, height - bevel}, {radii.y - bevel, height}}, 6);
+    // Like a box's, a lean moves the top sideways and the rest in proportion to its height.
+    const Vec2 lean = statement.Pair("lean", Vec2(0));
+    for (Surface::Triangle& triangle : surface.triangles)
+        for (Vec3& corner : triangle.corners)
+            corner += Vec3(lean.x, 0, lean.y) * (height != 0 ? corner.y / height : 0);
+    return surface;
 }
 
 Surface Sphere(const Statement& statement) {
