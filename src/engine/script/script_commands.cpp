@@ -40,11 +40,12 @@ void RequireCount(const Arguments& words, std::size_t low, std::size_t high, std
         Fail("expected \"{}\"", usage);
 }
 
-template <class Handler>
+/// The nearest node at or above this one with a running handler of any of those kinds.
+template <class... Handlers>
 Node* NearestWith(Node* node) {
     for (; node; node = node->Parent())
         for (const auto& component : node->ComponentList())
-            if (component->IsRunning() && dynamic_cast<Handler*>(component.get()))
+            if (component->IsRunning() && (dynamic_cast<Handlers*>(component.get()) || ...))
                 return node;
     return nullptr;
 }
@@ -63,9 +64,9 @@ bool IsUnwired(const Node& node) {
     return button && typeid(*button) == typeid(PushButton) && button->Clicked.ListenerCount() == 0;
 }
 
-/// Where a press on the target lands, after checking that a player's press there would reach a handler of that kind
-/// that belongs to the target. The front-most match that passes wins; else the first one's fault is reported.
-template <class Handler>
+/// Where a press on the target lands, after checking that a player's press there would reach a handler of one of those
+/// kinds that belongs to the target. The front-most match that passes wins; else the first one's fault is reported.
+template <class... Handlers>
 Vec2 AimAt(std::string_view name, std::string_view action) {
     const std::vector<Node*> candidates = FindShown(name);
     if (candidates.empty())
@@ -84,12 +85,11 @@ Vec2 AimAt(std::string_view name, std::string_view action) {
                                    point.y, name, action);
             if (!hit.node->IsInside(*target) && !target->IsInside(*hit.node))
                 return fmt::format("\"{}\" is covered by \"{}\"", name, hit.node->FullName());
-            const Node* handler = NearestWith<Handler>(hit.node);
+            const Node* handler = NearestWith<Handlers...>(hit.node);
             if (!handler)
                 return fmt::format("nothing handles \"{}\" being {}", name, action);
-            if constexpr (std::is_same_v<Handler, IClickHandler>)
-                if (IsUnwired(*handler))
-                    return fmt::format("\"{}\" is a button that nothing listens to", name);
+            if (IsUnwired(*handler))
+                return fmt::format("\"{}\" is a button that nothing listens to", name);
             return std::nullopt;
         }();
         if (!fault)
@@ -102,7 +102,7 @@ Vec2 AimAt(std::string_view name, std::string_view action) {
 
 Task<> Tap(Arguments words) {
     RequireCount(words, 2, 2, "tap NAME");
-    const Vec2 point = AimAt<IClickHandler>(words[1], "tapped");
+    const Vec2 point = AimAt<IClickHandler, IPressHandler>(words[1], "tapped");
     Input::PointerMove(point);
     Input::PointerDown(point);
     co_await NextFrame();
@@ -114,7 +114,7 @@ Task<> Hold(Arguments words) {
     RequireCount(words, 2, 3, "hold NAME [SECONDS]");
     const double seconds = OptionalNumberAt(words, 2, "The time to hold", DefaultHoldSeconds);
     AllowMoreTime(seconds);
-    const Vec2 point = AimAt<IPressHandler>(words[1], "held");
+    const Vec2 point = AimAt<IPressHandler, IClickHandler>(words[1], "held");
     Input::PointerMove(point);
     Input::PointerDown(point);
     co_await DelayReal(seconds);

@@ -79,6 +79,9 @@ void Describe(const Node& node, int depth, std::string& out) {
     if (node.Size() != Vec2(0)) {
         const Rect rect = node.WorldRect();
         out += fmt::format(" at {:.0f},{:.0f} size {:.0f}x{:.0f}", rect.min.x, rect.min.y, rect.Width(), rect.Height());
+    } else if (!node.GetInParents<Canvas>()) {
+        const Vec3 position = node.Position();
+        out += fmt::format(" in the world at {:.2f},{:.2f},{:.2f}", position.x, position.y, position.z);
     }
     out += '\n';
     for (const auto& child : node.ChildList())

@@ -33,7 +33,7 @@ constexpr std::array Items{
     Item{"Hedge Crown", "crown", 4, "King of a kingdom of three hedgehogs."},
 };
 
-constexpr const char* Intro = "Rest by the fire, <color=#FFD56B>wayfarer</color>. Your satchel holds "
+constexpr const char* Intro = "Rest by the fire, <color=#6A3DC8>wayfarer</color>. Your satchel holds "
                               "<sprite=\"Sample/Icons/coins\"> crowns, <sprite=\"Sample/Icons/potion\"> potions and "
                               "stranger things. Tap a cell to walk there.";
 
@@ -41,13 +41,15 @@ constexpr const char* Intro = "Rest by the fire, <color=#FFD56B>wayfarer</color>
 
 ui::Element SampleDialog::Build() {
     using namespace ui;
-    return DialogFrame(
-               "The Wayfarer's Rest", {},
-               {
+    // Not a modal dialog: it leaves the scene above it in view and open to taps.
+    Insets padding = theme::DialogPanel.padding;
+    padding.top += 70;
+    Element body =
+        Column({
                    Panel(theme::Parchment, {Literal(Intro, theme::InkBody).Name("Intro")}),
                    Scroll(Grid(4, {196, 196}, Repeat(static_cast<int>(Items.size()), [this](int i) { return Slot(i); }))
                               .Gap(theme::Gap))
-                       .Height(430)
+                       .Height(412)
                        .Name("Satchel"),
                    Literal("Tap an item to look at it.", theme::Flavor).Name("Chosen").Bind(_chosen),
                    Row({TextInput("Name your wayfarer").Name("NameField").Bind(_name).FillWidth(),
@@ -56,8 +58,11 @@ ui::Element SampleDialog::Build() {
                    Row({Literal("", theme::Strong).Name("Greeting").Bind(_greeting).FillWidth(),
                         Literal("", theme::Caption).Name("Cheers").Bind(_cheers)}),
                })
+            .Name("Body")
+            .Gap(theme::Gap);
+    return Panel(theme::DialogPanel, {std::move(body), TitleRibbon("The Wayfarer's Rest").CenterAt(anchor::Top, 0, 4)})
         .Name("Dialog")
-        .At(anchor::Bottom, 0, 40);
+        .Pad(padding);
 }
 
 ui::Element SampleDialog::Slot(int index) {

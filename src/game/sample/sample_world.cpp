@@ -79,8 +79,9 @@ void SampleWorld::SetUpView() {
     Camera& lens = camera.Add<Camera>();
     lens.fieldOfView = 46;
     lens.background = Color::Rgb(0x241c4a);
-    camera.SetPosition({0, 5.2f, -5.6f});
-    camera.LookAt({0, -0.9f, 1.2f});
+    // The board sits in the upper part of the screen, above the dialog.
+    camera.SetPosition({0, 8.2f, -8.6f});
+    camera.LookAt({0, 0, -3.4f});
     Input::SetViewpoint(&lens);
 }
 
@@ -111,7 +112,8 @@ void SampleWorld::PlaceFigure() {
     Node& figure = Place("Sample/Wayfarer", GetNode());
     figure.SetName("Wayfarer");
     figure.SetPosition(CellCentre(0, 0) + Vec3(0, CellTop, 0));
-    figure.SetEuler({0, 200, 0});
+    figure.SetEuler({0, 195, 0});
+    figure.SetLocalScale(1.35f);
     _figure = figure;
     _animator = figure.Get<Animator>();
     Node& sparkle = Place("Sample/Sparkle", figure);
