@@ -25,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAs<vm::VOBoardMapBalance>(text);
     ReadAs<vm::VOShopLootBox>(text);
     ReadAs<vm::VODailyEvent>(text);
+    ReadAs<vm::VOShopDailyOffer>(text);
+    ReadAs<vm::VOProfileTask>(text);
+    ReadAs<vm::VOMapRewards>(text);
+    ReadAs<vm::VOEquipment>(text);
+    ReadAs<vm::VOBoardTrap>(text);
+    ReadAs<vm::VOCombatEnemy>(text);
+    ReadAs<vm::VOCombatPlayerSpell>(text);
     try {
         vm::VORatingCompetitionReferences references;
         references.Assign(vm::VOReferences("fuzz.csv", text));
