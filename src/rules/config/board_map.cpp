@@ -157,22 +157,6 @@ bool VOBoardMap::IsReplayableRegion() const {
     return RegionId >= References::MIN_REPLAYABLE_REGION_ID;
 }
 
-Table<VORegion> VORegion::BuildRegions(const Table<VOBoardMap>& maps) {
-    Table<VORegion> regions;
-    std::vector<VORegion> built;
-    for (const VOBoardMap& map : maps) {
-        VORegion* region = FindWhere(built, [&](const VORegion& row) { return row.RegionId == map.RegionId; });
-        if (!region)
-            region = &built.emplace_back(VORegion{map.RegionId, {}, map.Biome});
-        else if (region->Biome != map.Biome)
-            Fail("region have maps with different biomes");
-        region->MapIds.push_back(map.Id);
-    }
-    for (VORegion& region : built)
-        regions.Add(std::move(region));
-    return regions;
-}
-
 void VOBoardMapBalance::Assign(const CSV& row) {
     MapId = row.GetInt("map_id");
     BaseDamage = row.GetFloat("base_damage");

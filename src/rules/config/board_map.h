@@ -132,10 +132,6 @@ struct VORegion {
     BoardMapBiome Biome = BoardMapBiome::Forest;
 
     RowKey Key() const { return RegionId; }
-
-    /// One region for each region id of the maps, in order of first appearance. Throws if a region's maps differ
-    /// in biome.
-    static Table<VORegion> BuildRegions(const Table<VOBoardMap>& maps);
 };
 
 } // namespace vm

@@ -56,17 +56,6 @@ HeroUpgrade VOHeroUpgrade::ParseHeroUpgrade(std::string_view text) {
     return upgrade;
 }
 
-void VOHeroUpgrade::NumberSteps(Table<VOHeroUpgrade>& upgrades) {
-    OrderedMap<std::string, int> active;
-    OrderedMap<std::string, int> classSteps;
-    for (VOHeroUpgrade& row : upgrades) {
-        if (row.Upgrade.Variant == HeroUpgradeVariant::Active)
-            row.Upgrade.IntValue = ++active[row.Kind];
-        else if (row.Upgrade.Variant == HeroUpgradeVariant::Class)
-            row.Upgrade.IntValue = ++classSteps[row.Kind];
-    }
-}
-
 void VOHeroUpgrade::Assign(const CSV& row) {
     Kind = row.GetString("kind");
     Level = row.GetInt("level");

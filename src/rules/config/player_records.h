@@ -76,8 +76,6 @@ struct VOHeroUpgrade : VOEqual {
     HeroUpgrade Upgrade;
 
     static HeroUpgrade ParseHeroUpgrade(std::string_view text);
-    /// Counts each hero's Active upgrades from 1 in table order, and likewise its Class upgrades.
-    static void NumberSteps(Table<VOHeroUpgrade>& upgrades);
 
     void Assign(const CSV& row);
     RowKey Key() const { return {Kind, Level}; }

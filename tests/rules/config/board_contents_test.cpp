@@ -213,20 +213,5 @@ TEST(BoardContents, BonusMapsFromTemplates) {
     EXPECT_EQ(BonusMapData().DifficultyMapId, -1);
 }
 
-TEST(BoardContents, RegionsFollowTheMaps) {
-    const std::string header = "id,region,energy,biome,cells\n";
-    const auto maps = Read<VOBoardMap>(header + "1,1,5,forest,[0;0;start;]\n2,2,5,snow,[0;0;start;]\n"
-                                                "3,1,5,forest,[0;0;start;]\n",
-                                       "combat/board_maps.csv");
-    const Table<VORegion> regions = VORegion::BuildRegions(maps);
-    ASSERT_EQ(regions.size(), 2u);
-    EXPECT_EQ(regions[0].MapIds, (std::vector<int>{1, 3}));
-    EXPECT_EQ(regions.Find(2)->Biome, BoardMapBiome::Icecrown);
-
-    const auto mixed =
-        Read<VOBoardMap>(header + "1,1,5,forest,[0;0;start;]\n2,1,5,snow,[0;0;start;]\n", "combat/board_maps.csv");
-    EXPECT_THAT(ErrorOf([&] { VORegion::BuildRegions(mixed); }), HasSubstr("region have maps with different biomes"));
-}
-
 } // namespace
 } // namespace vm

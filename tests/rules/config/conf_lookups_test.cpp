@@ -249,7 +249,7 @@ TEST_F(Lookups, IndexesGiveTheFirstRowThatAScanFinds) {
         EXPECT_EQ(Conf::GetCombatEnemySpell(row.Kind, row.Rarity), &row);
     EXPECT_EQ(Conf::GetCombatEnemySpell("y", TRarity::Epic), nullptr);
 
-    Conf::RegionsList = VORegion::BuildRegions(Conf::BoardMaps);
+    Conf::RegionsList.Add({1, {1, 2}, BoardMapBiome::Forest});
     EXPECT_EQ(Conf::GetRegionIndexByMapIndex(2), 1);
     EXPECT_THROW(Conf::GetRegionIndexByMapIndex(9), Error);
     EXPECT_THROW(Conf::GetBalance(CombatDifficulty::Hard, 1), Error) << "no table for the difficulty";

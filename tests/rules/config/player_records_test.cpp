@@ -86,7 +86,7 @@ TEST_F(Heroes, ExperienceRowsKeepTheFirstOfEqualValues) {
         EXPECT_EQ(Conf::GetHeroLevel(exp), level) << exp;
 }
 
-TEST_F(Heroes, UpgradesAreNumberedPerHeroAndVariant) {
+TEST_F(Heroes, UpgradeCells) {
     auto upgrades = CSV::ReadTable<VOHeroUpgrade>("hero_upgrades.csv", "kind,level,card,upgrade\n"
                                                                        "hr_a,5,10,active\n"
                                                                        "hr_b,2,5,active\n"
@@ -94,14 +94,10 @@ TEST_F(Heroes, UpgradesAreNumberedPerHeroAndVariant) {
                                                                        "hr_a,12,25,passive\n"
                                                                        "hr_a,15,30,active\n"
                                                                        "hr_a,20,40,health_passive 7\n");
-    VOHeroUpgrade::NumberSteps(upgrades);
-    const std::vector<std::pair<HeroUpgradeVariant, int>> expected{
-        {HeroUpgradeVariant::Active, 1},  {HeroUpgradeVariant::Active, 1}, {HeroUpgradeVariant::Class, 1},
-        {HeroUpgradeVariant::Passive, 0}, {HeroUpgradeVariant::Active, 2}, {HeroUpgradeVariant::Effect, 0}};
-    for (int i = 0; i < SizeOf(expected); ++i) {
-        EXPECT_EQ(upgrades[i].Upgrade.Variant, expected[i].first) << i;
-        EXPECT_EQ(upgrades[i].Upgrade.IntValue, expected[i].second) << i;
-    }
+    using V = HeroUpgradeVariant;
+    const std::vector<V> expected{V::Active, V::Active, V::Class, V::Passive, V::Active, V::Effect};
+    for (int i = 0; i < SizeOf(expected); ++i)
+        EXPECT_EQ(upgrades[i].Upgrade.Variant, expected[i]) << i;
     EXPECT_FALSE(upgrades[2].Upgrade.EffectDesc);
     EXPECT_FALSE(upgrades[2].Upgrade.Effect);
     EXPECT_EQ(upgrades[5].Upgrade.EffectDesc->Values, std::vector<int>{7});
