@@ -213,5 +213,52 @@ TEST(BoardContents, BonusMapsFromTemplates) {
     EXPECT_EQ(BonusMapData().DifficultyMapId, -1);
 }
 
+TEST(BoardContents, ChestsAndRewardRows) {
+    const auto chests = Read<VOBoardChest>("kind,value\ngold1,gold 15\ngold2,gold\n", "combat/board_chests.csv");
+    EXPECT_EQ(chests[0].Value, VOCost("gold", 15));
+    EXPECT_EQ(chests[1].Value, VOCost("gold", 1));
+
+    const auto prizes = Read<VOBoardPrizeChest>("kind,type,prize\n"
+                                                "pc_a,small,mdust 5;equip_random_common 1\n"
+                                                "pc_b,,\n",
+                                                "combat/board_prize_chests.csv");
+    EXPECT_EQ(prizes[0].Type, "small");
+    EXPECT_EQ(prizes[0].Prize, std::vector<VOCost>{VOCost("mdust", 5)});
+    ASSERT_EQ(prizes[0].RandomPrize.size(), 1u);
+    EXPECT_TRUE(prizes[0].RandomPrize[0].IsRandom());
+    EXPECT_TRUE(prizes[1].Prize.empty());
+    EXPECT_TRUE(prizes[1].RandomPrize.empty());
+
+    const auto regions =
+        Read<VORegionRewards>("region_id,region_prize\n1,crystal 20\n2,\n1,gold 1\n", "heroic/region_rewards.csv");
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].RegionPrize, std::vector<VOCost>{VOCost("crystal", 20)});
+    EXPECT_TRUE(regions[1].RegionPrize.empty());
+
+    const auto bonus = Read<VOBonusMapRewards>("id,cell_prize,map_prize\n3,exp 5,gold 9;card_random 2 4\n",
+                                               "bonus_maps/bonus_rewards.csv");
+    EXPECT_EQ(bonus[0].CellPrize, std::vector<VOCost>{VOCost("exp", 5)});
+    EXPECT_EQ(bonus[0].MapPrize, std::vector<VOCost>{VOCost("gold", 9)});
+    EXPECT_EQ(bonus[0].MapRandomPrize[0].Max(), 4);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> broken{
+        {"combat/board_chests.csv:2",
+         [] { Read<VOBoardChest>("kind,value\ngold1,gold x\n", "combat/board_chests.csv"); }},
+        {"bonus_maps/bonus_rewards.csv:2",
+         [] { Read<VOBonusMapRewards>("id,map_prize\n1,card_random 2\n", "bonus_maps/bonus_rewards.csv"); }},
+        {"bonus_maps/bonus_difficulties.csv:2",
+         [] {
+             Read<VOBonusMapBalance>("id,biome,enemies,boss\n1,forest,,en_boss\n", "bonus_maps/bonus_difficulties.csv");
+         }},
+        {"bonus_maps/bonus_difficulties.csv:2",
+         [] {
+             Read<VOBonusMapBalance>("id,biome,enemies,boss\n1,lava,en_a,en_boss\n",
+                                     "bonus_maps/bonus_difficulties.csv");
+         }},
+    };
+    for (const auto& [where, read] : broken)
+        EXPECT_THAT(ErrorOf(read), HasSubstr(where));
+}
+
 } // namespace
 } // namespace vm
