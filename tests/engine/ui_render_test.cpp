@@ -45,7 +45,7 @@ TEST_F(UiRenderTest, ThemedDialogLooksRight) {
     Frame();
     const Vec2i size(540, 960);
     const Bitmap picture = Renderer::Capture(size);
-    picture.SavePng("ui_dialog.png");
+    picture.SavePng(Path(testing::TempDir()) / "vellmoor_ui_dialog.png");
 
     const float scale = static_cast<float>(size.x) / Screen::Size().x;
     const auto pixels = [&](const Node& node) {

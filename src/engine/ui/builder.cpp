@@ -243,6 +243,19 @@ Blueprint Scroll(Maker<ScrollView> make, Axis direction, Element content) {
     return blueprint;
 }
 
+Blueprint VirtualScroll(Maker<VirtualGrid> make, Vec2 cellSize, int across, Axis direction) {
+    Blueprint blueprint = Scroll(&AddComponent<ScrollView>, direction, Box());
+    blueprint.name = "VirtualScroll";
+    blueprint.create = [make, create = std::move(blueprint.create), cellSize, across](Node& node) {
+        create(node);
+        VirtualGrid& grid = make(node);
+        grid.CellSize = cellSize;
+        grid.Across = across;
+        grid.Spacing = Vec2(theme::Gap);
+    };
+    return blueprint;
+}
+
 Blueprint Embedded(std::string name, Blueprint::Step create) {
     return Described(std::move(name), std::move(create));
 }

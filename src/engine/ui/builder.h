@@ -2,6 +2,7 @@
 
 #include "engine/ui/element.h"
 #include "engine/ui/theme.h"
+#include "engine/ui/virtual_grid.h"
 
 #include <typeinfo>
 
@@ -41,6 +42,7 @@ Blueprint TitledButton(Maker<PushButton> make, std::string key, const theme::Fra
 Blueprint IconButton(Maker<PushButton> make, std::string iconKey, float size);
 Blueprint Tappable(Maker<PushButton> make, Blueprint look);
 Blueprint Scroll(Maker<ScrollView> make, Axis direction, Element content);
+Blueprint VirtualScroll(Maker<VirtualGrid> make, Vec2 cellSize, int across, Axis direction);
 Blueprint Embedded(std::string name, Blueprint::Step create);
 } // namespace detail
 
@@ -135,6 +137,12 @@ Of<T> Scroll(Element content) {
 template <class T = ScrollView>
 Of<T> ScrollSideways(Element content) {
     return Of<T>(detail::Scroll(&AddComponent<T, ScrollView>, Horizontal, std::move(content)));
+}
+
+/// A scroll view over a long run of equal cells, of which only those in sight exist: bind it and call Init.
+template <class T = VirtualGrid>
+Of<T> VirtualScroll(Vec2 cellSize, int across = 0, Axis direction = Vertical) {
+    return Of<T>(detail::VirtualScroll(&AddComponent<T, VirtualGrid>, cellSize, across, direction));
 }
 
 Of<TabBar> Tabs(const std::vector<std::string>& keys);

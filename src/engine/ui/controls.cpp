@@ -317,6 +317,12 @@ bool Dropdown::OnKey(Key key) {
     return true;
 }
 
+void Dropdown::OnFocusLost() {
+    const PointerEvent* press = Input::CurrentPress();
+    if (!(press && press->hovered && _list && press->hovered->IsInside(*_list)))
+        Close();
+}
+
 void Dropdown::OnCreated() {
     SetValueWithoutNotify(_value);
 }

@@ -142,7 +142,8 @@ public:
 
     void OnPointerClick(PointerEvent& event) override;
     bool OnKey(Key key) override;
-    void OnFocusLost() override { Close(); }
+    /// A press in its open list takes the focus away but leaves the list to handle it.
+    void OnFocusLost() override;
 
 protected:
     void OnCreated() override;

@@ -12,7 +12,7 @@ constexpr float WheelStep = 120;
 constexpr float Deceleration = 0.135f;
 /// How fast content that was pulled past an end springs back, per second.
 constexpr float Springiness = 11;
-constexpr float StopSpeed = 1;
+constexpr float StopSpeed = 8;
 
 /// How far content that is pulled `over` past its end follows the pointer, rubber-like.
 float RubberBand(float over, float viewSize) {

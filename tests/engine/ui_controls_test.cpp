@@ -1,0 +1,136 @@
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using namespace ui;
+
+class UiControlsTest : public UiTest {};
+
+TEST_F(UiControlsTest, AButtonShowsItsStateAndClicksOnlyWhileInteractable) {
+    Ref<PushButton> button;
+    Build(Button("bt_claim").Bind(button).At(anchor::Center));
+    int clicks = 0;
+    int anyClicks = 0;
+    button->Clicked.Add(button.Get(), [&] { ++clicks; });
+    const Connection any = PushButton::AnyClicked().Subscribe([&](PushButton&) { ++anyClicks; });
+    const Vec2 center = CenterOf(button->GetNode());
+    const Vec3 rest = button->GetNode().LocalScale();
+
+    Input::PointerDown(center);
+    EXPECT_EQ(button->CurrentState(), SelectionState::Pressed);
+    EXPECT_LT(button->GetNode().LocalScale().x, rest.x);
+    Input::PointerUp(center);
+    EXPECT_EQ(button->GetNode().LocalScale(), rest);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(anyClicks, 1);
+
+    button->SetInteractable(false);
+    EXPECT_EQ(button->CurrentState(), SelectionState::Disabled);
+    EXPECT_EQ(button->GetNode().Get<Graphic>()->GetColor(), button->DisabledColor);
+    const float dimmed = button->TitleLabel()->Alpha();
+    EXPECT_LT(dimmed, 1);
+    Tap(center);
+    EXPECT_EQ(clicks, 1);
+    button->SetInteractable(true);
+    EXPECT_EQ(button->TitleLabel()->Alpha(), 1);
+
+    button->Clicked.Remove(button.Get());
+    Tap(center);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(anyClicks, 2);
+}
+
+TEST_F(UiControlsTest, TogglesSlidersAndDropdownsChangeWithOrWithoutNotice) {
+    Ref<Toggle> toggle;
+    Ref<Slider> slider;
+    Ref<Dropdown> dropdown;
+    Build(Column({Checkbox("music").Bind(toggle), SliderBar(0, 10).Bind(slider).Width(600),
+                  Select({"Easy", "Hard"}, "Choose").Bind(dropdown).Width(600)})
+              .Width(800));
+    std::vector<std::string> heard;
+    toggle->ValueChanged.Add([&](bool on) { heard.push_back(on ? "on" : "off"); });
+    slider->ValueChanged.Add([&](float value) { heard.push_back(fmt::format("{}", value)); });
+    dropdown->ValueChanged.Add([&](int value) { heard.push_back(fmt::format("#{}", value)); });
+
+    EXPECT_FALSE(toggle->Mark->IsActive());
+    Tap(CenterOf(toggle->GetNode()));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(toggle->Mark->IsActive());
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_FALSE(toggle->Mark->IsActive());
+
+    slider->WholeNumbers = true;
+    const Rect track = slider->GetNode().WorldRect();
+    Tap({track.min.x + track.Width() * 0.68f, track.Center().y});
+    EXPECT_EQ(slider->Value(), 7);
+    EXPECT_FLOAT_EQ(slider->Fill->AnchorMax().x, 0.7f);
+    slider->SetValueWithoutNotify(20);
+    EXPECT_EQ(slider->Value(), 10);
+
+    // Nothing is chosen until the player chooses: the placeholder shows.
+    EXPECT_EQ(dropdown->Value(), -1);
+    EXPECT_EQ(dropdown->Caption->GetText(), "Choose");
+    Tap(CenterOf(dropdown->GetNode()));
+    ASSERT_TRUE(dropdown->IsOpen());
+    Node* hard = Scene::Find("DropdownList/Options/Hard");
+    ASSERT_TRUE(hard);
+    Tap(CenterOf(*hard));
+    EXPECT_FALSE(dropdown->IsOpen());
+    EXPECT_EQ(dropdown->Value(), 1);
+    EXPECT_EQ(dropdown->Caption->GetText(), "Hard");
+    // A press beside the open list closes it and changes nothing.
+    Tap(CenterOf(dropdown->GetNode()));
+    Tap({5, 5});
+    EXPECT_FALSE(dropdown->IsOpen());
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"on", "7", "#1"}));
+}
+
+TEST_F(UiControlsTest, ATextFieldTakesTypingWithinItsLimits) {
+    Ref<TextField> field;
+    Build(TextInput("Name").Bind(field).Width(700));
+    field->CharacterLimit = 6;
+    std::vector<std::string> changes, ends;
+    field->ValueChanged.Add([&](const std::string& text) { changes.push_back(text); });
+    field->EditEnded.Add([&](const std::string& text) { ends.push_back(text); });
+    EXPECT_TRUE(field->Placeholder->IsActive());
+
+    Input::TypeText("ignored");
+    EXPECT_EQ(field->GetText(), "");
+    Tap(CenterOf(field->GetNode()));
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(field->Caret->IsActive());
+    Input::TypeText("Žofie-Anna");
+    EXPECT_EQ(field->GetText(), "Žofie-");
+    Input::KeyDown(Key::Backspace);
+    Input::KeyDown(Key::Home);
+    Input::TypeText("<");
+    EXPECT_EQ(field->GetText(), "<Žofie");
+    EXPECT_EQ(field->Display->PlainText(), "<Žofie");
+    Input::KeyDown(Key::Enter);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ends, std::vector<std::string>{"<Žofie"});
+
+    field->SetTextWithoutNotify("Quiet");
+    EXPECT_EQ(changes.back(), "<Žofie");
+    field->IntegerOnly = true;
+    field->SetText("");
+    field->Focus();
+    Input::TypeText("-1a2-");
+    EXPECT_EQ(field->GetText(), "-12");
+}
+
+TEST_F(UiControlsTest, TabsShowTheChosenOne) {
+    Ref<TabBar> tabs;
+    Build(Tabs({"tab_a", "tab_b", "tab_c"}).Bind(tabs));
+    int told = -1;
+    tabs->ValueChanged.Add([&](int index) { told = index; });
+    Tap(CenterOf(tabs->GetNode().Child(2)));
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(tabs->GetNode().Child(2).Find("Chosen")->IsActive());
+    EXPECT_FALSE(tabs->GetNode().Child(0).Find("Chosen")->IsActive());
+}
+
+} // namespace
+} // namespace vm::test
