@@ -53,6 +53,8 @@ struct QuorvaneSettings {
     std::string caFile;
     /// The link that the game was started with, if any.
     std::string launchUrl;
+    /// For tests of the game's resilience: about half of all good replies are taken for lost connections.
+    bool simulateNetworkFailures = false;
 
     void Fields(Record& record);
 

@@ -8,6 +8,7 @@ namespace vm::test {
 namespace {
 
 using kit::Server;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
@@ -39,6 +40,25 @@ TEST_F(Online, SaveAndNicknameComeBackFromTheServer) {
     EXPECT_EQ(game.Gold(), "2");
     EXPECT_EQ(game.save->Nickname(), "Рыцарь");
     EXPECT_THAT(sandbox.log.errors, IsEmpty());
+}
+
+TEST_F(Online, LostRepliesCostNoSaveAndNoReload) {
+    settings.simulateNetworkFailures = true;
+    Launch();
+    for (int wait = 0; wait < 60 && !game.save; ++wait)
+        Play(1);
+    ASSERT_TRUE(game.save);
+    for (int progress = 1; progress <= 10; ++progress) {
+        game.Save(std::to_string(progress), progress);
+        Play(1.5);
+    }
+    Play(20);
+    EXPECT_EQ(game.reloads, 0);
+    EXPECT_THAT(sandbox.log.errors, Contains("Simulate network failure!"));
+
+    settings.simulateNetworkFailures = false;
+    LaunchFromServer();
+    EXPECT_EQ(game.Gold(), "10");
 }
 
 TEST_F(Online, QuittingWritesTheSaveThatWasHeldBack) {

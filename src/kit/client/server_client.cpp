@@ -4,6 +4,7 @@
 #include "base/http.h"
 #include "base/log.h"
 #include "base/preferences.h"
+#include "base/random.h"
 #include "base/task.h"
 #include "kit/client/envelope.h"
 #include "kit/kit_state.h"
@@ -145,6 +146,11 @@ void ServerClient::Post(const CallPtr& call) {
 }
 
 void ServerClient::ServerRequestCompleted(const CallPtr& call, const HttpResponse& response) {
+    if (response.result == HttpResult::Success && _settings.simulateNetworkFailures &&
+        Random::ForUtils().Next(2) == 0) {
+        Log::Error("Simulate network failure!");
+        return RetryIfWanted(call, {ServerErrorKind::ConnectionError});
+    }
     if (response.result == HttpResult::Success)
         OnSuccess(*call, response);
     else if (response.result != HttpResult::ProtocolError)
