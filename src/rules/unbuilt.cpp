@@ -4,6 +4,7 @@
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
+#include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/hero.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
@@ -18,9 +19,22 @@ namespace {
 }
 } // namespace
 
+void CombatEnv::LoadContent(const CombatSave&) {
+    Unbuilt("CombatEnv::LoadContent");
+}
+void CombatEnv::MigrateSave(CombatSave&) {
+    Unbuilt("CombatEnv::MigrateSave");
+}
+void UserEnv::SetCost(std::string_view, int) {
+    Unbuilt("UserEnv::SetCost");
+}
+
 // Called by the combat rules; their owners' files define them.
 void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
     Unbuilt("GameRules::DailyQuestTaskProgress");
+}
+BonusMapEnv& GameRules::BonusMapEnv() {
+    Unbuilt("GameRules::BonusMapEnv");
 }
 RatingCompetitionEnv& GameRules::RatingCompetitionEnv() {
     Unbuilt("GameRules::RatingCompetitionEnv");

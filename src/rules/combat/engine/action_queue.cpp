@@ -51,12 +51,6 @@ void CombatEnv::TryShowAccumulatedMessages() {
         AddAction(BaseCombatAction{});
 }
 
-const VOBoardMap& CombatEnv::Map() const {
-    if (!m_BoardMap)
-        Fail("There is no run");
-    return *m_BoardMap;
-}
-
 bool CombatEnv::ActionsRequireSave() const {
     return std::ranges::any_of(_actions, &QueuedAction::RequiresSave);
 }
