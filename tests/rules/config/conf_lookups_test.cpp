@@ -211,6 +211,20 @@ TEST_F(Lookups, EnemiesBySlot) {
         Conf::GetCombatEnemyByTypePosition(balance, T::Common, P::RearLeft, {"en_archer", "en_slime"}).Kind;
     EXPECT_TRUE(fallback == "en_archer" || fallback == "en_slime") << fallback;
 
+    // Custom enemies replace the table, but still have to be in the balance.
+    VOCombatEnemy& hound = AddEnemy("en_hound", VOCombatEnemyType::Melee);
+    VOCombatEnemy& guest = AddEnemy("en_guest", VOCombatEnemyType::Melee);
+    VOCombatEnemy& knight = AddEnemy("en_knight", VOCombatEnemyType::Elite);
+    balance.Enemies.push_back("en_hound");
+    const std::vector<const VOCombatEnemy*> custom{&hound, &guest, &knight};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Conf::GetCombatEnemyByTypePosition(balance, T::Common, P::FrontRight, {}, custom).Kind, "en_hound");
+        EXPECT_EQ(Conf::GetCombatEnemyByTypePosition(balance, T::Elite, P::RearCenter, {}, custom).Kind, "en_knight");
+    }
+    const std::string& outside =
+        Conf::GetCombatEnemyByTypePosition(balance, T::Common, P::FrontRight, {"en_hound"}, custom).Kind;
+    EXPECT_TRUE(outside == "en_wolf" || outside == "en_slime" || outside == "en_hound") << outside;
+
     // A balance with no enemy for the rear is refused with a message, not read past its end.
     balance.Enemies = {"en_wolf"};
     EXPECT_THROW(Conf::GetCombatEnemyByTypePosition(balance, T::Common, P::RearLeft), Error);
