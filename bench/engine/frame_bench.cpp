@@ -1,5 +1,6 @@
 #include "base/frame_loop.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/window.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -72,6 +73,14 @@ void PacedEmptyFrame(benchmark::State& state) {
         static_cast<double>(used) / CLOCKS_PER_SEC / (static_cast<double>(state.iterations()) / state.range(0));
 }
 BENCHMARK(PacedEmptyFrame)->Arg(60)->Arg(30)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// What the loop does while the window is minimised: it waits on the window's events and runs no frame.
+void MinimisedWait(benchmark::State& state) {
+    Window::RequireContext();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Window::PollEvents(true));
+}
+BENCHMARK(MinimisedWait)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace vm

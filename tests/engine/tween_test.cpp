@@ -1,4 +1,5 @@
 #include "base/frame_loop.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "support/engine/engine_fixture.h"
@@ -232,6 +233,16 @@ TEST_F(Tweening, AShakeStaysNearItsRestAndEndsThere) {
     EXPECT_LE(farthest, 0.25f + 1e-4f);
     EXPECT_EQ(node.LocalPosition(), Vec3(3, 4, 5));
     EXPECT_FALSE(shake.IsActive());
+}
+
+TEST_F(Tweening, TheFieldOfViewTweensLikeAnyTarget) {
+    Camera& camera = node.Add<Camera>();
+    camera.fieldOfView = 40;
+    Tweens::FieldOfView(camera, 60, 0.5f);
+    Frames(15);
+    EXPECT_NEAR(camera.fieldOfView, 50, 1e-3f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 60);
 }
 
 TEST_F(Tweening, RealTimeTweensIgnoreTheTimeScale) {

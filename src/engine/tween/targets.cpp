@@ -1,4 +1,5 @@
 #include "base/random.h"
+#include "engine/render/camera.h"
 #include "engine/scene/rotation.h"
 #include "engine/tween/tween_state.h"
 #include "engine/ui/canvas.h"
@@ -202,6 +203,11 @@ Tween Tweens::Fill(const Ref<Image>& image, float to, float seconds) {
 
 Tween Tweens::Padding(const Ref<RectMask>& mask, Insets to, float seconds) {
     return Property(mask, to, seconds, &RectMask::Padding, [](RectMask& target, Insets p) { target.Padding = p; });
+}
+
+Tween Tweens::FieldOfView(const Ref<Camera>& camera, float to, float seconds) {
+    return Property(camera, to, seconds, &Camera::fieldOfView,
+                    [](Camera& target, float fov) { target.fieldOfView = fov; });
 }
 
 Tween Tweens::Value(const Object* owner, std::function<float()> get, std::function<void(float)> set, float to,

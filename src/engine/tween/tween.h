@@ -6,6 +6,7 @@
 
 namespace vm {
 
+class Camera;
 class CanvasGroup;
 class Graphic;
 class Image;
@@ -122,6 +123,8 @@ public:
     static Tween Tint(const Ref<Graphic>& graphic, Color to, float seconds);
     static Tween Fill(const Ref<Image>& image, float to, float seconds);
     static Tween Padding(const Ref<RectMask>& mask, Insets to, float seconds);
+    /// The vertical field of view, in degrees.
+    static Tween FieldOfView(const Ref<Camera>& camera, float to, float seconds);
 
     /// Any number. It dies with the owner, which may be null.
     static Tween Value(const Object* owner, std::function<float()> get, std::function<void(float)> set, float to,
