@@ -41,6 +41,38 @@ TEST_F(SceneTree, HooksRunInLifecycleOrderAndCreatedReachesInactiveChildrenFirst
     EXPECT_THAT(journal, ElementsAre("parent:destroyed", "hidden:destroyed"));
 }
 
+/// Notes what its node's rectangle and place are when it is created.
+class SizeProbe : public Component {
+public:
+    Vec2 size{-1};
+    Vec3 position{-1};
+
+protected:
+    void OnCreated() override {
+        size = GetNode().Size();
+        position = GetNode().Position();
+    }
+};
+
+TEST_F(SceneTree, CreatedSeesResolvedRectanglesEvenWhenHidden) {
+    Node& parent = Node::Create("Holder");
+    parent.SetSize({400, 300});
+    SizeProbe* probe = nullptr;
+    const Prefab bar("Bar", [&](Node& node) {
+        node.SetAnchors(Vec2(0), Vec2(1));
+        node.SetSizeDelta({-100, -200});
+        node.SetActive(false);
+        Node& fill = node.AddChild("Fill");
+        fill.SetAnchors({0, 0}, {0.5f, 1});
+        fill.SetPivot({0, 0.5f});
+        probe = &fill.Add<SizeProbe>();
+    });
+    bar.Instantiate(parent);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->size, Vec2(150, 100));
+    EXPECT_FLOAT_EQ(probe->position.x, -150);
+}
+
 TEST_F(SceneTree, DestroyDetachesAtOnceAndEndsRefsAtTheEndOfTheFrame) {
     Node& parent = Node::Create("Parent");
     Node& doomed = parent.AddChild("Doomed");
