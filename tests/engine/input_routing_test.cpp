@@ -1,3 +1,4 @@
+#include "engine/input/long_press.h"
 #include "engine/ui/canvas.h"
 #include "support/engine/ui_fixture.h"
 
@@ -28,6 +29,13 @@ public:
 class Veto : public Component, public IRaycastFilter {
 public:
     bool IsRaycastLocationValid(Vec2) const override { return false; }
+};
+
+/// Looks straight into the screen from in front of it.
+class FlatView : public Component, public IViewpoint {
+public:
+    Ray ScreenPointToRay(Vec2 point) const override { return {{point, -100}, {0, 0, 1}}; }
+    Vec3 WorldToScreenPoint(Vec3 point) const override { return {Vec2(point), point.z + 100}; }
 };
 
 class InputTest : public UiTest {
@@ -122,6 +130,62 @@ TEST_F(InputTest, AHandlerMayDestroyItsOwnNodeWhileHandling) {
     Frame();
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button);
+}
+
+TEST_F(InputTest, ALongPressInRealTimeCancelsTheClick) {
+    Node& cell = Square(*canvas, "Cell", {500, 500});
+    auto& hold = cell.Add<LongPress>(1.0f);
+    auto& handler = cell.Add<Recorder>();
+    int held = 0;
+    hold.Held.Add([&](PointerEvent&) { ++held; });
+    FrameLoop::SetTimeScale(0);
+    Input::PointerDown({500, 500});
+    FrameLoop::Run(0.9);
+    EXPECT_EQ(held, 0);
+    FrameLoop::Run(0.2);
+    FrameLoop::SetTimeScale(1);
+    EXPECT_EQ(held, 1);
+    Input::PointerUp({500, 500});
+    EXPECT_EQ(std::ranges::count(handler.heard, "click"), 0);
+
+    handler.heard.clear();
+    Input::PointerDown({500, 500});
+    Frame(0.5);
+    Input::PointerUp({500, 500});
+    EXPECT_EQ(std::ranges::count(handler.heard, "click"), 1);
+    EXPECT_EQ(held, 1);
+}
+
+TEST_F(InputTest, UiInFrontBlocksPicksOfTheWorldBehindIt) {
+    Node& eye = Node::Create("Eye");
+    Input::SetViewpoint(&eye.Add<FlatView>());
+    Node& cell = Node::Create("Cell");
+    cell.SetPosition({500, 500, 0});
+    cell.Add<Collider>(Collider::Shape::Box, Vec3(100));
+    auto& picked = cell.Add<Recorder>();
+    Tap({500, 500});
+    EXPECT_EQ(picked.heard, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_EQ(Input::Raycast({500, 500}).node, &cell);
+
+    Square(*canvas, "Panel", {500, 500});
+    EXPECT_EQ(Input::Raycast({500, 500}).node, canvas->Find("Panel"));
+    picked.heard.clear();
+    Tap({500, 500});
+    EXPECT_TRUE(picked.heard.empty());
+}
+
+TEST_F(InputTest, TheWheelScrollsWhatIsUnderThePointerOrTellsTheGame) {
+    Ref<ScrollView> view;
+    Build(Scroll(Column(Repeat(30, [](int) { return Space(100); }))).Bind(view).Size(400, 600));
+    float told = 0;
+    const Connection connection = Input::WheelTurned().Subscribe([&](float notches) { told += notches; });
+    Input::PointerMove(CenterOf(view->GetNode()));
+    Input::Wheel(-2);
+    EXPECT_LT(view->VerticalPosition(), 1);
+    EXPECT_EQ(told, 0);
+    Input::PointerMove({5, 5});
+    Input::Wheel(1);
+    EXPECT_EQ(told, 1);
 }
 
 } // namespace

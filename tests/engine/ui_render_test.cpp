@@ -39,7 +39,9 @@ TEST_F(UiRenderTest, ThemedDialogLooksRight) {
                       {Literal("Claim <color=#FFD56B>300 gold</color> and a <color=#B673FF>rare</color> relic "
                                "<sprite=\"star\" index=0>\n<size=70%>Price ▲ 12% · stock ∞ · Привет, герой!</size>",
                                theme::Body),
-                       Scroll(Grid(4, {190, 190}, Repeat(12, Offer))).Height(420),
+                       Scroll(Grid(4, {190, 190}, Repeat(12, Offer))).Height(400),
+                       Row({Icon(theme::art::Star, theme::IconSmall),
+                            Bar(theme::Amber, 0.62f).FillWidth().Add({Literal("62 / 100", theme::Small).Stretch()})}),
                        TextInput("Name your banner").Bind(field),
                        Row({Button("Later", theme::Secondary), Button("Claim", theme::Primary)})}));
     Frame();

@@ -218,8 +218,8 @@ def coloured_marks():
         '<circle cx="32" cy="41" r="5" fill="#3B2606"/>', defs=gold_rim())
     points = " ".join(f"{32 + (29 if i % 2 == 0 else 12) * math.sin(i * math.pi / 5):.1f},"
                       f"{34 - (29 if i % 2 == 0 else 12) * math.cos(i * math.pi / 5):.1f}" for i in range(10))
-    svg("star", 64, 64, f'<polygon points="{points}" fill="url(#rim)" stroke="#8A5A12" stroke-width="2"/>',
-        defs=gold_rim())
+    svg("star", 64, 64, f'<polygon points="{points}" fill="url(#shine)" stroke="#7A4A0A" stroke-width="1.5" '
+        'stroke-linejoin="round"/>', defs=linear("shine", [(0, "#FFF6C2", 1), (0.5, "#FFD54F", 1), (1, "#F0A024", 1)]))
     arrows = {"arrow_left": "M42 10 L18 32 L42 54", "arrow_right": "M22 10 L46 32 L22 54",
               "arrow_up": "M10 42 L32 18 L54 42", "arrow_down": "M10 22 L32 46 L54 22"}
     for name, d in arrows.items():
