@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/model/user_records.h"
 #include "rules/save/base_storage.h"
 
 #include <memory>
@@ -7,7 +8,6 @@
 
 namespace vm {
 
-class EntityAdsViewsHelper;
 struct VOBuilding;
 
 struct BuildingSave {
@@ -38,7 +38,8 @@ public:
 
     bool IsBuildComplete() const { return Level > 0; }
     bool IsUpgrading() const { return UpgradeStartTime > 0; }
-    EntityAdsViewsHelper& SpeedupUpgradeAdsViewsHelper() const { return *_speedupUpgradeAdsViewsHelper; }
+    /// The rewarded-advert views that sped up the running upgrade.
+    AdsViewsProgress SpeedupUpgradeAdsViews;
 
     // These three throw unless the building mines.
     double TimeLeftBeforeCanCollect(double time) const;
@@ -62,8 +63,8 @@ public:
 
 private:
     int MiningCapacity() const;
-
-    std::unique_ptr<EntityAdsViewsHelper> _speedupUpgradeAdsViewsHelper;
+    int MiningSpeed() const;
+    void CheckMining() const;
 };
 
 using BuildingPtr = std::shared_ptr<Building>;

@@ -11,7 +11,6 @@
 
 namespace vm {
 
-class EntityAdsViewsHelper;
 class Equipment;
 class Hero;
 struct Deps_UpdateHeroesPassives;
@@ -84,6 +83,8 @@ public:
     void AddRewards(Costs rewards);
     /// How much more the castle can store.
     int CheckCostBeforeLimit(std::string_view kind) const;
+    /// Calls the handler with the new amount whenever SetCost changes the kind, while the connection lasts.
+    [[nodiscard]] Connection ChangeListener(const std::string& kind, std::function<void(int)> handler);
 
     // Map progress.
     UserProgressData& GetProgress(CombatDifficulty difficulty) { return ProgressData.at(difficulty); }
@@ -128,7 +129,8 @@ public:
     void TryProcessEnergy(double time);
     void ChangeEnergy(int value, bool isDec = false);
     void SetBonusesSubscriptionActive(bool value);
-    EntityAdsViewsHelper& EnergyAdsViewsHelper() const { return *_energyAdsViewsHelper; }
+    /// The rewarded-advert views that refilled energy: the count and the start of their window.
+    AdsViewsProgress& EnergyAdsViews() { return _energyAdsViews; }
     int VipLevel() const { return _vipLevel; }
     static bool IsValidVipLevel(int value);
     bool HasVip(std::optional<int> customVipLevel = {}) const;
@@ -291,14 +293,15 @@ public:
     Event<> AvatarChanged;
 
 private:
+    int StoreCost(std::string_view kind, int old, int value);
     void ResetDecks();
     void ResetPassiveCounters();
     void LoadProgress(const UserEnvSave& save);
     void ValidateCompletedLevels();
+    void FinalizeMigrationVersion1();
     void LoadSpellLevels(const UserEnvSave& save);
     void LoadDecks(const UserEnvSave& save);
     void LoadPassiveCounters(const UserEnvSave& save);
-    void StoreCost(std::string kind, int old, int value);
     bool IsCellCompleted(int mapId, CombatDifficulty difficulty, MapPos position) const;
     bool IsOkSlotAndSpellRarities(int slotIndex, std::string_view spellKind) const;
 
@@ -312,10 +315,13 @@ private:
     Amounts _passiveUpgradesCounter;
     bool _isBonusesSubscriptionActive = false;
     double _nextEnergyRestore = 0;
-    std::unique_ptr<EntityAdsViewsHelper> _energyAdsViewsHelper;
+    AdsViewsProgress _energyAdsViews;
     int _vipLevel = 0;
     double _forwardedTime = 0;
     std::vector<PendingRewardsData> _pendingRewards;
+    OrderedMap<std::string, Event<int>> _eventHash;
+    /// Finishes the oldest migration once the barracks have loaded.
+    Connection _finishMigration;
 };
 
 } // namespace vm

@@ -67,7 +67,8 @@ protected:
 
 private:
     virtual Json WriteRecord() const = 0;
-    virtual void ReadRecord(const Json& json) = 0;
+    /// Migrates and loads the record. With `emptyMeansNone`, a record of version 0 is left unloaded and false returned.
+    virtual bool ReadRecord(const Json& json, bool emptyMeansNone) = 0;
     void BeginLoad();
     void SetSaveLoaded(bool loaded);
 
@@ -114,10 +115,13 @@ private:
         SaveContent(save);
         return ToJson(save);
     }
-    void ReadRecord(const Json& json) final {
+    bool ReadRecord(const Json& json, bool emptyMeansNone) final {
         T save = FromJson<T>(json);
+        if (emptyMeansNone && save.ContentVersion == 0)
+            return false;
         CheckSaveForMigration(save, saveVersion());
         LoadContent(save);
+        return true;
     }
 };
 

@@ -103,9 +103,13 @@ private:
     void UpdateTime(Signal::RUN_TYPE runType, double time);
 
     std::array<std::unique_ptr<Timers>, 3> _timers;
+    /// The server time of the last update.
+    double _lastTime = 0;
     double _gameInitTime = 0;
     double _clientInitTime = 0;
     double _lastSecTime = 0;
+    /// Keeps the tick from ever being without handlers.
+    Connection _onSecond;
 };
 
 } // namespace vm
