@@ -48,38 +48,5 @@ void RatingCompetitionEnv::AddDamage(int) {
 void RatingCompetitionEnv::AddCombatAction(CombatActionType, Json) {
     Unbuilt("RatingCompetitionEnv::AddCombatAction");
 }
-int UserEnv::GetCost(std::string_view) const {
-    Unbuilt("UserEnv::GetCost");
-}
-int UserEnv::ChangeCost(std::string_view, int, bool, bool) {
-    Unbuilt("UserEnv::ChangeCost");
-}
-int Hero::TotalEquipmentDamage() const {
-    Unbuilt("Hero::TotalEquipmentDamage");
-}
-int Hero::TotalEquipmentHealth() const {
-    Unbuilt("Hero::TotalEquipmentHealth");
-}
-int Hero::TotalEquipmentArmor() const {
-    Unbuilt("Hero::TotalEquipmentArmor");
-}
-int Hero::TotalEquipmentMagickDamage() const {
-    Unbuilt("Hero::TotalEquipmentMagickDamage");
-}
-float Hero::TotalEquipmentCriticalChance() const {
-    Unbuilt("Hero::TotalEquipmentCriticalChance");
-}
-float Hero::TotalEquipmentCriticalDamage() const {
-    Unbuilt("Hero::TotalEquipmentCriticalDamage");
-}
-int Hero::TotalEquipmentLuck() const {
-    Unbuilt("Hero::TotalEquipmentLuck");
-}
-int Hero::GetStatMechanicBonus(EffectMechanic) const {
-    Unbuilt("Hero::GetStatMechanicBonus");
-}
-int Hero::GetPassiveEffectValue(EffectMechanic) const {
-    Unbuilt("Hero::GetPassiveEffectValue");
-}
 
 } // namespace vm

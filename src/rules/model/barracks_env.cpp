@@ -3,9 +3,9 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
 #include "rules/config/conf_utils.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env.h"
 
 namespace vm {
@@ -40,7 +40,7 @@ void BarracksSave::Fields(Record& record) {
 BarracksEnv::BarracksEnv() = default;
 
 bool BarracksEnv::IsUnlockedHero(std::string_view heroKind) const {
-    const VOHeroRequirements* requirements = rows::HeroRequirements(heroKind);
+    const VOHeroRequirements* requirements = Conf::GetHeroRequirements(heroKind);
     if (requirements && requirements->SoonInGame)
         return false;
     const UserEnv* user = PlayerLinks::Get().User;
@@ -61,7 +61,7 @@ bool BarracksEnv::CheckHeroRequirements(const VOHeroRequirements& requirements) 
 
 bool BarracksEnv::IsUnlockedClass(std::string_view heroClass) const {
     return std::any_of(Conf::HeroKindList.begin(), Conf::HeroKindList.end(), [&](const std::string& kind) {
-        return rows::HeroClass(kind) == heroClass && IsUnlockedHero(kind);
+        return Conf::GetHeroClass(kind) == heroClass && IsUnlockedHero(kind);
     });
 }
 
@@ -78,7 +78,7 @@ bool BarracksEnv::CanUseItem(const Equipment& item, std::string_view heroKind) {
     if (!item.EquipmentData)
         return true;
     const std::string& itemClass = item.EquipmentData->Class;
-    return itemClass == "all" || itemClass == rows::HeroClass(heroKind);
+    return itemClass == "all" || itemClass == Conf::GetHeroClass(heroKind);
 }
 
 EquipmentPtr BarracksEnv::GetEquipment(int index) const {
@@ -162,7 +162,7 @@ void BarracksEnv::RemoveEquipment(EquipmentType type, std::string_view kind, int
 }
 
 void BarracksEnv::AssignEquipmentData(Equipment& item) {
-    item.EquipmentData = rows::Equipment(item.Type, item.Kind, item.Level);
+    item.EquipmentData = Conf::GetEquipment(item.Type, item.Kind, item.Level);
 }
 
 std::vector<std::string> BarracksEnv::GetOwners(const Equipment& item) const {
@@ -205,9 +205,7 @@ EquipmentPtr BarracksEnv::ForgeEquipment(TRarity rarity, int fusion, EquipmentTy
         candidates.emplace_back(FirstForgingResultKind);
         type = Equipment::GetType(FirstForgingResultKind);
     } else {
-        for (const VOEquipment& row : rows::EquipmentTable(type))
-            if (row.Rarity == rarity && !Contains(candidates, row.Kind))
-                candidates.push_back(row.Kind);
+        candidates = Conf::GetEquipmentList(type, rarity);
     }
     if (candidates.empty())
         Fail("ForgeEquipment: nothing of rarity {} to forge", rarity);

@@ -1,10 +1,10 @@
 #include "rules/model/castle_env.h"
 
 #include "base/log.h"
+#include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/config/references_vip.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 
@@ -128,7 +128,7 @@ void CastleEnv::InitBuildingData(Building& building, const BuildingSave* save) {
         building.MiningCollectTime = save->MiningCollectTime;
         building.SpeedupUpgradeAdsViews.Counter = save->SpeedupUpgradeAdsViewsCounter;
     }
-    building.BuildingData = rows::Building(building.Kind, std::max(building.Level, 1));
+    building.BuildingData = Conf::GetBuilding(building.Kind, std::max(building.Level, 1));
     building.IsMining = building.BuildingData && building.BuildingData->IsGarbageBuilding;
 }
 

@@ -3,8 +3,8 @@
 #include "base/record.h"
 #include "kit/quorvane.h"
 #include "rules/combat/effects/combat_helper.h"
+#include "rules/config/conf.h"
 #include "rules/config/references.h"
-#include "rules/model/rows.h"
 #include "rules/save/base_storage.h"
 
 #include <cctype>
@@ -70,7 +70,7 @@ void HeroSkin::Fields(Record& record) {
 
 HeroPtr Hero::Create(std::string kind, int level, int playerLevel) {
     auto hero = std::make_shared<Hero>();
-    hero->HeroData = rows::Hero(kind, playerLevel);
+    hero->HeroData = Conf::GetHero(kind, playerLevel);
     hero->Skin.HeroKind = kind;
     hero->Kind = std::move(kind);
     hero->Level = level;
@@ -90,7 +90,7 @@ void Hero::UpdateLevelBonuses() {
     PassiveAbilityAvailable = false;
     ClassBonusLevel = 0;
     HeroLevelEffectDescs.clear();
-    for (const HeroUpgrade* upgrade : rows::HeroUpgrades(Kind, Level)) {
+    for (const HeroUpgrade* upgrade : Conf::GetHeroUpgrades(Kind, Level)) {
         switch (upgrade->Variant) {
         case HeroUpgradeVariant::Active:
             ActiveAbilityLevel = std::max(ActiveAbilityLevel, upgrade->IntValue);
@@ -149,7 +149,7 @@ void Hero::AddEquipmentDescs() {
             ++sets[item->EquipmentData->Set];
     }
     for (const auto& [kind, count] : sets) {
-        const VOSet& set = Require(rows::Set(kind), fmt::format("The set {}", kind));
+        const VOSet& set = Conf::GetSet(kind);
         if (count >= set.Amount && set.SpecialEffectDesc)
             _specialEffectDescs.push_back(*set.SpecialEffectDesc);
     }
@@ -220,8 +220,8 @@ std::vector<const VOSet*> Hero::GetCompleteSets() const {
     for (const EquipmentPtr& item : GetEquipments()) {
         if (!item->EquipmentData || item->EquipmentData->Set.empty())
             continue;
-        const VOSet* set = rows::Set(item->EquipmentData->Set);
-        if (set && !Contains(complete, set) && GetSetCount(set->Kind) >= set->Amount)
+        const VOSet* set = &Conf::GetSet(item->EquipmentData->Set);
+        if (!Contains(complete, set) && GetSetCount(set->Kind) >= set->Amount)
             complete.push_back(set);
     }
     return complete;

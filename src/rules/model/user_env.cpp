@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env_save.h"
 
 namespace vm {
@@ -214,7 +214,7 @@ void UserEnv::LoadProgress(const UserEnvSave& save) {
 void UserEnv::ValidateCompletedLevels() {
     for (CombatDifficulty difficulty : DifficultiesList) {
         for (auto& [mapId, cells] : GetProgress(difficulty).m_CompletedCellsDict) {
-            const VOBoardMap* board = rows::BoardMap(mapId);
+            const VOBoardMap* board = Conf::GetBoardMap(mapId);
             // The cells of a map that the tables no longer have cannot be checked, and do no harm.
             if (!board)
                 continue;
@@ -238,7 +238,7 @@ void UserEnv::LoadSpellLevels(const UserEnvSave& save) {
     for (int i = 0; i < SizeOf(keys); ++i) {
         const std::string& kind = At(keys, i);
         int level = At(Require(spells.Values, "Spells.Values"), i);
-        if (const VOCombatPlayerSpell* row = rows::PlayerSpell(kind, 1)) {
+        if (const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(kind, 1)) {
             const int max = SizeOf(References::GET_SPELL_UPGRADE_COST(row->Rarity));
             if (level > max) {
                 lowered.emplace_back(fmt::format("i:{}", lowered.size()), fmt::format("{}:{}->{}", kind, level, max));

@@ -1,10 +1,10 @@
 #include "base/log.h"
+#include "rules/config/conf.h"
 #include "rules/config/conf_utils.h"
 #include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env.h"
 
 namespace vm {
@@ -16,7 +16,7 @@ BarracksEnv& Barracks() {
 
 const std::vector<VOCost>& UpturnCost(const Equipment& item, int level) {
     const TRarity rarity = Require(item.EquipmentData, fmt::format("The row of {}", item.Kind)).Rarity;
-    return Require(rows::Upturn(rarity, level), fmt::format("The upgrade of {} at level {}", rarity, level)).Cost;
+    return Require(Conf::GetUpturn(rarity, level), fmt::format("The upgrade of {} at level {}", rarity, level)).Cost;
 }
 
 bool ForgeAtLeast(int level) {
@@ -59,7 +59,7 @@ void UserEnv::AddHeroForCurrency(const std::string& kind) {
 
 LevelChange UserEnv::CheckLevelChanges() {
     const int old = HeroLevel;
-    HeroLevel = rows::HeroLevelOfExp(GetCurrentExp());
+    HeroLevel = Conf::GetHeroLevel(GetCurrentExp());
     const bool changed = HeroLevel != old;
     if (changed) {
         SyncHeroesData();
@@ -78,7 +78,7 @@ void UserEnv::SyncHeroesData() const {
     if (barracks.Heroes.empty())
         Log::Info("SyncHeroesData: no items");
     for (const auto& [kind, hero] : barracks.Heroes)
-        hero->HeroData = rows::Hero(kind, HeroLevel);
+        hero->HeroData = Conf::GetHero(kind, HeroLevel);
 }
 
 float UserEnv::GetHeroProgress(int heroLevel, int exp) {
@@ -91,7 +91,7 @@ float UserEnv::GetHeroProgress(int heroLevel, int exp) {
 std::pair<int, int> UserEnv::GetRequiredExp(int heroLevel) {
     if (heroLevel < 1 || heroLevel > SizeOf(Conf::ExpList))
         return {1, 0};
-    const int start = rows::StartExpOfLevel(heroLevel);
+    const int start = Conf::GetPrevHeroLevelExp(heroLevel);
     return {Conf::ExpList[static_cast<std::size_t>(heroLevel - 1)].Value - start, start};
 }
 
@@ -157,7 +157,7 @@ std::shared_ptr<Equipment> UserEnv::ForgeEquipment(ForgingType type, EquipmentTy
         Fail("Cant use forge: no forge");
     if (type != ForgingType::Random && !ForgeAtLeast(3))
         Fail("Cant use forge: type selection");
-    const VOCost& cost = Require(rows::Forging(type, rarity), fmt::format("The forging of {} {}", type, rarity)).Cost;
+    const VOCost& cost = Conf::GetForging(type, rarity).Cost;
     if (!CheckCost(cost))
         Fail("Cant use forge: payment");
     ChangeCost(cost, true);
@@ -193,7 +193,7 @@ bool UserEnv::IsOkSlotAndSpellRarities(int slotIndex, std::string_view spellKind
     if (slotIndex < 0 || slotIndex >= SizeOf(SlotRarities))
         return false;
     const int* level = SpellLevels.Find(spellKind);
-    const VOCombatPlayerSpell* row = rows::PlayerSpell(spellKind, level ? *level : 1);
+    const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(spellKind, level ? *level : 1);
     return row && IsOkRarity(SlotRarities[static_cast<std::size_t>(slotIndex)], row->Rarity);
 }
 

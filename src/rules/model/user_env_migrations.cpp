@@ -1,9 +1,9 @@
 #include "base/log.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_env_save.h"
 #include "rules/save/save_manager.h"
@@ -57,7 +57,7 @@ void RemoveUnselectableSpells(UserEnvSave& save, const std::string& name) {
                 continue;
             const std::string kind = *list[slot];
             const int level = save.Spells ? save.Spells->ValueByKey(kind) : 0;
-            const VOCombatPlayerSpell* row = rows::PlayerSpell(kind, level);
+            const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(kind, level);
             // A spell that the tables no longer know cannot be played either.
             if (row && row->Selectable)
                 continue;
@@ -109,7 +109,7 @@ void OpenEarnedChests(UserEnvSave& save, const std::string& name) {
         OrderedMap<int, bool> regionTaken = LoadOrEmpty(item->RegionChestTakenDict);
         OrderedMap<int, bool> levelTaken = LoadOrEmpty(item->LevelChestTakenDict);
         const OrderedMap<int, std::vector<MapPos>> cells = LoadOrEmpty(item->CompletedCellsDict);
-        const int firstRegion = rows::RegionIdOfMap(UserProgressData::FirstMapId(difficulty));
+        const int firstRegion = Conf::GetRegionIndexByMapIndex(UserProgressData::FirstMapId(difficulty));
         for (const VORegion& region : Conf::RegionsList) {
             if (region.RegionId < firstRegion || regionTaken.contains(region.RegionId) || region.MapIds.empty())
                 continue;
@@ -118,7 +118,7 @@ void OpenEarnedChests(UserEnvSave& save, const std::string& name) {
             for (; map <= last; ++map) {
                 if (levelTaken.contains(map))
                     continue;
-                const VOBoardMap* board = rows::BoardMap(map);
+                const VOBoardMap* board = Conf::GetBoardMap(map);
                 if (!board || board->IsReplayableRegion())
                     break;
                 const std::vector<MapPos>* done = cells.Find(map);
@@ -231,8 +231,11 @@ void UserEnv::MigrateFromBarracksEnv1(const std::vector<HeroSave>& saveHeroes) {
         Fail("MigrateFromBarracksEnv1: userEnv is still loading");
     OrderedMap<std::string, int> best;
     for (const HeroSave& hero : saveHeroes) {
-        const std::string heroClass = rows::HeroClass(hero.kind);
-        int& counter = best[heroClass];
+        // A hero that the tables no longer have has no class to carry its counter.
+        const VOHero* row = Conf::GetHero(hero.kind, 1);
+        if (!row)
+            continue;
+        int& counter = best[row->Class];
         counter = std::max(counter, hero.OLD_passiveUpgradesCounter);
     }
     ResetPassiveCounters();

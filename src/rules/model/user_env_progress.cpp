@@ -1,8 +1,8 @@
 #include "base/log.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/player_links.h"
-#include "rules/model/rows.h"
 #include "rules/model/user_env.h"
 
 namespace vm {
@@ -47,18 +47,13 @@ std::pair<CombatDifficulty, int> UserEnv::GetBonusMapDifficultyData() const {
     const int n = std::max(1, NormalDifficultyMapId() + References::BONUS_MAP_DIFFICULTY_NORMAL);
     const int h = std::max(1, GetMapId(CombatDifficulty::Hard) + References::BONUS_MAP_DIFFICULTY_HARD);
     const int r = std::max(1, GetMapId(CombatDifficulty::Heroic) + References::BONUS_MAP_DIFFICULTY_HEROIC);
-    const auto balance = [](CombatDifficulty difficulty, int mapId) -> const VOBoardMapBalance* {
-        const Table<VOBoardMapBalance>* table = Conf::BalancesDict.Find(difficulty);
-        return table ? table->Find(mapId) : nullptr;
-    };
-    const VOBoardMapBalance& bn =
-        Require(balance(CombatDifficulty::Normal, n), fmt::format("The Normal balance of map {}", n));
+    const VOBoardMapBalance& bn = Conf::GetBalance(CombatDifficulty::Normal, n);
     if (!CheckDifficultyRequirement(CombatDifficulty::Hard))
         return {CombatDifficulty::Normal, n};
-    const VOBoardMapBalance& bh =
-        Require(balance(CombatDifficulty::Hard, h), fmt::format("The Hard balance of map {}", h));
-    if (CheckDifficultyRequirement(CombatDifficulty::Heroic))
-        if (const VOBoardMapBalance* br = balance(CombatDifficulty::Heroic, r))
+    const VOBoardMapBalance& bh = Conf::GetBalance(CombatDifficulty::Hard, h);
+    const Table<VOBoardMapBalance>* heroic = Conf::BalancesDict.Find(CombatDifficulty::Heroic);
+    if (CheckDifficultyRequirement(CombatDifficulty::Heroic) && heroic)
+        if (const VOBoardMapBalance* br = heroic->Find(r))
             if (br->BaseHealth > bh.BaseHealth && br->BaseHealth > bn.BaseHealth)
                 return {CombatDifficulty::Heroic, r};
     return bh.BaseHealth > bn.BaseHealth ? std::pair(CombatDifficulty::Hard, h)
@@ -102,10 +97,10 @@ void UserEnv::SetLevelCompletion(int mapId, CombatDifficulty difficulty) {
     if (!progress.m_LevelChestTakenDict.contains(mapId))
         progress.m_LevelChestTakenDict[mapId] = false;
 
-    const int regionId = rows::RegionIdOfMap(mapId);
+    const int regionId = Conf::GetRegionIndexByMapIndex(mapId);
     if (progress.m_RegionChestTakenDict.contains(regionId))
         return;
-    const VORegion* region = rows::Region(regionId);
+    const VORegion* region = Conf::GetRegion(regionId);
     if (!region || region->MapIds.empty())
         return;
     int completed = 0;
@@ -142,8 +137,7 @@ LevelRewardChestState UserEnv::GetLevelChestState(int mapId, CombatDifficulty di
 UserEnv::Costs UserEnv::TakeLevelChestReward(int mapId, CombatDifficulty difficulty) {
     if (GetLevelChestState(mapId, difficulty) != LevelRewardChestState::Available)
         Fail("TakeLevelChestReward: level chest is locked for {}/{}", difficulty, mapId);
-    const VOMapRewards& rewards =
-        Require(rows::MapRewards(difficulty, mapId), fmt::format("The rewards of map {}", mapId));
+    const VOMapRewards& rewards = Conf::GetRewards(difficulty, mapId);
     GetProgress(difficulty).m_LevelChestTakenDict[mapId] = true;
     AddRewards(rewards.ChestPrize);
     return rewards.ChestPrize;
@@ -164,16 +158,15 @@ UserEnv::Costs UserEnv::TakeRegionChestReward(int regionId, CombatDifficulty dif
     if (GetRegionChestState(regionId, difficulty) != LevelRewardChestState::Available)
         Fail("TakeRegionChestReward: region chest is locked for {}/{}", difficulty, regionId);
     const VORegionRewards& rewards =
-        Require(rows::RegionRewards(regionId, difficulty), fmt::format("The rewards of region {}", regionId));
+        Require(Conf::GetRegionRewards(regionId, difficulty), fmt::format("The rewards of region {}", regionId));
     GetProgress(difficulty).m_RegionChestTakenDict[regionId] = true;
     AddRewards(rewards.RegionPrize);
     return rewards.RegionPrize;
 }
 
 LevelRewardData UserEnv::GetAvailableCellRewards(CombatDifficulty difficulty, int mapId) const {
-    const VOBoardMap& board = Require(rows::BoardMap(mapId), fmt::format("The board map {}", mapId));
-    const VOMapRewards& rewards =
-        Require(rows::MapRewards(difficulty, mapId), fmt::format("The rewards of map {}", mapId));
+    const VOBoardMap& board = Require(Conf::GetBoardMap(mapId), fmt::format("The board map {}", mapId));
+    const VOMapRewards& rewards = Conf::GetRewards(difficulty, mapId);
     const std::vector<MapPos>* completed = GetProgress(difficulty).m_CompletedCellsDict.Find(mapId);
     const std::vector<MapPos> done = completed ? *completed : std::vector<MapPos>();
 
