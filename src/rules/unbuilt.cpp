@@ -25,9 +25,6 @@ void CombatEnv::LoadContent(const CombatSave&) {
 void CombatEnv::MigrateSave(CombatSave&) {
     Unbuilt("CombatEnv::MigrateSave");
 }
-void UserEnv::SetCost(std::string_view, int) {
-    Unbuilt("UserEnv::SetCost");
-}
 
 // Called by the combat rules; their owners' files define them.
 void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
