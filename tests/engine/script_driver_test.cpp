@@ -1,0 +1,152 @@
+#include "base/frame_loop.h"
+#include "engine/input/input.h"
+#include "engine/script/script_driver.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "support/engine/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::test {
+namespace {
+
+using testing::HasSubstr;
+
+/// A screen canvas with boxes that take hits, and a script to play against them.
+class ScriptDriverTest : public EngineTest {
+protected:
+    ScriptDriverTest() : ui(Node::Create("Ui")) { ui.Add<Canvas>(); }
+
+    /// A box that takes hits, its bottom left corner at that point of the screen.
+    Node& Box(std::string name, Vec2 corner, Vec2 size = {200, 100}) {
+        Node& box = ui.AddChild(std::move(name));
+        box.SetAnchors(Vec2(0), Vec2(0));
+        box.SetPivot(Vec2(0));
+        box.SetAnchoredPosition(corner);
+        box.SetSizeDelta(size);
+        box.Add<HitArea>();
+        return box;
+    }
+
+    /// A box that counts its clicks.
+    Node& Button(std::string name, Vec2 corner) {
+        Node& box = Box(std::move(name), corner);
+        box.Add<ClickEvents>().Clicked.Add([this](PointerEvent&) { ++clicks; });
+        return box;
+    }
+
+    /// Plays the script to its end on virtual time, as the game does, and returns the exit code.
+    int Play(std::string_view text, int mostFrames = 3000) {
+        ScriptDriver driver("test.play", text);
+        for (int frame = 0; frame < mostFrames && !driver.IsDone(); ++frame) {
+            driver.Step();
+            if (!driver.IsDone())
+                FrameLoop::Tick(driver.FrameSeconds());
+        }
+        failure = driver.Failure();
+        return driver.IsDone() ? driver.ExitCode() : -1;
+    }
+
+    Node& ui;
+    int clicks = 0;
+    std::string failure;
+};
+
+TEST_F(ScriptDriverTest, TapsReachTheHandlerThroughHitTesting) {
+    Button("Ok", {100, 100});
+    EXPECT_EQ(Play("tap Ok\ntap Ok\n"), 0) << failure;
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptDriverTest, AFailedLineIsNamedAndStopsTheScript) {
+    Button("Ok", {100, 100});
+    Box("Cover", {50, 50}, {400, 400});
+    Box("Plain", {600, 600});
+    const struct {
+        const char* script;
+        const char* fault;
+    } cases[] = {
+        {"tap Ok\ntap Ok", "test.play:1: tap Ok: \"Ok\" is covered by \"Ui/Cover\""},
+        {"\n# nothing\ntap Plain", "test.play:3: tap Plain: nothing handles \"Plain\" being tapped"},
+        {"tap Missing", "nothing shown is named or reads \"Missing\""},
+        {"expect no Plain", "\"Plain\" is shown"},
+        {"jump Ok", "there is no command \"jump\""},
+        {"tap \"Ok", "a quotation is not closed"},
+    };
+    for (const auto& [script, fault] : cases) {
+        EXPECT_EQ(Play(script), 1) << script;
+        EXPECT_THAT(failure, HasSubstr(fault)) << script;
+    }
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptDriverTest, AButtonMustBeWiredAndEnabled) {
+    PushButton& unwired = Box("Unwired", {100, 100}).Add<PushButton>();
+    PushButton& disabled = Box("Disabled", {100, 400}).Add<PushButton>();
+    disabled.Clicked.Add([this] { ++clicks; });
+    disabled.SetInteractable(false);
+    EXPECT_EQ(Play("tap Unwired"), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Unwired\" is a button that nothing listens to"));
+    EXPECT_EQ(Play("tap Disabled"), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Disabled\" is disabled"));
+
+    unwired.Clicked.Add([this] { ++clicks; });
+    disabled.SetInteractable(true);
+    EXPECT_EQ(Play("tap Unwired\ntap Disabled"), 0) << failure;
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptDriverTest, AnInactiveNodeIsNotThere) {
+    Button("Ok", {100, 100}).SetActive(false);
+    EXPECT_EQ(Play("tap Ok"), 1);
+    EXPECT_EQ(Play("expect no Ok"), 0) << failure;
+}
+
+TEST_F(ScriptDriverTest, WaitsForWhatAppearsAndTimesOutOnWhatNeverDoes) {
+    Node& later = Button("Later", {100, 100});
+    later.SetActive(false);
+    Node& timer = Node::Create("Timer");
+    Task<> show = [](AliveToken, Ref<Node> node) -> Task<> {
+        co_await DelayReal(2);
+        node->SetActive(true);
+    }(timer.Token(), later);
+    EXPECT_EQ(Play("wait Later\ntap Later\n"), 0) << failure;
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_EQ(Play("timeout 0.5\nwait Never\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("test.play:2: wait Never: timed out after 0.5 s"));
+    EXPECT_EQ(Play("wait Never 0.25"), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Never\" is not shown after 0.25 s"));
+}
+
+TEST_F(ScriptDriverTest, AnExceptionInAHandlerFailsTheLine) {
+    Box("Bad", {100, 100}).Add<ClickEvents>().Clicked.Add([](PointerEvent&) { Fail("the handler broke"); });
+    EXPECT_EQ(Play("tap Bad\nadvance 1\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("test.play:1: tap Bad: an exception was not handled"));
+    EXPECT_THAT(failure, HasSubstr("the handler broke"));
+}
+
+TEST_F(ScriptDriverTest, DragsMoveThePointerFromTheNode) {
+    Node& handle = Box("Handle", {100, 100});
+    Vec2 moved{0};
+    int steps = 0, ends = 0;
+    DragEvents& drags = handle.Add<DragEvents>();
+    drags.Dragged.Add([&](PointerEvent&) { ++steps; });
+    drags.Ended.Add([&](PointerEvent& event) {
+        moved = event.position - event.pressPosition;
+        ++ends;
+    });
+    EXPECT_EQ(Play("drag Handle 0 300\n"), 0) << failure;
+    EXPECT_NEAR(moved.y, 300, 1);
+    EXPECT_NEAR(moved.x, 0, 1);
+    EXPECT_GT(steps, 5);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ScriptDriverTest, QuitEndsWithSuccessAndSkipsTheRest) {
+    EXPECT_EQ(Play("quit\ntap Missing\n"), 0) << failure;
+}
+
+} // namespace
+} // namespace vm::test
