@@ -4,6 +4,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "support/engine/engine_fixture.h"
 #include "support/engine/pixels.h"
 
@@ -163,6 +165,23 @@ TEST_F(Drawing, ACameraWithATargetDrawsIntoItsTexture) {
     EXPECT_EQ(frozen->Size(), Vec2i(6, 6));
     const Bitmap small = test::ReadTexture(*frozen);
     EXPECT_GT(Centre(small).r, 0.3f);
+}
+
+TEST_F(Drawing, AUiSubtreeCanBeFrozenIntoATexture) {
+    Node& screen = Node::Create("Screen");
+    screen.Add<Canvas>();
+    Node& card = screen.AddChild("Card");
+    card.SetSize({40, 20});
+    card.Add<Image>().SetColor(Color::Rgb(0x2040ff));
+    Node& corner = card.AddChild("Corner");
+    corner.SetAnchors({0, 0}, {0.25f, 1});
+    corner.Add<Image>().SetColor(Color::Rgb(0xffff00));
+    Renderer::SetSnapshotsEnabled(true);
+    const TexturePtr frozen = Renderer::SnapshotUi(card, {40, 20});
+    Renderer::SetSnapshotsEnabled(false);
+    const Bitmap picture = test::ReadTexture(*frozen);
+    EXPECT_LT(test::ColorDistance(picture.Pixel(30, 10), Color::Rgb(0x2040ff)), 0.02f);
+    EXPECT_LT(test::ColorDistance(picture.Pixel(4, 10), Color::Rgb(0xffff00)), 0.02f);
 }
 
 TEST_F(Drawing, TheCameraProjectsWorldPointsOntoTheScreen) {

@@ -128,6 +128,29 @@ TEST_F(Tweening, PlayingBackwardsUndoesAndFiresTheCallbackAtTimeZero) {
     EXPECT_TRUE(shown);
 }
 
+TEST_F(Tweening, RewindAndRestartGoBackToTheStartValues) {
+    const Sequence inner = Tweens::NewSequence().Append(Tweens::LocalMoveY(node, 3, 0.25f));
+    const Sequence outer = Tweens::NewSequence()
+                               .InsertCallback(0, Note("start"))
+                               .Append(Tweens::LocalMoveX(node, 2, 0.25f))
+                               .Append(inner)
+                               .InsertCallback(0.5f, Note("end"));
+    outer.SetAutoKill(false);
+    outer.Play();
+    Frames(40);
+    EXPECT_EQ(node.LocalPosition(), Vec3(2, 3, 0));
+    EXPECT_THAT(calls, ElementsAre("start", "end"));
+
+    outer.Rewind();
+    EXPECT_EQ(node.LocalPosition(), Vec3(0));
+    EXPECT_FALSE(outer.IsPlaying());
+    EXPECT_THAT(calls, ElementsAre("start", "end"));
+    outer.Restart();
+    Frames(40);
+    EXPECT_EQ(node.LocalPosition(), Vec3(2, 3, 0));
+    EXPECT_THAT(calls, ElementsAre("start", "end", "start", "end"));
+}
+
 TEST_F(Tweening, KillStopsWithoutCompletingUnlessAskedTo) {
     const Tween first = Tweens::LocalMoveX(node, 10, 1).OnComplete(Note("complete 1")).OnKill(Note("kill 1"));
     Frames(30);
