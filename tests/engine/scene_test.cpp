@@ -16,6 +16,19 @@ struct SceneTree : test::EngineTest {
     std::vector<std::string> journal;
 };
 
+/// Has only a start and a late update, so it is off the update list from its first frame.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(std::vector<std::string>& journal) : _journal(journal) {}
+
+protected:
+    void OnStart() override { _journal.push_back("late-only:start"); }
+    void OnLateUpdate() override { _journal.push_back("late-only:late"); }
+
+private:
+    std::vector<std::string>& _journal;
+};
+
 TEST_F(SceneTree, HooksRunInLifecycleOrderAndCreatedReachesInactiveChildrenFirst) {
     const Prefab panel("Panel", [&](Node& node) {
         node.Add<HookRecorder>("parent", journal);
@@ -29,8 +42,10 @@ TEST_F(SceneTree, HooksRunInLifecycleOrderAndCreatedReachesInactiveChildrenFirst
     EXPECT_THAT(journal, ElementsAre("hidden:created", "parent:created", "parent:enabled"));
 
     journal.clear();
+    node.Add<LateOnly>(journal);
     Frames(2);
-    EXPECT_THAT(journal, ElementsAre("parent:start", "parent:update", "parent:late", "parent:update", "parent:late"));
+    EXPECT_THAT(journal, ElementsAre("parent:start", "late-only:start", "parent:update", "parent:late",
+                                     "late-only:late", "parent:update", "parent:late", "late-only:late"));
 
     journal.clear();
     node.Child(0).SetActive(true);

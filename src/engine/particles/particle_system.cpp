@@ -136,7 +136,7 @@ ParticleSystem::Particle ParticleSystem::Spawn(const Emitter& emitter, float sha
     Particle particle{emitter.offset + place * emitter.extent,
                       way * Draw(emitter.speed),
                       0,
-                      Draw(emitter.life),
+                      std::max(Draw(emitter.life), 1e-3f),
                       1 + Draw({-emitter.sizeSpread, emitter.sizeSpread}),
                       Draw(emitter.angle),
                       Draw(emitter.spin)};
