@@ -1,6 +1,8 @@
 #include "base/frame_loop.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "support/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
@@ -139,6 +141,27 @@ TEST_F(Animating, RebindGoesBackToTheRestPoseWithoutAReport) {
     Frames(30);
     EXPECT_EQ(animator.CurrentState().name, "Hit");
     EXPECT_EQ(animator.CurrentState().normalizedTime, 0);
+}
+
+TEST_F(Animating, AUiAnimatorFadesThroughAGroupAndMovesTheRect) {
+    Node& panel = Node::Create("Panel");
+    Node& label = panel.AddChild("Label");
+    label.Add<Image>().SetAlpha(0.5f);
+    AnimationTrack fade{.channel = Channel::Fade, .keys = {{0, Vec3(0)}, {1, Vec3(1)}}};
+    AnimationTrack slide{.node = "Label", .channel = Channel::Move, .keys = {{0, Vec3(0, -50, 0)}, {1, Vec3(0)}}};
+    fade.isSmooth = slide.isSmooth = false;
+    Animator& shower = panel.Add<Animator>(AnimationSet{{.name = "Hidden", .loops = true, .reports = false},
+                                                        {.name = "Show", .length = 1, .tracks = {fade, slide}}});
+    shower.Play("Show");
+    shower.Advance(0);
+    shower.Advance(0.25f);
+    ASSERT_NE(panel.Get<CanvasGroup>(), nullptr);
+    EXPECT_NEAR(panel.Get<CanvasGroup>()->Alpha, 0.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(label.Get<Image>()->Alpha(), 0.5f);
+    EXPECT_NEAR(label.AnchoredPosition().y, -37.5f, 1e-3f);
+    shower.Advance(1);
+    EXPECT_FLOAT_EQ(panel.Get<CanvasGroup>()->Alpha, 1);
+    EXPECT_EQ(label.AnchoredPosition(), Vec2(0));
 }
 
 TEST_F(Animating, UnknownNamesAreWarnedOfAndChangeNothing) {

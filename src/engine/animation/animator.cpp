@@ -5,6 +5,8 @@
 #include "engine/assets/recipe.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/rotation.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 
 #include <algorithm>
 
@@ -16,9 +18,14 @@ int NextInstanceId() {
     return ++last;
 }
 
+/// A model's renderers take the opacity themselves; UI takes it through a group, which leaves each graphic's own alpha.
 void SetOpacity(Node& node, float opacity) {
     for (MeshRenderer* renderer : node.GetAllInChildren<MeshRenderer>())
         renderer->material.color.a = opacity;
+    if (CanvasGroup* group = node.Get<CanvasGroup>())
+        group->Alpha = opacity;
+    else if (node.GetInChildren<Graphic>())
+        node.Add<CanvasGroup>().Alpha = opacity;
 }
 
 } // namespace
