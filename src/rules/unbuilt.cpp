@@ -19,6 +19,9 @@ namespace {
 }
 } // namespace
 
+void CombatEnv::SpawnEnemies(const std::string&, int, std::optional<CombatUnitPosition>) {
+    Unbuilt("CombatEnv::SpawnEnemies");
+}
 void CombatEnv::LoadContent(const CombatSave&) {
     Unbuilt("CombatEnv::LoadContent");
 }
@@ -29,6 +32,9 @@ void CombatEnv::MigrateSave(CombatSave&) {
 // Called by the combat rules; their owners' files define them.
 void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
     Unbuilt("GameRules::DailyQuestTaskProgress");
+}
+bool GameRules::IsTutorial() {
+    Unbuilt("GameRules::IsTutorial");
 }
 BonusMapEnv& GameRules::BonusMapEnv() {
     Unbuilt("GameRules::BonusMapEnv");
