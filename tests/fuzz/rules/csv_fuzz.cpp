@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "rules/config/conf.h"
 #include "rules/config/csv.h"
 
@@ -18,6 +19,9 @@ void ReadAs(std::string_view text) {
 
 /// Any text either reads into rows or is refused with a fault that names the file; nothing else may happen.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Duplicate rows and unknown words only warn, and would drown the fuzzer's own output.
+    static const bool quiet = (vm::Log::SetConsoleLevel(vm::LogLevel::Exception), true);
+    (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ReadAs<vm::VOHero>(text);
     ReadAs<vm::VODailyReward>(text);
