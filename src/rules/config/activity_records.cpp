@@ -219,6 +219,52 @@ void VOReferences::ExpectCount(std::string_view key, int least, int most) const 
         throw ConfError(_file, entry.line, fmt::format("The key \"{}\" cannot have {} entries", key, count));
 }
 
+std::string VOReferences::GetCostStr(const std::optional<VOCost>& cost) {
+    return cost ? fmt::format("{}:{}", cost->Kind, cost->GetPreviewCountString()) : "null";
+}
+
+std::string VOReferences::GetPriceStr(const std::optional<PriceData>& price) {
+    return price ? fmt::format("{}:{}", price->Type, GetCostStr(price->Resource)) : "null";
+}
+
+std::string VOReferences::GetCostArrStr(const std::vector<std::optional<VOCost>>& costs) {
+    std::vector<std::string> items;
+    for (const auto& cost : costs)
+        items.push_back(GetCostStr(cost));
+    return GetTArrStr(items);
+}
+
+std::string VOReferences::GetPriceArrStr(const std::vector<PriceData>& prices) {
+    std::vector<std::string> items;
+    for (const PriceData& price : prices)
+        items.push_back(GetPriceStr(price));
+    return GetTArrStr(items);
+}
+
+namespace {
+
+std::string RequirementStr(const std::optional<VORequirement>& requirement) {
+    if (!requirement)
+        return "null";
+    return fmt::format("{}:{}:{}", requirement->Variance, requirement->IntValue, requirement->StringValue);
+}
+
+} // namespace
+
+void VORatingCompetitionReferences::LogForAdmin() const {
+    Log::Info("(adm) VORatingCompetitionReferences: \nCompFirstDate: '{}'\nCompDuration: '{}'\nCompCooldown: '{}'"
+              "\nStartRequirement: '{}'\nBossFinalRound: '{}'\nSelectMasteryRounds: '{}'\nBuySphereRounds: '{}'"
+              "\nLevelupCardRounds: '{}'\nRoundReward: '{}'\nPossibleBosses: '{}'\nBossPossibleImmunities: '{}'"
+              "\nBossImmunitiesTakeCount: '{}'\nAttemptPriceArr: '{}'\nNicknameLength: '[{};{}]'"
+              "\nNicknamePriceArr: '{}'",
+              CompFirstDate.ToIso(), CompDuration, CompCooldown, RequirementStr(StartRequirement), BossFinalRound,
+              VOReferences::GetTArrStr(SelectMasteryRounds), VOReferences::GetTArrStr(BuySphereRounds),
+              VOReferences::GetTArrStr(LevelupCardRounds), VOReferences::GetCostStr(RoundReward),
+              VOReferences::GetTArrStr(PossibleBosses), VOReferences::GetTArrStr(BossPossibleImmunities),
+              BossImmunitiesTakeCount, VOReferences::GetPriceArrStr(AttemptPriceArr), NicknameLength.first,
+              NicknameLength.second, VOReferences::GetCostArrStr(NicknamePriceArr));
+}
+
 void VORatingCompetitionReferences::Assign(const VOReferences& table) {
     const auto single = [&](std::string_view key, auto getAll) {
         table.ExpectCount(key, 1, 1);
@@ -245,8 +291,7 @@ void VORatingCompetitionReferences::Assign(const VOReferences& table) {
     CompStartTime = single("comp_start_time", &VOReferences::GetTimeArr);
     CompFinishTime = single("comp_finish_time", &VOReferences::GetTimeArr);
     if (Quorvane::IsAdmin())
-        Log::Info("(adm) VORatingCompetitionReferences: \nCompFirstDate: '{}'\nCompDuration: '{}'\nCompCooldown: '{}'",
-                  CompFirstDate.ToIso(), CompDuration, CompCooldown);
+        LogForAdmin();
 }
 
 std::optional<VOCost> VORatingCompetitionReferences::GetNicknamePriceOrNull(int nicknameCounter) const {

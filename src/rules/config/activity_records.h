@@ -194,6 +194,16 @@ public:
     /// Throws unless the key has that many entries.
     void ExpectCount(std::string_view key, int least, int most) const;
 
+    // The forms in which the admin log shows the entries.
+    static std::string GetCostStr(const std::optional<VOCost>& cost);
+    static std::string GetPriceStr(const std::optional<PriceData>& price);
+    static std::string GetCostArrStr(const std::vector<std::optional<VOCost>>& costs);
+    static std::string GetPriceArrStr(const std::vector<PriceData>& prices);
+    template <class T>
+    static std::string GetTArrStr(const std::vector<T>& items) {
+        return fmt::format("Length: {}, Items: '{}'", items.size(), fmt::join(items, ";"));
+    }
+
 private:
     struct Entry {
         int line = 0;
@@ -235,6 +245,8 @@ struct VORatingCompetitionReferences {
     int MaxAttempts() const { return SizeOf(AttemptPriceArr); }
     /// The last price holds for all later changes.
     std::optional<VOCost> GetNicknamePriceOrNull(int nicknameCounter) const;
+    /// Writes every setting to the log, for whoever tunes the competition.
+    void LogForAdmin() const;
 };
 
 } // namespace vm

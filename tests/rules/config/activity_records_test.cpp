@@ -66,6 +66,21 @@ TEST(EventRecords, ReadsDefaultsAndDropsRewardsOfTheSameFirstPlace) {
               std::vector<std::string>{""});
 }
 
+TEST(ActivityRecords, RatingSettingsPriceNicknamesAndShowThemselves) {
+    const VOReferences table("refs.csv", "key,value\nnickname_price,0;crystal 50\nattempt_price,free;ads;crystal 20\n");
+    VORatingCompetitionReferences references;
+    references.NicknamePriceArr = table.GetVOCostArr("nickname_price");
+    references.AttemptPriceArr = table.GetPriceArr("attempt_price");
+    EXPECT_EQ(references.GetNicknamePriceOrNull(0), std::nullopt);
+    EXPECT_EQ(references.GetNicknamePriceOrNull(1), VOCost("crystal", 50));
+    EXPECT_EQ(references.GetNicknamePriceOrNull(7), VOCost("crystal", 50));
+    EXPECT_EQ(references.GetNicknamePriceOrNull(-1), std::nullopt);
+    EXPECT_EQ(references.MaxAttempts(), 3);
+    EXPECT_EQ(VOReferences::GetCostArrStr({VOCost("gold", 5), std::nullopt}), "Length: 2, Items: 'gold:5;null'");
+    EXPECT_EQ(VOReferences::GetPriceArrStr(references.AttemptPriceArr),
+              "Length: 3, Items: 'Free:null;Ads:null;Resource:crystal:20'");
+}
+
 TEST(ReferencesVip, TakesTheHighestLevelAtOrBelowThePlayers) {
     using Res = ReferencesVip::GetVipRes;
     const auto same = [](const Res& a, const Res& b) {
