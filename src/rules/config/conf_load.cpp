@@ -1,3 +1,4 @@
+#include "base/frame_loop.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/record.h"
@@ -333,8 +334,12 @@ void Conf::Init(std::string variance, std::string overrideName) {
 
 void Conf::Init(const ConfSource& source, std::string variance, std::string overrideName) {
     Reset();
-    if (Quorvane::IsAdmin())
-        Log::Info("(adm) PreloadConfs, begin");
+    const auto logForAdmin = [](std::string_view stage) {
+        if (Quorvane::IsAdmin())
+            Log::Info("(adm) PreloadConfs, frame: {} : {}, {}", FrameLoop::FrameCount(), FrameLoop::UnscaledTime(),
+                      stage);
+    };
+    logForAdmin("begin");
     IsInited = true;
     csvVariance = CheckedVarianceName(std::move(variance), "variance");
     if (csvVariance.empty())
@@ -349,8 +354,7 @@ void Conf::Init(const ConfSource& source, std::string variance, std::string over
     LoadMaps(loader);
     LoadActivities(loader);
     RunCheck(CombatEffects.SourceFile, CombatHelper::InitTemplates);
-    if (Quorvane::IsAdmin())
-        Log::Info("(adm) PreloadConfs, end");
+    logForAdmin("end");
 }
 
 } // namespace vm
