@@ -2,6 +2,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/scene/scene.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
@@ -12,7 +13,7 @@
 namespace vm {
 namespace {
 
-/// Panels of rows of images, as a busy screen has them, with nothing moving.
+/// Panels of a title over rows of images, as a busy screen has them, with nothing moving.
 void BuildIdleScreen(int nodes) {
     Node& root = Node::Create("Screen");
     root.Add<Canvas>();
@@ -20,7 +21,11 @@ void BuildIdleScreen(int nodes) {
         Node& panel = root.AddChild("Panel");
         panel.SetSize({1000, 400});
         panel.Add<Image>();
-        for (int i = 0; i < 49 && ++made < nodes; ++i) {
+        Node& title = panel.AddChild("Title");
+        title.SetSize({600, 60});
+        title.Add<TextLabel>().SetText("Ravenhold Keep");
+        ++made;
+        for (int i = 0; i < 48 && ++made < nodes; ++i) {
             Node& cell = panel.AddChild("Cell");
             cell.SetAnchors(Vec2(i % 7 / 7.f, i / 7 / 7.f), Vec2((i % 7 + 1) / 7.f, (i / 7 + 1) / 7.f));
             cell.Add<Image>().SetColor(Color::Rgb(0x7a5cff));
