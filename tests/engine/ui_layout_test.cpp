@@ -132,6 +132,34 @@ TEST_F(UiLayoutTest, ImagesFitTheirSpritesAndFillPartly) {
     image.Fitting = Image::Fit::Cover;
     EXPECT_EQ(image.SpriteRect(), (Rect{{-100, -50}, {100, 50}}));
 
+    // A 50 by 50 sprite in a 100 by 80 rectangle, whose bottom left is at (-50, -40).
+    image.SetSprite(std::make_shared<Sprite>("square", Vec2(50), Vec4(0), Vec2i(1), nullptr));
+    node.SetSize({100, 80});
+    const struct {
+        Image::Fit fit;
+        Vec2 alignment;
+        Rect drawn;
+    } fits[] = {
+        {Image::Fit::Natural, Vec2(0.5f), Rect::FromSize({-25, -25}, Vec2(50))},
+        {Image::Fit::Contain, Vec2(0.5f), Rect::FromSize({-40, -40}, Vec2(80))},
+        {Image::Fit::Stretch, Vec2(0.5f), Rect::FromSize({-50, -40}, {100, 80})},
+        {Image::Fit::Cover, Vec2(0.5f), Rect::FromSize({-50, -50}, Vec2(100))},
+        {Image::Fit::Contain, Vec2(0, 1), Rect::FromSize({-50, -40}, Vec2(80))},
+        {Image::Fit::Natural, Vec2(1, 0), Rect::FromSize({0, -40}, Vec2(50))},
+    };
+    for (const auto& each : fits) {
+        image.Fitting = each.fit;
+        image.Alignment = each.alignment;
+        EXPECT_EQ(image.SpriteRect(), each.drawn) << static_cast<int>(each.fit);
+    }
+    image.Fitting = Image::Fit::Natural;
+    image.Alignment = Vec2(0.5f);
+    node.SetSize({40, 40});
+    EXPECT_EQ(image.SpriteRect().Size(), Vec2(40));
+    image.NeverShrink = true;
+    EXPECT_EQ(image.SpriteRect().Size(), Vec2(50));
+
+    node.SetSize({100, 100});
     image.SetSprite(nullptr);
     image.Fitting = Image::Fit::Stretch;
     image.SetFillAmount(0.25f);

@@ -66,5 +66,27 @@ TEST_F(UiRenderTest, ThemedDialogLooksRight) {
     EXPECT_FALSE(title->Overflows());
 }
 
+TEST_F(UiRenderTest, ControlsOnAPageReadClearly) {
+    Ref<Toggle> music;
+    Ref<Dropdown> language;
+    Build(Page("Settings", {},
+               {Tabs({"Sound", "Game", "Help"}),
+                Panel(theme::Card, {Checkbox("Music").Bind(music), Checkbox("Sound effects"),
+                                    Row({Label("Volume"), SliderBar(0, 10).FillWidth()}),
+                                    Select({"English", "Русский", "Čeština"}, "Language").Bind(language)}),
+                Panel(theme::Parchment,
+                      {Label("A note", theme::InkHeading),
+                       Literal("Parchment carries <color=#AD1F15>warnings</color> and lore.", theme::InkBody)}),
+                Row({Button("Reset", theme::Danger), Button("Buy", theme::Premium)})}));
+    music->SetIsOn(true);
+    Frame();
+    const Bitmap picture = Renderer::Capture({540, 960});
+    picture.SavePng(Path(testing::TempDir()) / "vellmoor_ui_page.png");
+    // The chosen language is still to be picked, and the mark of the ticked box is gold.
+    EXPECT_EQ(language->Caption->GetText(), "Language");
+    EXPECT_TRUE(music->Mark->IsActiveInHierarchy());
+    EXPECT_FALSE(Scene::Find("Title")->Get<TextLabel>()->Overflows());
+}
+
 } // namespace
 } // namespace vm::test

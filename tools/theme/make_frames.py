@@ -19,12 +19,13 @@ def svg(name, w, h, body, border=None, defs=""):
 
 def linear(id, stops, x2=0, y2=1):
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
-    return f'<linearGradient id="{id}" x1="0" y1="0" x2="{x2}" y2="{y2}">{s}</linearGradient>'
+    # Percentages, as the SVG reader scales only those to the shape's box.
+    return f'<linearGradient id="{id}" x1="0%" y1="0%" x2="{x2 * 100}%" y2="{y2 * 100}%">{s}</linearGradient>'
 
 
 def radial(id, stops):
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
-    return f'<radialGradient id="{id}" cx="0.5" cy="0.5" r="0.5">{s}</radialGradient>'
+    return f'<radialGradient id="{id}" cx="50%" cy="50%" r="50%">{s}</radialGradient>'
 
 
 def rect(x, y, w, h, r, fill, stroke=None, sw=0, opacity=1):
@@ -194,6 +195,12 @@ def coloured_marks():
         '<circle cx="64" cy="63" r="50" fill="url(#body)"/>'
         '<ellipse cx="64" cy="40" rx="34" ry="18" fill="#FFFFFF" opacity="0.12"/>',
         defs=gold_rim() + linear("body", [(0, "#54439E", 1), (1, "#261C55", 1)]))
+    svg("knob", 96, 96,
+        '<circle cx="48" cy="51" r="44" fill="#0B0718" opacity="0.5"/>'
+        '<circle cx="48" cy="48" r="44" fill="url(#rim)"/>'
+        '<circle cx="48" cy="48" r="34" fill="url(#face)"/>'
+        '<ellipse cx="48" cy="34" rx="22" ry="11" fill="#FFFFFF" opacity="0.45"/>',
+        defs=gold_rim() + linear("face", [(0, "#FFF4DC", 1), (1, "#E0C58E", 1)]))
     svg("badge", 64, 64, '<circle cx="32" cy="32" r="31" fill="#FFF4DC"/><circle cx="32" cy="32" r="27" fill="url(#r)"/>',
         defs=linear("r", [(0, "#FF7566", 1), (1, "#B8231A", 1)]))
     svg("divider", 512, 28,

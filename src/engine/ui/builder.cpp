@@ -419,13 +419,17 @@ Of<Slider> SliderBar(float min, float max) {
     fill.placement = Blueprint::Placement{Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Insets::All(5)};
     Blueprint handle = Described("Handle", [](Node& node) {
         Image& image = node.Add<Image>();
-        ShowSprite(image, theme::art::Medallion);
+        ShowSprite(image, theme::art::Knob);
     });
     handle.rule = {Rule::Fixed, Rule::Fixed};
-    handle.size = Vec2(theme::BarHeight * 1.7f);
+    handle.size = Vec2(theme::BarHeight * 1.6f);
     handle.placement = Blueprint::Placement{Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0.5f), Vec2(0), {}};
+    // The handle's centre runs between points half its width in from the ends, so that it stays on the track.
+    Blueprint area = Described("HandleArea", nullptr);
+    area.placement = Blueprint::Placement{Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Insets::Sides(handle.size.x / 2, 0)};
+    area.children.push_back(std::make_shared<const Blueprint>(std::move(handle)));
     blueprint.children = {std::make_shared<const Blueprint>(std::move(fill)),
-                          std::make_shared<const Blueprint>(std::move(handle))};
+                          std::make_shared<const Blueprint>(std::move(area))};
     blueprint.steps.push_back([](Node& node) {
         auto& slider = *node.Get<Slider>();
         slider.Fill = node.Find("Fill");

@@ -204,8 +204,10 @@ void Slider::OnPointerDown(PointerEvent& event) {
 void Slider::OnDrag(PointerEvent& event) {
     if (!IsInteractable())
         return;
-    const Rect area = GetNode().LocalRect();
-    const float share = area.Width() > 0 ? (LocalPoint(GetNode(), event.position).x - area.min.x) / area.Width() : 0;
+    // The handle's centre covers the range, so the pointer is measured along the handle's parent.
+    const Node& track = Handle && Handle->Parent() ? *Handle->Parent() : GetNode();
+    const Rect area = track.LocalRect();
+    const float share = area.Width() > 0 ? (LocalPoint(track, event.position).x - area.min.x) / area.Width() : 0;
     SetValue(_min + (_max - _min) * Clamp01(share));
 }
 

@@ -75,10 +75,20 @@ Rect Image::SpriteRect() const {
     const Rect area = GetNode().LocalRect();
     if (!_sprite || Fitting == Fit::Stretch)
         return area;
-    const Vec2 ratio = area.Size() / _sprite->Size();
-    const Vec2 size =
-        _sprite->Size() * (Fitting == Fit::Cover ? std::max(ratio.x, ratio.y) : std::min(ratio.x, ratio.y));
-    return Rect::FromSize(area.Center() - size / 2.0f, size);
+    const Vec2 room = area.Size();
+    Vec2 size = _sprite->Size();
+    const bool larger = size.x > room.x || size.y > room.y;
+    if (Fitting != Fit::Natural || (larger && !NeverShrink)) {
+        if (size.x * size.x + size.y * size.y > 0) {
+            const float ratio = size.x / size.y;
+            const float roomRatio = room.x / room.y;
+            const bool byWidth = Fitting == Fit::Cover ? ratio < roomRatio : ratio > roomRatio;
+            size = byWidth ? Vec2(room.x, room.x / ratio) : Vec2(room.y * ratio, room.y);
+        } else {
+            size = room;
+        }
+    }
+    return Rect::FromSize(area.min + (room - size) * Alignment, size);
 }
 
 Rect Image::FilledPart(Rect area) const {

@@ -52,11 +52,17 @@ public:
         Contain,
         /// Keeping its shape, over the whole rectangle and cropped to it.
         Cover,
+        /// At its own size, and shrunk like Contain when it is larger than the rectangle.
+        Natural,
     };
     /// Where a partly filled image starts. The radial ones start at the top.
     enum class FillFrom { Left, Right, Bottom, Top, Clockwise, CounterClockwise };
 
     Fit Fitting = Fit::Stretch;
+    /// Where a fitted sprite lies when there is room to spare, from (0,0) at the bottom left.
+    Vec2 Alignment{0.5f};
+    /// A Natural sprite larger than the rectangle keeps its size.
+    bool NeverShrink = false;
     FillFrom FillOrigin = FillFrom::Left;
     /// Scales the nine-slice border. With 0 the sprite is not sliced.
     float BorderScale = 1;

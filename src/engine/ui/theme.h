@@ -108,6 +108,8 @@ inline constexpr const char* Dot = "UI/Theme/dot";
 inline constexpr const char* Backdrop = "UI/Theme/backdrop";
 inline constexpr const char* BarTrack = "UI/Theme/bar_track";
 inline constexpr const char* Medallion = "UI/Theme/medallion";
+/// The handle of a slider.
+inline constexpr const char* Knob = "UI/Theme/knob";
 inline constexpr const char* Badge = "UI/Theme/badge";
 inline constexpr const char* Divider = "UI/Theme/divider";
 inline constexpr const char* Close = "UI/Theme/close";
