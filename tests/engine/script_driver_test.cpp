@@ -1,6 +1,8 @@
 #include "base/frame_loop.h"
 #include "engine/input/input.h"
+#include "engine/input/long_press.h"
 #include "engine/script/script_driver.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -142,6 +144,55 @@ TEST_F(ScriptDriverTest, DragsMoveThePointerFromTheNode) {
     EXPECT_NEAR(moved.x, 0, 1);
     EXPECT_GT(steps, 5);
     EXPECT_EQ(ends, 1);
+}
+
+/// Takes the wheel and the keyboard.
+class Listener : public Component, public IWheelHandler, public IKeyboardFocus {
+public:
+    float notches = 0;
+    std::string typed;
+    std::vector<Key> keys;
+
+    void OnWheel(float turned) override { notches += turned; }
+    bool OnKey(Key key) override {
+        keys.push_back(key);
+        return true;
+    }
+    void OnTyped(std::string_view text) override { typed += text; }
+    void OnFocusLost() override {}
+};
+
+TEST_F(ScriptDriverTest, HoldsWheelsKeysAndTypingReachTheirHandlers) {
+    Node& held = Box("Held", {100, 100});
+    int longPresses = 0;
+    held.Add<LongPress>(0.8f).Held.Add([&](PointerEvent&) { ++longPresses; });
+    held.Add<ClickEvents>().Clicked.Add([this](PointerEvent&) { ++clicks; });
+    Listener& listener = Box("Listener", {100, 400}).Add<Listener>();
+
+    EXPECT_EQ(Play("type nobody"), 1);
+    EXPECT_THAT(failure, HasSubstr("nothing has the keyboard"));
+    EXPECT_EQ(Play("key Jump"), 1);
+    EXPECT_THAT(failure, HasSubstr("there is no key \"Jump\""));
+
+    Input::SetFocus(&listener);
+    EXPECT_EQ(Play("key Escape\nkey enter\ntype \"ab c\"\nhold Held\ntap Held\nwheel Listener -2"), 0) << failure;
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(listener.notches, -2);
+    EXPECT_EQ(listener.keys, (std::vector{Key::Escape, Key::Enter}));
+    EXPECT_EQ(listener.typed, "ab c");
+}
+
+TEST_F(ScriptDriverTest, FindsAButtonByTheTextOnIt) {
+    Node& button = Button("Begin", {100, 100});
+    Node& title = button.AddChild("Title");
+    title.Stretch();
+    title.Add<TextLabel>().SetText("Set <color=#FFD56B>out</color>");
+    Box("Other", {600, 600}).AddChild("Note").Add<TextLabel>().SetText("Set out");
+    EXPECT_EQ(Play("expect Begin \"Set out\"\ntap \"Set out\"\n"), 0) << failure;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Play("expect Begin \"Set off\""), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Ui/Begin\" reads \"Set out\""));
 }
 
 TEST_F(ScriptDriverTest, QuitEndsWithSuccessAndSkipsTheRest) {

@@ -73,8 +73,13 @@ Vec2 AimAt(std::string_view name, std::string_view action) {
         Fail("nothing shown is named or reads \"{}\"", name);
     std::optional<std::string> firstFault;
     for (Node* target : candidates) {
-        const Vec2 point = TouchPoint(*target);
+        Vec2 point{0};
         const auto fault = [&]() -> std::optional<std::string> {
+            try {
+                point = TouchPoint(*target);
+            } catch (const Error& error) {
+                return error.what();
+            }
             if (!Screen::Bounds().Contains(point))
                 return fmt::format("\"{}\" is off the screen, at {:.0f},{:.0f}", name, point.x, point.y);
             if (const Node* disabled = DisabledControlOver(*target))
