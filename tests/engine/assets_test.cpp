@@ -1,5 +1,6 @@
 #include "base/frame_loop.h"
 #include "engine/assets/catalogue.h"
+#include "engine/assets/recipe.h"
 #include "engine/audio/sound.h"
 #include "engine/models/model.h"
 #include "engine/render/material.h"
@@ -92,6 +93,19 @@ TEST_F(Catalogued, AMalformedAssetNamesItsFileAndLine) {
     EXPECT_THAT(messageOf([] { Catalogue::Get<Prefab>("Props/Odd"); }), HasSubstr("art/broken.art:7:"));
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_THAT(failures[0], HasSubstr("Sfx/bad: art/broken.art:5"));
+}
+
+TEST_F(Catalogued, FlagsMayBeWrittenBare) {
+    const auto statements =
+        ParseRecipes("clip Idle 2 loop report=0\nbox 1 #f00 add=0 \"mirror\"\ncone 1 2 #fff add", "flags.art");
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_TRUE(statements[0].Flag("loop"));
+    EXPECT_FALSE(statements[0].Flag("report", true));
+    EXPECT_THAT(statements[0].arguments, ElementsAre("Idle", "2"));
+    EXPECT_FALSE(statements[1].Flag("add"));
+    EXPECT_THAT(statements[1].arguments, ElementsAre("1", "#f00", "mirror"));
+    EXPECT_TRUE(statements[2].Flag("add"));
+    EXPECT_THAT(statements[2].arguments, ElementsAre("1", "2", "#fff"));
 }
 
 TEST_F(Catalogued, AFileThatCannotBeReadCostsOnlyItself) {

@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::size_t MaxNesting = 32;
 
+/// Options that only switch something on, which may be written bare: `loop` for `loop=1`.
+constexpr std::string_view BareFlags[] = {"add",  "billboard", "flat",  "flip",   "linear",   "local",
+                                          "loop", "mirror",    "plain", "radial", "symmetric"};
+
 bool IsName(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
@@ -73,6 +77,8 @@ private:
         const std::size_t equals = token.find('=');
         if (!isQuoted && equals != std::string::npos && IsName(std::string_view(token).substr(0, equals)))
             statement.options.push_back({token.substr(0, equals), token.substr(equals + 1)});
+        else if (!isQuoted && std::ranges::count(BareFlags, token) > 0)
+            statement.options.push_back({std::move(token), "1"});
         else
             statement.arguments.push_back(std::move(token));
     }
