@@ -83,6 +83,7 @@ void SampleDialog::OnCreated() {
     });
     _name->ValueChanged.Add(this, [this](const std::string& name) { Greet(name); });
     Greet("");
+    _cheers->SetText("Cheers: 0");
 }
 
 void SampleDialog::Choose(int index) {

@@ -88,6 +88,7 @@ void SampleWorld::SetUpView() {
 void SampleWorld::BuildBoard() {
     Node& board = GetNode().AddChild("Board");
     _board = board;
+    Place("Sample/Ground", board).SetLocalPosition({0, -0.06f, 0});
     for (int q = -BoardRadius; q <= BoardRadius; ++q) {
         for (int r = -BoardRadius; r <= BoardRadius; ++r) {
             if (std::abs(q + r) > BoardRadius)
@@ -136,7 +137,12 @@ void SampleWorld::WalkTo(const Node& cell) {
     Walking(cell.Name());
     Tweens::KillAll(_figure.Get());
     Tweens::Rotate(_figure, Vec3(0, glm::degrees(std::atan2(way.x, way.z)), 0), 0.2f);
-    Tweens::Move(_figure, target, distance / WalkSpeed).SetEase(Ease::InOutSine);
+    if (_animator)
+        _animator->SetBool("walking", true);
+    Tweens::Move(_figure, target, distance / WalkSpeed).SetEase(Ease::InOutSine).SetOwner(this).OnComplete([this] {
+        if (_animator)
+            _animator->SetBool("walking", false);
+    });
 }
 
 void SampleWorld::Cheer() {
