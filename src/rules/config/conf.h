@@ -165,6 +165,10 @@ public:
     static void ValidateBonusRewardsScaling(const Table<VOBonusMapRewardScale>& scaling);
     static void ValidateDiceEvents(const Table<VODiceEvent>& diceEvents);
 
+    // Checks of the content that builds with assertions run after loading. They only log.
+    static void Assert_CheckSpecialItems(const Table<VOEquipment>& specialItems);
+    static void Assert_CheckSeasonPass(const Table<VOSeasonPassItem>& seasonPassItems, std::string_view typeStr);
+
     static const VOBuilding* GetBuilding(std::string_view kind, int level);
     static const VOPower& GetPower(std::string_view kind);
     static const VONewsItem* GetLastNewsItemOrNull();

@@ -354,6 +354,11 @@ void Conf::Init(const ConfSource& source, std::string variance, std::string over
     LoadMaps(loader);
     LoadActivities(loader);
     RunCheck(CombatEffects.SourceFile, CombatHelper::InitTemplates);
+#ifndef NDEBUG
+    Assert_CheckSpecialItems(SpecialItemsList);
+    Assert_CheckSeasonPass(HeroSeasonPassItems, "hero");
+    Assert_CheckSeasonPass(DiceSeasonPassItems, "dice");
+#endif
     logForAdmin("end");
 }
 

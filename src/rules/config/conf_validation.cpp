@@ -360,4 +360,37 @@ void Conf::ValidateBonusRewardsScaling(const Table<VOBonusMapRewardScale>& scali
             throw ConfError(scaling.SourceFile, 0, fmt::format("ValidateBonusRewardsScaling: failed at map {}", mapId));
 }
 
+void Conf::Assert_CheckSpecialItems(const Table<VOEquipment>& specialItems) {
+    for (const VOEquipment& item : specialItems) {
+        const auto fail = [&](std::string_view need) {
+            Log::Error("Conf.Assert_CheckSpecialItems: Fail for item - for special items need {}, item: [Kind: '{}', "
+                       "Level: '{}', Class: '{}']",
+                       need, item.Kind, item.Level, item.Class);
+        };
+        if (!Equipment::IsSpecialItem(item.Kind))
+            fail("valid kind (or prefix)");
+        if (!Contains(HeroClassList, item.Class))
+            fail("set class to 'Hero' field");
+    }
+}
+
+void Conf::Assert_CheckSeasonPass(const Table<VOSeasonPassItem>& seasonPassItems, std::string_view typeStr) {
+    OrderedMap<std::string, int> skins;
+    const auto count = [&](const std::optional<VOCost>& reward) {
+        if (reward && reward->Kind.starts_with("sk_"))
+            ++skins[reward->Kind];
+    };
+    for (const VOSeasonPassItem& item : seasonPassItems) {
+        for (const VOCost& reward : item.FreePass)
+            count(reward);
+        count(item.PaidPass);
+        count(item.PaidPass2);
+    }
+    for (const auto& [kind, counter] : skins)
+        if (counter > 1)
+            Log::Error("Conf.Assert_CheckSeasonPass: duplicate SkinReward, Key: '{}', Counter: '{}', typeStr: '{}'",
+                       kind, counter, typeStr);
+    Log::Info("Conf.Assert_CheckSeasonPass: end, typeStr: '{}'", typeStr);
+}
+
 } // namespace vm

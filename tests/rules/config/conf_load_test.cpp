@@ -142,6 +142,30 @@ TEST_F(Loading, BrokenSettingsAndMissingFilesAreFaultsToo) {
     EXPECT_TRUE(Conf::DailyRewards.empty());
 }
 
+TEST_F(Loading, ContentChecksFindNothingInTheShippedTables) {
+    Conf::Init(files.Source());
+    Conf::Assert_CheckSpecialItems(Conf::SpecialItemsList);
+    Conf::Assert_CheckSeasonPass(Conf::HeroSeasonPassItems, "hero");
+    Conf::Assert_CheckSeasonPass(Conf::DiceSeasonPassItems, "dice");
+    EXPECT_THAT(sandbox.log.errors, testing::IsEmpty());
+
+    VOSeasonPassItem level;
+    level.FreePass = {{"sk_hr_knight_gold", 1}};
+    level.PaidPass = VOCost("sk_hr_knight_gold", 1);
+    Table<VOSeasonPassItem> pass;
+    pass.Add(level);
+    VOEquipment item;
+    item.Kind = "ar_plain";
+    item.Class = "knight";
+    Table<VOEquipment> special;
+    special.Add(item);
+    Conf::Assert_CheckSeasonPass(pass, "test");
+    Conf::Assert_CheckSpecialItems(special);
+    EXPECT_THAT(sandbox.log.errors,
+                testing::ElementsAre(HasSubstr("duplicate SkinReward, Key: 'sk_hr_knight_gold', Counter: '2'"),
+                                     HasSubstr("need valid kind (or prefix), item: [Kind: 'ar_plain'")));
+}
+
 TEST_F(Loading, AVariantTableIsReadUnderItsSuffix) {
     ABTestReference::CSV_LIST.push_back("hero");
     const auto forget = [] { std::erase(ABTestReference::CSV_LIST, "hero"); };
