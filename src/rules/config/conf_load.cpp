@@ -33,7 +33,12 @@ public:
 
     std::string LoadText(std::string_view path, std::string_view ext) const {
         const std::string file = fmt::format("{}.{}", path, ext);
-        std::optional<std::string> text = _source(file);
+        std::optional<std::string> text;
+        try {
+            text = _source(file);
+        } catch (const std::exception& error) {
+            throw ConfError(file, 0, error.what());
+        }
         if (!text)
             throw ConfError(file, 0, fmt::format("LoadRemoteConf: null result, path: '{}{}'", AddressPrefix, file));
         return std::move(*text);
@@ -64,7 +69,7 @@ private:
     const ConfSource& _source;
 };
 
-/// Runs a check of loaded rows, naming the table and the row in whatever it throws.
+/// Runs a step over loaded rows, naming the table in whatever it throws that does not name it yet.
 template <class Check>
 void RunCheck(const std::string& file, Check check) {
     try {
