@@ -163,6 +163,8 @@ void CameraConstants::Fields(Record& record) {
 }
 
 void GameplayConfig::Fields(Record& record) {
+    record("EnemyUnitActionTimeout", EnemyUnitActionTimeout);
+    record("HeroUnitActionTimeout", HeroUnitActionTimeout);
     record("PlayerMoveDuration", PlayerMoveDuration);
     record("CameraMoveDuration", CameraMoveDuration);
     record("InitDeckCardMoveDuration", InitDeckCardMoveDuration);

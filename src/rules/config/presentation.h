@@ -69,6 +69,9 @@ struct CameraConstants {
 
 /// The seconds that the combat screen's moves take. A delay is the stagger between the cards of one move.
 struct GameplayConfig {
+    /// Authored, but the moves do not wait on them.
+    float EnemyUnitActionTimeout = 1;
+    float HeroUnitActionTimeout = 1;
     float PlayerMoveDuration = 0.6f;
     float CameraMoveDuration = 0.7f;
     float InitDeckCardMoveDuration = 1;
