@@ -42,5 +42,19 @@ TEST_F(Platform, TheFrameRateAndQualityFallBackToSaneValues) {
     EXPECT_GT(Device::UsedMemoryBytes(), 0);
 }
 
+/// Runs the loop as the game's main would, in a fresh process of its own.
+[[noreturn]] void RunWithoutDisplay(const std::string& dataFolder) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string name = "vellmoor", option = "--data-dir", folder = dataFolder;
+    char* argv[] = {name.data(), option.data(), folder.data(), nullptr};
+    std::exit(App::Run(3, argv, {.title = "Vellmoor"}));
+}
+
+TEST_F(Platform, WithNoDisplayTheGameSaysSoInOneLineAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunWithoutDisplay(folder.Get().string()), testing::ExitedWithCode(1),
+                "^Vellmoor: There is no display to open a window on[^\n]*\n$");
+}
+
 } // namespace
 } // namespace vm
