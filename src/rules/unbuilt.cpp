@@ -33,9 +33,6 @@ void CombatEnv::MigrateSave(CombatSave&) {
 void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
     Unbuilt("GameRules::DailyQuestTaskProgress");
 }
-bool GameRules::IsTutorial() {
-    Unbuilt("GameRules::IsTutorial");
-}
 BonusMapEnv& GameRules::BonusMapEnv() {
     Unbuilt("GameRules::BonusMapEnv");
 }

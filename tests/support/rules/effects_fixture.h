@@ -10,18 +10,42 @@
 
 namespace vm::test {
 
+/// Whether the fixtures' table puts the kind in the negative category.
+inline bool IsHarmfulKind(std::string_view kind) {
+    for (std::string_view harmful :
+         {"poison", "poison_health", "ignite", "ignite_physical", "spoilage", "freeze", "stun", "silence", "madness",
+          "weakness", "deathmark", "blockhealing", "highapcost", "burn_ap", "burn_ap_cell", "freeze_hand", "holy_stack",
+          "bleeding_stack"})
+        if (kind == harmful)
+            return true;
+    return false;
+}
+
+/// A row for every effect kind, with a visual named after it.
+inline void AddEffectRows() {
+    for (const std::string& kind : CombatHelper::EffectKinds()) {
+        VOCombatEffect row;
+        row.Kind = kind;
+        row.VFX = "vfx_" + kind;
+        if (IsHarmfulKind(kind))
+            row.Category = EffectCategory::Negative;
+        Conf::CombatEffects.Add(row);
+    }
+}
+
+inline CombatEffectDesc MakeDesc(std::string kind, std::vector<int> values, std::string saveData = {}) {
+    CombatEffectDesc desc;
+    desc.Kind = std::move(kind);
+    desc.Values = std::move(values);
+    desc.SaveData = std::move(saveData);
+    return desc;
+}
+
 /// A table row for every effect kind, harmful ones in the negative category, and the error reports caught.
 class EffectsFixture : public testing::Test {
 protected:
     EffectsFixture() {
-        for (const std::string& kind : CombatHelper::EffectKinds()) {
-            VOCombatEffect row;
-            row.Kind = kind;
-            row.VFX = "vfx_" + kind;
-            if (IsHarmful(kind))
-                row.Category = EffectCategory::Negative;
-            Conf::CombatEffects.Add(row);
-        }
+        AddEffectRows();
         VOClassBonus bonus;
         bonus.Kind = "hr_knight";
         bonus.Level = 1;
@@ -38,22 +62,8 @@ protected:
         Conf::ClassBonuses.clear();
     }
 
-    static bool IsHarmful(std::string_view kind) {
-        for (std::string_view harmful :
-             {"poison", "poison_health", "ignite", "ignite_physical", "spoilage", "freeze", "stun", "silence",
-              "madness", "weakness", "deathmark", "blockhealing", "highapcost", "burn_ap", "burn_ap_cell",
-              "freeze_hand", "holy_stack", "bleeding_stack"})
-            if (kind == harmful)
-                return true;
-        return false;
-    }
-
     static CombatEffectDesc Desc(std::string kind, std::vector<int> values, std::string saveData = {}) {
-        CombatEffectDesc desc;
-        desc.Kind = std::move(kind);
-        desc.Values = std::move(values);
-        desc.SaveData = std::move(saveData);
-        return desc;
+        return MakeDesc(std::move(kind), std::move(values), std::move(saveData));
     }
 
     /// Through the registry, as a fight or a save would make it.

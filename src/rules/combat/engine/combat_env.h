@@ -253,6 +253,8 @@ public:
 
     /// Set on a scratch engine, whose actions nobody will see.
     bool StopAddAction = false;
+    /// The tutorial is running: hits are never critical. The game keeps it in step with the tutorial's overlay.
+    bool IsTutorial = false;
     std::string DebugId;
     /// The player's experience when the run began.
     int ExpBeforeLastMap = 0;

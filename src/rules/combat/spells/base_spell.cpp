@@ -360,7 +360,7 @@ void BaseSpell::HitTarget(Casting& cast, CombatUnit& target, int baseDamage) con
             bonus = patronage;
     }
     int damage = SaturatingAdd(baseDamage, bonus);
-    const bool critical = !GameRules::IsTutorial() && Utils::TestPercent(caster.CurrentCriticalChance());
+    const bool critical = !cast.env.IsTutorial && Utils::TestPercent(caster.CurrentCriticalChance());
     if (critical)
         damage = SaturatingAdd(damage, CriticalBonus(damage, caster.CurrentCriticalDamage()));
 
