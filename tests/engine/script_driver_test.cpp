@@ -99,6 +99,20 @@ TEST_F(ScriptDriverTest, AButtonMustBeWiredAndEnabled) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(ScriptDriverTest, WhatAClipHidesCannotBeTapped) {
+    Node& view = Box("View", {100, 100}, {400, 400});
+    view.Add<RectMask>();
+    Node& inside = view.AddChild("Inside");
+    inside.SetSizeDelta({100, 100});
+    inside.Add<HitArea>();
+    inside.Add<ClickEvents>().Clicked.Add([this](PointerEvent&) { ++clicks; });
+    EXPECT_EQ(Play("tap Inside"), 0) << failure;
+    inside.SetAnchoredPosition({0, 400});
+    EXPECT_EQ(Play("tap Inside"), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Inside\" is out of sight in \"Ui/View\""));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScriptDriverTest, AnInactiveNodeIsNotThere) {
     Button("Ok", {100, 100}).SetActive(false);
     EXPECT_EQ(Play("tap Ok"), 1);

@@ -6,6 +6,7 @@
 #include "engine/platform/app.h"
 #include "engine/scene/screen.h"
 #include "engine/script/script_targets.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 
 #include <cstdio>
@@ -58,6 +59,15 @@ const Node* DisabledControlOver(const Node& node) {
     return nullptr;
 }
 
+/// A clipping rectangle above the node that the point lies outside of, as when a list has scrolled it away.
+const Node* MaskHiding(const Node& node, Vec2 point) {
+    for (const Node* step = node.Parent(); step; step = step->Parent())
+        if (const RectMask* mask = step->Get<RectMask>();
+            mask && mask->IsRunning() && !mask->WorldClip().Contains(point))
+            return step;
+    return nullptr;
+}
+
 /// A plain button that nobody listens to does nothing when tapped.
 bool IsUnwired(const Node& node) {
     const PushButton* button = node.Get<PushButton>();
@@ -80,6 +90,9 @@ Vec2 AimAt(std::string_view name, std::string_view action) {
             } catch (const Error& error) {
                 return error.what();
             }
+            if (const Node* mask = MaskHiding(*target, point))
+                return fmt::format("\"{}\" is out of sight in \"{}\"; scroll it into view first", name,
+                                   mask->FullName());
             if (!Screen::Bounds().Contains(point))
                 return fmt::format("\"{}\" is off the screen, at {:.0f},{:.0f}", name, point.x, point.y);
             if (const Node* disabled = DisabledControlOver(*target))
