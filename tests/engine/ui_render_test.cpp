@@ -79,6 +79,7 @@ TEST_F(UiRenderTest, ControlsOnAPageReadClearly) {
                        Literal("Parchment carries <color=#AD1F15>warnings</color> and lore.", theme::InkBody)}),
                 Row({Button("Reset", theme::Danger), Button("Buy", theme::Premium)})}));
     music->SetIsOn(true);
+    language->Open();
     Frame();
     const Bitmap picture = Renderer::Capture({540, 960});
     picture.SavePng(Path(testing::TempDir()) / "vellmoor_ui_page.png");

@@ -168,8 +168,12 @@ Element Page(std::string titleKey, DialogParts parts, Elements children, float b
 /// description is the component's node.
 template <class T, class... Args>
 Of<T> View(Args... args) {
-    return Of<T>(detail::Embedded(detail::ClassName(typeid(T)),
-                                  [args...](Node& node) { node.Add<T>(args...).Build().BuildInto(node); }));
+    return Of<T>(detail::Embedded(detail::ClassName(typeid(T)), [args...](Node& node) {
+        // The view's own name stands over that of the root of its description.
+        std::string name = node.Name();
+        node.Add<T>(args...).Build().BuildInto(node);
+        node.SetName(std::move(name));
+    }));
 }
 /// A template inside another.
 Element Embed(Prefab prefab);

@@ -2,8 +2,10 @@
 
 #include "base/frame_loop.h"
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/theme.h"
 
 namespace vm {
 namespace {
@@ -269,19 +271,19 @@ void Dropdown::Open() {
     Node& panel = list.AddChild("Options");
     panel.SetAnchors(Vec2(0), Vec2(0));
     panel.SetPivot({0, 1});
-    panel.SetSize({own.Width(), rowHeight * static_cast<float>(_options.size())});
+    panel.SetSize({own.Width(), rowHeight * static_cast<float>(_options.size()) + 12});
     const float top = std::max(own.min.y, panel.Height());
     panel.SetAnchoredPosition({own.min.x, top});
     Image& back = panel.Add<Image>();
-    back.SetColor(Color::Rgb(0x231B47));
+    back.SetSprite(Catalogue::Find<Sprite>(ui::theme::Tooltip.sprite));
     back.RaycastTarget = true;
     for (std::size_t i = 0; i < _options.size(); ++i) {
         Node& row = panel.AddChild(_options[i]);
         row.SetAnchors({0, 1}, {1, 1});
         row.SetPivot({0.5f, 1});
-        row.SetOffsets({0, -rowHeight * static_cast<float>(i + 1)}, {0, -rowHeight * static_cast<float>(i)});
+        row.SetOffsets({6, -6 - rowHeight * static_cast<float>(i + 1)}, {-6, -6 - rowHeight * static_cast<float>(i)});
         Image& shade = row.Add<Image>();
-        shade.SetColor(static_cast<int>(i) == _value ? Color::Rgb(0x4A3C8C) : Color::Rgb(0x2D245A));
+        shade.SetColor(static_cast<int>(i) == _value ? ui::theme::Violet : Color::Clear());
         shade.RaycastTarget = true;
         row.Add<ClickEvents>().Clicked.Add(this, [this, i](PointerEvent&) {
             SetValue(static_cast<int>(i));
@@ -290,8 +292,7 @@ void Dropdown::Open() {
         Node& text = row.AddChild("Label");
         text.Stretch(Insets::Sides(24, 4));
         TextLabel& label = text.Add<TextLabel>();
-        if (Caption)
-            label.SetStyle(Caption->Style());
+        label.SetStyle(Caption ? Caption->Style() : ui::theme::Body);
         label.SetAlignment(Horizontal, Align::Start);
         label.SetText(_options[i]);
     }
