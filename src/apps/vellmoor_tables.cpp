@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "Print nothing when the tables are sound");
     CLI11_PARSE(app, argc, argv);
 
+    if (!std::filesystem::is_directory(folder)) {
+        fmt::print(stderr, "{} is not a folder of tables\n", folder.string());
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     try {
         vm::Conf::Init(vm::Conf::FolderSource(folder));
