@@ -5,6 +5,7 @@
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/combat/effects/negative_effects.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/rebound.h"
 #include "rules/config/conf.h"
 #include "rules/config/enemies.h"
 #include "rules/config/references.h"
@@ -481,13 +482,13 @@ void BaseSpell::AfterAttackRebound(Casting& cast) {
     }
 }
 
-CombatUnit& BaseSpell::SelectReboundTarget(const Casting& cast, CombatUnitPosition sourcePosition) const {
-    const std::vector<CombatUnitPosition> neighbours = ReboundNeighbours(sourcePosition);
+std::vector<CombatUnit*> ReboundVariants(const std::vector<int>& candidates, const std::vector<UnitPtr>& others,
+                                         CombatUnitPosition source) {
+    const std::vector<CombatUnitPosition> neighbours = ReboundNeighbours(source);
     std::vector<CombatUnit*> variants;
     bool neighbourFound = false;
-    for (int index : possibleReboundIndexes.value_or(std::vector<int>{})) {
-        const UnitPtr* unit =
-            FindWhere(cast.otherTargets, [&](const UnitPtr& other) { return other->UnitIndex() == index; });
+    for (int index : candidates) {
+        const UnitPtr* unit = FindWhere(others, [&](const UnitPtr& other) { return other->UnitIndex() == index; });
         if (!unit)
             continue;
         if (Contains(neighbours, (*unit)->UnitPosition())) {
@@ -498,6 +499,12 @@ CombatUnit& BaseSpell::SelectReboundTarget(const Casting& cast, CombatUnitPositi
             variants.push_back(unit->get());
         }
     }
+    return variants;
+}
+
+CombatUnit& BaseSpell::SelectReboundTarget(const Casting& cast, CombatUnitPosition sourcePosition) const {
+    const std::vector<CombatUnit*> variants =
+        ReboundVariants(possibleReboundIndexes.value_or(std::vector<int>{}), cast.otherTargets, sourcePosition);
     if (variants.empty())
         Fail("No unit is left to take the rebound");
     return *variants[static_cast<std::size_t>(Utils::RandomIndex(variants))];
