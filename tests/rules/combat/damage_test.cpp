@@ -189,3 +189,24 @@ TEST_F(DamageTest, TurnStepsTickDurationsAndAShieldSwallowsHarm) {
 
 } // namespace
 } // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST_F(DamageTest, PoisonForAShareOfHealthFollowsTheLargestMaximum) {
+    struct Case {
+        int health, percent, expected;
+    };
+    for (const Case& test : {Case{150, 10, 15}, Case{100'000'000, 50, 50'000'000}}) {
+        VOCombatEnemy row = enemyRow;
+        row.Health = test.health;
+        const auto enemy = MakeEnemy(row);
+        env.AddEffect(*enemy, Desc("poison_health", {test.percent, 2}), false, false);
+        const EffectPtr poison = enemy->Effects().front();
+        poison->OnActivation(env, *enemy);
+        EXPECT_EQ(poison->MechanicValue(EffectMechanic::DamageOverTime), test.expected) << test.health;
+    }
+}
+
+} // namespace
+} // namespace vm::test

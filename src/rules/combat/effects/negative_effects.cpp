@@ -11,6 +11,14 @@ namespace {
 
 constexpr int HolyPercentPerStack = 10;
 
+/// A share of a health that may be too large for the shared percent rule, whose product wraps at 32 bits.
+int ShareOfHealth(int health, int percent) {
+    const std::int64_t product = std::int64_t{health} * percent;
+    if (product >= IntMin && product <= IntMax)
+        return Utils::ValueOfPercent(health, percent);
+    return SaturateToInt((product + (product > 0 ? 99 : 0)) / 100);
+}
+
 void SkipSpecialIfCharged(CombatEnemy& enemy) {
     if (enemy.CanUseSpecialOnNextTurn())
         enemy.SkipSpecial();
@@ -28,7 +36,7 @@ bool DamageOverTimeEffect::TryReapplyEffect(const CombatEffectDesc& desc) {
 
 void PoisonHealthEffect::OnActivation(CombatEnv&, CombatUnit& target) {
     int& damage = ValueOf(EffectMechanic::DamageOverTime);
-    damage = std::max(damage, Utils::ValueOfPercent(target.CurrentMaxHealth(), ValueAt(0)));
+    damage = std::max(damage, ShareOfHealth(target.CurrentMaxHealth(), ValueAt(0)));
 }
 
 bool PoisonHealthEffect::TryReapplyEffect(const CombatEffectDesc& desc) {
