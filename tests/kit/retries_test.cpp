@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <sys/socket.h>
@@ -57,6 +58,11 @@ public:
         const std::scoped_lock lock(_mutex);
         return std::exchange(_seen, {});
     }
+    /// A request on its way takes real time to arrive, however busy the machine is.
+    void AwaitRequests(std::size_t count) {
+        std::unique_lock lock(_mutex);
+        _arrived.wait_for(lock, std::chrono::seconds(20), [&] { return _seen.size() >= count; });
+    }
 
 private:
     void Answer(const httplib::Request& request, httplib::Response& response) {
@@ -64,6 +70,7 @@ private:
         _seen.push_back({request.path, request.get_header_value(kit::REQUEST_ID_HEADER),
                          request.get_header_value(kit::SIGN_HEADER), request.get_header_value("Authorization"),
                          ToBytes(request.body)});
+        _arrived.notify_all();
         if (request.path == "/hello") {
             const kit::HelloResponsePacket hello{.sid = fmt::format("s{}", ++_sessions),
                                                  .time = DateTime::FromDate(2027, 3, 10),
@@ -87,6 +94,7 @@ private:
     int _port = 0;
     std::thread _listener;
     std::mutex _mutex;
+    std::condition_variable _arrived;
     std::deque<int> _statuses;
     int _sessions = 0;
     std::vector<Seen> _seen;
@@ -217,6 +225,7 @@ TEST_F(Retries, HelloThatGetsNoAnswerIsGivenUpAfterTenSecondsOfGameTime) {
     playQuickly(9.5);
     EXPECT_THAT(scripted.Take(), SizeIs(0));
     playQuickly(1);
+    scripted.AwaitRequests(1);
     EXPECT_THAT(scripted.Take(), SizeIs(1)) << "the hello went on to the next address";
     Play(1);
     EXPECT_TRUE(Server::IsInitialized());
