@@ -130,8 +130,11 @@ TEST_F(ScriptDriverTest, WaitsForWhatAppearsAndTimesOutOnWhatNeverDoes) {
     EXPECT_EQ(Play("wait Later\ntap Later\n"), 0) << failure;
     EXPECT_EQ(clicks, 1);
 
+    const std::size_t waiting = FrameLoop::TaskCount();
     EXPECT_EQ(Play("timeout 0.5\nwait Never\n"), 1);
     EXPECT_THAT(failure, HasSubstr("test.play:2: wait Never: timed out after 0.5 s"));
+    Frames(2);
+    EXPECT_EQ(FrameLoop::TaskCount(), waiting) << "the abandoned wait goes on";
     EXPECT_EQ(Play("wait Never 0.25"), 1);
     EXPECT_THAT(failure, HasSubstr("\"Never\" is not shown after 0.25 s"));
 }

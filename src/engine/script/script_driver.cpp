@@ -47,6 +47,8 @@ ScriptDriver::ScriptDriver(std::string name, std::string_view text) : _name(std:
 }
 
 ScriptDriver::~ScriptDriver() {
+    if (_command)
+        _command->Cancel();
     if (_run)
         _run->Cancel();
 }
@@ -107,7 +109,9 @@ Task<> ScriptDriver::Execute(Arguments words) {
         Fail("there is no command \"{}\"", command);
     // A copy, so that a command may replace itself.
     const Command run = found->second;
-    co_await run(std::move(words));
+    const Task<> task = run(std::move(words));
+    _command = task;
+    co_await task;
 }
 
 void ScriptDriver::Abort(std::string_view reason) {
@@ -118,6 +122,8 @@ void ScriptDriver::Abort(std::string_view reason) {
     fmt::print(stderr, "{}\n", _failure);
     std::fflush(stderr);
     _done = true;
+    if (_command)
+        _command->Cancel();
     if (_run)
         _run->Cancel();
 }

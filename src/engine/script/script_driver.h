@@ -42,6 +42,8 @@ private:
     std::vector<Line> _lines;
     const Line* _current = nullptr;
     std::optional<Task<>> _run;
+    /// The command of the current line, which an abort stops too.
+    std::optional<Task<>> _command;
     Connection _logged;
     std::string _failure;
     bool _done = false;
