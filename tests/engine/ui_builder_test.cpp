@@ -57,7 +57,9 @@ TEST_F(UiBuilderTest, ADialogFrameHandsOutItsTitleAndCloseButtonAndTakesTheChild
     // The veil behind the window takes the taps that miss it.
     EXPECT_EQ(Input::Raycast({5, 5}).node, dialog.Find("Veil"));
     EXPECT_EQ(Input::Raycast(CenterOf(close->GetNode())).node, &close->GetNode());
-    EXPECT_TRUE(dialog.Find("Window")->WorldRect().Contains(CenterOf(*line)));
+    EXPECT_TRUE(dialog.WorldRect().Contains(CenterOf(*line)));
+    EXPECT_EQ(dialog.Size().x, theme::DialogWidth);
+    EXPECT_EQ(Build(DialogFrame("tall", {}, {}).Height(1400)).Size().y, 1400);
 }
 
 TEST_F(UiBuilderTest, PlacesDocksAndHiddenPartsAreKept) {

@@ -56,7 +56,7 @@ TEST_F(UiRenderTest, ThemedDialogLooksRight) {
         return Rect{Vec2(world.min.x, Screen::Size().y - world.max.y) * scale,
                     Vec2(world.max.x, Screen::Size().y - world.min.y) * scale};
     };
-    const Node& window = *Scene::Find("Window");
+    const Node& window = *Scene::Find("Dialog");
     // The veil darkens what is behind, the panel is violet and the title is written in cream on the ribbon.
     EXPECT_GT(ShareNear(picture, {{4, 4}, {40, 40}}, theme::Night, 0.08f), 0.9f);
     const Rect inside = pixels(window);

@@ -503,9 +503,12 @@ Element TitleRibbon(std::string key) {
 }
 
 Element DialogFrame(std::string titleKey, DialogParts parts, Elements children) {
+    // Far beyond any screen, so that wherever the window is the veil covers all behind it.
+    constexpr float VeilReach = 6000;
     const bool titled = !titleKey.empty();
-    Element body = Column(std::move(children)).Name("Body").Gap(theme::Gap);
-    Elements inside{std::move(body)};
+    Elements inside{Solid(theme::Dim).Name("Veil").Stretch(-VeilReach).Hittable(),
+                    BoxPanel(theme::DialogPanel).Name("Frame").Stretch(),
+                    Column(std::move(children)).Name("Body").Gap(theme::Gap)};
     if (titled) {
         Element ribbon = TitleRibbon(std::move(titleKey)).CenterAt(anchor::Top, 0, 4);
         if (parts.title)
@@ -516,9 +519,10 @@ Element DialogFrame(std::string titleKey, DialogParts parts, Elements children) 
         inside.push_back(CloseButton().Bind(*parts.close).CenterAt(anchor::TopRight, -18, -18));
     Insets padding = theme::DialogPanel.padding;
     padding.top += titled ? 70 : 0;
-    Element window =
-        Panel(theme::DialogPanel, std::move(inside)).Name("Window").Width(theme::DialogWidth).HugHeight().Pad(padding);
-    Blueprint blueprint = Box({Solid(theme::Dim).Name("Veil").Hittable(), std::move(window)}).Name("Dialog").blueprint;
+    Blueprint blueprint = Described(
+        "Dialog", [padding](Node& node) { AddLine(node, Vertical, padding, theme::Gap); }, Rule::Fixed, Rule::Hug);
+    blueprint.size = {theme::DialogWidth, 0};
+    AppendAll(blueprint, std::move(inside));
     blueprint.body = "Body";
     return Element(std::move(blueprint));
 }

@@ -159,7 +159,8 @@ struct DialogParts {
     Ref<PushButton>* close = nullptr;
     Ref<TextLabel>* title = nullptr;
 };
-/// A centred panel with a title ribbon over a column. It is as high as its content unless given a height.
+/// A centred panel with a title ribbon over a column, and a veil behind it that takes the taps that miss it. It is
+/// as wide as the theme's dialogs and as high as its content unless given a width or a height.
 Element DialogFrame(std::string titleKey, DialogParts parts, Elements children);
 /// The same for a whole screen: a backdrop, a title band and a column over the safe area, with `bottomRoom` left free.
 Element Page(std::string titleKey, DialogParts parts, Elements children, float bottomRoom = 0);
