@@ -5,6 +5,7 @@
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
+#include "rules/model/user_env.h"
 #include "rules/save/base_storage.h"
 
 #include <cctype>
@@ -77,6 +78,18 @@ HeroPtr Hero::Create(std::string kind, int level, int playerLevel) {
     hero->UpdateLevelBonuses();
     hero->UpdateSpecialEffects();
     return hero;
+}
+
+HeroPtr Hero::Clone(const Deps_UpdateHeroesPassives& deps) const {
+    auto copy = std::make_shared<Hero>();
+    copy->Kind = Kind;
+    copy->Level = Level;
+    copy->HeroData = HeroData;
+    copy->_slots = _slots;
+    copy->UpdateLevelBonuses();
+    copy->UpdateSpecialEffects();
+    UserEnv::UpdateHeroesPassiveEffects(deps, copy.get());
+    return copy;
 }
 
 void Hero::LevelUpHero() {

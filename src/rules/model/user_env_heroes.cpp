@@ -234,3 +234,83 @@ void UserEnv::SelectSpell(std::string_view heroKind, int slotIndex, std::string 
 }
 
 } // namespace vm
+
+namespace vm {
+namespace {
+
+int LevelOf(const UserEnv::Amounts& levels, std::string_view spell) {
+    const int* level = levels.Find(spell);
+    return level ? *level : 1;
+}
+
+} // namespace
+
+int UserEnv::GetSelectedSpellIndex(std::string_view hero, std::string_view spell) const {
+    const std::vector<DeckSpell> deck = GetSelectedSpellsOrDefault(hero, CardsPresetType::Library);
+    for (int slot = 0; slot < References::LIBRARY_SLOTS_COUNT && slot < SizeOf(deck); ++slot)
+        if (deck[static_cast<std::size_t>(slot)].kind == spell && IsOkSlotAndSpellRarities(slot, spell))
+            return slot;
+    return -1;
+}
+
+int UserEnv::GetFreeCardsCount(std::string_view hero) const {
+    const std::vector<DeckSpell> deck = GetSelectedSpellsOrDefault(hero, CardsPresetType::Library);
+    int count = 0;
+    for (int slot = 0; slot < References::LIBRARY_SLOTS_COUNT && slot < SizeOf(deck); ++slot) {
+        const std::string& kind = deck[static_cast<std::size_t>(slot)].kind;
+        const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(kind, LevelOf(SpellLevels, kind));
+        count += row && row->Cost == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool UserEnv::IsShowUpgradeIcon(std::string_view spell) const {
+    const int level = LevelOf(SpellLevels, spell);
+    const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(spell, level);
+    const VOCombatPlayerSpell* next = Conf::GetCombatPlayerSpell(spell, level + 1);
+    if (!row || !next || !PlayerLinks::Check(next->Requirement))
+        return false;
+    const auto& ladder = References::GET_SPELL_UPGRADE_COST(row->Rarity);
+    if (level < 0 || level >= SizeOf(ladder))
+        return false;
+    const int shards = ladder[static_cast<std::size_t>(level)].shards;
+    return shards > 0 && GetCost(spell) >= shards;
+}
+
+void UserEnv::UpgradeSpell(std::string spell) {
+    const int level = LevelOf(SpellLevels, spell);
+    const VOCombatPlayerSpell& row =
+        Require(Conf::GetCombatPlayerSpell(spell, level), fmt::format("The spell {} at level {}", spell, level));
+    const auto& ladder = References::GET_SPELL_UPGRADE_COST(row.Rarity);
+    if (level < 0 || level >= SizeOf(ladder))
+        Fail("Cant upgrade spell {} at level {}: incorrect level", spell, level);
+    if (!Conf::GetCombatPlayerSpell(spell, level + 1))
+        Fail("Cant upgrade spell {} at level: {}: next level not found", spell, level);
+    const SpellUpgradeCost& entry = ladder[static_cast<std::size_t>(level)];
+    const Costs price{VOCost(spell, entry.shards), VOCost(VOCost::MagicDust, entry.magicDust),
+                      VOCost(VOCost::Duranium, entry.duranium)};
+    if (!CheckCost(price))
+        Fail("Cant upgrade spell {} at level {}: check price failed", spell, level);
+    ChangeCost(price, true);
+    SpellLevels[spell] = level + 1;
+    // Its badge is new again once it can be upgraded again.
+    if (Contains(_shownSpellNotifications, spell) && !IsShowUpgradeIcon(spell))
+        RemoveFirst(_shownSpellNotifications, spell);
+    SpellUpgraded(spell);
+    if (const auto& update = PlayerLinks::Get().UpdatePowerLevel)
+        update();
+}
+
+void UserEnv::SpellNotificationWasSeen(const std::vector<std::string>& spells) {
+    bool added = false;
+    for (const std::string& spell : spells) {
+        if (spell.empty() || Contains(_shownSpellNotifications, spell) || !IsShowUpgradeIcon(spell))
+            continue;
+        _shownSpellNotifications.push_back(spell);
+        added = true;
+    }
+    if (added)
+        ShownSpellNotificationsUpdated();
+}
+
+} // namespace vm

@@ -130,7 +130,7 @@ void LoadSmallTables() {
     Conf::BlessingBonuses.Add(BlessingRow("bs_guard_bonus", 1, 3));
 }
 
-PlayerFixture::PlayerFixture() {
+PlayerWorld::PlayerWorld() {
     LoadSmallTables();
     Equipment::ResetGlobalIndexCount();
     Signal::Env().Reset();
@@ -151,18 +151,18 @@ PlayerFixture::PlayerFixture() {
     Launch();
 }
 
-PlayerFixture::~PlayerFixture() {
+PlayerWorld::~PlayerWorld() {
     PlayerLinks::Reset();
     Signal::Env().Reset();
     Conf::Reset();
     Equipment::ResetGlobalIndexCount();
 }
 
-std::vector<JsonStorage*> PlayerFixture::Storages() {
+std::vector<JsonStorage*> PlayerWorld::Storages() {
     return {&user, &blessing, &castle, &barracks, &publicInfo};
 }
 
-std::shared_ptr<kit::MemoryFilesystem> PlayerFixture::SaveAll() {
+std::shared_ptr<kit::MemoryFilesystem> PlayerWorld::SaveAll() {
     auto save = std::make_shared<kit::MemoryFilesystem>();
     if (!save->Begin())
         Fail("The save would not open");
@@ -173,7 +173,7 @@ std::shared_ptr<kit::MemoryFilesystem> PlayerFixture::SaveAll() {
     return save;
 }
 
-void PlayerFixture::LoadAll(kit::MemoryFilesystem& save) {
+void PlayerWorld::LoadAll(kit::MemoryFilesystem& save) {
     if (!save.Begin())
         Fail("The save would not open");
     for (JsonStorage* storage : Storages())
@@ -181,24 +181,24 @@ void PlayerFixture::LoadAll(kit::MemoryFilesystem& save) {
     save.End();
 }
 
-std::map<std::string, std::string> PlayerFixture::Files(kit::MemoryFilesystem& save) {
+std::map<std::string, std::string> PlayerWorld::Files(kit::MemoryFilesystem& save) {
     std::map<std::string, std::string> files;
     for (JsonStorage* storage : Storages())
         files[std::string(storage->fileName())] = save.Text(storage->fileName());
     return files;
 }
 
-void PlayerFixture::Launch() {
+void PlayerWorld::Launch() {
     Signal::Env().Start();
     Signal::Env().Update();
 }
 
-void PlayerFixture::Pass(double seconds) {
+void PlayerWorld::Pass(double seconds) {
     Clock::Advance(TimeSpan::FromSeconds(seconds));
     Signal::Env().Update();
 }
 
-void PlayerFixture::Advance() {
+void PlayerWorld::Advance() {
     user.PlayerName = "Ysolde";
     user.PlayerAvatar = "avatar_owl";
     user.NewsId = 12;

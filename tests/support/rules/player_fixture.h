@@ -18,10 +18,12 @@ namespace vm::test {
 void LoadSmallTables();
 
 /// The player's models, bound to each other, over the small tables and a clock that the test sets.
-class PlayerFixture : public testing::Test {
-protected:
-    PlayerFixture();
-    ~PlayerFixture() override;
+class PlayerWorld {
+public:
+    PlayerWorld();
+    ~PlayerWorld();
+    PlayerWorld(const PlayerWorld&) = delete;
+    PlayerWorld& operator=(const PlayerWorld&) = delete;
 
     /// The models in the order in which they are saved and loaded.
     std::vector<JsonStorage*> Storages();
@@ -48,5 +50,7 @@ protected:
     std::vector<std::pair<std::string, FactArgs>> facts;
     bool requirementsMet = true;
 };
+
+class PlayerFixture : public testing::Test, public PlayerWorld {};
 
 } // namespace vm::test
