@@ -176,8 +176,13 @@ std::shared_ptr<kit::MemoryFilesystem> PlayerWorld::SaveAll() {
 void PlayerWorld::LoadAll(kit::MemoryFilesystem& save) {
     if (!save.Begin())
         Fail("The save would not open");
-    for (JsonStorage* storage : Storages())
-        storage->Load(save);
+    try {
+        for (JsonStorage* storage : Storages())
+            storage->Load(save);
+    } catch (...) {
+        save.End();
+        throw;
+    }
     save.End();
 }
 
