@@ -355,9 +355,12 @@ void Conf::ValidateDiceEvents(const Table<VODiceEvent>& diceEvents) {
 }
 
 void Conf::ValidateBonusRewardsScaling(const Table<VOBonusMapRewardScale>& scaling) {
-    for (int mapId = 1; mapId <= FinalLevelId; ++mapId)
-        if (!FindWhere(scaling, [&](const VOBonusMapRewardScale& row) { return row.Covers(mapId); }))
-            throw ConfError(scaling.SourceFile, 0, fmt::format("ValidateBonusRewardsScaling: failed at map {}", mapId));
+    for (int mapId = 1; mapId <= FinalLevelId; ++mapId) {
+        if (!FindWhere(scaling, [&](const VOBonusMapRewardScale& row) { return row.Covers(mapId); })) {
+            Log::Warning("No bonus reward scaling covers map {}", mapId);
+            throw ConfError(scaling.SourceFile, 0, "ValidateBonusRewardsScaling: failed");
+        }
+    }
 }
 
 void Conf::Assert_CheckSpecialItems(const Table<VOEquipment>& specialItems) {

@@ -167,8 +167,8 @@ TEST_F(Loading, ContentChecksFindNothingInTheShippedTables) {
 }
 
 TEST_F(Loading, AVariantTableIsReadUnderItsSuffix) {
-    ABTestReference::CSV_LIST.push_back("hero");
-    const auto forget = [] { std::erase(ABTestReference::CSV_LIST, "hero"); };
+    // Settings are never read in a variant, even when listed.
+    ABTestReference::CSV_LIST = {"hero", "UISettings"};
     Conf::csvVariance = "a";
     Conf::csvOverride = "t";
     Quorvane::SetIsAdmin(false);
@@ -186,8 +186,9 @@ TEST_F(Loading, AVariantTableIsReadUnderItsSuffix) {
     EXPECT_EQ(Conf::csvOverride, "");
     EXPECT_THROW(Conf::Init(files.Source(), "b/../x"), ConfError);
     EXPECT_EQ(Conf::csvVariance, "a");
+    EXPECT_FALSE(files.Read().contains("UISettings_b.asset"));
     Quorvane::SetIsAdmin(false);
-    forget();
+    ABTestReference::CSV_LIST.clear();
 }
 
 } // namespace
