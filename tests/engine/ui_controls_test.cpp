@@ -84,6 +84,14 @@ TEST_F(UiControlsTest, TogglesSlidersAndDropdownsChangeWithOrWithoutNotice) {
     Tap({5, 5});
     EXPECT_FALSE(dropdown->IsOpen());
 
+    // Escape closes an open list before it can mean "back".
+    int backs = 0;
+    const Connection back = Input::KeyPressed().Subscribe([&](Key) { ++backs; });
+    dropdown->Open();
+    Input::KeyDown(Key::Escape);
+    EXPECT_FALSE(dropdown->IsOpen());
+    EXPECT_EQ(backs, 0);
+
     EXPECT_EQ(heard, (std::vector<std::string>{"on", "7", "#1"}));
 }
 

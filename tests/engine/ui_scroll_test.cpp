@@ -115,5 +115,41 @@ TEST_F(UiScrollTest, AVirtualGridKeepsOnlyTheCellsInSight) {
     EXPECT_EQ(filled, (std::vector<int>{0, 1, 2, 3}));
 }
 
+TEST_F(UiScrollTest, ADragAcrossAnInnerViewMovesTheOuterOne) {
+    Ref<ScrollView> outer, inner;
+    Build(Scroll(Column({ScrollSideways(Row(Repeat(10, [](int) { return Space(200); })).Gap(0))
+                             .Bind(inner)
+                             .Height(200)
+                             .Name("Strip"),
+                         Column(Repeat(20, [](int) { return Space(100); })).Gap(0)})
+                     .Gap(0))
+              .Bind(outer)
+              .Size(600, 800));
+    const Vec2 onStrip = CenterOf(inner->GetNode());
+    Drag(onStrip, onStrip - Vec2(300, 0), 6);
+    EXPECT_GT(inner->HorizontalPosition(), 0);
+    EXPECT_FLOAT_EQ(outer->VerticalPosition(), 1);
+    inner->StopMovement();
+    const float sideways = inner->HorizontalPosition();
+    Drag(onStrip, onStrip + Vec2(0, 300), 6);
+    EXPECT_LT(outer->VerticalPosition(), 1);
+    EXPECT_FLOAT_EQ(inner->HorizontalPosition(), sideways);
+}
+
+TEST_F(UiScrollTest, AVirtualGridRunsSidewaysToo) {
+    Ref<VirtualGrid> grid;
+    Build(VirtualScroll({100, 180}, 0, Horizontal).Bind(grid).Size(600, 400));
+    grid->Init(Prefab("Cell", [](Node& node) { node.Add<Image>(); }), nullptr, 100);
+    EXPECT_EQ(grid->AcrossCount(), 2);
+    // Cells fill a column from the top before the next column starts.
+    ASSERT_TRUE(grid->CellAt(1) && grid->CellAt(2));
+    EXPECT_EQ(grid->CellAt(1)->WorldRect().min.x, grid->CellAt(0)->WorldRect().min.x);
+    EXPECT_GT(grid->CellAt(2)->WorldRect().min.x, grid->CellAt(0)->WorldRect().max.x);
+    EXPECT_LE(grid->LiveCells().size(), 14u);
+    grid->ScrollTo(99);
+    EXPECT_TRUE(grid->CellAt(99));
+    EXPECT_FLOAT_EQ(grid->GetNode().Get<ScrollView>()->HorizontalPosition(), 1);
+}
+
 } // namespace
 } // namespace vm::test
