@@ -1,8 +1,12 @@
+#include "base/frame_loop.h"
 #include "engine/platform/app.h"
 #include "engine/platform/device.h"
+#include "engine/scene/scene.h"
 #include "support/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace vm {
 namespace {
@@ -54,6 +58,31 @@ TEST_F(Platform, WithNoDisplayTheGameSaysSoInOneLineAndFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunWithoutDisplay(folder.Get().string()), testing::ExitedWithCode(1),
                 "^Vellmoor: There is no display to open a window on[^\n]*\n$");
+}
+
+/// Plays a one-line script headless, telling on the way out what was still there.
+[[noreturn]] void QuitFromAScript(const std::string& dataFolder) {
+    const std::string script = dataFolder + "/quit.play";
+    std::ofstream(script) << "advance 0.5\nquit\n";
+    std::string name = "vellmoor", data = "--data-dir", folder = dataFolder, headless = "--headless",
+                scripted = "--script", file = script;
+    char* argv[] = {name.data(), data.data(), folder.data(), headless.data(), scripted.data(), file.data(), nullptr};
+    AppSetup setup{.title = "Vellmoor"};
+    setup.start = [] {
+        Node::Create("Castle");
+        App::Quitting().Add([] {
+            fmt::print(stderr, "quitting at {:.1f} s with the castle {}\n", FrameLoop::Time(),
+                       Scene::Find("Castle") ? "standing" : "gone");
+        });
+    };
+    setup.stop = [] { fmt::print(stderr, "stopped\n"); };
+    std::exit(App::Run(6, argv, setup));
+}
+
+TEST_F(Platform, QuittingIsRaisedWhileEverythingStillExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(QuitFromAScript(folder.Get().string()), testing::ExitedWithCode(0),
+                "quitting at 0\\.5 s with the castle standing\nstopped\n");
 }
 
 } // namespace
