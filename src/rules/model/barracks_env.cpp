@@ -20,9 +20,9 @@ int PlayerLevel() {
     return user ? user->HeroLevel : 1;
 }
 
-void CheckOwnedSkin(const std::vector<std::string>& owned, const std::string& skin, std::string_view part) {
+void CheckOwnedSkin(const std::vector<std::string>& owned, const std::string& skin, const char* message) {
     if (!skin.empty() && !Contains(owned, skin))
-        Fail("BarracksEnv.LoadContent: invalid {} skin saved", part);
+        Fail("{}", message);
 }
 
 } // namespace
@@ -340,9 +340,9 @@ void BarracksEnv::LoadHero(Hero& hero, const HeroSave& save) const {
     hero.Level = save.level;
     if (save.skin) {
         hero.Skin = *save.skin;
-        CheckOwnedSkin(_skins, hero.Skin.BodySkin, "body");
-        CheckOwnedSkin(_skins, hero.Skin.HeadSkin, "head");
-        CheckOwnedSkin(_skins, hero.Skin.WeaponSkin, "weapon");
+        CheckOwnedSkin(_skins, hero.Skin.BodySkin, "BarracksEnv.LoadContent: invalid body skin saved");
+        CheckOwnedSkin(_skins, hero.Skin.HeadSkin, "BarracksEnv.LoadContent: invalid head skin saved");
+        CheckOwnedSkin(_skins, hero.Skin.WeaponSkin, "BarracksEnv.LoadContent: invalid weapon skin saved");
     }
     hero.OLD_passiveUpgradesCounter = save.OLD_passiveUpgradesCounter;
     for (int index : save.WornIndexes()) {

@@ -171,8 +171,10 @@ public:
     Costs DowngradeEquipment(int index, bool toPrevLevel = false);
     CraftedEquipment FuseEquipment(const std::vector<int>& indexes);
     std::shared_ptr<Equipment> ForgeEquipment(ForgingType type, EquipmentType equipmentType, TRarity rarity);
+    /// Eight alike of one rarity become one of the next; the upgrades of the eight are refunded.
+    CraftedEquipment ForgeEquipment(const std::vector<int>& indexes, bool keepType);
     /// Rolls a prize into concrete rewards without crediting them.
-    static Costs UnpackPrize(const Costs& prize, const std::vector<VORandCost>& randomPrize, bool analyzeUser = false);
+    static Costs UnpackPrize(const Costs& prize, const Costs& randomPrize, bool analyzeUser = false);
 
     // Decks and cards.
     static bool IsOkRarity(TRarity slotRarity, TRarity cardRarity) { return slotRarity >= cardRarity; }
@@ -232,6 +234,8 @@ public:
     static ProfileItemType GetProfileItemType(std::string_view kind);
     static std::string GetProfileItemCommonName(std::string_view kind, bool translate = false);
     bool HasReceivedProfileItem(std::string_view kind) const;
+    /// Null if the item was not received.
+    const ProfileItemData* GetReceivedProfileItemOrNull(std::string_view kind) const;
     /// Whether the item is received, and whether it is selected.
     static std::pair<bool, bool> CalcProfileItemState(const ProfileItems& received, const ProfileItems& selected,
                                                       std::string_view kind);

@@ -164,6 +164,43 @@ std::shared_ptr<Equipment> UserEnv::ForgeEquipment(ForgingType type, EquipmentTy
     return Barracks().ForgeEquipment(rarity, 0, type == ForgingType::Random ? RandomEquipmentType() : equipmentType);
 }
 
+CraftedEquipment UserEnv::ForgeEquipment(const std::vector<int>& indexes, bool keepType) {
+    if (indexes.size() != 8)
+        Fail("Called forge equipment with {} slots selected", indexes.size());
+    if (keepType && !ForgeAtLeast(3))
+        Fail("Called forge equipment with keepType=true, bl_forge level check failed");
+    const std::vector<EquipmentPtr> items = Barracks().GetSelection(indexes);
+    const Equipment& first = *items.front();
+    const TRarity rarity = Require(first.EquipmentData, fmt::format("The row of {}", first.Kind)).Rarity;
+    // Nothing is above the legendary rarity to forge into.
+    if (rarity >= TRarity::Legend)
+        Fail("Cant forge from legend equipment");
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const Equipment& item = *items[i];
+        if (!item.EquipmentData || item.EquipmentData->Rarity != rarity || item.Fusion != first.Fusion ||
+            (keepType && item.Type != first.Type))
+            Fail("Forge equipment item mismatch");
+    }
+    const int fusion = first.Fusion;
+    const EquipmentType type = keepType ? first.Type : RandomEquipmentType();
+    Costs refunds;
+    for (const EquipmentPtr& item : items) {
+        VOCost::AddCostToList(refunds, DowngradeEquipment(*item));
+        Barracks().RemoveEquipment(item);
+    }
+    return {Barracks().ForgeEquipment(static_cast<TRarity>(static_cast<int>(rarity) + 1), fusion, type), refunds};
+}
+
+UserEnv::Costs UserEnv::UnpackPrize(const Costs& prize, const Costs& randomPrize, bool analyzeUser) {
+    Costs result;
+    for (const VOCost& cost : prize)
+        result.push_back(cost.Copy());
+    const std::vector<VOCost> exclude = Conf::GetNonUpgradableCombatPlayerSpells();
+    for (const VOCost& cost : randomPrize)
+        AppendAll(result, Conf::GetRandomPrize(cost, exclude, {}, analyzeUser));
+    return result;
+}
+
 const UserEnv::Preset& UserEnv::GetSelectedSpellsByPreset(int presetIndex) const {
     if (presetIndex < 0 || presetIndex >= PresetsCount)
         Fail("bad presetNumber: '{}'", presetIndex + 1);

@@ -48,6 +48,10 @@ bool UserEnv::HasReceivedProfileItem(std::string_view kind) const {
     return HasKind(ReceivedProfileItems, kind);
 }
 
+const ProfileItemData* UserEnv::GetReceivedProfileItemOrNull(std::string_view kind) const {
+    return FindWhere(ReceivedProfileItems, [&](const ProfileItemData& item) { return item.Kind == kind; });
+}
+
 std::pair<bool, bool> UserEnv::CalcProfileItemState(const ProfileItems& received, const ProfileItems& selected,
                                                     std::string_view kind) {
     return {HasKind(received, kind), HasKind(selected, kind)};

@@ -8,14 +8,15 @@ using testing::ElementsAre;
 
 struct Barracks : test::PlayerFixture {
     Barracks() {
-        Conf::WeaponsList.Add([] {
+        for (const auto& [kind, rarity] :
+             {std::pair("wp_glaive", TRarity::Epic), std::pair("wp_saber", TRarity::Rare)}) {
             VOEquipment row;
-            row.Kind = "wp_glaive";
+            row.Kind = kind;
             row.Level = 1;
             row.Class = "all";
-            row.Rarity = TRarity::Epic;
-            return row;
-        }());
+            row.Rarity = rarity;
+            Conf::WeaponsList.Add(row);
+        }
         for (int level = 1; level <= 3; ++level) {
             VOUpturn upturn;
             upturn.Rarity = TRarity::Common;
@@ -99,6 +100,21 @@ TEST_F(Barracks, LoadingRefusesSkinsThatThePlayerDoesNotOwnAndSkipsMissingItems)
     EXPECT_EQ(barracks.GetHero("hr_knight").Level, 4);
     EXPECT_FALSE(barracks.GetHero("hr_knight").GetEquipmentByType(EquipmentType::Weapon));
     EXPECT_TRUE(barracks.Skins().empty());
+}
+
+TEST_F(Barracks, EightAlikeForgeIntoOneOfTheNextRarity) {
+    std::vector<int> indexes;
+    for (int i = 0; i < 8; ++i)
+        indexes.push_back(barracks.AddEquipment(EquipmentType::Weapon, "wp_dagger", i == 0 ? 2 : 1, 1)->ItemIndex());
+    EXPECT_THROW(user.ForgeEquipment(indexes, true), std::exception);
+    Building& forge = *castle.GetBuilding(CastleEnv::BL_FORGE);
+    forge.Level = 3;
+    EXPECT_THROW(user.ForgeEquipment({indexes.begin(), indexes.begin() + 7}, true), std::exception);
+    const CraftedEquipment forged = user.ForgeEquipment(indexes, true);
+    EXPECT_EQ(forged.item->Kind, "wp_saber");
+    EXPECT_EQ(forged.item->Fusion, 1);
+    EXPECT_EQ(forged.refunds, (std::vector<VOCost>{VOCost(VOCost::MagicDust, 10)}));
+    EXPECT_EQ(barracks.EquipmentsByIndex.size(), 1u);
 }
 
 TEST_F(Barracks, APlateArmourFitsOnlyItsClass) {
