@@ -45,6 +45,8 @@ TEST_F(Barracks, ThreeAlikeSetTheFusionBadgeOnce) {
         barracks.GrantEquipment("wp_dagger");
     EXPECT_TRUE(barracks.FusionNew);
     EXPECT_EQ(raised, 1);
+    LoadAll(*std::make_shared<kit::MemoryFilesystem>());
+    EXPECT_FALSE(barracks.FusionNew);
 }
 
 TEST_F(Barracks, FusionKeepsTheHighestLevelAndEveryOwner) {

@@ -120,6 +120,32 @@ TEST_F(PlayerRecords, ClassPassivesNeedTheLevelThePriceAndTheRow) {
     EXPECT_EQ(facts.back().first, "BarracksEnv.HeroPassiveUpgrade");
 }
 
+TEST_F(PlayerRecords, EverySixthStepReachesEveryHeroOnceWhateverTheClassSize) {
+    VOCombatEffect effect;
+    effect.Kind = "health_buff";
+    Conf::CombatEffects.Add(effect);
+    VOHero squire;
+    squire.Kind = "hr_squire";
+    squire.Class = "warrior";
+    squire.Level = 1;
+    Conf::HeroList.Add(squire);
+    for (int step = 1; step <= 6; ++step) {
+        VOHeroPassiveUpgrade row;
+        row.Class = "warrior";
+        row.PassiveLevel = step;
+        row.Effect = {"health_buff", {step}};
+        Conf::HeroPassiveUpgrades.Add(row);
+    }
+    HeroMap heroes;
+    for (const char* kind : {"hr_knight", "hr_squire", "hr_mage"})
+        heroes[kind] = Hero::Create(kind, 1, 1);
+    const PassiveCounters counters{{"warrior", 6}, {"mage", 0}};
+    UserEnv::UpdateHeroesPassiveEffects({&heroes, &counters, &blessing});
+    EXPECT_EQ(heroes.at("hr_knight")->GetPassiveEffectValue(EffectMechanic::ModifyMaxHealth), 1 + 2 + 3 + 4 + 5 + 6);
+    EXPECT_EQ(heroes.at("hr_squire")->GetPassiveEffectValue(EffectMechanic::ModifyMaxHealth), 21);
+    EXPECT_EQ(heroes.at("hr_mage")->GetPassiveEffectValue(EffectMechanic::ModifyMaxHealth), 6);
+}
+
 TEST_F(PlayerRecords, ProfileItemsAreReceivedOnceAndSelectedByType) {
     VOProfileItem row;
     for (const char* kind : {"avatar_owl", "avatar_fox", "status_a", "status_b", "status_c", "status_d", "status_e"}) {

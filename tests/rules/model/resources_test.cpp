@@ -134,6 +134,15 @@ TEST_F(Resources, EnergyRefillsByTheClockUpToItsCap) {
     EXPECT_EQ(user.MAX_ENERGY(), 30);
 }
 
+TEST_F(Resources, ATestPeriodOfRegenerationMustBePositive) {
+    UserEnv::SetTestRegenEnergySeconds(60);
+    EXPECT_EQ(UserEnv::REGEN_ENERGY_SECONDS(), 60);
+    UserEnv::SetTestRegenEnergySeconds(0);
+    EXPECT_EQ(UserEnv::REGEN_ENERGY_SECONDS(), 600);
+    UserEnv::SetTestRegenEnergySeconds(std::nullopt);
+    EXPECT_FALSE(UserEnv::TestRegenEnergySeconds());
+}
+
 TEST_F(Resources, VipLevelsAreBoughtOneAtATime) {
     VOShopItem item;
     item.Rewards = {VOCost(VOCost::Crystal, 100)};
