@@ -95,6 +95,23 @@ TEST_F(Catalogued, AMalformedAssetNamesItsFileAndLine) {
     EXPECT_THAT(failures[0], HasSubstr("Sfx/bad: art/broken.art:5"));
 }
 
+TEST_F(Catalogued, AStrayWordOrMeasureInAShapeIsAFault) {
+    Write("art/slips.art", "model Slip/Spaced\n  box 1 2 3\nmodel Slip/Word\n  cone 0.5 sides8 #fff\n"
+                           "model Slip/Fine\n  cone 0.5 0.8 #fff sides=8 add\n  lathe 0.2,0 0.3,0.5 0,0.6 #c84\n");
+    Catalogue::Open(folder.Get());
+    const auto messageOf = [](std::string_view key) -> std::string {
+        try {
+            Catalogue::Get<Prefab>(key);
+        } catch (const Error& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    EXPECT_THAT(messageOf("Slip/Spaced"), HasSubstr("art/slips.art:2: 'box' takes 1 measure(s), not 3"));
+    EXPECT_THAT(messageOf("Slip/Word"), HasSubstr("art/slips.art:4: 'sides8' is not a number"));
+    EXPECT_EQ(messageOf("Slip/Fine"), "no error");
+}
+
 TEST_F(Catalogued, FlagsMayBeWrittenBare) {
     const auto statements =
         ParseRecipes("clip Idle 2 loop report=0\nbox 1 #f00 add=0 \"mirror\"\ncone 1 2 #fff add", "flags.art");

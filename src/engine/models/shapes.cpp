@@ -55,18 +55,24 @@ Surface Loft(const std::vector<Ring>& rings, bool isCapped = true, bool isOpen =
     return surface;
 }
 
-/// The arguments that are no colours.
-std::vector<std::string> Measures(const Statement& statement, std::size_t least) {
+constexpr std::size_t AnyNumber = std::numeric_limits<std::size_t>::max();
+
+/// The arguments that are no colours. A word among them, or one too many, is most likely a slip, and so a fault.
+std::vector<std::string> Measures(const Statement& statement, std::size_t least, std::size_t most) {
     std::vector<std::string> measures = statement.arguments;
     std::erase_if(measures, [](const std::string& argument) { return argument.starts_with('#'); });
     if (measures.size() < least)
         statement.Reject(fmt::format("'{}' needs at least {} measure(s)", statement.word, least));
+    if (measures.size() > most)
+        statement.Reject(fmt::format("'{}' takes {} measure(s), not {}", statement.word, most, measures.size()));
+    for (const std::string& measure : measures)
+        statement.ToNumbers(measure);
     return measures;
 }
 
 std::vector<Vec2> Points(const Statement& statement, std::size_t least) {
     std::vector<Vec2> points;
-    for (const std::string& measure : Measures(statement, least))
+    for (const std::string& measure : Measures(statement, least, AnyNumber))
         points.push_back(statement.ToPair(measure));
     return points;
 }
@@ -90,7 +96,7 @@ Surface Revolve(const Statement& statement, const std::vector<Vec2>& profile, in
 }
 
 Surface Box(const Statement& statement) {
-    const Vec3 size = statement.ToVector(Measures(statement, 1)[0]);
+    const Vec3 size = statement.ToVector(Measures(statement, 1, 1)[0]);
     const Vec2 taper = statement.Pair("taper", Vec2(1));
     const Vec2 lean = statement.Pair("lean", Vec2(0));
     const float bevel = std::min(statement.Number("bevel", 0), 0.49f * std::min({size.x, size.y, size.z}));
@@ -110,7 +116,7 @@ Surface Box(const Statement& statement) {
 }
 
 Surface Prism(const Statement& statement) {
-    const std::vector<std::string> measures = Measures(statement, 2);
+    const std::vector<std::string> measures = Measures(statement, 2, 2);
     Vec2 radii = statement.ToPair(measures[0]);
     const float height = statement.ToNumber(measures[1]);
     if (statement.word == "cone")
@@ -135,7 +141,7 @@ Surface Sphere(const Statement& statement) {
         profile.emplace_back(i == bands || (i == 0 && !isDome) ? 0 : std::cos(angle), std::sin(angle));
     }
     Surface surface = Revolve(statement, profile, sides);
-    const Vec3 radii = statement.ToVector(Measures(statement, 1)[0]);
+    const Vec3 radii = statement.ToVector(Measures(statement, 1, 1)[0]);
     for (Surface::Triangle& triangle : surface.triangles)
         for (Vec3& corner : triangle.corners)
             corner *= radii;
@@ -143,7 +149,7 @@ Surface Sphere(const Statement& statement) {
 }
 
 Surface Torus(const Statement& statement) {
-    const std::vector<std::string> measures = Measures(statement, 2);
+    const std::vector<std::string> measures = Measures(statement, 2, 2);
     const float radius = statement.ToNumber(measures[0]);
     const Vec2 thickness = statement.ToPair(measures[1]);
     std::vector<Vec2> profile;
@@ -153,7 +159,7 @@ Surface Torus(const Statement& statement) {
 }
 
 Surface Tube(const Statement& statement) {
-    const std::vector<std::string> measures = Measures(statement, 3);
+    const std::vector<std::string> measures = Measures(statement, 3, AnyNumber);
     const std::vector<float> radii = statement.ToNumbers(measures[0]);
     const int sides = statement.Count("sides", 6, 3, MostSides);
     std::vector<Vec3> path;
@@ -323,7 +329,7 @@ void AddSurface(Mesh& mesh, const Surface& surface, const Statement& statement, 
 /// A flat disc whose colours run from the middle to the rim: a pool of shadow or light.
 void AddDisc(Mesh& mesh, const Statement& statement, const Mat4& transform) {
     const bool isShadow = statement.word == "shadow";
-    const Vec2 radii = statement.ToPair(Measures(statement, 1)[0]);
+    const Vec2 radii = statement.ToPair(Measures(statement, 1, 1)[0]);
     const Color shadow = Color::Rgb(0x140c24, statement.Number("strength", 0.42f));
     const std::vector<Color> colors =
         isShadow ? std::vector{shadow, shadow * 0.85f, Color::Clear()} : ShapeColors(statement);
