@@ -192,11 +192,12 @@ TEST_F(ScriptDriverTest, HoldsWheelsKeysAndTypingReachTheirHandlers) {
     EXPECT_THAT(failure, HasSubstr("there is no key \"Jump\""));
 
     Input::SetFocus(&listener);
-    EXPECT_EQ(Play("key Escape\nkey enter\ntype \"ab c\"\nhold Held\ntap Held\nwheel Listener -2"), 0) << failure;
+    EXPECT_EQ(Play("key Escape\nkey back\nkey enter\ntype \"ab c\"\nhold Held\ntap Held\nwheel Listener -2"), 0)
+        << failure;
     EXPECT_EQ(longPresses, 1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(listener.notches, -2);
-    EXPECT_EQ(listener.keys, (std::vector{Key::Escape, Key::Enter}));
+    EXPECT_EQ(listener.keys, (std::vector{Key::Escape, Key::Escape, Key::Enter}));
     EXPECT_EQ(listener.typed, "ab c");
 }
 

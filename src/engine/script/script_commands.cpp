@@ -180,23 +180,13 @@ Task<> Wheel(Arguments words) {
 }
 
 Key ToKey(std::string_view name) {
-    static const std::vector<std::pair<std::string_view, Key>> keys{{"escape", Key::Escape},
-                                                                    {"enter", Key::Enter},
-                                                                    {"tab", Key::Tab},
-                                                                    {"space", Key::Space},
-                                                                    {"backspace", Key::Backspace},
-                                                                    {"delete", Key::Delete},
-                                                                    {"left", Key::Left},
-                                                                    {"right", Key::Right},
-                                                                    {"up", Key::Up},
-                                                                    {"down", Key::Down},
-                                                                    {"home", Key::Home},
-                                                                    {"end", Key::End},
-                                                                    {"paste", Key::Paste},
-                                                                    {"f1", Key::F1},
-                                                                    {"f2", Key::F2},
-                                                                    {"f3", Key::F3},
-                                                                    {"f12", Key::F12}};
+    static const std::vector<std::pair<std::string_view, Key>> keys{
+        {"escape", Key::Escape}, {"back", Key::Escape}, {"enter", Key::Enter},
+        {"tab", Key::Tab},       {"space", Key::Space}, {"backspace", Key::Backspace},
+        {"delete", Key::Delete}, {"left", Key::Left},   {"right", Key::Right},
+        {"up", Key::Up},         {"down", Key::Down},   {"home", Key::Home},
+        {"end", Key::End},       {"paste", Key::Paste}, {"f1", Key::F1},
+        {"f2", Key::F2},         {"f3", Key::F3},       {"f12", Key::F12}};
     for (const auto& [keyName, key] : keys)
         if (EqualsIgnoreCase(keyName, name))
             return key;
