@@ -228,10 +228,13 @@ void LoadCombat(const Loader& loader) {
     Conf::ValidateCombatEnemies(Conf::CombatEventEnemies);
 
     Conf::BoardSpellboxes = loader.GetCSVData<VOBoardSpellbox>("combat/board_spellboxes");
-    RunCheck(Conf::BoardSpellboxes.SourceFile, [&] {
-        for (VOBoardSpellbox& box : Conf::BoardSpellboxes)
+    for (VOBoardSpellbox& box : Conf::BoardSpellboxes) {
+        try {
             box.ParseSpells(spellCards);
-    });
+        } catch (const std::exception& error) {
+            throw ConfError(Conf::BoardSpellboxes.SourceFile, box.SourceLine, error.what());
+        }
+    }
     Conf::ValidateBoardSpellboxes(Conf::BoardSpellboxes);
     Conf::ValidBoardSpellboxes = KindsOf(Conf::BoardSpellboxes);
     Conf::ClassBonuses = loader.GetCSVData<VOClassBonus>("combat/class_bonuses");

@@ -118,14 +118,14 @@ void ValidateEventOrder(const Table<Event>& events) {
     }
 }
 
-/// The days of one list of daily rewards are 1 to its size, in any order.
+/// The days of one list of daily rewards are 1 to its size, in any order. Gives the first row out of step, or null.
 template <class Reward>
-bool DaysAreConsecutive(std::vector<const Reward*> rewards) {
+const Reward* FirstDayOutOfStep(std::vector<const Reward*> rewards) {
     StableSortBy(rewards, [](const Reward* reward) { return reward->Day; });
     for (int i = 0; i < SizeOf(rewards); ++i)
         if (rewards[i]->Day != i + 1)
-            return false;
-    return true;
+            return rewards[i];
+    return nullptr;
 }
 
 } // namespace
@@ -316,8 +316,8 @@ void Conf::ValidateDailyRewards(const Table<VODailyReward>& dailyRewards) {
     std::vector<const VODailyReward*> rewards;
     for (const VODailyReward& reward : dailyRewards)
         rewards.push_back(&reward);
-    if (!DaysAreConsecutive(rewards))
-        throw ConfError(dailyRewards.SourceFile, 0, "VODailyReward days order incorrect");
+    if (const VODailyReward* reward = FirstDayOutOfStep(rewards))
+        Reject(dailyRewards, *reward, "VODailyReward days order incorrect");
 }
 
 void Conf::ValidateDailyEventRewards(const Table<VODailyEventReward>& dailyRewards) {
@@ -325,9 +325,8 @@ void Conf::ValidateDailyEventRewards(const Table<VODailyEventReward>& dailyRewar
     for (const VODailyEventReward& reward : dailyRewards)
         byEvent[reward.EventId].push_back(&reward);
     for (const auto& [eventId, rewards] : byEvent)
-        if (!DaysAreConsecutive(rewards))
-            throw ConfError(dailyRewards.SourceFile, rewards.front()->SourceLine,
-                            "VODailyEventReward days order incorrect");
+        if (const VODailyEventReward* reward = FirstDayOutOfStep(rewards))
+            Reject(dailyRewards, *reward, "VODailyEventReward days order incorrect");
 }
 
 void Conf::ValidateDailyEventsCorrespondingRewards(const Table<VODailyEvent>& dailyEvents,

@@ -84,7 +84,7 @@ TEST_F(Loading, AFaultStopsTheLoadWithTheFileTheRowAndTheReason) {
         {"combat/board_maps.csv", "2,", "2,1,2,snow,[0;0;start;]", "region have maps with different biomes"},
         {"combat/board_maps.csv", "1,", "1,1,1,forest,[0;0;start;];[0;1;chest nothing;]",
          "Map Regular/1: validation failed at Chestnothing, kind is incorrect"},
-        {"daily_rewards.csv", "3,", "4,energy 5", "daily_rewards.csv: VODailyReward days order incorrect"},
+        {"daily_rewards.csv", "3,", "4,energy 5", "daily_rewards.csv:4: VODailyReward days order incorrect"},
         {"combat_difficulties/normal/level_difficulties.csv", "1,", "1,10000,0.80,0.05,0.08,2,en_bramble_wolf,x,",
          "level_difficulties.csv:2: Balance for map id: 1 have incorrect BaseDamage"},
         {"combat_difficulties/hard/level_difficulties.csv", "1,",
