@@ -25,11 +25,13 @@ class ProfileTaskEnv;
 class PublicUserInfoEnv;
 class RateApp;
 class RatingCompetitionEnv;
+class SaveManager;
 class SeasonPassEnv;
 class ShopEnv;
 class UserEnv;
 class UserEventsHandler;
 struct BonusMapData;
+struct RatingMapDifficultySave;
 struct ShopSubscription;
 struct VOBoardMap;
 struct VOMapRewards;
@@ -78,7 +80,7 @@ struct DeveloperFlags {
 };
 
 /// The half of the game's facade that needs no screen: the models, and the rules that span several of them. Everything
-/// here, events included, lasts as long as the GameSession.
+/// here, events included, lasts as long as the GameSession; without one, every call throws.
 class GameRules {
 public:
     static constexpr const char* Reason_BtPrice_Real = "btReal";
@@ -106,6 +108,7 @@ public:
     static vm::RateApp& RateApp();
     static NavigationState& Navigation();
     static DeveloperFlags& Developer();
+    static SaveManager& Saves();
 
     // What the shell listens to.
     /// A save is about to be loaded: close every dialog and leave the section.
@@ -136,6 +139,9 @@ public:
     static void InitBonusBattle(const BonusMapData& data, int mapId);
     static void BeginRatingCombat();
     static void InitFromContextBattle();
+    /// Passes the start cell in a scratch run, then resumes its result in the live one. Rating fights need the mode.
+    static void InitNewBattleAndSkipStartCell(BoardMapType mapType, int mapId, CombatDifficulty difficulty,
+                                              const RatingMapDifficultySave* mapDifficultySave);
 
     // The tutorial.
     static TutorialFlag ActiveTutorial();
@@ -155,12 +161,13 @@ public:
 
     // Requirements and prices. The functions that return a requirement return the one that blocks.
     static bool CheckRequirement(const VORequirement& item);
-    static VORequirement CheckRequirement(const std::vector<VORequirement>& list);
+    static std::optional<VORequirement> CheckRequirement(const std::vector<VORequirement>& list);
     static bool CheckRequirementAny(const std::vector<VORequirement>& requirements);
-    static VORequirement CalcRequirement(const VORequirement& item);
+    static std::optional<VORequirement> CalcRequirement(const VORequirement& item);
     /// Slots count from 1.
-    static VORequirement CheckSpellSlotRequirement(int number);
-    /// Whether the player can afford it; with Pay::Yes it is then paid.
+    static std::optional<VORequirement> CheckSpellSlotRequirement(int number);
+    /// Whether the player can afford it; with Pay::Yes it is then paid. A list must be affordable kind by kind in
+    /// total.
     enum class Pay { No, Yes };
     static bool CheckPrice(std::string_view kind, int count, Pay pay = Pay::No);
     static bool CheckPrice(const VOCost& cost, Pay pay = Pay::No);
@@ -171,6 +178,8 @@ public:
     static double GameTimeNotForwarded();
     static DateTime GameDateTime();
     static DateTime GameDateTimeNotForwarded();
+    /// What the screens apply to the engine's clock.
+    static float TimeScale();
     static void SetTimeScale(float value);
     static void UpdateTimeScale();
     /// The player's choice, as far as it is unlocked.
@@ -216,13 +225,19 @@ public:
     /// `hasGlyph` tells whether the font can draw a character.
     static NicknameCheck CanChangeNickname(std::string_view newNickname,
                                            const std::function<bool(char32_t)>& hasGlyph = {});
+    /// Pays, counts and saves only once the server has accepted the name.
     static Task<ChangeNicknameResponse> ChangeNicknameAsync(std::string newNickname);
+    static Task<ChangeNicknameResponse> SendChangeNickname(std::string nickname);
 
     // Developer commands.
     static void SendCheat(CheatPlacementType placementType, int actionVariant);
     /// Throws unless developer mode is fully on.
     static void CheckAdmin(CheatPlacementType placementType, int actionVariant);
+    /// Credits a level's prizes without playing it; it runs CheckAdmin itself.
     static CheatRewards CheatCollectLevelRewards(const VOBoardMap& map, const VOMapRewards& rewards, bool isContract);
+
+private:
+    static void OpenFirstScreen();
 };
 
 } // namespace vm

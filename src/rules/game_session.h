@@ -1,35 +1,56 @@
 #pragma once
 
+#include "rules/config/conf.h"
 #include "rules/save/save_manager.h"
 
 #include <memory>
+#include <optional>
 
 namespace vm {
 
+class JsonStorage;
+
+/// How a launch is set up. Empty fields take the shipped defaults.
+struct BootOptions {
+    /// The tables' text by path. Without it the shipped tables are read, unless tables are already loaded.
+    std::optional<ConfSource> Tables;
+    /// The A/B variant of the tables and the table set that a developer chose instead.
+    std::string CsvVariance = "a";
+    std::string CsvOverride;
+    /// The A/B set of game speeds.
+    std::string SpeedSet = "a";
+};
+
 /// One launch of the game's rules: it owns the models behind GameRules and the save manager, and ticks the timers with
-/// the frame loop. Destroying it forgets all of that, so the same process can launch again. Only one exists at a time.
+/// the frame loop. Creating one resets every static facade of the rules first, and destroying it forgets all of it, so
+/// the same process can launch again. Only one exists at a time.
 ///
-/// The game takes the steps one by one behind its loading screen: Conf::Init, RegisterStorages,
+/// The game takes the steps one by one behind its loading screen: LoadTables, RegisterStorages,
 /// kit::Storage::InitializeAsync(Saves()), and Begin once the save has loaded. Boot takes them all at once.
 class GameSession {
 public:
-    GameSession();
+    explicit GameSession(BootOptions options = {});
     ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
 
-    /// Loads the shipped tables unless some are loaded, reads the save and begins.
+    /// Loads the tables, registers the storages, reads the save and begins.
     void Boot(std::shared_ptr<IFilesystem> filesystem);
 
+    /// Loads the tables that the options name; the first fault throws a ConfError.
+    void LoadTables();
     void RegisterStorages();
-    /// Requests the first screen, now and after every later load.
+    /// Starts the game once, and requests the first screen now and after every later load.
     void Begin();
 
     SaveManager& Saves() const;
-    /// The fifteen storages in the order in which they are loaded and saved.
-    std::vector<class JsonStorage*> Storages() const;
+    /// The storages in the order in which they are loaded and saved.
+    std::vector<JsonStorage*> Storages() const;
 
     struct State;
 
 private:
+    BootOptions _options;
     std::unique_ptr<State> _state;
 };
 

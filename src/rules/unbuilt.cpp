@@ -5,8 +5,13 @@
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
 #include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/activities/daily_quest_env.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/hero.h"
 #include "rules/model/rating/rating_competition_env.h"
+#include "rules/model/rating/rating_room.h"
+#include "rules/model/shop/rewards.h"
+#include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 
 #include <stdexcept>
@@ -29,19 +34,64 @@ void CombatEnv::MigrateSave(CombatSave&) {
     Unbuilt("CombatEnv::MigrateSave");
 }
 
+// Called by the game's facade; their owners' files define them.
+bool ShopEnv::IsBonusesSubscriptionActive() const {
+    Unbuilt("ShopEnv::IsBonusesSubscriptionActive");
+}
+bool ShopEnv::TryActivateSubscription(SubscriptionPtr, double) {
+    Unbuilt("ShopEnv::TryActivateSubscription");
+}
+bool ShopEnv::TryDeactivateSubscription(SubscriptionPtr, double) {
+    Unbuilt("ShopEnv::TryDeactivateSubscription");
+}
+std::optional<int> ShopEnv::TestSubscriptionDayDuration() {
+    Unbuilt("ShopEnv::TestSubscriptionDayDuration");
+}
+std::vector<VOCost> UnpackAndAddRewards(const std::vector<VOCost>&, bool, bool) {
+    Unbuilt("UnpackAndAddRewards");
+}
+void BonusMapEnv::CalcBonusMaps(bool) {
+    Unbuilt("BonusMapEnv::CalcBonusMaps");
+}
+void BonusMapEnv::CheckNewPositionForBonusMaps() {
+    Unbuilt("BonusMapEnv::CheckNewPositionForBonusMaps");
+}
+void DailyQuestEnv::TryProgressTask(DailyQuestTask, int) {
+    Unbuilt("DailyQuestEnv::TryProgressTask");
+}
+void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
+    Unbuilt("DiceEventEnv::TryProgressTask");
+}
+void DiceEventEnv::CalcCurrentDiceEvent(bool) {
+    Unbuilt("DiceEventEnv::CalcCurrentDiceEvent");
+}
+std::pair<const RatingCompetitionCombatSave&, const RatingMapDifficultySave&> RatingCompetitionEnv::BeginCombat() {
+    Unbuilt("RatingCompetitionEnv::BeginCombat");
+}
+RatingUserTuple* RatingCompetitionEnv::GetRoomMyRow() const {
+    Unbuilt("RatingCompetitionEnv::GetRoomMyRow");
+}
+std::vector<VOCost> RatingCompetitionEnv::HandleCompetitionEndServerEvent(const CompetitionEndServerEvent&, bool) {
+    Unbuilt("RatingCompetitionEnv::HandleCompetitionEndServerEvent");
+}
+const std::vector<VOBoardCell>& CombatEnv::InitRegular(int, CombatDifficulty, const CombatContextSave*) {
+    Unbuilt("CombatEnv::InitRegular");
+}
+void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const CombatContextSave*) {
+    Unbuilt("CombatEnv::InitBonus");
+}
+const VOBoardCell& CombatEnv::InitRating(int, CombatDifficulty, const CombatContextSave*, const RatingBossInfo&,
+                                         const RatingMapDifficultySave*) {
+    Unbuilt("CombatEnv::InitRating");
+}
+void CombatEnv::InitFromContext() {
+    Unbuilt("CombatEnv::InitFromContext");
+}
+void CombatEnv::PlayerMoveAction(int, int) {
+    Unbuilt("CombatEnv::PlayerMoveAction");
+}
+
 // Called by the combat rules; their owners' files define them.
-void GameRules::DailyQuestTaskProgress(DailyQuestTask, int) {
-    Unbuilt("GameRules::DailyQuestTaskProgress");
-}
-BonusMapEnv& GameRules::BonusMapEnv() {
-    Unbuilt("GameRules::BonusMapEnv");
-}
-RatingCompetitionEnv& GameRules::RatingCompetitionEnv() {
-    Unbuilt("GameRules::RatingCompetitionEnv");
-}
-void GameRules::SendFactToStat(std::string_view, std::string_view, std::string_view, bool, bool, const FactArgs&) {
-    Unbuilt("GameRules::SendFactToStat");
-}
 void RatingCompetitionEnv::AddDamage(int) {
     Unbuilt("RatingCompetitionEnv::AddDamage");
 }

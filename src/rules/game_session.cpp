@@ -1,0 +1,159 @@
+#include "rules/game_session.h"
+
+#include "base/error.h"
+#include "base/frame_loop.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_unit.h"
+#include "rules/combat/units/player_spell.h"
+#include "rules/config/equipment.h"
+#include "rules/config/references.h"
+#include "rules/game_rules_state.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/player_links.h"
+#include "rules/model/public_user_info_env.h"
+#include "rules/model/rate_app.h"
+#include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
+#include "rules/save/signal.h"
+
+namespace vm {
+namespace {
+
+GameSession::State* current = nullptr;
+
+/// Everything static that a launch leaves behind, so that the next one starts as a fresh process would.
+void ResetStatics() {
+    PlayerLinks::Reset();
+    VOCost::Comparer = nullptr;
+    Conf::CheckRequirement = nullptr;
+    Signal::Env().Reset();
+    Equipment::ResetGlobalIndexCount();
+    CombatUnit::ResetGlobalIndexCount();
+    PlayerSpell::ResetGlobalIndexCount();
+}
+
+void BindLinks(GameSession::State& state) {
+    PlayerLinks& links = PlayerLinks::Get();
+    links.User = state.User.get();
+    links.Barracks = state.Barracks.get();
+    links.Castle = state.Castle.get();
+    links.Blessing = state.Blessing.get();
+    links.MapCostStorage = [&state](std::string_view kind) -> std::optional<std::pair<IMapCostStorage*, int>> {
+        return state.Combat->GetCostStorage(kind);
+    };
+    links.CheckRequirement = [](const VORequirement& requirement) { return GameRules::CheckRequirement(requirement); };
+    links.SendFact = [](std::string_view placement, std::string_view action, const FactArgs& args) {
+        GameRules::SendFactToStat(placement, action, args);
+    };
+    links.AddRewards = [](std::vector<VOCost> rewards) { GameRules::AddRewards(std::move(rewards)); };
+    links.Save = [&state](SaveProgress progress) {
+        // Models change while the save is still loading; those changes are part of the load.
+        if (state.Saves->IsLoaded())
+            state.Saves->Save(progress);
+    };
+    links.UpdatePowerLevel = [] { GameRules::UpdatePowerLevel(); };
+    links.ActiveTutorial = [] { return GameRules::ActiveTutorial(); };
+    links.ExpBeforeLastMap = [&state] { return state.Combat->ExpBeforeLastMap; };
+
+    VOCost::Comparer = [&state](const std::string& kind) { return state.User->GetCost(kind); };
+    Conf::CheckRequirement = [](const VORequirement& requirement) { return GameRules::CheckRequirement(requirement); };
+}
+
+} // namespace
+
+namespace rules_detail {
+GameSession::State& Session() {
+    return Require(current, "The game session");
+}
+GameSession::State* TrySession() {
+    return current;
+}
+void SetSession(GameSession::State* state) {
+    current = state;
+}
+} // namespace rules_detail
+
+GameSession::State::State() = default;
+GameSession::State::~State() = default;
+
+GameSession::GameSession(BootOptions options) : _options(std::move(options)) {
+    if (current)
+        Fail("A game session is already running");
+    ResetStatics();
+    References::ApplySpeedSet(_options.SpeedSet);
+
+    _state = std::make_unique<State>();
+    State& state = *_state;
+    state.Saves = std::make_unique<SaveManager>();
+    state.User = std::make_unique<vm::UserEnv>();
+    state.Barracks = std::make_unique<vm::BarracksEnv>();
+    state.Castle = std::make_unique<vm::CastleEnv>();
+    state.Blessing = std::make_unique<vm::BlessingEnv>();
+    state.PublicUserInfo = std::make_unique<vm::PublicUserInfoEnv>();
+    state.Combat = std::make_unique<vm::CombatEnv>(*state.User, *state.Blessing);
+    state.UserEvents = std::make_unique<vm::UserEventsHandler>();
+    state.Rate = std::make_unique<vm::RateApp>();
+    state.IsTutorialChanged.Add([](bool) {});
+    current = _state.get();
+    BindLinks(state);
+
+    state.Connections.push_back(state.Saves->ResetRequested.Subscribe([] { GameRules::Reset(); }));
+    Signal::Env().Start();
+    state.Connections.push_back(FrameLoop::Update().Subscribe([] { Signal::Env().Update(); }));
+}
+
+GameSession::~GameSession() {
+    _state->Connections.clear();
+    // The save manager goes first: it holds the storages, and a model may reach the others while it is destroyed.
+    _state->Saves.reset();
+    ResetStatics();
+    current = nullptr;
+    _state.reset();
+}
+
+void GameSession::Boot(std::shared_ptr<IFilesystem> filesystem) {
+    LoadTables();
+    RegisterStorages();
+    Saves().InitializationSuccess(std::move(filesystem));
+    if (!Saves().IsLoaded())
+        Fail("The save did not load");
+    Begin();
+}
+
+void GameSession::LoadTables() {
+    if (_options.Tables)
+        Conf::Init(*_options.Tables, _options.CsvVariance, _options.CsvOverride);
+    else if (!Conf::IsInited && Conf::HeroList.empty())
+        Conf::Init(_options.CsvVariance, _options.CsvOverride);
+}
+
+void GameSession::RegisterStorages() {
+    GameRules::Reset();
+    for (JsonStorage* storage : Storages()) {
+        storage->RegisterFileName();
+        Saves().AddStorage(*storage);
+    }
+}
+
+void GameSession::Begin() {
+    State& state = *_state;
+    if (state.GameInited)
+        return;
+    GameRules::InitGame();
+    state.Connections.push_back(Saves().LoadingComplete.Subscribe([] { GameRules::LoadGame(); }));
+    GameRules::LoadGame();
+}
+
+SaveManager& GameSession::Saves() const {
+    return *_state->Saves;
+}
+
+std::vector<JsonStorage*> GameSession::Storages() const {
+    const State& state = *_state;
+    return {state.User.get(),     state.Blessing.get(),       state.Castle.get(),
+            state.Barracks.get(), state.PublicUserInfo.get(), state.Combat.get()};
+}
+
+} // namespace vm
