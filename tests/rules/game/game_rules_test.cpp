@@ -1,0 +1,236 @@
+#include "kit/client/records.h"
+#include "kit/quorvane.h"
+#include "kit/storage/filesystem.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/player_links.h"
+#include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
+#include "support/rules/player_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+Task<> Rename(std::string name, std::optional<ChangeNicknameResponse>* reply) {
+    *reply = co_await GameRules::ChangeNicknameAsync(std::move(name));
+}
+
+/// A launch over the small tables and an empty save, stopped just before the first screen.
+class GameRulesTest : public testing::Test {
+protected:
+    GameRulesTest() {
+        LoadSmallTables();
+        session.emplace();
+        session->LoadTables();
+        session->RegisterStorages();
+        session->Saves().InitializationSuccess(save);
+        facts = Quorvane::EventSent().Subscribe([this](const std::string& name, const Json::Members& parameters) {
+            std::vector<std::pair<std::string, std::string>> pairs;
+            for (const auto& [key, value] : parameters)
+                pairs.emplace_back(key, value.AsString());
+            sent.emplace_back(name, pairs);
+        });
+        screens = GameRules::SectionRequested().Subscribe([this](Destination to) { requested.push_back(to); });
+    }
+    ~GameRulesTest() override {
+        screens = {};
+        session.reset();
+        Conf::Reset();
+    }
+
+    UserEnv& User() { return GameRules::UserEnv(); }
+
+    Sandbox sandbox;
+    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
+    std::optional<GameSession> session;
+    Connection facts;
+    Connection screens;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sent;
+    std::vector<Destination> requested;
+};
+
+TEST_F(GameRulesTest, ALaunchSetsTheHooksAndTheNextStartsAfresh) {
+    User().AddRewards(VOCost(VOCost::Gold, 70));
+    ASSERT_TRUE(VOCost::Comparer);
+    EXPECT_EQ(VOCost::Comparer(VOCost::Gold), 70);
+    ASSERT_TRUE(Conf::CheckRequirement);
+    EXPECT_FALSE(Conf::CheckRequirement(VORequirement::CreateLevelRequirement(1)));
+    EXPECT_EQ(PlayerLinks::Get().User, &User());
+    EXPECT_THROW(GameSession second, std::exception);
+
+    session.reset();
+    EXPECT_FALSE(GameRules::Exists());
+    EXPECT_FALSE(VOCost::Comparer);
+    EXPECT_EQ(PlayerLinks::Get().User, nullptr);
+    EXPECT_THROW(GameRules::UserEnv(), std::exception);
+
+    session.emplace();
+    session->RegisterStorages();
+    session->Saves().InitializationSuccess(std::make_shared<kit::MemoryFilesystem>());
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 0);
+}
+
+TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
+    User().TutorialFlags = TutorialFlag::InitGame;
+    User().ActiveTutorial = TutorialFlag::StartSecondMap;
+    session->Begin();
+    EXPECT_THAT(requested, ElementsAre(Destination::Region));
+    EXPECT_TRUE(GameRules::IsTutorial());
+
+    // A reload runs the first-screen choice again, without starting the game twice.
+    GameRules::SetInactiveTutorial(TutorialFlag::StartSecondMap);
+    GameRules::RestartGame();
+    EXPECT_THAT(requested, ElementsAre(Destination::Region, Destination::Castle));
+    EXPECT_FALSE(GameRules::IsTutorial());
+}
+
+TEST_F(GameRulesTest, TutorialStepsRefuseInconsistentChanges) {
+    GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);
+    EXPECT_THROW(GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp), std::exception);
+    EXPECT_TRUE(GameRules::TutorialFlagIncomplete(TutorialFlag::BuildCamp | TutorialFlag::BuildLibrary));
+
+    GameRules::SetActiveTutorial(TutorialFlag::PlayFirstCard);
+    GameRules::SetActiveTutorial(TutorialFlag::PlayFirstCard);
+    EXPECT_THROW(GameRules::SetActiveTutorial(TutorialFlag::BuildForge), std::exception);
+    EXPECT_THROW(GameRules::SetInactiveTutorial(TutorialFlag::BuildForge), std::exception);
+
+    User().ActiveTutorial = TutorialFlag::RestartFirstMap;
+    GameRules::ResetTutorial1();
+    EXPECT_EQ(static_cast<std::uint64_t>(User().TutorialFlags), 2u);
+    EXPECT_EQ(GameRules::ActiveTutorial(), TutorialFlag::PlayFirstCard);
+    EXPECT_TRUE(GameRules::IsTutorial());
+    EXPECT_EQ(static_cast<std::uint64_t>(GameRules::GetAllDefinedTutorialFlags()), 67108862u);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().first, "[GameEnv] SetActiveTutorial");
+    EXPECT_THAT(sent.back().second, ElementsAre(Pair("flag", "PlayFirstCard")));
+}
+
+TEST_F(GameRulesTest, RequirementsAndPrices) {
+    const VORequirement level6 = VORequirement::CreateLevelRequirement(6);
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(6);
+    EXPECT_FALSE(GameRules::CheckRequirement(level6));
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(7);
+    EXPECT_TRUE(GameRules::CheckRequirement(level6));
+
+    const VORequirement blocked = VORequirement::CreateLevelRequirement(9);
+    const auto first = GameRules::CheckRequirement({level6, blocked, VORequirement{}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, blocked);
+    EXPECT_TRUE(GameRules::CheckRequirementAny({}));
+    EXPECT_THROW(GameRules::CheckSpellSlotRequirement(0), std::out_of_range);
+    EXPECT_THROW(GameRules::CheckSpellSlotRequirement(9), std::out_of_range);
+
+    User().AddRewards({VOCost(VOCost::Gold, 100), VOCost(VOCost::Crystal, 4)});
+    using Pay = GameRules::Pay;
+    EXPECT_FALSE(GameRules::CheckPrice({VOCost(VOCost::Gold, 50), VOCost(VOCost::Crystal, 5)}, Pay::Yes));
+    // Each half is affordable, the sum is not.
+    EXPECT_FALSE(GameRules::CheckPrice({VOCost(VOCost::Gold, 60), VOCost(VOCost::Gold, 60)}, Pay::Yes));
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 100);
+    EXPECT_TRUE(GameRules::CheckPrice({VOCost(VOCost::Gold, 30), VOCost(VOCost::Gold, 30)}, Pay::Yes));
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 40);
+    EXPECT_TRUE(GameRules::CheckPrice(VOCost::Crystal, 0, Pay::Yes));
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 4);
+}
+
+TEST_F(GameRulesTest, GameSpeedNeedsItsRequirement) {
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(5);
+    GameRules::SetGameSpeedType(GameSpeedType::X2);
+    EXPECT_EQ(User().GameSpeedType, GameSpeedType::X1);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_THAT(sent.back().second, ElementsAre(Pair("value", "X2"), Pair("total", "X1")));
+
+    GameRules::SetGameSpeedType(GameSpeedType::X1_5);
+    EXPECT_EQ(GameRules::GameSpeedType(), GameSpeedType::X1_5);
+    // Outside a run the first preset applies, and the shipped first preset is 1.25.
+    EXPECT_FLOAT_EQ(GameRules::TimeScale(), 1.25f);
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(2);
+    EXPECT_EQ(GameRules::GameSpeedType(), GameSpeedType::X1);
+    EXPECT_EQ(User().GameSpeedType, GameSpeedType::X1_5);
+}
+
+TEST_F(GameRulesTest, FactsCarryTheirContext) {
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(12);
+    User().GetProgress(CombatDifficulty::Hard).SetMapId(3);
+    GameRules::SendFactToStat("Shop", "Buy", GameRules::Reason_BtPrice_AdsRewardedVideo, true, false, {{"item", "x"}});
+    GameRules::SendFactToStat("Shop", "Open");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].first, "[Shop] Buy");
+    EXPECT_THAT(sent[0].second, ElementsAre(Pair("reason", "btAdsRV"), Pair("item", "x"), Pair("mapLevel", "12/3/0"),
+                                            Pair("noAds", "0")));
+    EXPECT_TRUE(sent[1].second.empty());
+}
+
+TEST_F(GameRulesTest, RewardsSkipOwnedSkinsAndPayTheRest) {
+    GameRules::BarracksEnv().AddSkin("sk_hr_mage_ember_body");
+    GameRules::AddRewards({VOCost("sk_hr_mage_ember_body", 1), VOCost(VOCost::Gold, 5), VOCost("sk_hr_knight_sun", 1)});
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 5);
+    EXPECT_TRUE(GameRules::BarracksEnv().HasSkin("sk_hr_knight_sun"));
+    EXPECT_EQ(GameRules::GetProfileItemOrDefault("frame_"), "frame_default");
+    EXPECT_EQ(GameRules::GetNicknameOrDefault(""), "Player");
+}
+
+TEST_F(GameRulesTest, NicknameRules) {
+    Conf::RatingCompetitionReferences.NicknameLength = {3, 16};
+    Conf::RatingCompetitionReferences.NicknamePriceArr = {std::nullopt, VOCost(VOCost::Crystal, 50)};
+    save->SetNickname("Ysolde");
+    const auto error = [](std::string_view name, std::function<bool(char32_t)> glyph = {}) {
+        return GameRules::CanChangeNickname(name, glyph).error;
+    };
+    using E = ChangeNicknameErrorType;
+    EXPECT_EQ(error("   "), E::InvalidEmpty);
+    EXPECT_EQ(error("Al"), E::InvalidSmall);
+    EXPECT_EQ(error("Alb"), std::nullopt);
+    EXPECT_EQ(error("Ærynwë Долгорукая"), E::InvalidBig);
+    EXPECT_EQ(error("Жан Поль"), std::nullopt);
+    EXPECT_EQ(error("Al  b!"), E::InvalidWhiteSpaceDouble);
+    EXPECT_EQ(error("Al_b"), E::InvalidChar);
+    EXPECT_EQ(error("Alb", [](char32_t c) { return c != U'b'; }), E::InvalidChar);
+    EXPECT_EQ(error("YSOLDE"), E::Duplicate);
+    EXPECT_EQ(error("pLAYER"), E::Default);
+
+    std::optional<ChangeNicknameResponse> reply;
+    const Task<> rename = Rename("Brann", &reply);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->IsOk());
+    EXPECT_EQ(User().NicknameCounter(), 1);
+    EXPECT_EQ(GameRules::CanChangeNickname("Other").error, E::NotEnoughResources);
+}
+
+TEST_F(GameRulesTest, UserEventsGiveMailGiftsOrRefusal) {
+    UserEventsHandler& handler = GameRules::UserEventsHandler();
+    std::vector<std::string> shown;
+    Connection gifts = handler.RewardsGranted.Subscribe(
+        [&](const std::string& id, const std::vector<VOCost>&) { shown.push_back(id); });
+    const std::string argument = R"({"crystal_amount": 100, "reward_1": "gold:50", "description": "  Hi  "})";
+    const auto result = handler.Handler({{"e1", "mailbox_message", argument},
+                                         {"e2", "gift", argument},
+                                         {"e3", "gift", R"({"gold_amount": 5, "bonus": 1})"},
+                                         {"e4", "gift", R"({"reward_1": "", "gold_amount": 7})"}});
+    EXPECT_THAT(result, ElementsAre(true, true, false, true));
+
+    const PendingRewardsData* parcel = User().GetPendingRewards("qv_uev_mailbox_message");
+    ASSERT_NE(parcel, nullptr);
+    EXPECT_EQ(parcel->Message, "Hi");
+    // The gifts are paid at once, the refused one not at all; the mail waits.
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 100);
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 57);
+    EXPECT_TRUE(shown.empty());
+    handler.OnCurrentSectionChanged(true);
+    EXPECT_THAT(shown, ElementsAre("e2", "e4"));
+    EXPECT_TRUE(save && session->Saves().IsSavePending());
+
+    EXPECT_EQ(UserEventsHandler::CreateVOCost("  gold   50  "), VOCost("gold", 50));
+    EXPECT_EQ(UserEventsHandler::CreateVOCost("gold : 7 : 9"), VOCost("gold", 7));
+    EXPECT_EQ(UserEventsHandler::CreateVOCost("token_hero"), VOCost("token_hero", 1));
+}
+
+} // namespace
+} // namespace vm::test
