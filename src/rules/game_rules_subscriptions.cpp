@@ -22,7 +22,7 @@ constexpr int MaxHandledDays = 10001;
 
 void FireSubscriptionChanged(const ShopSubscription& subscription) {
     if (!ShopEnv::IsBonusesSubscription(subscription.Id)) {
-        Quorvane::ReportError("[GameEnv]",
+        Quorvane::ReportError("GameEnv",
                               fmt::format("FireSubscriptionChanged: unexpected id: '{}'", subscription.Id));
         return;
     }
@@ -64,7 +64,7 @@ void GameRules::HandleSubscription(ShopSubscription& subscription, double curTim
     for (int handled = 0;; ++handled) {
         if (handled >= MaxHandledDays) {
             Quorvane::ReportError(
-                "[GameEnv]", fmt::format("HandleSubscription: big loop, i: '{}', id: '{}'", handled, subscription.Id));
+                "GameEnv", fmt::format("HandleSubscription: big loop, i: '{}', id: '{}'", handled, subscription.Id));
             break;
         }
         const double next = days.Next(subscription.HandledDate);

@@ -22,7 +22,7 @@ constexpr std::string_view amountSuffix = "_amount";
 constexpr std::string_view rewardPrefix = "reward_";
 constexpr std::string_view descriptionKey = "description";
 constexpr std::string_view competitionEndName = "RaitingFinish";
-constexpr std::string_view tag = "[UserEventsHandler]";
+constexpr std::string_view tag = "UserEventsHandler";
 
 /// A refused event: it is reported and nothing of it is granted.
 struct Refusal : std::runtime_error {

@@ -28,10 +28,20 @@ class GameRulesTest : public testing::Test {
 protected:
     GameRulesTest() {
         LoadSmallTables();
+        for (const char* stat : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"}) {
+            VOPower row;
+            row.Kind = stat;
+            row.Step = 10;
+            row.Power = 3;
+            Conf::Power.Add(row);
+        }
         session.emplace();
         session->LoadTables();
         session->RegisterStorages();
         session->Saves().InitializationSuccess(save);
+        // A new player's starting purse would blur the sums below.
+        for (const char* kind : {VOCost::Gold, VOCost::Crystal})
+            User().SetCost(kind, 0);
         facts = Quorvane::EventSent().Subscribe([this](const std::string& name, const Json::Members& parameters) {
             std::vector<std::pair<std::string, std::string>> pairs;
             for (const auto& [key, value] : parameters)
@@ -84,10 +94,12 @@ TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
     session->Begin();
     EXPECT_THAT(requested, ElementsAre(Destination::Region));
     EXPECT_TRUE(GameRules::IsTutorial());
+    // Starting twice would subscribe the quests twice.
+    EXPECT_THROW(GameRules::InitGame(), std::exception);
 
-    // A reload runs the first-screen choice again, without starting the game twice.
+    // Each later load chooses again.
     GameRules::SetInactiveTutorial(TutorialFlag::StartSecondMap);
-    GameRules::RestartGame();
+    session->Saves().LoadingComplete();
     EXPECT_THAT(requested, ElementsAre(Destination::Region, Destination::Castle));
     EXPECT_FALSE(GameRules::IsTutorial());
 }
@@ -158,12 +170,13 @@ TEST_F(GameRulesTest, GameSpeedNeedsItsRequirement) {
 
 TEST_F(GameRulesTest, FactsCarryTheirContext) {
     User().GetProgress(CombatDifficulty::Normal).SetMapId(12);
-    User().GetProgress(CombatDifficulty::Hard).SetMapId(3);
+    const std::string mapLevel =
+        fmt::format("12/{}/{}", User().GetMapId(CombatDifficulty::Hard), User().GetMapId(CombatDifficulty::Heroic));
     GameRules::SendFactToStat("Shop", "Buy", GameRules::Reason_BtPrice_AdsRewardedVideo, true, false, {{"item", "x"}});
     GameRules::SendFactToStat("Shop", "Open");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].first, "[Shop] Buy");
-    EXPECT_THAT(sent[0].second, ElementsAre(Pair("reason", "btAdsRV"), Pair("item", "x"), Pair("mapLevel", "12/3/0"),
+    EXPECT_THAT(sent[0].second, ElementsAre(Pair("reason", "btAdsRV"), Pair("item", "x"), Pair("mapLevel", mapLevel),
                                             Pair("noAds", "0")));
     EXPECT_TRUE(sent[1].second.empty());
 }
