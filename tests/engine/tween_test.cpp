@@ -185,6 +185,29 @@ TEST_F(Tweening, ATweenDiesWithItsTargetAndReleasesItsAwaiter) {
     EXPECT_FALSE(Tweens::Scale(handle, 1, 1).IsActive());
 }
 
+TEST_F(Tweening, ASequenceSkipsAMemberWhoseTargetDiedAndGoesOn) {
+    Node& doomed = Node::Create("Doomed");
+    const Sequence sequence = Tweens::NewSequence()
+                                  .Append(Tweens::Scale(doomed, 2, 0.5f))
+                                  .Join(Tweens::LocalMoveX(node, 4, 0.5f))
+                                  .AppendCallback(Note("after"));
+    sequence.OnComplete(Note("complete")).Play();
+    Frames(10);
+    doomed.Destroy();
+    Frames(40);
+    EXPECT_FLOAT_EQ(X(), 4);
+    EXPECT_THAT(calls, ElementsAre("after", "complete"));
+
+    // With an owner that dies, nothing more of it runs.
+    Node& owner = Node::Create("Owner");
+    const Sequence owned = Tweens::NewSequence().AppendInterval(0.2f).AppendCallback(Note("owned"));
+    owned.SetOwner(&owner).Play();
+    owner.Destroy();
+    Frames(30);
+    EXPECT_THAT(calls, ElementsAre("after", "complete"));
+    EXPECT_FALSE(owned.IsActive());
+}
+
 TEST_F(Tweening, AnEndlessRestartLoopKeepsGoingAndIsNeverComplete) {
     const Tween spin = Tweens::LocalMoveX(node, 1, 0.5f).SetLoops(Tween::Forever, LoopType::Restart);
     Frames(60 * 20 + 15);
