@@ -164,6 +164,24 @@ TEST_F(Animating, AUiAnimatorFadesThroughAGroupAndMovesTheRect) {
     EXPECT_EQ(label.AnchoredPosition(), Vec2(0));
 }
 
+TEST_F(Animating, TriggersQueueOneAtATimeAndCanBeTakenBack) {
+    animator.SetTrigger("Attack");
+    animator.SetTrigger("HitBack");
+    animator.SetTrigger("Attack");
+    Frames(1);
+    EXPECT_EQ(animator.CurrentState().name, "Attack");
+    Frames(40);
+    EXPECT_THAT(reports, ElementsAre("enter Attack", "exit Attack", "enter Hit", "exit Hit"));
+
+    reports.clear();
+    animator.SetTrigger("Hit");
+    animator.ResetTrigger("Hit");
+    Frames(5);
+    EXPECT_THAT(reports, IsEmpty());
+    EXPECT_TRUE(animator.HasTrigger("HitAnything"));
+    EXPECT_FALSE(animator.HasTrigger("Jump"));
+}
+
 TEST_F(Animating, UnknownNamesAreWarnedOfAndChangeNothing) {
     animator.Play("Fly");
     animator.SetTrigger("Jump");
