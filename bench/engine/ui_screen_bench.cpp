@@ -43,5 +43,21 @@ void IdleBuiltScreen(benchmark::State& state) {
 }
 BENCHMARK(IdleBuiltScreen)->Arg(1232)->Unit(benchmark::kMillisecond);
 
+/// The same screen's quads and glyphs gathered into batches, as each drawn frame does before its GL calls.
+void CollectBuiltScreen(benchmark::State& state) {
+    FrameLoop::Reset();
+    Scene::Reset();
+    BuildCards(static_cast<int>(state.range(0)));
+    DrawList list;
+    FrameLoop::Tick(1.0 / 60);
+    for (auto _ : state) {
+        list.Collect();
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["batches"] = static_cast<double>(list.batches.size());
+    Scene::Reset();
+}
+BENCHMARK(CollectBuiltScreen)->Arg(1232)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace vm
