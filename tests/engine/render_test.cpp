@@ -184,6 +184,32 @@ TEST_F(Drawing, AUiSubtreeCanBeFrozenIntoATexture) {
     EXPECT_LT(test::ColorDistance(picture.Pixel(4, 10), Color::Rgb(0xffff00)), 0.02f);
 }
 
+TEST_F(Drawing, AUiImageDissolvesToo) {
+    Node& screen = Node::Create("Screen");
+    screen.Add<Canvas>();
+    Node& slot = screen.AddChild("Slot");
+    slot.SetSize({32, 32});
+    Image& image = slot.Add<Image>();
+    image.SetColor(Color::Rgb(0xffffff));
+    const auto covered = [&](float amount) {
+        image.Dissolving = Dissolve{.amount = amount, .scale = 60};
+        Renderer::SetSnapshotsEnabled(true);
+        const TexturePtr frozen = Renderer::SnapshotUi(slot, {32, 32});
+        Renderer::SetSnapshotsEnabled(false);
+        const Bitmap picture = test::ReadTexture(*frozen);
+        int count = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                count += picture.At(x, y)[3] > 128;
+        return count;
+    };
+    EXPECT_EQ(covered(0), 32 * 32);
+    const int half = covered(0.5f);
+    EXPECT_GT(half, 100);
+    EXPECT_LT(half, 32 * 32 - 100);
+    EXPECT_EQ(covered(1), 0);
+}
+
 TEST_F(Drawing, TheCameraProjectsWorldPointsOntoTheScreen) {
     const Vec3 middle = camera.WorldToViewportPoint({0, 1, 0});
     EXPECT_NEAR(middle.x, 0.5f, 1e-4f);
