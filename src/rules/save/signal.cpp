@@ -220,7 +220,7 @@ void SignalEnv::Reset() {
     }
     GameTime = _gameInitTime = _clientInitTime = _lastSecTime = _lastTime = 0;
     IsRun = false;
-    OnSecondPassed = {};
+    OnSecondPassed.Clear();
     _onSecond = OnSecondPassed.Subscribe([](double) {});
 }
 
