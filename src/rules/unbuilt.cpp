@@ -27,6 +27,9 @@ namespace {
 void CombatEnv::SpawnEnemies(const std::string&, int, std::optional<CombatUnitPosition>) {
     Unbuilt("CombatEnv::SpawnEnemies");
 }
+void CombatEnv::InitNewRun() {
+    Unbuilt("CombatEnv::InitNewRun");
+}
 void CombatEnv::LoadContent(const CombatSave&) {
     Unbuilt("CombatEnv::LoadContent");
 }

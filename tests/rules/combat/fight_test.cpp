@@ -1,0 +1,180 @@
+#include "base/record.h"
+#include "kit/lang.h"
+#include "rules/combat/spells/base_spell.h"
+#include "support/rules/combat_fixture.h"
+
+namespace vm::test {
+namespace {
+
+/// A fight resumed from a saved run on the first map: the hero and enemies at the places given.
+class FightTest : public CombatFixture {
+protected:
+    FightTest() {
+        VOBoardMapBalance balance;
+        balance.MapId = 1;
+        balance.BaseDamage = balance.BaseHealth = 1;
+        Conf::BalancesDict[CombatDifficulty::Normal].Add(balance);
+        enemyRow.Health = 1000;
+        Conf::CombatEnemies.Add(enemyRow);
+        VOClassBonus bonus;
+        bonus.Kind = "hr_knight";
+        bonus.Level = 1;
+        bonus.Effects = {{EffectMechanic::ModifyDamage, 10}};
+        Conf::ClassBonuses.Add(bonus);
+        for (VOHero& row : Conf::HeroList)
+            row.Damage = 10;
+    }
+
+    static CombatEnemySave EnemyAt(CombatUnitPosition position, int unitId, int health = 1000) {
+        return {.UnitId = unitId,
+                .Kind = "en_wolf",
+                .m_RewardApplies = true,
+                .m_UnitPosition = position,
+                .m_BaseModHealth = 1,
+                .m_AddModHealth = 1,
+                .m_BaseModDamage = 1,
+                .m_AddModDamage = 1,
+                .m_CurrentHealth = health,
+                .m_NextTurn = CombatEnemyTurn::Attack};
+    }
+    CombatContextSave Run(std::vector<CombatEnemySave> enemies) {
+        CombatContextSave context;
+        context.heroHealth = 100;
+        context.playerDeckList = {{"sp_attack", 1}, {"sp_attack", 2}};
+        FightSave& fight = context.fight.emplace();
+        fight.m_CurrentActionPoints = fight.m_CurrentMaxActionPoints = 3;
+        fight.playerHandList = {{"sp_attack", 3}};
+        fight.enemyList = std::move(enemies);
+        return context;
+    }
+    void Start(const CombatContextSave& context) { env.InitRegular(1, CombatDifficulty::Normal, &context); }
+    CombatEnemy& EnemyOf(int unitId) {
+        for (const auto& enemy : env.Enemies())
+            if (enemy->UnitIndex() == unitId)
+                return *enemy;
+        Fail("No enemy {}", unitId);
+    }
+    UnitAction HeroCasts(std::vector<VOCombatSpellAction> actions, std::vector<int> targets) {
+        auto& card = cards.emplace_back();
+        card.Kind = "sp_test";
+        card.Actions = std::move(actions);
+        UnitSelections selections;
+        for (int target : targets)
+            selections.push_back({EnemyOf(target).shared_from_this(), selections.empty()});
+        return CombatHelper::CreateSpell(card)->Cast(env, *env.PlayerHero(), selections);
+    }
+    std::string SaveText() { return ToJson(env.GetNewSave()).ToText(); }
+
+    std::deque<VOCombatPlayerSpell> cards;
+};
+
+TEST_F(FightTest, AReboundGoesToTheEnemyBesideTheOneHit) {
+    using enum CombatUnitPosition;
+    Start(Run({EnemyAt(RearLeft, 11), EnemyAt(FrontLeft, 12), EnemyAt(FrontRight, 13)}));
+    env.AddEffect(*env.PlayerHero(), Desc("rebound_mastery", {80}), true, false);
+    int rebounds = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int before = EnemyOf(12).CurrentHealth();
+        const UnitAction action =
+            HeroCasts({{SpellAction::PhysicalDamageTarget, SpellActionValue{90}}}, {11}); // 9 of the hero's 10
+        if (EnemyOf(12).CurrentHealth() == before)
+            continue;
+        ++rebounds;
+        EXPECT_EQ(before - EnemyOf(12).CurrentHealth(), 5); // half of 9, rounded up
+        const auto& lines = *action.actionAttackData[0].Data.Find(11);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1].UnitId, 12);
+    }
+    EXPECT_EQ(EnemyOf(11).CurrentHealth(), 1000 - 40 * 9);
+    EXPECT_EQ(EnemyOf(13).CurrentHealth(), 1000);
+    // The chance is capped at 50: neither never nor always.
+    EXPECT_GT(rebounds, 0);
+    EXPECT_LT(rebounds, 40);
+}
+
+TEST_F(FightTest, DamageOverTimeTicksOnEachSideAtItsOwnStep) {
+    using enum CombatUnitPosition;
+    Start(Run({EnemyAt(FrontCenter, 11)}));
+    CombatEnemy& enemy = EnemyOf(11);
+    CombatHero& hero = *env.PlayerHero();
+    env.AddEffect(enemy, Desc("spoilage", {12, 10, 2}), false, false);
+    env.AddEffect(hero, Desc("spoilage", {7, 10, 2}), false, false);
+    hero.ApplyShield(50);
+
+    env.ProcessNewTurnUnitEffects(enemy);
+    env.ProcessNewTurnUnitEffects(hero);
+    EXPECT_EQ(enemy.CurrentHealth(), 988);
+    EXPECT_EQ(hero.CurrentHealth(), 100);
+    env.ProcessEndTurnUnitEffects(hero);
+    EXPECT_EQ(hero.CurrentHealth(), 93);
+    EXPECT_EQ(hero.CurrentShield(), 50);
+    env.ProcessEndTurnUnitEffects(hero);
+    EXPECT_EQ(hero.CurrentHealth(), 86);
+    EXPECT_TRUE(hero.Effects().empty());
+}
+
+TEST_F(FightTest, ALockedHarmThatUsesUpTheShieldLeavesTheRestOfTheTurnSound) {
+    Conf::CombatEffects.FindForEdit(std::string("ignite"))->Category = EffectCategory::NegativeLocked;
+    Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+    CombatHero& hero = *env.PlayerHero();
+    env.AddEffect(hero, Desc("magickshield", {}), false, false);
+    env.AddEffect(hero, Desc("ignite", {5, 3}), false, false);
+    env.AddEffect(hero, Desc("poison", {4, 3}), false, false);
+    EXPECT_NO_THROW(env.ProcessEndTurnUnitEffects(hero));
+    EXPECT_FALSE(hero.HaveEffectMechanic(EffectMechanic::SoakNextHazard));
+    EXPECT_EQ(hero.CurrentHealth(), 96);
+    EXPECT_EQ(hero.Effects().size(), 2u);
+}
+
+TEST_F(FightTest, TheHudForeseesTheEnemiesTurn) {
+    using enum CombatUnitPosition;
+    Start(Run({EnemyAt(FrontLeft, 11), EnemyAt(FrontRight, 12, 30)}));
+    env.AddEffect(EnemyOf(12), Desc("spoilage", {50, 0, 2}), false, false);
+    env.PlayerHero()->ApplyShield(4);
+    const HealthDeltas deltas = env.CalcIncomingHealthDelta();
+    EXPECT_EQ(deltas.Of(env.PlayerHero()->UnitIndex()), 4 - 10);
+    EXPECT_EQ(deltas.Of(11), 0);
+    EXPECT_EQ(deltas.Of(12), -50);
+
+    env.AddEffect(*env.PlayerHero(), Desc("punishment", {1000, 2}), false, false);
+    EXPECT_EQ(env.CalcIncomingHealthDelta().Of(env.PlayerHero()->UnitIndex()), 4);
+}
+
+TEST_F(FightTest, EveryEffectKindSurvivesTheRunSave) {
+    CombatContextSave context = Run({EnemyAt(CombatUnitPosition::RearCenter, 11)});
+    for (const std::string& kind : CombatHelper::EffectKinds()) {
+        CombatEffectDesc desc;
+        desc.Kind = kind;
+        const std::size_t count = CombatHelper::GetEffectModifiers(kind).size();
+        for (std::size_t i = 0; i < count; ++i)
+            desc.Values.push_back(i == 0 && count > 1 ? 0 : static_cast<int>(i) + 2);
+        if (kind == "class_bonus")
+            desc.SaveData = "hr_knight,1";
+        else if (kind == "holy_stack")
+            desc.SaveData = "8,9";
+        else if (kind == "persistence_mastery")
+            desc.SaveData = "[11,2]";
+        else if (kind == "postatk_effchance")
+            desc.SaveData = "poison 4 2";
+        desc.CasterId = 11;
+        context.heroEffects.push_back(desc);
+        context.fight->enemyList[0].Effects.push_back(desc);
+    }
+    Start(context);
+    ASSERT_EQ(env.PlayerHero()->Effects().size(), CombatHelper::EffectKinds().size());
+    const std::string saved = SaveText();
+
+    CombatSave read;
+    ReadJson(Json::Parse(saved), read);
+    // As the game does before it loads a run into its engine.
+    CombatUnit::ResetGlobalIndexCount();
+    PlayerSpell::ResetGlobalIndexCount();
+    CombatEnv resumed{user, blessing};
+    resumed.InitRegular(1, CombatDifficulty::Normal, &*read.Context);
+    EXPECT_EQ(ToJson(resumed.GetNewSave()).ToText(), saved);
+    EXPECT_EQ(resumed.PlayerHand().at(0).SpellIndex(), 3);
+    EXPECT_EQ(resumed.Enemies().at(0)->Effects().size(), env.Enemies().at(0)->Effects().size());
+}
+
+} // namespace
+} // namespace vm::test
