@@ -77,9 +77,6 @@ RatingUserTuple* RatingCompetitionEnv::GetRoomMyRow() const {
 std::vector<VOCost> RatingCompetitionEnv::HandleCompetitionEndServerEvent(const CompetitionEndServerEvent&, bool) {
     Unbuilt("RatingCompetitionEnv::HandleCompetitionEndServerEvent");
 }
-const std::vector<VOBoardCell>& CombatEnv::InitRegular(int, CombatDifficulty, const CombatContextSave*) {
-    Unbuilt("CombatEnv::InitRegular");
-}
 void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const CombatContextSave*) {
     Unbuilt("CombatEnv::InitBonus");
 }
