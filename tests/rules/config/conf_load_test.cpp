@@ -28,7 +28,7 @@ struct Loading : testing::Test {
     }
 };
 
-TEST_F(Loading, ReadsEveryShippedFileOnce) {
+TEST_F(Loading, ReadsEveryShippedFile) {
     Conf::Init(files.Source());
     EXPECT_EQ(files.Read().size(), 78u);
     EXPECT_TRUE(Conf::IsInited);
