@@ -129,6 +129,34 @@ TEST_F(UiControlsTest, ATextFieldTakesTypingWithinItsLimits) {
     EXPECT_EQ(field->GetText(), "-12");
 }
 
+TEST_F(UiControlsTest, APressInATextFieldPutsTheCaretBetweenTheNearestCharacters) {
+    Ref<TextField> field;
+    Build(TextInput().Bind(field).Width(700));
+    field->SetTextWithoutNotify("Wayfarer");
+    TextLabel& display = *field->Display;
+    const Vec2 afterThree = display.CaretPosition(3);
+    EXPECT_LT(display.CaretPosition(0).x, afterThree.x);
+    EXPECT_EQ(display.CaretIndex(afterThree + Vec2(2, 5)), 3u);
+    // Typing goes in where the press put the caret.
+    Tap(Vec2(display.GetNode().TransformPoint(Vec3(afterThree + Vec2(1, 10), 0))));
+    Input::TypeText("-");
+    EXPECT_EQ(field->GetText(), "Way-farer");
+}
+
+TEST_F(UiControlsTest, AGroupThatIsNotInteractableDisablesTheControlsInIt) {
+    Ref<PushButton> button;
+    Node& row = Build(Row({Button("bt_go").Bind(button)}));
+    int clicks = 0;
+    button->Clicked.Add([&] { ++clicks; });
+    row.Add<CanvasGroup>().Interactable = false;
+    EXPECT_FALSE(button->IsInteractable());
+    Tap(CenterOf(button->GetNode()));
+    EXPECT_EQ(clicks, 0);
+    row.Get<CanvasGroup>()->Interactable = true;
+    Tap(CenterOf(button->GetNode()));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiControlsTest, TabsShowTheChosenOne) {
     Ref<TabBar> tabs;
     Build(Tabs({"tab_a", "tab_b", "tab_c"}).Bind(tabs));
