@@ -43,6 +43,12 @@ TEST_F(RoundTrip, AFarAdvancedPlayerSavesAndLoadsToTheSameBytes) {
     EXPECT_EQ(user.GetPresetIndex(CardsPresetType::Rating, "hr_mage"), 2);
     ASSERT_EQ(user.PendingRewardsList().size(), 2u);
     EXPECT_EQ(user.PendingRewardsList()[1].Message, "A gift");
+    EXPECT_EQ(user.VipLevel(), 2);
+    EXPECT_EQ(user.NicknameCounter(), 1);
+    EXPECT_EQ(user.GetPassiveUpgradeLevel("warrior"), 2);
+    EXPECT_THAT(user.ShownSpellNotifications(), ElementsAre("sp_fire"));
+    EXPECT_EQ(user.LibraryInfoViewedVersion(), 2);
+    EXPECT_TRUE(castle.GetBuilding(CastleEnv::BL_CAMP)->ReadyToComplete);
 
     const Hero& knight = barracks.GetHero("hr_knight");
     const Hero& mage = barracks.GetHero("hr_mage");

@@ -2,6 +2,7 @@
 
 #include "base/date_time.h"
 #include "rules/config/conf.h"
+#include "rules/config/shop_records.h"
 #include "rules/model/player_links.h"
 #include "rules/save/signal.h"
 
@@ -124,6 +125,21 @@ void LoadSmallTables() {
         Conf::BuildingList.Add(store);
     }
 
+    VOCombatEffect health;
+    health.Kind = "health_buff";
+    Conf::CombatEffects.Add(health);
+    for (const char* heroClass : {"warrior", "mage"})
+        for (int step = 1; step <= 3; ++step) {
+            VOHeroPassiveUpgrade row;
+            row.Class = heroClass;
+            row.PassiveLevel = step;
+            row.Effect = {"health_buff", {step}};
+            Conf::HeroPassiveUpgrades.Add(row);
+        }
+    VOProfileItem avatar;
+    avatar.Kind = "avatar_owl";
+    Conf::ProfileItems.Add(avatar);
+
     for (int level = 1; level <= 3; ++level)
         Conf::BlessingBonuses.Add(BlessingRow("bs_valor", level, 0));
     Conf::BlessingBonuses.Add(BlessingRow("bs_valor_bonus", 1, 1));
@@ -206,7 +222,7 @@ void PlayerWorld::Pass(double seconds) {
 void PlayerWorld::Advance() {
     user.PlayerName = "Ysolde";
     user.PlayerAvatar = "avatar_owl";
-    user.NewsId = 12;
+    user.NewsId = 11;
     user.TutorialFlags = TutorialFlag{0x8000'0000'0000'0001ULL} | TutorialFlag::BuildForge;
     user.SentStagesList = {StatisticsStage::NewUser, StatisticsStage::FirstBattle};
     user.SentMapStages[CombatDifficulty::Hard][4] = StatisticsMapStage::StartLevel;
@@ -216,7 +232,14 @@ void PlayerWorld::Advance() {
     user.MaxPower = 1234;
     user.MaxPowerHero = "hr_mage";
     user.PurchasedHeroes = {"hr_mage"};
-    user.ReceivedProfileItems = {{"avatar_owl"}, {"frame_gold"}};
+    user.ReceiveProfileItem("avatar_owl");
+    user.ChangeNicknameCounter("Player", "Ysolde", false);
+    user.ChangeLibraryInfoViewedVersion(2);
+    user.ChangeForgeInfoViewedVersion(1);
+    user.ViewNews(12);
+    user.TrySendStatisticsMapFlag(1, CombatDifficulty::Normal, StatisticsMapStage::FinishFinaleBattleLevel);
+    (void)user.BuyVip(1, false, VOShopItem());
+    (void)user.BuyVip(2, true, VOShopItem());
     user.RateApp = {2, 3, 1'800'000'000.25, 5};
     user.GameSpeedType = GameSpeedType::X2;
     user.IsSettingsFbViewed = true;
@@ -226,6 +249,10 @@ void PlayerWorld::Advance() {
     user.SelectSpell("hr_mage", 0, "sp_attack");
     user.SetPresetIndex(CardsPresetType::Rating, "hr_mage", 2);
     user.ChangeEnergy(4, true);
+    user.AddRewards({VOCost(VOCost::TokenHero, 1000), VOCost(VOCost::MagicDust, 5000), VOCost("sp_fire", 500)});
+    user.PerformClassPassiveUpgrade("warrior");
+    user.PerformClassPassiveUpgrade("warrior");
+    user.SpellNotificationWasSeen({"sp_fire", "sp_attack"});
 
     const VOBoardMap& first = *Conf::BoardMaps.Find(1);
     for (int y = 0; y < 3; ++y)
@@ -266,6 +293,7 @@ void PlayerWorld::Advance() {
     Building& library = *castle.GetBuilding(CastleEnv::BL_LIBRARY);
     library.UpgradeStartTime = user.ServerTime() - 10.125;
     library.SpeedupUpgradeAdsViews.Counter = 1;
+    castle.GetBuilding(CastleEnv::BL_CAMP)->ReadyToComplete = true;
     castle.SetOfferShowTime();
 
     blessing.ActivateMainBonus("bs_valor");
