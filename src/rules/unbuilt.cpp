@@ -30,9 +30,6 @@ void CombatEnv::SpawnEnemies(const std::string&, int, std::optional<CombatUnitPo
 void CombatEnv::InitNewRun() {
     Unbuilt("CombatEnv::InitNewRun");
 }
-void CombatEnv::LoadContent(const CombatSave&) {
-    Unbuilt("CombatEnv::LoadContent");
-}
 void CombatEnv::MigrateSave(CombatSave&) {
     Unbuilt("CombatEnv::MigrateSave");
 }
@@ -52,6 +49,9 @@ std::optional<int> ShopEnv::TestSubscriptionDayDuration() {
 }
 std::vector<VOCost> UnpackAndAddRewards(const std::vector<VOCost>&, bool, bool) {
     Unbuilt("UnpackAndAddRewards");
+}
+const BonusMapData* BonusMapEnv::GetBonusMap(int) const {
+    Unbuilt("BonusMapEnv::GetBonusMap");
 }
 void BonusMapEnv::CalcBonusMaps(bool) {
     Unbuilt("BonusMapEnv::CalcBonusMaps");
@@ -83,9 +83,6 @@ void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const Comb
 const VOBoardCell& CombatEnv::InitRating(int, CombatDifficulty, const CombatContextSave*, const RatingBossInfo&,
                                          const RatingMapDifficultySave*) {
     Unbuilt("CombatEnv::InitRating");
-}
-void CombatEnv::InitFromContext() {
-    Unbuilt("CombatEnv::InitFromContext");
 }
 void CombatEnv::PlayerMoveAction(int, int) {
     Unbuilt("CombatEnv::PlayerMoveAction");

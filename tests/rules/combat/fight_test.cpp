@@ -176,5 +176,38 @@ TEST_F(FightTest, EveryEffectKindSurvivesTheRunSave) {
     EXPECT_EQ(resumed.Enemies().at(0)->Effects().size(), env.Enemies().at(0)->Effects().size());
 }
 
+TEST_F(FightTest, ASavedRunIsKeptOnlyWhenItFitsItsMapAndResumedOnce) {
+    CombatSave save;
+    save.mapId = 2;
+    save.Context = Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)});
+    env.InitFromNewSave(save);
+    ASSERT_TRUE(env.HaveContext());
+    env.InitFromContext();
+    EXPECT_FALSE(env.HaveContext());
+    EXPECT_TRUE(env.InCombat());
+    EXPECT_EQ(env.BoardMap()->Id, 1);
+    EXPECT_EQ(env.Enemies().size(), 1u);
+
+    save.Context->m_CurrentPositionY = 9;
+    env.InitFromNewSave(save);
+    EXPECT_FALSE(env.HaveContext());
+    EXPECT_FALSE(env.BoardMap());
+
+    save.mapType = static_cast<BoardMapType>(7);
+    EXPECT_THROW(env.InitFromNewSave(save), std::out_of_range);
+}
+
+TEST_F(FightTest, ARunThatCannotResumeIsDroppedRatherThanTriedAtEveryStart) {
+    CombatSave save;
+    save.mapId = 2;
+    save.Context = Run({});
+    save.Context->playerDeckList.push_back({"sp_attack", 3});
+    env.InitFromNewSave(save);
+    EXPECT_THROW(env.InitFromContext(), std::exception);
+    EXPECT_FALSE(env.HaveContext());
+    EXPECT_FALSE(env.BoardMap());
+    EXPECT_FALSE(env.PlayerHero());
+}
+
 } // namespace
 } // namespace vm::test
