@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/model/user_env.h"
 #include "rules/util/utils.h"
 
 namespace vm {
@@ -36,19 +37,23 @@ Lang::Replacements Numbered(const std::vector<std::string>& values) {
 } // namespace
 
 OrderedMap<Locale, LangHelper::LocaleInfo> LangHelper::EnabledLocales() {
-    OrderedMap<Locale, LocaleInfo> enabled;
-    for (const Locale locale : Lang::EnabledLocales()) {
-        if (!SupportedLocales().contains(locale))
-            Log::Warning("lang not found in SupportedLocales, lang: '{}'", locale);
-        enabled[locale] = SupportedLocales().ValueOr(locale, {fmt::format("?{}?", locale), 999});
-    }
+    // The selector offers what the kit enabled when it was first asked, for the rest of the process.
+    static const OrderedMap<Locale, LocaleInfo> enabled = [] {
+        OrderedMap<Locale, LocaleInfo> locales;
+        for (const Locale locale : Lang::EnabledLocales()) {
+            if (!SupportedLocales().contains(locale))
+                Log::Warning("lang not found in SupportedLocales, lang: '{}'", locale);
+            locales[locale] = SupportedLocales().ValueOr(locale, {fmt::format("?{}?", locale), 999});
+        }
+        return locales;
+    }();
     return enabled;
 }
 
 std::string LangHelper::GetString(std::string_view key) {
     try {
-        if (VOCost::IsProfileItem(key))
-            return Lang::GetString(fmt::format("profile_tab_{}", key.substr(0, key.find('_'))));
+        if (UserEnv::IsProfileItem(key))
+            return UserEnv::GetProfileItemCommonName(key, true);
         return Lang::GetString(key);
     } catch (const std::exception& error) {
         Quorvane::ReportError(error, fmt::format("LangHelper: GetString, key: '{}'", key));

@@ -1,6 +1,8 @@
 #include "kit/client/records.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
@@ -190,6 +192,49 @@ TEST_F(GameRulesTest, RewardsSkipOwnedSkinsAndPayTheRest) {
     EXPECT_EQ(GameRules::GetNicknameOrDefault(""), "Player");
 }
 
+TEST_F(GameRulesTest, PowerWeighsStatsAndCapsTheCriticalOnes) {
+    for (VOHero& row : Conf::HeroList)
+        if (row.Kind == "hr_knight") {
+            row.Health = 125;
+            row.CriticalChance = 70;
+        }
+    User().SetHeroKind("hr_knight");
+    User().MaxPower = 0;
+    sent.clear();
+    GameRules::UpdatePowerLevel();
+    // Health 125 gives 12 steps of 3; a chance of 70 counts as 50, 5 steps of 3.
+    EXPECT_EQ(User().CurPower, 36 + 15);
+    EXPECT_EQ(User().MaxPower, 51);
+    EXPECT_EQ(User().MaxPowerHero, "hr_knight");
+    EXPECT_EQ(GameRules::PowerDebugStr(), "(cur: 51/51)");
+
+    GameRules::UpdatePowerLevel();
+    const auto maxFacts =
+        std::count_if(sent.begin(), sent.end(), [](const auto& fact) { return fact.first == "[User] SetMaxPower"; });
+    EXPECT_EQ(maxFacts, 1);
+}
+
+TEST_F(GameRulesTest, CheatsNeedTheWholeDeveloperMode) {
+    Quorvane::SetIsAdmin(true);
+    GameRules::Developer().IsAdminServiceEnabled = true;
+    EXPECT_THROW(GameRules::CheckAdmin(CheatPlacementType::Admin, 4), std::exception);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().first, "[Cht] 2:4");
+
+    GameRules::Developer().IsShowCheats = true;
+    VOBoardMap map;
+    for (int y : {0, 5, 12})
+        map.Cells.emplace_back(BoardCellType::Empty, "", 0, y);
+    VOMapRewards rewards;
+    rewards.CellPrize = {VOCost(VOCost::Gold, 10)};
+    rewards.MapPrize = {VOCost(VOCost::Crystal, 3)};
+    const CheatRewards paid = GameRules::CheatCollectLevelRewards(map, rewards, false);
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 120);
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 3);
+    EXPECT_THAT(paid.report, testing::HasSubstr("gold x 10 * 12 = 120"));
+    Quorvane::SetIsAdmin(false);
+}
+
 TEST_F(GameRulesTest, NicknameRules) {
     Conf::RatingCompetitionReferences.NicknameLength = {3, 16};
     Conf::RatingCompetitionReferences.NicknamePriceArr = {std::nullopt, VOCost(VOCost::Crystal, 50)};
@@ -226,8 +271,10 @@ TEST_F(GameRulesTest, UserEventsGiveMailGiftsOrRefusal) {
     const auto result = handler.Handler({{"e1", "mailbox_message", argument},
                                          {"e2", "gift", argument},
                                          {"e3", "gift", R"({"gold_amount": 5, "bonus": 1})"},
-                                         {"e4", "gift", R"({"reward_1": "", "gold_amount": 7})"}});
-    EXPECT_THAT(result, ElementsAre(true, true, false, true));
+                                         {"e4", "gift", R"({"reward_1": "", "gold_amount": 7})"},
+                                         {"e5", "gift", R"({"gold_amount": "12x"})"},
+                                         {"e6", "gift", R"({"description": "only words"})"}});
+    EXPECT_THAT(result, ElementsAre(true, true, false, true, false, true));
 
     const PendingRewardsData* parcel = User().GetPendingRewards("qv_uev_mailbox_message");
     ASSERT_NE(parcel, nullptr);
