@@ -160,8 +160,14 @@ std::shared_ptr<Equipment> UserEnv::ForgeEquipment(ForgingType type, EquipmentTy
     const VOCost& cost = Conf::GetForging(type, rarity).Cost;
     if (!CheckCost(cost))
         Fail("Cant use forge: payment");
+    const EquipmentType forgedType = type == ForgingType::Random ? RandomEquipmentType() : equipmentType;
+    // A forge that finds nothing to make must not have been paid.
+    const auto& activeTutorial = PlayerLinks::Get().ActiveTutorial;
+    const bool tutorial = activeTutorial && activeTutorial() == TutorialFlag::UseForging;
+    if (!tutorial && Conf::GetEquipmentList(forgedType, rarity).empty())
+        Fail("Cant use forge: no {} {} to forge", rarity, forgedType);
     ChangeCost(cost, true);
-    return Barracks().ForgeEquipment(rarity, 0, type == ForgingType::Random ? RandomEquipmentType() : equipmentType);
+    return Barracks().ForgeEquipment(rarity, 0, forgedType);
 }
 
 CraftedEquipment UserEnv::ForgeEquipment(const std::vector<int>& indexes, bool keepType) {

@@ -119,6 +119,50 @@ TEST_F(Barracks, EightAlikeForgeIntoOneOfTheNextRarity) {
     EXPECT_EQ(barracks.EquipmentsByIndex.size(), 1u);
 }
 
+TEST_F(Barracks, ForgedAndUpgradedGearRaisesStatsThatSurviveARestart) {
+    VOForging forging;
+    forging.Type = ForgingType::Random;
+    forging.Rarity = TRarity::Common;
+    forging.Cost = VOCost(VOCost::Crystal, 20);
+    Conf::ForgingList.Add(forging);
+    EXPECT_THROW(user.ForgeEquipment(ForgingType::Random, EquipmentType::Weapon, TRarity::Common), std::exception);
+    Building& forge = *castle.GetBuilding(CastleEnv::BL_FORGE);
+    forge.Level = 2;
+    EXPECT_THROW(user.ForgeEquipment(ForgingType::Specific, EquipmentType::Weapon, TRarity::Common), std::exception);
+    // Only weapons have common rows here, so the draw of a type is tried again, and a failed one costs nothing.
+    EquipmentPtr item;
+    for (int tries = 0; tries < 50 && !item; ++tries) {
+        try {
+            item = user.ForgeEquipment(ForgingType::Random, EquipmentType::Weapon, TRarity::Common);
+        } catch (const Error&) {
+            EXPECT_EQ(user.GetCost(VOCost::Crystal), 50);
+        }
+    }
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Kind, "wp_dagger");
+    EXPECT_EQ(user.GetCost(VOCost::Crystal), 30);
+
+    Hero& knight = barracks.GetHero("hr_knight");
+    knight.EquipItem(item);
+    knight.UpdateSpecialEffects();
+    EXPECT_EQ(knight.TotalEquipmentDamage(), 3);
+    user.SetCost(VOCost::MagicDust, 35);
+    user.PayEquipmentUpgrade(item->ItemIndex(), true);
+    EXPECT_EQ(item->Level, 3);
+    EXPECT_EQ(user.GetCost(VOCost::MagicDust), 5);
+    EXPECT_THROW(user.PayEquipmentUpgrade(item->ItemIndex()), std::exception);
+    EXPECT_EQ(knight.TotalEquipmentDamage(), 9);
+
+    const auto save = SaveAll();
+    Equipment::ResetGlobalIndexCount();
+    LoadAll(*save);
+    EXPECT_EQ(barracks.GetHero("hr_knight").TotalEquipmentDamage(), 9);
+    EXPECT_EQ(user.DowngradeEquipment(
+                  barracks.GetHero("hr_knight").GetEquipmentByType(EquipmentType::Weapon)->ItemIndex(), true),
+              (std::vector<VOCost>{VOCost(VOCost::MagicDust, 20)}));
+    EXPECT_EQ(user.GetCost(VOCost::MagicDust), 25);
+}
+
 TEST_F(Barracks, APlateArmourFitsOnlyItsClass) {
     const EquipmentPtr plate = barracks.AddEquipment(EquipmentType::Armor, "ar_plate", 1, 0);
     EXPECT_TRUE(BarracksEnv::CanUseItem(*plate, "hr_knight"));
