@@ -113,6 +113,27 @@ TEST_F(ScriptDriverTest, WhatAClipHidesCannotBeTapped) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ScriptDriverTest, OfTwoMatchesTheFrontMostIsTapped) {
+    std::vector<std::string> tapped;
+    const auto twin = [&](Node& parent, std::string label, Vec2 corner) {
+        Node& box = parent.AddChild("Twin");
+        box.SetAnchors(Vec2(0), Vec2(0));
+        box.SetPivot(Vec2(0));
+        box.SetAnchoredPosition(corner);
+        box.SetSizeDelta({200, 100});
+        box.Add<HitArea>();
+        box.Add<ClickEvents>().Clicked.Add([&tapped, label](PointerEvent&) { tapped.push_back(label); });
+    };
+    twin(ui, "first", {100, 100});
+    twin(ui, "second", {100, 400});
+    EXPECT_EQ(Play("tap Twin"), 0) << failure;
+    Node& popup = Node::Create("Popup");
+    popup.Add<Canvas>(10);
+    twin(popup, "over", {600, 100});
+    EXPECT_EQ(Play("tap Twin"), 0) << failure;
+    EXPECT_EQ(tapped, (std::vector<std::string>{"second", "over"}));
+}
+
 TEST_F(ScriptDriverTest, AnInactiveNodeIsNotThere) {
     Button("Ok", {100, 100}).SetActive(false);
     EXPECT_EQ(Play("tap Ok"), 1);

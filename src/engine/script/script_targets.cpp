@@ -38,19 +38,10 @@ int LayerOf(const Node& node) {
     return -1;
 }
 
-/// Front-most first: a later layer, then later in the tree, is drawn over the rest.
+/// Front-most first: a later layer, then later in the tree, is drawn over the rest. The nodes come in tree order.
 void SortFrontFirst(std::vector<Node*>& nodes) {
-    std::vector<std::pair<int, int>> keys;
-    for (int i = 0; i < static_cast<int>(nodes.size()); ++i)
-        keys.emplace_back(LayerOf(*nodes[static_cast<std::size_t>(i)]), i);
-    std::vector<std::size_t> order(nodes.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    StableSortBy(order, [&](std::size_t i) { return std::pair(-keys[i].first, -keys[i].second); });
-    std::vector<Node*> sorted;
-    for (const std::size_t i : order)
-        sorted.push_back(nodes[i]);
-    nodes = std::move(sorted);
+    std::ranges::reverse(nodes);
+    StableSortBy(nodes, [](const Node* node) { return -LayerOf(*node); });
 }
 
 std::string ShortClassName(const Component& component) {
