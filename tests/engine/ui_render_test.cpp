@@ -77,9 +77,13 @@ TEST_F(UiRenderTest, ControlsOnAPageReadClearly) {
                 Panel(theme::Parchment,
                       {Label("A note", theme::InkHeading),
                        Literal("Parchment carries <color=#AD1F15>warnings</color> and lore.", theme::InkBody)}),
-                Row({Button("Reset", theme::Danger), Button("Buy", theme::Premium)})}));
+                Row({Button("Reset", theme::Danger), Button("Buy", theme::Premium)}), SectionTitle("Rewards"),
+                Row({IconButton(theme::art::Star).Add({Badge("3")}),
+                     RowPanel(theme::Pill, {Icon(theme::art::Star, theme::IconSmall), Literal("1 250", theme::Number)}),
+                     BoxPanel(theme::Tooltip, {Literal("A tip", theme::Caption).Stretch(theme::Tooltip.padding)})
+                         .Size(220, 100)}),
+                Divider()}));
     music->SetIsOn(true);
-    language->Open();
     Frame();
     const Bitmap picture = Renderer::Capture({540, 960});
     picture.SavePng(Path(testing::TempDir()) / "vellmoor_ui_page.png");
