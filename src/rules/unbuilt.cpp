@@ -27,6 +27,12 @@ namespace {
 void CombatEnv::SpawnEnemies(const std::string&, int, std::optional<CombatUnitPosition>) {
     Unbuilt("CombatEnv::SpawnEnemies");
 }
+float CombatEnv::CalcEnemyModDamageRatingBoss() const {
+    Unbuilt("CombatEnv::CalcEnemyModDamageRatingBoss");
+}
+bool CombatEnv::IsRatingAndFinalRound() const {
+    Unbuilt("CombatEnv::IsRatingAndFinalRound");
+}
 void CombatEnv::InitNewRun() {
     Unbuilt("CombatEnv::InitNewRun");
 }

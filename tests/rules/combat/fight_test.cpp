@@ -209,5 +209,53 @@ TEST_F(FightTest, ARunThatCannotResumeIsDroppedRatherThanTriedAtEveryStart) {
     EXPECT_FALSE(env.PlayerHero());
 }
 
+TEST_F(FightTest, WithFourAttackersOnePerColumnActs) {
+    using enum CombatUnitPosition;
+    std::vector<CombatEnemySave> enemies = {EnemyAt(FrontLeft, 11), EnemyAt(RearLeft, 12), EnemyAt(FrontCenter, 13),
+                                            EnemyAt(FrontRight, 14)};
+    enemies[0].m_TurnCount = 2;
+    enemies[1].m_TurnCount = 1;
+    Start(Run(enemies));
+    env.PlanEnemiesTurn(true);
+    EXPECT_EQ(env.TurnCounter(), 1);
+    EXPECT_EQ(EnemyOf(11).NextTurn(), CombatEnemyTurn::Wait);
+    for (int acting : {12, 13, 14})
+        EXPECT_EQ(EnemyOf(acting).NextTurn(), CombatEnemyTurn::Attack) << acting;
+}
+
+TEST_F(FightTest, FiveAttackersLeaveTwoWaiting) {
+    using enum CombatUnitPosition;
+    Start(Run({EnemyAt(FrontLeft, 11), EnemyAt(RearLeft, 12), EnemyAt(FrontCenter, 13), EnemyAt(RearCenter, 14),
+               EnemyAt(FrontRight, 15)}));
+    for (int round = 0; round < 10; ++round) {
+        env.PlanEnemiesTurn(false);
+        int waiting = 0;
+        for (const auto& enemy : env.Enemies())
+            waiting += enemy->NextTurn() == CombatEnemyTurn::Wait;
+        EXPECT_EQ(waiting, 2);
+        EXPECT_EQ(EnemyOf(15).NextTurn(), CombatEnemyTurn::Attack);
+    }
+    EXPECT_EQ(env.TurnCounter(), 0);
+}
+
+TEST_F(FightTest, TotemsAndHarmlessEnemiesPlanApart) {
+    VOCombatEnemy totem = enemyRow;
+    totem.Kind = "en_totem_storm";
+    Conf::CombatEnemies.Add(totem);
+    VOCombatEnemy harmless = enemyRow;
+    harmless.Kind = "en_sheep";
+    harmless.Damage = 0;
+    Conf::CombatEnemies.Add(harmless);
+    std::vector<CombatEnemySave> enemies = {EnemyAt(CombatUnitPosition::RearLeft, 11),
+                                            EnemyAt(CombatUnitPosition::RearRight, 12)};
+    enemies[0].Kind = "en_totem_storm";
+    enemies[1].Kind = "en_sheep";
+    enemies[1].m_NextTurn = CombatEnemyTurn::Wait;
+    Start(Run(enemies));
+    env.PlanEnemiesTurn(true);
+    EXPECT_EQ(EnemyOf(11).NextTurn(), CombatEnemyTurn::Special);
+    EXPECT_EQ(EnemyOf(12).NextTurn(), CombatEnemyTurn::Wait);
+}
+
 } // namespace
 } // namespace vm::test
