@@ -205,7 +205,10 @@ public:
     // The bonuses subscription.
     static void ProcessSubscriptions();
     static bool TryActivateSubscription(std::shared_ptr<ShopSubscription> subscription, double curTime);
+    /// Puts aside the rewards of every day begun since the last one handled.
     static void HandleSubscription(ShopSubscription& subscription, double curTime);
+    /// The same with days of that many seconds, counted from the start, in place of calendar days.
+    static void HandleSubscription(ShopSubscription& subscription, double curTime, std::optional<int> testDayLength);
     static bool TryDeactivateSubscription(std::shared_ptr<ShopSubscription> subscription, double curTime);
     static void RefreshBonusesSubscriptionActiveForUser();
 

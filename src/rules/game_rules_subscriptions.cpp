@@ -10,7 +10,7 @@ namespace {
 
 /// Days are calendar days in UTC, unless a test has set a day's length; then they count from the time itself.
 struct SubscriptionDays {
-    std::optional<int> testLength = ShopEnv::TestSubscriptionDayDuration();
+    std::optional<int> testLength;
 
     double Start(double time) const { return testLength ? time : UserEnv::NextMidnightTime(time, -1); }
     double Next(double dayStart) const {
@@ -22,8 +22,7 @@ constexpr int MaxHandledDays = 10001;
 
 void FireSubscriptionChanged(const ShopSubscription& subscription) {
     if (!ShopEnv::IsBonusesSubscription(subscription.Id)) {
-        Quorvane::ReportError("GameEnv",
-                              fmt::format("FireSubscriptionChanged: unexpected id: '{}'", subscription.Id));
+        Quorvane::ReportError("GameEnv", fmt::format("FireSubscriptionChanged: unexpected id: '{}'", subscription.Id));
         return;
     }
     GameRules::BonusesSubscriptionChanged()(subscription.Id);
@@ -45,8 +44,12 @@ void GameRules::ProcessSubscriptions() {
 }
 
 void GameRules::HandleSubscription(ShopSubscription& subscription, double curTime) {
+    HandleSubscription(subscription, curTime, vm::ShopEnv::TestSubscriptionDayDuration());
+}
+
+void GameRules::HandleSubscription(ShopSubscription& subscription, double curTime, std::optional<int> testDayLength) {
     vm::UserEnv& user = UserEnv();
-    const SubscriptionDays days;
+    const SubscriptionDays days{testDayLength};
     const bool isBonuses = vm::ShopEnv::IsBonusesSubscription(subscription.Id);
     bool added = false;
     auto handleDay = [&](double dayStart) {

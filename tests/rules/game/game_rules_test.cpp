@@ -9,6 +9,7 @@
 #include "rules/game_session.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/player_links.h"
+#include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "support/rules/player_fixture.h"
@@ -99,9 +100,9 @@ TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
     // Starting twice would subscribe the quests twice.
     EXPECT_THROW(GameRules::InitGame(), std::exception);
 
-    // Each later load chooses again.
+    // A restart writes the change first, loads it and chooses again.
     GameRules::SetInactiveTutorial(TutorialFlag::StartSecondMap);
-    session->Saves().LoadingComplete();
+    GameRules::RestartGame();
     EXPECT_THAT(requested, ElementsAre(Destination::Region, Destination::Castle));
     EXPECT_FALSE(GameRules::IsTutorial());
 }
@@ -233,6 +234,42 @@ TEST_F(GameRulesTest, CheatsNeedTheWholeDeveloperMode) {
     EXPECT_EQ(User().GetCost(VOCost::Crystal), 3);
     EXPECT_THAT(paid.report, testing::HasSubstr("gold x 10 * 12 = 120"));
     Quorvane::SetIsAdmin(false);
+}
+
+TEST_F(GameRulesTest, SubscriptionDaysAddUpInOneParcel) {
+    const double day = 86400;
+    const double midnight = UserEnv::NextMidnightTime(GameRules::GameTime(), 0);
+    const std::string id = "sh_subs_bonuses_1";
+    const auto crystals = [&] {
+        const PendingRewardsData* parcel = User().GetPendingRewards(id);
+        if (!parcel)
+            return 0;
+        const auto crystal = std::find_if(parcel->Rewards.begin(), parcel->Rewards.end(),
+                                          [](const VOCost& reward) { return reward.Kind == VOCost::Crystal; });
+        return crystal == parcel->Rewards.end() ? 0 : crystal->Count();
+    };
+
+    // Started at 23:00, looked at 01:00: two days, and looking again changes nothing.
+    ShopSubscription late{id, midnight - 3600, midnight + 30 * day};
+    GameRules::HandleSubscription(late, midnight + 3600, std::nullopt);
+    GameRules::HandleSubscription(late, midnight + 3600, std::nullopt);
+    EXPECT_EQ(late.HandledCounter, 2);
+    EXPECT_EQ(crystals(), 70);
+
+    // Three days away, one parcel.
+    GameRules::HandleSubscription(late, midnight + 3 * day + 60, std::nullopt);
+    EXPECT_EQ(crystals(), 5 * 35);
+    EXPECT_EQ(SizeOf(User().PendingRewardsList()), 1);
+
+    // The day in which it expires gives nothing.
+    ShopSubscription ending{"sh_subs_bonuses_2", midnight + 60, midnight + day + 60};
+    GameRules::HandleSubscription(ending, midnight + 5 * day, std::nullopt);
+    EXPECT_EQ(ending.HandledCounter, 1);
+
+    ShopSubscription test{"sh_subs_bonuses_2", 1000, 100000};
+    GameRules::HandleSubscription(test, 1150, 60);
+    EXPECT_EQ(test.HandledCounter, 3);
+    EXPECT_EQ(test.HandledDate, 1120);
 }
 
 TEST_F(GameRulesTest, NicknameRules) {
