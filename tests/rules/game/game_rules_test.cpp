@@ -91,6 +91,31 @@ TEST_F(GameRulesTest, ALaunchSetsTheHooksAndTheNextStartsAfresh) {
     EXPECT_EQ(User().GetCost(VOCost::Gold), 0);
 }
 
+TEST(GameBoot, TheShippedGameBootsTwiceInOneProcess) {
+    Sandbox sandbox;
+    auto save = std::make_shared<kit::MemoryFilesystem>();
+    {
+        GameSession first;
+        first.LoadTables();
+        first.RegisterStorages();
+        first.Saves().InitializationSuccess(save);
+        GameRules::SetTutorialFlagAsCompleted(TutorialFlag::InitGame);
+        GameRules::UserEnv().ChangeCost(VOCost::Gold, 321);
+        first.Saves().Save(SaveProgress::Primary);
+        first.Saves().SaveNow();
+    }
+    Conf::Reset();
+    GameSession second;
+    std::vector<Destination> requested;
+    Connection screens = GameRules::SectionRequested().Subscribe([&](Destination to) { requested.push_back(to); });
+    second.Boot(save);
+    EXPECT_FALSE(Conf::BoardMaps.empty());
+    EXPECT_THAT(requested, ElementsAre(Destination::Castle));
+    EXPECT_EQ(VOCost::Comparer(VOCost::Gold), GameRules::UserEnv().GetCost(VOCost::Gold));
+    EXPECT_GE(GameRules::UserEnv().GetCost(VOCost::Gold), 321);
+    screens = {};
+}
+
 TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
     User().TutorialFlags = TutorialFlag::InitGame;
     User().ActiveTutorial = TutorialFlag::StartSecondMap;
