@@ -97,6 +97,23 @@ TEST(Glyphs, TheFontsShowTheGameAlphabetsAndSymbols) {
     EXPECT_LT(pixels[std::size_t(corner.y) * GlyphAtlas::Side + std::size_t(corner.x)], 100);
 }
 
+TEST(Glyphs, AFullAtlasStartsOverAndServesAgain) {
+    // Every weight of every letter of several alphabets is more than the atlas holds.
+    for (const Font font : {Font::Regular, Font::Bold, Font::Black, Font::Italic})
+        for (char32_t character = 0x100; character < 0x500; ++character)
+            GlyphAtlas::Find(font, character);
+    EXPECT_GT(GlyphAtlas::UsedRows(), GlyphAtlas::Side * 9 / 10);
+    GlyphAtlas::Pixels();
+    const Glyph& a = GlyphAtlas::Find(Font::Regular, U'A');
+    EXPECT_FALSE(a.bounds.IsEmpty());
+    EXPECT_LT(GlyphAtlas::UsedRows(), 200);
+    const auto pixels = GlyphAtlas::Pixels();
+    const Vec2 middle = (a.uv.min + a.uv.max) / 2.0f * float(GlyphAtlas::Side);
+    EXPECT_GT(std::ranges::count_if(pixels.subspan(std::size_t(middle.y) * GlyphAtlas::Side, GlyphAtlas::Side),
+                                    [](std::uint8_t d) { return d > 128; }),
+              0);
+}
+
 class TextLabelTest : public UiTest {};
 
 TEST_F(TextLabelTest, PreferredSizeWrapsAtTheWidthAndAutoSizeShrinksToTheRoom) {

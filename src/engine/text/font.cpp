@@ -51,7 +51,8 @@ struct AtlasState {
     int shelfHeight = 0;
     int usedRows = 0;
     int version = 1;
-    bool isFull = false;
+    /// A glyph found no room: the atlas starts over when it is next drawn, and texts find their glyphs again.
+    bool startsOver = false;
 
     AtlasState() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -130,8 +131,8 @@ std::optional<Glyph> Prepare(FT_Face face, FT_UInt index, char32_t character) {
     const Vec2i size = high - low;
     const auto corner = Reserve(size);
     if (!corner) {
-        if (!std::exchange(State().isFull, true))
-            Log::Warning("The glyph atlas is full");
+        if (!std::exchange(State().startsOver, true))
+            Log::Info("The glyph atlas is full and starts over");
         return std::nullopt;
     }
     State().pending.push_back({face, index, *corner, size, low});
@@ -214,6 +215,15 @@ bool GlyphAtlas::HasGlyphs(std::string_view text) {
 
 std::span<const std::uint8_t> GlyphAtlas::Pixels() {
     AtlasState& state = State();
+    if (std::exchange(state.startsOver, false)) {
+        state.glyphs.clear();
+        state.pending.clear();
+        std::ranges::fill(state.pixels, std::uint8_t(0));
+        state.pen = {Gutter, Gutter};
+        state.shelfHeight = 0;
+        state.usedRows = 0;
+        ++state.version;
+    }
     if (!state.pending.empty()) {
         for (const Pending& glyph : std::exchange(state.pending, {}))
             Rasterise(glyph);
@@ -228,7 +238,7 @@ int GlyphAtlas::UsedRows() {
 
 int GlyphAtlas::Version() {
     const AtlasState& state = State();
-    return state.version + (state.pending.empty() ? 0 : 1);
+    return state.version + (state.pending.empty() && !state.startsOver ? 0 : 1);
 }
 
 } // namespace vm

@@ -33,7 +33,8 @@ public:
     /// Whether the game's fonts can show every character of the text.
     static bool HasGlyphs(std::string_view text);
 
-    /// Side by Side bytes, the row of v = 0 first. Glyphs are rasterised only when this is called.
+    /// Side by Side bytes, the row of v = 0 first. Glyphs are rasterised only when this is called. When glyphs found no
+    /// room, the atlas is emptied here first, and what is drawn next finds its glyphs again.
     static std::span<const std::uint8_t> Pixels();
     /// The rows from here on are blank.
     static int UsedRows();
