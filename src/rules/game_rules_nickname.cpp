@@ -96,7 +96,7 @@ Task<ChangeNicknameResponse> GameRules::ChangeNicknameAsync(std::string newNickn
     FactArgs args{
         {"old", check.currentNickname}, {"new", newNickname}, {"newCnt", std::to_string(user.NicknameCounter())}};
     if (!response.IsOk()) {
-        args.emplace_back("serverError", "Busy");
+        args.emplace_back("serverError", "");
         args.emplace_back("clientError", "");
     }
     SendFactToStat("RatingCompetitionEnv", response.IsOk() ? "ChangeNicknameOk" : "ChangeNicknameFail", args);
