@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/model/map_progress.h"
 #include "rules/save/base_storage.h"

@@ -83,6 +83,8 @@ public:
     void TakeCompletionReward();
     /// Clears the notification and tells whether there was one.
     bool SeenInHub();
+    /// Arms the day-change timer again; call it when the clock has been moved.
+    void UpdateSignal();
 
     std::string_view fileName() const override { return "dailyQuestSave"; }
     int saveVersion() const override { return 1; }
@@ -96,7 +98,6 @@ public:
 
 private:
     void StartDay(int day);
-    void UpdateSignal();
 
     bool _hubNotification = true;
     int _currentDay = 0;
