@@ -267,7 +267,11 @@ double BonusMapEnv::RotateDouble(BonusMapPtr first, BonusMapPtr second) {
         }
         if (done) {
             const BonusMapPtr other = current == first ? second : first;
+            const Mark& otherMark = current == first ? secondMark : firstMark;
             const double r = RotateSingle(other);
+            // The other map may have opened earlier in this call while this one was looked at last.
+            if (otherMark.becameReady && other->MapType == BonusMapDataSaveType::Ready && !otherMark.removal)
+                SetHubNotification(true);
             if (firstMark.removal)
                 std::erase(_maps, first);
             if (secondMark.removal)
@@ -454,6 +458,9 @@ std::vector<VOCost> BonusMapEnv::TakeBonusMapRewards(int mapPosition) {
     const BonusMapPtr map = FindMap(mapPosition);
     if (!map)
         Fail("No bonus map stands at {}", mapPosition);
+    // A second tap would otherwise pay out the map that has just taken the freed place.
+    if (!map->IsOver())
+        Fail("The bonus map at {} is still running", mapPosition);
     const std::vector<VOCost> exclude = Conf::GetNonUpgradableCombatPlayerSpells();
     std::vector<VOCost> list;
     for (const auto& [kind, amount] : map->Storage) {
