@@ -53,21 +53,6 @@ bool ShopEnv::TryDeactivateSubscription(SubscriptionPtr, double) {
 std::optional<int> ShopEnv::TestSubscriptionDayDuration() {
     Unbuilt("ShopEnv::TestSubscriptionDayDuration");
 }
-std::vector<VOCost> UnpackAndAddRewards(const std::vector<VOCost>&, bool, bool) {
-    Unbuilt("UnpackAndAddRewards");
-}
-const BonusMapData* BonusMapEnv::GetBonusMap(int) const {
-    Unbuilt("BonusMapEnv::GetBonusMap");
-}
-void BonusMapEnv::CalcBonusMaps(bool) {
-    Unbuilt("BonusMapEnv::CalcBonusMaps");
-}
-void BonusMapEnv::CheckNewPositionForBonusMaps() {
-    Unbuilt("BonusMapEnv::CheckNewPositionForBonusMaps");
-}
-void DailyQuestEnv::TryProgressTask(DailyQuestTask, int) {
-    Unbuilt("DailyQuestEnv::TryProgressTask");
-}
 void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
     Unbuilt("DiceEventEnv::TryProgressTask");
 }
