@@ -41,18 +41,6 @@ void CombatEnv::MigrateSave(CombatSave&) {
 }
 
 // Called by the game's facade; their owners' files define them.
-bool ShopEnv::IsBonusesSubscriptionActive() const {
-    Unbuilt("ShopEnv::IsBonusesSubscriptionActive");
-}
-bool ShopEnv::TryActivateSubscription(SubscriptionPtr, double) {
-    Unbuilt("ShopEnv::TryActivateSubscription");
-}
-bool ShopEnv::TryDeactivateSubscription(SubscriptionPtr, double) {
-    Unbuilt("ShopEnv::TryDeactivateSubscription");
-}
-std::optional<int> ShopEnv::TestSubscriptionDayDuration() {
-    Unbuilt("ShopEnv::TestSubscriptionDayDuration");
-}
 void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
     Unbuilt("DiceEventEnv::TryProgressTask");
 }

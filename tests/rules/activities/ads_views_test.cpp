@@ -7,7 +7,9 @@ namespace vm::test {
 namespace {
 
 struct AdsViews : testing::Test {
-    EntityAdsViewsHelper Energy() { return {"User.Energy", [this] { return now; }, 5, 10800, 10800}; }
+    EntityAdsViewsHelper Energy() {
+        return {"User.Energy", [this] { return now; }, 5, 10800, 10800};
+    }
 
     Sandbox sandbox;
     double now = 1'000'000;

@@ -1,5 +1,5 @@
-#include "rules/model/activities/bonus_map_env.h"
 #include "rules/activities/activity_fixture.h"
+#include "rules/model/activities/bonus_map_env.h"
 
 namespace vm::test {
 namespace {
@@ -175,8 +175,8 @@ TEST_F(BonusMaps, PreviewCountsRowsChestsAndMapPrizes) {
     maps.CheckNewPositionForBonusMaps();
     const std::vector<VOCost> preview = maps.GetBonusMapCellRewards(6);
     // Three rows of 10 gold, one prize chest, the map's 5 crystals.
-    EXPECT_EQ(preview, (std::vector{VOCost(VOCost::Gold, 30), VOCost(VOCost::PrizeChest, 1),
-                                    VOCost(VOCost::Crystal, 5)}));
+    EXPECT_EQ(preview,
+              (std::vector{VOCost(VOCost::Gold, 30), VOCost(VOCost::PrizeChest, 1), VOCost(VOCost::Crystal, 5)}));
 }
 
 TEST_F(BonusMaps, SavesLoadsAndSavesTheSameBytes) {

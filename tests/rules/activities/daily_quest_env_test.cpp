@@ -1,5 +1,5 @@
-#include "rules/model/activities/daily_quest_env.h"
 #include "rules/activities/activity_fixture.h"
+#include "rules/model/activities/daily_quest_env.h"
 
 namespace vm::test {
 namespace {

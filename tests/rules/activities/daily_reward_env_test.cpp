@@ -1,6 +1,6 @@
+#include "rules/activities/activity_fixture.h"
 #include "rules/config/activity_records.h"
 #include "rules/model/activities/daily_reward_env.h"
-#include "rules/activities/activity_fixture.h"
 
 namespace vm::test {
 namespace {

@@ -1,5 +1,5 @@
-#include "rules/model/shop/rewards.h"
 #include "rules/activities/activity_fixture.h"
+#include "rules/model/shop/rewards.h"
 
 namespace vm::test {
 namespace {

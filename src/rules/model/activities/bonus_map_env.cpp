@@ -435,7 +435,7 @@ std::vector<VOCost> BonusMapEnv::GetBonusMapCellRewards(int mapPosition) const {
     const VOBonusMap& board =
         Require(Conf::GetBonusMapData(map.MapData.BonusMapId), fmt::format("The bonus map {}", map.MapData.BonusMapId));
     const VOBonusMapRewards& row = Require(Conf::BonusMapRewards.Find(map.MapData.RewardsId),
-                                            fmt::format("The bonus map rewards {}", map.MapData.RewardsId));
+                                           fmt::format("The bonus map rewards {}", map.MapData.RewardsId));
     const VOMapRewards rewards = row.CreateMapRewards(Conf::GetBonusMapScaling(difficulty, difficultyMapId));
 
     int rows = 0;
@@ -578,8 +578,8 @@ void BonusMapEnv::MigrateSave(BonusMapSave& save) {
         const MapPos token = map.DeathTokenPosition->second;
         bool onBoard = false;
         if (source) {
-            const VOBoardMap board = source->CreateBoardMap(map.MapPosition, map.MapData.IsMirrored,
-                                                            BoardMapBiome::Forest);
+            const VOBoardMap board =
+                source->CreateBoardMap(map.MapPosition, map.MapData.IsMirrored, BoardMapBiome::Forest);
             onBoard = std::ranges::any_of(
                 board.Cells, [&](const VOBoardCell& cell) { return cell.PosX == token.X && cell.PosY == token.Y; });
         }

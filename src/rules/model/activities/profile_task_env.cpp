@@ -32,7 +32,7 @@ std::optional<TaskSettings> SettingsOf(std::string_view kind) {
         return TaskSettings{ValueOperationType::SetMax, true};
     // The counters of events come first in the list; those derived from the player's state follow.
     return TaskSettings{*task <= ProfileTaskKind::take_daily_reward ? ValueOperationType::Add
-                                                                     : ValueOperationType::SetMax};
+                                                                    : ValueOperationType::SetMax};
 }
 
 void Report(const std::string& message) {
