@@ -39,12 +39,19 @@ TEST_F(UiScrollTest, NormalisedPositionsRunFromTheBottomLeftAndClamp) {
     Frame();
     EXPECT_EQ(heard.size(), 1u);
 
+    // The thumb covers the share in sight, from where the view starts.
+    ASSERT_TRUE(view.Thumb && view.Thumb->IsActive());
+    EXPECT_NEAR(view.Thumb->AnchorMax().y - view.Thumb->AnchorMin().y, 600.0f / 2000, 1e-5f);
+    EXPECT_NEAR(view.Thumb->AnchorMin().y, 0.25f * 1400 / 2000, 1e-5f);
+
     const Node& row = *view.Content->Find("Row15");
     EXPECT_NEAR(view.PositionOf(row).y, 1 - (1550.0f - 300) / 1400, 1e-4f);
 }
 
 TEST_F(UiScrollTest, ContentThatFitsStaysAtTheTop) {
     ScrollView& view = List(3);
+    Frame();
+    EXPECT_FALSE(view.Thumb->IsActive());
     view.SetVerticalPosition(0);
     EXPECT_EQ(view.ContentBounds().max.y, view.ViewRect().max.y);
     Drag(CenterOf(view.GetNode()), CenterOf(view.GetNode()) + Vec2(0, 200));
