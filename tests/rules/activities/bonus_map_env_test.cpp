@@ -1,4 +1,5 @@
 #include "rules/activities/activity_fixture.h"
+#include "rules/config/references.h"
 #include "rules/model/activities/bonus_map_env.h"
 
 namespace vm::test {
@@ -99,6 +100,29 @@ TEST_F(BonusMaps, OneMapCyclesThroughWaitAndOpenWindows) {
     EXPECT_EQ(map.MapType, Type::Ready);
     EXPECT_EQ(map.Timestamp, start + 3 * 15 * Hour + 5 * Hour);
     EXPECT_TRUE(later.HubNotification()) << "it opened during this call and is still open";
+}
+
+TEST_F(BonusMaps, TwoMapsAwayForDaysStayTwoOnDistinctPlacesWithATimer) {
+    maps.CalcBonusMaps(false);
+    maps.BonusMapEntered(maps.Maps()[0]->MapPosition, true);
+    for (double away : {3.0, 16.0, 31.0, 200.0}) {
+        const Bytes save = maps.SaveBytes();
+        Clock::Advance(TimeSpan::FromHours(away));
+        Signal::Env().Update();
+        BonusMapEnv later;
+        later.RegisterFileName();
+        later.LoadBytes(save);
+        ASSERT_NO_THROW(later.CalcBonusMaps(false)) << away;
+        ASSERT_EQ(later.Maps().size(), 2u) << away;
+        EXPECT_NE(later.Maps()[0]->MapPosition, later.Maps()[1]->MapPosition);
+        // A map refilled from the last opening may be due already: its timer fires on the next frames.
+        Pass(1);
+        Pass(1);
+        for (const BonusMapPtr& map : later.Maps()) {
+            const double next = BonusMapEnv::GetBonusMapSignalTime(*map);
+            EXPECT_TRUE(next == 0 || next > Now()) << away << " h: the maps have caught up with the clock";
+        }
+    }
 }
 
 TEST_F(BonusMaps, AnEnteredMapFailsWhenItsWindowEndsAndKeepsItsSlot) {

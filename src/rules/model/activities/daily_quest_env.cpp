@@ -4,6 +4,7 @@
 #include "kit/quorvane.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/references.h"
+#include "rules/game_rules.h"
 #include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 #include "rules/util/utils.h"
@@ -216,6 +217,9 @@ void DailyQuestEnv::ResetContent() {
     _isCompletionRewardTaken = false;
     _nextDayTime = 0;
     _refreshSignal.StopWithoutHandler();
+    // A clock moved by hand re-arms the day-change timer.
+    if (!_timeForwarded && GameRules::Exists())
+        _timeForwarded = GameRules::TimeForwarded().Subscribe([this] { UpdateSignal(); });
 }
 
 void DailyQuestEnv::SaveContent(DailyQuestSave& save) const {
