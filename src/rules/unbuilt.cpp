@@ -24,9 +24,6 @@ namespace {
 }
 } // namespace
 
-void CombatEnv::SpawnEnemies(const std::string&, int, std::optional<CombatUnitPosition>) {
-    Unbuilt("CombatEnv::SpawnEnemies");
-}
 float CombatEnv::CalcEnemyModDamageRatingBoss() const {
     Unbuilt("CombatEnv::CalcEnemyModDamageRatingBoss");
 }

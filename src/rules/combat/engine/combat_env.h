@@ -214,6 +214,8 @@ public:
     // The enemies' turn (enemy_turn.cpp).
     void EnemyNewTurn();
     void PlanEnemiesTurn(bool isCounter);
+    /// One enemy's part of the enemy turn: its plan carried out, then its turn's end.
+    void EnemyTurn(CombatEnemy& enemy);
 
     // Turn effects, deaths and the end of a fight (turn_effects.cpp).
     void ProcessNewTurnUnitEffects(CombatUnit& unit);
@@ -343,7 +345,6 @@ private:
     /// Queues the hit's message if asked, and gives the visual of an effect's hit, queued if asked.
     std::optional<EffectRecord> CalcVisualForDamage(const DamageRecord* record, const BaseEffect& effect,
                                                     const CombatUnit& unit, bool addMsg, bool addVfx);
-    void EnemyTurn(CombatEnemy& enemy);
     void EnemyTurnAction(CombatEnemy& caster);
     void BeginRatingRound();
     std::vector<OnEffectDurationEndData> ProcessUnitEffects(CombatUnit& unit, bool atTurnStart);
