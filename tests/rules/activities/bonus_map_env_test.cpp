@@ -166,6 +166,28 @@ TEST_F(BonusMaps, PayoutWhileAnotherMapWaitsLeavesOneTimer) {
     EXPECT_EQ(updateCount, before + 2);
 }
 
+TEST_F(BonusMaps, ALastChanceEntryCanStillWinAndAFailedMapPays) {
+    SetNormalMapId(7);
+    maps.CheckNewPositionForBonusMaps();
+    maps.BonusMapEntered(6, false);
+    maps.ChangeCost(6, VOCost::Steel, 3, false);
+    maps.AddPendingForWinRewards(6, {VOCost(VOCost::Steel, 4)});
+    maps.BonusMapEntered(6, false);
+    EXPECT_EQ(maps.Maps()[0]->MapType, Type::Failed) << "the second plain entry is the last chance";
+    EXPECT_TRUE(maps.Maps()[0]->PendingForWinRewards->empty()) << "each entry starts a new pending list";
+    EXPECT_THROW(maps.BonusMapEntered(6, false), std::out_of_range);
+    maps.AddPendingForWinRewards(6, {VOCost(VOCost::Steel, 5)});
+    maps.BonusMapCompleted(6);
+    EXPECT_EQ(maps.GetCost(6, VOCost::Steel), 8);
+
+    // No place is free once the slot has closed: the map goes and nothing takes its place.
+    SetNormalMapId(6);
+    const int steel = user.GetCost(VOCost::Steel);
+    maps.TakeBonusMapRewards(6);
+    EXPECT_EQ(user.GetCost(VOCost::Steel), steel + 8);
+    EXPECT_TRUE(maps.Maps().empty());
+}
+
 TEST_F(BonusMaps, StoreArithmeticAndCells) {
     SetNormalMapId(7);
     maps.CalcBonusMaps(false);
