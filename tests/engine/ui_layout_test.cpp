@@ -1,3 +1,4 @@
+#include "engine/assets/catalogue.h"
 #include "engine/ui/canvas.h"
 #include "support/engine/ui_fixture.h"
 
@@ -171,6 +172,18 @@ TEST_F(UiLayoutTest, ImagesFitTheirSpritesAndFillPartly) {
     image.SetFillAmount(0.5f);
     list.Collect();
     EXPECT_EQ(list.vertices.size(), 8u);
+}
+
+TEST_F(UiLayoutTest, AnImageTakesItsSpriteByAnAtlasKey) {
+    auto sword = std::make_shared<Sprite>("sword", Vec2(64), Vec4(0), Vec2i(1), nullptr);
+    Catalogue::Add<Sprite>("Icons/all.spriteatlas[sword]", [sword] { return sword; });
+    Image& image = canvas->AddChild("Icon").Add<Image>();
+    image.SetSpriteByKey("Assets/GameData/Icons/all.spriteatlas[sword]");
+    EXPECT_EQ(image.GetSprite(), sword);
+    image.SetNativeSize();
+    EXPECT_EQ(image.GetNode().Size(), Vec2(64));
+    EXPECT_ANY_THROW(image.SetSpriteByKey("Icons/all.spriteatlas[shield]"));
+    EXPECT_EQ(image.GetSprite(), sword);
 }
 
 } // namespace
