@@ -6,6 +6,7 @@
 #include "rules/config/references.h"
 #include "rules/model/player_links.h"
 #include "rules/model/user_env_save.h"
+#include "rules/save/signal.h"
 
 namespace vm {
 namespace {
@@ -36,7 +37,10 @@ void UserProgressData::SetMapId(int value) {
             user->InvokeNormalDifficultyMapIdChanged(value);
 }
 
-UserEnv::UserEnv() = default;
+UserEnv::UserEnv() {
+    _energyTick = Signal::Env().OnSecondPassed.Subscribe([this](double time) { TryProcessEnergy(time); });
+}
+
 UserEnv::~UserEnv() = default;
 
 void UserEnv::ResetContent() {

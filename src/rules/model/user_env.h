@@ -326,6 +326,8 @@ private:
     OrderedMap<std::string, Event<int>> _eventHash;
     /// Finishes the oldest migration once the barracks have loaded.
     Connection _finishMigration;
+    /// Energy comes due whether or not a screen looks at it.
+    Connection _energyTick;
 };
 
 } // namespace vm

@@ -151,8 +151,12 @@ TEST_F(RoundTrip, EnergyRegeneratesWhileTheGameIsClosed) {
     user.TryProcessEnergy(0.0);
     EXPECT_EQ(user.GetCost(VOCost::Energy), 8);
 
+    // The once-a-second tick grants the rest with no screen asking.
+    for (int second = 0; second < 3 * 600; ++second)
+        Pass(1);
+    EXPECT_EQ(user.GetCost(VOCost::Energy), 11);
     Pass(3 * 3600);
-    EXPECT_EQ(user.TryProcessEnergy(), 15);
+    EXPECT_EQ(user.GetCost(VOCost::Energy), 15);
     EXPECT_EQ(user.NextEnergyRestore(), 0);
 }
 

@@ -146,10 +146,13 @@ void LoadSmallTables() {
     Conf::BlessingBonuses.Add(BlessingRow("bs_guard_bonus", 1, 3));
 }
 
+PlayerWorld::FreshStatics::FreshStatics() {
+    Signal::Env().Reset();
+    Equipment::ResetGlobalIndexCount();
+}
+
 PlayerWorld::PlayerWorld() {
     LoadSmallTables();
-    Equipment::ResetGlobalIndexCount();
-    Signal::Env().Reset();
     PlayerLinks& links = PlayerLinks::Get();
     links = {};
     links.User = &user;

@@ -41,6 +41,10 @@ public:
     void Advance();
 
     Sandbox sandbox;
+    /// Starts the timers and the item counter afresh before the models exist.
+    struct FreshStatics {
+        FreshStatics();
+    } freshStatics;
     UserEnv user;
     BarracksEnv barracks;
     CastleEnv castle;
