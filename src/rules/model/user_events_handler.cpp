@@ -29,8 +29,9 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::optional<int> ReadInt(std::string_view text) {
-    text = Trim(text);
+std::optional<int> ReadInt(std::string_view raw) {
+    const std::string trimmed = Trim(raw);
+    std::string_view text = trimmed;
     if (text.starts_with('+'))
         text.remove_prefix(1);
     int value = 0;
