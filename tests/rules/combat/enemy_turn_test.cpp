@@ -104,5 +104,14 @@ TEST_F(EnemyTurnTest, ASpawnerGivesWayToItsSummonsWhenItsTimeRunsOut) {
     EXPECT_EQ(std::get<SpawnEnemyAction>(env.Actions().back().Record).Enemies.size(), 2u);
 }
 
+TEST_F(EnemyTurnTest, ADeathThatSpawnsBringsItsKindIn) {
+    Start(1, {Wolf(11, CombatUnitPosition::FrontCenter)});
+    const OnDeathActionSpawn onDeath{"en_spider_summon", 2};
+    EXPECT_FALSE(onDeath.ApplyAction(env, First()).empty());
+    ASSERT_EQ(env.Enemies().size(), 3u);
+    EXPECT_EQ(env.Enemies()[2]->Kind(), "en_spider_summon");
+    EXPECT_NE(env.Enemies()[1]->UnitPosition(), CombatUnitPosition::FrontCenter);
+}
+
 } // namespace
 } // namespace vm::test

@@ -1,5 +1,6 @@
 // Enemies entering a fight: scaled for their cell, placed, and shown.
 #include "base/collections.h"
+#include "kit/lang.h"
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/base_spell.h"
@@ -114,6 +115,16 @@ void CombatEnv::SpawnEnemies(const std::string& kind, int count, std::optional<C
         spawned.push_back(CreateEnemy(cell, record, type, place));
     }
     SpawnEnemies(spawned);
+}
+
+} // namespace vm
+
+namespace vm {
+
+std::string OnDeathActionSpawn::ApplyAction(CombatEnv& combatEnv, CombatUnit& caster) const {
+    combatEnv.SpawnEnemies(SpawnKind, SpawnCount, caster.UnitPosition());
+    return Lang::getReplaceString(
+        Kind(), {{"__VALUE1__", Lang::GetString(SpawnKind)}, {"__VALUE2__", std::to_string(SpawnCount)}});
 }
 
 } // namespace vm
