@@ -33,9 +33,6 @@ bool CombatEnv::IsRatingAndFinalRound() const {
 void CombatEnv::InitNewRun() {
     Unbuilt("CombatEnv::InitNewRun");
 }
-void CombatEnv::MigrateSave(CombatSave&) {
-    Unbuilt("CombatEnv::MigrateSave");
-}
 
 // Called by the game's facade; their owners' files define them.
 void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {

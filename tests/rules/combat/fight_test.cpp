@@ -257,5 +257,18 @@ TEST_F(FightTest, TotemsAndHarmlessEnemiesPlanApart) {
     EXPECT_EQ(EnemyOf(12).NextTurn(), CombatEnemyTurn::Wait);
 }
 
+TEST_F(FightTest, AnOldKnightsClassBonusIsBroughtUpToDate) {
+    const std::string text = R"({"ContentVersion": 1, "mapType": 0, "mapId": 2, "difficulty": 0,
+        "Context": {"heroHealth": 80, "heroEffects": [{"Kind": "class_bonus_knight", "Values": [3, 4]}]}})";
+    env.LoadBytes(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(env.HaveContext());
+    env.InitFromContext();
+    ASSERT_EQ(env.PlayerHero()->Effects().size(), 1u);
+    const CombatEffectDesc saved = env.PlayerHero()->Effects().front()->GetSaveTotal();
+    EXPECT_EQ(saved.Kind, "class_bonus");
+    EXPECT_EQ(saved.SaveData, "hr_knight,1");
+    EXPECT_TRUE(env.PlayerHero()->HaveEffectMechanic(EffectMechanic::ModifyDamage));
+}
+
 } // namespace
 } // namespace vm::test

@@ -276,6 +276,8 @@ protected:
     void SaveContent(CombatSave& save) const override;
     void LoadContent(const CombatSave& save) override;
     void MigrateSave(CombatSave& save) override;
+    /// Closes as won a contract run whose place the board built anew no longer has.
+    void MigrateToVersion3(CombatSave& save);
 
 private:
     class FightBuilder;
