@@ -66,16 +66,16 @@ vm::RateApp& GameRules::RateApp() {
     return *Session().Rate;
 }
 vm::ShopEnv& GameRules::ShopEnv() {
-    return Held(Session().Shop, "ShopEnv");
+    return Held(Session().Shop.get(), "ShopEnv");
 }
 vm::DailyRewardEnv& GameRules::DailyRewardEnv() {
-    return Held(Session().DailyReward, "DailyRewardEnv");
+    return Held(Session().DailyReward.get(), "DailyRewardEnv");
 }
 vm::BonusMapEnv& GameRules::BonusMapEnv() {
-    return Held(Session().BonusMap, "BonusMapEnv");
+    return Held(Session().BonusMap.get(), "BonusMapEnv");
 }
 vm::DailyQuestEnv& GameRules::DailyQuestEnv() {
-    return Held(Session().DailyQuest, "DailyQuestEnv");
+    return Held(Session().DailyQuest.get(), "DailyQuestEnv");
 }
 vm::SeasonPassEnv& GameRules::SeasonPassEnv() {
     return Held(Session().SeasonPass, "SeasonPassEnv");
@@ -90,7 +90,7 @@ vm::DetailedRatingUserEnv& GameRules::DetailedRatingUserEnv() {
     return Held(Session().DetailedRatingUser, "DetailedRatingUserEnv");
 }
 vm::ProfileTaskEnv& GameRules::ProfileTaskEnv() {
-    return Held(Session().ProfileTask, "ProfileTaskEnv");
+    return Held(Session().ProfileTask.get(), "ProfileTaskEnv");
 }
 NavigationState& GameRules::Navigation() {
     return Session().Navigation;
@@ -136,7 +136,7 @@ void GameRules::InitGame() {
         Fail("InitGame runs once");
     state.GameInited = true;
     // Both quest lists advance on the same deeds; a launch without one of them skips it.
-    if (vm::DailyQuestEnv* quests = state.DailyQuest)
+    if (vm::DailyQuestEnv* quests = state.DailyQuest.get())
         state.TryProgressDailyQuestTaskEvent.Add(
             [quests](DailyQuestTask task, int count) { quests->TryProgressTask(task, count); });
     if (vm::DiceEventEnv* dice = state.DiceEvent)

@@ -14,7 +14,7 @@ namespace {
 
 bool IsBonusesSubscriptionActive() {
     // A launch without the shop's model has no subscription.
-    const vm::ShopEnv* shop = rules_detail::Session().Shop;
+    const vm::ShopEnv* shop = rules_detail::Session().Shop.get();
     return shop && shop->IsBonusesSubscriptionActive();
 }
 

@@ -27,7 +27,7 @@ void GameRules::SendFactToStat(std::string_view placement, std::string_view acti
         if (isAdmin)
             parameters.emplace_back("adminFlags", "1");
         if (reason == Reason_BtPrice_AdsRewardedVideo) {
-            const vm::ShopEnv* shop = rules_detail::Session().Shop;
+            const vm::ShopEnv* shop = rules_detail::Session().Shop.get();
             parameters.emplace_back("noAds", shop && shop->IsNoAds() ? "1" : "0");
         }
         const std::string name = fmt::format("[{}] {}", placement, action);

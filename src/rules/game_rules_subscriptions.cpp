@@ -31,7 +31,7 @@ void FireSubscriptionChanged(const ShopSubscription& subscription) {
 } // namespace
 
 void GameRules::ProcessSubscriptions() {
-    const vm::ShopEnv* shop = rules_detail::Session().Shop;
+    const vm::ShopEnv* shop = rules_detail::Session().Shop.get();
     if (!shop)
         return;
     const double now = GameTime();
@@ -106,7 +106,7 @@ bool GameRules::TryDeactivateSubscription(std::shared_ptr<ShopSubscription> subs
 }
 
 void GameRules::RefreshBonusesSubscriptionActiveForUser() {
-    const vm::ShopEnv* shop = rules_detail::Session().Shop;
+    const vm::ShopEnv* shop = rules_detail::Session().Shop.get();
     UserEnv().SetBonusesSubscriptionActive(shop && shop->IsBonusesSubscriptionActive());
 }
 

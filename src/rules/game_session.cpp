@@ -8,12 +8,17 @@
 #include "rules/config/equipment.h"
 #include "rules/config/references.h"
 #include "rules/game_rules_state.h"
+#include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/activities/daily_quest_env.h"
+#include "rules/model/activities/daily_reward_env.h"
+#include "rules/model/activities/profile_task_env.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/player_links.h"
 #include "rules/model/public_user_info_env.h"
 #include "rules/model/rate_app.h"
+#include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "rules/save/signal.h"
@@ -52,6 +57,9 @@ void BindLinks(GameSession::State& state) {
         // Models change while the save is still loading; those changes are part of the load.
         if (state.Saves->IsLoaded())
             state.Saves->Save(progress);
+    };
+    links.ProgressProfileTask = [&state](std::string_view task, int value) {
+        state.ProfileTask->TryProcessTask(task, value, true);
     };
     links.UpdatePowerLevel = [] { GameRules::UpdatePowerLevel(); };
     links.ActiveTutorial = [] { return GameRules::ActiveTutorial(); };
@@ -92,6 +100,11 @@ GameSession::GameSession(BootOptions options) : _options(std::move(options)) {
     state.Castle = std::make_unique<vm::CastleEnv>();
     state.Blessing = std::make_unique<vm::BlessingEnv>();
     state.PublicUserInfo = std::make_unique<vm::PublicUserInfoEnv>();
+    state.Shop = std::make_unique<vm::ShopEnv>();
+    state.DailyReward = std::make_unique<vm::DailyRewardEnv>();
+    state.BonusMap = std::make_unique<vm::BonusMapEnv>();
+    state.DailyQuest = std::make_unique<vm::DailyQuestEnv>();
+    state.ProfileTask = std::make_unique<vm::ProfileTaskEnv>();
     state.Combat = std::make_unique<vm::CombatEnv>(*state.User, *state.Blessing);
     state.UserEvents = std::make_unique<vm::UserEventsHandler>();
     state.Rate = std::make_unique<vm::RateApp>();

@@ -12,6 +12,7 @@
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
+#include "rules/save/signal.h"
 #include "support/rules/player_fixture.h"
 
 #include <gmock/gmock.h>
@@ -295,6 +296,31 @@ TEST_F(GameRulesTest, SubscriptionDaysAddUpInOneParcel) {
     GameRules::HandleSubscription(test, 1150, 60);
     EXPECT_EQ(test.HandledCounter, 3);
     EXPECT_EQ(test.HandledDate, 1120);
+}
+
+TEST_F(GameRulesTest, ASubscriptionUnlocksTheSpeedsUntilItEnds) {
+    std::vector<std::string> changes;
+    Connection changed =
+        GameRules::BonusesSubscriptionChanged().Subscribe([&](const std::string& id) { changes.push_back(id); });
+    const double now = GameRules::GameTime();
+    auto subscription = std::make_shared<ShopSubscription>(ShopSubscription{"sh_subs_bonuses_1", now - 60, now + 3600});
+    ASSERT_TRUE(GameRules::TryActivateSubscription(subscription, now));
+    EXPECT_THAT(changes, ElementsAre("sh_subs_bonuses_1"));
+    EXPECT_TRUE(GameRules::CheckRequirement(VORequirement::CreateBonusesSubscriptionRequirement()));
+    EXPECT_TRUE(User().HasPendingRewards("sh_subs_bonuses_1"));
+    GameRules::SetGameSpeedType(GameSpeedType::X2);
+    EXPECT_EQ(User().GameSpeedType, GameSpeedType::X2);
+    // The same subscription again, hardly longer, is refused.
+    auto again = std::make_shared<ShopSubscription>(ShopSubscription{"sh_subs_bonuses_1", now, now + 3603});
+    EXPECT_FALSE(GameRules::TryActivateSubscription(again, now));
+
+    Clock::Advance(TimeSpan::FromHours(2));
+    Signal::Env().Update();
+    GameRules::ProcessSubscriptions();
+    EXPECT_THAT(changes, ElementsAre("sh_subs_bonuses_1", "sh_subs_bonuses_1"));
+    EXPECT_FALSE(GameRules::CheckRequirement(VORequirement::CreateBonusesSubscriptionRequirement()));
+    EXPECT_EQ(User().GameSpeedType, GameSpeedType::X1);
+    EXPECT_TRUE(GameRules::ShopEnv().Subscriptions().empty());
 }
 
 TEST_F(GameRulesTest, NicknameRules) {
