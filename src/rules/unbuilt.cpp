@@ -30,9 +30,6 @@ float CombatEnv::CalcEnemyModDamageRatingBoss() const {
 bool CombatEnv::IsRatingAndFinalRound() const {
     Unbuilt("CombatEnv::IsRatingAndFinalRound");
 }
-void CombatEnv::InitNewRun() {
-    Unbuilt("CombatEnv::InitNewRun");
-}
 
 // Called by the game's facade; their owners' files define them.
 void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
@@ -56,9 +53,6 @@ void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const Comb
 const VOBoardCell& CombatEnv::InitRating(int, CombatDifficulty, const CombatContextSave*, const RatingBossInfo&,
                                          const RatingMapDifficultySave*) {
     Unbuilt("CombatEnv::InitRating");
-}
-void CombatEnv::PlayerMoveAction(int, int) {
-    Unbuilt("CombatEnv::PlayerMoveAction");
 }
 
 // Called by the combat rules; their owners' files define them.

@@ -315,7 +315,7 @@ private:
     void ActivateBuff(const VOBoardBuff& buff);
     void OpenChest(const Costs& rewards, UserCostChangeReason reason);
     bool CheckTrapImmunity();
-    Costs UnpackPrize(const Costs& prize, const std::vector<VORandCost>& randomPrize, bool analyzeUser) const;
+    Costs UnpackPrize(const Costs& prize, const Costs& randomPrize, bool analyzeUser) const;
     /// Pays the cell's reward the first time it is completed.
     Costs CompleteCell(int x, int y, bool& isCellJustCompleted);
 
