@@ -30,6 +30,21 @@ float CombatEnv::CalcEnemyModDamageRatingBoss() const {
 bool CombatEnv::IsRatingAndFinalRound() const {
     Unbuilt("CombatEnv::IsRatingAndFinalRound");
 }
+void CombatEnv::InitCombatMode(const VOBoardCell&, bool) {
+    Unbuilt("CombatEnv::InitCombatMode");
+}
+bool CombatEnv::CheckVictoryCondition(bool) {
+    Unbuilt("CombatEnv::CheckVictoryCondition");
+}
+void CombatEnv::TryAddActionRatingRound(RatingRoundActionType) {
+    Unbuilt("CombatEnv::TryAddActionRatingRound");
+}
+CombatEnv::Costs CombatEnv::TryApplyEffectResourcesBonus(Costs) const {
+    Unbuilt("CombatEnv::TryApplyEffectResourcesBonus");
+}
+CombatEnv::Costs CombatEnv::TryApplyPaidBonusesToRewards(Costs) {
+    Unbuilt("CombatEnv::TryApplyPaidBonusesToRewards");
+}
 
 // Called by the game's facade; their owners' files define them.
 void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
