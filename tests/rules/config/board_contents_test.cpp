@@ -15,14 +15,7 @@ Table<Row> Read(std::string_view text, std::string_view file = "combat/board_con
     return CSV::ReadTable<Row>(file, text);
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ErrorOf;
 
 struct Spellbox : testing::Test {
     test::LogCapture log;

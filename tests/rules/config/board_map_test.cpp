@@ -25,12 +25,7 @@ VOBoardMap ReadMap(std::string_view cells) {
 }
 
 std::string ErrorOf(std::string_view cells) {
-    try {
-        ReadMap(cells);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
+    return test::ErrorOf([&] { ReadMap(cells); });
 }
 
 TEST(BoardMap, ReadsARowOfCells) {

@@ -12,14 +12,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ErrorOf;
 
 TEST(Bonuses, ClassBonusStats) {
     const auto rows = CSV::ReadTable<VOClassBonus>("combat/class_bonuses.csv",

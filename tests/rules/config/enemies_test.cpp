@@ -17,12 +17,7 @@ Table<VOCombatEnemy> Read(std::string_view rows) {
 }
 
 std::string ErrorOf(std::string_view rows) {
-    try {
-        Read(rows);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
+    return test::ErrorOf([&] { Read(rows); });
 }
 
 TEST(Enemies, ReadsNumbersSpellsAndReactions) {

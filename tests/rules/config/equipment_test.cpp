@@ -9,14 +9,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ErrorOf;
 
 struct Items : testing::Test {
     test::Sandbox sandbox;

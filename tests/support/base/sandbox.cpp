@@ -43,4 +43,13 @@ Sandbox::~Sandbox() {
     Clock::UseSystem();
 }
 
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
 } // namespace vm::test

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ public:
     TempFolder folder;
     LogCapture log;
 };
+
+/// What the action threw, or empty if it ran through.
+std::string ErrorOf(const std::function<void()>& action);
 
 } // namespace vm::test
