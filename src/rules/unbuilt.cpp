@@ -7,6 +7,7 @@
 #include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/activities/daily_quest_env.h"
 #include "rules/model/events/dice_event_env.h"
+#include "rules/model/events/season_pass_env.h"
 #include "rules/model/hero.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/rating/rating_room.h"
@@ -33,17 +34,21 @@ bool CombatEnv::IsRatingAndFinalRound() const {
 void CombatEnv::InitCombatMode(const VOBoardCell&, bool) {
     Unbuilt("CombatEnv::InitCombatMode");
 }
-bool CombatEnv::CheckVictoryCondition(bool) {
-    Unbuilt("CombatEnv::CheckVictoryCondition");
-}
 void CombatEnv::TryAddActionRatingRound(RatingRoundActionType) {
     Unbuilt("CombatEnv::TryAddActionRatingRound");
 }
-CombatEnv::Costs CombatEnv::TryApplyEffectResourcesBonus(Costs) const {
-    Unbuilt("CombatEnv::TryApplyEffectResourcesBonus");
+
+void CombatEnv::CheckEnemyCondition(CombatEnemy&) {
+    Unbuilt("CombatEnv::CheckEnemyCondition");
 }
-CombatEnv::Costs CombatEnv::TryApplyPaidBonusesToRewards(Costs) {
-    Unbuilt("CombatEnv::TryApplyPaidBonusesToRewards");
+void CombatEnv::CompleteCombatMode() {
+    Unbuilt("CombatEnv::CompleteCombatMode");
+}
+bool CombatEnv::IsBigRatingRound() const {
+    Unbuilt("CombatEnv::IsBigRatingRound");
+}
+void CombatEnv::PlayerNewTurn(bool) {
+    Unbuilt("CombatEnv::PlayerNewTurn");
 }
 
 // Called by the game's facade; their owners' files define them.
@@ -71,6 +76,12 @@ const VOBoardCell& CombatEnv::InitRating(int, CombatDifficulty, const CombatCont
 }
 
 // Called by the combat rules; their owners' files define them.
+bool RatingCompetitionEnv::TryEndActiveCombat(std::string_view) {
+    Unbuilt("RatingCompetitionEnv::TryEndActiveCombat");
+}
+bool SeasonPassEnv::CompleteCell(std::string_view, int) {
+    Unbuilt("SeasonPassEnv::CompleteCell");
+}
 void RatingCompetitionEnv::AddDamage(int) {
     Unbuilt("RatingCompetitionEnv::AddDamage");
 }
