@@ -1,9 +1,11 @@
 #include "kit/client/records.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
+#include "rules/config/activity_records.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
+#include "rules/config/player_records.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
@@ -321,6 +323,44 @@ TEST_F(GameRulesTest, ASubscriptionUnlocksTheSpeedsUntilItEnds) {
     EXPECT_FALSE(GameRules::CheckRequirement(VORequirement::CreateBonusesSubscriptionRequirement()));
     EXPECT_EQ(User().GameSpeedType, GameSpeedType::X1);
     EXPECT_TRUE(GameRules::ShopEnv().Subscriptions().empty());
+}
+
+TEST_F(GameRulesTest, SkinsAreFoundInsidePacks) {
+    for (const char* skin : {"sk_hr_knight_frost", "sk_hr_mage_frost"}) {
+        VOHeroSkin row;
+        row.Kind = "hr_knight";
+        row.Skin = skin;
+        row.Pack = "pack_frost";
+        Conf::HeroSkinsList.Add(row);
+    }
+    VODiceShopExchangeItem single;
+    single.Number = 1;
+    single.Reward = VOCost("sk_hr_knight_sun", 1);
+    Conf::DiceShopExchangeItems.Add(single);
+    VODiceShopExchangeItem pack;
+    pack.Number = 2;
+    pack.Reward = VOCost("pack_frost", 1);
+    Conf::DiceShopExchangeItems.Add(pack);
+
+    const auto frost = GameRules::HasSkinInEvShopExchange("sk_hr_mage_frost");
+    ASSERT_TRUE(frost);
+    EXPECT_EQ(frost->pack, "pack_frost");
+    const auto sun = GameRules::HasSkinInEvShopExchange("sk_hr_knight_sun");
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->pack, "");
+    EXPECT_FALSE(GameRules::HasSkinInEvShopExchange("sk_hr_knight_ash"));
+
+    VOSeasonPassItem item;
+    item.PaidPass2 = VOCost("pack_frost", 1);
+    EXPECT_TRUE(GameRules::HasSkinInSeasonPass({item}, "sk_hr_knight_frost"));
+    EXPECT_FALSE(GameRules::HasSkinInSeasonPass({item}, "pack_frost_other"));
+    EXPECT_FALSE(GameRules::HasSkinInSeasonPass({}, "sk_hr_knight_frost"));
+
+    // A pack credits each of its skins once, whatever its count.
+    GameRules::AddRewards({VOCost("pack_frost", 3)});
+    EXPECT_EQ(std::count(GameRules::BarracksEnv().Skins().begin(), GameRules::BarracksEnv().Skins().end(),
+                         "sk_hr_mage_frost"),
+              1);
 }
 
 TEST_F(GameRulesTest, NicknameRules) {
