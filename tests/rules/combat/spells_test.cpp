@@ -200,6 +200,24 @@ TEST_F(SpellsTest, AVampireDrinksWhatGetsThroughTheShield) {
     EXPECT_EQ(vampire->CurrentHealth(), 60);
 }
 
+TEST_F(SpellsTest, WeaponsAndChanceEffectsMarkEveryTargetHit) {
+    const auto hero = MakeHero();
+    env.AddEffect(*hero, Desc("toxicweapon_mastery", {100, 6, 10, 2}), true, false);
+    env.AddEffect(*hero, Desc("postatk_effchance", {100}, "weakness 20 2"), true, false);
+    const auto bare = MakeEnemy();
+    const auto armoured = MakeEnemy();
+    armoured->ApplyShield(50);
+    const UnitAction action = CastCard(*hero, {Hit(100)}, {bare, armoured});
+    std::vector<std::string> kinds;
+    for (const EffectPtr& effect : bare->Effects())
+        kinds.push_back(effect->Kind());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"spoilage", "weakness"}));
+    EXPECT_EQ(bare->Effects().front()->MechanicValue(EffectMechanic::DamageOverTime), 6);
+    // A hit that the shield took whole still counts as a hit for the weapon.
+    EXPECT_EQ(armoured->Effects().size(), 2u);
+    EXPECT_EQ(action.actionEffectData[0].EffectsData.Find(bare->UnitIndex())->size(), 2u);
+}
+
 TEST_F(SpellsTest, KillSpellsTakeOnlySimpleEnemies) {
     const auto hero = MakeHero();
     const auto simple = MakeEnemy();
