@@ -41,14 +41,14 @@ void CombatEnv::TryAddActionRatingRound(RatingRoundActionType) {
 void CombatEnv::CheckEnemyCondition(CombatEnemy&) {
     Unbuilt("CombatEnv::CheckEnemyCondition");
 }
+void CombatEnv::EnemyNewTurn() {
+    Unbuilt("CombatEnv::EnemyNewTurn");
+}
 void CombatEnv::CompleteCombatMode() {
     Unbuilt("CombatEnv::CompleteCombatMode");
 }
 bool CombatEnv::IsBigRatingRound() const {
     Unbuilt("CombatEnv::IsBigRatingRound");
-}
-void CombatEnv::PlayerNewTurn(bool) {
-    Unbuilt("CombatEnv::PlayerNewTurn");
 }
 
 // Called by the game's facade; their owners' files define them.
