@@ -38,14 +38,8 @@ void CombatEnv::TryAddActionRatingRound(RatingRoundActionType) {
     Unbuilt("CombatEnv::TryAddActionRatingRound");
 }
 
-void CombatEnv::CheckEnemyCondition(CombatEnemy&) {
-    Unbuilt("CombatEnv::CheckEnemyCondition");
-}
 void CombatEnv::EnemyNewTurn() {
     Unbuilt("CombatEnv::EnemyNewTurn");
-}
-void CombatEnv::CompleteCombatMode() {
-    Unbuilt("CombatEnv::CompleteCombatMode");
 }
 bool CombatEnv::IsBigRatingRound() const {
     Unbuilt("CombatEnv::IsBigRatingRound");
