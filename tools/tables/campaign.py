@@ -86,6 +86,8 @@ TUTORIAL_PRIZES = {1: "mdust 200;steel 5;wp_dagger", 2: "mdust 200;wp_dagger",
 BOONS = ["chest gold1", "chest gold2", "chest gold3", "spellbox choice_box", "spellbox common_box", "secret", "secret",
          "shop_spell", "shop_sphere", "card_levelup select", "classbonus", "buff damage_buff", "buff magick_buff",
          "buff health_buff", "buff defence_buff", "buff spring"]
+# The bosses of the competition come from these regions.
+RIVAL_REGIONS = (3, 4, 6)
 FORMATIONS = ["001100", "100010", "101010", "011001", "100110", "110011", "101110", "111011"]
 
 
@@ -173,7 +175,7 @@ def write():
           "min_lvl,max_lvl,mdust_multi,card_multi,equip_multi,steel_multi,silver_multi",
           [(15 * i + 1, 15 * i + 15, 1 + i, 1 + i / 2, 1 + i / 4, 1 + i / 2, 1 + i / 2) for i in range(5)])
 
-    rivals = [(*roster(region), BIOMES[region - 1]) for region in (3, 4, 6)]
+    rivals = [(*roster(region), BIOMES[region - 1]) for region in RIVAL_REGIONS]
     table("rating_competitions/bosses", "boss,final_action,enemies,elites,placement,biome",
           [(boss, "max_damage", enemies, "en_grave_knight", "102010", biome) for enemies, boss, biome in rivals])
     table("rating_competitions/seasons", "index,boss,immunities",
@@ -188,3 +190,6 @@ def write():
         "possible_bosses," + ";".join(rival[1] for rival in rivals), "boss_possible_immunities,stun;freeze;poison",
         "boss_immunities_take_count,2", "comp_first_date,06.01.2025_00:00", "comp_duration,7D", "comp_cooldown,0",
         "comp_start_time,0", "comp_finish_time,0"])
+
+
+RIVALS = [roster(region)[1] for region in RIVAL_REGIONS]

@@ -2,6 +2,8 @@
 
 RARITIES = ["common", "rare", "epic", "legend", "ancient"]
 FILES = {}
+# The texts, by language folder and file name.
+TEXTS = {}
 
 
 def table(path, header, rows):

@@ -1,0 +1,761 @@
+// The shipped tables, held to the rules that the code takes for granted. The loader only refuses what it cannot read;
+// these are the ones that would load and then fail in play.
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "support/base/sandbox.h"
+#include "support/rules/conf_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <regex>
+
+namespace vm {
+namespace {
+
+struct Shipped : testing::Test {
+    test::Sandbox sandbox;
+    test::ConfReset reset;
+    test::TableFiles files;
+
+    void SetUp() override { Conf::Init(files.Source()); }
+};
+
+/// The count of a kind in a list of costs, adding every entry of it.
+int Amount(const std::vector<VOCost>& costs, std::string_view kind) {
+    int total = 0;
+    for (const VOCost& cost : costs)
+        if (cost.Kind == kind)
+            total += cost.Min();
+    return total;
+}
+
+const VOMapRewards& Rewards(int mapId, CombatDifficulty difficulty = CombatDifficulty::Normal) {
+    return Conf::GetRewards(difficulty, mapId);
+}
+
+const VOBuilding& Building(std::string_view kind, int level) {
+    return Require(Conf::GetBuilding(kind, level), "A building level");
+}
+
+int RequiredLevel(const VOBuilding& building) {
+    if (!building.UpgradeRequirement || building.UpgradeRequirement->Variance != VORequirement::LEVEL)
+        return -1;
+    return building.UpgradeRequirement->IntValue;
+}
+
+const VOBoardCell* CellAt(const VOBoardMapBase& map, int x, int y) {
+    return map.GetCell(x, y);
+}
+
+int EnemyCount(const VOBoardCell& cell) {
+    int count = 0;
+    for (const VOBoardEnemyType enemy : cell.Enemies())
+        count += enemy != VOBoardEnemyType::Empty;
+    return count;
+}
+
+// Slots go front and rear of the left, the centre and the right.
+constexpr int FrontCentre = 2;
+
+void ExpectPlayableBoard(const VOBoardMapBase& map, const std::string& name) {
+    SCOPED_TRACE(name);
+    int starts = 0;
+    int bosses = 0;
+    const VOBoardCell* start = nullptr;
+    for (const VOBoardCell& cell : map.Cells) {
+        EXPECT_NE(cell.Type, BoardCellType::Trap) << cell.PosX << ";" << cell.PosY;
+        if (cell.Type == BoardCellType::Start) {
+            ++starts;
+            start = &cell;
+        }
+        for (const VOBoardEnemyType enemy : cell.Enemies())
+            bosses += enemy == VOBoardEnemyType::Boss || enemy == VOBoardEnemyType::HardBoss;
+    }
+    ASSERT_EQ(starts, 1);
+    EXPECT_LE(bosses, 1);
+    EXPECT_LE(map.Energy, 15);
+
+    // Any cell with nothing ahead ends the level, so there must be just one, and a fight.
+    std::vector<const VOBoardCell*> finals;
+    for (const VOBoardCell& cell : map.Cells)
+        if (map.IsFinalCell(cell.PosX, cell.PosY))
+            finals.push_back(&cell);
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_EQ(finals[0]->Type, BoardCellType::Enemy);
+
+    std::vector<const VOBoardCell*> reached{start};
+    VOBoardMapBase::GetNeighborCells(
+        start->PosX, start->PosY, [&](int x, int y) { return map.GetCell(x, y); }, reached, true);
+    EXPECT_EQ(reached.size(), map.Cells.size()) << "cells that no path reaches";
+}
+
+TEST_F(Shipped, TheCampaignRunsFromMapOneToSeventyFiveInSevenRegions) {
+    ASSERT_EQ(Conf::BoardMaps.size(), 75u);
+    for (int i = 0; i < 75; ++i)
+        EXPECT_EQ(Conf::BoardMaps[i].Id, i + 1);
+    EXPECT_EQ(Conf::FinalLevelId, 75);
+
+    ASSERT_EQ(Conf::RegionsList.size(), 7u);
+    int nextMap = 1;
+    std::set<BoardMapBiome> biomes;
+    for (int i = 0; i < 7; ++i) {
+        const VORegion& region = Conf::RegionsList[i];
+        EXPECT_EQ(region.RegionId, i + 1);
+        for (const int mapId : region.MapIds)
+            EXPECT_EQ(mapId, nextMap++) << "region " << region.RegionId;
+        biomes.insert(region.Biome);
+    }
+    EXPECT_EQ(biomes.size(), 6u);
+    EXPECT_EQ(Conf::RegionsList[0].MapIds, (std::vector{1, 2, 3}));
+    EXPECT_EQ(Conf::RegionsList[1].MapIds.front(), 4);
+
+    for (const VOBoardMap& map : Conf::BoardMaps)
+        ExpectPlayableBoard(map, "map " + std::to_string(map.Id));
+    for (const VOBonusMap& map : Conf::BonusMaps)
+        ExpectPlayableBoard(map, "bonus map " + std::to_string(map.Id));
+}
+
+TEST_F(Shipped, EveryDifficultyHasItsRowsAndItsChestsOnTheSameMaps) {
+    std::vector<int> chests;
+    for (const VOMapRewards& rewards : Conf::RewardsDict[CombatDifficulty::Normal])
+        if (!rewards.RegionPrize.empty())
+            chests.push_back(rewards.MapId);
+    EXPECT_THAT(chests, testing::IsSupersetOf({2, 6, 7}));
+    EXPECT_THAT(chests, testing::Not(testing::Contains(1)));
+    EXPECT_THAT(chests, testing::Not(testing::Contains(3)));
+
+    for (const CombatDifficulty difficulty : Conf::Difficulties) {
+        SCOPED_TRACE(EnumName(difficulty));
+        const auto& balances = Conf::BalancesDict[difficulty];
+        const auto& rewards = Conf::RewardsDict[difficulty];
+        ASSERT_EQ(balances.size(), 75u);
+        ASSERT_EQ(rewards.size(), 75u);
+        std::vector<int> here;
+        for (int i = 0; i < 75; ++i) {
+            EXPECT_EQ(balances[i].MapId, i + 1);
+            EXPECT_EQ(rewards[i].MapId, i + 1);
+            EXPECT_FALSE(balances[i].Boss.empty());
+            if (!rewards[i].RegionPrize.empty())
+                here.push_back(rewards[i].MapId);
+            // Paid as written: nothing random in what a chest or a sure prize holds.
+            EXPECT_TRUE(rewards[i].RegionRandomPrize.empty()) << "map " << i + 1;
+            for (const VOCost& cost : rewards[i].ChestPrize)
+                EXPECT_FALSE(cost.IsRandom()) << "map " << i + 1;
+            std::set<std::string> cellKinds;
+            for (const VOCost& cost : rewards[i].CellPrize)
+                cellKinds.insert(cost.Kind);
+            EXPECT_LE(cellKinds.size(), 3u) << "map " << i + 1;
+            EXPECT_LE(rewards[i].MapPrize.size() + rewards[i].MapRandomPrize.size(), 8u) << "map " << i + 1;
+        }
+        EXPECT_EQ(here, chests);
+        for (const VORegion& region : Conf::RegionsList)
+            EXPECT_NE(Conf::GetRegionRewards(region.RegionId, difficulty), nullptr) << "region " << region.RegionId;
+    }
+    for (const VOBoardChest& chest : Conf::BoardChests)
+        EXPECT_EQ(chest.Value.Kind, "gold") << chest.Kind;
+    for (const VOBoardPrizeChest& chest : Conf::BoardPrizeChests)
+        for (const VOCost& cost : chest.Prize)
+            EXPECT_EQ(cost.Kind, "gold") << chest.Kind;
+}
+
+TEST_F(Shipped, TheFirstMapsHaveTheCellsThatTheTutorialPointsAt) {
+    const VOBoardMap& first = *Conf::GetBoardMap(1);
+    ASSERT_GE(first.Cells.size(), 2u);
+    EXPECT_EQ(first.Cells[0].Type, BoardCellType::Start);
+    EXPECT_EQ(std::pair(first.Cells[0].PosX, first.Cells[0].PosY), std::pair(0, 0));
+    const VOBoardCell& opening = first.Cells[1];
+    EXPECT_EQ(std::pair(opening.PosX, opening.PosY), std::pair(-1, 1));
+    ASSERT_EQ(opening.Type, BoardCellType::Enemy);
+    EXPECT_NE(opening.Enemies().at(FrontCentre), VOBoardEnemyType::Empty);
+
+    const auto expectType = [](const VOBoardMap& map, int x, int y, BoardCellType type) {
+        const VOBoardCell* cell = CellAt(map, x, y);
+        ASSERT_NE(cell, nullptr) << "map " << map.Id << " " << x << ";" << y;
+        EXPECT_EQ(cell->Type, type) << "map " << map.Id << " " << x << ";" << y;
+    };
+    expectType(first, -1, 3, BoardCellType::Enemy);
+    expectType(first, 0, 5, BoardCellType::CardLevelUp);
+    expectType(first, 0, 6, BoardCellType::Enemy);
+    ASSERT_NE(CellAt(first, 0, 2), nullptr);
+    ASSERT_NE(CellAt(first, 0, 4), nullptr);
+    EXPECT_NE(CellAt(first, 0, 2)->Type, BoardCellType::Enemy);
+    EXPECT_NE(CellAt(first, 0, 4)->Type, BoardCellType::Enemy);
+    // The last fight shows the hand attacking a column of two.
+    const VOBoardCell& last = *CellAt(first, 0, 6);
+    EXPECT_GE(EnemyCount(last), 4);
+    bool column = false;
+    for (int slot = 0; slot < VOBoardCell::EnemySlotCount; slot += 2)
+        column |=
+            last.Enemies()[slot] != VOBoardEnemyType::Empty && last.Enemies()[slot + 1] != VOBoardEnemyType::Empty;
+    EXPECT_TRUE(column);
+
+    const VOBoardMap& second = *Conf::GetBoardMap(2);
+    for (const auto [x, y] : {std::pair(-1, 1), std::pair(0, 4), std::pair(-1, 7)})
+        expectType(second, x, y, BoardCellType::Enemy);
+    expectType(*Conf::GetBoardMap(3), 0, 1, BoardCellType::Enemy);
+
+    // The first fight is played with exactly three action points.
+    EXPECT_EQ(Conf::GetHero("hr_knight", 1)->ActionPoints, 3);
+}
+
+TEST_F(Shipped, EachForcedTutorialStepIsPaidForByThePrizeBeforeIt) {
+    const auto guided = [](std::string_view kind, int level, int afterMap) {
+        const VOBuilding& building = Building(kind, level);
+        EXPECT_EQ(RequiredLevel(building), afterMap) << kind << " " << level;
+        EXPECT_GT(building.UpgradeTime, 0) << kind << " " << level;
+        EXPECT_LE(building.UpgradeTime, 60) << kind << " " << level;
+        return Amount(building.UpgradeCost, "mdust");
+    };
+    const std::vector<VOCost>& prize1 = Rewards(1).MapPrize;
+    const std::vector<VOCost>& chest2 = Rewards(2).RegionPrize;
+    const std::vector<VOCost>& prize3 = Rewards(3).MapPrize;
+    const std::vector<VOCost>& prize4 = Rewards(4).MapPrize;
+    const std::vector<VOCost>& prize5 = Rewards(5).MapPrize;
+    for (const auto& prize : {prize1, prize3, prize4, prize5})
+        for (const VOCost& cost : prize)
+            EXPECT_FALSE(cost.IsRandom() || cost.HasChance()) << cost.Kind;
+    EXPECT_TRUE(Rewards(1).RegionPrize.empty());
+    EXPECT_TRUE(Rewards(1).MapRandomPrize.empty());
+
+    // Won 1: build the camp, put on the dagger and upgrade it.
+    EXPECT_EQ(Amount(prize1, "wp_dagger"), 1);
+    const VOUpturn& upturn = Require(Conf::GetUpturn(TRarity::Common, 1), "An upturn");
+    int dust = 300 + Amount(prize1, "mdust");
+    dust -= guided("bl_camp", 1, 1) + Amount(upturn.Cost, "mdust");
+    EXPECT_GE(dust, 0);
+    for (const VOCost& cost : upturn.Cost)
+        if (cost.Kind != "mdust")
+            EXPECT_GE(Amount(prize1, cost.Kind), cost.Min()) << cost.Kind;
+    EXPECT_EQ(Conf::GetEquipment(EquipmentType::Weapon, "wp_dagger", 2)->Class, "all");
+
+    // Won 2: the chest pays the library and the first upgrade of the attack card.
+    const SpellUpgradeCost& attackStep = References::GET_SPELL_UPGRADE_COST(TRarity::Common).at(1);
+    EXPECT_GE(Amount(chest2, "sp_attack"), 15);
+    EXPECT_GE(Amount(chest2, "sp_attack"), attackStep.shards);
+    EXPECT_GE(Amount(chest2, "mdust") - guided("bl_library", 1, 2), 300);
+    EXPECT_GE(Amount(chest2, "mdust") - guided("bl_library", 1, 2), attackStep.magicDust);
+    EXPECT_EQ(Conf::GetCombatPlayerSpell("sp_attack", 1)->Rarity, TRarity::Common);
+    EXPECT_NE(Conf::GetCombatPlayerSpell("sp_attack", 2), nullptr);
+    const VOCombatPlayerSpell& ice = Require(Conf::GetCombatPlayerSpell("sp_icearrow", 1), "sp_icearrow");
+    EXPECT_EQ(ice.Rarity, TRarity::Common);
+    EXPECT_TRUE(ice.Selectable);
+    EXPECT_TRUE(ice.IsOkHeroClass("knight"));
+    EXPECT_GT(ice.Cost, 0);
+
+    // Won 3: three daggers to fuse, the knight's next level and the first passive step.
+    EXPECT_EQ(Amount(prize1, "wp_dagger") + Amount(Rewards(2).MapPrize, "wp_dagger") + Amount(prize3, "wp_dagger"), 3);
+    const VOHeroUpgrade& knight2 = **Conf::GetHeroUpgradesData("hr_knight").begin();
+    EXPECT_EQ(knight2.Level, 2);
+    EXPECT_GE(Amount(prize3, "hr_knight"), knight2.Card);
+    const auto [tokens, passiveDust] = References::CLASS_PASSIVE_UPGRADES_COST.at(1);
+    EXPECT_GE(Amount(prize3, "token_hero"), tokens);
+    EXPECT_GE(Amount(prize3, "mdust") - guided("bl_forge", 1, 3), passiveDust);
+    EXPECT_NE(Conf::HeroPassiveUpgrades.Find({"knight", 1}), nullptr);
+
+    // Won 4: the forge's second level, a spare item to dismantle and a Rare forging.
+    const VOForging& forging = Conf::GetForging(ForgingType::Random, TRarity::Rare);
+    int spare = 0;
+    for (const VOCost& cost : prize4)
+        if (const VOEquipment* item = VOCost::FindEquipmentConf(cost.Kind))
+            spare += item->Rarity == TRarity::Common;
+    EXPECT_GE(spare, 1);
+    EXPECT_GE(Amount(prize4, "mdust") - guided("bl_forge", 2, 4),
+              forging.Cost.Kind == "mdust" ? forging.Cost.Min() : 0);
+    if (forging.Cost.Kind != "mdust")
+        EXPECT_GE(Amount(prize4, forging.Cost.Kind) + (forging.Cost.Kind == "shard_common"), forging.Cost.Min());
+    const VOEquipment* hood = Conf::GetEquipment(EquipmentType::Helmet, "hl_foresthood", 1);
+    ASSERT_NE(hood, nullptr);
+    EXPECT_EQ(hood->Rarity, TRarity::Rare);
+
+    // Won 5: the camp's second level opens the mage, and nothing opens any other hero before it.
+    EXPECT_GE(Amount(prize5, "mdust") - guided("bl_camp", 2, 5), 0);
+    ASSERT_GE(Conf::HeroKindList.size(), 2u);
+    EXPECT_EQ(Conf::HeroKindList[1], "hr_mage");
+    const VOHeroRequirements& mage = *Conf::GetHeroRequirements("hr_mage");
+    ASSERT_TRUE(mage.Requirement);
+    EXPECT_EQ(mage.Requirement->Variance, VORequirement::BUILD);
+    EXPECT_EQ(std::pair(mage.Requirement->StringValue, mage.Requirement->IntValue),
+              std::pair(std::string("bl_camp"), 2));
+    for (const std::string& kind : Conf::HeroKindList) {
+        const VOHeroRequirements* hero = Conf::GetHeroRequirements(kind);
+        if (kind != "hr_knight" && kind != "hr_mage" && hero->Requirement &&
+            hero->Requirement->Variance == VORequirement::LEVEL)
+            EXPECT_GE(hero->Requirement->IntValue, 6) << kind;
+    }
+
+    // Other building steps wait until the tutorial is over, and the town hall holds the dearest chain.
+    const std::set<std::pair<std::string, int>> steps{
+        {"bl_camp", 1}, {"bl_library", 1}, {"bl_forge", 1}, {"bl_forge", 2}, {"bl_camp", 2}};
+    for (const VOBuilding& building : Conf::BuildingList)
+        if (!steps.contains({building.Kind, building.Level}))
+            EXPECT_GE(RequiredLevel(building), 6) << building.Kind << " " << building.Level;
+    int storage = Amount(Building("bl_town_hall", 1).Storage, "mdust");
+    for (const auto& prize : {prize1, prize3, prize4, prize5})
+        EXPECT_GE(storage, Amount(prize, "mdust") + 300);
+
+    int energy = 0;
+    for (int map = 2; map <= 5; ++map)
+        energy += Conf::GetBoardMap(map)->Energy;
+    EXPECT_LE(energy, 15);
+}
+
+TEST_F(Shipped, HeroesAreTheEightOfTheStartingDecksInFourClasses) {
+    std::vector<std::string> decks;
+    for (const auto& [kind, cards] : References::STARTING_DECK)
+        decks.push_back(kind);
+    EXPECT_THAT(Conf::HeroKindList, testing::UnorderedElementsAreArray(decks));
+    ASSERT_EQ(Conf::HeroKindList.size(), 8u);
+    EXPECT_EQ(Conf::HeroKindList.front(), "hr_knight");
+    EXPECT_FALSE(Conf::GetHeroRequirements("hr_knight")->Requirement);
+    EXPECT_EQ(Conf::HeroClassList.size(), 4u);
+    EXPECT_THAT(Conf::HeroClassList, testing::IsSupersetOf({"knight", "mage", "paladin"}));
+
+    bool dropsAtStart = false;
+    for (const std::string& kind : Conf::HeroKindList) {
+        SCOPED_TRACE(kind);
+        EXPECT_NE(Conf::HeroList.Find({kind, 1}), nullptr);
+        for (int level = 1; level <= 29; ++level)
+            EXPECT_NE(Conf::HeroList.Find({kind, level}), nullptr) << level;
+        EXPECT_NE(Conf::GetHeroRequirements(kind), nullptr);
+        std::map<HeroUpgradeVariant, int> variants;
+        int level = 1;
+        for (const VOHeroUpgrade* upgrade : Conf::GetHeroUpgradesData(kind)) {
+            EXPECT_EQ(upgrade->Level, ++level);
+            ++variants[upgrade->Upgrade.Variant];
+        }
+        EXPECT_GE(variants[HeroUpgradeVariant::Active], 1);
+        EXPECT_GE(variants[HeroUpgradeVariant::Passive], 1);
+        EXPECT_GE(variants[HeroUpgradeVariant::Class], 1);
+        for (int step = 1; step <= variants[HeroUpgradeVariant::Active]; ++step)
+            EXPECT_NE(Conf::GetCombatPlayerActiveSpell(kind + "_active", step), nullptr) << "active " << step;
+        for (int step = 1; step <= variants[HeroUpgradeVariant::Class] + 1; ++step)
+            EXPECT_NE(Conf::GetClassBonus(kind, step), nullptr) << "class bonus " << step;
+        EXPECT_NE(Conf::GetPlayerActiveSpellConfig(kind + "_active"), nullptr);
+        bool pass = false;
+        for (const VOSeasonPassItem& item : Conf::HeroSeasonPassItems)
+            pass |= item.Kind == kind;
+        EXPECT_TRUE(pass);
+        const VOHeroCard* card = Conf::HeroCards.Find(kind);
+        dropsAtStart |= card && !card->DropRequirement;
+    }
+    EXPECT_TRUE(dropsAtStart);
+
+    // 29 player levels: 28 rising steps of experience.
+    ASSERT_EQ(Conf::ExpList.size(), 28u);
+    for (std::size_t i = 1; i < Conf::ExpList.size(); ++i)
+        EXPECT_GT(Conf::ExpList[i].Value, Conf::ExpList[i - 1].Value);
+    for (const std::string& heroClass : Conf::HeroClassList)
+        for (int step = 1; step <= 85; ++step)
+            EXPECT_NE(Conf::HeroPassiveUpgrades.Find({heroClass, step}), nullptr) << heroClass << " " << step;
+    EXPECT_EQ(Conf::HeroPassiveUpgrades.size(), 4u * 85);
+
+    for (const char* kind : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"})
+        EXPECT_GT(Conf::GetPower(kind).Step, 0) << kind;
+}
+
+TEST_F(Shipped, CardsCoverTheStartingDecksWithFullLadders) {
+    std::set<std::string> starting;
+    for (const auto& [hero, cards] : References::STARTING_DECK) {
+        ASSERT_EQ(cards.size(), 8u);
+        for (const std::string& card : cards) {
+            starting.insert(card);
+            const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(card, 1);
+            ASSERT_NE(row, nullptr) << card;
+            EXPECT_TRUE(row->Enabled && row->Selectable) << card;
+        }
+        // Slots 1 and 5 take only Common cards.
+        EXPECT_EQ(Conf::GetCombatPlayerSpell(cards[0], 1)->Rarity, TRarity::Common) << hero;
+        EXPECT_EQ(Conf::GetCombatPlayerSpell(cards[4], 1)->Rarity, TRarity::Common) << hero;
+    }
+    EXPECT_EQ(starting.size(), 27u);
+
+    const std::set<std::string> custom{"sp_addition", "sp_reset", "sp_actionrecovery"};
+    const std::map<TRarity, int> caps{
+        {TRarity::Common, 40}, {TRarity::Rare, 33}, {TRarity::Epic, 26}, {TRarity::Legend, 20}};
+    std::map<TRarity, int> upgradable;
+    for (const auto& [kind, top] : Conf::CombatSpellsMaxLevels) {
+        SCOPED_TRACE(kind);
+        const VOCombatPlayerSpell& first = *Conf::GetCombatPlayerSpell(kind, 1);
+        ASSERT_TRUE(caps.contains(first.Rarity));
+        EXPECT_LE(top, caps.at(first.Rarity));
+        upgradable[first.Rarity] += top > 1;
+        for (int level = 1; level <= top; ++level) {
+            const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(kind, level);
+            ASSERT_NE(row, nullptr) << level;
+            EXPECT_EQ(row->Rarity, first.Rarity);
+            if (row->IsCustom())
+                EXPECT_TRUE(custom.contains(kind)) << "no rule plays a custom action of this card";
+            EXPECT_FALSE(row->Requirement) << level;
+        }
+    }
+    for (const auto& [rarity, cap] : caps)
+        EXPECT_GE(upgradable[rarity], 4) << EnumName(rarity);
+}
+
+TEST_F(Shipped, EffectsEnemiesAndCellContentsAreThoseThatTheRulesAskFor) {
+    EXPECT_EQ(Conf::CombatEffects.size(), 121u);
+    std::set<std::string> effects;
+    for (const VOCombatEffect& effect : Conf::CombatEffects)
+        EXPECT_TRUE(effects.insert(effect.Kind).second) << effect.Kind;
+
+    // What gear, sets, hero levels and blessings give lasts the whole run.
+    const auto permanent = [](const std::optional<CombatEffectDesc>& desc, const std::string& where) {
+        if (desc)
+            EXPECT_TRUE(Conf::IsPermanentEffect(desc->Kind)) << where << ": " << desc->Kind;
+    };
+    for (const EquipmentType type : EnumValues<EquipmentType>())
+        for (const VOEquipment& item : Conf::GetEquipmentTable(type))
+            for (const CombatEffectDesc& desc : item.SpecialEffectDescArr)
+                permanent(desc, item.Kind);
+    for (const VOSet& set : Conf::SetsList)
+        permanent(set.SpecialEffectDesc, set.Kind);
+    for (const VOHeroUpgrade& upgrade : Conf::HeroUpgrades)
+        permanent(upgrade.Upgrade.EffectDesc, upgrade.Kind);
+    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
+        permanent(std::optional(blessing.Effect), blessing.Kind);
+
+    for (const char* kind : {"en_mimic", "en_mimic_range", "en_mimic_boss", "en_spider_summon"})
+        EXPECT_NE(Conf::GetCombatEnemy(kind), nullptr) << kind;
+    bool totem = false;
+    bool elite = false;
+    for (const VOCombatEnemy& enemy : Conf::CombatEnemies) {
+        totem |= enemy.IsTotem() && !enemy.Special.empty() && enemy.Damage > 0;
+        elite |= enemy.Type == VOCombatEnemyType::Elite;
+        EXPECT_NE(Conf::GetEnemySpellConfig("sm_attack_" + enemy.Kind), nullptr) << enemy.Kind;
+    }
+    for (const VOEventableEnemy& enemy : Conf::CombatEventEnemies)
+        EXPECT_NE(Conf::GetEnemySpellConfig("sm_attack_" + enemy.Kind), nullptr) << enemy.Kind;
+    EXPECT_TRUE(totem);
+    EXPECT_TRUE(elite);
+    EXPECT_NE(Conf::GetCombatEnemySpell("sm_attack", TRarity::Common), nullptr);
+    for (const VOCombatEnemySpell& spell : Conf::CombatEnemySpells)
+        for (const VOCombatSpellAction& action : spell.Actions)
+            if (const auto* summon = action.TryAs<SpellActionKindValue>())
+                EXPECT_NE(Conf::GetCombatEnemy(summon->Kind)->Type, VOCombatEnemyType::Elite) << spell.Kind;
+    // A totem only stands where a balance lists it.
+    bool totemListed = false;
+    for (const VOBoardMapBalance& balance : Conf::BalancesDict[CombatDifficulty::Normal])
+        for (const std::string& kind : balance.Enemies)
+            totemListed |= kind.starts_with("en_totem_");
+    EXPECT_TRUE(totemListed);
+
+    for (const char* kind : {"secret_box", "box_souls", "passive_magic_box", "epic_box_31", "levelup_box_any"})
+        EXPECT_NE(Conf::GetBoardSpellbox(kind), nullptr) << kind;
+    for (const char* kind : {"secret_spells", "secret_damage", "secret_debuff_ap"})
+        EXPECT_NE(Conf::GetBoardTrap(kind), nullptr) << kind;
+    EXPECT_EQ(Conf::GetBoardTrap("secret_debuff_ap")->EffectValue.Kind, "burn_ap_cell");
+    EXPECT_NE(Conf::GetBoardBuff("secret_heal"), nullptr);
+    for (int size = 1; size <= 5; ++size)
+        EXPECT_NE(Conf::GetBoardChest("gold" + std::to_string(size)), nullptr) << size;
+    for (const char* kind : {"equip_random_common", "hero_card_random"})
+        EXPECT_NE(Conf::GetBoardPrizeChest(kind), nullptr) << kind;
+    for (const char* kind : {"ad_damage", "ad_defence", "ad_resources"}) {
+        bool found = false;
+        for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
+            found |= blessing.Kind == kind && blessing.Level == 1;
+        EXPECT_TRUE(found) << kind;
+    }
+}
+
+TEST_F(Shipped, TheCastleAndTheForgeHaveTheirLevels) {
+    for (const char* kind :
+         {"bl_town_hall", "bl_store_mdust", "bl_camp", "bl_library", "bl_forge", "bl_portal", "bl_mine_power"})
+        EXPECT_NE(Conf::GetBuilding(kind, 1), nullptr) << kind;
+    EXPECT_NE(Conf::GetBuilding("bl_library", 11), nullptr);
+    EXPECT_NE(Conf::GetBuilding("bl_forge", 3), nullptr);
+    EXPECT_NE(Conf::GetBuilding("bl_camp", 2), nullptr);
+    const VOBuilding& mine = Building("bl_mine_power", 1);
+    EXPECT_TRUE(mine.IsGarbageBuilding);
+    ASSERT_TRUE(mine.MiningStorage);
+    EXPECT_EQ(mine.MiningStorage->Kind, "mdust");
+    EXPECT_EQ(files.Shipped("building.csv").find("mining_speed"), std::string::npos);
+
+    int dearest = 0;
+    int storage = 0;
+    for (const VOBuilding& building : Conf::BuildingList) {
+        EXPECT_GT(building.UpgradeTime, 0) << building.Kind << " " << building.Level;
+        dearest = std::max(dearest, Amount(building.UpgradeCost, "mdust"));
+        storage = std::max(storage, Amount(building.Storage, "mdust"));
+    }
+    EXPECT_GE(storage, dearest);
+
+    // Forging draws any type at any rarity from Rare on, and drops draw Common too.
+    std::set<std::string> kinds;
+    for (const EquipmentType type : EnumValues<EquipmentType>()) {
+        for (const TRarity rarity : {TRarity::Common, TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient})
+            EXPECT_FALSE(Conf::GetEquipmentList(type, rarity).empty()) << EnumName(type) << " " << EnumName(rarity);
+        std::map<std::string, std::set<int>> levels;
+        for (const VOEquipment& item : Conf::GetEquipmentTable(type)) {
+            levels[item.Kind].insert(item.Level);
+            if (type == EquipmentType::Special)
+                EXPECT_NE(item.Class, "all") << item.Kind;
+        }
+        for (const auto& [kind, have] : levels) {
+            EXPECT_EQ(have.size(), 30u) << kind;
+            EXPECT_EQ(*have.begin(), 1) << kind;
+            EXPECT_EQ(*have.rbegin(), 30) << kind;
+            kinds.insert(kind);
+        }
+    }
+    EXPECT_GE(kinds.size(), 35u);
+    EXPECT_EQ(Conf::UpturnsList.size(), 145u);
+    for (const TRarity rarity : {TRarity::Common, TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient})
+        for (int level = 1; level <= 29; ++level)
+            EXPECT_NE(Conf::GetUpturn(rarity, level), nullptr) << EnumName(rarity) << " " << level;
+    EXPECT_EQ(Conf::ForgingList.size(), 12u);
+    for (const ForgingType type : EnumValues<ForgingType>())
+        for (const TRarity rarity : {TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient})
+            EXPECT_TRUE(Conf::GetForging(type, rarity).Cost.Kind.starts_with("shard_")) << EnumName(type);
+}
+
+TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
+    int open = 0;
+    for (const VODailyQuest& quest : Conf::DailyQuests) {
+        EXPECT_NE(quest.Task, DailyQuestTask::WatchAds);
+        open += !quest.Requirement;
+    }
+    EXPECT_GE(open, 10);
+    // A day draws that many distinct rewards of each rarity.
+    for (const auto& [rarity, count] : References::DAILY_QUEST_REWARD_RARITIES) {
+        int rows = 0;
+        for (const VODailyQuestReward& reward : Conf::DailyQuestRewards)
+            rows += reward.Rarity == rarity;
+        EXPECT_GE(rows, count) << EnumName(rarity);
+    }
+    EXPECT_EQ(Conf::DailyRewards.size() % 7, 0u);
+    std::map<std::string, int> eventDays;
+    for (const VODailyEventReward& reward : Conf::DailyEventRewards)
+        ++eventDays[reward.EventId];
+    for (const auto& [event, days] : eventDays)
+        EXPECT_EQ(days % 7, 0) << event;
+
+    // One row each, from 01.01.2025_00:00 to 31.12.2037_23:59 three hours ahead of UTC.
+    const DateTime start = DateTime::FromDate(2024, 12, 31, 21, 0);
+    const DateTime end = DateTime::FromDate(2037, 12, 31, 20, 59);
+    ASSERT_EQ(Conf::DailyEvents.size(), 1u);
+    ASSERT_EQ(Conf::DiceEvents.size(), 1u);
+    for (const VOTimedEvent* event : {static_cast<const VOTimedEvent*>(&Conf::DailyEvents[0]),
+                                      static_cast<const VOTimedEvent*>(&Conf::DiceEvents[0])}) {
+        EXPECT_EQ(event->EventStart.ToIso(), start.ToIso()) << event->EventId;
+        EXPECT_EQ(event->EventEnd.ToIso(), end.ToIso()) << event->EventId;
+        EXPECT_LT(event->EventEnd.UnixSeconds(), std::numeric_limits<std::int32_t>::max());
+    }
+    EXPECT_EQ(Conf::GetCurrentDailyEvent(DateTime::FromDate(2031, 6, 1)), &Conf::DailyEvents[0]);
+    EXPECT_EQ(Conf::GetCurrentDiceEvent(DateTime::FromDate(2025, 1, 1)), &Conf::DiceEvents[0]);
+    EXPECT_EQ(Conf::GetCurrentDiceEvent(DateTime::FromDate(2038, 1, 1)), nullptr);
+
+    // The dice board has as many cells as the event's layout, with one random kind allowed.
+    const int cells = static_cast<int>(Conf::DiceBoardElements.size());
+    EXPECT_GE(cells, 12);
+    EXPECT_LE(cells, 67);
+    for (const VODiceBoardElement& element : Conf::DiceBoardElements)
+        if (element.Reward && element.Reward->Kind.find("random") != std::string::npos)
+            EXPECT_EQ(element.Reward->Kind, "hero_card_random");
+
+    // Every key of the competition is set, and a duration has no ";".
+    std::set<std::string> keys;
+    for (const std::string& line : Split(files.Shipped("rating_competitions/references.csv"), '\n'))
+        if (const auto comma = line.find(','); comma != std::string::npos && line.substr(0, comma) != "key")
+            keys.insert(line.substr(0, comma));
+    EXPECT_EQ(keys.size(), 18u);
+    EXPECT_GT(Conf::RatingCompetitionReferences.CompDuration, 0);
+    for (int season = 0; season < static_cast<int>(Conf::RatingCompetitionSeasons.size()); ++season)
+        EXPECT_EQ(Conf::RatingCompetitionSeasons[season].Index, season);
+    for (int place = 1; place <= 25; ++place)
+        EXPECT_FALSE(Conf::GetRatingCompetitionReward(place).empty()) << place;
+}
+
+TEST_F(Shipped, TheShopAndTheFairHaveTheRowsThatTheirScreensExpect) {
+    std::map<std::string, int> items;
+    for (const VOShopItem& item : Conf::ShopItems)
+        ++items[item.Kind];
+    EXPECT_EQ(items["sh_ads_bonuses"], 1);
+    for (int level = 1; level <= 5; ++level)
+        EXPECT_EQ(items["sh_vip_" + std::to_string(level)], 1) << level;
+    std::set<std::string> bonusKinds;
+    for (const VOShopItem& item : Conf::ShopItems)
+        if (item.Kind == "sh_ads_bonuses")
+            for (const VOCost& cost : item.Rewards)
+                bonusKinds.insert(cost.Kind);
+    EXPECT_GE(bonusKinds.size(), 6u);
+
+    std::set<std::string> groups;
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes)
+        groups.insert(box.Group);
+    EXPECT_EQ(groups.size(), 4u);
+
+    for (int slot = 1; slot <= 6; ++slot)
+        EXPECT_GE(Conf::GetShopDailyOffers(slot).size(), 2u) << "a re-roll needs another candidate in slot " << slot;
+
+    // Each dice quest pays the dice and the pass; the pass ends in its only chest.
+    for (const VODiceDailyQuest& quest : Conf::DiceDailyQuests)
+        EXPECT_EQ(quest.Rewards.size(), 2u) << EnumName(quest.Task);
+    for (int i = 0; i < static_cast<int>(Conf::DiceShopExchangeItems.size()); ++i)
+        EXPECT_EQ(Conf::DiceShopExchangeItems[i].Number, i + 1);
+    std::map<std::string, std::vector<const VOSeasonPassItem*>> passes;
+    for (const VOSeasonPassItem& item : Conf::DiceSeasonPassItems)
+        passes[item.Kind].push_back(&item);
+    for (const VODiceEvent& event : Conf::DiceEvents) {
+        const auto& levels = passes[event.SeasonPassKind];
+        ASSERT_FALSE(levels.empty()) << event.SeasonPassKind;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_EQ(levels[i]->Level, static_cast<int>(i) + 1);
+            EXPECT_EQ(levels[i]->IsChest, i + 1 == levels.size()) << "level " << i + 1;
+        }
+        bool elite = false;
+        for (const VOEventableEnemy& enemy : Conf::CombatEventEnemies)
+            elite |= enemy.Event == event.EventId && enemy.Type == VOCombatEnemyType::Elite;
+        EXPECT_TRUE(elite) << event.EventId;
+    }
+
+    // Profile tasks each pay an item of their own.
+    std::set<std::string> prizes;
+    for (const VOProfileTask& task : Conf::ProfileTasks) {
+        ASSERT_TRUE(task.Reward) << task.Kind;
+        EXPECT_TRUE(VOCost::IsProfileItem(task.Reward->Kind)) << task.Reward->Kind;
+        EXPECT_TRUE(prizes.insert(task.Reward->Kind).second) << task.Reward->Kind;
+    }
+}
+
+TEST_F(Shipped, RunsOfferEnoughToEveryClass) {
+    // A spell box throws when a hero finds fewer cards for it than it shows.
+    for (const VOBoardSpellbox& box : Conf::BoardSpellboxes)
+        for (const std::string& heroClass : Conf::HeroClassList) {
+            int cards = 0;
+            for (const std::string& kind : box.CustomSpellsList) {
+                const VOCombatPlayerSpell* spell = Conf::GetCombatPlayerSpell(kind, 1);
+                cards += spell && spell->IsOkHeroClass(heroClass);
+            }
+            EXPECT_GE(cards, box.SpellsCount) << box.Kind << " for a " << heroClass;
+        }
+    // Board buffs that put an effect on the hero have a model only for the four stats.
+    for (const VOBoardBuff& buff : Conf::BoardBuffs)
+        if (buff.Type == BuffType::Effect)
+            EXPECT_THAT(buff.EffectValue.Kind,
+                        testing::AnyOf("damage_buff", "health_buff", "magick_buff", "defence_buff"));
+
+    std::set<std::string> firstMap;
+    std::set<std::string> epic;
+    for (const VOCombatMastery& mastery : Conf::CombatMasteries) {
+        if (mastery.MapIdRequirement <= 1)
+            firstMap.insert(mastery.Kind);
+        if (mastery.Rarity == TRarity::Epic)
+            epic.insert(mastery.Kind);
+    }
+    EXPECT_GE(firstMap.size(), 4u);
+    EXPECT_GE(epic.size(), 3u);
+    EXPECT_GE(Conf::CombatSpheres.size(), 3u);
+    int extras = 0;
+    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
+        extras += blessing.Kind.ends_with("_bonus");
+    EXPECT_GE(extras, 1);
+}
+
+/// Every kind that a player can meet, each of which is its own text key.
+std::vector<std::string> KindsWithTexts() {
+    std::vector<std::string> kinds;
+    const auto add = [&](const std::string& kind) {
+        if (!kind.empty() && !Contains(kinds, kind))
+            kinds.push_back(kind);
+    };
+    for (const std::string& kind : Conf::HeroKindList)
+        add(kind);
+    for (const std::string& kind : Conf::HeroClassList)
+        add(kind);
+    for (const VOCombatPlayerSpell& spell : Conf::CombatPlayerSpells)
+        add(spell.Kind);
+    for (const VOCombatPlayerActiveSpell& spell : Conf::CombatPlayerActiveSpells)
+        add(spell.Kind);
+    for (const VOCombatEnemySpell& spell : Conf::CombatEnemySpells)
+        add(spell.Kind);
+    for (const VOCombatEffect& effect : Conf::CombatEffects)
+        add(effect.Kind);
+    for (const VOCombatEnemy& enemy : Conf::CombatEnemies)
+        add(enemy.Kind);
+    for (const VOEventableEnemy& enemy : Conf::CombatEventEnemies)
+        add(enemy.Kind);
+    for (const VOCombatMastery& mastery : Conf::CombatMasteries)
+        add(mastery.Kind);
+    for (const VOCombatSphere& sphere : Conf::CombatSpheres)
+        add(sphere.Kind);
+    for (const VOBuilding& building : Conf::BuildingList)
+        add(building.Kind);
+    for (const EquipmentType type : EnumValues<EquipmentType>())
+        for (const VOEquipment& item : Conf::GetEquipmentTable(type))
+            add(item.Kind);
+    for (const VOSet& set : Conf::SetsList)
+        add(set.Kind);
+    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
+        add(blessing.Kind);
+    for (const VOShopItem& item : Conf::ShopItems)
+        add(item.Kind);
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes)
+        add(box.Kind);
+    for (const VOProfileItem& item : Conf::ProfileItems) {
+        add(item.Kind);
+        add(item.DescKey);
+    }
+    for (const VONewsItem& item : Conf::NewsItems)
+        add(item.DescKey);
+    for (const VOBoardSpellbox& box : Conf::BoardSpellboxes)
+        add(box.Kind);
+    for (const VOBoardTrap& trap : Conf::BoardTraps)
+        add(trap.Kind);
+    for (const VOBoardBuff& buff : Conf::BoardBuffs)
+        add(buff.Kind);
+    for (const VOBoardChest& chest : Conf::BoardChests)
+        add(chest.Kind);
+    for (const VOBoardPrizeChest& chest : Conf::BoardPrizeChests)
+        add(chest.Kind);
+    for (const VODiceEvent& event : Conf::DiceEvents) {
+        add(event.EventId);
+        add(event.SeasonPassKind);
+    }
+    for (const VODailyEvent& event : Conf::DailyEvents)
+        add(event.EventId);
+    for (const VORegion& region : Conf::RegionsList)
+        add("region" + std::to_string(region.RegionId));
+    for (const std::string& kind : VOCost::ResourcesList)
+        add(kind);
+    for (const VOHeroSkin& skin : Conf::HeroSkinsList) {
+        add(skin.Skin);
+        add(skin.Pack);
+    }
+    for (const VORatingCompetitionSeason& season : Conf::RatingCompetitionSeasons)
+        add("rating_" + season.Boss);
+    return kinds;
+}
+
+/// The "__NAME__" marks that a text fills in.
+std::set<std::string> Placeholders(const std::string& text) {
+    static const std::regex mark("__[A-Z0-9_]+?__");
+    std::set<std::string> marks;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), mark); match != std::sregex_iterator(); ++match)
+        marks.insert(match->str());
+    return marks;
+}
+
+TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {
+    const Lang::Table english = Lang::LoadTable(Lang::Locale::EN);
+    const Lang::Table russian = Lang::LoadTable(Lang::Locale::RU);
+    for (const std::string& kind : KindsWithTexts()) {
+        const auto en = english.find(kind);
+        EXPECT_TRUE(en != english.end() && !en->second.empty()) << "no English text for " << kind;
+        EXPECT_TRUE(russian.contains(kind)) << "no Russian text for " << kind;
+    }
+    for (const auto& [key, text] : english) {
+        const auto ru = russian.find(key);
+        if (ru == russian.end()) {
+            ADD_FAILURE() << "no Russian text for " << key;
+            continue;
+        }
+        EXPECT_FALSE(ru->second.empty()) << key;
+        EXPECT_EQ(Placeholders(text), Placeholders(ru->second)) << key;
+    }
+    for (const auto& [key, text] : russian)
+        EXPECT_TRUE(english.contains(key)) << "no English text for " << key;
+}
+
+} // namespace
+} // namespace vm

@@ -1,0 +1,579 @@
+"""What the player reads, in English and Russian side by side. A kind is its own key; "__VALUE1__" and the like are
+filled in by the game and must appear in both languages."""
+import json
+
+import campaign
+from common import TEXTS, records
+
+HEROES = records("""
+hr_knight | Sir Aldric the Steadfast | Сэр Олдрик Стойкий
+hr_mage | Wenna of the Mists | Венна из Туманов
+hr_knight_holy | Brother Cassel, Oathsworn | Брат Кассель, Давший Обет
+hr_mage_fire | Ysolde Emberhand | Изольда Тлеющая Рука
+hr_mage_naga | Sythra of the Deep Fen | Ситра из Глубокой Топи
+hr_paladin | Dame Orla the Bright | Дама Орла Светлая
+hr_paladin_endurance | Gorrim Stonevow | Горрим Каменный Обет
+hr_assassin | Kaede Nightreed | Каэдэ Ночной Тростник
+knight | Knight | Рыцарь
+mage | Mage | Маг
+paladin | Paladin | Паладин
+assassin | Shadow | Тень
+hr_knight_active | Banner Charge | Натиск под знаменем
+hr_mage_active | Frost Veil | Морозная вуаль
+hr_knight_holy_active | Oath of Light | Клятва света
+hr_mage_fire_active | Cinder Rain | Пепельный дождь
+hr_mage_naga_active | Fen Rot | Гниль топей
+hr_paladin_active | Aegis of Dawn | Эгида рассвета
+hr_paladin_endurance_active | Stonevow | Каменный обет
+hr_assassin_active | Thousand Cuts | Тысяча порезов
+""")
+
+CARDS = records("""
+sp_attack | Strike | Удар
+sp_icearrow | Ice Arrow | Ледяная стрела
+sp_javelin | Javelin | Дротик
+sp_shield_small | Buckler | Малый щит
+sp_heal | Mend | Исцеление
+sp_toxic | Toxic Cloud | Ядовитое облако
+sp_hailarrows | Hail of Arrows | Град стрел
+sp_fireball | Fireball | Огненный шар
+sp_magickwaepon | Runed Edge | Рунный клинок
+sp_shield_strike | Shield Bash | Удар щитом
+sp_piercinglunge | Piercing Lunge | Пронзающий выпад
+sp_stormarrows | Storm of Arrows | Буря стрел
+sp_magickarmor | Warding Robe | Охранное облачение
+sp_elementalpower | Elemental Surge | Прилив стихий
+sp_ice_lightning | Rime Bolt | Иней-молния
+sp_shield_heal | Sheltering Light | Укрывающий свет
+sp_drop_anchor | Drop Anchor | Брошенный якорь
+sp_water_vortex | Whirlpool | Водоворот
+sp_armor_faith | Armour of Faith | Доспех веры
+sp_punish | Punish | Кара
+sp_shield_vengeance | Shield of Vengeance | Щит возмездия
+sp_vigilance | Vigilance | Бдительность
+sp_ninjato | Short Blade | Короткий клинок
+sp_shaken | Throwing Stars | Метательные звёзды
+sp_hankyu | Half Bow | Полулук
+sp_poisonous_kunai | Venom Kunai | Ядовитый кунай
+sp_nemuribi | Sleep Dust | Сонная пыль
+sp_makibishi | Caltrops | Шипы
+sp_torinoko | Smoke Egg | Дымовое яйцо
+sp_addition | Second Wind | Второе дыхание
+sp_actionrecovery | Quick Breath | Быстрый вдох
+sp_reset | Cleanse | Очищение
+sp_quick_cut | Quick Cut | Быстрый порез
+sp_heavy_blow | Heavy Blow | Тяжёлый удар
+sp_wide_swing | Wide Swing | Широкий взмах
+sp_spark | Spark | Искра
+sp_ember | Ember | Уголёк
+sp_pommel_strike | Pommel Strike | Удар навершием
+sp_brace | Brace | Стойка
+sp_sling | Sling | Праща
+sp_high_volley | High Volley | Навесной залп
+sp_hunters_mark | Hunter's Mark | Метка охотника
+sp_hush | Hush | Тишина
+sp_leech_blade | Leech Blade | Клинок-пиявка
+sp_frost_snare | Frost Snare | Морозный силок
+sp_unravel | Unravel | Распутать
+sp_rend | Rend | Разрыв
+sp_chain_spark | Chain Spark | Цепная искра
+sp_wildfire | Wildfire | Лесной пожар
+sp_blight | Blight | Порча
+sp_moonward | Moonward | Лунный оберег
+sp_bewilder | Bewilder | Смятение
+sp_bulwark | Bulwark | Оплот
+sp_recollect | Recollect | Воспоминание
+sp_blade_dance | Blade Dance | Танец клинков
+sp_starfall | Starfall | Звездопад
+sp_banish | Banish | Изгнание
+sp_second_dawn | Second Dawn | Второй рассвет
+sp_long_winter | Long Winter | Долгая зима
+sp_creeping_doom | Creeping Doom | Ползучая гибель
+sp_sanctuary | Sanctuary | Святилище
+card_single | Single use | Одноразовая
+card_exile | Exile | Изгнание
+""")
+
+ENEMIES = records("""
+en_bramble_wolf | Bramble Wolf | Терновый волк
+en_toadcap | Toadcap | Жабий гриб
+en_footpad | Footpad | Разбойник
+en_poacher | Poacher | Браконьер
+en_old_tusk | Old Tusk | Старый Клык
+en_bark_warden | Bark Warden | Страж коры
+en_hedge_witch | Hedge Witch | Плетневая ведьма
+en_web_mother | Web Mother | Мать паутины
+en_thorn_sprite | Thorn Sprite | Шиповой дух
+en_briar_queen | The Briar Queen | Королева терний
+en_rime_wolf | Rime Wolf | Инеистый волк
+en_snow_wisp | Snow Wisp | Снежный огонёк
+en_ice_troll | Ice Troll | Ледяной тролль
+en_frost_seer | Frost Seer | Морозный провидец
+en_hoar_king | The Hoar King | Седой король
+en_dune_raider | Dune Raider | Налётчик дюн
+en_sand_stinger | Sand Stinger | Песчаное жало
+en_tomb_archer | Tomb Archer | Лучник гробниц
+en_dust_caller | Dust Caller | Призыватель пыли
+en_glass_sultan | The Glass Sultan | Стеклянный султан
+en_spore_hulk | Spore Hulk | Спорный громила
+en_ash_bat | Ash Bat | Пепельная мышь
+en_egg_clutch | Egg Clutch | Кладка яиц
+en_cinder_priest | Cinder Priest | Жрец золы
+en_mould_tyrant | The Mould Tyrant | Плесневый тиран
+en_rift_hound | Rift Hound | Гончая разлома
+en_void_eye | Void Eye | Око пустоты
+en_shard_golem | Shard Golem | Осколочный голем
+en_star_imp | Star Imp | Звёздный бесёнок
+en_hollow_regent | The Hollow Regent | Пустой регент
+en_lantern_ghost | Lantern Ghost | Фонарный призрак
+en_masked_blade | Masked Blade | Клинок в маске
+en_river_ogre | River Ogre | Речной огр
+en_paper_fox | Paper Fox | Бумажная лиса
+en_storm_warlord | The Storm Warlord | Владыка бурь
+en_mimic | Mimic | Мимик
+en_mimic_range | Spitting Mimic | Плюющийся мимик
+en_mimic_boss | Mimic Hoard | Мимик-сокровищница
+en_spider_summon | Spiderling | Паучок
+en_totem_mending | Mending Totem | Тотем исцеления
+en_grave_knight | Grave Knight | Могильный рыцарь
+en_fair_jester | The Fair Jester | Ярмарочный шут
+en_unknown | Unknown foe | Неизвестный враг
+sm_attack | Attack | Атака
+sm_smash | Smash | Сокрушение
+sm_venom | Venom Bite | Ядовитый укус
+sm_scorch | Scorch | Опаление
+sm_chill | Chill | Озноб
+sm_hex | Hex | Сглаз
+sm_sap | Sap | Изнурение
+sm_mark | Death Mark | Смертная метка
+sm_wither | Wither | Иссушение
+sm_theft | Pickpocket | Карманник
+sm_vampirism | Drain | Высасывание
+sm_attack_final | Last Stand | Последний рубеж
+sm_mend | Mend Kin | Лечение сородича
+sm_ward | Ward Kin | Оберег сородича
+sm_rage | Rage | Ярость
+sm_taunt | Taunt | Провокация
+sm_brood | Brood | Выводок
+on_death_spawn | On death, __VALUE1__ take its place | После смерти на его место встают: __VALUE1__
+""")
+
+# Each effect reads as what it does; the numbers come from the row that gives it.
+EFFECTS = records("""
+damage_buff | +__VALUE1__% damage | +__VALUE1__% к урону
+magick_buff | +__VALUE1__% magic | +__VALUE1__% к магии
+defence_buff | +__VALUE1__% defence | +__VALUE1__% к защите
+health_buff | +__VALUE1__% health | +__VALUE1__% к здоровью
+luck_buff | +__VALUE1__% luck | +__VALUE1__% к удаче
+life | +__VALUE1__ health | +__VALUE1__ к здоровью
+alldamage | +__VALUE1__% to all damage | +__VALUE1__% ко всему урону
+critdamage | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critchance | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
+resources | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
+postatk_effchance | After an attack, __CHANCE__% chance of an effect | После атаки — шанс __CHANCE__% наложить эффект
+drop_gold_for_kill | +__VALUE1__ gold for each kill | +__VALUE1__ золота за каждое убийство
+mastery_exp_for_kill | +__VALUE1__ mastery experience for each kill | +__VALUE1__ опыта мастерства за каждое убийство
+class_bonus | Class bonus | Бонус класса
+provoke_permanent | Enemies must attack this one | Враги обязаны атаковать эту цель
+spawn_en_spider_summon | __VALUE1__ spiderlings hatch every __VALUE2__ turns | Каждые __VALUE2__ хода вылупляются паучки: __VALUE1__
+defence_blessing | +__VALUE1__% defence | +__VALUE1__% к защите
+life_blessing | +__VALUE1__% health | +__VALUE1__% к здоровью
+alldamage_blessing | +__VALUE1__% to all damage | +__VALUE1__% ко всему урону
+critdamage_blessing | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critchance_blessing | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
+resources_blessing | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
+damage_equipment | +__VALUE1__% damage | +__VALUE1__% к урону
+magick_equipment | +__VALUE1__% magic | +__VALUE1__% к магии
+actionbonus_equipment | +__VALUE1__ action point in the first round | +__VALUE1__ очко действия в первом раунде
+defence_equipment | +__VALUE1__% defence | +__VALUE1__% к защите
+extralife_equipment | Once per run, rise again with __VALUE1__% health | Раз за поход — восстать с __VALUE1__% здоровья
+lifesteal_equipment | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
+evasion_equipment | __VALUE1__% chance to dodge an attack | Шанс __VALUE1__% уклониться от атаки
+allbooster_equipment | +__VALUE1__% to every stat | +__VALUE1__% ко всем параметрам
+fireweapon_equipment | __VALUE1__% chance to set the target alight for __VALUE2__ damage over __VALUE3__ turns | Шанс __VALUE1__% поджечь цель: __VALUE2__ урона за __VALUE3__ хода
+iceweapon_equipment | __VALUE1__% chance to freeze the target for __VALUE2__ turn | Шанс __VALUE1__% заморозить цель на __VALUE2__ ход
+doubleheal_equipment | __VALUE1__% chance to heal twice as much | Шанс __VALUE1__% исцелиться вдвое сильнее
+mastery_multi_equipment | +__VALUE1__% from masteries | +__VALUE1__% к действию мастерства
+mastery_exp_equipment | +__VALUE1__% mastery experience | +__VALUE1__% опыта мастерства
+spheredmg_equipment | +__VALUE1__% damage for each sphere | +__VALUE1__% урона за каждую сферу
+minhpdmg_equipment | +__VALUE1__% damage while below half health | +__VALUE1__% урона, пока здоровья меньше половины
+minhpmdmg_equipment | +__VALUE1__% magic while below half health | +__VALUE1__% магии, пока здоровья меньше половины
+minhpcritch_equipment | +__VALUE1__% critical chance while below half health | +__VALUE1__% к шансу крита, пока здоровья меньше половины
+maxhpdmg_equipment | +__VALUE1__% damage while at full health | +__VALUE1__% урона при полном здоровье
+maxhpmdmg_equipment | +__VALUE1__% magic while at full health | +__VALUE1__% магии при полном здоровье
+maxhpcritch_equipment | +__VALUE1__% critical chance while at full health | +__VALUE1__% к шансу крита при полном здоровье
+discount_equipment | Shops on the board cost __VALUE1__% less | Лавки на поле дешевле на __VALUE1__%
+lvcard_equipment | Start the run with __VALUE1__ card levelled up | Поход начинается с улучшенной картой: __VALUE1__
+treasure_equipment | +__VALUE1__% gold from chests | +__VALUE1__% золота из сундуков
+faststart_equipment | +__VALUE1__ card in the first hand | +__VALUE1__ карта в первой руке
+cardhunter_equipment | +__VALUE1__% chance of rarer cards | +__VALUE1__% к шансу редких карт
+damage | +__VALUE1__% damage for __VALUE2__ turns | +__VALUE1__% к урону на __VALUE2__ хода
+magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ turns | Магический урон снижен на __VALUE1__% на __VALUE2__ хода
+punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ turns | Возвращает __VALUE1__% полученного урона __VALUE2__ хода
+magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ turns | Атаки наносят на __VALUE1__% больше магией __VALUE2__ хода
+elementalpower | Elements strike __VALUE1__% harder for __VALUE2__ turns | Стихии бьют на __VALUE1__% сильнее __VALUE2__ хода
+magickshield | The next magic attack is blocked | Следующая магическая атака блокируется
+invulnerability | Takes no damage for __VALUE1__ turns | Не получает урона __VALUE1__ хода
+extralife | Rises again with __VALUE1__% health | Восстаёт с __VALUE1__% здоровья
+actionbonus | +__VALUE1__ action point | +__VALUE1__ очко действия
+buffcompany | Allies share this blessing | Союзники разделяют это благословение
+defence | +__VALUE1__% defence for __VALUE2__ turns | +__VALUE1__% к защите на __VALUE2__ хода
+provoke_duration | Draws every attack for __VALUE1__ turns | Притягивает все атаки __VALUE1__ хода
+damage_immunity | Immune to the next hit | Невосприимчив к следующему удару
+poison | Poisoned: __VALUE1__ damage over __VALUE2__ turns | Отравление: __VALUE1__ урона за __VALUE2__ хода
+poison_health | Poisoned: loses __VALUE1__% health each turn for __VALUE2__ turns | Отравление: теряет __VALUE1__% здоровья за ход, __VALUE2__ хода
+ignite | Burning: __VALUE1__ damage over __VALUE2__ turns | Горение: __VALUE1__ урона за __VALUE2__ хода
+ignite_physical | Burning: __VALUE1__ damage over __VALUE2__ turns | Горение: __VALUE1__ урона за __VALUE2__ хода
+spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3__ turns | Гниение: __VALUE1__ урона, лечение слабее на __VALUE2__%, __VALUE3__ хода
+freeze | Frozen for __VALUE1__ turn | Заморожен на __VALUE1__ ход
+stun | Stunned for __VALUE1__ turn | Оглушён на __VALUE1__ ход
+burn_ap | Loses __VALUE1__ action point for __VALUE2__ turn | Теряет __VALUE1__ очко действия на __VALUE2__ ход
+weakness | Deals __VALUE1__% less damage for __VALUE2__ turns | Наносит на __VALUE1__% меньше урона __VALUE2__ хода
+silence | Cannot cast specials for __VALUE1__ turns | Не может применять умения __VALUE1__ хода
+madness | __VALUE1__% chance to strike its own side | Шанс __VALUE1__% ударить своих
+transformation | Turned into a harmless beast | Превращён в безобидного зверька
+deathmark | Takes __VALUE1__% more damage for __VALUE2__ turns | Получает на __VALUE1__% больше урона __VALUE2__ хода
+blockhealing | Cannot be healed for __VALUE1__ turns | Не может лечиться __VALUE1__ хода
+highapcost | Cards cost __VALUE1__ more | Карты дороже на __VALUE1__
+freeze_hand | __VALUE1__ card in hand is frozen for __VALUE2__ turn | Заморожена карта в руке: __VALUE1__, на __VALUE2__ ход
+burn_ap_cell | Loses __VALUE1__ action point for __VALUE2__ fights | Теряет __VALUE1__ очко действия на __VALUE2__ боя
+holy_stack | Holy mark: each one makes holy strikes hit harder | Святая метка: каждая усиливает святые удары
+bleeding_stack | Bleeding: __VALUE1__ wounds open | Кровотечение: открытых ран — __VALUE1__
+health_passive | +__VALUE1__ health | +__VALUE1__ к здоровью
+damage_passive | +__VALUE1__ damage | +__VALUE1__ к урону
+magick_passive | +__VALUE1__ magic | +__VALUE1__ к магии
+defence_passive | +__VALUE1__ defence | +__VALUE1__ к защите
+critchance_passive | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
+critdamage_passive | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+luck_passive | +__VALUE1__ luck | +__VALUE1__ к удаче
+""")
+
+# A mastery lasts the run; a sphere is its bought twin. Both read the same.
+BOONS = records("""
+damage | Might | Мощь | +__VALUE1__% damage | +__VALUE1__% к урону
+magick | Lore | Знание | +__VALUE1__% magic | +__VALUE1__% к магии
+defence | Guard | Защита | +__VALUE1__% defence | +__VALUE1__% к защите
+luck | Fortune | Удача | +__VALUE1__% luck | +__VALUE1__% к удаче
+critdamage | Ruin | Разрушение | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critchance | Keen Eye | Зоркий глаз | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
+lifesteal | Thirst | Жажда | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
+evasion | Shadowstep | Шаг в тень | __VALUE1__% chance to dodge | Шанс __VALUE1__% уклониться
+critic | Deadly Aim | Смертельный прицел | +__VALUE1__% critical chance and +__VALUE2__% critical damage | +__VALUE1__% к шансу крита и +__VALUE2__% к критическому урону
+allbooster | Harmony | Гармония | +__VALUE1__% to every stat | +__VALUE1__% ко всем параметрам
+persistence | Persistence | Упорство | +__VALUE1__% damage for each turn of the fight | +__VALUE1__% урона за каждый ход боя
+patronage | Patronage | Покровительство | __VALUE1__% chance to shrug off a harmful effect | Шанс __VALUE1__% сбросить вредный эффект
+rebound | Rebound | Отдача | Returns __VALUE1__% of the damage taken | Возвращает __VALUE1__% полученного урона
+fireweapon | Flame Edge | Пламенный клинок | __VALUE1__% chance to burn for __VALUE2__ over __VALUE3__ turns | Шанс __VALUE1__% поджечь: __VALUE2__ урона за __VALUE3__ хода
+iceweapon | Frost Edge | Морозный клинок | __VALUE1__% chance to freeze for __VALUE2__ turn | Шанс __VALUE1__% заморозить на __VALUE2__ ход
+toxicweapon | Venom Edge | Ядовитый клинок | __VALUE1__% chance to poison for __VALUE2__ to __VALUE3__ over __VALUE4__ turns | Шанс __VALUE1__% отравить: от __VALUE2__ до __VALUE3__ урона за __VALUE4__ хода
+forcewave | Force Wave | Волна силы | A wave of force | Волна силы
+actionbonus | Haste | Спешка | +__VALUE1__ action point | +__VALUE1__ очко действия
+""")
+
+GEAR = records("""
+wp_dagger | Squire's Dagger | Кинжал оруженосца
+wp_oakblade | Oakheart Blade | Клинок дубового сердца
+wp_moonsabre | Moon Sabre | Лунная сабля
+wp_kingsbane | Kingsbane | Погибель королей
+wp_dawnfang | Dawnfang | Клык рассвета
+gl_mitts | Leather Mitts | Кожаные рукавицы
+gl_archer | Archer's Gloves | Перчатки лучника
+gl_duelist | Duelist's Gloves | Перчатки дуэлянта
+gl_wyrmhide | Wyrmhide Gauntlets | Рукавицы из кожи змея
+gl_starforged | Starforged Gauntlets | Звёздокованые рукавицы
+am_acorn | Acorn Charm | Желудёвый оберег
+am_amber | Amber Drop | Янтарная капля
+am_tidepearl | Tide Pearl | Жемчужина прилива
+am_sunstone | Sunstone | Солнечный камень
+am_worldseed | Worldseed | Семя мира
+hl_cap | Felt Cap | Войлочная шапка
+hl_foresthood | Forest Hood | Лесной капюшон
+hl_owlhelm | Owl Helm | Совиный шлем
+hl_warcrown | War Crown | Боевой венец
+hl_starcrown | Star Crown | Звёздный венец
+ar_jerkin | Patched Jerkin | Латаная куртка
+ar_ranger | Ranger's Coat | Куртка следопыта
+ar_scalemail | Scale Mail | Чешуйчатый доспех
+ar_wyrmplate | Wyrmplate | Латы змея
+ar_starplate | Starplate | Звёздные латы
+bt_wayfarer | Wayfarer's Boots | Сапоги странника
+bt_ranger | Ranger's Boots | Сапоги следопыта
+bt_mistwalkers | Mistwalkers | Туманные поступи
+bt_wyrmstride | Wyrmstride | Поступь змея
+bt_starstride | Starstride | Звёздная поступь
+set_ranger | The Ranger's Kit | Снаряжение следопыта
+set_wyrm | The Wyrm's Hide | Шкура змея
+set_star | The Star Regalia | Звёздные регалии
+""")
+# Specials come in one kind for each class.
+SPECIAL_GRADES = records("""
+worn | Worn | Потёртый
+fine | Fine | Добротный
+runed | Runed | Рунный
+royal | Royal | Королевский
+elder | Elder | Древний
+""")
+SPECIAL_ITEMS = records("""
+knight | Banner | стяг
+mage | Grimoire | гримуар
+paladin | Reliquary | ковчег
+assassin | Smoke Pouch | дымный мешочек
+""")
+
+CASTLE = records("""
+bl_town_hall | Town Hall | Ратуша
+bl_store_mdust | Dust Vault | Хранилище пыли
+bl_camp | Camp | Лагерь
+bl_library | Library | Библиотека
+bl_forge | Forge | Кузница
+bl_portal | Portal | Портал
+bl_mine_power | Dust Mine | Пылевая шахта
+ad_damage | Blessing of Might | Благословение мощи
+ad_defence | Blessing of the Shield | Благословение щита
+ad_resources | Blessing of Plenty | Благословение изобилия
+ad_life_bonus | Gift of Life | Дар жизни
+ad_damage_bonus | Gift of Might | Дар мощи
+ad_armorboost_bonus | Gift of Iron | Дар железа
+ad_chancecrit_bonus | Gift of the Keen Eye | Дар зоркости
+ad_damagecrit_bonus | Gift of Ruin | Дар разрушения
+ad_resources_bonus | Gift of Plenty | Дар изобилия
+""")
+
+SHOP = records("""
+sh_ads_bonuses | Free Gifts | Бесплатные подарки
+sh_chest_squire | Squire's Chest | Сундук оруженосца
+sh_offer_scholar | Scholar's Bundle | Набор учёного
+sh_building_resource_1 | Pouch of Dust | Мешочек пыли
+sh_building_resource_2 | Sack of Dust | Мешок пыли
+sh_building_resource_3 | Cart of Dust | Телега пыли
+sh_vip_1 | Patron I | Покровитель I
+sh_vip_2 | Patron II | Покровитель II
+sh_vip_3 | Patron III | Покровитель III
+sh_vip_4 | Patron IV | Покровитель IV
+sh_vip_5 | Patron V | Покровитель V
+sh_lb_chest_1 | Iron Chest | Железный сундук
+sh_lb_chest_2 | Silver Chest | Серебряный сундук
+sh_lb_chest_3 | Royal Chest | Королевский сундук
+sh_lb_chest_4 | Dragon Chest | Драконий сундук
+sh_lb_book_1 | Apprentice's Tome | Фолиант ученика
+sh_lb_book_2 | Scholar's Tome | Фолиант учёного
+sh_lb_book_3 | Archmage's Tome | Фолиант архимага
+sh_lb_mdust | Dust Barrel | Бочонок пыли
+sh_lb_hero | Hall of Heroes | Зал героев
+sh_lbgr_ammunition | Gear | Снаряжение
+sh_lbgr_cards | Cards | Карты
+sh_lbgr_mdust | Magic Dust | Волшебная пыль
+sh_lbgr_hero_cards | Heroes | Герои
+""")
+
+PROFILE = records("""
+avatar_default | Traveller | Путник
+frame_default | Plain Frame | Простая рамка
+banner_default | Plain Banner | Простое знамя
+ribbon_default | Plain Ribbon | Простая лента
+status_default | Newcomer | Новичок
+avatar_alchemist | Alchemist | Алхимик
+frame_dust | Dusty Frame | Пыльная рамка
+frame_crystal | Crystal Frame | Хрустальная рамка
+ribbon_champion | Champion's Ribbon | Лента чемпиона
+banner_arena | Arena Banner | Знамя арены
+status_hunter | Bounty Hunter | Охотник за головами
+ribbon_diligent | Diligent Ribbon | Лента усердия
+banner_hearth | Hearth Banner | Знамя очага
+status_wayfarer | Wayfarer | Странник
+avatar_mage | Mistcaller | Призывательница тумана
+avatar_default_desc | Everyone starts somewhere. | Все с чего-то начинают.
+frame_default_desc | A frame for any face. | Рамка для любого лица.
+banner_default_desc | Your colours, plain and proud. | Ваши цвета, простые и гордые.
+ribbon_default_desc | A ribbon for the road. | Лента в дорогу.
+status_default_desc | Fresh from the village gate. | Только что из деревенских ворот.
+avatar_alchemist_desc | Spend 10,000 magic dust. | Потратьте 10 000 волшебной пыли.
+frame_dust_desc | Spend a million magic dust. | Потратьте миллион волшебной пыли.
+frame_crystal_desc | Spend 500 crystals. | Потратьте 500 кристаллов.
+ribbon_champion_desc | Take first place in a competition. | Займите первое место в состязании.
+banner_arena_desc | Fight 10 competition battles. | Проведите 10 боёв состязания.
+status_hunter_desc | Complete 25 contracts. | Выполните 25 контрактов.
+ribbon_diligent_desc | Complete 100 daily quests. | Выполните 100 ежедневных заданий.
+banner_hearth_desc | Take 30 login rewards. | Получите 30 наград за вход.
+status_wayfarer_desc | Win all 75 levels on Normal. | Пройдите все 75 уровней на обычной сложности.
+avatar_mage_desc | Unlock the mage. | Откройте мага.
+news_1 | Welcome to Vellmoor! The fair has come to town: roll the dice every day for prizes. | Добро пожаловать в Веллмур! В город приехала ярмарка: бросайте кости каждый день и выигрывайте призы.
+""")
+
+BOARD = records("""
+common_box | Spell Crate | Ящик заклинаний
+choice_box | Spell Chest | Сундук заклинаний
+secret_box | Hidden Cache | Тайник
+box_souls | Box of Souls | Шкатулка душ
+passive_magic_box | Arcane Satchel | Тайная сумка
+epic_box_31 | Gilded Coffer | Золочёный ларец
+levelup_box_any | Tutor's Box | Ларец наставника
+lunge_box | Fencer's Case | Футляр фехтовальщика
+storm_box | Archer's Quiver | Колчан лучника
+secret_spells | Thieving Wind | Воровской ветер
+secret_damage | Pitfall | Волчья яма
+secret_debuff_ap | Sapping Mire | Изнуряющая топь
+secret_heal | Hidden Spring | Скрытый родник
+spring | Spring | Родник
+gold1 | Coin Purse | Кошелёк
+gold2 | Small Chest | Малый сундук
+gold3 | Chest | Сундук
+gold4 | Great Chest | Большой сундук
+gold5 | Hoard | Клад
+equip_random_common | Gear Chest | Сундук со снаряжением
+hero_card_random | Hero Chest | Сундук героя
+card_random | Card Chest | Сундук с картами
+ev_fair | The Dice Fair | Ярмарка костей
+ev_season_pass_fair | Fair Pass | Пропуск ярмарки
+ev_welcome | Welcome Week | Неделя приветствия
+""")
+
+REGIONS = records("""
+region1 | Hollowmere | Тихая Заводь
+region2 | The Bramblewood | Терновый лес
+region3 | Rimefell | Инеистые Кручи
+region4 | The Ochre Wastes | Охристые Пустоши
+region5 | Ashen Fen | Пепельная Топь
+region6 | The Shattered Reach | Расколотый Предел
+region7 | Isles of the Paper Moon | Острова Бумажной Луны
+""")
+
+# The names of what can be paid, held or won.
+RESOURCES = records("""
+exp | Experience | Опыт
+prize_chest | Prize Chest | Призовой сундук
+card | Card | Карта
+weapon | Weapon | Оружие
+armor | Armour | Доспех
+mdust | Magic Dust | Волшебная пыль
+crystal | Crystals | Кристаллы
+energy | Energy | Энергия
+steel | Steel | Сталь
+silver | Silver | Серебро
+mithril | Mithril | Мифрил
+duranium | Duranium | Дюраний
+vibranium | Starmetal | Звёздный металл
+token_hero | Hero Token | Жетон героя
+event_coin | Fair Coin | Ярмарочная монета
+event_dice | Die | Кость
+event_point | Fair Point | Очко ярмарки
+gold | Gold | Золото
+shard_common | Common Shard | Обычный осколок
+shard_rare | Rare Shard | Редкий осколок
+shard_epic | Epic Shard | Эпический осколок
+shard_legend | Legendary Shard | Легендарный осколок
+mastery_exp | Mastery Experience | Опыт мастерства
+key_lb_chest_1 | Iron Key | Железный ключ
+key_lb_chest_2 | Silver Key | Серебряный ключ
+key_lb_chest_3 | Royal Key | Королевский ключ
+key_lb_chest_4 | Dragon Key | Драконий ключ
+key_lb_book_1 | Apprentice's Bookmark | Закладка ученика
+key_lb_book_2 | Scholar's Bookmark | Закладка учёного
+key_lb_book_3 | Archmage's Bookmark | Закладка архимага
+""")
+
+# The lines that the rules speak for themselves.
+LINES = records("""
+bt_ok | OK | ОК
+bt_yes | Yes | Да
+bt_no | No | Нет
+bt_cancel | Cancel | Отмена
+or | or | или
+req_region | Win level __VALUE__ | Пройдите уровень __VALUE__
+req_build | Build the __VALUE__ | Постройте: __VALUE__
+req_hero_card | Find the card of __VALUE__ | Найдите карту героя: __VALUE__
+req_unknown | Not yet | Пока недоступно
+lb_subscription_required | Needs the Patron's subscription | Нужна подписка покровителя
+msg_block | Blocked | Блок
+msg_shield_block | Shielded | Щит
+msg_crit_damage | __VALUE__! | __VALUE__!
+msg_miss | Miss | Промах
+msg_heal_double | Double heal! | Двойное лечение!
+msg_patronage | Shrugged off | Сброшено
+msg_error | Something went wrong: __VALUE__ | Что-то пошло не так: __VALUE__
+exile_cards_restored | Exiled cards return to your deck | Изгнанные карты вернулись в колоду
+lb_round | Round __VALUE__ | Раунд __VALUE__
+lb_round_final | Final round | Последний раунд
+resurrection_hp | Rise again with __VALUE__ health? | Восстать с __VALUE__ здоровья?
+ad_not_ready | No advert is ready yet. Try again in a moment. | Реклама ещё не готова. Попробуйте чуть позже.
+activate_promo_code_failed | That code does not work. | Этот код не действует.
+rewatch_time | Again in __VALUE__ | Снова через __VALUE__
+ask_exit_game | Leave Vellmoor for now? | Покинуть Веллмур?
+ask_exit_game_title | Leaving? | Уходите?
+""")
+
+# A quest's progress and target fill in its line.
+DAILY = records("""
+UseMagickCards | Play magic cards: __VALUE1__/__VALUE2__ | Сыграйте магические карты: __VALUE1__/__VALUE2__
+UsePhysicalCards | Play physical cards: __VALUE1__/__VALUE2__ | Сыграйте физические карты: __VALUE1__/__VALUE2__
+UseFreeCards | Play free cards: __VALUE1__/__VALUE2__ | Сыграйте бесплатные карты: __VALUE1__/__VALUE2__
+UseHealingCards | Play healing cards: __VALUE1__/__VALUE2__ | Сыграйте карты лечения: __VALUE1__/__VALUE2__
+KillEnemies | Defeat enemies: __VALUE1__/__VALUE2__ | Победите врагов: __VALUE1__/__VALUE2__
+KillBosses | Defeat bosses: __VALUE1__/__VALUE2__ | Победите боссов: __VALUE1__/__VALUE2__
+OpenCardChests | Open card chests: __VALUE1__/__VALUE2__ | Откройте сундуки с картами: __VALUE1__/__VALUE2__
+OpenEquipChests | Open gear chests: __VALUE1__/__VALUE2__ | Откройте сундуки со снаряжением: __VALUE1__/__VALUE2__
+CompleteContracts | Fulfil contracts: __VALUE1__/__VALUE2__ | Выполните контракты: __VALUE1__/__VALUE2__
+CompleteLevels | Win levels: __VALUE1__/__VALUE2__ | Пройдите уровни: __VALUE1__/__VALUE2__
+IgniteEnemies | Set enemies alight: __VALUE1__/__VALUE2__ | Подожгите врагов: __VALUE1__/__VALUE2__
+PoisonEnemies | Poison enemies: __VALUE1__/__VALUE2__ | Отравите врагов: __VALUE1__/__VALUE2__
+FreezeEnemies | Freeze enemies: __VALUE1__/__VALUE2__ | Заморозьте врагов: __VALUE1__/__VALUE2__
+StunEnemies | Stun enemies: __VALUE1__/__VALUE2__ | Оглушите врагов: __VALUE1__/__VALUE2__
+ActivateBlessings | Take blessings: __VALUE1__/__VALUE2__ | Примите благословения: __VALUE1__/__VALUE2__
+WatchAds | Watch adverts: __VALUE1__/__VALUE2__ | Посмотрите рекламу: __VALUE1__/__VALUE2__
+""")
+# The steps of a profile task show how far the player has come.
+PROFILE_TASKS = records("""
+spend_mdust | Magic dust spent: __CUR__/__REQ__ | Потрачено волшебной пыли: __CUR__/__REQ__
+spend_crystal | Crystals spent: __CUR__/__REQ__ | Потрачено кристаллов: __CUR__/__REQ__
+complete_rating_place_1 | First places in competitions: __CUR__/__REQ__ | Первые места в состязаниях: __CUR__/__REQ__
+complete_rating_combat | Competition battles: __CUR__/__REQ__ | Бои состязаний: __CUR__/__REQ__
+complete_contract | Contracts fulfilled: __CUR__/__REQ__ | Выполнено контрактов: __CUR__/__REQ__
+complete_daily_quest | Daily quests done: __CUR__/__REQ__ | Выполнено ежедневных заданий: __CUR__/__REQ__
+take_daily_reward | Login rewards taken: __CUR__/__REQ__ | Получено наград за вход: __CUR__/__REQ__
+complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на обычной сложности: __CUR__/__REQ__
+unlock_hero_class_mage | Mages unlocked: __CUR__/__REQ__ | Открыто магов: __CUR__/__REQ__
+""")
+SKIN_PARTS = {"body": ("Gilded Mantle", "Позолоченная мантия"), "head": ("Gilded Crest", "Позолоченный гребень"),
+              "weapon": ("Gilded Arms", "Позолоченное оружие")}
+
+
+def write():
+    texts = {"EN": {}, "RU": {}}
+
+    def add(key, en, ru):
+        assert key not in texts["EN"], f"text {key} written twice"
+        texts["EN"][key], texts["RU"][key] = en, ru
+
+    for group in (HEROES, CARDS, ENEMIES, EFFECTS, GEAR, CASTLE, SHOP, PROFILE, BOARD, REGIONS, LINES):
+        for key, en, ru in group:
+            add(key, en, ru)
+    for name, en, ru, en_text, ru_text in BOONS:
+        for family, en_family, ru_family in (("mastery", "Mastery", "Мастерство"), ("sphere", "Sphere", "Сфера")):
+            kind = f"{name}_{family}"
+            if kind not in texts["EN"]:
+                add(kind, en_text, ru_text)
+            add(kind + "_name", f"{en_family} of {en}", f"{ru_family}: {ru}")
+    for grade, en_grade, ru_grade in SPECIAL_GRADES:
+        for hero_class, en_item, ru_item in SPECIAL_ITEMS:
+            add(f"spec_{grade}_{hero_class}", f"{en_grade} {en_item}", f"{ru_grade} {ru_item}")
+    for kind, en, ru in RESOURCES:
+        if kind not in texts["EN"]:
+            add(kind, en, ru)
+        add(f"lb_not_enough_{kind}", f"Not enough {en.lower()}", f"Не хватает: {ru.lower()}")
+    for kind, en, ru in HEROES[:8]:
+        stat = ("magic", "к магии") if "mage" in kind else ("damage", "к урону")
+        add(f"class_bonus_{kind}_flytext", f"Class bonus: +__VALUE1__ {stat[0]}, +__VALUE2__ health, heal __VALUE3__",
+            f"Бонус класса: +__VALUE1__ {stat[1]}, +__VALUE2__ к здоровью, лечение __VALUE3__")
+    for task, en, ru in DAILY:
+        add("Daily" + task, en, ru)
+    for task, en, ru in PROFILE_TASKS:
+        add(f"profile_task_{task}_desc", en, ru)
+    for kind, en, ru in HEROES[:8]:
+        for part, (en_part, ru_part) in SKIN_PARTS.items():
+            add(f"sk_{kind}_gilded_{part}", en_part, ru_part)
+        add(f"pack_{kind}_gilded", f"Gilded {en.split(',')[0].split(' the ')[0]}", f"Позолоченный облик: {ru}")
+    for boss in campaign.RIVALS:
+        _, en, ru = next(row for row in ENEMIES if row[0] == boss)
+        add("rating_" + boss, en, ru)
+    for language, table in texts.items():
+        TEXTS[f"{language}/content.json"] = json.dumps(table, ensure_ascii=False, indent=1) + "\n"
