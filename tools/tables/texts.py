@@ -2,7 +2,10 @@
 filled in by the game and must appear in both languages."""
 import json
 
+import re
+
 import campaign
+import cards
 from common import TEXTS, records
 
 HEROES = records("""
@@ -158,7 +161,8 @@ sm_brood | Brood | Выводок
 on_death_spawn | On death, __VALUE1__ take its place | После смерти на его место встают: __VALUE1__
 """)
 
-# Each effect reads as what it does; the numbers come from the row that gives it.
+# Each effect reads as what it does; the numbers come from the row that gives it. An item's special is shown after
+# a sign of its own, so those begin with the number.
 EFFECTS = records("""
 damage_buff | +__VALUE1__% damage | +__VALUE1__% к урону
 magick_buff | +__VALUE1__% magic | +__VALUE1__% к магии
@@ -182,31 +186,31 @@ alldamage_blessing | +__VALUE1__% to all damage | +__VALUE1__% ко всему �
 critdamage_blessing | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
 critchance_blessing | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
 resources_blessing | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
-damage_equipment | +__VALUE1__% damage | +__VALUE1__% к урону
-magick_equipment | +__VALUE1__% magic | +__VALUE1__% к магии
-actionbonus_equipment | +__VALUE1__ action point in the first round | +__VALUE1__ очко действия в первом раунде
-defence_equipment | +__VALUE1__% defence | +__VALUE1__% к защите
+damage_equipment | __VALUE1__% damage | __VALUE1__% к урону
+magick_equipment | __VALUE1__% magic | __VALUE1__% к магии
+actionbonus_equipment | __VALUE1__ action point in the first round | __VALUE1__ очко действия в первом раунде
+defence_equipment | __VALUE1__% defence | __VALUE1__% к защите
 extralife_equipment | Once per run, rise again with __VALUE1__% health | Раз за поход — восстать с __VALUE1__% здоровья
 lifesteal_equipment | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
 evasion_equipment | __VALUE1__% chance to dodge an attack | Шанс __VALUE1__% уклониться от атаки
-allbooster_equipment | +__VALUE1__% to every stat | +__VALUE1__% ко всем параметрам
+allbooster_equipment | __VALUE1__% to every stat | __VALUE1__% ко всем параметрам
 fireweapon_equipment | __VALUE1__% chance to set the target alight for __VALUE2__ damage over __VALUE3__ turns | Шанс __VALUE1__% поджечь цель: __VALUE2__ урона за __VALUE3__ хода
 iceweapon_equipment | __VALUE1__% chance to freeze the target for __VALUE2__ turn | Шанс __VALUE1__% заморозить цель на __VALUE2__ ход
 doubleheal_equipment | __VALUE1__% chance to heal twice as much | Шанс __VALUE1__% исцелиться вдвое сильнее
-mastery_multi_equipment | +__VALUE1__% from masteries | +__VALUE1__% к действию мастерства
-mastery_exp_equipment | +__VALUE1__% mastery experience | +__VALUE1__% опыта мастерства
-spheredmg_equipment | +__VALUE1__% damage for each sphere | +__VALUE1__% урона за каждую сферу
-minhpdmg_equipment | +__VALUE1__% damage while below half health | +__VALUE1__% урона, пока здоровья меньше половины
-minhpmdmg_equipment | +__VALUE1__% magic while below half health | +__VALUE1__% магии, пока здоровья меньше половины
-minhpcritch_equipment | +__VALUE1__% critical chance while below half health | +__VALUE1__% к шансу крита, пока здоровья меньше половины
-maxhpdmg_equipment | +__VALUE1__% damage while at full health | +__VALUE1__% урона при полном здоровье
-maxhpmdmg_equipment | +__VALUE1__% magic while at full health | +__VALUE1__% магии при полном здоровье
-maxhpcritch_equipment | +__VALUE1__% critical chance while at full health | +__VALUE1__% к шансу крита при полном здоровье
+mastery_multi_equipment | __VALUE1__% from masteries | __VALUE1__% к действию мастерства
+mastery_exp_equipment | __VALUE1__% mastery experience | __VALUE1__% опыта мастерства
+spheredmg_equipment | __VALUE1__% damage for each sphere | __VALUE1__% урона за каждую сферу
+minhpdmg_equipment | __VALUE1__% damage while below half health | __VALUE1__% урона, пока здоровья меньше половины
+minhpmdmg_equipment | __VALUE1__% magic while below half health | __VALUE1__% магии, пока здоровья меньше половины
+minhpcritch_equipment | __VALUE1__% critical chance while below half health | __VALUE1__% к шансу крита, пока здоровья меньше половины
+maxhpdmg_equipment | __VALUE1__% damage while at full health | __VALUE1__% урона при полном здоровье
+maxhpmdmg_equipment | __VALUE1__% magic while at full health | __VALUE1__% магии при полном здоровье
+maxhpcritch_equipment | __VALUE1__% critical chance while at full health | __VALUE1__% к шансу крита при полном здоровье
 discount_equipment | Shops on the board cost __VALUE1__% less | Лавки на поле дешевле на __VALUE1__%
 lvcard_equipment | Start the run with __VALUE1__ card levelled up | Поход начинается с улучшенной картой: __VALUE1__
-treasure_equipment | +__VALUE1__% gold from chests | +__VALUE1__% золота из сундуков
-faststart_equipment | +__VALUE1__ card in the first hand | +__VALUE1__ карта в первой руке
-cardhunter_equipment | +__VALUE1__% chance of rarer cards | +__VALUE1__% к шансу редких карт
+treasure_equipment | __VALUE1__% gold from chests | __VALUE1__% золота из сундуков
+faststart_equipment | __VALUE1__ card in the first hand | __VALUE1__ карта в первой руке
+cardhunter_equipment | __VALUE1__% chance of rarer cards | __VALUE1__% к шансу редких карт
 damage | +__VALUE1__% damage for __VALUE2__ turns | +__VALUE1__% к урону на __VALUE2__ хода
 magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ turns | Магический урон снижен на __VALUE1__% на __VALUE2__ хода
 punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ turns | Возвращает __VALUE1__% полученного урона __VALUE2__ хода
@@ -533,8 +537,81 @@ take_daily_reward | Login rewards taken: __CUR__/__REQ__ | Получено на
 complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на обычной сложности: __CUR__/__REQ__
 unlock_hero_class_mage | Mages unlocked: __CUR__/__REQ__ | Открыто магов: __CUR__/__REQ__
 """)
+PROFILE_TABS = records("""
+avatar | Avatars | Аватары
+frame | Frames | Рамки
+banner | Banners | Знамёна
+ribbon | Ribbons | Ленты
+status | Titles | Титулы
+""")
 SKIN_PARTS = {"body": ("Gilded Mantle", "Позолоченная мантия"), "head": ("Gilded Crest", "Позолоченный гребень"),
               "weapon": ("Gilded Arms", "Позолоченное оружие")}
+
+# How a card's actions read. "#" stands for the next number of the card, counted across all its actions.
+VERBS = {
+    "phys_damage": ("Deal # damage{to}.", "Наносит # урона{to}."),
+    "magick_damage": ("Deal # magic damage{to}.", "Наносит # магического урона{to}."),
+    "holy_damage": ("Deal # holy damage{to} and leave # holy marks.",
+                    "Наносит # святого урона{to} и оставляет святые метки: #."),
+    "phys_shield_damage": ("Deal # damage{to}, more for every point of your shield.",
+                           "Наносит # урона{to}, больше за каждое очко вашего щита."),
+    "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
+                              "Наносит # урона{to} и лечит на #% от него."),
+    "heal_self": ("Heal # health.", "Восстанавливает # здоровья."),
+    "shield_self": ("Gain # shield.", "Даёт # щита."),
+    "recover_ap": ("Regain # action points.", "Возвращает очки действия: #."),
+    "exile": ("Return your exiled cards to the deck.", "Возвращает изгнанные карты в колоду."),
+    "kill": ("Destroy the enemy outright.", "Мгновенно уничтожает врага."),
+    "custom": ("Draw # more cards.", "Берёт ещё карт: #."),
+}
+TARGETS = {
+    "any_enemy": (" to an enemy", " врагу"), "enemy": (" to an enemy", " врагу"),
+    "all_enemies": (" to all enemies", " всем врагам"),
+    "enemy_vertical_line": (" to an enemy and the one behind it", " врагу и тому, кто стоит за ним"),
+    "enemy_front_row": (" to the front row", " первому ряду врагов"),
+    "enemy_rear_row": (" to the rear row", " второму ряду врагов"),
+    "any_simple_enemy": (" to an enemy that is not a boss", " врагу, который не босс"),
+    "any_enemy_not_totem": (" to an enemy that is not a totem", " врагу, который не тотем"),
+}
+
+
+def numbered(text, start):
+    """Puts the card's own numbers in place of "#" or an effect's "__VALUEn__", from start on."""
+    count = 0
+
+    def next_value(_):
+        nonlocal count
+        count += 1
+        return f"__VALUE{start + count}__"
+    return re.sub(r"#|__VALUE\d__", next_value, text), count
+
+
+def card_text(targeting, text):
+    """The English and Russian descriptions of a card's actions."""
+    effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
+    lines, used = [[], []], 0
+    for action in text.split(","):
+        verb, *values = action.split()
+        if verb.startswith("effect_"):
+            kind, values = values[0], values[1:]
+            on = ("On the target: ", "На цель: ") if verb == "effect_target" else ("On you: ", "На вас: ")
+            forms = [f"{on[i]}{effects[kind][i][0].lower()}{effects[kind][i][1:]}." for i in (0, 1)]
+        elif verb == "cleanse":
+            forms = (["Remove a blessing from an enemy.", "Снимает с врага благословение."]
+                     if "positive" in targeting else ["Remove a harmful effect from you.", "Снимает с вас вредный эффект."])
+        else:
+            to = TARGETS.get(targeting, ("", ""))
+            if targeting.startswith("random_enemy_"):
+                hits = targeting.rsplit("_", 1)[1]
+                to = (f" to random enemies, {hits} times", f" случайным врагам {hits} раза")
+            forms = [form.replace("{to}", to[i]) for i, form in enumerate(VERBS[verb])]
+        shown = 0 if verb in ("exile", "kill", "cleanse") else len(values)
+        for i in (0, 1):
+            line, count = numbered(forms[i], used)
+            assert count == shown, f"{action}: {count} numbers written for {shown}"
+            lines[i].append(line)
+        used += shown
+    return " ".join(lines[0]), " ".join(lines[1])
 
 
 def write():
@@ -564,6 +641,14 @@ def write():
         stat = ("magic", "к магии") if "mage" in kind else ("damage", "к урону")
         add(f"class_bonus_{kind}_flytext", f"Class bonus: +__VALUE1__ {stat[0]}, +__VALUE2__ health, heal __VALUE3__",
             f"Бонус класса: +__VALUE1__ {stat[1]}, +__VALUE2__ к здоровью, лечение __VALUE3__")
+    for kind, en, ru in EFFECTS:
+        if kind in cards.EFFECTS["negative"]:
+            add(f"postatk_effchance_{kind}", f"After an attack, a __CHANCE__% chance of this: {en[0].lower()}{en[1:]}",
+                f"После атаки с шансом __CHANCE__%: {ru[0].lower()}{ru[1:]}")
+    for tab, en, ru in PROFILE_TABS:
+        add(f"profile_tab_{tab}", en, ru)
+    for kind, _, _, _, _, targeting, text in cards.CARDS:
+        add(f"sp_{kind}_desc", *card_text(targeting, text))
     for task, en, ru in DAILY:
         add("Daily" + task, en, ru)
     for task, en, ru in PROFILE_TASKS:

@@ -370,7 +370,8 @@ TEST_F(Shipped, CardsCoverTheStartingDecksWithFullLadders) {
     }
     EXPECT_EQ(starting.size(), 27u);
 
-    const std::set<std::string> custom{"sp_addition", "sp_reset", "sp_actionrecovery"};
+    // Only this card has a rule for its custom action; the other kinds that may carry one only show an error.
+    const std::set<std::string> custom{"sp_addition"};
     const std::map<TRarity, int> caps{
         {TRarity::Common, 40}, {TRarity::Rare, 33}, {TRarity::Epic, 26}, {TRarity::Legend, 20}};
     std::map<TRarity, int> upgradable;
@@ -429,6 +430,10 @@ TEST_F(Shipped, EffectsEnemiesAndCellContentsAreThoseThatTheRulesAskFor) {
     EXPECT_TRUE(totem);
     EXPECT_TRUE(elite);
     EXPECT_NE(Conf::GetCombatEnemySpell("sm_attack", TRarity::Common), nullptr);
+    const std::set<std::string> customSpecials{"sm_theft", "sm_vampirism", "sm_attack_final"};
+    for (const VOCombatEnemySpell& spell : Conf::CombatEnemySpells)
+        if (spell.IsCustom())
+            EXPECT_TRUE(customSpecials.contains(spell.Kind)) << "no rule plays the custom action of " << spell.Kind;
     for (const VOCombatEnemySpell& spell : Conf::CombatEnemySpells)
         for (const VOCombatSpellAction& action : spell.Actions)
             if (const auto* summon = action.TryAs<SpellActionKindValue>())
@@ -734,6 +739,49 @@ std::set<std::string> Placeholders(const std::string& text) {
     for (auto match = std::sregex_iterator(text.begin(), text.end(), mark); match != std::sregex_iterator(); ++match)
         marks.insert(match->str());
     return marks;
+}
+
+/// How many numbers a card's hint fills in: each action gives its own, counted on across the actions.
+int HintValues(const VOCombatPlayerSpell& spell) {
+    int count = 0;
+    for (const VOCombatSpellAction& action : spell.Actions) {
+        switch (action.Action) {
+        case SpellAction::HolyDamageTarget:
+        case SpellAction::PhysicalLifestealDamageTarget:
+        case SpellAction::SummonEnemy:
+            count += 2;
+            break;
+        case SpellAction::EffectTarget:
+        case SpellAction::EffectSelf:
+            count += SizeOf(action.As<SpellActionEffectValue>().Values);
+            break;
+        case SpellAction::Custom:
+            count += SizeOf(action.As<SpellActionCustomValue>().Values);
+            break;
+        case SpellAction::ReturnFromExile:
+        case SpellAction::Cleanse:
+        case SpellAction::Kill:
+            break;
+        default:
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(Shipped, ACardsDescriptionShowsEachOfItsNumbers) {
+    const Lang::Table english = Lang::LoadTable(Lang::Locale::EN);
+    for (const std::string& kind : Conf::CombatSpellsList) {
+        const auto text = english.find(kind + "_desc");
+        if (text == english.end()) {
+            ADD_FAILURE() << "no description of " << kind;
+            continue;
+        }
+        std::set<std::string> expected;
+        for (int i = 1; i <= HintValues(*Conf::GetCombatPlayerSpell(kind, 1)); ++i)
+            expected.insert("__VALUE" + std::to_string(i) + "__");
+        EXPECT_EQ(Placeholders(text->second), expected) << kind;
+    }
 }
 
 TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {

@@ -1,3 +1,4 @@
+#include "kit/lang.h"
 #include "rules/config/effect_desc.h"
 #include "rules/config/requirement.h"
 #include "rules/util/lang_helper.h"
@@ -13,36 +14,44 @@ struct LangHelperTest : testing::Test {
     Sandbox sandbox;
 };
 
-// The game's texts are not shipped yet, so a text shows as "#" and its key: these tests read which key was chosen.
+// These read which key was chosen and what was filled in, whatever the shipped text says.
 TEST_F(LangHelperTest, ARequirementListIsJoinedByOr) {
     const VORequirement level = VORequirement::CreateLevelRequirement(3);
     const VORequirement build = VORequirement::CreateBuildingRequirement("bl_forge", 1);
-    EXPECT_EQ(LangHelper::GetRequirementAny(std::vector{level}), "#req_region");
+    const std::string region = Lang::getReplaceString("req_region", "__VALUE__", "3");
+    const std::string forge = Lang::GetString("bl_forge");
+    const std::string orLine = "\n\n" + Lang::GetString("or") + "\n\n";
+    EXPECT_EQ(LangHelper::GetRequirementAny(std::vector{level}), region);
     EXPECT_EQ(LangHelper::GetRequirementAny(std::vector{level, build, VORequirement{}}),
-              "-#req_region\n\n#or\n\n-#req_build\n\n#or\n\n-#req_unknown");
+              "-" + region + orLine + "-" + Lang::getReplaceString("req_build", "__VALUE__", forge) + orLine + "-" +
+                  Lang::GetString("req_unknown"));
     EXPECT_EQ(LangHelper::GetRequirementAny({}), "");
-    EXPECT_EQ(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 3), true), "#bl_forge 3");
-    EXPECT_EQ(LangHelper::GetRequirement(build, true), "#bl_forge");
+    EXPECT_EQ(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 3), true), forge + " 3");
+    EXPECT_EQ(LangHelper::GetRequirement(build, true), forge);
 }
 
 TEST_F(LangHelperTest, AWrappedEffectIsDescribedByBothKinds) {
     const CombatEffectDesc chance = CombatEffectDesc::Parse("postatk_effchance 30 poison 2 5");
-    EXPECT_EQ(LangHelper::GetEffect(chance), "#postatk_effchance_poison");
+    EXPECT_EQ(LangHelper::GetEffect(chance),
+              Lang::getReplaceString("postatk_effchance_poison",
+                                     {{"__VALUE1__", "2"}, {"__VALUE2__", "5"}, {"__CHANCE__", "30"}}));
     EXPECT_EQ(LangHelper::GetEffect(chance, nullptr, "custom"), "#custom");
-    EXPECT_EQ(LangHelper::GetEffect(CombatEffectDesc::Parse("poison 2")), "#poison");
+    EXPECT_EQ(LangHelper::GetEffect(CombatEffectDesc::Parse("poison 2")),
+              Lang::getReplaceString("poison", "__VALUE1__", "2"));
     EXPECT_EQ(LangHelper::ValuePlaceholder(2), "__VALUE2__");
 
     const CombatEffectDesc item = CombatEffectDesc::Parse("health_buff 5");
+    const std::string text = Lang::getReplaceString("health_buff", "__VALUE1__", "5");
     EXPECT_EQ(StringHelper::CreateSpecialsString(&item, &item, true),
-              "<color=#E74A3EFF>-#health_buff</color>\n<color=#4E9A16FF>+#health_buff</color>");
-    EXPECT_EQ(StringHelper::CreateSpecialsString(nullptr, &item, false), "<color=#4E9A16FF>+#health_buff</color>");
+              "<color=#E74A3EFF>-" + text + "</color>\n<color=#4E9A16FF>+" + text + "</color>");
+    EXPECT_EQ(StringHelper::CreateSpecialsString(nullptr, &item, false), "<color=#4E9A16FF>+" + text + "</color>");
 }
 
 TEST_F(LangHelperTest, TheOfferedLanguagesStayForTheProcess) {
     const auto first = LangHelper::EnabledLocales();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(LangHelper::EnabledLocales().size(), first.size());
-    EXPECT_EQ(LangHelper::GetString("frame_gold"), "#profile_tab_frame");
+    EXPECT_EQ(LangHelper::GetString("frame_gold"), Lang::GetString("profile_tab_frame"));
 }
 
 } // namespace
