@@ -504,6 +504,44 @@ activate_promo_code_failed | That code does not work. | Этот код не д�
 rewatch_time | Again in __VALUE__ | Снова через __VALUE__
 ask_exit_game | Leave Vellmoor for now? | Покинуть Веллмур?
 ask_exit_game_title | Leaving? | Уходите?
+lb_disabled | This card cannot be played now | Эту карту сейчас нельзя сыграть
+lb_not_enough_ap | Not enough action points | Не хватает очков действия
+lb_no_target | No target for this card | Для этой карты нет цели
+lb_card_frozen | This card is frozen | Эта карта заморожена
+lb_exile_empty | No card has been exiled | Изгнанных карт нет
+lb_choose_spell | Choose a card | Выберите карту
+lb_you_received | You received | Вы получили
+mailbox_title | Mail | Почта
+equip_sort_best | Best first | Сначала лучшие
+equip_sort_level | By level | По уровню
+sh_lb_ads_timeout_alert | The next free opening is not ready yet. | Следующее бесплатное открытие ещё не готово.
+qv_uev_RaitingFinish | The competition is over: you took place __PLACE__! | Состязание окончено: ваше место — __PLACE__!
+lb_update_app_required | A new version of Vellmoor is out. Update to keep playing. | Вышла новая версия Веллмура. Обновите игру, чтобы продолжить.
+lb_update_app_recommended | A new version of Vellmoor is out. Update now? | Вышла новая версия Веллмура. Обновить сейчас?
+push_shop_awards | Your purchase is waiting for you in the castle. | Ваша покупка ждёт вас в замке.
+push_notif_day1_1 | The camp fire is still warm. Come back to the road! | Костёр в лагере ещё тёплый. Возвращайтесь в путь!
+push_notif_day1_2 | Your library has new pages to read. | В вашей библиотеке появились новые страницы.
+push_notif_day3_1 | The Bramblewood is restless without you. | Терновый лес неспокоен без вас.
+push_notif_day3_2 | Your forge has gone cold. Light it again! | Ваша кузница остыла. Разожгите её снова!
+push_notif_day7_1 | A week on, the heroes of Vellmoor still wait for you. | Прошла неделя, а герои Веллмура всё ещё ждут вас.
+push_notif_day7_2 | The fair is in town, and your dice are waiting. | В город приехала ярмарка, и ваши кости ждут.
+push_notif_day30_1 | Vellmoor has missed you. A gift waits at the gate. | Веллмур скучал по вам. У ворот ждёт подарок.
+push_notif_day30_2 | New foes have come to the marches. Will you answer? | В пограничье пришли новые враги. Вы ответите?
+preload_loading | Loading | Загрузка
+preload_audio | Tuning the lutes | Настраиваем лютни
+preload_qv | Waking the services | Будим службы
+preload_qv2 | Still waking the services | Всё ещё будим службы
+preload_assets | Unpacking the chests | Распаковываем сундуки
+preload_catalogs | Reading the catalogues | Читаем каталоги
+preload_check | Checking for news | Проверяем новости
+preload_download | Fetching new content | Загружаем новое содержимое
+preload_getsize | Weighing the luggage | Взвешиваем поклажу
+preload_conf_0 | Laying out the maps | Раскладываем карты
+preload_conf_client | Reading the rules | Читаем правила
+preload_conf_server | Asking the heralds | Спрашиваем глашатаев
+fake_region1 | Beyond the Mist | За туманом
+fake_region2 | The Unmapped North | Неведомый Север
+fake_region3 | The Far Shore | Дальний берег
 """)
 
 # A quest's progress and target fill in its line.
@@ -536,6 +574,28 @@ complete_daily_quest | Daily quests done: __CUR__/__REQ__ | Выполнено �
 take_daily_reward | Login rewards taken: __CUR__/__REQ__ | Получено наград за вход: __CUR__/__REQ__
 complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на обычной сложности: __CUR__/__REQ__
 unlock_hero_class_mage | Mages unlocked: __CUR__/__REQ__ | Открыто магов: __CUR__/__REQ__
+""")
+# What a foe can be immune to, by name.
+AILMENTS = records("""
+poison | poison | яд
+poison_health | wasting poison | изнуряющий яд
+ignite | fire | огонь
+ignite_physical | burning | горение
+spoilage | rot | гниение
+freeze | frost | мороз
+stun | stun | оглушение
+burn_ap | sapping | изнурение
+weakness | weakness | слабость
+silence | silence | безмолвие
+madness | madness | безумие
+transformation | transformation | превращение
+deathmark | death mark | смертную метку
+blockhealing | wounds that will not heal | незаживающие раны
+highapcost | heavy hands | тяжёлые руки
+freeze_hand | frozen cards | заморозку карт
+burn_ap_cell | sapping mire | изнуряющую топь
+holy_stack | holy marks | святые метки
+bleeding_stack | bleeding | кровотечение
 """)
 PROFILE_TABS = records("""
 avatar | Avatars | Аватары
@@ -594,7 +654,9 @@ def card_text(targeting, text):
         verb, *values = action.split()
         if verb.startswith("effect_"):
             kind, values = values[0], values[1:]
-            on = ("On the target: ", "На цель: ") if verb == "effect_target" else ("On you: ", "На вас: ")
+            many = targeting.startswith(("all_", "random_", "enemy_front", "enemy_rear", "enemy_vertical"))
+            on = (("On each: ", "На каждого: ") if many else ("On the target: ", "На цель: ")) \
+                if verb == "effect_target" else ("On you: ", "На вас: ")
             forms = [f"{on[i]}{effects[kind][i][0].lower()}{effects[kind][i][1:]}." for i in (0, 1)]
         elif verb == "cleanse":
             forms = (["Remove a blessing from an enemy.", "Снимает с врага благословение."]
@@ -603,7 +665,7 @@ def card_text(targeting, text):
             to = TARGETS.get(targeting, ("", ""))
             if targeting.startswith("random_enemy_"):
                 hits = targeting.rsplit("_", 1)[1]
-                to = (f" to random enemies, {hits} times", f" случайным врагам {hits} раза")
+                to = (f" to random enemies, {hits} times", f" случайным врагам {hits} {'раз' if hits == '5' else 'раза'}")
             forms = [form.replace("{to}", to[i]) for i, form in enumerate(VERBS[verb])]
         shown = 0 if verb in ("exile", "kill", "cleanse") else len(values)
         for i in (0, 1):
@@ -645,6 +707,20 @@ def write():
         if kind in cards.EFFECTS["negative"]:
             add(f"postatk_effchance_{kind}", f"After an attack, a __CHANCE__% chance of this: {en[0].lower()}{en[1:]}",
                 f"После атаки с шансом __CHANCE__%: {ru[0].lower()}{ru[1:]}")
+    effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
+    for kind in cards.EFFECTS["negative"] + cards.EFFECTS["negative_locked"]:
+        _, en, ru = next(row for row in AILMENTS if row[0] == kind)
+        add(f"immunity_{kind}", f"Immune to {en}", f"Не боится: {ru}")
+        add(f"{kind}_immunity_desc", f"This foe shrugs off {en}.", f"Этому врагу не страшно: {ru}.")
+    for kind in ("damage_buff", "health_buff", "magick_buff", "defence_buff"):
+        add(f"it_{kind}", *effects[kind])
+        add(f"{kind}_flytext", *effects[kind])
+    for size in range(1, 6):
+        add(f"it_gold{size}", "+__COUNT__ gold", "+__COUNT__ золота")
+    for kind in [k for k in cards.EFFECTS["permanent"] if k.endswith("_blessing")]:
+        add(f"{kind}_nameval", *effects[kind])
+    for kind, en, ru in HEROES[:8]:
+        add(f"{kind}_active_charge", "The ability is still gathering strength", "Умение ещё набирает силу")
     for tab, en, ru in PROFILE_TABS:
         add(f"profile_tab_{tab}", en, ru)
     for kind, _, _, _, _, targeting, text in cards.CARDS:
@@ -656,7 +732,7 @@ def write():
     for kind, en, ru in HEROES[:8]:
         for part, (en_part, ru_part) in SKIN_PARTS.items():
             add(f"sk_{kind}_gilded_{part}", en_part, ru_part)
-        add(f"pack_{kind}_gilded", f"Gilded {en.split(',')[0].split(' the ')[0]}", f"Позолоченный облик: {ru}")
+        add(f"pack_{kind}_gilded", f"{en.split(',')[0]} in Gold", f"{ru.split(',')[0]} в золоте")
     for boss in campaign.RIVALS:
         _, en, ru = next(row for row in ENEMIES if row[0] == boss)
         add("rating_" + boss, en, ru)
