@@ -46,21 +46,6 @@ bool CombatEnv::IsBigRatingRound() const {
 }
 
 // Called by the game's facade; their owners' files define them.
-void DiceEventEnv::TryProgressTask(DailyQuestTask, int) {
-    Unbuilt("DiceEventEnv::TryProgressTask");
-}
-void DiceEventEnv::CalcCurrentDiceEvent(bool) {
-    Unbuilt("DiceEventEnv::CalcCurrentDiceEvent");
-}
-std::pair<const RatingCompetitionCombatSave&, const RatingMapDifficultySave&> RatingCompetitionEnv::BeginCombat() {
-    Unbuilt("RatingCompetitionEnv::BeginCombat");
-}
-RatingUserTuple* RatingCompetitionEnv::GetRoomMyRow() const {
-    Unbuilt("RatingCompetitionEnv::GetRoomMyRow");
-}
-std::vector<VOCost> RatingCompetitionEnv::HandleCompetitionEndServerEvent(const CompetitionEndServerEvent&, bool) {
-    Unbuilt("RatingCompetitionEnv::HandleCompetitionEndServerEvent");
-}
 void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const CombatContextSave*) {
     Unbuilt("CombatEnv::InitBonus");
 }
@@ -75,12 +60,6 @@ bool RatingCompetitionEnv::TryEndActiveCombat(std::string_view) {
 }
 bool SeasonPassEnv::CompleteCell(std::string_view, int) {
     Unbuilt("SeasonPassEnv::CompleteCell");
-}
-void RatingCompetitionEnv::AddDamage(int) {
-    Unbuilt("RatingCompetitionEnv::AddDamage");
-}
-void RatingCompetitionEnv::AddCombatAction(CombatActionType, Json) {
-    Unbuilt("RatingCompetitionEnv::AddCombatAction");
 }
 
 } // namespace vm

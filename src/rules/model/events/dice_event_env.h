@@ -1,8 +1,11 @@
 #pragma once
 
 #include "rules/model/activities/daily_quest_env.h"
+#include "rules/model/player_links.h"
 
 namespace vm {
+
+class SeasonPassEnv;
 
 struct DiceDailyQuestData : QuestProgress<VODiceDailyQuest> {
     void Fields(Record& record);
@@ -67,6 +70,10 @@ public:
     static constexpr int minRoll = 1;
     static constexpr int maxRoll = 6;
 
+    /// The event owns one of the passes while it runs.
+    explicit DiceEventEnv(SeasonPassEnv& seasonPasses);
+    ~DiceEventEnv() override;
+
     /// Starts or ends the event as the clock says, and draws the rest of the lap anew.
     void CalcCurrentDiceEvent(bool tryCreateDeps = true);
     /// Null while none is running.
@@ -110,6 +117,8 @@ public:
     VOCost BuyDice(int count, bool invokeEvent);
     void InvokePurchasedDiceCounterChanged() const { PurchasedDiceCounterChanged(); }
     const DiceShopOfferItemData* GetShopOfferItemOrNull(std::string_view kind) const;
+    /// Null without any purchase yet.
+    std::optional<std::vector<const DiceShopOfferItemData*>> GetShopOfferItemsOrNull(VOShopItemPriceType type) const;
     std::vector<VOCost> BuyShopOfferItem(std::string_view kind);
     static bool ShopExchangeItem_IsMaxLimit(int limitCur, int limitMax) { return limitMax > 0 && limitCur >= limitMax; }
     const DiceShopExchangeItemData* GetShopExchangeItemOrNull(int number) const;
@@ -140,6 +149,11 @@ private:
     /// Moves the marker, adding the cells walked to `moved`.
     DiceRoll RollBoardDice(int& moved);
     void CheckCycleEnd();
+    void AddEventCoinToUser(int cellsPassed, std::vector<VOCost>* output) const;
+    /// Mails what the pass has earned and ends it; the name of the ending pass is read before any reset.
+    void TryEndSeasonPass(const std::string& kind, FactArgs* args);
+
+    SeasonPassEnv& _seasonPasses;
 
     DiceEventSave _state;
     const VODiceEvent* _currentEvent = nullptr;

@@ -72,6 +72,9 @@ public:
     static constexpr int TestLocal_UsersCount = 25;
     static constexpr int TestLocal_DelayMs = 1000;
 
+    RatingCompetitionEnv(DetailedRatingUserEnv& detailed, PublicUserInfoEnv& publicInfo);
+    ~RatingCompetitionEnv() override;
+
     // The season and its attempts.
     static DateTime GameDateTime();
     static bool HasSeasonId(int id) { return id >= 0; }
@@ -123,6 +126,8 @@ public:
     static bool IsTestLocal();
     static void SetIsTestLocal(bool value);
     static CompConf TestLocal_CalcSeason(int forwardedSeconds);
+    /// "0111..." for the player, "0222<i>..." for the rivals.
+    static Guid CreateTestGuid(int i, bool my);
     int Forwarded() const { return _forwarded; }
 
     // A rating fight keeps no progress on its map.
@@ -158,7 +163,7 @@ private:
     Task<bool> TryCommitBestCombat();
     Task<bool> TrySendBestCombat();
 
-    static Task<RoomPtr> SendGetRoom();
+    Task<RoomPtr> SendGetRoom();
     static Task<Response> SendSetPoints(int points, int maxPower);
     static Task<GetDetailedUserInfoResponse> SendGetDetailedUserInfo(Guid id);
     Task<> TestDelay();
@@ -166,6 +171,12 @@ private:
     Task<Response> TestSendSetPoints(int points);
     Task<GetDetailedUserInfoResponse> TestSendGetDetailedUserInfo(Guid id);
 
+    void UpdateCachedMyRow(std::optional<int> damage, std::optional<std::string> nickname,
+                           std::optional<std::vector<ProfileItemData>> items);
+    void SaveAfterFetch(bool primary, bool secondary) const;
+
+    DetailedRatingUserEnv& _detailed;
+    PublicUserInfoEnv& _publicInfo;
     std::optional<RatingCompetitionSeasonData> _mySeason;
     int _forwarded = 0;
     bool _isBestCombatStateChanging = false;
