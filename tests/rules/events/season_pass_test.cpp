@@ -9,7 +9,8 @@ struct SeasonPass : test::EventsFixture {
     SeasonPass() {
         // Five plain levels, and a hero ladder that ends on a chest.
         for (int level = 1; level <= 5; ++level)
-            Conf::DiceSeasonPassItems.Add(Level(std::string(DicePass), level, {"gold", 10 * level}, VOCost("mdust", 1)));
+            Conf::DiceSeasonPassItems.Add(
+                Level(std::string(DicePass), level, {"gold", 10 * level}, VOCost("mdust", 1)));
         Conf::HeroSeasonPassItems.Add(Level("hr_knight", 1, {"gold", 1}, VOCost("crystal", 1)));
         Conf::HeroSeasonPassItems.Add(Level("hr_knight", 2, {"gold", 2}));
         Conf::HeroSeasonPassItems.Add(Level("hr_knight", 3, {"exp", 5}, VOCost("crystal", 3), true));
@@ -88,7 +89,8 @@ TEST_F(SeasonPass, AnEndedPassMailsWhatAnUnlockedTrackHadEarned) {
     ASSERT_EQ(user.PendingRewardsList().size(), 1u);
     EXPECT_EQ(user.PendingRewardsList()[0].Rewards, (std::vector<VOCost>{{"gold", 10}, {"gold", 20}, {"gold", 30}}));
 
-    const std::optional<std::vector<VOCost>> late = passes.BuyPaidTrack(std::string(DicePass), SeasonPassStatus::Ended, 3);
+    const std::optional<std::vector<VOCost>> late =
+        passes.BuyPaidTrack(std::string(DicePass), SeasonPassStatus::Ended, 3);
     ASSERT_TRUE(late);
     EXPECT_TRUE(late->empty()) << "track 3 pays from the empty second paid cell";
     const std::vector<VOCost> paid = *passes.BuyPaidTrack(std::string(DicePass), SeasonPassStatus::Ended, 2);

@@ -394,9 +394,9 @@ const DiceShopExchangeItemData* DiceEventEnv::GetShopExchangeItemOrNull(int numb
 }
 
 std::vector<VOCost> DiceEventEnv::ShopExchangeItem(int number) {
-    const VODiceShopExchangeItem& row =
-        Single(Conf::DiceShopExchangeItems, [&](const VODiceShopExchangeItem& r) { return r.Number == number; },
-               "dice exchange row");
+    const VODiceShopExchangeItem& row = Single(
+        Conf::DiceShopExchangeItems, [&](const VODiceShopExchangeItem& r) { return r.Number == number; },
+        "dice exchange row");
     const DiceShopExchangeItemData* existing = GetShopExchangeItemOrNull(number);
     const int counter = existing ? existing->PurchasesCounter : 0;
     if (ShopExchangeItem_IsMaxLimit(counter, row.Limit))

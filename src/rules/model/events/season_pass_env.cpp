@@ -37,8 +37,8 @@ bool IsChest(const VOSeasonPassItem* row) {
 /// Random kinds become concrete rewards before they are granted; a list without them stays as it is.
 bool NeedsUnpacking(const std::vector<VOCost>& rewards) {
     return std::ranges::any_of(rewards, [](const VOCost& reward) {
-        return reward.Kind.starts_with(VOCost::EquipRandom) ||
-               reward.Kind.starts_with(VOCost::CardRandom) || reward.Kind.starts_with(VOCost::HeroCardRandom);
+        return reward.Kind.starts_with(VOCost::EquipRandom) || reward.Kind.starts_with(VOCost::CardRandom) ||
+               reward.Kind.starts_with(VOCost::HeroCardRandom);
     });
 }
 
@@ -290,8 +290,7 @@ std::optional<SeasonPassEnv::Rewards> SeasonPassEnv::TakeRewards(std::string kin
             if (reward.IsRandom())
                 reward = VOCost(reward.Kind, reward.Count());
         if (addToMailbox)
-            PlayerLinks::Get().User->AddPendingRewards(kind, total, true, PendingRewardsStorageType::Mailbox,
-                                                       debugStr);
+            PlayerLinks::Get().User->AddPendingRewards(kind, total, true, PendingRewardsStorageType::Mailbox, debugStr);
         else if (PlayerLinks::Get().AddRewards)
             PlayerLinks::Get().AddRewards(total);
         else

@@ -182,9 +182,9 @@ std::pair<const RatingCompetitionCombatSave&, const RatingMapDifficultySave&> Ra
     ApplyAttempt();
     _mySeason->ActiveCombat = CreateSnapshot();
     _mySeason->ActiveMapDifficulty = CalcRatingMapDifficulty();
-    PlayerLinks::Fact(Placement, "BeginCombat",
-                      {{"seasonId", std::to_string(_mySeason->SeasonId())},
-                       {"heroKind", _mySeason->ActiveCombat->HeroKind}});
+    PlayerLinks::Fact(
+        Placement, "BeginCombat",
+        {{"seasonId", std::to_string(_mySeason->SeasonId())}, {"heroKind", _mySeason->ActiveCombat->HeroKind}});
     return {*_mySeason->ActiveCombat, *_mySeason->ActiveMapDifficulty};
 }
 
@@ -300,7 +300,8 @@ Task<bool> RatingCompetitionEnv::TrySendBestCombat() {
     const bool ok = response.IsOk();
     _detailed.BestCombatState = ok ? BestCombatState::Sended : BestCombatState::Commited;
     _isBestCombatStateChanging = false;
-    PlayerLinks::Fact(Placement, "TrySendBestCombat_End", {{"isOk", ok ? "1" : "0"}, {"points", std::to_string(points)}});
+    PlayerLinks::Fact(Placement, "TrySendBestCombat_End",
+                      {{"isOk", ok ? "1" : "0"}, {"points", std::to_string(points)}});
     co_return ok;
 }
 
@@ -318,9 +319,9 @@ std::vector<VOCost> RatingCompetitionEnv::HandleCompetitionEndServerEvent(const 
                                                                           bool add) {
     std::vector<VOCost> rewards = Conf::GetRatingCompetitionReward(event.Place);
     if (add)
-        User().AddPendingRewards(fmt::format("Type:RaitingFinish,Kind:{},SeasonId:{},Place:{}", event.Kind,
-                                             event.SeasonId, event.Place),
-                                 rewards, true, {}, {}, true);
+        User().AddPendingRewards(
+            fmt::format("Type:RaitingFinish,Kind:{},SeasonId:{},Place:{}", event.Kind, event.SeasonId, event.Place),
+            rewards, true, {}, {}, true);
     PlayerLinks::Fact("RatingCompetitionEnv", "HandleCompEndEv",
                       {{"kind", event.Kind},
                        {"seasonId", event.SeasonId},

@@ -251,7 +251,9 @@ Task<RoomPtr> RatingCompetitionEnv::SendGetRoom() {
     const PublicUserInfoSave myInfo = _publicInfo.GetNewSave();
     kit::Server::RaitingsGetRoom(
         Kind, std::nullopt,
-        [reply, myInfo](const kit::RaitingsGetRoomResponse& response) { reply.SetResult(RoomFromReply(response, myInfo)); },
+        [reply, myInfo](const kit::RaitingsGetRoomResponse& response) {
+            reply.SetResult(RoomFromReply(response, myInfo));
+        },
         [reply](const kit::ServerError& error) {
             auto failed = std::make_shared<BaseGetRoomResponse>();
             failed->ServerError = error;
@@ -279,8 +281,8 @@ Task<GetDetailedUserInfoResponse> RatingCompetitionEnv::SendGetDetailedUserInfo(
         [reply, id](const std::optional<Bytes>& bytes) {
             GetDetailedUserInfoResponse response;
             if (!bytes) {
-                Quorvane::ReportError(Group, fmt::format("SendGetDetailedUserInfo.onResponse: null bytes, id: '{}'",
-                                                         id.ToString()));
+                Quorvane::ReportError(
+                    Group, fmt::format("SendGetDetailedUserInfo.onResponse: null bytes, id: '{}'", id.ToString()));
             } else {
                 try {
                     response.DetailedUserInfo = FromJsonText<DetailedRatingUserSave>(TextOf(*bytes));
