@@ -380,7 +380,7 @@ Task<RoomPtr> RatingCompetitionEnv::TestSendGetRoom(bool canChangeMySeason) {
         RatingUserTuple& rival = room->Users.emplace_back();
         rival.Nickname = random.NextDouble() > 0.5 ? fmt::format("nick_{}", i) : std::string();
         rival.Guid = CreateTestGuid(i, false);
-        rival.Points = TestLocal_UsersCount - 2 - i;
+        rival.Points = TestLocal_UsersCount - 1 - i;
         rival.Timestamp = now;
         rival.ShortInfo = std::move(info);
     }
