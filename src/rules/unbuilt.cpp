@@ -54,12 +54,4 @@ const VOBoardCell& CombatEnv::InitRating(int, CombatDifficulty, const CombatCont
     Unbuilt("CombatEnv::InitRating");
 }
 
-// Called by the combat rules; their owners' files define them.
-bool RatingCompetitionEnv::TryEndActiveCombat(std::string_view) {
-    Unbuilt("RatingCompetitionEnv::TryEndActiveCombat");
-}
-bool SeasonPassEnv::CompleteCell(std::string_view, int) {
-    Unbuilt("SeasonPassEnv::CompleteCell");
-}
-
 } // namespace vm
