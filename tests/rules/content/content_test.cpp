@@ -112,6 +112,10 @@ TEST_F(Shipped, TheCampaignRunsFromMapOneToSeventyFiveInSevenRegions) {
 
     for (const VOBoardMap& map : Conf::BoardMaps)
         ExpectPlayableBoard(map, "map " + std::to_string(map.Id));
+    for (std::size_t i = 0; i < Conf::BonusMaps.size(); ++i) {
+        EXPECT_EQ(Conf::BonusMaps[i].Id, static_cast<int>(i) + 1);
+        EXPECT_NE(Conf::BonusMapBalances.Find(static_cast<int>(i) + 1), nullptr) << "bonus map " << i + 1;
+    }
     for (const VOBonusMap& map : Conf::BonusMaps)
         ExpectPlayableBoard(map, "bonus map " + std::to_string(map.Id));
 }
@@ -332,10 +336,15 @@ TEST_F(Shipped, HeroesAreTheEightOfTheStartingDecksInFourClasses) {
         for (int step = 1; step <= variants[HeroUpgradeVariant::Class] + 1; ++step)
             EXPECT_NE(Conf::GetClassBonus(kind, step), nullptr) << "class bonus " << step;
         EXPECT_NE(Conf::GetPlayerActiveSpellConfig(kind + "_active"), nullptr);
-        bool pass = false;
+        std::vector<const VOSeasonPassItem*> pass;
         for (const VOSeasonPassItem& item : Conf::HeroSeasonPassItems)
-            pass |= item.Kind == kind;
-        EXPECT_TRUE(pass);
+            if (item.Kind == kind)
+                pass.push_back(&item);
+        ASSERT_FALSE(pass.empty());
+        for (std::size_t i = 0; i < pass.size(); ++i) {
+            EXPECT_EQ(pass[i]->Level, static_cast<int>(i) + 1);
+            EXPECT_TRUE(!pass[i]->IsChest || i + 1 == pass.size()) << "a chest before the last level " << i + 1;
+        }
         const VOHeroCard* card = Conf::HeroCards.Find(kind);
         dropsAtStart |= card && !card->DropRequirement;
     }
@@ -364,9 +373,11 @@ TEST_F(Shipped, CardsCoverTheStartingDecksWithFullLadders) {
             ASSERT_NE(row, nullptr) << card;
             EXPECT_TRUE(row->Enabled && row->Selectable) << card;
         }
-        // Slots 1 and 5 take only Common cards.
-        EXPECT_EQ(Conf::GetCombatPlayerSpell(cards[0], 1)->Rarity, TRarity::Common) << hero;
-        EXPECT_EQ(Conf::GetCombatPlayerSpell(cards[4], 1)->Rarity, TRarity::Common) << hero;
+        // Each deck slot takes cards up to its own rarity.
+        const std::array caps{TRarity::Common, TRarity::Rare, TRarity::Epic, TRarity::Legend,
+                              TRarity::Common, TRarity::Rare, TRarity::Rare, TRarity::Epic};
+        for (std::size_t slot = 0; slot < caps.size(); ++slot)
+            EXPECT_LE(Conf::GetCombatPlayerSpell(cards[slot], 1)->Rarity, caps[slot]) << hero << " slot " << slot + 1;
     }
     EXPECT_EQ(starting.size(), 27u);
 
@@ -567,6 +578,15 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
     EXPECT_GT(Conf::RatingCompetitionReferences.CompDuration, 0);
     for (int season = 0; season < static_cast<int>(Conf::RatingCompetitionSeasons.size()); ++season)
         EXPECT_EQ(Conf::RatingCompetitionSeasons[season].Index, season);
+    for (const PriceData& price : Conf::RatingCompetitionReferences.AttemptPriceArr)
+        EXPECT_NE(price.Type, PriceType::InAppPurchase) << "an attempt that cannot be bought here would be free";
+    for (const VORatingCompetitionBoss& boss : Conf::RatingCompetitionBosses) {
+        EXPECT_EQ(boss.Placement.size(), 6u) << boss.Boss;
+        EXPECT_EQ(std::count(boss.Placement.begin(), boss.Placement.end(), '2'), 1) << boss.Boss;
+    }
+    for (const VODiceBoardElement& element : Conf::DiceBoardElements)
+        if (element.Cell != 0)
+            EXPECT_TRUE(element.Reward) << "dice cell " << element.Cell;
     for (int place = 1; place <= 25; ++place)
         EXPECT_FALSE(Conf::GetRatingCompetitionReward(place).empty()) << place;
 }
@@ -586,8 +606,11 @@ TEST_F(Shipped, TheShopAndTheFairHaveTheRowsThatTheirScreensExpect) {
     EXPECT_GE(bonusKinds.size(), 6u);
 
     std::set<std::string> groups;
-    for (const VOShopLootBox& box : Conf::ShopLootBoxes)
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes) {
         groups.insert(box.Group);
+        EXPECT_EQ(box.RewardProbabilityStrings.size(), box.NormalReward.size()) << box.Kind;
+        EXPECT_GE(box.CoolRewardOpenCount, 1) << box.Kind;
+    }
     EXPECT_EQ(groups.size(), 4u);
 
     for (int slot = 1; slot <= 6; ++slot)
@@ -651,10 +674,15 @@ TEST_F(Shipped, RunsOfferEnoughToEveryClass) {
     EXPECT_GE(firstMap.size(), 4u);
     EXPECT_GE(epic.size(), 3u);
     EXPECT_GE(Conf::CombatSpheres.size(), 3u);
-    int extras = 0;
-    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
-        extras += blessing.Kind.ends_with("_bonus");
-    EXPECT_GE(extras, 1);
+    std::set<std::string> extras;
+    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses) {
+        EXPECT_NE(blessing.Kind, "ad_life");
+        if (blessing.Kind.ends_with("_bonus"))
+            extras.insert(blessing.Kind);
+    }
+    EXPECT_THAT(extras,
+                testing::UnorderedElementsAre("ad_life_bonus", "ad_damage_bonus", "ad_armorboost_bonus",
+                                              "ad_chancecrit_bonus", "ad_damagecrit_bonus", "ad_resources_bonus"));
 }
 
 /// Every kind that a player can meet, each of which is its own text key.
