@@ -309,6 +309,26 @@ set_ranger | The Ranger's Kit | Снаряжение следопыта
 set_wyrm | The Wyrm's Hide | Шкура змея
 set_star | The Star Regalia | Звёздные регалии
 """)
+# The best items carry a line of their own.
+LORE = records("""
+wp_kingsbane | Forged to end a tyrant, and it remembers how. | Выкован, чтобы свергнуть тирана, и помнит, как это делается.
+wp_dawnfang | Its edge is the first light over the marches. | Его лезвие — первый свет над пограничьем.
+gl_wyrmhide | Cut from a wyrm that lost its last fight. | Скроены из змея, проигравшего свой последний бой.
+gl_starforged | Cold to the touch, whatever the weather. | Холодны на ощупь в любую погоду.
+am_sunstone | Warm even in the dead of a Rimefell night. | Тёплый даже глухой ночью Инеистых Круч.
+am_worldseed | Some say a forest sleeps inside it. | Говорят, внутри него спит целый лес.
+hl_warcrown | Worn by the marcher lords in the long war. | Его носили владыки пограничья в долгую войну.
+hl_starcrown | Nobody recalls who made it, only who wore it. | Никто не помнит, кто его сделал, — только кто носил.
+ar_wyrmplate | Scales that once turned a dragon's fire. | Чешуя, что когда-то держала драконье пламя.
+ar_starplate | Light as a cloak, hard as the night sky. | Лёгкие, как плащ, и твёрдые, как ночное небо.
+bt_wyrmstride | Every step leaves a scorched print. | Каждый шаг оставляет опалённый след.
+bt_starstride | They walk where there is no road. | Они ходят там, где нет дорог.
+set_ranger | All four pieces: the road pays better. | Все четыре предмета: дорога платит щедрее.
+set_wyrm | All four pieces: strike like the wyrm. | Все четыре предмета: бейте, как змей.
+set_star | All four pieces: the stars lend you time. | Все четыре предмета: звёзды дарят вам время.
+""")
+SPECIAL_LORE = {"royal": ("Granted by the crown to its finest.", "Жалован короной лучшим из лучших."),
+                "elder": ("Older than Vellmoor, and wiser.", "Старше Веллмура и мудрее его.")}
 # Specials come in one kind for each class.
 SPECIAL_GRADES = records("""
 worn | Worn | Потёртый
@@ -575,6 +595,54 @@ take_daily_reward | Login rewards taken: __CUR__/__REQ__ | Получено на
 complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на обычной сложности: __CUR__/__REQ__
 unlock_hero_class_mage | Mages unlocked: __CUR__/__REQ__ | Открыто магов: __CUR__/__REQ__
 """)
+# The short names of effects, shown over their descriptions.
+EFFECT_NAMES = records("""
+damage_buff | Battle Fury | Боевая ярость
+magick_buff | Arcane Flow | Поток магии
+defence_buff | Stone Skin | Каменная кожа
+health_buff | Vigour | Бодрость
+luck_buff | Lucky Star | Счастливая звезда
+life | Hardiness | Выносливость
+alldamage | Might | Мощь
+critdamage | Ruin | Разрушение
+critchance | Keen Eye | Зоркий глаз
+resources | Plenty | Изобилие
+postatk_effchance | Lingering Strike | Затяжной удар
+drop_gold_for_kill | Bounty | Награда за голову
+mastery_exp_for_kill | Lessons of War | Уроки войны
+class_bonus | Class Bonus | Бонус класса
+provoke_permanent | Bait | Приманка
+spawn_en_spider_summon | Brood | Выводок
+damage | Fury | Ярость
+magickarmor | Warding | Оберег
+punishment | Retribution | Воздаяние
+magickweapon | Runed Edge | Рунный клинок
+elementalpower | Elemental Surge | Прилив стихий
+magickshield | Moon Shield | Лунный щит
+invulnerability | Sanctuary | Святилище
+extralife | Second Dawn | Второй рассвет
+actionbonus | Haste | Спешка
+buffcompany | Fellowship | Братство
+defence | Guard | Защита
+provoke_duration | Taunt | Провокация
+damage_immunity | Untouchable | Неуязвимость
+health | Hardiness | Выносливость
+doubleheal | Twofold Mending | Двойное исцеление
+mastery_multi | Masterwork | Шедевр
+mastery_exp | Quick Study | Быстрая учёба
+spheredmg | Sphere Resonance | Резонанс сфер
+minhpdmg | Cornered Beast | Загнанный зверь
+minhpmdmg | Last Spark | Последняя искра
+minhpcritch | Desperate Aim | Отчаянный прицел
+maxhpdmg | Fresh Vigour | Свежие силы
+maxhpmdmg | Clear Mind | Ясный ум
+maxhpcritch | Steady Hand | Твёрдая рука
+discount | Haggler | Торгаш
+lvcard | Prepared | Подготовка
+treasure | Treasure Hunter | Охотник за сокровищами
+faststart | Quick Start | Быстрый старт
+cardhunter | Card Hunter | Охотник за картами
+""")
 # What a foe can be immune to, by name.
 AILMENTS = records("""
 poison | poison | яд
@@ -695,6 +763,11 @@ def write():
     for grade, en_grade, ru_grade in SPECIAL_GRADES:
         for hero_class, en_item, ru_item in SPECIAL_ITEMS:
             add(f"spec_{grade}_{hero_class}", f"{en_grade} {en_item}", f"{ru_grade} {ru_item}")
+    for kind, en, ru in LORE:
+        add(f"{kind}_desc", en, ru)
+    for grade, (en, ru) in SPECIAL_LORE.items():
+        for hero_class, _, _ in SPECIAL_ITEMS:
+            add(f"spec_{grade}_{hero_class}_desc", en, ru)
     for kind, en, ru in RESOURCES:
         if kind not in texts["EN"]:
             add(kind, en, ru)
@@ -712,6 +785,14 @@ def write():
         _, en, ru = next(row for row in AILMENTS if row[0] == kind)
         add(f"immunity_{kind}", f"Immune to {en}", f"Не боится: {ru}")
         add(f"{kind}_immunity_desc", f"This foe shrugs off {en}.", f"Этому врагу не страшно: {ru}.")
+    named = {kind: (en, ru) for kind, en, ru in EFFECT_NAMES}
+    named.update({kind: (en[0].upper() + en[1:], ru[0].upper() + ru[1:]) for kind, en, ru in AILMENTS})
+    for kind in cards.EFFECTS["permanent"] + cards.EFFECTS["positive"] + cards.EFFECTS["negative"] + \
+            cards.EFFECTS["negative_locked"] + cards.EFFECTS["passive"]:
+        stem = kind.rsplit("_", 1)[0] if kind.endswith(("_blessing", "_equipment", "_passive")) else kind
+        boon = next((row for row in BOONS if row[0] == stem), None)
+        en, ru = named.get(kind) or named.get(stem) or (boon[1], boon[2])
+        add(f"{kind}_name", en, ru)
     for kind in ("damage_buff", "health_buff", "magick_buff", "defence_buff"):
         add(f"it_{kind}", *effects[kind])
         add(f"{kind}_flytext", *effects[kind])

@@ -696,14 +696,18 @@ std::vector<std::string> KindsWithTexts() {
         add(kind);
     for (const std::string& kind : Conf::HeroClassList)
         add(kind);
-    for (const VOCombatPlayerSpell& spell : Conf::CombatPlayerSpells)
+    for (const VOCombatPlayerSpell& spell : Conf::CombatPlayerSpells) {
         add(spell.Kind);
+        add(spell.Kind + "_desc");
+    }
     for (const VOCombatPlayerActiveSpell& spell : Conf::CombatPlayerActiveSpells)
         add(spell.Kind);
     for (const VOCombatEnemySpell& spell : Conf::CombatEnemySpells)
         add(spell.Kind);
-    for (const VOCombatEffect& effect : Conf::CombatEffects)
+    for (const VOCombatEffect& effect : Conf::CombatEffects) {
         add(effect.Kind);
+        add(effect.Kind + "_name");
+    }
     for (const VOCombatEnemy& enemy : Conf::CombatEnemies)
         add(enemy.Kind);
     for (const VOEventableEnemy& enemy : Conf::CombatEventEnemies)
@@ -715,10 +719,16 @@ std::vector<std::string> KindsWithTexts() {
     for (const VOBuilding& building : Conf::BuildingList)
         add(building.Kind);
     for (const EquipmentType type : EnumValues<EquipmentType>())
-        for (const VOEquipment& item : Conf::GetEquipmentTable(type))
+        for (const VOEquipment& item : Conf::GetEquipmentTable(type)) {
             add(item.Kind);
-    for (const VOSet& set : Conf::SetsList)
+            // The hint of the best items tells their story.
+            if (item.Rarity >= TRarity::Legend)
+                add(item.Kind + "_desc");
+        }
+    for (const VOSet& set : Conf::SetsList) {
         add(set.Kind);
+        add(set.Kind + "_desc");
+    }
     for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
         add(blessing.Kind);
     for (const VOShopItem& item : Conf::ShopItems)
