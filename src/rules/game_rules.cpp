@@ -78,16 +78,16 @@ vm::DailyQuestEnv& GameRules::DailyQuestEnv() {
     return Held(Session().DailyQuest.get(), "DailyQuestEnv");
 }
 vm::SeasonPassEnv& GameRules::SeasonPassEnv() {
-    return Held(Session().SeasonPass, "SeasonPassEnv");
+    return Held(Session().SeasonPass.get(), "SeasonPassEnv");
 }
 vm::DiceEventEnv& GameRules::DiceEventEnv() {
-    return Held(Session().DiceEvent, "DiceEventEnv");
+    return Held(Session().DiceEvent.get(), "DiceEventEnv");
 }
 vm::RatingCompetitionEnv& GameRules::RatingCompetitionEnv() {
-    return Held(Session().Rating, "RatingCompetitionEnv");
+    return Held(Session().Rating.get(), "RatingCompetitionEnv");
 }
 vm::DetailedRatingUserEnv& GameRules::DetailedRatingUserEnv() {
-    return Held(Session().DetailedRatingUser, "DetailedRatingUserEnv");
+    return Held(Session().DetailedRatingUser.get(), "DetailedRatingUserEnv");
 }
 vm::ProfileTaskEnv& GameRules::ProfileTaskEnv() {
     return Held(Session().ProfileTask.get(), "ProfileTaskEnv");
@@ -139,7 +139,7 @@ void GameRules::InitGame() {
     if (vm::DailyQuestEnv* quests = state.DailyQuest.get())
         state.TryProgressDailyQuestTaskEvent.Add(
             [quests](DailyQuestTask task, int count) { quests->TryProgressTask(task, count); });
-    if (vm::DiceEventEnv* dice = state.DiceEvent)
+    if (vm::DiceEventEnv* dice = state.DiceEvent.get())
         state.TryProgressDailyQuestTaskEvent.Add(
             [dice](DailyQuestTask task, int count) { dice->TryProgressTask(task, count); });
 }

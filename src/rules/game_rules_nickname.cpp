@@ -88,7 +88,7 @@ Task<ChangeNicknameResponse> GameRules::ChangeNicknameAsync(std::string newNickn
         if (check.price)
             user.ChangeCost(*check.price, true);
         user.ChangeNicknameCounter(check.currentNickname, newNickname, true);
-        if (vm::RatingCompetitionEnv* rating = rules_detail::Session().Rating)
+        if (vm::RatingCompetitionEnv* rating = rules_detail::Session().Rating.get())
             if (RatingUserTuple* row = rating->GetRoomMyRow())
                 row->Nickname = newNickname;
         Saves().Save(SaveProgress::Secondary);

@@ -25,10 +25,10 @@ struct GameSession::State {
     std::unique_ptr<vm::DailyRewardEnv> DailyReward;
     std::unique_ptr<vm::BonusMapEnv> BonusMap;
     std::unique_ptr<vm::DailyQuestEnv> DailyQuest;
-    vm::SeasonPassEnv* SeasonPass = nullptr;
-    vm::DiceEventEnv* DiceEvent = nullptr;
-    vm::RatingCompetitionEnv* Rating = nullptr;
-    vm::DetailedRatingUserEnv* DetailedRatingUser = nullptr;
+    std::unique_ptr<vm::SeasonPassEnv> SeasonPass;
+    std::unique_ptr<vm::DiceEventEnv> DiceEvent;
+    std::unique_ptr<vm::DetailedRatingUserEnv> DetailedRatingUser;
+    std::unique_ptr<vm::RatingCompetitionEnv> Rating;
     std::unique_ptr<vm::ProfileTaskEnv> ProfileTask;
     std::unique_ptr<SaveManager> Saves;
     NavigationState Navigation;

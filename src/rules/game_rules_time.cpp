@@ -80,7 +80,7 @@ void GameRules::SetGameSpeedType(vm::GameSpeedType value) {
 }
 
 std::string GameRules::Debug_GetCurTimeStr() {
-    const vm::RatingCompetitionEnv* rating = rules_detail::Session().Rating;
+    const vm::RatingCompetitionEnv* rating = rules_detail::Session().Rating.get();
     const int ratingForward = rating ? rating->Forwarded() : 0;
     const double userForward = UserEnv().ForwardedTime();
     return fmt::format("Now Forw: {}\nNow NotF: {}\nRat Forw: {}\nDelta User__: {}\nDelta Rating: {}",

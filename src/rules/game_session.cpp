@@ -15,9 +15,12 @@
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/castle_env.h"
+#include "rules/model/events/dice_event_env.h"
+#include "rules/model/events/season_pass_env.h"
 #include "rules/model/player_links.h"
 #include "rules/model/public_user_info_env.h"
 #include "rules/model/rate_app.h"
+#include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
@@ -105,6 +108,10 @@ GameSession::GameSession(BootOptions options) : _options(std::move(options)) {
     state.BonusMap = std::make_unique<vm::BonusMapEnv>();
     state.DailyQuest = std::make_unique<vm::DailyQuestEnv>();
     state.ProfileTask = std::make_unique<vm::ProfileTaskEnv>();
+    state.SeasonPass = std::make_unique<vm::SeasonPassEnv>();
+    state.DiceEvent = std::make_unique<vm::DiceEventEnv>(*state.SeasonPass);
+    state.DetailedRatingUser = std::make_unique<vm::DetailedRatingUserEnv>();
+    state.Rating = std::make_unique<vm::RatingCompetitionEnv>(*state.DetailedRatingUser, *state.PublicUserInfo);
     state.Combat = std::make_unique<vm::CombatEnv>(*state.User, *state.Blessing);
     state.UserEvents = std::make_unique<vm::UserEventsHandler>();
     state.Rate = std::make_unique<vm::RateApp>();
@@ -165,8 +172,10 @@ SaveManager& GameSession::Saves() const {
 
 std::vector<JsonStorage*> GameSession::Storages() const {
     const State& state = *_state;
-    return {state.User.get(),     state.Blessing.get(),       state.Castle.get(),
-            state.Barracks.get(), state.PublicUserInfo.get(), state.Combat.get()};
+    return {state.User.get(),       state.Blessing.get(),       state.Castle.get(),
+            state.Barracks.get(),   state.PublicUserInfo.get(), state.Combat.get(),
+            state.SeasonPass.get(), state.DiceEvent.get(),      state.DetailedRatingUser.get(),
+            state.Rating.get()};
 }
 
 } // namespace vm
