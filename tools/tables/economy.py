@@ -24,14 +24,22 @@ def upgrade(kind, level):
     return f"bl_{kind}", level, f"level {max(6, 4 * level - 2)}", f"{5 * level * level}M", f"mdust {300 * level * level}"
 
 
+# What a level opens, shown by its upgrade dialog: the library's levels open deck slots 1-8.
+FEATURES = {("camp", 1): "nf_camp_1", ("camp", 2): "nf_camp_2", ("forge", 1): "nf_forge_1",
+            ("forge", 2): "nf_forge_2", ("forge", 3): "nf_forge_3", ("mine_power", 1): "nf_mine_power_1",
+            **{("library", level): f"nf_library_slot_{slot}"
+               for slot, level in enumerate((1, 2, 3, 4, 5, 7, 9, 11), 1)}}
+
+
 def write_castle():
     levels = {"town_hall": 12, "store_mdust": 12, "camp": 2, "library": 11, "forge": 3, "portal": 1}
     storage = {"town_hall": 5000, "store_mdust": 20000}
-    table("building", "kind,level,unlocks,upgrade_time,price,storage",
-          [(*upgrade(kind, level), f"mdust {storage[kind] * level}" if kind in storage else "")
-           for kind, top in levels.items() for level in range(1, top + 1)])
-    table("garbages", "kind,level,unlocks,upgrade_time,price,storage,mining_speed",
-          [(*upgrade("mine_power", level), f"mdust {600 * level}", 44 - 4 * level) for level in range(1, 11)])
+    table("building", "kind,level,unlocks,upgrade_time,price,storage,new_feature_key",
+          [(*upgrade(kind, level), f"mdust {storage[kind] * level}" if kind in storage else "",
+            FEATURES.get((kind, level), "")) for kind, top in levels.items() for level in range(1, top + 1)])
+    table("garbages", "kind,level,unlocks,upgrade_time,price,storage,mining_speed,new_feature_key",
+          [(*upgrade("mine_power", level), f"mdust {600 * level}", 44 - 4 * level,
+            FEATURES.get(("mine_power", level), "")) for level in range(1, 11)])
 
 
 def write_shop():

@@ -158,7 +158,9 @@ sm_ward | Ward Kin | Оберег сородича
 sm_rage | Rage | Ярость
 sm_taunt | Taunt | Провокация
 sm_brood | Brood | Выводок
-on_death_spawn | On death, __VALUE1__ take its place | После смерти на его место встают: __VALUE1__
+on_death_spawn | On death, __VALUE2__ × __VALUE1__ take its place | После смерти его место занимают: __VALUE1__ × __VALUE2__
+steal_gold | Each hit steals __VALUE1__ gold and heals it __VALUE2__% for every coin | Каждый удар крадёт __VALUE1__ золота и лечит на __VALUE2__% за каждую монету
+vampirism | Heals by the damage it deals | Лечится на нанесённый урон
 """)
 
 # Each effect reads as what it does; the numbers come from the row that gives it. An item's special is shown after
@@ -559,6 +561,24 @@ preload_getsize | Weighing the luggage | Взвешиваем поклажу
 preload_conf_0 | Laying out the maps | Раскладываем карты
 preload_conf_client | Reading the rules | Читаем правила
 preload_conf_server | Asking the heralds | Спрашиваем глашатаев
+lb_new_feature_default | Stronger and sturdier | Сильнее и прочнее
+lb_bstat_mining_speed | Mining speed | Скорость добычи
+lb_bstat_capacity | Capacity | Вместимость
+lb_bstat_total_storage | Total storage | Общий запас
+nf_camp_1 | Your heroes can rest and change their gear | Герои могут отдохнуть и сменить снаряжение
+nf_camp_2 | Room for a second hero: the mage joins you | Место для второго героя: к вам присоединится маг
+nf_forge_1 | Fuse three alike items into a stronger one | Сплавляйте три одинаковых предмета в один, сильнее
+nf_forge_2 | Dismantle items into shards and forge new ones | Разбирайте предметы на осколки и куйте новые
+nf_forge_3 | Forge the very kind of item you want | Куйте именно тот предмет, который нужен
+nf_mine_power_1 | Mines magic dust while you are away | Добывает волшебную пыль, пока вас нет
+nf_library_slot_1 | Deck slot 1 | Ячейка колоды 1
+nf_library_slot_2 | Deck slot 2 | Ячейка колоды 2
+nf_library_slot_3 | Deck slot 3 | Ячейка колоды 3
+nf_library_slot_4 | Deck slot 4 | Ячейка колоды 4
+nf_library_slot_5 | Deck slot 5 | Ячейка колоды 5
+nf_library_slot_6 | Deck slot 6 | Ячейка колоды 6
+nf_library_slot_7 | Deck slot 7 | Ячейка колоды 7
+nf_library_slot_8 | Deck slot 8 | Ячейка колоды 8
 fake_region1 | Beyond the Mist | За туманом
 fake_region2 | The Unmapped North | Неведомый Север
 fake_region3 | The Far Shore | Дальний берег

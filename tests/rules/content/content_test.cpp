@@ -708,16 +708,24 @@ std::vector<std::string> KindsWithTexts() {
         add(effect.Kind);
         add(effect.Kind + "_name");
     }
-    for (const VOCombatEnemy& enemy : Conf::CombatEnemies)
+    for (const VOCombatEnemy& enemy : Conf::CombatEnemies) {
         add(enemy.Kind);
+        // What an enemy does when it hits or dies is told on its panel.
+        if (const auto* action = dynamic_cast<const OnHitAction*>(enemy.OnHit.get()))
+            add(action->Kind());
+        if (enemy.OnDeath)
+            add(enemy.OnDeath->Kind());
+    }
     for (const VOEventableEnemy& enemy : Conf::CombatEventEnemies)
         add(enemy.Kind);
     for (const VOCombatMastery& mastery : Conf::CombatMasteries)
         add(mastery.Kind);
     for (const VOCombatSphere& sphere : Conf::CombatSpheres)
         add(sphere.Kind);
-    for (const VOBuilding& building : Conf::BuildingList)
+    for (const VOBuilding& building : Conf::BuildingList) {
         add(building.Kind);
+        add(building.NewFeatureKey);
+    }
     for (const EquipmentType type : EnumValues<EquipmentType>())
         for (const VOEquipment& item : Conf::GetEquipmentTable(type)) {
             add(item.Kind);
