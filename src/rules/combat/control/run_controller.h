@@ -3,6 +3,7 @@
 #include "rules/combat/actions/combat_action.h"
 #include "rules/combat/control/run_input.h"
 #include "rules/combat/engine/run_records.h"
+#include "rules/model/map_progress.h"
 
 #include <optional>
 #include <string>
@@ -64,7 +65,7 @@ public:
     /// Whether the hero has learnt the ability at all.
     bool IsAbilityUnlocked() const;
     /// The ability's row, at level 1 while it is locked.
-    const VOCombatPlayerSpell& AbilitySpell() const;
+    const VOCombatPlayerActiveSpell& AbilitySpell() const;
 
     // These are about the pending offer.
     std::vector<ShopSpellItem> ShopItems() const;
@@ -87,8 +88,22 @@ public:
     bool IsRatingTimeOver() const;
 
 private:
-    class Referee;
-    class Performer;
+    static std::string LangHelperNotEnough(std::string_view kind);
+    void Perform(Pending pending, const input::Move& in);
+    void Perform(Pending pending, const input::PlayCard& in);
+    void Perform(Pending pending, const input::UseAbility& in);
+    void Perform(Pending pending, const input::UpdateCards& in);
+    void Perform(Pending pending, const input::EndTurn& in);
+    void Perform(Pending pending, const input::DismissHint& in);
+    void Perform(Pending pending, const input::TakeFromExile& in);
+    void Perform(Pending pending, const input::Choose& in);
+    void Perform(Pending pending, const input::UpgradeCard& in);
+    void Perform(Pending pending, const input::RemoveCard& in);
+    void Perform(Pending pending, const input::Reroll& in);
+    void Perform(Pending pending, const input::TakeAdvertGold& in);
+    void Perform(Pending pending, const input::CloseOffer& in);
+    void Perform(Pending pending, const input::Resurrect& in);
+    void Perform(Pending pending, const input::GiveUp& in);
 
     CombatEnv& _env;
 };

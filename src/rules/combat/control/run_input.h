@@ -20,43 +20,65 @@ namespace input {
 
 struct Move {
     int x = 0, y = 0;
+    bool operator==(const Move&) const = default;
 };
 struct PlayCard {
     int card = 0;
     /// Where the card was dropped.
     CombatUnitPosition target{};
+    bool operator==(const PlayCard&) const = default;
 };
-struct UseAbility {};
+struct UseAbility {
+    bool operator==(const UseAbility&) const = default;
+};
 /// Swaps a hand in which nothing can be played.
-struct UpdateCards {};
-struct EndTurn {};
+struct UpdateCards {
+    bool operator==(const UpdateCards&) const = default;
+};
+struct EndTurn {
+    bool operator==(const EndTurn&) const = default;
+};
 /// Acknowledges the tutorial's hint on the enemies' turn order.
-struct DismissHint {};
+struct DismissHint {
+    bool operator==(const DismissHint&) const = default;
+};
 struct TakeFromExile {
     int card = 0;
+    bool operator==(const TakeFromExile&) const = default;
 };
 /// Takes a mastery or a card of the spell box, or buys from a shop.
 struct Choose {
     int item = 0;
+    bool operator==(const Choose&) const = default;
 };
 struct UpgradeCard {
     int card = 0;
+    bool operator==(const UpgradeCard&) const = default;
 };
 /// In the spell shop or the level-up offer.
 struct RemoveCard {
     int card = 0;
     Payment payment{};
+    bool operator==(const RemoveCard&) const = default;
 };
 struct Reroll {
     Payment payment{};
+    bool operator==(const Reroll&) const = default;
 };
-struct TakeAdvertGold {};
+struct TakeAdvertGold {
+    bool operator==(const TakeAdvertGold&) const = default;
+};
 /// Leaves a shop, the level-up offer or the choice of an exiled card.
-struct CloseOffer {};
+struct CloseOffer {
+    bool operator==(const CloseOffer&) const = default;
+};
 struct Resurrect {
     Payment payment{};
+    bool operator==(const Resurrect&) const = default;
 };
-struct GiveUp {};
+struct GiveUp {
+    bool operator==(const GiveUp&) const = default;
+};
 
 } // namespace input
 

@@ -1,0 +1,317 @@
+// The inputs that a run accepts in each state, and what each of them does.
+#include "base/collections.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/control/unit_targeting.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/model/user_env.h"
+
+namespace vm {
+namespace {
+
+bool CanPay(const CombatEnv& env, const VOCost& cost) {
+    return env.User().CheckCost(cost.Kind, cost.Count());
+}
+
+void Pay(CombatEnv& env, const VOCost& cost) {
+    env.User().ChangeCost(cost, true, 1);
+}
+
+ExtraButtonType RerollButton(Payment payment) {
+    switch (payment) {
+    case Payment::Price:
+        return ExtraButtonType::GenerateForPrice;
+    case Payment::Advert:
+        return ExtraButtonType::GenerateForAds;
+    case Payment::Vip:
+        return ExtraButtonType::GenerateForVip;
+    }
+    throw std::out_of_range("payment");
+}
+
+} // namespace
+
+std::vector<RunInput> RunController::LegalInputs() const {
+    std::vector<RunInput> inputs;
+    if (_env.IsActionRun())
+        return inputs;
+    const Pending pending = GetPending();
+    const auto rerolls = [&] {
+        for (Payment payment : {Payment::Price, Payment::Advert, Payment::Vip})
+            if (IsRerollOffered(payment) && (payment != Payment::Price || CanPay(_env, RerollPrice())))
+                inputs.push_back(input::Reroll{payment});
+    };
+    switch (pending) {
+    case Pending::Ended:
+        break;
+    case Pending::Resurrection:
+        if (IsVipResurrectionOffered()) {
+            inputs.push_back(input::Resurrect{Payment::Vip});
+        } else {
+            inputs.push_back(input::Resurrect{Payment::Advert});
+            if (CanPay(_env, References::RESURRECTION_PRICE))
+                inputs.push_back(input::Resurrect{Payment::Price});
+        }
+        inputs.push_back(input::GiveUp{});
+        break;
+    case Pending::ExileChoice:
+        for (const SpellCardData& card : ExileChoices())
+            if (!IsCardLocked(card))
+                inputs.push_back(input::TakeFromExile{card.PlayerSpellIndex});
+        inputs.push_back(input::CloseOffer{});
+        break;
+    case Pending::Masteries:
+        for (int i = 0; i < static_cast<int>(_env.Masteries()->size()); ++i)
+            inputs.push_back(input::Choose{i});
+        rerolls();
+        break;
+    case Pending::Spellbox:
+        for (int i = 0; i < static_cast<int>(_env.SpellboxContent().size()); ++i)
+            inputs.push_back(input::Choose{i});
+        rerolls();
+        break;
+    case Pending::SphereShop:
+    case Pending::SpellShop: {
+        const std::vector<ShopSpellItem> items = ShopItems();
+        const bool full = pending == Pending::SphereShop && _env.IsMaxShopSpherePurchased();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+            if (!full && items[i].CanBuy())
+                inputs.push_back(input::Choose{i});
+        rerolls();
+        const CombatEnv::Buttons& used =
+            pending == Pending::SphereShop ? _env.ShopSphereAppliedButtons() : _env.ShopSpellAppliedButtons();
+        if (!Contains(used, ExtraButtonType::GetGoldForAds))
+            inputs.push_back(input::TakeAdvertGold{});
+        if (IsRemoveCardOffered())
+            for (const PlayerSpell& card : _env.PlayerDeck()) {
+                if (CanPay(_env, RemoveCardPrice()))
+                    inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Price});
+                inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Advert});
+            }
+        inputs.push_back(input::CloseOffer{});
+        break;
+    }
+    case Pending::CardLevelUp:
+        if (!_env.IsMaxSelectCardLevelUpCounter())
+            for (const PlayerSpell& card : _env.GetCardLevelUpList())
+                if (!Contains(_env.SelectCardLevelUpSpellIndexes(), card.SpellIndex()) &&
+                    CanPay(_env, UpgradePrice(_env.GetSpellRow(card).Rarity)))
+                    inputs.push_back(input::UpgradeCard{card.SpellIndex()});
+        if (!Contains(_env.SelectCardLevelUpAppliedButtons(), ExtraButtonType::GetGoldForAds))
+            inputs.push_back(input::TakeAdvertGold{});
+        if (IsRemoveCardOffered())
+            for (const PlayerSpell& card : _env.PlayerDeck()) {
+                if (CanPay(_env, RemoveCardPrice()))
+                    inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Price});
+                inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Advert});
+            }
+        inputs.push_back(input::CloseOffer{});
+        break;
+    case Pending::PlayerTurn: {
+        bool anyCastable = false;
+        for (const SpellCardData& card : CreateSpellCardData(_env.PlayerHand())) {
+            if (card.CanCast != CanCastVariance::CanCast)
+                continue;
+            anyCastable = true;
+            const PlayerTargeting targeting = card.SpellData->Targeting;
+            const std::vector<UnitPtr> targets = UnitTargeting::GetUnitTargets(_env, *card.SpellData);
+            if (targeting == PlayerTargeting::None) {
+                inputs.push_back(input::PlayCard{card.PlayerSpellIndex, CombatUnitPosition::Hero});
+                continue;
+            }
+            if (!UnitTargeting::NeedsSlot(targeting)) {
+                inputs.push_back(input::PlayCard{card.PlayerSpellIndex, targets.front()->UnitPosition()});
+                continue;
+            }
+            for (const UnitPtr& target : targets)
+                inputs.push_back(input::PlayCard{card.PlayerSpellIndex, target->UnitPosition()});
+        }
+        if (IsAbilityUnlocked() && _env.PlayerHero()->CanUseActiveSpell() && !_env.IsPlayerNoActions())
+            inputs.push_back(input::UseAbility{});
+        if (!_env.PlayerHand().empty() && !anyCastable)
+            inputs.push_back(input::UpdateCards{});
+        inputs.push_back(input::EndTurn{});
+        break;
+    }
+    case Pending::Move:
+        for (const MapPos& cell : ForwardCells())
+            inputs.push_back(input::Move{cell.X, cell.Y});
+        break;
+    }
+    return inputs;
+}
+
+Verdict RunController::Check(const RunInput& input) const {
+    if (Contains(LegalInputs(), input))
+        return {true, {}};
+    Verdict refused;
+    if (const auto* ability = std::get_if<input::UseAbility>(&input)) {
+        (void)ability;
+        if (!_env.BoardMap() || !_env.PlayerHero())
+            return refused;
+        if (!IsAbilityUnlocked())
+            refused.HintKey = "active_spell_locked_hint";
+        else if (!_env.InCombat())
+            refused.HintKey = "active_out_of_combat";
+        else if (!_env.PlayerHero()->CanUseActiveSpell())
+            refused.HintKey = _env.PlayerHero()->Kind() + "_active_charge";
+    } else if (std::holds_alternative<input::Resurrect>(input) && GetPending() == Pending::Resurrection) {
+        refused.HintKey = LangHelperNotEnough(References::RESURRECTION_PRICE.Kind);
+    } else if (std::holds_alternative<input::Reroll>(input) && IsRerollOffered(Payment::Price)) {
+        refused.HintKey = LangHelperNotEnough(RerollPrice().Kind);
+    }
+    return refused;
+}
+
+std::string RunController::LangHelperNotEnough(std::string_view kind) {
+    return "lb_not_enough_" + std::string(kind);
+}
+
+Verdict RunController::Apply(const RunInput& input) {
+    Verdict verdict = Check(input);
+    if (!verdict)
+        return verdict;
+    const Pending pending = GetPending();
+    std::visit([&](const auto& in) { Perform(pending, in); }, input);
+    return verdict;
+}
+
+void RunController::Perform(Pending, const input::Move& in) {
+    _env.PlayerMoveAction(in.x, in.y);
+}
+
+void RunController::Perform(Pending, const input::PlayCard& in) {
+    const auto card =
+        std::ranges::find_if(_env.PlayerHand(), [&](const PlayerSpell& held) { return held.SpellIndex() == in.card; });
+    const VOCombatPlayerSpell& spell = _env.GetSpellRow(*card);
+    const std::vector<UnitPtr> targets = UnitTargeting::GetUnitTargets(_env, spell);
+    UnitSelections selections = UnitTargeting::GetSelectedUnits(targets, spell.Targeting, in.target);
+    _env.CastPlayerSpell(in.card, std::move(selections));
+}
+
+void RunController::Perform(Pending, const input::UseAbility&) {
+    _env.CastPlayerActiveSpell();
+}
+
+void RunController::Perform(Pending, const input::UpdateCards&) {
+    _env.PlayerUpdateCards();
+}
+
+void RunController::Perform(Pending, const input::EndTurn&) {
+    _env.PlayerEndTurn();
+}
+
+void RunController::Perform(Pending, const input::DismissHint&) {}
+
+void RunController::Perform(Pending, const input::TakeFromExile& in) {
+    _env.CastExileSpellCompleted(in.card, _env.TakeExileData()->SpellIndex);
+}
+
+void RunController::Perform(Pending pending, const input::Choose& in) {
+    switch (pending) {
+    case Pending::Masteries:
+        return _env.ApplyMastery(in.item);
+    case Pending::Spellbox:
+        return _env.AddSpellboxSpell(in.item, _env.IsRatingMap());
+    case Pending::SphereShop:
+        _env.BuySphere(ShopItems().at(in.item));
+        if (_env.IsMaxShopSpherePurchased())
+            _env.RemoveShopSphere();
+        return;
+    case Pending::SpellShop:
+        return _env.BuySpell(ShopItems().at(in.item));
+    default:
+        Fail("Choose: nothing to choose from");
+    }
+}
+
+void RunController::Perform(Pending, const input::UpgradeCard& in) {
+    const auto card =
+        std::ranges::find_if(_env.PlayerDeck(), [&](const PlayerSpell& held) { return held.SpellIndex() == in.card; });
+    const PlayerSpell& upgraded = card != _env.PlayerDeck().end() ? *card : [&]() -> const PlayerSpell& {
+        for (const PlayerSpell& listed : _env.GetCardLevelUpList())
+            if (listed.SpellIndex() == in.card)
+                return listed;
+        Fail("UpgradeCard: no such card");
+    }();
+    Pay(_env, UpgradePrice(_env.GetSpellRow(upgraded).Rarity));
+    _env.CardLevelUp(in.card, true);
+}
+
+void RunController::Perform(Pending pending, const input::RemoveCard& in) {
+    if (in.payment == Payment::Price)
+        Pay(_env, RemoveCardPrice());
+    if (pending == Pending::SpellShop)
+        _env.RemoveDeckSpellByShopSpell(in.card);
+    else
+        _env.RemoveDeckSpellBySelectCardLevelUp(in.card);
+}
+
+void RunController::Perform(Pending pending, const input::Reroll& in) {
+    if (in.payment == Payment::Price)
+        Pay(_env, RerollPrice());
+    const ExtraButtonType button = RerollButton(in.payment);
+    switch (pending) {
+    case Pending::Masteries:
+        return _env.GenerateNewMasteries(button, _env.MasteriesReqRarities());
+    case Pending::Spellbox:
+        return _env.RegenerateSpellboxItems(button);
+    case Pending::SphereShop:
+        return _env.CreateShopSphere(button);
+    case Pending::SpellShop:
+        return _env.CreateShopSpell(button);
+    default:
+        Fail("Reroll: nothing to re-roll");
+    }
+}
+
+void RunController::Perform(Pending pending, const input::TakeAdvertGold&) {
+    const VOCost gold = AdvertGold();
+    _env.User().ChangeCost(gold, false, 1);
+    switch (pending) {
+    case Pending::SphereShop:
+        return _env.AddShopSphereAppliedButton(ExtraButtonType::GetGoldForAds);
+    case Pending::SpellShop:
+        return _env.AddShopSpellAppliedButton(ExtraButtonType::GetGoldForAds);
+    default:
+        return _env.AddSelectCardLevelUpAppliedButton(ExtraButtonType::GetGoldForAds);
+    }
+}
+
+void RunController::Perform(Pending pending, const input::CloseOffer&) {
+    switch (pending) {
+    case Pending::ExileChoice:
+        return _env.CancelExileSpell();
+    case Pending::SphereShop:
+        return _env.RemoveShopSphere();
+    case Pending::SpellShop:
+        return _env.RemoveShopSpell();
+    case Pending::CardLevelUp:
+        return _env.CloseCardLevelUp();
+    default:
+        Fail("CloseOffer: nothing to close");
+    }
+}
+
+void RunController::Perform(Pending, const input::Resurrect& in) {
+    if (in.payment == Payment::Price)
+        Pay(_env, References::RESURRECTION_PRICE);
+    if (in.payment == Payment::Vip)
+        ++_env.VipResurrectedCount;
+    _env.SetResurrectionStage(ResurrectionStage::Finished);
+    _env.Resurrection(ResurrectionHealthPercent(in.payment));
+    // A VIP revival leaves the offer open for a later death.
+    if (in.payment == Payment::Vip)
+        _env.SetResurrectionStage(ResurrectionStage::None);
+}
+
+void RunController::Perform(Pending, const input::GiveUp&) {
+    _env.SetResurrectionStage(ResurrectionStage::Finished);
+    if (_env.InCombat())
+        _env.PlayerEndTurn();
+    else
+        _env.CheckDefeatCondition();
+}
+
+} // namespace vm
