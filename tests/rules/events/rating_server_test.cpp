@@ -1,0 +1,132 @@
+#include "kit/storage/storage.h"
+#include "rules/config/conf.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/rating/rating_competition_env.h"
+#include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
+#include "support/kit/kit_fixture.h"
+#include "support/rules/player_fixture.h"
+
+namespace vm::test {
+namespace {
+
+/// A launch of the rules that keeps its save on a real local server, whose rooms are filled with computer rivals.
+class RatingServerTest : public KitFixture {
+protected:
+    RatingServerTest() {
+        LoadSmallTables();
+        for (const char* stat : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"}) {
+            VOPower row;
+            row.Kind = stat;
+            row.Step = 10;
+            row.Power = 3;
+            Conf::Power.Add(row);
+        }
+        VORatingCompetitionReferences& refs = Conf::RatingCompetitionReferences;
+        refs = {};
+        PriceData free;
+        free.Type = PriceType::Free;
+        refs.AttemptPriceArr = {free, free};
+        VORatingCompetitionSeason season;
+        season.Boss = "boss_frost";
+        Conf::RatingCompetitionSeasons.Add(season);
+        VORatingCompetitionReward reward;
+        reward.MinPlace = 1;
+        reward.MaxPlace = 100;
+        reward.Reward = {{"crystal", 40}};
+        Conf::RatingCompetitionRewards.Add(reward);
+        VOBoardMapBalance balance;
+        balance.MapId = 1;
+        for (CombatDifficulty difficulty : {CombatDifficulty::Normal, CombatDifficulty::Hard})
+            Conf::BalancesDict[difficulty].Add(balance);
+        StartKit();
+        session.emplace();
+        session->LoadTables();
+        session->RegisterStorages();
+        kit::Storage::InitializeAsync(session->Saves());
+        Play(0.5);
+        if (!session->Saves().IsLoaded())
+            Fail("The save did not load");
+        GameRules::UserEventsHandler().Init();
+    }
+    ~RatingServerTest() override {
+        session.reset();
+        Conf::Reset();
+    }
+
+    template <class T>
+    T Await(Task<T> task) {
+        for (int frame = 0; frame < 80 && !task.IsDone(); ++frame)
+            Play(0.125);
+        if (!task.IsDone())
+            Fail("The task did not finish");
+        return task.Result();
+    }
+
+    RatingCompetitionEnv& Rating() { return GameRules::RatingCompetitionEnv(); }
+
+    std::optional<GameSession> session;
+};
+
+TEST_F(RatingServerTest, ABestFightIsStoredThenClaimedAndTheSeasonEndPaysOnce) {
+    const RoomPtr first = Await(Rating().GetRoomAsync());
+    ASSERT_TRUE(first->IsOk());
+    EXPECT_EQ(first->MyRowIndex, std::nullopt) << "not in a room before the first points";
+    ASSERT_NE(Rating().GetMySeasonConfOrNull(), nullptr);
+    EXPECT_EQ(Rating().GetMySeasonConfOrNull()->StateType(), SeasonStateType::Started);
+    EXPECT_EQ(Rating().GetMySeasonOrNull()->BossInfo->Kind, "boss_frost");
+
+    Rating().BeginCombat();
+    Rating().AddDamage(700);
+    Rating().EndCombat("win");
+    EXPECT_EQ(GameRules::DetailedRatingUserEnv().BestCombatState, BestCombatState::New);
+    EXPECT_TRUE(Await(Rating().TryCommitAndSendBestCombat()));
+    EXPECT_EQ(GameRules::DetailedRatingUserEnv().BestCombatState, BestCombatState::Sended);
+    EXPECT_TRUE(Rating().IsGetRoomNullOrOld());
+    EXPECT_FALSE(Await(Rating().TryCommitAndSendBestCombat())) << "nothing is sent twice";
+
+    const RoomPtr room = Await(Rating().GetRoomAsync());
+    ASSERT_EQ(room->Users.size(), 25u) << "the room is filled with rivals";
+    const RatingUserTuple* mine = Rating().GetRoomMyRow();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->Points, 700);
+    ASSERT_TRUE(mine->ShortInfo) << "the server hands back the profile that the save stored";
+    for (std::size_t i = 1; i < room->Users.size(); ++i)
+        EXPECT_GE(room->Users[i - 1].Points, room->Users[i].Points);
+    const int place = *room->MyRowIndex + 1;
+
+    Rating().BeginCombat();
+    Rating().AddDamage(900);
+    Rating().EndCombat("win");
+    Rating().SetGetRoomOld(true);
+    Await(Rating().GetRoomAsync());
+    EXPECT_EQ(GameRules::DetailedRatingUserEnv().BestCombat()->SumDamage, 900)
+        << "the server's older points must not replace a best fight that it has not had yet";
+    EXPECT_TRUE(Await(Rating().TryCommitAndSendBestCombat()));
+    Await(Rating().GetRoomAsync());
+    EXPECT_EQ(Rating().GetRoomMyRow()->Points, 900);
+
+    const DateTime next = *Rating().GetMySeasonConfOrNull()->NextDateTime;
+    Clock::Set(next.AddMinutes(1));
+    const int crystals = GameRules::UserEnv().GetCost("crystal");
+    // The server settles the season on the next request, and the save's upload brings its news.
+    Await(Rating().GetRoomAsync());
+    GameRules::Saves().Save(SaveProgress::Primary, true);
+    Play(3);
+    std::vector<const PendingRewardsData*> parcels;
+    for (const PendingRewardsData& parcel : GameRules::UserEnv().PendingRewardsList())
+        if (parcel.Id.find("RaitingFinish") != std::string::npos)
+            parcels.push_back(&parcel);
+    ASSERT_EQ(parcels.size(), 1u) << "place " << place;
+    EXPECT_EQ(parcels[0]->Rewards, (std::vector<VOCost>{{"crystal", 40}}));
+    EXPECT_EQ(GameRules::UserEnv().GetCost("crystal"), crystals);
+
+    const RoomPtr fresh = Await(Rating().GetRoomAsync());
+    ASSERT_TRUE(fresh->IsOk());
+    EXPECT_EQ(Rating().GetMySeasonConfOrNull()->SeasonId, fresh->Conf.SeasonId);
+    EXPECT_EQ(GameRules::DetailedRatingUserEnv().BestCombat(), nullptr) << "a new season starts without a best fight";
+}
+
+} // namespace
+} // namespace vm::test
