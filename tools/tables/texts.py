@@ -390,7 +390,17 @@ sh_lbgr_ammunition | Gear | Снаряжение
 sh_lbgr_cards | Cards | Карты
 sh_lbgr_mdust | Magic Dust | Волшебная пыль
 sh_lbgr_hero_cards | Heroes | Герои
+sh_lb_mdust_desc | Every __COUNT__th barrel is brimming: it holds far more dust. | Каждый __COUNT__-й бочонок полон до краёв: пыли в нём куда больше.
+sh_lb_hero_hint | Cards of heroes you can already play. | Карты героев, за которых вы уже можете играть.
+sh_ads_bonuses_desc | Watch an advert, take a gift. | Посмотрите рекламу — получите подарок.
+sh_chest_squire_desc | Dust, steel and a silver key to start your forge. | Пыль, сталь и серебряный ключ, чтобы разжечь кузницу.
+sh_offer_scholar_desc | Two scholar's bookmarks and a heap of dust for the library. | Две закладки учёного и гора пыли для библиотеки.
+lb_probability_colon | Chances: | Шансы:
 """)
+# How the shop names what a box may hold, by rarity.
+DROP_WORDS = {"common": ("common", "обычный", "обычная"), "rare": ("rare", "редкий", "редкая"),
+              "epic": ("epic", "эпический", "эпическая"), "legend": ("legendary", "легендарный", "легендарная"),
+              "ancient": ("ancient", "древний", "древняя")}
 
 PROFILE = records("""
 avatar_default | Traveller | Путник
@@ -783,6 +793,11 @@ def write():
     for grade, en_grade, ru_grade in SPECIAL_GRADES:
         for hero_class, en_item, ru_item in SPECIAL_ITEMS:
             add(f"spec_{grade}_{hero_class}", f"{en_grade} {en_item}", f"{ru_grade} {ru_item}")
+    for rarity, (en, ru_item, ru_card) in DROP_WORDS.items():
+        add(f"sh_lb_equip_{rarity}", f"{en} item", f"{ru_item} предмет")
+        add(f"sh_lb_equip_{rarity}_short", en, ru_item)
+        add(f"sh_lb_card_{rarity}", f"{en} card", f"{ru_card} карта")
+        add(f"sh_lb_card_{rarity}_short", en, ru_card)
     for kind, en, ru in LORE:
         add(f"{kind}_desc", en, ru)
     for grade, (en, ru) in SPECIAL_LORE.items():

@@ -741,8 +741,19 @@ std::vector<std::string> KindsWithTexts() {
         add(blessing.Kind);
     for (const VOShopItem& item : Conf::ShopItems)
         add(item.Kind);
-    for (const VOShopLootBox& box : Conf::ShopLootBoxes)
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes) {
         add(box.Kind);
+        // The drop list names random rewards by their first and last word.
+        std::vector<VOCost> drops = box.NormalReward;
+        if (box.CoolReward)
+            drops.push_back(*box.CoolReward);
+        for (const VOCost& drop : drops)
+            if (drop.Kind.starts_with("equip_random") || drop.Kind.starts_with("card_random")) {
+                const std::vector<std::string> words = Split(drop.Kind, '_');
+                add("sh_lb_" + words.front() + "_" + words.back());
+                add("sh_lb_" + words.front() + "_" + words.back() + "_short");
+            }
+    }
     for (const VOProfileItem& item : Conf::ProfileItems) {
         add(item.Kind);
         add(item.DescKey);
