@@ -357,6 +357,10 @@ bl_mine_power | Dust Mine | Пылевая шахта
 ad_damage | Blessing of Might | Благословение мощи
 ad_defence | Blessing of the Shield | Благословение щита
 ad_resources | Blessing of Plenty | Благословение изобилия
+ad_damage_hint | For your next run, every blow lands harder. | В следующем походе каждый удар будет сильнее.
+ad_defence_hint | For your next run, foes find it harder to hurt you. | В следующем походе врагам будет труднее вас ранить.
+ad_resources_hint | For your next run, levels pay out more. | В следующем походе уровни принесут больше добычи.
+lb_ad_blessing_activated | __VALUE1__ is with you on your next run | __VALUE1__ сопровождает вас в следующем походе
 ad_life_bonus | Gift of Life | Дар жизни
 ad_damage_bonus | Gift of Might | Дар мощи
 ad_armorboost_bonus | Gift of Iron | Дар железа

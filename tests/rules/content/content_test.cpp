@@ -737,8 +737,13 @@ std::vector<std::string> KindsWithTexts() {
         add(set.Kind);
         add(set.Kind + "_desc");
     }
-    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses)
+    for (const VOBlessingBonus& blessing : Conf::BlessingBonuses) {
         add(blessing.Kind);
+        if (!blessing.Kind.ends_with("_bonus")) {
+            add(blessing.Kind + "_hint");
+            add(blessing.Effect.Kind + "_nameval");
+        }
+    }
     for (const VOShopItem& item : Conf::ShopItems)
         add(item.Kind);
     for (const VOShopLootBox& box : Conf::ShopLootBoxes) {
