@@ -1,0 +1,167 @@
+#pragma once
+
+#include "base/event.h"
+#include "base/task.h"
+#include "engine/input/pointer.h"
+#include "engine/scene/node.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace vm {
+class PushButton;
+class Slider;
+class CanvasGroup;
+} // namespace vm
+
+namespace vm::game {
+
+class BaseDialog;
+
+/// Flags that say how a dialog sits on the stack.
+namespace dialog_mode {
+/// Draws no dim behind it.
+inline constexpr std::uint32_t NoBg = 1;
+/// A pop-up: what is below it stays drawn.
+inline constexpr std::uint32_t Sub = 2;
+/// A whole section: it closes everything below it once shown and stays drawn under full dialogs.
+inline constexpr std::uint32_t Main = 4;
+} // namespace dialog_mode
+
+enum class DialogActivity { Normal, AssetsWait, Blocked, Closed };
+
+/// What a screen's logic keeps beside its dialog: bound when the dialog opens and told when it shows and goes.
+class DialogMediator {
+public:
+    virtual ~DialogMediator() = default;
+
+    BaseDialog* Dialog() const;
+    void Bind(BaseDialog* dialog);
+
+    virtual void Init(BaseDialog& /*dialog*/) {}
+    virtual void OnShow() {}
+    /// Asked when the screen is requested again while open; true when it handled that.
+    virtual bool OnReShow() { return false; }
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnRemove() {}
+
+private:
+    Ref<BaseDialog> _dialog;
+};
+
+/// A mediator that knows the class of its dialog.
+template <class T>
+class DialogMediatorOf : public DialogMediator {
+public:
+    T& View() const { return dynamic_cast<T&>(*Dialog()); }
+
+    void Init(BaseDialog& dialog) final { OnInit(dynamic_cast<T&>(dialog)); }
+    virtual void OnInit(T& /*dialog*/) {}
+};
+
+/// A dialog on the one stack above the sections. It owns the listeners it records, so that closing it detaches all of
+/// them, and it takes pointer input only while it is the single active dialog on the stack.
+class BaseDialog : public Component, public IRaycastFilter {
+public:
+    BaseDialog();
+    ~BaseDialog() override;
+
+    std::uint32_t Mode = 0;
+    DialogActivity Activity = DialogActivity::Normal;
+    std::uint32_t Id = 0;
+    /// When set, the opener wires it to Close.
+    Ref<PushButton> CloseBt;
+    /// Lets the main menu stay in view just below this dialog.
+    bool IsMainMenuBehind = false;
+    /// Closing it hands this over once; the opener attaches its close routine here.
+    std::function<void()> OnClose;
+    Event<> ShowAnimFinished;
+    Event<> OnHideAnimMethodStarted;
+    Event<> OnHideAnimMethodFinished;
+    std::function<void(int, const std::string&)> VarianceHandler;
+
+    std::shared_ptr<DialogMediator> Mediator() const { return _mediator; }
+    void SetMediator(std::shared_ptr<DialogMediator> mediator) { _mediator = std::move(mediator); }
+    bool HasMode(std::uint32_t flag) const { return (Mode & flag) != 0; }
+    std::uint64_t AssetUserUid() const { return _assetUserUid; }
+    /// Keeps an asset loaded for as long as the dialog is open.
+    void HoldAsset(std::shared_ptr<const void> asset) { _assets.push_back(std::move(asset)); }
+    std::size_t HeldAssetCount() const { return _assets.size(); }
+
+    virtual void Close();
+    /// Closes it unless it was closed already.
+    void WeakClose();
+
+    /// Recorded listeners: all of them go when the dialog is removed.
+    void AddEvent(PushButton& button, std::function<void()> handler);
+    void AddEvent(Slider& slider, std::function<void(float)> handler);
+    template <class... Args>
+    void AddEvent(Event<Args...>& event, std::function<void(Args...)> listener) {
+        Connection connection = event.Subscribe(std::move(listener));
+        Record(&event, std::move(connection));
+    }
+    /// Drops this dialog's listeners of that event.
+    void RemoveEvent(const void* event);
+    std::size_t RecordedEventCount() const { return _events.size(); }
+    std::size_t ListenerCount() const;
+
+    bool IsRaycastLocationValid(Vec2 screenPoint) const override;
+    virtual void OnButtonVariance(int variance, const std::string& data);
+
+    void SetVisible(bool visible);
+    virtual void OnPause(bool /*paused*/) {}
+    /// Called by the opener once, after the mediator's Init and before the asset check.
+    virtual void OnShow();
+    /// The image whose loading the dialog waits for, if any.
+    virtual Ref<Node> GetBg() const { return {}; }
+    /// When its image is still loading: waits and calls back once it is there; else does nothing.
+    virtual void CheckAssets(std::function<void(BaseDialog&)> callback);
+    /// Marks the image as still loading (or done), for dialogs that fetch theirs late.
+    void SetBgLoading(bool loading);
+
+    void OnShowAnim();
+    Task<> OnHideAnim();
+    bool IsOnShowAnimRunning() const { return _showAnimRunning; }
+
+    /// Detaches the recorded listeners and releases the dialog's assets.
+    virtual void OnRemove();
+
+    static std::vector<Ref<BaseDialog>>& List();
+    /// The shared dim behind the top dialog, and the main menu that stands among the dialogs.
+    static Ref<Node>& Bg();
+    static Ref<Node>& MainMenu();
+    /// The stack rule: which dialogs are drawn, which takes input and where the dim goes.
+    static void OnChanged();
+    static void ResetStack();
+    /// Seconds of the show and hide animations.
+    static constexpr float ShowSeconds = 0.18f;
+    static constexpr float HideSeconds = 0.14f;
+
+protected:
+    void OnAttached() override;
+
+private:
+    struct Recorded {
+        const void* event;
+        std::vector<Connection> connections;
+    };
+    void Record(const void* event, Connection connection);
+    Task<> ShowRoutine();
+    CanvasGroup& Group();
+
+    std::shared_ptr<DialogMediator> _mediator;
+    std::vector<Recorded> _events;
+    std::vector<std::shared_ptr<const void>> _assets;
+    std::uint64_t _assetUserUid;
+    bool _showAnimRunning = false;
+    bool _bgLoading = false;
+    std::function<void(BaseDialog&)> _assetsCallback;
+};
+
+/// The dialog's node name, for logs.
+std::string DialogName(const BaseDialog& dialog);
+
+} // namespace vm::game

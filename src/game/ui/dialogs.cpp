@@ -1,0 +1,246 @@
+#include "game/ui/dialogs.h"
+
+#include "base/guarded.h"
+#include "base/log.h"
+#include "engine/input/input.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/builder.h"
+#include "engine/ui/controls.h"
+#include "game/ui/option_dialog.h"
+
+namespace vm::game {
+namespace {
+
+struct OpenerState {
+    Ref<Node> root;
+    Ref<Node> loader;
+    Event<> bgClicked;
+    Connection escape;
+};
+
+OpenerState& State() {
+    static OpenerState state;
+    return state;
+}
+
+// Runs when a dialog's Close hands it over; it outlives no one who awaits it, as nobody does.
+Task<> CloseRoutine(Ref<BaseDialog> dialog, std::shared_ptr<DialogMediator> mediator) {
+    if (!dialog || dialog->Activity == DialogActivity::Closed)
+        co_return;
+    dialog->Activity = DialogActivity::Closed;
+    std::erase(BaseDialog::List(), dialog);
+    co_await dialog->OnHideAnim();
+    if (!dialog)
+        co_return;
+    dialog->SetMediator(nullptr);
+    dialog->OnRemove();
+    BaseDialog::OnChanged();
+    Dialogs::SyncUILoader();
+    if (mediator) {
+        mediator->OnRemove();
+        mediator->Bind(nullptr);
+    }
+    dialog->DestroyNode();
+}
+
+void WireButton(BaseDialog& dialog, PushButton& button, Dialogs::Action handler) {
+    Ref<BaseDialog> ref(dialog);
+    // The alert leaves the stack before the handler runs, so a handler that opens a dialog finds it gone.
+    dialog.AddEvent(button, [ref, handler = std::move(handler)] {
+        if (ref)
+            ref->Close();
+        if (handler)
+            handler();
+    });
+}
+
+} // namespace
+
+void Dialogs::Start(Node& root) {
+    Reset();
+    State().root = root;
+    Node& bg = ui::Tappable(ui::Solid(ui::theme::Dim).Stretch(-6000).Hittable())
+                   .Name("DialogBg")
+                   .Do([](PushButton& button) { button.Clicked.Add([] { State().bgClicked.RaiseGuarded(); }); })
+                   .ToPrefab()
+                   .Instantiate(root)
+                   .GetNode();
+    bg.SetActive(false);
+    BaseDialog::Bg() = bg;
+    State().escape = Input::KeyPressed().Subscribe([](Key key) {
+        if (key == Key::Escape)
+            Back();
+    });
+}
+
+void Dialogs::Reset() {
+    for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+        if (dialog)
+            dialog->DestroyNode();
+    if (BaseDialog::Bg())
+        BaseDialog::Bg()->Destroy();
+    BaseDialog::ResetStack();
+    State() = {};
+}
+
+Ref<Node> Dialogs::Root() {
+    return State().root;
+}
+
+void Dialogs::SetUILoader(Ref<Node> loader) {
+    State().loader = std::move(loader);
+    SyncUILoader();
+}
+
+Event<>& Dialogs::BgClicked() {
+    return State().bgClicked;
+}
+
+BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> mediator, std::uint32_t mode,
+                          const NodeRef& parent) {
+    NodeRef under = parent.IsUnset() ? NodeRef(State().root) : parent;
+    if (!under)
+        Fail("Dialogs were not started before opening \"{}\"", prefab.Name());
+    Node& node = prefab.Instantiate(under);
+    BaseDialog* found = node.GetInChildren<BaseDialog>();
+    if (!found) {
+        node.Destroy();
+        Fail("The template \"{}\" is not a dialog", prefab.Name());
+    }
+    BaseDialog& dialog = *found;
+    dialog.Mode |= mode;
+    BaseDialog::List().emplace_back(dialog);
+    if (mediator) {
+        dialog.SetMediator(mediator);
+        mediator->Bind(&dialog);
+        mediator->Init(dialog);
+    }
+    dialog.OnShow();
+    if (dialog.CloseBt) {
+        Ref<BaseDialog> ref(dialog);
+        dialog.AddEvent(*dialog.CloseBt, [ref] {
+            if (ref)
+                ref->Close();
+        });
+    }
+    if (Node* veil = dialog.GetNode().Find("Veil"))
+        veil->SetActive(false); // the shared dim stands in for it
+    Ref<BaseDialog> ref(dialog);
+    dialog.OnClose = [ref, mediator] { CloseRoutine(ref, mediator).Forget(); };
+    dialog.CheckAssets([](BaseDialog& waiting) { OnDialogShow(waiting); });
+    if (dialog.Activity == DialogActivity::AssetsWait) {
+        BaseDialog::OnChanged();
+        SyncUILoader();
+    } else {
+        OnDialogShow(dialog);
+    }
+    if (mediator)
+        mediator->OnShow();
+    return &dialog;
+}
+
+void Dialogs::OnDialogShow(BaseDialog& dialog) {
+    if (dialog.Activity == DialogActivity::Closed)
+        return;
+    dialog.Activity = DialogActivity::Normal;
+    BaseDialog::OnChanged();
+    SyncUILoader();
+    dialog.OnShowAnim();
+    if (!dialog.HasMode(dialog_mode::Main))
+        return;
+    // A whole section replaces whatever was open below it, nearest first.
+    auto& list = BaseDialog::List();
+    auto at = std::find(list.begin(), list.end(), Ref<BaseDialog>(dialog));
+    std::vector<Ref<BaseDialog>> below(list.begin(), at);
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        if (*it)
+            (*it)->Close();
+}
+
+void Dialogs::SyncUILoader() {
+    if (!State().loader)
+        return;
+    const auto& list = BaseDialog::List();
+    State().loader->SetActive(!list.empty() && list.back() && list.back()->Activity == DialogActivity::AssetsWait);
+}
+
+void Dialogs::CloseAllDialogs() {
+    auto& list = BaseDialog::List();
+    while (!list.empty()) {
+        const std::size_t before = list.size();
+        Ref<BaseDialog> top = list.back();
+        if (top)
+            top->Close();
+        // A dialog whose close hands nothing over would stay: take it off so that the loop ends.
+        if (list.size() == before)
+            list.pop_back();
+    }
+}
+
+void Dialogs::CloseUpDialogs(const BaseDialog& target) {
+    auto& list = BaseDialog::List();
+    auto at = std::find_if(list.begin(), list.end(), [&](const Ref<BaseDialog>& d) { return d.Get() == &target; });
+    if (at == list.end())
+        return;
+    std::vector<Ref<BaseDialog>> above(at + 1, list.end());
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        if (*it)
+            (*it)->Close();
+}
+
+bool Dialogs::Back() {
+    const auto& list = BaseDialog::List();
+    if (list.empty() || !list.back())
+        return false;
+    BaseDialog& top = *list.back();
+    if (top.HasMode(dialog_mode::Main) || top.Activity != DialogActivity::Normal)
+        return false;
+    top.WeakClose();
+    return true;
+}
+
+OptionDialog& Dialogs::ShowAlert(const std::string& text, Action handler, const std::string& btKey,
+                                 const std::string& titleText, const NodeRef& parent) {
+    auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub, false, parent);
+    dialog.Alert(text, btKey, titleText);
+    WireButton(dialog, *dialog.Buttons().at(0), std::move(handler));
+    return dialog;
+}
+
+OptionDialog& Dialogs::ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
+                                      const std::string& titleText, int mode) {
+    auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub);
+    dialog.YesNoAlert(text, titleText, mode);
+    WireButton(dialog, *dialog.Buttons().at(0), std::move(yesHandler));
+    WireButton(dialog, *dialog.Buttons().at(1), std::move(noHandler));
+    return dialog;
+}
+
+OptionDialog& Dialogs::ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,
+                                           Action cancelHandler) {
+    auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub);
+    dialog.CancelableAlert(text, {}, 0);
+    WireButton(dialog, *dialog.Buttons().at(0), std::move(yesHandler));
+    WireButton(dialog, *dialog.Buttons().at(1), std::move(noHandler));
+    WireButton(dialog, *dialog.Buttons().at(2), std::move(cancelHandler));
+    return dialog;
+}
+
+MessageDialog& Dialogs::ShowMessage(const std::string& text, const std::string& icon) {
+    auto& dialog = *ShowDialog<MessageDialog>(MessageDialog::Template());
+    dialog.Change(text, icon);
+    Ref<BaseDialog> ref(dialog);
+    // One tap on the dim dismisses it; the listener goes with the dialog.
+    dialog.AddEvent(BgClicked(), std::function<void()>([ref] {
+                        if (ref)
+                            ref->WeakClose();
+                    }));
+    return dialog;
+}
+
+OptionDialog& Dialogs::ShowExitGameAsk(Action quit) {
+    return ShowYesNoAlert(TextLabel::Translate("ask_exit_game"), std::move(quit), nullptr,
+                          TextLabel::Translate("ask_exit_game_title"), 0);
+}
+
+} // namespace vm::game

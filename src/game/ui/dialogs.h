@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/error.h"
+#include "engine/scene/prefab.h"
+#include "game/ui/base_dialog.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vm::game {
+
+class OptionDialog;
+class MessageDialog;
+
+/// Opens, finds and closes the dialogs on the stack, and the ready-made alerts on top of them.
+class Dialogs {
+public:
+    /// Dialogs go under the root; the shared dim is made there. Escape closes the top pop-up from then on.
+    static void Start(Node& root);
+    static void Reset();
+    static Ref<Node> Root();
+    /// The small loading mark shown while the top dialog waits for its image.
+    static void SetUILoader(Ref<Node> loader);
+    /// Raised by a tap on the dim.
+    static Event<>& BgClicked();
+
+    /// Null when isSingle and one of its kind is open already.
+    template <class T>
+    static T* ShowDialog(const Prefab& prefab, std::shared_ptr<DialogMediator> mediator = nullptr,
+                         std::uint32_t mode = 0, bool isSingle = false, const NodeRef& parent = {}) {
+        if (isSingle && FindDialog<T>())
+            return nullptr;
+        return dynamic_cast<T*>(Open(prefab, std::move(mediator), mode, parent));
+    }
+    /// The one open dialog of the kind with that id; two of them are an error.
+    template <class T>
+    static T* FindDialog(std::uint32_t id = 0) {
+        T* found = nullptr;
+        for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+            if (T* match = dialog ? dynamic_cast<T*>(dialog.Get()) : nullptr; match && match->Id == id) {
+                if (found)
+                    Fail("Sequence contains more than one matching element");
+                found = match;
+            }
+        return found;
+    }
+    template <class T>
+    static std::shared_ptr<T> FindMediator() {
+        for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+            if (dialog)
+                if (auto match = std::dynamic_pointer_cast<T>(dialog->Mediator()))
+                    return match;
+        return nullptr;
+    }
+    template <class T>
+    static bool ReShowMediator() {
+        auto mediator = FindMediator<T>();
+        return mediator && mediator->OnReShow();
+    }
+
+    static void OnDialogShow(BaseDialog& dialog);
+    static void SyncUILoader();
+    static void CloseAllDialogs();
+    static void CloseUpDialogs(const BaseDialog& target);
+    /// Closes the top dialog unless it is a whole section; false when there was none to close.
+    static bool Back();
+
+    using Action = std::function<void()>;
+    static OptionDialog& ShowAlert(const std::string& text, Action handler = nullptr,
+                                   const std::string& btKey = "bt_ok", const std::string& titleText = {},
+                                   const NodeRef& parent = {});
+    static OptionDialog& ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
+                                        const std::string& titleText = {}, int mode = 0);
+    static OptionDialog& ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,
+                                             Action cancelHandler);
+    static MessageDialog& ShowMessage(const std::string& text, const std::string& icon);
+    /// Asks before quitting; yes runs the quit action.
+    static OptionDialog& ShowExitGameAsk(Action quit);
+
+    /// Counts for checking that opening and closing leaves nothing behind.
+    static std::size_t OpenCount() { return BaseDialog::List().size(); }
+
+private:
+    static BaseDialog* Open(const Prefab& prefab, std::shared_ptr<DialogMediator> mediator, std::uint32_t mode,
+                            const NodeRef& parent);
+};
+
+} // namespace vm::game

@@ -1,0 +1,230 @@
+#include "base/task.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/controls.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using namespace ui;
+using game::BaseDialog;
+using game::DialogActivity;
+using game::Dialogs;
+namespace mode = game::dialog_mode;
+
+/// A dialog with a close button, whose pauses are counted.
+class PlainDialog : public BaseDialog {
+public:
+    Element Build() {
+        return DialogFrame("Plain", {.close = &CloseBt}, {Literal("A plain dialog.").Name("Text")}).Name("Plain");
+    }
+    void OnPause(bool paused) override { pauses += paused ? 1 : 0; }
+    int pauses = 0;
+};
+
+class SectionLike : public BaseDialog {
+public:
+    Element Build() { return Box({Literal("Section")}).Name("Section"); }
+    void OnShow() override { Mode |= mode::Main; }
+};
+
+class SlowDialog : public BaseDialog {
+public:
+    Element Build() { return Box({Literal("Slow")}).Name("Slow"); }
+    void OnAttached() override {
+        BaseDialog::OnAttached();
+        SetBgLoading(true);
+    }
+};
+
+template <class T>
+Prefab TemplateOf(const char* name) {
+    return Prefab(name, [](Node& node) { View<T>().blueprint.BuildInto(node); });
+}
+
+struct CountingMediator : game::DialogMediatorOf<PlainDialog> {
+    void OnInit(PlainDialog& dialog) override {
+        dialog.AddEvent(Clicks, std::function<void()>([this] { ++heard; }));
+    }
+    void OnShow() override { ++shown; }
+    void OnRemove() override { ++removed; }
+    bool OnReShow() override { return true; }
+    Event<> Clicks;
+    int heard = 0, shown = 0, removed = 0;
+};
+
+class UiDialogsTest : public UiTest {
+protected:
+    UiDialogsTest() { Dialogs::Start(Area()); }
+    ~UiDialogsTest() override { Dialogs::Reset(); }
+
+    static void Settle() {
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+    static Node& Dim() { return *BaseDialog::Bg(); }
+};
+
+TEST_F(UiDialogsTest, PopUpOverDialogDimsBetweenAndOnlyTopTakesInput) {
+    auto* under = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Under"));
+    auto* popup = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Popup"), nullptr, mode::Sub);
+    ASSERT_TRUE(under && popup);
+    EXPECT_TRUE(under->GetNode().IsActive());
+    EXPECT_TRUE(popup->GetNode().IsActive());
+    EXPECT_EQ(under->Activity, DialogActivity::Blocked);
+    EXPECT_EQ(popup->Activity, DialogActivity::Normal);
+    EXPECT_FALSE(under->IsRaycastLocationValid({}));
+    EXPECT_TRUE(Dim().IsActive());
+    EXPECT_EQ(Dim().SiblingIndex() + 1, popup->GetNode().SiblingIndex());
+
+    // A full dialog on top hides what is below it and pauses it.
+    auto* full = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Full"));
+    EXPECT_FALSE(popup->GetNode().IsActive());
+    EXPECT_FALSE(under->GetNode().IsActive());
+    EXPECT_EQ(popup->pauses, 1);
+
+    // The close button closes it; the stack shrinks at once, the node goes after its hide.
+    Tap(CenterOf(full->CloseBt->GetNode()));
+    EXPECT_EQ(Dialogs::OpenCount(), 2u);
+    Ref<BaseDialog> gone(*full);
+    Settle();
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(popup->GetNode().IsActive());
+
+    Dialogs::CloseAllDialogs();
+    Settle();
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+    EXPECT_FALSE(Dim().IsActive());
+}
+
+TEST_F(UiDialogsTest, EscapeClosesTopPopUpButNotSection) {
+    Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
+    auto* popup = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Popup"), nullptr, mode::Sub);
+    Settle();
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_EQ(popup->Activity, DialogActivity::Closed);
+    Settle();
+    EXPECT_EQ(Dialogs::OpenCount(), 1u);
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_EQ(Dialogs::OpenCount(), 1u);
+}
+
+TEST_F(UiDialogsTest, MainDialogReplacesEverythingBelowAndSingleIsRefused) {
+    Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub);
+    EXPECT_EQ(Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, 0, true), nullptr);
+    EXPECT_EQ(Dialogs::OpenCount(), 1u);
+    for (int i = 0; i < 2; ++i)
+        Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub);
+    EXPECT_THROW(Dialogs::FindDialog<PlainDialog>(), std::exception);
+    auto* section = Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
+    ASSERT_EQ(Dialogs::OpenCount(), 1u);
+    EXPECT_EQ(BaseDialog::List().back().Get(), section);
+    Settle();
+    EXPECT_EQ(Scene::Root().GetAllInChildren<PlainDialog>().size(), 0u);
+}
+
+TEST_F(UiDialogsTest, WaitingDialogStaysHiddenAndACloseBeforeTheLoadWins) {
+    auto* under = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Under"));
+    auto* slow = Dialogs::ShowDialog<SlowDialog>(TemplateOf<SlowDialog>("Slow"));
+    EXPECT_EQ(slow->Activity, DialogActivity::AssetsWait);
+    EXPECT_FALSE(slow->GetNode().IsActive());
+    EXPECT_EQ(under->Activity, DialogActivity::Blocked);
+    slow->Close();
+    slow->SetBgLoading(false);
+    EXPECT_EQ(slow->Activity, DialogActivity::Closed);
+    Settle();
+    EXPECT_EQ(under->Activity, DialogActivity::Normal);
+
+    auto* later = Dialogs::ShowDialog<SlowDialog>(TemplateOf<SlowDialog>("Slow"));
+    later->SetBgLoading(false);
+    EXPECT_EQ(later->Activity, DialogActivity::Normal);
+    EXPECT_TRUE(later->GetNode().IsActive());
+}
+
+TEST_F(UiDialogsTest, AlertButtonsCloseBeforeTheirHandlers) {
+    std::vector<std::string> heard;
+    auto& alert = Dialogs::ShowYesNoAlert(
+        "Leave the forge?",
+        [&] {
+            heard.push_back(fmt::format("yes with {} open", Dialogs::OpenCount()));
+            Dialogs::ShowAlert("Left.", [&] { heard.push_back("ok"); });
+        },
+        [&] { heard.push_back("no"); }, "Forge");
+    Settle();
+    EXPECT_EQ(alert.Title(), "Forge");
+    EXPECT_FALSE(alert.Buttons()[2]->IsActive());
+    Tap(CenterOf(alert.Buttons()[0]->GetNode()));
+    Settle();
+    ASSERT_EQ(Dialogs::OpenCount(), 1u);
+    auto* ok = Dialogs::FindDialog<game::OptionDialog>();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->Text(), "Left.");
+    Tap(CenterOf(ok->Buttons()[0]->GetNode()));
+    Settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"yes with 0 open", "ok"}));
+
+    auto& message = Dialogs::ShowMessage("Saved.", "");
+    Settle();
+    Tap({40, 40});
+    EXPECT_EQ(message.Activity, DialogActivity::Closed);
+}
+
+TEST_F(UiDialogsTest, ClosingReleasesListenersAndMediators) {
+    auto mediator = std::make_shared<CountingMediator>();
+    auto* dialog = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), mediator);
+    EXPECT_EQ(mediator->shown, 1);
+    EXPECT_EQ(Dialogs::FindMediator<CountingMediator>(), mediator);
+    EXPECT_TRUE(Dialogs::ReShowMediator<CountingMediator>());
+    mediator->Clicks();
+    EXPECT_EQ(mediator->heard, 1);
+    dialog->Close();
+    EXPECT_THROW(dialog->AddEvent(mediator->Clicks, std::function<void()>([] {})), std::exception);
+    dialog->WeakClose(); // already closed: nothing, no report
+    Settle();
+    mediator->Clicks();
+    EXPECT_EQ(mediator->heard, 1);
+    EXPECT_EQ(mediator->removed, 1);
+    EXPECT_EQ(mediator->Clicks.ListenerCount(), 0u);
+    EXPECT_EQ(mediator->Dialog(), nullptr);
+}
+
+TEST_F(UiDialogsTest, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
+    const auto cycle = [] {
+        Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), std::make_shared<CountingMediator>());
+        Dialogs::ShowAlert("Hello", nullptr);
+        Dialogs::ShowMessage("Note", "");
+        Dialogs::ShowDialog<SlowDialog>(TemplateOf<SlowDialog>("Slow"));
+        Settle();
+        Input::KeyPressed()(Key::Escape);
+        Dialogs::CloseAllDialogs();
+        Settle();
+    };
+    cycle();
+    const int nodes = Scene::NodeCount();
+    const std::size_t tasks = vm::detail::TaskCore::SuspendedCount();
+    const std::size_t bgListeners = Dialogs::BgClicked().ListenerCount();
+    const std::size_t keyListeners = Input::KeyPressed().ListenerCount();
+    for (int i = 0; i < 100; ++i)
+        cycle();
+    EXPECT_EQ(Scene::NodeCount(), nodes);
+    EXPECT_EQ(vm::detail::TaskCore::SuspendedCount(), tasks);
+    EXPECT_EQ(Dialogs::BgClicked().ListenerCount(), bgListeners);
+    EXPECT_EQ(Input::KeyPressed().ListenerCount(), keyListeners);
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+}
+
+TEST_F(UiDialogsTest, AlertOverDialogLooksFinished) {
+    Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"));
+    Dialogs::ShowYesNoAlert("The forge fire will go out. Leave anyway?", nullptr, nullptr, "Leave the forge", 1);
+    Settle();
+    const Bitmap picture = Renderer::Capture({540, 960});
+    picture.SavePng(Path(testing::TempDir()) / "vellmoor_ui_alert.png");
+    // The dim darkens the corner far from any panel.
+    const Color corner = picture.Pixel(5, 5);
+    EXPECT_LT(corner.r + corner.g + corner.b, 0.9f);
+}
+
+} // namespace
+} // namespace vm::test
