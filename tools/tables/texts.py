@@ -104,7 +104,7 @@ en_footpad | Footpad | Разбойник
 en_poacher | Poacher | Браконьер
 en_old_tusk | Old Tusk | Старый Клык
 en_bark_warden | Bark Warden | Страж коры
-en_hedge_witch | Hedge Witch | Плетневая ведьма
+en_hedge_witch | Hedge Witch | Ведьма живой изгороди
 en_web_mother | Web Mother | Мать паутины
 en_thorn_sprite | Thorn Sprite | Шиповой дух
 en_briar_queen | The Briar Queen | Королева терний
@@ -118,8 +118,8 @@ en_sand_stinger | Sand Stinger | Песчаное жало
 en_tomb_archer | Tomb Archer | Лучник гробниц
 en_dust_caller | Dust Caller | Призыватель пыли
 en_glass_sultan | The Glass Sultan | Стеклянный султан
-en_spore_hulk | Spore Hulk | Спорный громила
-en_ash_bat | Ash Bat | Пепельная мышь
+en_spore_hulk | Spore Hulk | Споровый громила
+en_ash_bat | Ash Bat | Пепельный нетопырь
 en_egg_clutch | Egg Clutch | Кладка яиц
 en_cinder_priest | Cinder Priest | Жрец золы
 en_mould_tyrant | The Mould Tyrant | Плесневый тиран
@@ -593,6 +593,24 @@ nf_library_slot_5 | Deck slot 5 | Ячейка колоды 5
 nf_library_slot_6 | Deck slot 6 | Ячейка колоды 6
 nf_library_slot_7 | Deck slot 7 | Ячейка колоды 7
 nf_library_slot_8 | Deck slot 8 | Ячейка колоды 8
+it_cloud | Mist hides what waits here. | Туман скрывает, что ждёт здесь.
+it_enemy_final | The last fight of the level: __VALUE__ foes stand guard. | Последний бой уровня: путь стерегут враги — __VALUE__.
+it_enemy | A fight: __VALUE__ foes. | Бой: враги — __VALUE__.
+it_start | The road starts here. | Отсюда начинается путь.
+it_empty | An empty clearing. | Пустая поляна.
+it_trap | Something is wrong about this place. | С этим местом что-то не так.
+it_secret | A mystery: it may help, it may hurt. | Тайна: может помочь, а может навредить.
+it_chest | A chest with __COUNT__ gold. | Сундук, в нём золота: __COUNT__.
+it_prize_chest | A prize chest. | Призовой сундук.
+it_spellbox | A new card: __VALUE1__. | Новая карта: __VALUE1__.
+it_spellbox_double | Two new cards: __VALUE1__. | Две новые карты: __VALUE1__.
+it_spellbox_option | Choose a new card: __VALUE1__. | Выберите новую карту: __VALUE1__.
+it_heal_percent | A spring: heals __VALUE1__ health. | Родник: восстанавливает __VALUE1__ здоровья.
+it_card_levelup_select | A tutor: raise a card of your choice. | Наставник: улучшите карту на выбор.
+it_card_levelup_random | A tutor: a random card grows stronger. | Наставник: случайная карта станет сильнее.
+it_shop_sphere | A pedlar of spheres. | Торговец сферами.
+it_shop_spell | A pedlar of cards. | Торговец картами.
+it_death_token | A grave marker. Someone fell here. | Надгробный знак. Здесь кто-то пал.
 fake_region1 | Beyond the Mist | За туманом
 fake_region2 | The Unmapped North | Неведомый Север
 fake_region3 | The Far Shore | Дальний берег
@@ -835,8 +853,6 @@ def write():
     for kind in ("damage_buff", "health_buff", "magick_buff", "defence_buff"):
         add(f"it_{kind}", *effects[kind])
         add(f"{kind}_flytext", *effects[kind])
-    for size in range(1, 6):
-        add(f"it_gold{size}", "+__COUNT__ gold", "+__COUNT__ золота")
     for kind in [k for k in cards.EFFECTS["permanent"] if k.endswith("_blessing")]:
         add(f"{kind}_nameval", *effects[kind])
     for kind, en, ru in HEROES[:8]:

@@ -783,6 +783,23 @@ std::vector<std::string> KindsWithTexts() {
         add(event.EventId);
     for (const VORegion& region : Conf::RegionsList)
         add("region" + std::to_string(region.RegionId));
+    // Each cell tells what it holds when pressed.
+    add("it_cloud");
+    add("it_enemy_final");
+    for (const VOBoardMap& map : Conf::BoardMaps)
+        for (const VOBoardCell& cell : map.Cells) {
+            const std::string type = "it_" + VOBoardCell::ConvertCellType(cell.Type);
+            if (cell.Type == BoardCellType::CardLevelUp)
+                add(type + "_" + cell.Data());
+            else if (cell.Type == BoardCellType::Buff) {
+                const VOBoardBuff& buff = *Conf::GetBoardBuff(cell.Data());
+                add(buff.Type == BuffType::HealPercent ? "it_heal_percent" : "it_" + buff.EffectValue.Kind);
+            } else if (cell.Type == BoardCellType::SpellBox) {
+                const VOBoardSpellbox& box = *Conf::GetBoardSpellbox(cell.Data());
+                add(box.CanSelect ? "it_spellbox_option" : box.SpellsCount == 2 ? "it_spellbox_double" : "it_spellbox");
+            } else if (cell.Type != BoardCellType::ClassBonus)
+                add(type);
+        }
     for (const std::string& kind : VOCost::ResourcesList)
         add(kind);
     for (const VOHeroSkin& skin : Conf::HeroSkinsList) {
