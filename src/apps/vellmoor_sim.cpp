@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
     const vm::BotPolicy policy = policyName == "greedy" ? vm::BotPolicy::Greedy : vm::BotPolicy::Random;
 
     int errors = 0;
-    const vm::Connection reports = vm::kit::Quorvane::ErrorReported().Subscribe([&](const vm::kit::ErrorReport& report) {
-        ++errors;
-        fmt::print(stderr, "error report: {} {} {}\n", report.group, report.condition, report.exception);
-    });
+    const vm::Connection reports =
+        vm::kit::Quorvane::ErrorReported().Subscribe([&](const vm::kit::ErrorReport& report) {
+            ++errors;
+            fmt::print(stderr, "error report: {} {} {}\n", report.group, report.condition, report.exception);
+        });
     try {
         // Nothing of the player's own profile is read or written.
         const std::filesystem::path scratch =
