@@ -25,26 +25,6 @@ namespace {
 }
 } // namespace
 
-float CombatEnv::CalcEnemyModDamageRatingBoss() const {
-    Unbuilt("CombatEnv::CalcEnemyModDamageRatingBoss");
-}
-bool CombatEnv::IsRatingAndFinalRound() const {
-    Unbuilt("CombatEnv::IsRatingAndFinalRound");
-}
-void CombatEnv::InitCombatMode(const VOBoardCell&, bool) {
-    Unbuilt("CombatEnv::InitCombatMode");
-}
-void CombatEnv::TryAddActionRatingRound(RatingRoundActionType) {
-    Unbuilt("CombatEnv::TryAddActionRatingRound");
-}
-
-void CombatEnv::EnemyNewTurn() {
-    Unbuilt("CombatEnv::EnemyNewTurn");
-}
-bool CombatEnv::IsBigRatingRound() const {
-    Unbuilt("CombatEnv::IsBigRatingRound");
-}
-
 // Called by the game's facade; their owners' files define them.
 void CombatEnv::InitBonus(const BonusMapData&, int, CombatDifficulty, const CombatContextSave*) {
     Unbuilt("CombatEnv::InitBonus");

@@ -1,0 +1,110 @@
+// The rounds of a rating fight: the boss's growing damage, the final rounds, and the offers between rounds.
+#include "base/collections.h"
+#include "base/text.h"
+#include "kit/quorvane.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/config/activity_records.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/game_rules.h"
+#include "rules/model/user_env.h"
+
+namespace vm {
+namespace {
+
+const VORatingCompetitionReferences& RatingReferences() {
+    return Conf::RatingCompetitionReferences;
+}
+
+bool InRounds(const std::vector<int>& rounds, int round) {
+    return Contains(rounds, round);
+}
+
+} // namespace
+
+bool CombatEnv::IsRatingAndFinalRound() const {
+    return IsRatingMap() && Round() >= RatingReferences().BossFinalRound;
+}
+
+bool CombatEnv::IsBigRatingRound() const {
+    return IsRatingMap() && Round() >= RatingReferences().BossFinalRound + 1;
+}
+
+float CombatEnv::CalcEnemyModDamageRatingBoss() const {
+    const int gainStep = m_Balance.GainStep;
+    const int steps = gainStep == 0 ? 0 : (3 * Round() - 3) / gainStep;
+    return m_Balance.AddDamage * static_cast<float>(steps) + 1;
+}
+
+void CombatEnv::TryPrepareUnitsForRatingFinal() {
+    if (!IsRatingAndFinalRound())
+        return;
+    CombatEnemy* boss = FindBoss();
+    if (!boss) {
+        Quorvane::ReportError("CombatEnv", "TryPrepareUnitsForRatingFinal: stop, ratingBoss is null");
+        return;
+    }
+    std::vector<std::string> removed;
+    for (const EffectPtr& effect : boss->GetNegativeEffects())
+        if (boss->HasEffect(effect->EffectIndex())) {
+            removed.push_back(effect->Kind());
+            RemoveEffect(*boss, effect->EffectIndex());
+        }
+    if (!removed.empty()) {
+        boss->SetSpellCharge(References::ENEMY_SPELL_CHARGE_REQUIRED);
+        boss->CalcNextTurn(false, true);
+    }
+    m_PlayerHero->OverrideCurrentEvasion = 0;
+    GameRules::SendFactToStat("CombatEnv", "TryPrepareUnitsForRatingFinal", {{"delEffects", Join(removed, ",")}});
+}
+
+void CombatEnv::TryGenRatingSelectBonus() {
+    if (!IsRatingMap())
+        return;
+    const VORatingCompetitionReferences& references = RatingReferences();
+    if (references.RoundReward) {
+        const Costs reward{*references.RoundReward};
+        m_UserCostChangeReason = UserCostChangeReason::RatingRoundFinish;
+        _user.ChangeCost(reward, false, 1);
+        m_UserCostChangeReason = UserCostChangeReason::None;
+        VOCost::AddCostToList(m_CurrentMapDrops, reward);
+        AddAction(PlayDropAction{reward, false});
+    }
+    const int round = Round();
+    if (InRounds(references.LevelupCardRounds, round) && !m_SelectCardLevelUp)
+        CellCardLevelUp(false);
+    if (InRounds(references.SelectMasteryRounds, round) && !m_Masteries)
+        GenerateNewMasteries();
+    if (InRounds(references.BuySphereRounds, round) && !m_ShopSphere)
+        CreateShopSphere();
+    if (InRounds(references.ReturnExileRounds, round))
+        CreateReturnExileSpells();
+}
+
+RatingRoundActionType CombatEnv::TryAddRatingSelectBonusActions(bool canAddAction) {
+    if (!IsRatingMap())
+        return RatingRoundActionType::None;
+    const VORatingCompetitionReferences& references = RatingReferences();
+    const int round = Round();
+    RatingRoundActionType step = RatingRoundActionType::None;
+    if (m_SelectCardLevelUp && InRounds(references.LevelupCardRounds, round))
+        step = RatingRoundActionType::CardLevelup;
+    else if (m_Masteries && InRounds(references.SelectMasteryRounds, round))
+        step = RatingRoundActionType::Masteries;
+    else if (m_ShopSphere && InRounds(references.BuySphereRounds, round))
+        step = RatingRoundActionType::ShopSphere;
+    if (step != RatingRoundActionType::None && canAddAction &&
+        (_actions.empty() || !_actions.back().Is<PlayCellInterfaceAction>()))
+        AddAction(PlayCellInterfaceAction{});
+    return step;
+}
+
+void CombatEnv::TryAddActionRatingRound(RatingRoundActionType type) {
+    if (RatingRoundAction != type || type == RatingRoundActionType::None)
+        return;
+    // The round goes on as soon as its offer closes, in the same call, so that no save falls in between.
+    RatingRoundAction = RatingRoundActionType::None;
+    NextAction();
+}
+
+} // namespace vm
