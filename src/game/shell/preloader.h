@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/task.h"
+#include "engine/ui/builder.h"
+#include "game/shell/screen_fit.h"
+
+namespace vm {
+class GameSession;
+struct BootOptions;
+} // namespace vm
+
+namespace vm::game {
+
+class PreloaderIntro;
+class UpdateAppDialog;
+class UpdateErrorDialog;
+
+/// What start-up needs from the one who runs the game: a launch of the rules once the A/B variant is known, and the
+/// hand-over at its end.
+struct PreloaderHooks {
+    std::function<GameSession&(const BootOptions&)> createSession;
+    /// Puts the game's own screens in place, behind the loading screen.
+    std::function<void()> loadScene;
+    std::function<void(const std::string& abGroup)> preloadComplete;
+};
+
+/// The loading screen: it brings every service up in a fixed order behind a logo, a step label and a progress bar,
+/// shows the intro comic on the first launch, and destroys itself when the game has started.
+class Preloader : public Component {
+public:
+    explicit Preloader(PreloaderHooks hooks) : _hooks(std::move(hooks)) {}
+
+    ui::Element Build();
+
+    static Preloader* Instance;
+    /// Until this, a failure leaves the loading screen showing it.
+    static bool PreloadComplete;
+    static std::string VisibleBuildVersion;
+
+    void SetText(const std::string& text, float progress);
+    /// Replaces every step display: start-up cannot go on.
+    void ShowFailure(const std::string& message);
+    static void SendFact(std::string_view action);
+
+protected:
+    void OnCreated() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroyed() override;
+
+private:
+    Task<> Run();
+    Task<> WrapQVInit();
+    Task<> WrapAssetCatalogInit();
+    Task<std::string> InitConfByServerData();
+    Task<> WrapAudioBankInit();
+    Task<> WrapStorageLoading();
+    Task<> TryShowIntro();
+    bool TryShowAppUpdateRequired();
+    void TryShowAppUpdateRequiredWithException();
+    void ApplyDeviceQuality();
+    void SetStep(PreloaderStepType type, std::string labelKey);
+
+    PreloaderHooks _hooks;
+    GameSession* _session = nullptr;
+    Ref<TextLabel> _version, _info;
+    Ref<Image> _progress;
+    Ref<PreloaderIntro> _intro;
+    Ref<UpdateAppDialog> _updateApp;
+    Ref<UpdateErrorDialog> _updateError;
+
+    PreloaderStepType _stepType = PreloaderStepType::Empty;
+    std::string _stepLabel;
+    std::function<float()> _stepOperation;
+    float _stepPercent = 0;
+    std::string _failure;
+    bool _waitForAnimationComplete = false;
+    int _failedQVCount = 0;
+};
+
+} // namespace vm::game

@@ -1,0 +1,93 @@
+#include "game/shell/shell.h"
+
+#include "base/frame_loop.h"
+#include "base/http.h"
+#include "engine/platform/app.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "game/shell/main_object.h"
+#include "game/shell/preloader.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/game_session.h"
+#include "server/game_host.h"
+
+namespace vm::game {
+namespace {
+
+/// The loading screen lies over the game's screens until it is gone.
+constexpr int PreloaderCanvasOrder = 100;
+/// How long a headless frame waits for the server, so that virtual time does not run ahead of it.
+constexpr double HeadlessReplySeconds = 2;
+
+struct ShellState {
+    std::unique_ptr<server::GameHost> host;
+    std::unique_ptr<GameSession> session;
+    std::vector<Connection> connections;
+    NodeRef ui;
+};
+ShellState shell;
+
+GameSession& CreateSession(const BootOptions& options) {
+    shell.session = std::make_unique<GameSession>(options);
+    shell.connections.push_back(GameRules::SectionRequested().Subscribe(
+        [](Destination destination) { GameEnv::ShowDestination(destination); }));
+    shell.connections.push_back(GameRules::Resetting().Subscribe([] { GameEnv::LoadCustomSection(0); }));
+    return *shell.session;
+}
+
+void LoadScene() {
+    Node& ui = Node::Create("UI");
+    ui.Add<Canvas>();
+    ui::View<Main>().Instantiate(NodeRef(ui));
+    shell.ui = NodeRef(ui);
+}
+
+void PreloadComplete(const std::string& abGroup) {
+    Require(Main::Instance, "The game's screens").PreloadComplete(abGroup, [] { shell.session->Begin(); });
+}
+
+void SaveNowIfLoaded() {
+    if (shell.session && shell.session->Saves().IsLoaded())
+        shell.session->Saves().SaveNow();
+}
+
+} // namespace
+
+void StartGame(const ShellOptions& options) {
+    shell.host = std::make_unique<server::GameHost>(server::GameHost::Options{
+        .serverUrl = options.serverUrl, .signingKeyFile = options.signingKeyFile, .caFile = options.caFile});
+    Quorvane::Start(shell.host->Settings());
+    TextLabel::SetTranslator([](std::string_view key) { return Lang::GetString(key); });
+    if (App::IsHeadless())
+        shell.connections.push_back(FrameLoop::Update().Subscribe([] { Http::WaitForReplies(HeadlessReplySeconds); }));
+    shell.connections.push_back(App::Paused().Subscribe([](bool paused) {
+        if (paused)
+            SaveNowIfLoaded();
+        Quorvane::OnApplicationPause(paused);
+    }));
+
+    Node& loading = Node::Create("Loading");
+    loading.Add<Canvas>(PreloaderCanvasOrder);
+    ui::View<Preloader>(PreloaderHooks{
+                            .createSession = CreateSession,
+                            .loadScene = LoadScene,
+                            .preloadComplete = PreloadComplete,
+                        })
+        .Instantiate(NodeRef(loading));
+}
+
+void StopGame() {
+    // Closing the window writes the game before anything is torn down.
+    SaveNowIfLoaded();
+    Quorvane::Stop();
+    shell.connections.clear();
+    if (shell.ui)
+        shell.ui->Destroy();
+    shell.session.reset();
+    shell.host.reset();
+    TextLabel::SetTranslator(nullptr);
+    shell = {};
+}
+
+} // namespace vm::game

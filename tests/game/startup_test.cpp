@@ -1,0 +1,147 @@
+#include "base/frame_loop.h"
+#include "base/paths.h"
+#include "base/preferences.h"
+#include "engine/assets/catalogue.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
+#include "game/shell/game_env.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
+#include "game/shell/shell.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/save/save_manager.h"
+#include "server/http_server.h"
+#include "support/base/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::game {
+namespace {
+
+/// Whole launches of the game on its own server, from an empty data folder.
+class StartupTest : public testing::Test, public test::Sandbox {
+protected:
+    StartupTest() {
+        Quorvane::Reset();
+        Screen::SetSize({540, 960});
+        Preferences::Open(folder / "preferences.json");
+        Catalogue::Open(Paths::Content());
+    }
+    ~StartupTest() override {
+        StopGame();
+        Scene::Reset();
+        FrameLoop::Reset();
+        Catalogue::Reset();
+        Quorvane::Reset();
+    }
+
+    /// The first fight of a new player is not playable without a board yet, so these launches begin as a player who
+    /// has passed it, the moment the save has loaded.
+    static void Frame() {
+        FrameLoop::Tick(1.0 / 30);
+        if (SaveManager::HasInstance() && SaveManager::Instance().IsLoaded() &&
+            GameRules::TutorialFlagIncomplete(TutorialFlag::InitGame))
+            GameRules::CompleteTutorialFlag(TutorialFlag::InitGame);
+    }
+
+    static bool PlayUntil(const std::function<bool()>& done, double seconds = 60) {
+        for (double played = 0; played < seconds; played += 1.0 / 30) {
+            Frame();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    static PreloaderIntro* Intro() {
+        return Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+    }
+
+    static std::string StepText() {
+        const Node* info = Preloader::Instance ? Preloader::Instance->GetNode().Find("InfoText") : nullptr;
+        const TextLabel* label = info ? info->Get<TextLabel>() : nullptr;
+        return label ? label->GetText() : std::string();
+    }
+
+    static bool IntroShown() {
+        const PreloaderIntro* intro = Intro();
+        return intro && intro->GetNode().IsActiveInHierarchy();
+    }
+};
+
+TEST_F(StartupTest, TheComicPlaysOnceThenTheFirstSectionOpens) {
+    StartGame({});
+    ASSERT_TRUE(PlayUntil(IntroShown)) << "the comic did not show";
+    // The section is ready behind the loading screen while the comic plays.
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
+    EXPECT_NE(GameEnv::CurrentSection(), nullptr);
+    EXPECT_EQ(Intro()->Frame(), 1);
+
+    for (int page = 2; page <= PreloaderIntro::TotalFrames + 1; ++page) {
+        PlayUntil([] { return false; }, 1);
+        ASSERT_TRUE(IntroShown());
+        Intro()->NextImageButton();
+    }
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr; }, 5)) << "the loading screen stayed";
+    EXPECT_TRUE(Preloader::PreloadComplete);
+    EXPECT_EQ(Preferences::GetInt("SHOW_INTRO"), 1);
+    EXPECT_EQ(Preferences::GetInt("DEVICE_QUALITY"), 1);
+
+    StopGame();
+    Scene::Reset();
+    StartGame({});
+    bool comicSeen = false;
+    ASSERT_TRUE(PlayUntil([&] {
+        comicSeen = comicSeen || IntroShown();
+        return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+    })) << "the second launch did not reach its section";
+    EXPECT_FALSE(comicSeen);
+    EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(StartupTest, AStoredQualityOutOfRangeIsClampedAndTheComicCanBeSkipped) {
+    Preferences::SetInt("DEVICE_QUALITY", -3);
+    StartGame({});
+    ASSERT_TRUE(PlayUntil(IntroShown));
+    EXPECT_EQ(Preferences::GetInt("DEVICE_QUALITY"), 0);
+    Intro()->Skip();
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr; }, 5));
+    EXPECT_EQ(Preferences::GetInt("SHOW_INTRO"), 1);
+}
+
+TEST_F(StartupTest, AnUnreachableServerHoldsTheLabelUntilItIsUp) {
+    const Path serverFolder = folder / "outside";
+    std::string url, key;
+    {
+        // A port that was free a moment ago, and the key of the server that will take it.
+        const server::HttpServer probe({.dataFolder = serverFolder});
+        url = probe.Url();
+        key = probe.SigningKey();
+    }
+    WriteFileDurably(folder / "signing.key", AsBytes(key));
+    std::vector<std::string> reports;
+    const Connection reported = Quorvane::ErrorReported().Subscribe([&](const kit::ErrorReport& report) {
+        if (report.group == "[Preloader]")
+            reports.push_back(report.condition);
+    });
+    StartGame({.serverUrl = url});
+    ASSERT_TRUE(PlayUntil([] { return StepText() == Lang::GetString("preload_qv2"); }, 30)) << StepText();
+    PlayUntil([] { return false; }, 10);
+    EXPECT_EQ(StepText(), Lang::GetString("preload_qv2"));
+    EXPECT_EQ(GameEnv::CurrentSection(), nullptr);
+    // Reported once, at the sixth failure, however long it goes on.
+    EXPECT_EQ(reports, std::vector<std::string>{"Failed QV Init 5 times"});
+
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    const server::HttpServer outside({.dataFolder = serverFolder, .port = port});
+    ASSERT_TRUE(PlayUntil([] { return IntroShown(); }, 120)) << StepText();
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
+    Intro()->Skip();
+    PlayUntil([] { return Preloader::Instance == nullptr; }, 5);
+    StopGame();
+}
+
+} // namespace
+} // namespace vm::game
