@@ -6,6 +6,7 @@ import re
 
 import campaign
 import cards
+import heroes
 from common import TEXTS, records
 
 HEROES = records("""
@@ -861,6 +862,8 @@ def write():
         add(f"profile_tab_{tab}", en, ru)
     for kind, _, _, _, _, targeting, text in cards.CARDS:
         add(f"sp_{kind}_desc", *card_text(targeting, text))
+    for kind, _, _, _, targeting, text in heroes.HEROES:
+        add(f"hr_{kind}_active_desc", *card_text(targeting, text))
     for task, en, ru in DAILY:
         add("Daily" + task, en, ru)
     for task, en, ru in PROFILE_TASKS:

@@ -821,7 +821,7 @@ std::set<std::string> Placeholders(const std::string& text) {
 }
 
 /// How many numbers a card's hint fills in: each action gives its own, counted on across the actions.
-int HintValues(const VOCombatPlayerSpell& spell) {
+int HintValues(const VOCombatSpell& spell) {
     int count = 0;
     for (const VOCombatSpellAction& action : spell.Actions) {
         switch (action.Action) {
@@ -858,6 +858,19 @@ TEST_F(Shipped, ACardsDescriptionShowsEachOfItsNumbers) {
         }
         std::set<std::string> expected;
         for (int i = 1; i <= HintValues(*Conf::GetCombatPlayerSpell(kind, 1)); ++i)
+            expected.insert("__VALUE" + std::to_string(i) + "__");
+        EXPECT_EQ(Placeholders(text->second), expected) << kind;
+    }
+    // A hero's ability reads like a card.
+    for (const std::string& hero : Conf::HeroKindList) {
+        const std::string kind = hero + "_active";
+        const auto text = english.find(kind + "_desc");
+        if (text == english.end()) {
+            ADD_FAILURE() << "no description of " << kind;
+            continue;
+        }
+        std::set<std::string> expected;
+        for (int i = 1; i <= HintValues(*Conf::GetCombatPlayerActiveSpell(kind, 1)); ++i)
             expected.insert("__VALUE" + std::to_string(i) + "__");
         EXPECT_EQ(Placeholders(text->second), expected) << kind;
     }
