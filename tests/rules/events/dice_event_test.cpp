@@ -177,6 +177,28 @@ TEST_F(DiceEvent, ElevenRollsFinishALapAndPayCoinsForEveryCell) {
     EXPECT_THROW(dice.RollAllDices(), std::exception);
 }
 
+TEST_F(DiceEvent, EveryCardOfARandomDrawIsPaid) {
+    for (VODiceBoardElement& row : Conf::DiceBoardElements)
+        row.Reward = VOCost(VOCost::HeroCardRandom, 3);
+    for (const char* kind : {"hr_knight", "hr_mage"}) {
+        VOHeroCard card;
+        card.Kind = kind;
+        Conf::HeroCards.Add(card);
+    }
+    VOCost::Comparer = [this](const std::string& kind) { return user.GetCost(kind); };
+    dice.CalcCurrentDiceEvent(true);
+    user.ChangeCost(VOCost::EVENT_DICE, 1);
+    const int before = Count("hr_knight") + Count("hr_mage");
+    const DiceRoll roll = dice.RollDice();
+    int cards = 0;
+    for (const VOCost& reward : roll.rewards)
+        if (reward.Kind.starts_with("hr_"))
+            cards += reward.Count();
+    EXPECT_EQ(cards, 3);
+    EXPECT_EQ(Count("hr_knight") + Count("hr_mage"), before + 3);
+    VOCost::Comparer = nullptr;
+}
+
 TEST_F(DiceEvent, RollingAllDiceMergesRewardsAndSpendsEveryDie) {
     dice.CalcCurrentDiceEvent(true);
     user.ChangeCost(VOCost::EVENT_DICE, 3);

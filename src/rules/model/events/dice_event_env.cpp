@@ -493,10 +493,14 @@ DiceRoll DiceEventEnv::RollBoardDice(int& moved) {
     if (cell.Reward) {
         VOCost reward = ScaleDiceRewards(*cell.Reward, GetCycleBonus());
         // A count of several random cards draws several cards: all of them are paid.
-        if (reward.Kind == VOCost::HeroCardRandom)
+        if (reward.Kind == VOCost::HeroCardRandom) {
             result.rewards = Conf::GetRandomPrize(reward, {}, {}, true);
-        else
+            // The die is spent and the marker has moved: a failed draw is reported, and the lap goes on.
+            if (result.rewards.empty())
+                Quorvane::ReportError("DiceEventEnv", "DiceEventEnv.RollBoardDice: cost is out of range");
+        } else {
             result.rewards.push_back(std::move(reward));
+        }
     }
     ++_state.CurrentRoll;
     result.shownFace = _rolls.empty() ? Utils::Random().Next(roll, maxRoll + 1) : roll;

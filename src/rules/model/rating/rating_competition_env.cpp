@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/game_rules.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/player_links.h"
@@ -134,7 +135,8 @@ bool RatingCompetitionEnv::TryStartAttempt(bool advertWatched) {
     const CanApplyAttemptRes res = CanApplyAttempt();
     if (!res.can || (res.NeedsAdvert() && !advertWatched))
         return false;
-    BeginCombat();
+    // The facade counts the attempt and also sends the player to the fight.
+    GameRules::BeginRatingCombat();
     return true;
 }
 
