@@ -4,6 +4,7 @@
 #include "rules/config/spells.h"
 
 #include <memory>
+#include <span>
 
 namespace vm {
 
@@ -38,6 +39,8 @@ struct SpellCardData {
     int GetParamValue(const VOCombatSpellAction* action, bool& isPercent) const;
     /// A name in the status atlas, or "".
     static std::string GetParamIcon(const VOCombatSpellAction* action);
+    /// An effect shows its first number on the face only when it has at least two.
+    static bool IsShowEffectParam(std::span<const int> values, int& value);
 
     /// Why the card cannot be played, if so, and its description, with arrows where compareData differs.
     std::string CreateHint(const VOCombatSpell* compareData = nullptr) const;
