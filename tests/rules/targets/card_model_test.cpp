@@ -1,3 +1,4 @@
+#include "kit/lang.h"
 #include "rules/combat/spells/spell_card_data.h"
 #include "rules/util/utils.h"
 #include "support/rules/combat_fixture.h"
@@ -124,9 +125,9 @@ TEST_F(CardModelTest, TheHintOpensWithTheReasonTheCardCannotBePlayed) {
     SpellCardData card = Card({Hit(100)});
     EXPECT_EQ(card.CreateHint(), "#sp_test_desc\n");
     card.CanCast = CanCastVariance::CantCastActionPoints;
-    EXPECT_EQ(card.CreateHint(), "<color=#ad1f15>#lb_not_enough_ap</color>\n#sp_test_desc\n");
+    EXPECT_EQ(card.CreateHint(), "<color=#ad1f15>" + Lang::GetString("lb_not_enough_ap") + "</color>\n#sp_test_desc\n");
     card.CanCast = CanCastVariance::CantCastFrozen;
-    EXPECT_EQ(card.CreateHint(), "#lb_card_frozen\n#sp_test_desc\n");
+    EXPECT_EQ(card.CreateHint(), Lang::GetString("lb_card_frozen") + "\n#sp_test_desc\n");
     card.SpellData = Card({Act(static_cast<SpellAction>(17), SpellActionValue{})}).SpellData;
     EXPECT_THROW(card.CreateHint(), std::out_of_range);
 }
