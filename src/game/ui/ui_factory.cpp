@@ -1,0 +1,196 @@
+#include "game/ui/ui_factory.h"
+
+#include "base/error.h"
+#include "base/task.h"
+#include "engine/render/camera.h"
+#include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/builder.h"
+
+namespace vm::game {
+namespace {
+
+struct Roots {
+    Ref<Node> canvas;
+    Ref<Node> info;
+    Prefab flightText;
+};
+
+Roots& State() {
+    static Roots roots;
+    return roots;
+}
+
+Prefab ThemedFlightText() {
+    using namespace ui;
+    return Literal("", theme::Outlined).Name("FlightText").NoWrap().Hug().Pivot({0.5f, 0.5f}).ToPrefab();
+}
+
+Vec3 ChoosePosition(const UIFactory::FlightOptions& options, Ref<Node>& parent) {
+    if (options.customPosition)
+        return *options.customPosition;
+    if (options.worldTransform) {
+        Node& under = parent ? *parent : *UIFactory::InfoUI();
+        Vec3 world = options.worldTransform->Position() + Vec3(0, 1, 0);
+        Vec3 screen = Camera::Main() ? Camera::Main()->WorldToScreenPoint(world) : world;
+        Vec3 local = under.InverseTransformPoint(Vec3(screen.x, screen.y, 0));
+        local.z = 0;
+        if (options.yIndex >= 1)
+            local.y += options.yIndexHeightFactor * (UIFactory::StackStep * static_cast<float>(options.yIndex));
+        return local;
+    }
+    if (!parent) {
+        parent = UIFactory::CanvasRoot();
+        const Rect rect = parent->LocalRect();
+        return {rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.5f, 0};
+    }
+    return {static_cast<float>(Screen::Width() / 2), static_cast<float>(Screen::Height() / 2), 0};
+}
+
+Task<> Fly(std::string value, UIFactory::FlightOptions options) {
+    if (options.delay > 0)
+        co_await Delay(options.delay);
+    Ref<Node> parent = options.parent;
+    const Vec3 position = ChoosePosition(options, parent);
+    Node& under = parent ? *parent : *UIFactory::InfoUI();
+    TextLabel& label = UIFactory::FlightTextPrefab().Instantiate<TextLabel>(under);
+    Node& node = label.GetNode();
+    node.SetLocalPosition(position);
+    label.SetOutlineColor(options.outlineColor);
+    label.SetColor(options.textColor);
+    label.SetText(std::move(value));
+    float after = 0;
+    if (options.isScale) {
+        UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, 1.5f, Ref<Graphic>(label), false);
+        after = UIFactory::PopSeconds;
+    }
+    Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);
+    Ref<Node> ref(node);
+    Tweens::Fade(Ref<Graphic>(label), 0.1f, UIFactory::FadeSeconds)
+        .SetDelay(after + UIFactory::RiseSeconds - UIFactory::FadeSeconds)
+        .OnComplete([ref] {
+            if (ref)
+                ref->Destroy();
+        });
+}
+
+} // namespace
+
+Ref<Node>& UIFactory::CanvasRoot() {
+    return State().canvas;
+}
+
+Ref<Node>& UIFactory::InfoUI() {
+    return State().info;
+}
+
+Prefab& UIFactory::FlightTextPrefab() {
+    if (!State().flightText)
+        State().flightText = ThemedFlightText();
+    return State().flightText;
+}
+
+void UIFactory::Reset() {
+    State() = {};
+}
+
+Color UIFactory::RedTextColor() {
+    return ui::theme::Bad;
+}
+Color UIFactory::BlueTextColor() {
+    return ui::theme::Blue;
+}
+Color UIFactory::GreenTextColor() {
+    return ui::theme::Good;
+}
+Color UIFactory::OrangeTextColor() {
+    return ui::theme::Amber;
+}
+Color UIFactory::VioletTextColor() {
+    return ui::theme::Purple;
+}
+Color UIFactory::YellowTextColor() {
+    return ui::theme::Gold;
+}
+Color UIFactory::GreenOutlineColor() {
+    return ui::theme::GoodInk;
+}
+Color UIFactory::RedOutlineColor() {
+    return ui::theme::BadInk;
+}
+Color UIFactory::BleedingSpellHitColor() {
+    return ui::theme::Red;
+}
+
+void UIFactory::FlightText(std::string value, FlightOptions options) {
+    Fly(std::move(value), std::move(options)).Forget();
+}
+
+void UIFactory::FlightText(std::string value, bool isScale, Ref<Node> parent) {
+    FlightText(std::move(value), FlightOptions{.isScale = isScale, .parent = std::move(parent)});
+}
+
+void UIFactory::FlightError(std::string value) {
+    FlightText(std::move(value), FlightOptions{.outlineColor = RedOutlineColor()});
+}
+
+void UIFactory::ShowEffect(const Ref<Node>& target, float duration, float startScale, float effectScale,
+                           Ref<Graphic> isAlpha, bool isDestroy) {
+    Node& node = *target;
+    node.SetLocalScale(Vec3(startScale, startScale, 1));
+    const float half = duration * 0.5f;
+    const float grow = effectScale > 1 ? half : duration;
+    Tween last = Tweens::Scale(node, Vec3(effectScale, effectScale, 1), grow);
+    if (isAlpha) {
+        isAlpha->SetColor(isAlpha->GetColor().WithAlpha(0.5f));
+        last = Tweens::Fade(isAlpha, 1, grow);
+    }
+    if (effectScale > 1)
+        last = Tweens::Scale(node, Vec3(1, 1, 1), half).SetDelay(half);
+    if (isDestroy)
+        last.OnComplete([target] {
+            if (target)
+                target->Destroy();
+        });
+}
+
+Color UIFactory::GetTextColorByHitType(int type, std::optional<Color> defaultColor) {
+    switch (type) {
+    case 1:
+        return RedTextColor();
+    case 2:
+        return BlueTextColor();
+    case 3:
+        return GreenTextColor();
+    case 4:
+        return OrangeTextColor();
+    case 5:
+        return VioletTextColor();
+    case 7:
+        return YellowTextColor();
+    case 8:
+        return BleedingSpellHitColor();
+    default:
+        return defaultColor.value_or(WhiteTextColor);
+    }
+}
+
+Color UIFactory::GetRarityColor(int rarity) {
+    if (rarity < 0 || rarity > 3)
+        Fail("rarity is out of range: {}", rarity);
+    // Common shows no tint at all.
+    return rarity == 0 ? WhiteTextColor.WithAlpha(0) : ui::theme::RarityColor(rarity);
+}
+
+PushButton& UIFactory::OnClick(PushButton& bt, std::function<void()> handler) {
+    bt.Clicked.Add(std::move(handler));
+    return bt;
+}
+
+Slider& UIFactory::OnSliderValueChanged(Slider& slider, std::function<void(float)> handler) {
+    slider.ValueChanged.Add(std::move(handler));
+    return slider;
+}
+
+} // namespace vm::game

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/math.h"
+#include "engine/scene/prefab.h"
+#include "engine/ui/controls.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vm {
+class Graphic;
+}
+
+namespace vm::game {
+
+/// Where the game finds its shared UI roots, and the small factories over them: flying texts, the pop effect, click
+/// wiring and the colours of hits and rarities.
+class UIFactory {
+public:
+    /// The root canvas and the layer where texts fly; filled once when the UI is made.
+    static Ref<Node>& CanvasRoot();
+    static Ref<Node>& InfoUI();
+    /// A flying text's template: a label, whose outline and colour each text sets. A themed one until changed.
+    static Prefab& FlightTextPrefab();
+    static void Reset();
+
+    static constexpr Color WhiteTextColor = Color::Rgb(0xFFFFFF);
+    static Color RedTextColor();
+    static Color BlueTextColor();
+    static Color GreenTextColor();
+    static Color OrangeTextColor();
+    static Color VioletTextColor();
+    static Color YellowTextColor();
+    static Color GreenOutlineColor();
+    static Color RedOutlineColor();
+    static Color BleedingSpellHitColor();
+
+    struct FlightOptions {
+        Ref<Node> worldTransform;
+        Color outlineColor = GreenOutlineColor();
+        Color textColor = WhiteTextColor;
+        int yIndex = 0;
+        float yIndexHeightFactor = 1;
+        bool isScale = false;
+        Ref<Node> parent;
+        std::optional<Vec3> customPosition;
+        float delay = 0;
+    };
+    /// Pops in, rises, fades and goes; several fly side by side.
+    static void FlightText(std::string value, FlightOptions options);
+    static void FlightText(std::string value, bool isScale = true, Ref<Node> parent = {});
+    /// White on red, at the centre of the root canvas.
+    static void FlightError(std::string value);
+
+    /// Grows the target from startScale past effectScale and back, fading the graphic in.
+    static void ShowEffect(const Ref<Node>& target, float duration, float startScale, float effectScale,
+                           Ref<Graphic> isAlpha = {}, bool isDestroy = true);
+
+    static Color GetTextColorByHitType(int type, std::optional<Color> defaultColor = std::nullopt);
+    static Color GetRarityColor(int rarity);
+
+    static PushButton& OnClick(PushButton& bt, std::function<void()> handler);
+    template <class T>
+    static PushButton& OnClick(PushButton& bt, std::function<void(T)> handler, T arg) {
+        return OnClick(bt, [handler = std::move(handler), arg] { handler(arg); });
+    }
+    template <class T1, class T2>
+    static PushButton& OnClick(PushButton& bt, std::function<void(T1, T2)> handler, T1 a, T2 b) {
+        return OnClick(bt, [handler = std::move(handler), a, b] { handler(a, b); });
+    }
+    static Slider& OnSliderValueChanged(Slider& slider, std::function<void(float)> handler);
+
+    /// Seconds of a flying text.
+    static constexpr float PopSeconds = 0.35f;
+    static constexpr float RiseSeconds = 2.0f;
+    static constexpr float FadeSeconds = 0.7f;
+    static constexpr float Rise = 100;
+    static constexpr float StackStep = 28;
+};
+
+} // namespace vm::game

@@ -1,0 +1,106 @@
+#include "engine/ui/controls.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/ui_grid.h"
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using namespace ui;
+using game::GridCell;
+using game::UIGrid;
+
+/// Five hundred numbered items; it counts the cells that it was told of.
+struct Numbers : game::IGridDataSource {
+    int count = 500;
+    int created = 0, destroyed = 0;
+    std::vector<int> shown;
+    int GetItemCount() override { return count; }
+    void OnCreateCell(GridCell&) override { ++created; }
+    void OnDestroyCell(GridCell&) override { ++destroyed; }
+    void SetCell(GridCell& cell, int index) override {
+        shown.push_back(index);
+        cell.GetNode().GetInChildren<TextLabel>()->SetText(std::to_string(index + 1));
+    }
+};
+
+class UiGridTest : public UiTest {
+protected:
+    UIGrid& MakeGrid() {
+        Ref<VirtualGrid> grid;
+        Build(VirtualScroll({240, 240}, 4).Bind(grid).Size(1040, 1200));
+        UIGrid& ui = grid->GetNode().Add<UIGrid>();
+        ui.CellPrefab = BoxPanel(theme::Slot, {Literal("", theme::Number)}).ToPrefab();
+        return ui;
+    }
+};
+
+TEST_F(UiGridTest, FiveHundredItemsScrollWithOnlyVisibleCellsAlive) {
+    UIGrid& grid = MakeGrid();
+    Numbers numbers;
+    grid.Init(numbers);
+    const int live = grid.LiveCount();
+    // Five rows fit, with a row either side at most.
+    EXPECT_GT(live, 0);
+    EXPECT_LE(live, 4 * 7);
+    auto& scroll = *grid.GetNode().Get<ScrollView>();
+    scroll.SetNormalizedPosition({0, 0.9f});
+    Frame();
+    // From here on, scrolling reuses cells instead of making nodes.
+    const int nodes = Scene::NodeCount();
+    for (float at : {0.75f, 0.5f, 0.1f, 0.0f}) {
+        scroll.SetNormalizedPosition({0, at});
+        Frame();
+        EXPECT_LE(grid.LiveCount(), 4 * 7);
+    }
+    // The last item is in sight at the bottom, drawn by a recycled cell.
+    EXPECT_NE(std::ranges::find(numbers.shown, 499), numbers.shown.end());
+    EXPECT_LE(Scene::NodeCount(), nodes);
+    for (GridCell* cell : grid.ReadCellList())
+        EXPECT_GE(cell->DataSourceIndex, 0);
+    EXPECT_EQ(numbers.created, static_cast<int>(grid.ReadCellList().size()));
+
+    numbers.count = 3;
+    grid.Sync();
+    Frame();
+    EXPECT_EQ(grid.LiveCount(), 3);
+
+    const int made = static_cast<int>(grid.ReadCellList().size());
+    grid.ClearCells();
+    Frame();
+    EXPECT_EQ(numbers.destroyed, made);
+    EXPECT_TRUE(grid.ReadCellList().empty());
+}
+
+TEST_F(UiGridTest, FlyingTextRisesFadesAndGoes) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    const int nodes = Scene::NodeCount();
+    game::UIFactory::FlightText("+25", true);
+    game::UIFactory::FlightError("Not enough gold");
+    Frame();
+    Node* text = Scene::Find("FlightText");
+    ASSERT_TRUE(text);
+    const float startY = text->LocalPosition().y;
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_TRUE(Scene::Find("FlightText"));
+    EXPECT_GT(Scene::Find("FlightText")->LocalPosition().y, startY);
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    EXPECT_EQ(Scene::Find("FlightText"), nullptr);
+    EXPECT_EQ(Scene::NodeCount(), nodes);
+    game::UIFactory::Reset();
+}
+
+TEST_F(UiGridTest, HitAndRarityColours) {
+    using game::UIFactory;
+    EXPECT_EQ(UIFactory::GetTextColorByHitType(1), UIFactory::RedTextColor());
+    EXPECT_EQ(UIFactory::GetTextColorByHitType(6), UIFactory::WhiteTextColor);
+    EXPECT_EQ(UIFactory::GetTextColorByHitType(6, theme::Gold), theme::Gold);
+    EXPECT_EQ(UIFactory::GetRarityColor(0).a, 0);
+    EXPECT_THROW(UIFactory::GetRarityColor(4), std::exception);
+}
+
+} // namespace
+} // namespace vm::test
