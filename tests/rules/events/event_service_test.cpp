@@ -165,10 +165,12 @@ TEST_F(EventServiceTest, NothingIsSoldOnceTheEventIsOverAndARestartKeepsTheBoard
     EXPECT_EQ(Dice().CurrentCell(), cell);
     EXPECT_EQ(Count(VOCost::EVENT_DICE), 1);
     ASSERT_NE(GameRules::SeasonPassEnv().GetActiveSeasonPassOrNull(Pass), nullptr);
+    EXPECT_FALSE(GameRules::Saves().IsSavePending());
 
     Clock::Advance(TimeSpan::FromDays(2));
     Signal::Env().Update();
     EXPECT_EQ(Dice().CurrentEvent(), nullptr);
+    EXPECT_TRUE(GameRules::Saves().IsSavePending()) << "the end has mailed rewards and cleared resources";
     EXPECT_EQ(Count(VOCost::EVENT_DICE), 0) << "the end takes the event's dice away";
     User().SetCost(VOCost::EVENT_DICE, 1);
     EXPECT_FALSE(EventService::RollDice().receipt);

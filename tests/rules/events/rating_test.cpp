@@ -238,6 +238,17 @@ TEST_F(RatingTestMode, NeedsTheAdminAsWellAsTheSwitch) {
     EXPECT_THROW(RatingCompetitionEnv::CreateTestGuid(7, false), std::exception);
 }
 
+TEST_F(RatingTestMode, ALoadCancelsARequestUnderWay) {
+    Task<RoomPtr> fetch = rating.GetRoomAsync();
+    FrameLoop::Tick(0.5);
+    rating.ResetContent();
+    for (int frame = 0; frame < 20; ++frame)
+        FrameLoop::Tick(0.1);
+    EXPECT_TRUE(fetch.HasFailed());
+    EXPECT_EQ(rating.GetMySeasonOrNull(), nullptr) << "the answer never arrived";
+    EXPECT_EQ(rating.GetRoom(), nullptr);
+}
+
 TEST_F(RatingTestMode, SeasonsComeFromTheReferenceDates) {
     // 2027-03-10 is 65 days after the first start: the tenth season, from 2027-03-08 01:00 to 2027-03-14 20:00.
     const CompConf conf = RatingCompetitionEnv::TestLocal_CalcSeason(0);

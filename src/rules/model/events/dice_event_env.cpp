@@ -9,6 +9,7 @@
 #include "rules/game_rules.h"
 #include "rules/model/events/season_pass_env.h"
 #include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
 #include "rules/util/utils.h"
 
 #include <cmath>
@@ -141,8 +142,11 @@ void DiceEventEnv::CalcCurrentDiceEvent(bool tryCreateDeps) {
         UpdateDiceBoard();
         UpgradeSignals();
     }
-    if (changed)
+    if (changed) {
+        // An end has mailed the pass's rewards and cleared the event's resources: that must not be lost.
+        PlayerLinks::RequestSave(SaveProgress::Secondary);
         DiceEventRefreshEvent();
+    }
 }
 
 bool DiceEventEnv::SwitchEvent() {
