@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         vm::CombatEnv& env = vm::GameRules::CombatEnv();
 
         vm::RunBot bot(policy, seed);
-        int wins = 0;
+        int wins = 0, stalled = 0;
         long inputs = 0, actions = 0, turns = 0;
         std::uint64_t hash = seed;
         std::chrono::duration<double> playing{0};
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
             playing += std::chrono::steady_clock::now() - start;
             controller.Close();
             wins += outcome.IsWin ? 1 : 0;
+            stalled += outcome.IsStalled ? 1 : 0;
             inputs += outcome.Inputs;
             actions += outcome.Actions;
             turns += outcome.Turns;
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
                    policyName, seed);
         fmt::print("win rate      {:.1f} %\n", 100.0 * wins / runs);
         fmt::print("turns a run   {:.1f}\n", static_cast<double>(turns) / runs);
+        fmt::print("stalemates    {}\n", stalled);
         fmt::print("inputs a sec  {:.0f}\n", static_cast<double>(inputs) / seconds);
         fmt::print("actions a sec {:.0f}\n", static_cast<double>(actions) / seconds);
         fmt::print("outcome hash  {:016x}\n", hash);

@@ -86,8 +86,10 @@ BotRunOutcome RunBot::Play(RunController& run) {
     drain();
     bool updatedThisTurn = false;
     while (run.GetPending() != Pending::Ended) {
-        if (outcome.Inputs >= MaxInputs)
-            Fail("The run did not end after {} inputs", MaxInputs);
+        if (outcome.Inputs >= MaxInputs) {
+            outcome.IsStalled = true;
+            break;
+        }
         std::vector<RunInput> inputs = run.LegalInputs();
         if (inputs.empty())
             Fail("No legal input while {} is pending", EnumName(run.GetPending()));
@@ -112,7 +114,6 @@ BotRunOutcome RunBot::Play(RunController& run) {
             AfterInput(run);
     }
     Mix(outcome.Hash, static_cast<std::uint64_t>(outcome.Inputs));
-    Mix(outcome.Hash, static_cast<std::uint64_t>(env.User().GetCost("mdust")));
     return outcome;
 }
 

@@ -1,0 +1,225 @@
+#include "base/record.h"
+#include "kit/quorvane.h"
+#include "kit/storage/filesystem.h"
+#include "rules/combat/control/run_bot.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/engine/combat_save.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/user_env.h"
+#include "support/base/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace vm::test {
+namespace {
+
+std::string Describe(const CombatEnv& env);
+
+/// The shipped tables and a fresh player past the tutorial, as the simulator plays them.
+class RunPlayTest : public testing::Test {
+protected:
+    RunPlayTest() { Boot(); }
+    ~RunPlayTest() override {
+        reports = {};
+        session.reset();
+        Conf::Reset();
+    }
+
+    /// A new launch, so that nothing of an earlier run is remembered.
+    void Boot() {
+        reports = {};
+        session.reset();
+        Conf::Reset();
+        session.emplace();
+        session->LoadTables();
+        session->RegisterStorages();
+        session->Saves().InitializationSuccess(std::make_shared<kit::MemoryFilesystem>());
+        for (int bit = 1; bit < 63; ++bit)
+            GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
+        GameRules::SetActiveTutorial(TutorialFlag::None);
+        reports = Quorvane::ErrorReported().Subscribe([this](const kit::ErrorReport& report) {
+            errors.push_back(report.group + " " + report.condition + " " + report.exception);
+        });
+    }
+
+    CombatEnv& Env() { return GameRules::CombatEnv(); }
+
+    BotRunOutcome PlayOne(int mapId, const std::string& hero, std::uint64_t seed,
+                          std::function<void(RunController&)> afterInput = {}) {
+        Random::SeedAll(seed);
+        GameRules::UserEnv().SetHeroKind(hero);
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        RunController run(Env());
+        RunBot bot(BotPolicy::Random, seed);
+        bot.AfterInput = std::move(afterInput);
+        BotRunOutcome outcome;
+        try {
+            outcome = bot.Play(run);
+        } catch (const std::exception&) {
+            ADD_FAILURE() << Describe(Env());
+            throw;
+        }
+        run.Close();
+        return outcome;
+    }
+
+    Sandbox sandbox;
+    std::optional<GameSession> session;
+    Connection reports;
+    std::vector<std::string> errors;
+};
+
+std::string Describe(const CombatEnv& env) {
+    std::string text = fmt::format("at {},{} fight {} gold {} |", env.CurrentPositionX(), env.CurrentPositionY(),
+                                   env.InCombat(), env.User().GetCost("gold"));
+    const auto pile = [&](const char* name, const CombatEnv::Cards& cards) {
+        text += name;
+        for (const PlayerSpell& card : cards)
+            text += fmt::format(" {}#{}", card.Spell, card.SpellIndex());
+        text += " |";
+    };
+    pile("deck", env.PlayerDeck());
+    pile("hand", env.PlayerHand());
+    pile("discard", env.PlayerDiscard());
+    pile("exile", env.PlayerExile());
+    const auto unit = [&](const CombatUnit& fighter) {
+        text += fmt::format(" {} hp {}/{} shield {} charge {} [", fighter.Kind(), fighter.CurrentHealth(),
+                            fighter.CurrentMaxHealth(), fighter.CurrentShield(), fighter.SpellCharge());
+        for (const EffectPtr& effect : fighter.Effects()) {
+            const CombatEffectDesc desc = effect->GetSaveTotal();
+            text += " " + desc.Kind;
+            for (int value : desc.Values)
+                text += fmt::format(",{}", value);
+        }
+        text += " ]";
+    };
+    unit(*env.PlayerHero());
+    text +=
+        fmt::format(" ap {}/{} |", env.PlayerHero()->CurrentActionPoints(), env.PlayerHero()->CurrentMaxActionPoints());
+    for (const auto& enemy : env.Enemies()) {
+        unit(*enemy);
+        text += fmt::format(" at {} plans {} |", EnumName(enemy->UnitPosition()), EnumName(enemy->NextTurn()));
+    }
+    if (env.Masteries())
+        for (const VOCombatMastery* mastery : *env.Masteries())
+            text += " mastery " + mastery->Kind;
+    for (const std::string& kind : env.SpellboxContent())
+        text += " box " + kind;
+    for (const std::string& kind : env.ShopSphere().value_or(CombatEnv::Kinds{}))
+        text += " sphere " + kind;
+    for (const std::string& kind : env.ShopSpell().value_or(CombatEnv::Kinds{}))
+        text += " spell " + kind;
+    text += fmt::format(" levelup {}", env.SelectCardLevelUp());
+    return text;
+}
+
+/// Every card of the run lies in exactly one pile, and the numbers stay in their ranges.
+void ExpectConsistent(const CombatEnv& env) {
+    if (!env.BoardMap())
+        return;
+    std::set<int> indexes;
+    std::size_t total = 0;
+    for (const CombatEnv::Cards* pile :
+         {&env.PlayerDeck(), &env.PlayerHand(), &env.PlayerDiscard(), &env.PlayerExile()})
+        for (const PlayerSpell& card : *pile) {
+            indexes.insert(card.SpellIndex());
+            ++total;
+        }
+    ASSERT_EQ(indexes.size(), total) << "a card lies in two piles: " << Describe(env);
+    const CombatHero& hero = *env.PlayerHero();
+    ASSERT_GE(hero.CurrentHealth(), 0);
+    ASSERT_LE(hero.CurrentHealth(), hero.CurrentMaxHealth());
+    ASSERT_GE(env.User().GetCost("gold"), 0);
+    if (!env.InCombat()) {
+        ASSERT_TRUE(env.PlayerHand().empty() && env.PlayerDiscard().empty() && env.PlayerExile().empty())
+            << "cards were left out of the deck after a fight: " << Describe(env);
+        ASSERT_TRUE(env.Enemies().empty());
+    }
+    for (const auto& enemy : env.Enemies())
+        ASSERT_GT(enemy->CurrentHealth(), 0) << "a dead enemy stayed in the fight: " << Describe(env);
+}
+
+TEST_F(RunPlayTest, RandomPlayOverEveryHeroAndSeveralMapsEndsCleanly) {
+    int stalled = 0;
+    for (const char* hero : {"hr_knight", "hr_knight_holy", "hr_mage", "hr_mage_fire", "hr_mage_naga", "hr_paladin",
+                             "hr_paladin_endurance"})
+        for (int mapId : {1, 2, 3, 6, 12}) {
+            SCOPED_TRACE(fmt::format("{} on map {}", hero, mapId));
+            const BotRunOutcome outcome =
+                PlayOne(mapId, hero, 7, [](RunController& run) { ExpectConsistent(run.Env()); });
+            EXPECT_GT(outcome.Inputs, 0);
+            // A deck of shields against enemies whose shields grow can last for ever; the bot then leaves.
+            if (outcome.IsStalled)
+                ++stalled;
+            if (HasFatalFailure())
+                return;
+        }
+    EXPECT_LE(stalled, 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(RunPlayTest, TheSameSeedPlaysTheSameRun) {
+    const BotRunOutcome first = PlayOne(3, "hr_mage", 42);
+    Boot();
+    const BotRunOutcome second = PlayOne(3, "hr_mage", 42);
+    EXPECT_EQ(first.Hash, second.Hash);
+    EXPECT_EQ(first.Inputs, second.Inputs);
+    Boot();
+    const BotRunOutcome other = PlayOne(3, "hr_mage", 43);
+    EXPECT_NE(first.Hash, other.Hash);
+}
+
+TEST_F(RunPlayTest, AResumedRunHoldsWhatWasSavedAfterAnyInput) {
+    int resumes = 0;
+    PlayOne(2, "hr_paladin", 5, [&](RunController& run) {
+        CombatEnv& env = const_cast<CombatEnv&>(run.Env());
+        if (!env.BoardMap())
+            return;
+        const std::string before = Describe(env);
+        CombatSave reread;
+        ReadJson(Json::Parse(ToJson(env.GetNewSave()).ToText()), reread);
+        GameRules::ResetGlobalIndexCount(false, true);
+        env.InitFromNewSave(reread);
+        env.InitFromContext();
+        ASSERT_EQ(Describe(env), before);
+        ++resumes;
+    });
+    EXPECT_GT(resumes, 10);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(1, CombatDifficulty::Normal);
+    RunController run(Env());
+    run.Open();
+    while (run.TakeAction()) {
+    }
+    ASSERT_EQ(run.GetPending(), Pending::Move);
+    const std::string before = Describe(Env());
+    for (const RunInput& input :
+         {RunInput(input::Move{5, 5}), RunInput(input::EndTurn{}), RunInput(input::Choose{0}),
+          RunInput(input::PlayCard{Env().PlayerDeck().front().SpellIndex(), CombatUnitPosition::FrontCenter}),
+          RunInput(input::Resurrect{Payment::Vip}), RunInput(input::CloseOffer{})}) {
+        EXPECT_FALSE(run.Apply(input)) << input.index();
+        EXPECT_FALSE(Env().IsActions());
+    }
+    const Verdict ability = run.Check(input::UseAbility{});
+    EXPECT_FALSE(ability);
+    EXPECT_FALSE(ability.HintKey.empty());
+    EXPECT_EQ(Describe(Env()), before);
+    // Only the two cells ahead are offered, and one of them is accepted.
+    const std::vector<RunInput> moves = run.LegalInputs();
+    ASSERT_FALSE(moves.empty());
+    for (const RunInput& move : moves)
+        ASSERT_TRUE(std::holds_alternative<input::Move>(move));
+    EXPECT_TRUE(run.Apply(moves.front()));
+    EXPECT_NE(Describe(Env()), before);
+}
+
+} // namespace
+} // namespace vm::test
