@@ -1,4 +1,5 @@
 #include "base/frame_loop.h"
+#include "base/guarded.h"
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
@@ -9,6 +10,7 @@
 #include "game/shell/preloader.h"
 #include "game/shell/preloader_intro.h"
 #include "game/shell/shell.h"
+#include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/save/save_manager.h"
@@ -99,6 +101,25 @@ TEST_F(StartupTest, TheComicPlaysOnceThenTheFirstSectionOpens) {
     })) << "the second launch did not reach its section";
     EXPECT_FALSE(comicSeen);
     EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(StartupTest, ClosingSavesFirstAndAnUnhandledExceptionEndsInTheErrorAlert) {
+    StartGame({});
+    ASSERT_TRUE(PlayUntil(IntroShown));
+    Intro()->Skip();
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr; }, 5));
+
+    Guarded([] { throw std::runtime_error("the well ran dry"); });
+    Frame();
+    ASSERT_EQ(Dialogs::OpenCount(), 1u);
+
+    // A change that the save manager would write only seconds later is on disk once the window closes.
+    GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);
+    StopGame();
+    Scene::Reset();
+    StartGame({});
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr; }));
+    EXPECT_TRUE(GameRules::IsTutorialFlagCompleted(TutorialFlag::BuildCamp));
 }
 
 TEST_F(StartupTest, AStoredQualityOutOfRangeIsClampedAndTheComicCanBeSkipped) {

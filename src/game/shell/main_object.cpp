@@ -3,6 +3,7 @@
 #include "base/frame_loop.h"
 #include "base/log.h"
 #include "engine/platform/app.h"
+#include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 
@@ -76,9 +77,11 @@ void Main::OnCreated() {
     for (const Ref<SectionScreen>& section : _sections)
         sections.push_back(&*section);
     GameEnv::AssignScene(GetNode(), std::move(sections));
+    Dialogs::Start(*_dialogUI);
 }
 
 void Main::OnDestroyed() {
+    Dialogs::Reset();
     GameEnv::ForgetScene();
     if (Instance == this)
         Instance = nullptr;
@@ -106,14 +109,7 @@ void Main::HandleLog(const std::string& condition, const std::string& stackTrace
 void Main::ShowErrorAlert(const std::string& condition) {
     if (std::exchange(_alertShown, true))
         return;
-    using namespace ui;
-    Ref<PushButton> ok;
-    DialogFrame({}, {},
-                {Literal(Lang::getReplaceString("msg_error", "__VALUE__", condition), theme::Strong).Name("ErrorText"),
-                 Button("bt_ok").Name("ErrorOk").Bind(ok)})
-        .Name("ErrorAlert")
-        .Instantiate(NodeRef(*_dialogUI));
-    ok->Clicked.Add(this, [] { App::Quit(1); });
+    Dialogs::ShowAlert(Lang::getReplaceString("msg_error", "__VALUE__", condition), [] { App::Quit(1); }, "bt_ok");
 }
 
 } // namespace vm::game

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
+#include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/game_session.h"
@@ -32,7 +33,10 @@ GameSession& CreateSession(const BootOptions& options) {
     shell.session = std::make_unique<GameSession>(options);
     shell.connections.push_back(GameRules::SectionRequested().Subscribe(
         [](Destination destination) { GameEnv::ShowDestination(destination); }));
-    shell.connections.push_back(GameRules::Resetting().Subscribe([] { GameEnv::LoadCustomSection(0); }));
+    shell.connections.push_back(GameRules::Resetting().Subscribe([] {
+        Dialogs::CloseAllDialogs();
+        GameEnv::LoadCustomSection(0);
+    }));
     return *shell.session;
 }
 
