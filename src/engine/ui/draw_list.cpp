@@ -29,7 +29,10 @@ void PaintGraphics(DrawList& list, Node& node, const Painter::Context& context) 
         if (context.clip && !context.clip->Overlaps(Insets::All(-CullMargin).Shrink(node.WorldRect())))
             return;
         auto& graphic = static_cast<Graphic&>(*component);
-        Painter painter(list, node.WorldMatrix(), context, graphic.Dissolving);
+        Painter::Context own = context;
+        if (graphic.CutsOutOfMask && own.stencil == Stencil::Inside)
+            own.stencil = Stencil::Outside;
+        Painter painter(list, node.WorldMatrix(), own, graphic.Dissolving);
         Guarded([&] { graphic.Paint(painter); });
     }
 }

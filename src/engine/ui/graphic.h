@@ -17,6 +17,8 @@ public:
     /// Grows the area that is hit, to make a small control easy to press.
     float HitMargin = 0;
     std::optional<Dissolve> Dissolving;
+    /// Under a sprite mask, draws only where the mask does not show its children.
+    bool CutsOutOfMask = false;
 
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
