@@ -8,6 +8,8 @@ namespace {
 struct InputState {
     Vec2 position{-1};
     std::array<bool, 3> held{};
+    std::vector<std::int64_t> fingers;
+    int thirdFingerTaps = 0;
     /// Shared, because a handler may cancel the press that it is being told of.
     std::shared_ptr<PointerEvent> press;
     Ref<Node> clickTarget;
@@ -100,6 +102,8 @@ IKeyboardFocus* Keyboard() {
 void Input::PointerDown(Vec2 point, PointerButton button) {
     State().held[static_cast<std::size_t>(button)] = true;
     ButtonPressed().RaiseGuarded(button);
+    if (button == PointerButton::Middle && IsHeld(PointerButton::Left) && IsHeld(PointerButton::Right))
+        KeyDown(Key::ToggleAdminMode);
     if (button != PointerButton::Left)
         return;
     EndPress(false);
@@ -150,6 +154,25 @@ void Input::Wheel(float notches) {
         Send(target, &IWheelHandler::OnWheel, notches);
     else
         WheelTurned().RaiseGuarded(notches);
+}
+
+void Input::FingerDown(std::int64_t finger) {
+    auto& fingers = State().fingers;
+    if (std::ranges::find(fingers, finger) != fingers.end())
+        return;
+    fingers.push_back(finger);
+    if (fingers.size() == 3 && ++State().thirdFingerTaps == 3) {
+        State().thirdFingerTaps = 0;
+        KeyDown(Key::ToggleAdminMode);
+    }
+}
+
+void Input::FingerUp(std::int64_t finger) {
+    auto& fingers = State().fingers;
+    std::erase(fingers, finger);
+    // The taps count only while the two other fingers stay down.
+    if (fingers.size() < 2)
+        State().thirdFingerTaps = 0;
 }
 
 void Input::KeyDown(Key key) {

@@ -22,7 +22,9 @@ enum class Key {
     F1,
     F2,
     F3,
-    F12
+    F12,
+    /// The hidden gesture: the middle button with the left and right held, or three taps of a third finger.
+    ToggleAdminMode
 };
 
 /// A node under a screen point.
@@ -53,6 +55,9 @@ public:
     /// Ends the press with no click, as when the window loses the focus.
     static void CancelPointer();
     static void Wheel(float notches);
+    /// Touches, by the system's id of the finger. They only feed gestures: the first finger also comes as the pointer.
+    static void FingerDown(std::int64_t finger);
+    static void FingerUp(std::int64_t finger);
     static void KeyDown(Key key);
     static void TypeText(std::string_view text);
 

@@ -111,6 +111,12 @@ void Dispatch(const SDL_Event& event, Window::Changes& changes) {
     case SDL_MOUSEWHEEL:
         Input::Wheel(event.wheel.preciseY);
         break;
+    case SDL_FINGERDOWN:
+        Input::FingerDown(event.tfinger.fingerId);
+        break;
+    case SDL_FINGERUP:
+        Input::FingerUp(event.tfinger.fingerId);
+        break;
     case SDL_TEXTINPUT:
         Input::TypeText(event.text.text);
         break;
