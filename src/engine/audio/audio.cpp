@@ -2,6 +2,7 @@
 
 #include "base/frame_loop.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/sound.h"
 
@@ -167,6 +168,10 @@ void Audio::PlayOneShot(std::string_view key, float pitch) {
     if (Recording* recording = Record(key, pitch))
         State().waitingShots.insert(recording);
     Played()(std::string(key));
+}
+
+void Audio::PlayOneShotWithRandomPitch(std::string_view key) {
+    PlayOneShot(key, 0.5f + static_cast<float>(Random::ForViews().NextDouble()));
 }
 
 void Audio::PlayTheme(std::string_view key, float fadeSeconds) {

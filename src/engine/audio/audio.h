@@ -20,6 +20,8 @@ public:
 
     /// An empty key is silent, and an unknown one is warned of once.
     static void PlayOneShot(std::string_view key, float pitch = 1);
+    /// At a pitch from 0.5 up to 1.5, drawn from the views' random source so that the rules' draws stay the same.
+    static void PlayOneShotWithRandomPitch(std::string_view key);
     /// Loops the theme, fading out the one before. Asking for the one that plays changes nothing.
     static void PlayTheme(std::string_view key, float fadeSeconds = 1);
     static void StopTheme(float fadeSeconds = 1);
