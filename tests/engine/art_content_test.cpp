@@ -1,0 +1,193 @@
+#include "base/paths.h"
+#include "engine/animation/animator.h"
+#include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
+#include "engine/audio/sound.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/scene.h"
+#include "support/engine/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <set>
+
+namespace vm {
+namespace {
+
+// The art that the tables and the board ask for by key: every kind must find its model, icon or sound.
+struct ContentArt : test::EngineTest {
+    ContentArt() { Catalogue::Open(Paths::Content()); }
+
+    /// The values of one column of a shipped table, each once.
+    static std::set<std::string> Column(const std::string& table, const std::string& column = "kind") {
+        std::ifstream file(Paths::Content() / "conf" / table);
+        std::string line;
+        std::getline(file, line);
+        const std::vector<std::string> header = Split(line);
+        const auto at = std::ranges::find(header, column) - header.begin();
+        std::set<std::string> values;
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            if (at < static_cast<std::ptrdiff_t>(cells.size()) && !cells[at].empty())
+                values.insert(cells[at]);
+        }
+        EXPECT_FALSE(values.empty()) << table;
+        return values;
+    }
+
+    static std::vector<std::string> Split(const std::string& line) {
+        std::vector<std::string> cells(1);
+        for (const char c : line) {
+            if (c == ',')
+                cells.emplace_back();
+            else
+                cells.back().push_back(c);
+        }
+        return cells;
+    }
+
+    /// Plays a state from a trigger and gathers what the game waits for: the exit and the clip events.
+    struct Played {
+        std::vector<std::string> exits;
+        std::vector<std::pair<std::string, int>> events;
+    };
+    static Played Play(Animator& animator, std::string_view trigger, int frames = 120) {
+        Played played;
+        const Connection exits = Animator::StateExited().Subscribe([&](Animator& who, const AnimatorStateInfo& state) {
+            if (&who == &animator)
+                played.exits.push_back(state.name);
+        });
+        const Connection events = animator.ClipEventRaised.Subscribe(
+            [&](const std::string& name, int value) { played.events.emplace_back(name, value); });
+        animator.SetTrigger(trigger);
+        Frames(frames);
+        return played;
+    }
+
+    static Animator& AnimatorOf(std::string_view key) {
+        Node& node = Catalogue::Get<Prefab>(key)->Instantiate();
+        Animator* animator = node.GetInChildren<Animator>();
+        if (!animator)
+            throw std::runtime_error(std::string(key) + " has no animator");
+        return *animator;
+    }
+};
+
+using testing::Contains;
+using testing::Pair;
+
+TEST_F(ContentArt, EveryHeroAndEnemyCastsHitsAndDiesToTheEnd) {
+    std::vector<std::string> keys;
+    for (const std::string& hero : Column("hero.csv"))
+        keys.push_back("Units/Player/" + hero + "/" + hero + ".prefab");
+    for (const std::string& enemy : Column("combat/enemy.csv"))
+        keys.push_back("Units/Enemy/" + enemy + "/" + enemy + ".prefab");
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        Animator& animator = AnimatorOf(key);
+        EXPECT_TRUE(animator.HasState("Idle"));
+        EXPECT_TRUE(animator.HasState("Walk"));
+        EXPECT_TRUE(animator.HasTrigger("Dodge"));
+
+        const Played cast = Play(animator, "Cast");
+        EXPECT_THAT(cast.exits, Contains("Cast"));
+        EXPECT_THAT(cast.events, Contains(Pair("Impact", 0)));
+        EXPECT_THAT(cast.events, Contains(Pair("Impact", 1)));
+        EXPECT_THAT(Play(animator, "Hit").exits, Contains("Hit"));
+        EXPECT_EQ(animator.CurrentState().name, "Idle");
+
+        animator.Play("Death");
+        Frames(90);
+        EXPECT_EQ(animator.CurrentState().name, AnimationClip::End);
+    }
+}
+
+TEST_F(ContentArt, EveryCellContentActivatesWithItsEffectAndDissolve) {
+    std::vector<std::string> names{
+        "ClassBonus",     "Spellbox",  "SurpriseAddCard", "TrapBurnCard",        "TrapDamage",  "TrapActionPointDebuff",
+        "UndefinedBonus", "BuffHeal",  "BuffDamage",      "BuffHealth",          "BuffMDamage", "BuffDefence",
+        "ShopSpheres",    "ShopCards", "Surprise",        "SurpriseUpgradeCard", "CardUpgrade", "CardUpgradeRandom",
+        "PrizeChest",     "DeathToken"};
+    for (int i = 1; i <= 5; ++i)
+        names.push_back("GoldChest" + std::to_string(i));
+    for (int i = 1; i <= 6; ++i)
+        names.push_back("Monster" + std::to_string(i));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string key = "Objects/CombatBase/Contents/" + name + ".prefab";
+        Node& content = Catalogue::Get<Prefab>(key)->Instantiate();
+        EXPECT_NE(content.Find("Content"), nullptr);
+        Animator* animator = content.GetInChildren<Animator>();
+        ASSERT_NE(animator, nullptr);
+        const Played played = Play(*animator, "activate");
+        EXPECT_THAT(played.exits, Contains("activate"));
+        EXPECT_THAT(played.events, Contains(Pair("PlayVFX", 0)));
+        EXPECT_THAT(played.events, Contains(Pair("PlayDissolve", 0)));
+    }
+    // A prize chest that turns out to be a mimic plays its other activation.
+    const Played mimic = Play(AnimatorOf("Objects/CombatBase/Contents/PrizeChest.prefab"), "activate2");
+    EXPECT_THAT(mimic.exits, Contains("activate2"));
+    EXPECT_THAT(mimic.events, Contains(Pair("PlayDissolve", 0)));
+}
+
+TEST_F(ContentArt, TheBoardHasItsCellsAndSparksThatWaitToBeStarted) {
+    for (const char* biome : {"Forest", "Icecrown", "Badlands", "Morrowind", "Outland", "Japan"})
+        for (int variant = 1; variant <= 4; ++variant)
+            EXPECT_TRUE(
+                Catalogue::Exists<Prefab>(fmt::format("Objects/Biomes/Combat/{}/Cell{}.prefab", biome, variant)))
+                << biome << variant;
+    Node& sparks = Catalogue::Get<Prefab>("Objects/CombatBase/Contents/VFX/vfx_HEX.prefab")->Instantiate();
+    ParticleSystem* system = sparks.GetInChildren<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    Frames(30);
+    EXPECT_EQ(system->LiveCount(), 0);
+    system->Play();
+    Frames(60);
+    EXPECT_GT(system->LiveCount(), 0);
+}
+
+TEST_F(ContentArt, EveryCardEffectItemAndResourceHasItsIcon) {
+    std::vector<std::string> keys;
+    for (const std::string& card : Column("combat/spells.csv")) {
+        keys.push_back("UI/Card/spell_cards.spriteatlas[" + card + "]");
+        keys.push_back("UI/Card/spell_cards_small.spriteatlas[" + card + "]");
+    }
+    for (const std::string& icon : Column("combat/effects.csv", "icon"))
+        keys.push_back("UI/Combat/status/status_atlas.spriteatlas[" + icon + "]");
+    for (const std::string& sphere : Column("combat/sphere.csv"))
+        keys.push_back("Icons/Spheres/" + sphere + ".png");
+    for (const char* type : {"amulet", "armor", "boots", "gloves", "helmet", "weapon", "special"})
+        for (const std::string& item : Column(std::string("equipments/") + type + ".csv"))
+            keys.push_back("Icons/Equipments/" + item + ".png");
+    for (const char* resource :
+         {"gold",         "mdust",      "crystal",    "energy",      "steel",          "silver",       "mithril",
+          "duranium",     "vibranium",  "token_hero", "exp",         "card",           "armor",        "prize_chest",
+          "shard_common", "event_coin", "event_dice", "event_point", "key_lb_chest_1", "key_lb_book_1"}) {
+        keys.push_back(std::string("Icons/Rares/rares.spriteatlas[") + resource + "]");
+        keys.push_back(std::string("Icons/Rares/rares_small.spriteatlas[") + resource + "]");
+    }
+    for (const std::string& key : keys)
+        EXPECT_TRUE(Catalogue::Exists<Sprite>(key)) << key;
+}
+
+TEST_F(ContentArt, TheThemesLoopAndTheOneShotsEnd) {
+    for (const char* theme : {"Music/Castle", "Music/Combat"}) {
+        SCOPED_TRACE(theme);
+        const std::shared_ptr<const Sound> sound = Catalogue::Get<Sound>(theme);
+        // Long enough to bear repeating, and what rings on past the end is folded onto the start.
+        EXPECT_GT(sound->loopSeconds, 25.f);
+        const std::vector<std::int16_t> samples = sound->Synthesise();
+        EXPECT_NEAR(static_cast<float>(samples.size()) / 2 / Sound::SampleRate, sound->loopSeconds, 0.05f);
+        EXPECT_GT(std::ranges::max(samples), 5000);
+    }
+    for (const AssetLocation& location : Catalogue::Matching("Sounds/*")) {
+        SCOPED_TRACE(location.id);
+        const std::vector<std::int16_t> samples = Catalogue::Get<Sound>(location.id)->Synthesise();
+        EXPECT_LT(samples.size() / 2, static_cast<std::size_t>(Sound::SampleRate * 8));
+        EXPECT_GT(std::ranges::max(samples), 3000);
+    }
+}
+
+} // namespace
+} // namespace vm
