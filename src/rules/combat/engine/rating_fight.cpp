@@ -7,6 +7,8 @@
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
+#include "rules/model/rating/rating_competition_env.h"
+#include "rules/model/rating/rating_room.h"
 #include "rules/model/user_env.h"
 
 namespace vm {
@@ -21,6 +23,48 @@ bool InRounds(const std::vector<int>& rounds, int round) {
 }
 
 } // namespace
+
+const VOBoardCell& CombatEnv::InitRating(int mapId, CombatDifficulty difficulty, const CombatContextSave* context,
+                                         const RatingBossInfo& bossInfo, const RatingMapDifficultySave* mapDifficulty) {
+    const VORatingCompetitionBoss& boss = Single(
+        Conf::RatingCompetitionBosses, [&](const VORatingCompetitionBoss& row) { return row.Boss == bossInfo.Kind; },
+        "rating boss " + bossInfo.Kind);
+    RatingMapDifficultySave scale;
+    if (mapDifficulty) {
+        scale = *mapDifficulty;
+    } else {
+        Quorvane::ReportError("CombatEnv", "InitRating: null mapDifficultySave, will new calc...");
+        scale = RatingCompetitionEnv::CalcRatingMapDifficulty();
+    }
+    const VOBoardMapBalance& base = Conf::GetBalance(scale.Difficulty, scale.DifficultyMapId);
+    auto map = std::make_shared<VOBoardMap>();
+    map->Cells = {VOBoardCell(BoardCellType::Start, {}, 0, 0),
+                  VOBoardCell(BoardCellType::Enemy, boss.Placement, -1, 1)};
+    map->MapType = BoardMapType::RatingCompetition;
+    map->RegionId = -1;
+    map->Id = mapId;
+    map->Biome = boss.Biome;
+    VOBoardMapBalance balance;
+    balance.MapId = mapId;
+    balance.Boss = bossInfo.Kind;
+    balance.Elites = boss.Elites;
+    balance.Enemies = boss.Enemies;
+    balance.AddDamage = base.AddDamage;
+    balance.GainStep = base.GainStep;
+    balance.BaseDamage = base.BaseDamage;
+    balance.AddHealth = 0;
+    balance.BaseHealth = 1;
+    VOMapRewards rewards;
+    rewards.MapId = mapId;
+
+    ClearCombat();
+    m_BoardMap = map;
+    m_Difficulty = difficulty;
+    m_Balance = std::move(balance);
+    m_Rewards = std::move(rewards);
+    Init(context);
+    return map->Cells.at(1);
+}
 
 bool CombatEnv::IsRatingAndFinalRound() const {
     return IsRatingMap() && Round() >= RatingReferences().BossFinalRound;
