@@ -39,8 +39,8 @@ protected:
         Quorvane::Reset();
     }
 
-    /// The first fight of a new player is not playable without a board yet, so these launches begin as a player who
-    /// has passed it, the moment the save has loaded.
+    /// These launches begin as a player who has passed the first fight, the moment the save has loaded, so that they
+    /// land in the castle.
     static void Frame() {
         FrameLoop::Tick(1.0 / 30);
         if (SaveManager::HasInstance() && SaveManager::Instance().IsLoaded() &&
