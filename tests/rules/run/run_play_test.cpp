@@ -1,3 +1,4 @@
+#include "base/collections.h"
 #include "base/record.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
@@ -7,6 +8,7 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/user_env.h"
+#include "rules/util/utils.h"
 #include "support/base/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,59 @@ TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
         ASSERT_TRUE(std::holds_alternative<input::Move>(move));
     EXPECT_TRUE(run.Apply(moves.front()));
     EXPECT_NE(Describe(Env()), before);
+}
+
+/// Plays until the run waits on the hero's death, or ends.
+Pending PlayUntilDeath(RunController& run, RunBot& bot) {
+    while (run.TakeAction()) {
+    }
+    for (int inputs = 0; inputs < 20000; ++inputs) {
+        const Pending pending = run.GetPending();
+        if (pending == Pending::Resurrection || pending == Pending::Ended)
+            return pending;
+        EXPECT_TRUE(run.Apply(bot.Pick(run, run.LegalInputs())));
+        while (run.TakeAction()) {
+        }
+    }
+    return run.GetPending();
+}
+
+TEST_F(RunPlayTest, AFallenHeroIsOfferedOneReturnAndTheNextDeathEndsTheRun) {
+    GameRules::UserEnv().SetHeroKind("hr_mage");
+    for (std::uint64_t seed = 1; seed < 20; ++seed) {
+        Random::SeedAll(seed);
+        Env().InitRegular(10, CombatDifficulty::Normal);
+        RunController run(Env());
+        run.Open();
+        RunBot bot(BotPolicy::Random, seed);
+        if (PlayUntilDeath(run, bot) != Pending::Resurrection) {
+            run.Close();
+            continue;
+        }
+        // The offer stands while the hero is down, and only its answers are accepted.
+        const std::vector<RunInput> answers = run.LegalInputs();
+        EXPECT_TRUE(Contains(answers, RunInput(input::GiveUp{})));
+        EXPECT_TRUE(Contains(answers, RunInput(input::Resurrect{Payment::Advert})));
+        EXPECT_FALSE(Contains(answers, RunInput(input::EndTurn{})));
+        EXPECT_EQ(Env().PlayerHero()->CurrentHealth(), 0);
+        run.OnPendingShown();
+        EXPECT_EQ(Env().GetResurrectionStage(), ResurrectionStage::Active);
+
+        ASSERT_TRUE(run.Apply(input::Resurrect{Payment::Advert}));
+        EXPECT_EQ(Env().GetResurrectionStage(), ResurrectionStage::Finished);
+        EXPECT_EQ(Env().PlayerHero()->CurrentHealth(),
+                  Utils::ValueOfPercent(Env().PlayerHero()->CurrentMaxHealth(),
+                                        RunController::ResurrectionHealthPercent(Payment::Advert)));
+        EXPECT_TRUE(Env().PlayerHero()->GetNegativeEffects().empty());
+        const Pending after = PlayUntilDeath(run, bot);
+        if (after == Pending::Ended)
+            EXPECT_FALSE(Env().BoardMap());
+        else
+            ADD_FAILURE() << "a second death offered the return again";
+        run.Close();
+        return;
+    }
+    FAIL() << "no seed brought the hero down";
 }
 
 } // namespace
