@@ -1,3 +1,4 @@
+#include "rules/combat/spells/spell_card_data.h"
 #include "rules/combat/spells/targeting.h"
 #include "support/rules/combat_fixture.h"
 
@@ -181,6 +182,61 @@ TEST_F(TargetingTest, TheClosestSlotFollowsEachSlotsPriorities) {
     EXPECT_THROW(SpellTargeting::OverridePositionToClosest(std::vector<Pos>{Pos::RearLeft}, Pos::Hero),
                  std::out_of_range);
     EXPECT_THROW(SpellTargeting::OverridePositionToClosest(std::vector<Pos>{}, Pos::RearLeft), std::runtime_error);
+}
+
+TEST_F(TargetingTest, APreviewCountsTheHitAndOneTickOnEachSelectedEnemyButNeverTheHero) {
+    const EnemyPtr left = Add(Pos::FrontLeft);
+    const EnemyPtr right = Add(Pos::FrontRight);
+    VOCombatPlayerSpell card;
+    card.Kind = "sp_test";
+    card.Targeting = T::AllEnemies;
+    card.Actions = {{SpellAction::PhysicalDamageTarget, SpellActionValue{150}},
+                    {SpellAction::EffectTarget, SpellActionEffectValue{"ignite_physical", {{100}, {3}}}}};
+    SpellCardData data;
+    data.SpellData = &card;
+    data.Caster = hero;
+
+    const CastPreview preview = Targeting().PreviewCast(data, Pos::FrontRight);
+    ASSERT_EQ(preview.Selection.size(), 2u);
+    const std::vector<std::pair<int, int>> raw{{left->UnitIndex(), 15}, {right->UnitIndex(), 15}};
+    EXPECT_EQ(preview.RawDamage, raw);
+    const std::vector<std::pair<int, int>> deltas{{left->UnitIndex(), -25}, {right->UnitIndex(), -25}};
+    EXPECT_EQ(preview.CastDeltas.Entries, deltas);
+
+    card.Targeting = T::Hero;
+    const CastPreview onHero = Targeting().PreviewCast(data, Pos::Hero);
+    ASSERT_EQ(onHero.Selection.size(), 1u);
+    EXPECT_TRUE(onHero.RawDamage.empty());
+    EXPECT_TRUE(onHero.CastDeltas.Entries.empty());
+}
+
+TEST_F(TargetingTest, TheArmourPreviewAddsThePassiveOrTheCardsOwnShield) {
+    hero->ApplyShield(3);
+    VOCombatPlayerSpell card;
+    EXPECT_EQ(SpellTargeting::PreviewArmor(*hero, card, std::nullopt), std::nullopt);
+    EXPECT_EQ(SpellTargeting::PreviewArmor(*hero, card, 4), 7);
+    card.Actions = {{SpellAction::ShieldSelf, SpellActionValue{5}}};
+    EXPECT_EQ(SpellTargeting::PreviewArmor(*hero, card, std::nullopt), 3 + hero->CalcShield(5));
+    EXPECT_EQ(SpellTargeting::PreviewArmor(*hero, card, 4), 7);
+}
+
+TEST(CardUseQuests, EachPlayedCardCountsForItsTypeAndFreeCardsCountOnceMore) {
+    const struct {
+        VOSpellType type;
+        int cost;
+        std::vector<DailyQuestTask> quests;
+    } cases[] = {
+        {VOSpellType::Magic, 0, {DailyQuestTask::UseMagickCards, DailyQuestTask::UseFreeCards}},
+        {VOSpellType::Physical, 2, {DailyQuestTask::UsePhysicalCards}},
+        {VOSpellType::None, 0, {DailyQuestTask::UseFreeCards}},
+        {VOSpellType::None, 1, {}},
+    };
+    for (const auto& c : cases) {
+        VOCombatPlayerSpell card;
+        card.Type = c.type;
+        card.Cost = c.cost;
+        EXPECT_EQ(SpellCardData::CardUseQuests(card), c.quests) << EnumName(c.type) << " " << c.cost;
+    }
 }
 
 } // namespace

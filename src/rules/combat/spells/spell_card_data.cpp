@@ -245,6 +245,17 @@ std::string SpellCardData::GetParamIcon(const VOCombatSpellAction* action) {
     }
 }
 
+std::vector<DailyQuestTask> SpellCardData::CardUseQuests(const VOCombatPlayerSpell& spell) {
+    std::vector<DailyQuestTask> quests;
+    if (spell.Type == VOSpellType::Magic)
+        quests.push_back(DailyQuestTask::UseMagickCards);
+    else if (spell.Type == VOSpellType::Physical)
+        quests.push_back(DailyQuestTask::UsePhysicalCards);
+    if (spell.Cost == 0)
+        quests.push_back(DailyQuestTask::UseFreeCards);
+    return quests;
+}
+
 std::string SpellCardData::CreateActionString(int value, std::optional<int> compared, std::optional<Color> color) {
     std::string text = CreateActionString(std::to_string(value), color);
     if (!compared || *compared == value)

@@ -42,6 +42,9 @@ struct SpellCardData {
     /// An effect shows its first number on the face only when it has at least two.
     static bool IsShowEffectParam(std::span<const int> values, int& value);
 
+    /// The daily quests that playing the card advances by one.
+    static std::vector<DailyQuestTask> CardUseQuests(const VOCombatPlayerSpell& spell);
+
     /// Why the card cannot be played, if so, and its description, with arrows where compareData differs.
     std::string CreateHint(const VOCombatSpell* compareData = nullptr) const;
     CardHint GetHintData() const;

@@ -1,6 +1,7 @@
 #include "rules/combat/spells/targeting.h"
 
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/spell_card_data.h"
 
 #include <algorithm>
 #include <map>
@@ -216,6 +217,32 @@ UnitSelections SpellTargeting::GetSelectedUnits(const Units& targets, PlayerTarg
     }
     }
     return {};
+}
+
+CastPreview SpellTargeting::PreviewCast(const SpellCardData& card, CombatUnitPosition selectedTarget) const {
+    const VOCombatPlayerSpell& spell = Require(card.SpellData, "The card's row");
+    CastPreview preview;
+    preview.Selection = GetSelectedUnits(GetUnitTargets(spell.Targeting, spell), spell.Targeting, selectedTarget);
+    for (const CombatUnitSelection& selection : preview.Selection) {
+        const CombatUnit& unit = *selection.SelectedUnit;
+        if (unit.IsHero())
+            continue;
+        const int raw = CombatEnv::GetSpellRawDamage(card, unit);
+        const int tick = CombatEnv::GetSpellDotTickRawDamage(card, unit);
+        preview.RawDamage.emplace_back(unit.UnitIndex(), raw);
+        preview.CastDeltas.Entries.emplace_back(unit.UnitIndex(), -SaturatingAdd(raw, tick));
+    }
+    return preview;
+}
+
+std::optional<int> SpellTargeting::PreviewArmor(const CombatUnit& hero, const VOCombatPlayerSpell& spell,
+                                                std::optional<int> passiveShield) {
+    if (passiveShield)
+        return SaturatingAdd(hero.CurrentShield(), *passiveShield);
+    for (const VOCombatSpellAction& action : spell.Actions)
+        if (action.Action == SpellAction::ShieldSelf)
+            return SaturatingAdd(hero.CurrentShield(), hero.CalcShield(action.As<SpellActionValue>().Value));
+    return std::nullopt;
 }
 
 CombatUnitPosition SpellTargeting::OverridePositionToClosest(std::span<const CombatUnitPosition> available,

@@ -1,12 +1,24 @@
 #pragma once
 
+#include "rules/combat/actions/snapshots.h"
 #include "rules/combat/units/combat_enemy.h"
 
 #include <span>
 
 namespace vm {
 
+struct SpellCardData;
+struct VOCombatPlayerSpell;
 struct VOCombatSpell;
+
+/// What a card that is being aimed would do to the enemies it selects.
+struct CastPreview {
+    UnitSelections Selection;
+    /// The damage of the hit itself, by unit index.
+    std::vector<std::pair<int, int>> RawDamage;
+    /// The hit and one tick of its lingering damage, as losses: the preview that the incoming deltas take.
+    HealthDeltas CastDeltas;
+};
 
 /// Where the player may aim a spell, and whom it then hits. It looks at the living fighters as they are at each call.
 class SpellTargeting {
@@ -22,6 +34,13 @@ public:
     /// What a drop on the target at that place hits.
     UnitSelections GetSelectedUnits(const Units& targets, PlayerTargeting targeting,
                                     CombatUnitPosition selectedTarget) const;
+
+    /// What a drop of the card on the slot would do. The hero is never previewed, even when the card reaches it.
+    CastPreview PreviewCast(const SpellCardData& card, CombatUnitPosition selectedTarget) const;
+    /// The hero's armour while the card is held: its shield with the paladin's passive or the card's own shield
+    /// added, or nothing when the card adds none.
+    static std::optional<int> PreviewArmor(const CombatUnit& hero, const VOCombatPlayerSpell& spell,
+                                           std::optional<int> passiveShield);
 
     static bool EnemyIsTargetable(const CombatUnit& unit, bool provokeActive, bool simpleEnemyActive);
     static CombatUnitPosition OverridePositionToClosest(std::span<const CombatUnitPosition> available,
