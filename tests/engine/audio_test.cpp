@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace vm {
 namespace {
@@ -79,6 +80,28 @@ TEST_F(Sounding, SynthesisIsBoundedAndLoopsFoldToTheirLength) {
     const auto loudest = std::ranges::max(samples, {}, [](std::int16_t s) { return std::abs(s); });
     EXPECT_GT(std::abs(loudest), 1000);
     EXPECT_LE(std::abs(loudest), 32767 * 0.6 + 2);
+}
+
+TEST_F(Sounding, ABankIsLoadedWhenAllItsSoundsAreMade) {
+    Catalogue::Add<Sound>("Sfx/long", [] {
+        Sound sound{.key = "Sfx/long"};
+        sound.notes.push_back({.length = 2.0f});
+        return std::make_shared<const Sound>(std::move(sound));
+    });
+    // With no device there is nothing to make.
+    EXPECT_TRUE(Audio::LoadBank("Sfx/*").IsDone());
+    Audio::Open();
+    ASSERT_TRUE(Audio::HasDevice());
+    Task<> loading = Audio::LoadBank("Assets/GameData/Sfx/*");
+    // Two seconds of sound are not made in the moment it takes to ask for them.
+    EXPECT_FALSE(loading.IsDone());
+    for (int frame = 0; frame < 600 && !loading.IsDone(); ++frame) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(loading.IsDone());
+    EXPECT_FALSE(loading.HasFailed());
+    Audio::Close();
 }
 
 } // namespace

@@ -28,6 +28,10 @@ public:
         : _making(
               std::async(std::launch::async, [sound = std::move(sound), pitch] { return sound->Synthesise(pitch); })) {}
 
+    bool IsMade() const {
+        return !_making.valid() || _making.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
     Mix_Chunk* Chunk() {
         if (_making.valid() && _making.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             _samples = _making.get();
@@ -201,6 +205,20 @@ const std::string& Audio::CurrentTheme() {
 void Audio::Prepare(std::string_view key) {
     if (IsKnown(key))
         Record(key, 1);
+}
+
+Task<> Audio::LoadBank(std::string pattern) {
+    std::vector<std::string> keys;
+    for (const AssetLocation& location : Catalogue::Matching(pattern))
+        if (location.Is<Sound>() && Record(location.id, 1))
+            keys.push_back(location.id);
+    // By key, as closing the audio forgets the recordings.
+    co_await WaitUntil([keys = std::move(keys)] {
+        return std::ranges::all_of(keys, [](const std::string& key) {
+            const auto recording = State().recordings.find({key, RoundToInt(PitchSteps)});
+            return recording == State().recordings.end() || recording->second.IsMade();
+        });
+    });
 }
 
 float Audio::Volume(AudioBus bus) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/task.h"
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
     static const std::string& CurrentTheme();
     /// Starts synthesising a sound that will be wanted soon.
     static void Prepare(std::string_view key);
+    /// Starts synthesising every sound whose key matches the pattern, and ends when all are ready. With no device it
+    /// ends at once.
+    static Task<> LoadBank(std::string pattern);
 
     static float Volume(AudioBus bus);
     static void SetVolume(AudioBus bus, float volume);
