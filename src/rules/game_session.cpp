@@ -172,10 +172,11 @@ SaveManager& GameSession::Saves() const {
 
 std::vector<JsonStorage*> GameSession::Storages() const {
     const State& state = *_state;
-    return {state.User.get(),       state.Blessing.get(),       state.Castle.get(),
-            state.Barracks.get(),   state.PublicUserInfo.get(), state.Combat.get(),
-            state.SeasonPass.get(), state.DiceEvent.get(),      state.DetailedRatingUser.get(),
-            state.Rating.get()};
+    // The save loads and writes them in this order: the barracks read the player's level, for one.
+    return {state.User.get(),       state.Shop.get(),        state.Blessing.get(),       state.Castle.get(),
+            state.Barracks.get(),   state.DailyReward.get(), state.BonusMap.get(),       state.DailyQuest.get(),
+            state.SeasonPass.get(), state.DiceEvent.get(),   state.PublicUserInfo.get(), state.DetailedRatingUser.get(),
+            state.Rating.get(),     state.ProfileTask.get(), state.Combat.get()};
 }
 
 } // namespace vm
