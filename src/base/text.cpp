@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cwctype>
@@ -203,6 +204,17 @@ bool IsLetter(char32_t character) {
 bool IsDigit(char32_t character) {
     return character >= '0' && character <= '9';
 }
+bool IsAnyDigit(char32_t character) {
+    // The zero of each run of ten decimal digits outside ASCII.
+    static constexpr std::array<char32_t, 37> Zeros = {
+        0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66, 0x0DE6,
+        0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50, 0x1BB0,
+        0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10, 0x104A0};
+    return IsDigit(character) || std::ranges::any_of(Zeros, [character](char32_t zero) {
+               return character >= zero && character < zero + 10;
+           });
+}
+
 bool IsWhiteSpace(char32_t character) {
     return character == 0xA0 || iswspace_l(character, Unicode());
 }

@@ -58,7 +58,10 @@ std::string FirstCharacters(std::string_view text, std::size_t count);
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool IsLetter(char32_t character);
+/// 0 to 9.
 bool IsDigit(char32_t character);
+/// A decimal digit of any script, as '٣' or '３'.
+bool IsAnyDigit(char32_t character);
 bool IsWhiteSpace(char32_t character);
 
 /// Lets an unordered container with string keys be searched by string_view: use with std::equal_to<>.

@@ -58,7 +58,7 @@ std::optional<ChangeNicknameErrorType> FindError(std::string_view name, const Ni
 } // namespace
 
 bool GameRules::IsValidNicknameChar(char32_t character) {
-    return IsLetter(character) || IsDigit(character) || IsWhiteSpace(character);
+    return IsLetter(character) || IsAnyDigit(character) || IsWhiteSpace(character);
 }
 
 NicknameCheck GameRules::CanChangeNickname(std::string_view newNickname,

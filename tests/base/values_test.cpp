@@ -40,6 +40,13 @@ TEST(Text, KnowsUnicode) {
     EXPECT_EQ(Utf16Length("я😀"), 3u);
     EXPECT_EQ(DecodeUtf8("\xC0\x80\xE2\x82"), U"\uFFFD\uFFFD");
     EXPECT_EQ(PercentEncode("a b&я"), "a%20b%26%D1%8F");
+    for (const char32_t digit : {U'7', U'\u0663', U'\u096F', U'\uFF10', U'\U000104A9'})
+        EXPECT_TRUE(IsAnyDigit(digit)) << static_cast<int>(digit);
+    for (const char32_t other : {U'a', U'\u0670', U'\uFF1A', U'\u00B2', U'\u2167'})
+        EXPECT_FALSE(IsAnyDigit(other)) << static_cast<int>(other);
+    EXPECT_FALSE(IsDigit(U'\u0663'));
+    EXPECT_TRUE(IsLetter(U'Ж'));
+    EXPECT_TRUE(IsLetter(U'ř'));
 }
 
 TEST(Dates, SpanTheWholeCalendarAndReadZones) {
