@@ -1,4 +1,5 @@
 #include "base/task.h"
+#include "engine/assets/catalogue.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/controls.h"
 #include "game/ui/dialogs.h"
@@ -21,6 +22,11 @@ public:
         return DialogFrame("Plain", {.close = &CloseBt}, {Literal("A plain dialog.").Name("Text")}).Name("Plain");
     }
     void OnPause(bool paused) override { pauses += paused ? 1 : 0; }
+    void OnAttached() override {
+        BaseDialog::OnAttached();
+        OpenSound = "Sounds/UI/Open";
+        CloseSound = "Sounds/UI/Close";
+    }
     int pauses = 0;
 };
 
@@ -206,12 +212,14 @@ TEST_F(UiDialogsTest, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
     const std::size_t tasks = vm::detail::TaskCore::SuspendedCount();
     const std::size_t bgListeners = Dialogs::BgClicked().ListenerCount();
     const std::size_t keyListeners = Input::KeyPressed().ListenerCount();
+    const std::size_t assets = Catalogue::LoadedCount();
     for (int i = 0; i < 100; ++i)
         cycle();
     EXPECT_EQ(Scene::NodeCount(), nodes);
     EXPECT_EQ(vm::detail::TaskCore::SuspendedCount(), tasks);
     EXPECT_EQ(Dialogs::BgClicked().ListenerCount(), bgListeners);
     EXPECT_EQ(Input::KeyPressed().ListenerCount(), keyListeners);
+    EXPECT_EQ(Catalogue::LoadedCount(), assets);
     EXPECT_EQ(Dialogs::OpenCount(), 0u);
 }
 

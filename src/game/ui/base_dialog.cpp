@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/ui/sound_manager.h"
 #include "kit/quorvane.h"
 
 namespace vm::game {
@@ -52,6 +53,7 @@ CanvasGroup& BaseDialog::Group() {
 void BaseDialog::Close() {
     if (!OnClose)
         Quorvane::ReportError("[BaseDialog]", fmt::format("null OnClose when Close, this: {}", DialogName(*this)));
+    SoundManager::PlayOneShot(CloseSound);
     // Taken before it runs, so that a second Close finds nothing to hand over.
     std::function<void()> handler = std::exchange(OnClose, nullptr);
     if (handler)
@@ -139,6 +141,7 @@ void BaseDialog::OnShowAnim() {
 
 Task<> BaseDialog::ShowRoutine() {
     _showAnimRunning = true;
+    SoundManager::PlayOneShot(OpenSound);
     CanvasGroup& group = Group();
     group.Alpha = 0;
     GetNode().SetLocalScale(0.92f);

@@ -82,6 +82,9 @@ public:
     Event<> OnHideAnimMethodStarted;
     Event<> OnHideAnimMethodFinished;
     std::function<void(int, const std::string&)> VarianceHandler;
+    /// Played once as it opens and as it closes, when set.
+    std::string OpenSound;
+    std::string CloseSound;
 
     std::shared_ptr<DialogMediator> Mediator() const { return _mediator; }
     void SetMediator(std::shared_ptr<DialogMediator> mediator) { _mediator = std::move(mediator); }

@@ -1,0 +1,63 @@
+#include "base/preferences.h"
+#include "engine/audio/audio.h"
+#include "game/ui/sound_manager.h"
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using game::BackgroundMusic;
+using game::GeneralSound;
+using game::SoundManager;
+
+class UiSoundTest : public UiTest {
+protected:
+    UiSoundTest() { SoundManager::Start(); }
+    ~UiSoundTest() override { SoundManager::Reset(); }
+    std::vector<std::string> played;
+    Connection connection = Audio::Played().Subscribe([this](const std::string& key) { played.push_back(key); });
+};
+
+TEST_F(UiSoundTest, OneThemeAtATimeAndNoneWhileMusicIsOff) {
+    EXPECT_THROW(SoundManager::Start(), std::exception);
+    SoundManager::ChangeBackground(BackgroundMusic::Castle);
+    SoundManager::ChangeBackground(BackgroundMusic::Castle); // not restarted
+    EXPECT_EQ(Audio::CurrentTheme(), SoundManager::CastleTheme);
+    SoundManager::ChangeBackground(BackgroundMusic::Combat);
+    EXPECT_EQ(Audio::CurrentTheme(), SoundManager::CombatTheme);
+    SoundManager::SetMusicSwitch(false);
+    EXPECT_TRUE(Audio::IsPaused(AudioBus::Music));
+    Frame(2);
+    EXPECT_EQ(Audio::CurrentTheme(), "");
+    SoundManager::SetMusicSwitch(true);
+    EXPECT_EQ(Audio::CurrentTheme(), SoundManager::CombatTheme);
+    EXPECT_EQ(played, (std::vector<std::string>{"Music/Castle", "Music/Combat", "Music/Combat"}));
+}
+
+TEST_F(UiSoundTest, SettingsAreKeptAndASilentBusKeepsItsVolume) {
+    SoundManager::SetSound(0.4f);
+    EXPECT_FLOAT_EQ(Audio::Volume(AudioBus::Sounds), 0.4f);
+    SoundManager::SetSoundSwitch(false);
+    EXPECT_FALSE(SoundManager::SoundEnabled());
+    EXPECT_TRUE(Audio::IsPaused(AudioBus::Sounds));
+    EXPECT_FLOAT_EQ(Audio::Volume(AudioBus::Sounds), 0.4f);
+    SoundManager::PlayGeneral(GeneralSound::PressButton);
+    SoundManager::PlayOneShot("Sounds/UI/Open");
+    EXPECT_TRUE(played.empty());
+
+    // A restart reads what the player chose.
+    SoundManager::Reset();
+    SoundManager::Start();
+    EXPECT_FALSE(SoundManager::SoundSwitch());
+    EXPECT_FLOAT_EQ(SoundManager::SoundVolume(), 0.4f);
+    SoundManager::SetSoundSwitch(true);
+    SoundManager::SetSound(0);
+    EXPECT_FALSE(SoundManager::SoundEnabled()) << "a zero volume is off too";
+    SoundManager::SetSound(1);
+    SoundManager::PlayGeneral(GeneralSound::CloseDialog);
+    SoundManager::PlayOneShot("");
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/UI/Close"}));
+}
+
+} // namespace
+} // namespace vm::test
