@@ -234,5 +234,42 @@ TEST_F(UiDialogsTest, AlertOverDialogLooksFinished) {
     EXPECT_LT(corner.r + corner.g + corner.b, 0.9f);
 }
 
+/// Two numbered buttons in a row; their numbers reach the dialog above them.
+class VarianceDialog : public BaseDialog {
+public:
+    Element Build() {
+        return DialogFrame(
+            "Choose", {},
+            {Row({Button<game::UIButton>("bt_left").Bind(left), Button<game::UIButton>("bt_right").Bind(right)})});
+    }
+    Ref<game::UIButton> left, right;
+};
+
+TEST_F(UiDialogsTest, ButtonNumbersReachTheDialogUntilItCloses) {
+    auto* dialog = Dialogs::ShowDialog<VarianceDialog>(TemplateOf<VarianceDialog>("Choose"));
+    dialog->left->Variance = 3;
+    dialog->left->StringData = "crystal";
+    dialog->right->Variance = 4;
+    dialog->right->IntData = 7;
+    std::vector<std::string> heard;
+    dialog->VarianceHandler = [&](int variance, const std::any& data) {
+        heard.push_back(data.type() == typeid(std::string)
+                            ? fmt::format("{} {}", variance, std::any_cast<std::string>(data))
+                            : fmt::format("{} {}", variance, std::any_cast<int>(data)));
+    };
+    Settle();
+    Tap(CenterOf(dialog->left->GetNode()));
+    Tap(CenterOf(dialog->right->GetNode()));
+    dialog->right->SetInteractable(false);
+    Tap(CenterOf(dialog->right->GetNode()));
+    EXPECT_EQ(heard, (std::vector<std::string>{"3 crystal", "4 7"}));
+    Ref<game::UIButton> left = dialog->left;
+    dialog->Close();
+    Tap(CenterOf(left->GetNode())); // a closing dialog takes no taps
+    EXPECT_EQ(heard.size(), 2u);
+    Settle();
+    EXPECT_FALSE(left);
+}
+
 } // namespace
 } // namespace vm::test

@@ -105,7 +105,7 @@ bool BaseDialog::IsRaycastLocationValid(Vec2 /*screenPoint*/) const {
     return Activity == DialogActivity::Normal;
 }
 
-void BaseDialog::OnButtonVariance(int variance, const std::string& data) {
+void BaseDialog::OnButtonVariance(int variance, const std::any& data) {
     if (VarianceHandler)
         VarianceHandler(variance, data);
 }

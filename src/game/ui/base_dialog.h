@@ -4,6 +4,9 @@
 #include "base/task.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/node.h"
+#include "game/ui/ui_button.h"
+
+#include <any>
 
 #include <cstdint>
 #include <memory>
@@ -64,7 +67,7 @@ public:
 
 /// A dialog on the one stack above the sections. It owns the listeners it records, so that closing it detaches all of
 /// them, and it takes pointer input only while it is the single active dialog on the stack.
-class BaseDialog : public Component, public IRaycastFilter {
+class BaseDialog : public Component, public IRaycastFilter, public IButtonVariance {
 public:
     BaseDialog();
     ~BaseDialog() override;
@@ -81,7 +84,7 @@ public:
     Event<> ShowAnimFinished;
     Event<> OnHideAnimMethodStarted;
     Event<> OnHideAnimMethodFinished;
-    std::function<void(int, const std::string&)> VarianceHandler;
+    std::function<void(int, const std::any&)> VarianceHandler;
     /// Played once as it opens and as it closes, when set.
     std::string OpenSound;
     std::string CloseSound;
@@ -112,7 +115,7 @@ public:
     std::size_t ListenerCount() const;
 
     bool IsRaycastLocationValid(Vec2 screenPoint) const override;
-    virtual void OnButtonVariance(int variance, const std::string& data);
+    void OnButtonVariance(int variance, const std::any& data) override;
 
     void SetVisible(bool visible);
     virtual void OnPause(bool /*paused*/) {}
