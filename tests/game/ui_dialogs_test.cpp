@@ -4,6 +4,7 @@
 #include "engine/ui/controls.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
+#include "game/ui/queued_dialog.h"
 #include "support/engine/ui_fixture.h"
 
 namespace vm::test {
@@ -269,6 +270,36 @@ TEST_F(UiDialogsTest, ButtonNumbersReachTheDialogUntilItCloses) {
     EXPECT_EQ(heard.size(), 2u);
     Settle();
     EXPECT_FALSE(left);
+}
+
+/// Rewards shown one by one.
+class RewardQueue : public game::QueuedBaseDialog<std::string> {
+public:
+    Element Build() { return DialogFrame("Reward", {}, {Literal("").Bind(text), Button("bt_ok").Bind(CloseButtons)}); }
+    void Assign(std::string data) override {
+        text->SetText(data);
+        QueuedBaseDialog::Assign(std::move(data));
+    }
+    Ref<TextLabel> text;
+};
+
+TEST_F(UiDialogsTest, QueuedItemsShowOneByOneAndTheLastPressCloses) {
+    auto* dialog = Dialogs::ShowDialog<RewardQueue>(TemplateOf<RewardQueue>("Reward"), nullptr, mode::Sub);
+    dialog->Assign("Gold");
+    for (const char* item : {"Crystals", "Hammer", "Scroll"})
+        dialog->AddDataToQueue(item);
+    Settle();
+    std::vector<std::string> seen{dialog->text->GetText()};
+    for (int press = 0; press < 3; ++press) {
+        Tap(CenterOf(dialog->CloseButtons[0]->GetNode()));
+        seen.push_back(dialog->text->GetText());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Gold", "Crystals", "Hammer", "Scroll"}));
+    EXPECT_EQ(Dialogs::OpenCount(), 1u);
+    Tap(CenterOf(dialog->CloseButtons[0]->GetNode()));
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+    // A new item while it closes finds no open queue and opens a dialog of its own.
+    EXPECT_EQ(Dialogs::FindDialog<RewardQueue>(), nullptr);
 }
 
 } // namespace
