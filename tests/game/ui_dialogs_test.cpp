@@ -5,6 +5,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/queued_dialog.h"
+#include "game/ui/section_dialog.h"
 #include "support/engine/ui_fixture.h"
 
 namespace vm::test {
@@ -300,6 +301,29 @@ TEST_F(UiDialogsTest, QueuedItemsShowOneByOneAndTheLastPressCloses) {
     EXPECT_EQ(Dialogs::OpenCount(), 0u);
     // A new item while it closes finds no open queue and opens a dialog of its own.
     EXPECT_EQ(Dialogs::FindDialog<RewardQueue>(), nullptr);
+}
+
+class CastleDialog : public game::SectionDialog {
+public:
+    Element Build() { return Box({Literal("Castle")}).Name("Castle"); }
+};
+
+TEST_F(UiDialogsTest, ASectionShowsItsObjectsOnlyWhileItIsDrawn) {
+    Node& world = Area().AddChild("CastleWorld");
+    auto* castle = Dialogs::ShowDialog<CastleDialog>(TemplateOf<CastleDialog>("Castle"));
+    castle->SetSection(world);
+    EXPECT_TRUE(castle->HasMode(mode::Main));
+    EXPECT_TRUE(world.IsActive());
+    // A full dialog on top keeps a section drawn; a pop-up too.
+    Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Full"));
+    EXPECT_TRUE(castle->GetNode().IsActive());
+    EXPECT_TRUE(world.IsActive());
+    castle->SetVisible(false);
+    EXPECT_FALSE(world.IsActive());
+    castle->SetVisible(true);
+    Dialogs::CloseAllDialogs();
+    Settle();
+    EXPECT_FALSE(world.IsActive());
 }
 
 } // namespace
