@@ -10,7 +10,9 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 namespace vm {
 namespace {
@@ -145,6 +147,34 @@ TEST_F(ContentArt, TheBoardHasItsCellsAndSparksThatWaitToBeStarted) {
     system->Play();
     Frames(60);
     EXPECT_GT(system->LiveCount(), 0);
+}
+
+TEST_F(ContentArt, EveryEffectThatTheTablesNameWaitsFlaresAndDiesOut) {
+    std::set<std::string> names{"character_death", "character_shield", "character_shield_broke",
+                                "addition",        "status_holy",      "status_bleeding_stack"};
+    names.merge(Column("combat/effects.csv", "vfx"));
+    for (const char* config : {"PlayerSpellsConfig", "EnemySpellsConfig", "PlayerActiveSpellsConfig"}) {
+        std::ifstream file(Paths::Content() / "conf" / "combat" / (std::string(config) + ".asset"));
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        const std::regex field(R"re("(CastVFX|TargetVFX)": "([^"]+)")re");
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), field); match != std::sregex_iterator();
+             ++match)
+            names.insert((*match)[2]);
+    }
+    EXPECT_GT(names.size(), 10u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Node& effect = Catalogue::Get<Prefab>("VFX/" + name + ".prefab")->Instantiate();
+        ParticleSystem* system = effect.GetInChildren<ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        Frames(20);
+        EXPECT_EQ(system->LiveCount(), 0);
+        system->Play();
+        Frames(24);
+        EXPECT_GT(system->LiveCount(), 0);
+        Frames(60 * 3);
+        EXPECT_EQ(system->LiveCount(), 0);
+    }
 }
 
 TEST_F(ContentArt, EveryCardEffectItemAndResourceHasItsIcon) {
