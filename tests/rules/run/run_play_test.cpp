@@ -7,6 +7,7 @@
 #include "rules/combat/engine/combat_save.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
+#include "rules/model/map_progress.h"
 #include "rules/model/user_env.h"
 #include "rules/util/utils.h"
 #include "support/base/sandbox.h"
@@ -221,6 +222,29 @@ TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
         ASSERT_TRUE(std::holds_alternative<input::Move>(move));
     EXPECT_TRUE(run.Apply(moves.front()));
     EXPECT_NE(Describe(Env()), before);
+}
+
+TEST_F(RunPlayTest, ASaveBeyondTheFinalCellIsKeptOnlyWhereTheFinalFightHasMoved) {
+    const VOBoardMap& map = Require(Conf::GetBoardMap(1), "map 1");
+    const VOBoardCell& final = *std::ranges::find_if(
+        map.Cells, [&](const VOBoardCell& cell) { return map.IsFinalCell(cell.PosX, cell.PosY); });
+    const MapPos beyond{final.PosX, final.PosY + 1};
+    const auto saveAt = [](MapPos position, std::optional<std::pair<MapPos, MapPos>> moved) {
+        CombatSave save;
+        save.mapId = 1 + 1;
+        save.mapType = BoardMapType::Regular;
+        CombatContextSave& context = save.Context.emplace();
+        context.m_CurrentPositionX = position.X;
+        context.m_CurrentPositionY = position.Y;
+        context.deathTokenCellReplacement = moved;
+        return save;
+    };
+    Env().InitFromNewSave(saveAt(beyond, std::pair{MapPos{final.PosX, final.PosY}, beyond}));
+    EXPECT_TRUE(Env().HaveContext());
+    EXPECT_TRUE(errors.empty());
+    Env().InitFromNewSave(saveAt(beyond, std::nullopt));
+    EXPECT_FALSE(Env().HaveContext());
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 /// Plays until the run waits on the hero's death, or ends.

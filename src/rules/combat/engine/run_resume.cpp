@@ -16,6 +16,11 @@ namespace {
 bool ValidateContext(const VOBoardMap& map, const CombatContextSave& context) {
     if (map.GetCell(context.m_CurrentPositionX, context.m_CurrentPositionY))
         return true;
+    // The hero may stand where the final fight has moved, one row past the death token; no cell of the map lies there.
+    const MapPos position{context.m_CurrentPositionX, context.m_CurrentPositionY};
+    if (const auto& moved = context.deathTokenCellReplacement;
+        moved && moved->second == position && map.GetCell(moved->first.X, moved->first.Y))
+        return true;
     Quorvane::ReportError("[CombatEnv.ValidateContext]",
                           fmt::format("cell {}/{} not found in map {}/{}", context.m_CurrentPositionX,
                                       context.m_CurrentPositionY, EnumName(map.MapType), map.Id));
