@@ -5,6 +5,7 @@
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
+#include "rules/game_rules.h"
 #include "rules/model/user_env.h"
 
 namespace vm {
@@ -185,6 +186,12 @@ void RunController::Perform(Pending, const input::PlayCard& in) {
     const auto card =
         std::ranges::find_if(_env.PlayerHand(), [&](const PlayerSpell& held) { return held.SpellIndex() == in.card; });
     const VOCombatPlayerSpell& spell = _env.GetSpellRow(*card);
+    if (spell.Type == VOSpellType::Magic)
+        GameRules::DailyQuestTaskProgress(DailyQuestTask::UseMagickCards, 1);
+    else if (spell.Type == VOSpellType::Physical)
+        GameRules::DailyQuestTaskProgress(DailyQuestTask::UsePhysicalCards, 1);
+    if (spell.Cost == 0)
+        GameRules::DailyQuestTaskProgress(DailyQuestTask::UseFreeCards, 1);
     const std::vector<UnitPtr> targets = UnitTargeting::GetUnitTargets(_env, spell);
     UnitSelections selections = UnitTargeting::GetSelectedUnits(targets, spell.Targeting, in.target);
     _env.CastPlayerSpell(in.card, std::move(selections));
