@@ -3,6 +3,9 @@
 #include "base/frame_loop.h"
 #include "base/log.h"
 #include "engine/platform/app.h"
+#include "engine/render/camera.h"
+#include "engine/scene/screen.h"
+#include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
@@ -23,6 +26,15 @@ constexpr std::array Sections{
     SectionRow{GameSectionId::BoardCombat, "BoardCombat", "section_battle"},
     SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
+
+/// A wider screen sees less of the scene around it, a taller one more, so the board keeps its size across the width.
+void FitCamera() {
+    Camera* camera = Camera::Main();
+    if (!camera || Screen::Height() == 0)
+        return;
+    camera->fieldOfView =
+        FieldOfViewForAspect(static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()));
+}
 
 } // namespace
 
@@ -78,6 +90,8 @@ void Main::OnCreated() {
         sections.push_back(&*section);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     Dialogs::Start(*_dialogUI);
+    Screen::Resized().Add(this, [] { FitCamera(); });
+    FitCamera();
 }
 
 void Main::OnDestroyed() {
