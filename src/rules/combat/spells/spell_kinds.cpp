@@ -141,7 +141,9 @@ StealGoldSpell::StealGoldSpell(const VOCombatEnemySpell& data)
 
 void StealGoldSpell::Custom(Casting& cast) {
     if (cast.targets.empty()) {
-        Quorvane::ReportError("[StealGoldSpell]", "Custom: stop, because targets is 0");
+        // A hero who dodged the theft is play, not a fault: only a theft that never had a target is reported.
+        if (cast.attackData.skipTargets.empty())
+            Quorvane::ReportError("[StealGoldSpell]", "Custom: stop, because targets is 0");
         return;
     }
     if (cast.targets.size() > 1)
