@@ -1,4 +1,5 @@
 #include "base/preferences.h"
+#include "engine/render/renderer.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "game/settings/debug_element.h"
@@ -81,6 +82,9 @@ TEST_F(SaveDialogTest, AnExportLoadsBackIntoTheRunningGame) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "tester" / "rich.save"));
     EXPECT_EQ(dialog.Files(), (std::vector<std::string>{"rich"}));
     EXPECT_EQ(dialog.InfoText(), "");
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_save_dialog.png");
     // The same name again is refused.
     dialog.Export();
     EXPECT_EQ(FlyingText(), "такое имя уже определено");

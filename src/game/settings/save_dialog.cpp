@@ -25,6 +25,8 @@ using namespace ui;
 namespace {
 
 constexpr std::string_view Extension = ".save";
+constexpr float CellButtonWidth = 170;
+constexpr float RowButtonWidth = 260;
 
 /// Characters, as the player counts them, of a UTF-8 text.
 std::size_t CharacterCount(std::string_view text) {
@@ -36,11 +38,13 @@ std::size_t CharacterCount(std::string_view text) {
 }
 
 Element CellTemplate() {
-    return RowPanel(theme::Rounded,
-                    {Label(theme::InkBody).Name("Title").FillWidth(), Button("Del", theme::Danger).Name("RemoteBt"),
-                     Button("Link", theme::Secondary).Name("LinkBt"), Button("Load", theme::Primary).Name("LoadBt")})
+    return RowPanel(theme::Rounded, {Label(theme::InkBody).Name("Title").FillWidth(),
+                                     Button("Del", theme::Danger).Width(CellButtonWidth).Name("RemoteBt"),
+                                     Button("Link", theme::Secondary).Width(CellButtonWidth).Name("LinkBt"),
+                                     Button("Load", theme::Primary).Width(CellButtonWidth).Name("LoadBt")})
         .AlignMiddle()
-        .Gap(12);
+        .Gap(12)
+        .Size({880, 110});
 }
 
 PushButton& CellButton(GridCell& cell, std::string_view name) {
@@ -77,8 +81,9 @@ Element SaveDialog::Build() {
                        {Label(theme::Strong).Bind(Prompt).Name("Prompt"),
                         Label(theme::Body).Bind(Info).Name("Info").Hidden(),
                         TextInput("uid|name").Bind(Input).FillWidth().Name("Input"),
-                        Row({Button("Add").Bind(AddBt), Button("Link", theme::Secondary).Bind(LinkBt),
-                             Button("User", theme::Secondary).Bind(UserIdBt)})
+                        Row({Button("Add").Bind(AddBt).Width(RowButtonWidth),
+                             Button("Link", theme::Secondary).Bind(LinkBt).Width(RowButtonWidth),
+                             Button("User", theme::Secondary).Bind(UserIdBt).Width(RowButtonWidth)})
                             .Gap(16),
                         VirtualScroll({900, 120}, 1).Bind(_gridView).Size(900, 720).Name("Files")})
         .Name("SaveDialog");
