@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/menu/main_menu_button.h"
+#include "rules/model/user_records.h"
+
+#include <array>
+#include <optional>
+
+namespace vm::game {
+
+/// The bottom navigation bar of the castle, the building screens and the region map: the main button with its castle
+/// and region faces, the four screen buttons and the region navigation. Input is refused while it animates.
+class MainMenuPanel : public Component {
+public:
+    enum class Screen { Forge, Library, Camp, Shop };
+
+    static VORequirement ForgeRequirement() { return VORequirement::CreateBuildingRequirement("bl_forge", 1); }
+    static VORequirement LibraryRequirement() { return VORequirement::CreateBuildingRequirement("bl_library", 1); }
+    static VORequirement CampRequirement() { return VORequirement::CreateBuildingRequirement("bl_camp", 1); }
+    static VORequirement ShopLockRequirement() { return VORequirement::CreateLevelRequirement(3); }
+
+    ui::Element Build();
+    static MainMenuPanel* Instance();
+
+    /// Whether a running tutorial step keeps that screen's button shut: every step but the screen's own.
+    static bool IsForceLocked(Screen screen, TutorialFlag activeStep);
+    static bool CheckShopAvailable();
+
+    /// Resets the bar for a loaded game.
+    void Assign();
+    void ShowRegionMode();
+    Task<> ShowRegionBackMode(bool waitUnlock);
+    void HideRegionBackMode();
+    void UpdateLeftRightButtons(bool isLeft, bool isRight);
+    void OnCastleClicked(bool playMainButtonAnim, std::function<void()> onComplete = nullptr);
+    Task<> OnMainCastleClicked();
+    void OnScreenClicked(Screen screen);
+    Task<> SetUnlock(std::string_view building);
+    void UnlockShop();
+    MainMenuStateButton* GetButton(std::string_view buildingKind) const;
+    MainMenuStateButton& ButtonOf(Screen screen) const;
+
+    bool IsCastleMode() const { return isCastleMode; }
+    bool IsRegionMode() const { return isRegionMode; }
+    bool IsLocked() const { return isLocked; }
+    MainMenuStateButton* CurrentButton() const { return currentButton; }
+
+    MainMenuButton* MainCastleButton() const { return m_MainCastleButton; }
+    MainMenuButton* MainRegionButton() const { return m_MainRegionButton; }
+    MainMenuButton* LeftButton() const { return m_LeftButton; }
+    MainMenuButton* RightButton() const { return m_RightButton; }
+    MainMenuButton* RegionsButton() const { return m_RegionsButton; }
+
+    Event<> OnLeft, OnRight, OnRegion;
+    /// A screen button asks for its screen; the screen's owner opens it over the section already loaded.
+    Event<Screen> ScreenRequested;
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    Task<> ChangeCurrentButton(MainMenuStateButton* newButton);
+    Task<> ChangeMainButton(bool isCastle);
+    Task<> ReturnToCastle(bool playMainButtonAnim, std::function<void()> onComplete);
+    Task<> EnterRegionMode();
+    Task<> ShowNavigation();
+    void RefreshForceLocks();
+    void OnRegionFaceClicked();
+
+    enum class Slot { MainCastle, MainRegion, Left, Right, Regions };
+
+    Ref<Node> m_Canvas;
+    std::array<Ref<PushButton>, 4> _stateButtons;
+    std::array<std::array<Ref<Image>, 3>, 4> _faces;
+    std::array<Ref<PushButton>, 5> _plainButtons;
+    std::array<Ref<Image>, 5> _icons;
+    MainMenuButton* m_MainCastleButton = nullptr;
+    MainMenuButton* m_MainRegionButton = nullptr;
+    MainMenuStateButton* m_ForgeButton = nullptr;
+    MainMenuStateButton* m_LibraryButton = nullptr;
+    MainMenuStateButton* m_CampButton = nullptr;
+    MainMenuStateButton* m_ShopButton = nullptr;
+    MainMenuButton* m_LeftButton = nullptr;
+    MainMenuButton* m_RightButton = nullptr;
+    MainMenuButton* m_RegionsButton = nullptr;
+
+    MainMenuStateButton* currentButton = nullptr;
+    bool isLocked = false;
+    bool isCastleMode = false;
+    bool isRegionMode = false;
+};
+
+} // namespace vm::game

@@ -1,0 +1,163 @@
+#include "engine/render/renderer.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/ui/hint_panel.h"
+#include "kit/storage/filesystem.h"
+#include "rules/config/conf.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/castle_env.h"
+#include "support/engine/ui_fixture.h"
+#include "support/rules/player_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using game::MainMenuPanel;
+using game::MainMenuStateButton;
+using Screen = MainMenuPanel::Screen;
+
+/// The bar over a new game on the small tables.
+class MenuPanelTest : public UiTest {
+protected:
+    MenuPanelTest() {
+        LoadSmallTables();
+        session.emplace();
+        session->LoadTables();
+        session->RegisterStorages();
+        session->Saves().InitializationSuccess(save);
+        game::HintPanel::Create(Area());
+        panel = Build(ui::View<MainMenuPanel>()).GetInChildren<MainMenuPanel>();
+        panel->Assign();
+        Frame();
+    }
+    ~MenuPanelTest() override {
+        session.reset();
+        Conf::Reset();
+    }
+    static void Run(float seconds) {
+        for (float t = 0; t < seconds + 0.2f; t += 1.0f / 30)
+            Frame(1.0 / 30);
+    }
+    static bool Shown(const Ref<Image>& face) { return face->GetNode().IsActive(); }
+
+    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
+    std::optional<GameSession> session;
+    MainMenuPanel* panel = nullptr;
+};
+
+TEST(MenuForceLock, ATutorialStepOpensOnlyItsOwnScreen) {
+    struct Case {
+        TutorialFlag step;
+        bool forge, library, camp, shop;
+    };
+    for (const Case& c :
+         {Case{TutorialFlag::None, false, false, false, false}, Case{TutorialFlag::UseFusion, false, true, true, true},
+          Case{TutorialFlag::DragLibraryCardIntoSlot, true, false, true, true},
+          Case{TutorialFlag::SelectHeroMage, true, true, false, true},
+          Case{TutorialFlag::PlayFirstCard, true, true, true, true}}) {
+        const auto step = static_cast<std::uint64_t>(c.step);
+        EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Forge, c.step), c.forge) << step;
+        EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Library, c.step), c.library) << step;
+        EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Camp, c.step), c.camp) << step;
+        EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Shop, c.step), c.shop) << step;
+    }
+}
+
+TEST_F(MenuPanelTest, ButtonsFollowTheCastleAndTheTutorial) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 0;
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_CAMP)->Level = 1;
+    panel->Assign();
+    EXPECT_FALSE(panel->ButtonOf(Screen::Forge).IsUnlocked());
+    EXPECT_TRUE(panel->ButtonOf(Screen::Camp).IsUnlocked());
+    EXPECT_FALSE(panel->ButtonOf(Screen::Shop).IsUnlocked()) << "a new player has not reached level 3";
+    EXPECT_EQ(panel->ButtonOf(Screen::Shop).IsUnlocked(), MainMenuPanel::CheckShopAvailable());
+    EXPECT_TRUE(panel->ButtonOf(Screen::Camp).Button->IsInteractable());
+
+    GameRules::SetActiveTutorial(TutorialFlag::BuildForge);
+    EXPECT_FALSE(panel->ButtonOf(Screen::Camp).Button->IsInteractable()) << "another screen's step";
+    EXPECT_TRUE(panel->ButtonOf(Screen::Shop).IsForceLocked());
+    EXPECT_FALSE(panel->ButtonOf(Screen::Forge).IsForceLocked());
+    GameRules::SetInactiveTutorial(TutorialFlag::BuildForge);
+    EXPECT_TRUE(panel->ButtonOf(Screen::Camp).Button->IsInteractable());
+
+    EXPECT_EQ(panel->GetButton("bl_camp"), &panel->ButtonOf(Screen::Camp));
+    EXPECT_EQ(panel->GetButton("bl_mine_power"), nullptr);
+    EXPECT_TRUE(panel->SetUnlock("bl_mine_power").IsDone());
+    panel->UnlockShop();
+    EXPECT_TRUE(panel->ButtonOf(Screen::Shop).IsUnlocked());
+}
+
+TEST_F(MenuPanelTest, AScreenButtonBecomesCurrentAndTheCastleFaceTakesItBack) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_CAMP)->Level = 1;
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 1;
+    panel->Assign();
+    std::vector<Screen> requested;
+    panel->ScreenRequested.Add([&](Screen s) { requested.push_back(s); });
+
+    Tap(CenterOf(panel->ButtonOf(Screen::Camp).GetNode()));
+    EXPECT_TRUE(panel->IsLocked());
+    panel->OnScreenClicked(Screen::Forge);
+    EXPECT_EQ(requested, std::vector<Screen>{Screen::Camp}) << "presses wait for the animation";
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_FALSE(panel->IsLocked());
+    EXPECT_EQ(panel->CurrentButton(), &panel->ButtonOf(Screen::Camp));
+    EXPECT_TRUE(panel->IsCastleMode());
+    EXPECT_TRUE(panel->MainCastleButton()->m_Icon->GetNode().IsActive());
+    EXPECT_FALSE(panel->MainRegionButton()->m_Icon->GetNode().IsActive());
+    EXPECT_TRUE(Shown(panel->ButtonOf(Screen::Camp).m_Active));
+
+    panel->OnScreenClicked(Screen::Forge);
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_EQ(panel->CurrentButton(), &panel->ButtonOf(Screen::Forge));
+    EXPECT_FALSE(Shown(panel->ButtonOf(Screen::Camp).m_Active));
+    EXPECT_TRUE(Shown(panel->ButtonOf(Screen::Camp).m_Inactive));
+
+    const Vec2 size = {540, 960};
+    Renderer::Capture(size).SavePng(Path(testing::TempDir()) / "vellmoor_menu_panel.png");
+
+    panel->OnMainCastleClicked().Forget();
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_EQ(panel->CurrentButton(), nullptr);
+    EXPECT_FALSE(panel->IsCastleMode());
+    EXPECT_TRUE(panel->MainRegionButton()->m_Icon->GetNode().IsActive());
+}
+
+TEST_F(MenuPanelTest, RegionModeSwapsTheScreenButtonsForTheNavigation) {
+    int regions = 0;
+    panel->OnRegion.Add([&] { ++regions; });
+    panel->ShowRegionMode();
+    panel->ShowRegionMode();
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_TRUE(panel->IsRegionMode());
+    EXPECT_FALSE(panel->ButtonOf(Screen::Forge).IsActiveOrInactive());
+    EXPECT_FALSE(Shown(panel->ButtonOf(Screen::Forge).m_Locked));
+    EXPECT_TRUE(panel->LeftButton()->m_Icon->GetNode().IsActive());
+    EXPECT_TRUE(panel->IsCastleMode());
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_menu_region.png");
+
+    panel->RegionsButton()->Button->Clicked();
+    EXPECT_EQ(regions, 1);
+
+    panel->ShowRegionBackMode(false).Forget();
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_FALSE(panel->RegionsButton()->m_Icon->GetNode().IsActive());
+    EXPECT_FALSE(panel->MainRegionButton()->Button->IsInteractable());
+    panel->HideRegionBackMode();
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_TRUE(panel->RegionsButton()->m_Icon->GetNode().IsActive());
+
+    bool done = false;
+    panel->OnMainCastleClicked().Forget();
+    Frame();
+    EXPECT_TRUE(panel->IsLocked());
+    panel->OnCastleClicked(false, [&] { done = true; });
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_FALSE(panel->IsRegionMode());
+    EXPECT_FALSE(done) << "a return while one is running is refused";
+    EXPECT_FALSE(panel->IsCastleMode());
+    EXPECT_TRUE(Shown(panel->ButtonOf(Screen::Forge).m_Locked));
+    EXPECT_FALSE(panel->LeftButton()->m_Icon->GetNode().IsActive());
+}
+
+} // namespace
+} // namespace vm::test
