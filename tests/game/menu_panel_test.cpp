@@ -15,6 +15,7 @@ namespace {
 using game::MainMenuPanel;
 using game::MainMenuStateButton;
 using Screen = MainMenuPanel::Screen;
+using game::GameSectionId;
 
 /// The bar over a new game on the small tables.
 class MenuPanelTest : public UiTest {
@@ -61,6 +62,14 @@ TEST(MenuForceLock, ATutorialStepOpensOnlyItsOwnScreen) {
         EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Camp, c.step), c.camp) << step;
         EXPECT_EQ(MainMenuPanel::IsForceLocked(Screen::Shop, c.step), c.shop) << step;
     }
+}
+
+TEST(MenuSections, TheBarStandsOverTheMetaGameOnly) {
+    for (const auto section :
+         {GameSectionId::Custom, GameSectionId::Castle, GameSectionId::Region, GameSectionId::Barracks})
+        EXPECT_TRUE(MainMenuPanel::IsShownIn(section));
+    EXPECT_FALSE(MainMenuPanel::IsShownIn(GameSectionId::BoardCombat));
+    EXPECT_FALSE(MainMenuPanel::IsShownIn(GameSectionId::BoardEditor));
 }
 
 TEST_F(MenuPanelTest, ButtonsFollowTheCastleAndTheTutorial) {

@@ -59,6 +59,10 @@ bool MainMenuPanel::IsForceLocked(Screen screen, TutorialFlag activeStep) {
     return true;
 }
 
+bool MainMenuPanel::IsShownIn(GameSectionId section) {
+    return section != GameSectionId::BoardCombat && section != GameSectionId::BoardEditor;
+}
+
 bool MainMenuPanel::CheckShopAvailable() {
     return GameEnv::CheckRequirement(ShopLockRequirement());
 }
@@ -131,6 +135,12 @@ void MainMenuPanel::OnCreated() {
     m_LeftButton->Button->Clicked.Add(this, [this] { OnLeft(); });
     m_RightButton->Button->Clicked.Add(this, [this] { OnRight(); });
     GameEnv::IsTutorialChanged().Add(this, [this](bool) { RefreshForceLocks(); });
+    GameEnv::GameLoaded().Add(this, [this] { Assign(); });
+    // The bar belongs to the meta-game; the boards have their own controls.
+    GameEnv::CurrentSectionChanged().Add(this, [this](IGameSection* section) {
+        // No section is the custom one, where the building screens open.
+        GetNode().SetActive(!section || IsShownIn(section->GetSectionId()));
+    });
 }
 
 void MainMenuPanel::OnDestroyed() {

@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 #include "game/menu/main_menu_button.h"
+#include "game/shell/game_env.h"
 #include "rules/model/user_records.h"
 
 #include <array>
@@ -26,6 +27,8 @@ public:
     /// Whether a running tutorial step keeps that screen's button shut: every step but the screen's own.
     static bool IsForceLocked(Screen screen, TutorialFlag activeStep);
     static bool CheckShopAvailable();
+    /// The sections over which the bar stands.
+    static bool IsShownIn(GameSectionId section);
 
     /// Resets the bar for a loaded game.
     void Assign();
