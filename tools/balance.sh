@@ -10,14 +10,16 @@ hard_maps=${HARD_MAPS:-"1 4 8 15 27 39 51 63 75"}
 
 measure() {
     local difficulty=$1 map=$2 out
-    out=$("$sim" --map "$map" --difficulty "$difficulty" --policy greedy --runs "$runs" --seed "$seed" 2>/dev/null)
-    local win turns
+    # The simulator exits with 1 when a run logged an engine error; the figures still stand, so count the errors.
+    out=$("$sim" --map "$map" --difficulty "$difficulty" --policy greedy --runs "$runs" --seed "$seed" 2>&1) || true
+    local win turns errors
     win=$(awk '/^win rate/ {print $3}' <<<"$out")
     turns=$(awk '/^turns a run/ {print $4}' <<<"$out")
-    echo "| $difficulty | $map | $win % | $turns |"
+    errors=$(awk '/error reports$/ {print $1}' <<<"$out")
+    echo "| $difficulty | $map | $win % | $turns | ${errors:-0} |"
 }
 
-echo "| Difficulty | Map | Win rate | Turns a run |"
-echo "|---|---|---|---|"
+echo "| Difficulty | Map | Win rate | Turns a run | Engine errors |"
+echo "|---|---|---|---|---|"
 for map in $(seq 1 75); do measure Normal "$map"; done
 for map in $hard_maps; do measure Hard "$map"; done
