@@ -1,8 +1,8 @@
 #include "rules/combat/control/run_controller.h"
 
 #include "base/collections.h"
-#include "rules/combat/control/unit_targeting.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/targeting.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/config/references_vip.h"
@@ -186,7 +186,7 @@ CanCastVariance RunController::CanCastSpell(const VOCombatPlayerSpell& spell) co
         return CanCastVariance::CantCastActionPoints;
     if (!_env.CanUseTakeExileCard(spell))
         return CanCastVariance::CantCastExileEmpty;
-    if (spell.Targeting != PlayerTargeting::None && UnitTargeting::GetUnitTargets(_env, spell).empty())
+    if (spell.Targeting != PlayerTargeting::None && SpellTargeting(_env).GetUnitTargets(spell.Targeting, spell).empty())
         return CanCastVariance::CantCastNoTarget;
     return CanCastVariance::CanCast;
 }

@@ -1,8 +1,8 @@
 // The inputs that a run accepts in each state, and what each of them does.
 #include "base/collections.h"
 #include "rules/combat/control/run_controller.h"
-#include "rules/combat/control/unit_targeting.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/targeting.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
@@ -116,12 +116,13 @@ std::vector<RunInput> RunController::LegalInputs() const {
                 continue;
             anyCastable = true;
             const PlayerTargeting targeting = card.SpellData->Targeting;
-            const std::vector<UnitPtr> targets = UnitTargeting::GetUnitTargets(_env, *card.SpellData);
+            const std::vector<UnitPtr> targets =
+                SpellTargeting(_env).GetUnitTargets(card.SpellData->Targeting, *card.SpellData);
             if (targeting == PlayerTargeting::None) {
                 inputs.push_back(input::PlayCard{card.PlayerSpellIndex, CombatUnitPosition::Hero});
                 continue;
             }
-            if (!UnitTargeting::NeedsSlot(targeting)) {
+            if (!SpellTargeting::NeedsSlot(targeting)) {
                 inputs.push_back(input::PlayCard{card.PlayerSpellIndex, targets.front()->UnitPosition()});
                 continue;
             }
@@ -192,8 +193,8 @@ void RunController::Perform(Pending, const input::PlayCard& in) {
         GameRules::DailyQuestTaskProgress(DailyQuestTask::UsePhysicalCards, 1);
     if (spell.Cost == 0)
         GameRules::DailyQuestTaskProgress(DailyQuestTask::UseFreeCards, 1);
-    const std::vector<UnitPtr> targets = UnitTargeting::GetUnitTargets(_env, spell);
-    UnitSelections selections = UnitTargeting::GetSelectedUnits(targets, spell.Targeting, in.target);
+    const std::vector<UnitPtr> targets = SpellTargeting(_env).GetUnitTargets(spell.Targeting, spell);
+    UnitSelections selections = SpellTargeting(_env).GetSelectedUnits(targets, spell.Targeting, in.target);
     _env.CastPlayerSpell(in.card, std::move(selections));
 }
 

@@ -151,6 +151,28 @@ SpellTargeting::Units SpellTargeting::GetUnitTargets(PlayerTargeting targeting, 
     return {};
 }
 
+bool SpellTargeting::NeedsSlot(PlayerTargeting targeting) {
+    switch (targeting) {
+    case PlayerTargeting::AnyEnemy:
+    case PlayerTargeting::AnySimpleEnemy:
+    case PlayerTargeting::AnyEnemyNotTotem:
+    case PlayerTargeting::Hero:
+    case PlayerTargeting::WoundedHero:
+    case PlayerTargeting::NegativeEffectHero:
+    case PlayerTargeting::PositiveEffectEnemy:
+    case PlayerTargeting::Enemy:
+    case PlayerTargeting::ApRecovery:
+    case PlayerTargeting::EnemyVerticalLine:
+    case PlayerTargeting::RandomEnemy2:
+    case PlayerTargeting::RandomEnemy3:
+    case PlayerTargeting::RandomEnemy4:
+    case PlayerTargeting::RandomEnemy5:
+        return true;
+    default:
+        return false;
+    }
+}
+
 UnitSelections SpellTargeting::GetSelectedUnits(const Units& targets, PlayerTargeting targeting,
                                                 CombatUnitPosition selectedTarget) const {
     CheckTargeting(targeting);

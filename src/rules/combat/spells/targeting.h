@@ -42,6 +42,8 @@ public:
     static std::optional<int> PreviewArmor(const CombatUnit& hero, const VOCombatPlayerSpell& spell,
                                            std::optional<int> passiveShield);
 
+    /// Whether a drop must be on one of the targets; the others hit what they hit wherever the card lands.
+    static bool NeedsSlot(PlayerTargeting targeting);
     static bool EnemyIsTargetable(const CombatUnit& unit, bool provokeActive, bool simpleEnemyActive);
     static CombatUnitPosition OverridePositionToClosest(std::span<const CombatUnitPosition> available,
                                                         CombatUnitPosition selected);
