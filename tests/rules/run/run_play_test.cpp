@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace vm::test {
@@ -51,10 +52,11 @@ protected:
     CombatEnv& Env() { return GameRules::CombatEnv(); }
 
     BotRunOutcome PlayOne(int mapId, const std::string& hero, std::uint64_t seed,
-                          std::function<void(RunController&)> afterInput = {}) {
+                          std::function<void(RunController&)> afterInput = {},
+                          CombatDifficulty difficulty = CombatDifficulty::Normal) {
         Random::SeedAll(seed);
         GameRules::UserEnv().SetHeroKind(hero);
-        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        Env().InitRegular(mapId, difficulty);
         RunController run(Env());
         RunBot bot(BotPolicy::Random, seed);
         bot.AfterInput = std::move(afterInput);
@@ -145,10 +147,12 @@ void ExpectConsistent(const CombatEnv& env) {
         ASSERT_GT(enemy->CurrentHealth(), 0) << "a dead enemy stayed in the fight: " << Describe(env);
 }
 
+constexpr std::array Heroes{"hr_knight",    "hr_knight_holy", "hr_mage",     "hr_mage_fire",
+                            "hr_mage_naga", "hr_paladin",     "hr_assassin", "hr_paladin_endurance"};
+
 TEST_F(RunPlayTest, RandomPlayOverEveryHeroAndSeveralMapsEndsCleanly) {
     int stalled = 0;
-    for (const char* hero : {"hr_knight", "hr_knight_holy", "hr_mage", "hr_mage_fire", "hr_mage_naga", "hr_paladin",
-                             "hr_paladin_endurance"})
+    for (const char* hero : Heroes)
         for (int mapId : {1, 2, 3, 6, 12}) {
             SCOPED_TRACE(fmt::format("{} on map {}", hero, mapId));
             const BotRunOutcome outcome =
@@ -161,6 +165,27 @@ TEST_F(RunPlayTest, RandomPlayOverEveryHeroAndSeveralMapsEndsCleanly) {
                 return;
         }
     EXPECT_LE(stalled, 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(RunPlayTest, RandomPlayOverEveryMapOfEveryDifficultyEndsCleanly) {
+    int runs = 0;
+    int stalled = 0;
+    for (const CombatDifficulty difficulty :
+         {CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic})
+        for (int mapId = 1; mapId <= 75; ++mapId) {
+            const char* hero = Heroes[(mapId + runs) % Heroes.size()];
+            SCOPED_TRACE(fmt::format("{} on map {} {}", hero, mapId, EnumName(difficulty)));
+            const BotRunOutcome outcome = PlayOne(
+                mapId, hero, static_cast<std::uint64_t>(mapId), [](RunController& run) { ExpectConsistent(run.Env()); },
+                difficulty);
+            EXPECT_GT(outcome.Inputs, 0);
+            stalled += outcome.IsStalled ? 1 : 0;
+            ++runs;
+            if (HasFatalFailure())
+                return;
+        }
+    EXPECT_LE(stalled, runs / 20);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
