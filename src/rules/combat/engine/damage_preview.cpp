@@ -4,31 +4,18 @@
 #include "base/math.h"
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/base_spell.h"
 #include "rules/config/references.h"
 
 namespace vm {
 namespace {
 
-/// The hit of a direct damage action before the target's effects, or nothing for other actions.
+/// The hit of a direct damage action before the target's effects, or nothing for other actions; the same
+/// numbers as the cast itself.
 std::optional<int> DirectHit(const VOCombatSpellAction& action, const IReadOnlyCombatUnit& caster) {
-    switch (action.Action) {
-    case SpellAction::PhysicalDamageTarget:
-        return action.As<SpellActionValue>().ApplyAsPhysicalModifier(caster.CurrentDamage());
-    case SpellAction::MagicalDamageTarget:
-        return action.As<SpellActionValue>().ApplyAsMagicalModifier(caster.CurrentMagicDamage());
-    case SpellAction::HolyDamageTarget:
-        return action.As<SpellActionDoubleValue>().ApplyAsHolyModifier(caster.CurrentDamage(),
-                                                                       caster.CurrentMagicDamage());
-    case SpellAction::PhysicalShieldDamageTarget: {
-        const auto& value = action.As<SpellActionValue>();
-        return SaturatingAdd(value.ApplyAsPhysicalModifier(caster.CurrentDamage()),
-                             value.ApplyAsPhysicalModifier(caster.CurrentDefence()));
-    }
-    case SpellAction::PhysicalLifestealDamageTarget:
-        return action.As<SpellActionDoubleValue>().ApplyAsPhysicalModifier(caster.CurrentDamage());
-    default:
+    if (!IsDamageAction(action.Action))
         return std::nullopt;
-    }
+    return CalcActionDamage(action, caster);
 }
 
 const IReadOnlyCombatUnit& CasterOf(const SpellCardData& card) {

@@ -152,24 +152,17 @@ SpellTargeting::Units SpellTargeting::GetUnitTargets(PlayerTargeting targeting, 
 }
 
 bool SpellTargeting::NeedsSlot(PlayerTargeting targeting) {
+    // Only these hit the same units wherever the card is dropped.
     switch (targeting) {
-    case PlayerTargeting::AnyEnemy:
-    case PlayerTargeting::AnySimpleEnemy:
-    case PlayerTargeting::AnyEnemyNotTotem:
-    case PlayerTargeting::Hero:
-    case PlayerTargeting::WoundedHero:
-    case PlayerTargeting::NegativeEffectHero:
-    case PlayerTargeting::PositiveEffectEnemy:
-    case PlayerTargeting::Enemy:
-    case PlayerTargeting::ApRecovery:
-    case PlayerTargeting::EnemyVerticalLine:
-    case PlayerTargeting::RandomEnemy2:
-    case PlayerTargeting::RandomEnemy3:
-    case PlayerTargeting::RandomEnemy4:
-    case PlayerTargeting::RandomEnemy5:
-        return true;
-    default:
+    case PlayerTargeting::None:
+    case PlayerTargeting::AllEnemies:
+    case PlayerTargeting::PositiveEffectAllEnemies:
+    case PlayerTargeting::EnemyFrontRow:
+    case PlayerTargeting::EnemyRearRow:
+    case PlayerTargeting::RandomEnemy1:
         return false;
+    default:
+        return true;
     }
 }
 
