@@ -22,10 +22,7 @@ class MenuPanelTest : public UiTest {
 protected:
     MenuPanelTest() {
         LoadSmallTables();
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(save);
+        Launch(session, save);
         game::HintPanel::Create(Area());
         panel = Build(ui::View<MainMenuPanel>()).GetInChildren<MainMenuPanel>();
         panel->Assign();

@@ -39,10 +39,7 @@ protected:
     SettingsTest() {
         Preferences::Open(sandbox.folder / "preferences.json");
         LoadSmallTables();
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(save);
+        Launch(session, save);
         Node& area = Area();
         game::UIFactory::CanvasRoot() = area;
         game::UIFactory::InfoUI() = area;

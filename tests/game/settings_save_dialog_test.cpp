@@ -30,10 +30,7 @@ protected:
     SaveDialogTest() {
         Preferences::Open(sandbox.folder / "preferences.json");
         LoadSmallTables();
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(save);
+        Launch(session, save);
         Node& area = Area();
         game::UIFactory::CanvasRoot() = area;
         game::UIFactory::InfoUI() = area;

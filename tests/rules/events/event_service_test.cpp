@@ -72,10 +72,7 @@ protected:
     }
 
     void Boot() {
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(save);
+        Launch(session, save);
         Dice().CalcCurrentDiceEvent(true);
     }
 

@@ -16,13 +16,7 @@ class RatingServerTest : public KitFixture {
 protected:
     RatingServerTest() {
         LoadSmallTables();
-        for (const char* stat : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"}) {
-            VOPower row;
-            row.Kind = stat;
-            row.Step = 10;
-            row.Power = 3;
-            Conf::Power.Add(row);
-        }
+        AddPowerRows();
         VORatingCompetitionReferences& refs = Conf::RatingCompetitionReferences;
         refs = {};
         PriceData free;

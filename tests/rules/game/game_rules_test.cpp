@@ -34,17 +34,8 @@ class GameRulesTest : public testing::Test {
 protected:
     GameRulesTest() {
         LoadSmallTables();
-        for (const char* stat : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"}) {
-            VOPower row;
-            row.Kind = stat;
-            row.Step = 10;
-            row.Power = 3;
-            Conf::Power.Add(row);
-        }
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(save);
+        AddPowerRows();
+        Launch(session, save);
         // A new player's starting purse would blur the sums below.
         for (const char* kind : {VOCost::Gold, VOCost::Crystal})
             User().SetCost(kind, 0);

@@ -11,6 +11,7 @@
 #include "rules/model/user_env.h"
 #include "rules/util/utils.h"
 #include "support/base/sandbox.h"
+#include "support/rules/player_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,7 @@ protected:
         reports = {};
         session.reset();
         Conf::Reset();
-        session.emplace();
-        session->LoadTables();
-        session->RegisterStorages();
-        session->Saves().InitializationSuccess(std::make_shared<kit::MemoryFilesystem>());
+        Launch(session, std::make_shared<kit::MemoryFilesystem>());
         for (int bit = 1; bit < 63; ++bit)
             GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
         GameRules::SetActiveTutorial(TutorialFlag::None);

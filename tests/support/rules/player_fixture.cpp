@@ -65,6 +65,23 @@ VOBlessingBonus BlessingRow(std::string kind, int level, int requirement) {
 
 } // namespace
 
+void AddPowerRows() {
+    for (const char* stat : {"health", "damage", "magick", "defence", "crit_chance", "crit_damage", "luck"}) {
+        VOPower row;
+        row.Kind = stat;
+        row.Step = 10;
+        row.Power = 3;
+        Conf::Power.Add(row);
+    }
+}
+
+void Launch(std::optional<GameSession>& session, std::shared_ptr<IFilesystem> save) {
+    session.emplace();
+    session->LoadTables();
+    session->RegisterStorages();
+    session->Saves().InitializationSuccess(std::move(save));
+}
+
 void LoadSmallTables() {
     Conf::Reset();
     Conf::HeroKindList = {"hr_knight", "hr_mage"};

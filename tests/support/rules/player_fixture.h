@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/storage/filesystem.h"
+#include "rules/game_session.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/castle_env.h"
@@ -16,6 +17,10 @@ namespace vm::test {
 /// A few rows of each table that the player's models read: two heroes, two spells, a region of three maps, daggers
 /// and a plate armour, the castle's buildings and one blessing with an extra bonus.
 void LoadSmallTables();
+/// A power row for each of the seven stats, which the power level reads at every load.
+void AddPowerRows();
+/// A launch over the tables already loaded, stopped once `save` has loaded and before the first screen.
+void Launch(std::optional<GameSession>& session, std::shared_ptr<IFilesystem> save);
 
 /// The player's models, bound to each other, over the small tables and a clock that the test sets.
 class PlayerWorld {
