@@ -43,6 +43,15 @@ std::vector<RunInput> RunController::LegalInputs() const {
             if (IsRerollOffered(payment) && (payment != Payment::Price || CanPay(_env, RerollPrice())))
                 inputs.push_back(input::Reroll{payment});
     };
+    const auto removals = [&] {
+        if (!IsRemoveCardOffered())
+            return;
+        for (const PlayerSpell& card : _env.PlayerDeck()) {
+            if (CanPay(_env, RemoveCardPrice()))
+                inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Price});
+            inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Advert});
+        }
+    };
     switch (pending) {
     case Pending::Ended:
         break;
@@ -84,12 +93,7 @@ std::vector<RunInput> RunController::LegalInputs() const {
             pending == Pending::SphereShop ? _env.ShopSphereAppliedButtons() : _env.ShopSpellAppliedButtons();
         if (!Contains(used, ExtraButtonType::GetGoldForAds))
             inputs.push_back(input::TakeAdvertGold{});
-        if (IsRemoveCardOffered())
-            for (const PlayerSpell& card : _env.PlayerDeck()) {
-                if (CanPay(_env, RemoveCardPrice()))
-                    inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Price});
-                inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Advert});
-            }
+        removals();
         inputs.push_back(input::CloseOffer{});
         break;
     }
@@ -101,12 +105,7 @@ std::vector<RunInput> RunController::LegalInputs() const {
                     inputs.push_back(input::UpgradeCard{card.SpellIndex()});
         if (!Contains(_env.SelectCardLevelUpAppliedButtons(), ExtraButtonType::GetGoldForAds))
             inputs.push_back(input::TakeAdvertGold{});
-        if (IsRemoveCardOffered())
-            for (const PlayerSpell& card : _env.PlayerDeck()) {
-                if (CanPay(_env, RemoveCardPrice()))
-                    inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Price});
-                inputs.push_back(input::RemoveCard{card.SpellIndex(), Payment::Advert});
-            }
+        removals();
         inputs.push_back(input::CloseOffer{});
         break;
     case Pending::PlayerTurn: {

@@ -2,6 +2,7 @@
 
 #include "kit/lang.h"
 #include "rules/combat/effects/combat_helper.h"
+#include "rules/combat/spells/base_spell.h"
 #include "rules/combat/units/combat_unit.h"
 #include "rules/config/conf.h"
 #include "rules/util/lang_helper.h"
@@ -16,17 +17,7 @@ namespace vm {
 namespace {
 
 bool IsValueAction(SpellAction action) {
-    switch (action) {
-    case SpellAction::PhysicalDamageTarget:
-    case SpellAction::MagicalDamageTarget:
-    case SpellAction::HolyDamageTarget:
-    case SpellAction::PhysicalShieldDamageTarget:
-    case SpellAction::PhysicalLifestealDamageTarget:
-    case SpellAction::HealSelf:
-        return true;
-    default:
-        return false;
-    }
+    return IsDamageAction(action) || action == SpellAction::HealSelf;
 }
 
 bool IsSupportAction(SpellAction action) {
