@@ -162,14 +162,14 @@ TEST_F(UiDialogsTest, AlertButtonsCloseBeforeTheirHandlers) {
         [&] { heard.push_back("no"); }, "Forge");
     Settle();
     EXPECT_EQ(alert.Title(), "Forge");
-    EXPECT_FALSE(alert.Buttons()[2]->IsActive());
-    Tap(CenterOf(alert.Buttons()[0]->GetNode()));
+    EXPECT_FALSE(alert.CancelButton().IsActive());
+    Tap(CenterOf(alert.YesButton().GetNode()));
     Settle();
     ASSERT_EQ(Dialogs::OpenCount(), 1u);
     auto* ok = Dialogs::FindDialog<game::OptionDialog>();
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->Text(), "Left.");
-    Tap(CenterOf(ok->Buttons()[0]->GetNode()));
+    Tap(CenterOf(ok->YesButton().GetNode()));
     Settle();
     EXPECT_EQ(heard, (std::vector<std::string>{"yes with 0 open", "ok"}));
 

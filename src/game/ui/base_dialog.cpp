@@ -11,8 +11,6 @@
 namespace vm::game {
 namespace {
 
-std::uint64_t globalUid = 0;
-
 struct StackState {
     std::vector<Ref<BaseDialog>> list;
     Ref<Node> bg;
@@ -38,7 +36,7 @@ std::string DialogName(const BaseDialog& dialog) {
     return dialog.GetNode().Name();
 }
 
-BaseDialog::BaseDialog() : _assetUserUid(++globalUid) {}
+BaseDialog::BaseDialog() = default;
 
 BaseDialog::~BaseDialog() = default;
 
@@ -169,6 +167,7 @@ void BaseDialog::OnRemove() {
     VarianceHandler = nullptr;
     _assetsCallback = nullptr;
     _assets.clear();
+    ReleaseAssetUser();
 }
 
 std::vector<Ref<BaseDialog>>& BaseDialog::List() {

@@ -4,6 +4,7 @@
 #include "base/task.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/node.h"
+#include "game/ui/asset_manager.h"
 #include "game/ui/ui_button.h"
 
 #include <any>
@@ -65,9 +66,10 @@ public:
     virtual void OnInit(T& /*dialog*/) {}
 };
 
-/// A dialog on the one stack above the sections. It owns the listeners it records, so that closing it detaches all of
-/// them, and it takes pointer input only while it is the single active dialog on the stack.
-class BaseDialog : public Component, public IRaycastFilter, public IButtonVariance {
+/// A dialog on the one stack above the sections. It owns the listeners it records and the assets it loads, so that
+/// closing it detaches and releases all of them, and it takes pointer input only while it is the single active dialog
+/// on the stack.
+class BaseDialog : public Component, public IRaycastFilter, public IButtonVariance, public AssetUserReference {
 public:
     BaseDialog();
     ~BaseDialog() override;
@@ -92,7 +94,6 @@ public:
     std::shared_ptr<DialogMediator> Mediator() const { return _mediator; }
     void SetMediator(std::shared_ptr<DialogMediator> mediator) { _mediator = std::move(mediator); }
     bool HasMode(std::uint32_t flag) const { return (Mode & flag) != 0; }
-    std::uint64_t AssetUserUid() const { return _assetUserUid; }
     /// Keeps an asset loaded for as long as the dialog is open.
     void HoldAsset(std::shared_ptr<const void> asset) { _assets.push_back(std::move(asset)); }
     std::size_t HeldAssetCount() const { return _assets.size(); }
@@ -132,7 +133,7 @@ public:
     Task<> OnHideAnim();
     bool IsOnShowAnimRunning() const { return _showAnimRunning; }
 
-    /// Detaches the recorded listeners and releases the dialog's assets.
+    /// Detaches the recorded listeners and releases the dialog's assets and its claims as an asset user.
     virtual void OnRemove();
 
     static std::vector<Ref<BaseDialog>>& List();
@@ -161,7 +162,6 @@ private:
     std::shared_ptr<DialogMediator> _mediator;
     std::vector<Recorded> _events;
     std::vector<std::shared_ptr<const void>> _assets;
-    std::uint64_t _assetUserUid;
     bool _showAnimRunning = false;
     bool _bgLoading = false;
     std::function<void(BaseDialog&)> _assetsCallback;

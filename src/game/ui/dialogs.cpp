@@ -6,7 +6,10 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/controls.h"
+#include "game/content/sprite_item.h"
+#include "game/menu/main_menu_panel.h"
 #include "game/ui/option_dialog.h"
+#include "kit/quorvane.h"
 
 namespace vm::game {
 namespace {
@@ -40,7 +43,13 @@ Task<> CloseRoutine(Ref<BaseDialog> dialog, std::shared_ptr<DialogMediator> medi
         mediator->OnRemove();
         mediator->Bind(nullptr);
     }
+    const bool wasMain = dialog->HasMode(dialog_mode::Main);
     dialog->DestroyNode();
+    if (!wasMain)
+        co_return;
+    // Its images give their sprites back as the destroyed tree goes, at the end of this frame.
+    co_await NextFrame();
+    SpriteItem::GC();
 }
 
 void WireButton(BaseDialog& dialog, PushButton& button, Dialogs::Action handler) {
@@ -101,6 +110,7 @@ BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> 
     NodeRef under = parent.IsUnset() ? NodeRef(State().root) : parent;
     if (!under)
         Fail("Dialogs were not started before opening \"{}\"", prefab.Name());
+    ++SpriteItem::CurWeakLayer();
     Node& node = prefab.Instantiate(under);
     BaseDialog* found = node.GetInChildren<BaseDialog>();
     if (!found) {
@@ -110,12 +120,25 @@ BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> 
     BaseDialog& dialog = *found;
     dialog.Mode |= mode;
     BaseDialog::List().emplace_back(dialog);
-    if (mediator) {
-        dialog.SetMediator(mediator);
-        mediator->Bind(&dialog);
-        mediator->Init(dialog);
+    try {
+        if (mediator) {
+            dialog.SetMediator(mediator);
+            mediator->Bind(&dialog);
+            mediator->Init(dialog);
+        }
+        dialog.OnShow();
+    } catch (...) {
+        // A dialog that failed to open must not stay on the stack with nothing that could close it.
+        std::erase(BaseDialog::List(), Ref<BaseDialog>(dialog));
+        dialog.Activity = DialogActivity::Closed;
+        dialog.SetMediator(nullptr);
+        dialog.OnRemove();
+        if (mediator)
+            mediator->Bind(nullptr);
+        node.Destroy();
+        BaseDialog::OnChanged();
+        throw;
     }
-    dialog.OnShow();
     if (dialog.CloseBt) {
         Ref<BaseDialog> ref(dialog);
         dialog.AddEvent(*dialog.CloseBt, [ref] {
@@ -123,6 +146,8 @@ BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> 
                 ref->Close();
         });
     }
+    if (dialog.HasMode(dialog_mode::Main))
+        SpriteItem::MainWeakLayer() = SpriteItem::CurWeakLayer();
     if (Node* veil = dialog.GetNode().Find("Veil"))
         veil->SetActive(false); // the shared dim stands in for it
     Ref<BaseDialog> ref(dialog);
@@ -200,10 +225,11 @@ bool Dialogs::Back() {
 }
 
 OptionDialog& Dialogs::ShowAlert(const std::string& text, Action handler, const std::string& btKey,
-                                 const std::string& titleText, const NodeRef& parent) {
+                                 const std::string& titleText, bool showPrivacy, bool hasSprites,
+                                 const NodeRef& parent) {
     auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub, false, parent);
-    dialog.Alert(text, btKey, titleText);
-    WireButton(dialog, *dialog.Buttons().at(0), std::move(handler));
+    dialog.Alert(text, btKey, titleText, 0, showPrivacy, hasSprites);
+    WireButton(dialog, dialog.YesButton(), std::move(handler));
     return dialog;
 }
 
@@ -211,8 +237,8 @@ OptionDialog& Dialogs::ShowYesNoAlert(const std::string& text, Action yesHandler
                                       const std::string& titleText, int mode) {
     auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub);
     dialog.YesNoAlert(text, titleText, mode);
-    WireButton(dialog, *dialog.Buttons().at(0), std::move(yesHandler));
-    WireButton(dialog, *dialog.Buttons().at(1), std::move(noHandler));
+    WireButton(dialog, dialog.YesButton(), std::move(yesHandler));
+    WireButton(dialog, dialog.NoButton(), std::move(noHandler));
     return dialog;
 }
 
@@ -220,9 +246,9 @@ OptionDialog& Dialogs::ShowCancelableAlert(const std::string& text, Action yesHa
                                            Action cancelHandler) {
     auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub);
     dialog.CancelableAlert(text, {}, 0);
-    WireButton(dialog, *dialog.Buttons().at(0), std::move(yesHandler));
-    WireButton(dialog, *dialog.Buttons().at(1), std::move(noHandler));
-    WireButton(dialog, *dialog.Buttons().at(2), std::move(cancelHandler));
+    WireButton(dialog, dialog.YesButton(), std::move(yesHandler));
+    WireButton(dialog, dialog.NoButton(), std::move(noHandler));
+    WireButton(dialog, dialog.CancelButton(), std::move(cancelHandler));
     return dialog;
 }
 
@@ -241,6 +267,24 @@ MessageDialog& Dialogs::ShowMessage(const std::string& text, const std::string& 
 OptionDialog& Dialogs::ShowExitGameAsk(Action quit) {
     return ShowYesNoAlert(TextLabel::Translate("ask_exit_game"), std::move(quit), nullptr,
                           TextLabel::Translate("ask_exit_game_title"), 0);
+}
+
+std::function<void(const std::string&)>& Dialogs::ShopOpener() {
+    static std::function<void(const std::string&)> opener;
+    return opener;
+}
+
+void Dialogs::ShowShopOrAlert(const std::string& priceKind) {
+    if (ShopOpener() && MainMenuPanel::CheckShopAvailable()) {
+        ShopOpener()(priceKind);
+        return;
+    }
+    ShowAlert(TextLabel::Translate("lb_not_enough_" + priceKind), nullptr, "bt_ok");
+}
+
+void Dialogs::ReportServerError(const std::type_info& type, const ServerError& serverError) {
+    Quorvane::ReportError("GameEnv", fmt::format("{}: OnServerError, serverError: '{}'", ui::detail::ClassName(type),
+                                                 serverError.ToString()));
 }
 
 } // namespace vm::game

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "engine/scene/prefab.h"
 #include "game/ui/base_dialog.h"
+#include "kit/client/server_error.h"
 
 #include <functional>
 #include <memory>
@@ -67,9 +68,10 @@ public:
     static bool Back();
 
     using Action = std::function<void()>;
+    /// With sprites, the text's icon words become icons.
     static OptionDialog& ShowAlert(const std::string& text, Action handler = nullptr,
                                    const std::string& btKey = "bt_ok", const std::string& titleText = {},
-                                   const NodeRef& parent = {});
+                                   bool showPrivacy = false, bool hasSprites = false, const NodeRef& parent = {});
     static OptionDialog& ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
                                         const std::string& titleText = {}, int mode = 0);
     static OptionDialog& ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,
@@ -77,11 +79,29 @@ public:
     static MessageDialog& ShowMessage(const std::string& text, const std::string& icon);
     /// Asks before quitting; yes runs the quit action.
     static OptionDialog& ShowExitGameAsk(Action quit);
+    /// The shop at that kind when the player may use it; else the alert that there is not enough of it.
+    static void ShowShopOrAlert(const std::string& priceKind);
+    /// How the shop screen opens at a kind; the shop sets it.
+    static std::function<void(const std::string&)>& ShopOpener();
+
+    /// The error callback of the game's own requests: reports, answers the caller with a reply that carries the
+    /// error, and asks for no retry.
+    template <class T>
+    static std::pair<bool, T> OnServerError(const ServerError& serverError,
+                                            const CompletionSource<T>* source = nullptr) {
+        ReportServerError(typeid(T), serverError);
+        T result{};
+        result.ServerError = serverError;
+        if (source)
+            source->SetResult(result);
+        return {false, result};
+    }
 
     /// Counts for checking that opening and closing leaves nothing behind.
     static std::size_t OpenCount() { return BaseDialog::List().size(); }
 
 private:
+    static void ReportServerError(const std::type_info& type, const ServerError& serverError);
     static BaseDialog* Open(const Prefab& prefab, std::shared_ptr<DialogMediator> mediator, std::uint32_t mode,
                             const NodeRef& parent);
 };

@@ -1,27 +1,61 @@
 #include "game/ui/option_dialog.h"
 
+#include "base/log.h"
 #include "engine/assets/catalogue.h"
+#include "engine/platform/device.h"
+#include "game/content/text_sprite_manager.h"
+#include "kit/quorvane.h"
+#include "rules/config/references.h"
+#include "rules/util/utils.h"
 
 namespace vm::game {
 namespace {
 
-constexpr int MaxButtons = 3;
-constexpr std::array ButtonFrames{&ui::theme::Primary, &ui::theme::Secondary, &ui::theme::Quiet};
+/// A button whose face is an addressable image, so that its look can change by key.
+ui::Element FacedButton(const std::string& key, const ui::theme::Frame& frame, Ref<PushButton>& button,
+                        Ref<AddressableImage>& face) {
+    using namespace ui;
+    return ButtonWith({Picture<AddressableImage>(frame.sprite)
+                           .Name("Face")
+                           .Stretch()
+                           .PassThrough()
+                           .Do([](AddressableImage& image) { image.SetFittingMode(fitting_mode::STRETCH); })
+                           .Bind(face),
+                       Label(key, theme::ButtonText).NoWrap()},
+                      frame)
+        .Name(key)
+        .Bind(button);
+}
+
+ui::Element LinkButton(const std::string& key, Ref<PushButton>& button) {
+    using namespace ui;
+    return Button(key, theme::Quiet).Bind(button);
+}
 
 } // namespace
 
 ui::Element OptionDialog::Build() {
     using namespace ui;
-    Elements buttons;
-    for (int i = 0; i < MaxButtons; ++i)
-        buttons.push_back(Button("bt_ok", *ButtonFrames.at(static_cast<std::size_t>(i)))
-                              .Name(fmt::format("Button{}", i))
-                              .Bind(_buttons));
     return DialogFrame("", {},
                        {
-                           TitleRibbon("").Name("Heading").BindInner(_title).Bind(_ribbon),
-                           Literal("", ui::theme::Body).Name("Text").Bind(_text),
-                           Row(std::move(buttons)).Name("Buttons").Gap(ui::theme::Gap).Bind(_row),
+                           TitleRibbon("").Name("Heading").BindInner(m_TitleText).Bind(m_TitlePanel),
+                           Literal("", theme::Body).Name("Text").Bind(m_MainText),
+                           Row({FacedButton("bt_ok", theme::Primary, m_YesButton, m_YesButtonImage),
+                                FacedButton("bt_no", theme::Danger, m_NoButton, m_NoButtonImage),
+                                Button("bt_cancel", theme::Secondary).Bind(m_CancelButton),
+                                Space(theme::ButtonSize.x).Name("Spacing").Bind(m_ForSpacingEmptyButton)})
+                               .Name("Buttons")
+                               .Gap(theme::Gap),
+                           Row({LinkButton("bt_privacy_policy", m_PrivacyPolicyButton),
+                                LinkButton("bt_terms_of_service", m_TermsOfServiceButton)})
+                               .Name("Privacy")
+                               .Gap(theme::GapSmall)
+                               .Bind(m_PrivacyPanel),
+                           Row({LinkButton("bt_copy_support_id", m_CopyDeviceIdButton),
+                                LinkButton("bt_write_to_support", m_FeedbackButton)})
+                               .Name("Help")
+                               .Gap(theme::GapSmall)
+                               .Bind(m_HelpButtonsPanel),
                        })
         .Name("OptionDialog");
 }
@@ -30,55 +64,98 @@ Prefab OptionDialog::Template() {
     return Prefab("OptionDialog", [](Node& node) { ui::View<OptionDialog>().blueprint.BuildInto(node); });
 }
 
-void OptionDialog::Fill(const std::string& text, const std::string& titleText, const std::vector<std::string>& keys,
-                        int mode) {
-    _text->SetText(text);
-    _title->SetText(titleText);
-    _ribbon->SetActive(!titleText.empty());
-    for (std::size_t i = 0; i < _buttons.size(); ++i) {
-        PushButton& button = *_buttons[i];
-        const bool used = i < keys.size();
-        button.SetActive(used);
-        if (!used)
-            continue;
-        if (TextLabel* label = button.TitleLabel())
-            label->SetKey(keys[i]);
-        button.GetNode().SetName(keys[i]);
+void OptionDialog::OnCreated() {
+    BaseDialog::OnCreated();
+    m_PrivacyPolicyButton->Clicked.Add(this, [] { Device::OpenUrl(References::PRIVACY_POLICY_URL); });
+    m_TermsOfServiceButton->Clicked.Add(this, [] { Device::OpenUrl(References::TERMS_OF_SERVICE_URL); });
+    m_CopyDeviceIdButton->Clicked.Add(this, [] {
+        const std::string id = Quorvane::SupportID();
+        Device::SetClipboard(id);
+        Log::Info("copied id to clipboard, id: {}", id);
+    });
+    m_FeedbackButton->Clicked.Add(
+        this, [] { Device::OpenUrl(Utils::GetContactSupportLink(Device::Model(), Quorvane::ApplicationVersion())); });
+    m_ForSpacingEmptyButton->SetActive(false);
+}
+
+void OptionDialog::SetCaption(PushButton& button, const std::string& key) {
+    if (TextLabel* label = button.TitleLabel())
+        label->SetKey(key);
+    else if (TextLabel* inner = button.GetNode().GetInChildren<TextLabel>())
+        inner->SetKey(key);
+}
+
+void OptionDialog::SetTitle(const std::string& titleText) {
+    m_TitlePanel->SetActive(!titleText.empty());
+    if (!titleText.empty())
+        m_TitleText->SetText(titleText);
+}
+
+void OptionDialog::SetButtonStyle(int mode) {
+    if (mode != 0 && mode != 1) {
+        Log::Error("unexpected mode: '{}', this: {}", mode, DialogName(*this));
+        return;
     }
-    // A dangerous yes is red, and no becomes the calm choice.
-    if (mode == 1 && !_buttons.empty())
-        if (auto* image = _buttons[0]->GetNode().Get<Image>())
-            image->SetSpriteByKey(ui::theme::Danger.sprite);
+    const FixAssetReferenceSprite& yes = mode == 0 ? m_RedBtRefSprite : m_GreenBtRefSprite;
+    const FixAssetReferenceSprite& no = mode == 0 ? m_GreenBtRefSprite : m_RedBtRefSprite;
+    if (m_YesButton->GetNode().IsActive())
+        m_YesButtonImage->Load(std::optional(yes));
+    if (m_NoButton->GetNode().IsActive())
+        m_NoButtonImage->Load(std::optional(no));
 }
 
-void OptionDialog::Alert(const std::string& text, const std::string& btKey, const std::string& titleText) {
-    Fill(text, titleText, {btKey}, 0);
+OptionDialog& OptionDialog::Alert(const std::string& text, const std::string& btKey, const std::string& titleText,
+                                  int mode, bool showPrivacy, bool hasSprites) {
+    if (hasSprites)
+        TextSpriteManager::AddSpritesToText(*m_MainText, {.String = text});
+    else
+        m_MainText->SetText(text);
+    SetCaption(*m_YesButton, btKey);
+    m_NoButton->SetActive(false);
+    m_CancelButton->SetActive(false);
+    SetTitle(titleText);
+    SetButtonStyle(mode);
+    m_PrivacyPanel->SetActive(showPrivacy);
+    m_HelpButtonsPanel->SetActive(false);
+    return *this;
 }
 
-void OptionDialog::YesNoAlert(const std::string& text, const std::string& titleText, int mode) {
-    Fill(text, titleText, {"bt_yes", "bt_no"}, mode);
+OptionDialog& OptionDialog::YesNoAlert(const std::string& text, const std::string& titleText, int mode) {
+    m_MainText->SetText(text);
+    SetCaption(*m_YesButton, "bt_yes");
+    SetCaption(*m_NoButton, "bt_no");
+    m_NoButton->SetActive(true);
+    m_CancelButton->SetActive(false);
+    SetTitle(titleText);
+    SetButtonStyle(mode);
+    m_PrivacyPanel->SetActive(false);
+    m_HelpButtonsPanel->SetActive(false);
+    return *this;
 }
 
-void OptionDialog::CancelableAlert(const std::string& text, const std::string& titleText, int mode) {
-    Fill(text, titleText, {"bt_yes", "bt_no", "bt_cancel"}, mode);
+OptionDialog& OptionDialog::CancelableAlert(const std::string& text, const std::string& titleText, int mode) {
+    YesNoAlert(text, titleText, mode);
+    SetCaption(*m_CancelButton, "bt_cancel");
+    m_CancelButton->SetActive(true);
+    return *this;
 }
 
 std::string OptionDialog::Text() const {
-    return _text->GetText();
+    return m_MainText->GetText();
 }
 
 std::string OptionDialog::Title() const {
-    return _title->GetText();
+    return m_TitlePanel->IsActive() ? m_TitleText->GetText() : std::string();
 }
 
 ui::Element MessageDialog::Build() {
     using namespace ui;
-    return BoxPanel(ui::theme::Tooltip, {Row({Icon(ui::theme::IconMedium).Bind(_icon),
-                                              Literal("", ui::theme::Body).Name("Text").Bind(_text).FillWidth()})
-                                             .Gap(ui::theme::Gap)
-                                             .AlignMiddle()})
+    return BoxPanel(theme::Tooltip, {Row({ui::Icon(theme::art::Info, theme::IconMedium).Bind(_icon),
+                                          Literal("", theme::Body).Name("Text").Bind(_text).FillWidth()})
+                                         .Gap(theme::Gap)
+                                         .AlignMiddle()})
         .Name("MessageDialog")
-        .Width(ui::theme::DialogWidth)
+        .Width(theme::DialogWidth)
         .HugHeight();
 }
 
@@ -86,11 +163,12 @@ Prefab MessageDialog::Template() {
     return Prefab("MessageDialog", [](Node& node) { ui::View<MessageDialog>().blueprint.BuildInto(node); });
 }
 
-void MessageDialog::Change(const std::string& text, const std::string& icon) {
-    _text->SetText(text);
-    _icon->GetNode().SetActive(!icon.empty());
+MessageDialog& MessageDialog::Change(const std::string& text, const std::string& icon) {
     if (!icon.empty())
         _icon->SetSpriteByKey(icon);
+    _icon->GetNode().SetActive(true);
+    _text->SetText(text);
+    return *this;
 }
 
 std::string MessageDialog::Text() const {
