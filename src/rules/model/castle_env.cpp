@@ -5,6 +5,7 @@
 #include "rules/config/references.h"
 #include "rules/config/references_vip.h"
 #include "rules/model/player_links.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 
@@ -46,6 +47,19 @@ void CastleSave::Fields(Record& record) {
 
 Building::Building(std::string kind, int level) : Kind(std::move(kind)), Level(level) {}
 Building::~Building() = default;
+
+EntityAdsViewsHelper& Building::SpeedupUpgradeAdsViewsHelper() {
+    if (!_speedupUpgradeAdsViewsHelper) {
+        const auto clock = [] {
+            const UserEnv* user = PlayerLinks::Get().User;
+            return user ? user->ServerTime(true) : GameTime();
+        };
+        _speedupUpgradeAdsViewsHelper = std::make_shared<EntityAdsViewsHelper>(
+            "Building.SpeedupUpgrade." + Kind, clock, References::SPEEDUP_BUILDING_ADS_VIEWS_LIMIT, std::nullopt,
+            std::nullopt);
+    }
+    return *_speedupUpgradeAdsViewsHelper;
+}
 
 void Building::CheckMining() const {
     if (!IsMining)
@@ -126,7 +140,7 @@ void CastleEnv::InitBuildingData(Building& building, const BuildingSave* save) {
         building.UpgradeStartTime = save->UpgradeStartTime;
         building.MiningStartTime = save->MiningStartTime;
         building.MiningCollectTime = save->MiningCollectTime;
-        building.SpeedupUpgradeAdsViews.Counter = save->SpeedupUpgradeAdsViewsCounter;
+        building.SpeedupUpgradeAdsViewsHelper().AdsViewsCounter = save->SpeedupUpgradeAdsViewsCounter;
     }
     building.BuildingData = Conf::GetBuilding(building.Kind, std::max(building.Level, 1));
     building.IsMining = building.BuildingData && building.BuildingData->IsGarbageBuilding;
@@ -145,7 +159,7 @@ void CastleEnv::SaveContent(CastleSave& save) const {
     for (const BuildingPtr& building : _buildings)
         save.Buildings.push_back({building->Kind, building->Level, building->MiningStored, building->UpgradeStartTime,
                                   building->MiningStartTime, building->MiningCollectTime,
-                                  building->SpeedupUpgradeAdsViews.Counter, building->ReadyToComplete});
+                                  building->SpeedupUpgradeAdsViewsHelper().AdsViewsCounter, building->ReadyToComplete});
     save.lastOfferTime = LastOfferTime;
 }
 

@@ -8,6 +8,7 @@
 
 namespace vm {
 
+class EntityAdsViewsHelper;
 struct VOBuilding;
 
 struct BuildingSave {
@@ -38,8 +39,8 @@ public:
 
     bool IsBuildComplete() const { return Level > 0; }
     bool IsUpgrading() const { return UpgradeStartTime > 0; }
-    /// The rewarded-advert views that sped up the running upgrade.
-    AdsViewsProgress SpeedupUpgradeAdsViews;
+    /// Limits the rewarded adverts that speed up the running upgrade; made on first use.
+    EntityAdsViewsHelper& SpeedupUpgradeAdsViewsHelper();
 
     // These three throw unless the building mines.
     double TimeLeftBeforeCanCollect(double time) const;
@@ -65,6 +66,8 @@ private:
     int MiningCapacity() const;
     int MiningSpeed() const;
     void CheckMining() const;
+
+    std::shared_ptr<EntityAdsViewsHelper> _speedupUpgradeAdsViewsHelper;
 };
 
 using BuildingPtr = std::shared_ptr<Building>;

@@ -5,6 +5,7 @@
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/player_links.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/user_env_save.h"
 #include "rules/save/signal.h"
 
@@ -80,7 +81,7 @@ void UserEnv::ResetContent() {
     ResetDecks();
     RateApp = {};
     _nextEnergyRestore = 0;
-    _energyAdsViews = {};
+    EnergyAdsViewsHelper().ResetProgress();
     PurchasedHeroes.clear();
     _forwardedTime = 0;
     IsSettingsFbViewed = false;
@@ -153,8 +154,8 @@ void UserEnv::SaveContent(UserEnvSave& save) const {
     save.LibraryCardsPresets.emplace(_presetIndexes[0]);
     save.RatingCardsPresets.emplace(_presetIndexes[1]);
     save.PassiveUpgradesCounter.emplace(_passiveUpgradesCounter);
-    save.EnergyAdsViewsCounter = _energyAdsViews.Counter;
-    save.EnergyAdsViewsStartTime = _energyAdsViews.StartTime;
+    save.EnergyAdsViewsCounter = EnergyAdsViewsHelper().AdsViewsCounter;
+    save.EnergyAdsViewsStartTime = EnergyAdsViewsHelper().AdsViewsStartTime;
 }
 
 void UserEnv::LoadContent(const UserEnvSave& save) {
@@ -189,7 +190,8 @@ void UserEnv::LoadContent(const UserEnvSave& save) {
     LoadDecks(save);
 
     _nextEnergyRestore = save.NextEnergyRestore;
-    _energyAdsViews = {save.EnergyAdsViewsCounter, save.EnergyAdsViewsStartTime};
+    EnergyAdsViewsHelper().AdsViewsCounter = save.EnergyAdsViewsCounter;
+    EnergyAdsViewsHelper().AdsViewsStartTime = save.EnergyAdsViewsStartTime;
     PurchasedHeroes = save.PurchasedHeroes.value_or(std::vector<std::string>());
     _forwardedTime = save.ForwardedTime;
     RateApp = save.RateApp.value_or(RateAppData());

@@ -11,6 +11,7 @@
 
 namespace vm {
 
+class EntityAdsViewsHelper;
 class Equipment;
 class Hero;
 struct Deps_UpdateHeroesPassives;
@@ -129,8 +130,8 @@ public:
     void TryProcessEnergy(double time);
     void ChangeEnergy(int value, bool isDec = false);
     void SetBonusesSubscriptionActive(bool value);
-    /// The rewarded-advert views that refilled energy: the count and the start of their window.
-    AdsViewsProgress& EnergyAdsViews() { return _energyAdsViews; }
+    /// Limits the rewarded adverts that refill energy; made on first use and saved with the player.
+    EntityAdsViewsHelper& EnergyAdsViewsHelper() const;
     int VipLevel() const { return _vipLevel; }
     static bool IsValidVipLevel(int value);
     bool HasVip(std::optional<int> customVipLevel = {}) const;
@@ -319,7 +320,7 @@ private:
     Amounts _passiveUpgradesCounter;
     bool _isBonusesSubscriptionActive = false;
     double _nextEnergyRestore = 0;
-    AdsViewsProgress _energyAdsViews;
+    mutable std::shared_ptr<EntityAdsViewsHelper> _energyAdsViewsHelper;
     int _vipLevel = 0;
     double _forwardedTime = 0;
     std::vector<PendingRewardsData> _pendingRewards;

@@ -2,6 +2,7 @@
 #include "rules/config/references.h"
 #include "rules/config/references_vip.h"
 #include "rules/config/shop_records.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 #include "rules/util/utils.h"
@@ -134,6 +135,14 @@ void UserEnv::TryApplyVipBonusToCardShards(Costs& appliedRewardList) {
         ChangeCost(bonus, false, 1);
         VOCost::AddCostToList(appliedRewardList, bonus);
     }
+}
+
+EntityAdsViewsHelper& UserEnv::EnergyAdsViewsHelper() const {
+    if (!_energyAdsViewsHelper)
+        _energyAdsViewsHelper = std::make_shared<EntityAdsViewsHelper>(
+            "User.Energy", [this] { return ServerTime(true); }, References::ENERGY_ADS_VIEWS_LIMIT,
+            References::ENERGY_ADS_VIEWS_DURATION, References::ENERGY_ADS_VIEWS_COOLDOWN);
+    return *_energyAdsViewsHelper;
 }
 
 double UserEnv::ServerTime(bool forwarded) const {

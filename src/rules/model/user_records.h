@@ -179,12 +179,6 @@ struct RateAppData {
     void Fields(Record& record);
 };
 
-/// How often a rewarded advert was watched for one thing, and when the current window began.
-struct AdsViewsProgress {
-    int Counter = 0;
-    double StartTime = 0;
-};
-
 /// The player's level and total experience at one moment.
 struct LevelProgress {
     int CurLevel = 1;

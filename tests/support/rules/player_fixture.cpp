@@ -4,6 +4,7 @@
 #include "rules/config/conf.h"
 #include "rules/config/shop_records.h"
 #include "rules/model/player_links.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/save/signal.h"
 
 namespace vm::test {
@@ -263,7 +264,8 @@ void PlayerWorld::Advance() {
     user.RateApp = {2, 3, 1'800'000'000.25, 5};
     user.GameSpeedType = GameSpeedType::X2;
     user.IsSettingsFbViewed = true;
-    user.EnergyAdsViews() = {2, 1'800'000'100.5};
+    user.EnergyAdsViewsHelper().AdsViewsCounter = 2;
+    user.EnergyAdsViewsHelper().AdsViewsStartTime = 1'800'000'100.5;
     user.AddRewards({VOCost(VOCost::Gold, 2'000'000'000), VOCost("sp_attack", 40), VOCost(VOCost::Exp, 900)});
     user.SpellLevels["sp_attack"] = 3;
     user.SelectSpell("hr_mage", 0, "sp_attack");
@@ -312,7 +314,7 @@ void PlayerWorld::Advance() {
     mine.MiningStored = 7;
     Building& library = *castle.GetBuilding(CastleEnv::BL_LIBRARY);
     library.UpgradeStartTime = user.ServerTime() - 10.125;
-    library.SpeedupUpgradeAdsViews.Counter = 1;
+    library.SpeedupUpgradeAdsViewsHelper().AdsViewsCounter = 1;
     castle.GetBuilding(CastleEnv::BL_CAMP)->ReadyToComplete = true;
     castle.SetOfferShowTime();
 

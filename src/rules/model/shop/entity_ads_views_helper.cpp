@@ -60,6 +60,19 @@ void EntityAdsViewsHelper::RefreshAdsViews(bool incCounter) {
     }
 }
 
+bool EntityAdsViewsHelper::OnShowAdsButtonClicked(const std::string& placement, std::function<void()> reward,
+                                                  const ShowVideo& show) {
+    if (AdsViewsCounter >= RefAdsViewsLimit || GetAdsViewsCooldown().isActive)
+        return false;
+    show(placement, [weak = weak_from_this(), reward = std::move(reward)] {
+        if (const auto self = weak.lock())
+            self->RefreshAdsViews(true);
+        if (reward)
+            reward();
+    });
+    return true;
+}
+
 void EntityAdsViewsHelper::ResetProgress() {
     AdsViewsCounter = 0;
     AdsViewsStartTime = 0;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vm {
 
 /// Limits how often one thing, such as energy or a building's upgrade, may be boosted by rewarded adverts.
-class EntityAdsViewsHelper {
+/// Owners hold it by shared pointer, so that a reward that arrives after the owner is gone is still paid.
+class EntityAdsViewsHelper : public std::enable_shared_from_this<EntityAdsViewsHelper> {
 public:
     struct Cooldown {
         bool isActive = false;
@@ -27,6 +29,13 @@ public:
     /// Ends a window that has run out. With `incCounter` it then counts a view: pass that when the reward arrives.
     void RefreshAdsViews(bool incCounter);
     void ResetProgress();
+
+    /// Starts a rewarded video for a placement and calls `onReward` once the player has earned it.
+    using ShowVideo = std::function<void(const std::string& placement, std::function<void()> onReward)>;
+    /// The advert button's press: below the limit and out of cooldown it shows a video through `show`, and the
+    /// video's reward counts the view and then runs `reward`. Otherwise it starts nothing and returns false, and
+    /// the button shows LimitText().
+    bool OnShowAdsButtonClicked(const std::string& placement, std::function<void()> reward, const ShowVideo& show);
 
     std::string Id;
     std::function<double()> ServerTime;
