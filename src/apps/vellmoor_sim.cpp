@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         for (int bit = 1; bit < 63; ++bit)
             vm::GameRules::SetTutorialFlagAsCompleted(static_cast<vm::TutorialFlag>(std::uint64_t{1} << bit));
         vm::GameRules::SetActiveTutorial(vm::TutorialFlag::None);
+        vm::GameRules::DisableTutorial();
         vm::UserEnv& user = vm::GameRules::UserEnv();
         user.SetHeroKind(hero);
         vm::CombatEnv& env = vm::GameRules::CombatEnv();

@@ -37,6 +37,7 @@ void GameRules::InitNewBattleAndSkipStartCell(BoardMapType mapType, int mapId, C
     // The start cell is passed in a scratch run whose actions nobody sees; the live run then adopts its result.
     vm::CombatEnv scratch(UserEnv(), BlessingEnv(), fmt::format("{}.tmpCombatEnv", mapType));
     scratch.StopAddAction = true;
+    scratch.IsTutorial = IsTutorial();
     const VOBoardCell* cell = nullptr;
     switch (mapType) {
     case BoardMapType::Regular:

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/frame_loop.h"
+#include "kit/quorvane.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_unit.h"
 #include "rules/combat/units/player_spell.h"
@@ -26,8 +27,24 @@
 #include "rules/model/user_events_handler.h"
 #include "rules/save/signal.h"
 
+#include <charconv>
+
 namespace vm {
 namespace {
+
+/// A value that is no whole number is reported, and rooms then age only when they are marked old.
+int RoomRefreshRateSeconds(const std::optional<std::string>& text) {
+    if (!text)
+        return 0;
+    int seconds = 0;
+    const char* end = text->data() + text->size();
+    const auto [last, error] = std::from_chars(text->data(), end, seconds);
+    if (error != std::errc() || last != end || text->empty()) {
+        Quorvane::ReportError("p", "2" + *text);
+        return 0;
+    }
+    return seconds;
+}
 
 GameSession::State* current = nullptr;
 
@@ -112,10 +129,12 @@ GameSession::GameSession(BootOptions options) : _options(std::move(options)) {
     state.DiceEvent = std::make_unique<vm::DiceEventEnv>(*state.SeasonPass);
     state.DetailedRatingUser = std::make_unique<vm::DetailedRatingUserEnv>();
     state.Rating = std::make_unique<vm::RatingCompetitionEnv>(*state.DetailedRatingUser, *state.PublicUserInfo);
+    state.Rating->GetRoomRefreshRateSeconds = RoomRefreshRateSeconds(_options.RoomRefreshRate);
     state.Combat = std::make_unique<vm::CombatEnv>(*state.User, *state.Blessing);
     state.UserEvents = std::make_unique<vm::UserEventsHandler>();
     state.Rate = std::make_unique<vm::RateApp>();
-    state.IsTutorialChanged.Add([](bool) {});
+    // The engine's own flag (no criticals, fixed first draws) follows the tutorial's overlay.
+    state.IsTutorialChanged.Add([combat = state.Combat.get()](bool on) { combat->IsTutorial = on; });
     current = _state.get();
     BindLinks(state);
 

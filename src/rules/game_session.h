@@ -19,6 +19,8 @@ struct BootOptions {
     std::string CsvOverride;
     /// The A/B set of game speeds.
     std::string SpeedSet = "a";
+    /// The server's "getRoomRefreshRate" as it sent it: seconds after which a fetched rating room is fetched again.
+    std::optional<std::string> RoomRefreshRate;
 };
 
 /// One launch of the game's rules: it owns the models behind GameRules and the save manager, and ticks the timers with

@@ -48,12 +48,15 @@ struct AbConfig {
     std::string group;
     std::string csv;
     std::string speed;
+    std::optional<std::string> roomRefreshRate;
 };
 
 AbConfig ReadAbConfig(const Json& config) {
     if (Conf::IsInited)
         Quorvane::ReportError("p", "0");
-    return {RequireKey(config, "abname"), RequireKey(config, "csv"), RequireKey(config, "speed")};
+    const Json* refreshRate = config.IsObject() ? config.Find("getRoomRefreshRate") : nullptr;
+    return {RequireKey(config, "abname"), RequireKey(config, "csv"), RequireKey(config, "speed"),
+            refreshRate ? std::optional(TextOf(*refreshRate)) : std::nullopt};
 }
 
 /// Only names of plain letters, digits, '_' and '-' may choose a table set: the name becomes part of a path.
@@ -246,7 +249,7 @@ Task<std::string> Preloader::InitConfByServerData() {
     AbConfig ab = *config;
     if (ab.group.empty()) {
         Quorvane::ReportError("p", "4");
-        ab = {"NULL", References::AB_DEFAULT_CONF_NAME, References::AB_DEFAULT_SPEED_NAME};
+        ab = {"NULL", References::AB_DEFAULT_CONF_NAME, References::AB_DEFAULT_SPEED_NAME, ab.roomRefreshRate};
     }
     if (!IsSafeVariant(ab.csv)) {
         Quorvane::ReportError("p", "csv: " + ab.csv);
@@ -264,6 +267,7 @@ Task<std::string> Preloader::InitConfByServerData() {
     options.CsvVariance = ab.csv;
     options.CsvOverride = IsSafeVariant(csvOverride) ? csvOverride : std::string();
     options.SpeedSet = ab.speed;
+    options.RoomRefreshRate = ab.roomRefreshRate;
     _session = &_hooks.createSession(options);
     GameRules::SetTimeScale(References::GAME_SPEED_DICT.at(GameSpeedType::X1).TimeScale);
     try {

@@ -11,6 +11,7 @@
 #include "rules/game_session.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/player_links.h"
+#include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
@@ -83,6 +84,18 @@ TEST_F(GameRulesTest, ALaunchSetsTheHooksAndTheNextStartsAfresh) {
     session->RegisterStorages();
     session->Saves().InitializationSuccess(std::make_shared<kit::MemoryFilesystem>());
     EXPECT_EQ(User().GetCost(VOCost::Gold), 0);
+}
+
+TEST_F(GameRulesTest, TheServersRoomRefreshRateReachesTheRatingAndABadOneIsReported) {
+    session.reset();
+    for (const auto& [text, seconds] : std::vector<std::pair<std::optional<std::string>, int>>{
+             {std::nullopt, 0}, {"300", 300}, {"soon", 0}, {"12x", 0}}) {
+        sandbox.log.errors.clear();
+        session.emplace(BootOptions{.RoomRefreshRate = text});
+        EXPECT_EQ(GameRules::RatingCompetitionEnv().GetRoomRefreshRateSeconds, seconds) << text.value_or("none");
+        EXPECT_EQ(sandbox.log.errors.empty(), seconds > 0 || !text) << text.value_or("none");
+        session.reset();
+    }
 }
 
 TEST(GameBoot, TheShippedGameBootsTwiceInOneProcess) {

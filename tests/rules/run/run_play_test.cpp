@@ -42,6 +42,7 @@ protected:
         for (int bit = 1; bit < 63; ++bit)
             GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
         GameRules::SetActiveTutorial(TutorialFlag::None);
+        GameRules::DisableTutorial();
         reports = Quorvane::ErrorReported().Subscribe([this](const kit::ErrorReport& report) {
             errors.push_back(report.group + " " + report.condition + " " + report.exception);
         });
