@@ -16,6 +16,7 @@ void CombatEnv::ClearCombat() {
     RatingRoundAction = RatingRoundActionType::None;
     _runActionCounter = 0;
     m_BoardMap.reset();
+    m_RatingImmunities.reset();
     m_Difficulty = CombatDifficulty::Normal;
     m_CurrentMapDrops.clear();
     m_PlayerHero.reset();

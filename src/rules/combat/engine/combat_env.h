@@ -378,6 +378,8 @@ private:
     std::shared_ptr<const VOBoardMap> m_BoardMap;
     VOBoardMapBalance m_Balance;
     VOMapRewards m_Rewards;
+    /// A rating fight's enemies all take the season boss's immunities in place of their own.
+    std::optional<Kinds> m_RatingImmunities;
     Costs m_CurrentMapDrops;
     std::shared_ptr<CombatHero> m_PlayerHero;
     /// Upgrades gained in this run, by card index.

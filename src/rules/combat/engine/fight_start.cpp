@@ -117,7 +117,7 @@ void CombatEnv::InitCombatMode(const VOBoardCell& cell, bool isMimic) {
             IsRatingMap());
         if (candidates && !Contains(*candidates, &row))
             return;
-        std::shared_ptr<CombatEnemy> enemy = CreateEnemy(cell, row, type, position);
+        std::shared_ptr<CombatEnemy> enemy = CreateEnemy(cell, row, type, position, m_RatingImmunities);
         fighters.push_back(enemy);
         const int limit = row.IsTotem() ? References::MAX_TOTEM_DUPLICATES : References::MAX_ENEMY_DUPLICATES;
         const auto same =

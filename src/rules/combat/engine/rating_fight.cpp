@@ -22,6 +22,18 @@ bool InRounds(const std::vector<int>& rounds, int round) {
     return Contains(rounds, round);
 }
 
+/// The server names the season boss's immunities; a kind without an effect row is left out rather than trusted.
+std::vector<std::string> RatingImmunities(const RatingBossInfo& bossInfo) {
+    std::vector<std::string> immunities;
+    for (const std::string& kind : bossInfo.Immunities) {
+        if (Conf::GetCombatEffect(kind))
+            immunities.push_back(kind);
+        else
+            Quorvane::ReportError("CombatEnv", "InitRating: unknown immunity '" + kind + "' of " + bossInfo.Kind);
+    }
+    return immunities;
+}
+
 } // namespace
 
 const VOBoardCell& CombatEnv::InitRating(int mapId, CombatDifficulty difficulty, const CombatContextSave* context,
@@ -62,6 +74,7 @@ const VOBoardCell& CombatEnv::InitRating(int mapId, CombatDifficulty difficulty,
     m_Difficulty = difficulty;
     m_Balance = std::move(balance);
     m_Rewards = std::move(rewards);
+    m_RatingImmunities = RatingImmunities(bossInfo);
     Init(context);
     return map->Cells.at(1);
 }
