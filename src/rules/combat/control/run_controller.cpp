@@ -1,6 +1,7 @@
 #include "rules/combat/control/run_controller.h"
 
 #include "base/collections.h"
+#include "kit/quorvane.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
 #include "rules/config/conf.h"
@@ -12,6 +13,7 @@
 #include "rules/model/player_links.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
 #include "rules/util/utils.h"
 
 namespace vm {
@@ -63,6 +65,7 @@ void RunController::Open() {
             _env.TryCompleteCell(cells.front());
     }
     _env.AddAction(PlayerInitAction{_env.InCombat()});
+    RequestSaveBeforeReplay();
 }
 
 bool RunController::CanExit() const {
@@ -369,7 +372,21 @@ int RunController::ResurrectionHealthPercent(Payment payment) {
 }
 
 bool RunController::IsRatingTimeOver() const {
-    return false;
+    if (!_env.IsRatingMap())
+        return false;
+    const vm::RatingCompetitionEnv& rating = GameRules::RatingCompetitionEnv();
+    if (!rating.GetMySeasonOrNull()) {
+        Quorvane::ReportError("BoardMediator", "TryShowRatingTimeOverDialog: stop, mySeason == null");
+        return false;
+    }
+    return IsSeasonOver();
+}
+
+bool RunController::IsSeasonOver() const {
+    if (!_env.IsRatingMap())
+        return false;
+    const CompConf* season = GameRules::RatingCompetitionEnv().GetMySeasonConfOrNull();
+    return season && season->StateType() != SeasonStateType::Started;
 }
 
 std::optional<QueuedAction> RunController::TakeAction() {

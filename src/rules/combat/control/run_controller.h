@@ -84,10 +84,20 @@ public:
     bool IsVipResurrectionOffered() const;
     static int ResurrectionHealthPercent(Payment payment);
 
-    /// Whether the season closed during this rating fight, which can then only be left.
+    /// Whether the season closed during this rating fight, which can then only be left: no input is legal.
     bool IsRatingTimeOver() const;
 
+    /// The tutorial's hint on the enemies' turn order is up: DismissHint is then the only input.
+    bool IsTurnOrderHintShown() const;
+
 private:
+    /// IsRatingTimeOver without its report of a missing season.
+    bool IsSeasonOver() const;
+    /// While the tutorial asks for a cell's hint to be held, only the card level-up cell can be entered.
+    bool IsMoveHeldByTutorial(MapPos cell) const;
+    /// The tutorial's steps and statistics that a tap on a cell of a regular map completes or starts.
+    void OnCellTapped(MapPos cell);
+    void RequestSaveBeforeReplay() const;
     static std::string LangHelperNotEnough(std::string_view kind);
     void Perform(Pending pending, const input::Move& in);
     void Perform(Pending pending, const input::PlayCard& in);

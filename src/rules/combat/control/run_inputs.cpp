@@ -7,6 +7,9 @@
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+
+#include <array>
 
 namespace vm {
 namespace {
@@ -35,7 +38,7 @@ ExtraButtonType RerollButton(Payment payment) {
 
 std::vector<RunInput> RunController::LegalInputs() const {
     std::vector<RunInput> inputs;
-    if (_env.IsActionRun())
+    if (_env.IsActionRun() || IsSeasonOver())
         return inputs;
     const Pending pending = GetPending();
     const auto rerolls = [&] {
@@ -109,6 +112,11 @@ std::vector<RunInput> RunController::LegalInputs() const {
         inputs.push_back(input::CloseOffer{});
         break;
     case Pending::PlayerTurn: {
+        // The hint on the enemies' order covers the screen until it is dismissed.
+        if (IsTurnOrderHintShown()) {
+            inputs.push_back(input::DismissHint{});
+            break;
+        }
         bool anyCastable = false;
         for (const SpellCardData& card : CreateSpellCardData(_env.PlayerHand())) {
             if (card.CanCast != CanCastVariance::CanCast)
@@ -137,10 +145,64 @@ std::vector<RunInput> RunController::LegalInputs() const {
     }
     case Pending::Move:
         for (const MapPos& cell : ForwardCells())
-            inputs.push_back(input::Move{cell.X, cell.Y});
+            if (!IsMoveHeldByTutorial(cell))
+                inputs.push_back(input::Move{cell.X, cell.Y});
         break;
     }
     return inputs;
+}
+
+bool RunController::IsTurnOrderHintShown() const {
+    return GameRules::IsTutorial() && _env.InCombat() && _env.TurnCounter() == 1 &&
+           _env.IsTutorialFlagActiveAndCellOk(TutorialFlag::TurnOrderHint);
+}
+
+bool RunController::IsMoveHeldByTutorial(MapPos cell) const {
+    if (!GameRules::IsTutorial() || GameRules::ActiveTutorial() != TutorialFlag::HexHint)
+        return false;
+    const VOBoardCell* target = _env.BoardMap()->GetCell(cell.X, cell.Y);
+    return !target || target->Type != BoardCellType::CardLevelUp;
+}
+
+void RunController::OnCellTapped(MapPos cell) {
+    if (!_env.IsRegularMap())
+        return;
+    UserEnv& user = GameRules::UserEnv();
+    if (GameRules::IsTutorial()) {
+        switch (GameRules::ActiveTutorial()) {
+        case TutorialFlag::HexHint:
+            // Only the level-up cell moves on here, once its hint has been held.
+            GameRules::CompleteTutorialFlag(TutorialFlag::HexHint);
+            user.TrySendStatisticsStageFlag(StatisticsStage::FirstFingerHold);
+            break;
+        case TutorialFlag::ClickFirstCardHex:
+            GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstCardHex);
+            user.TrySendStatisticsStageFlag(StatisticsStage::FirstCardHexClick);
+            break;
+        default:
+            break;
+        }
+    }
+    struct StageCell {
+        int mapId;
+        MapPos cell;
+        StatisticsStage stage;
+    };
+    static constexpr std::array<StageCell, 6> stages{{{1, {-1, 1}, StatisticsStage::FirstBattle},
+                                                      {1, {-1, 3}, StatisticsStage::SecondBattle},
+                                                      {1, {0, 4}, StatisticsStage::ThirdTapItem},
+                                                      {2, {-1, 1}, StatisticsStage::StartFirstBattleLevel2},
+                                                      {2, {0, 4}, StatisticsStage::StartSecondBattleLevel2},
+                                                      {2, {-1, 7}, StatisticsStage::StartThirdBattleLevel2}}};
+    for (const StageCell& entry : stages)
+        if (entry.mapId == _env.BoardMap()->Id && entry.cell == cell)
+            user.TrySendStatisticsStageFlag(entry.stage);
+    if (GameRules::ActiveTutorial() == TutorialFlag::None)
+        for (TutorialFlag step : {TutorialFlag::StartSecondCombat, TutorialFlag::HexHint, TutorialFlag::TurnOrderHint})
+            if (_env.CheckTutorialPosition(step, cell.X, cell.Y)) {
+                GameRules::SetActiveTutorial(step);
+                break;
+            }
 }
 
 Verdict RunController::Check(const RunInput& input) const {
@@ -175,10 +237,18 @@ Verdict RunController::Apply(const RunInput& input) {
         return verdict;
     const Pending pending = GetPending();
     std::visit([&](const auto& in) { Perform(pending, in); }, input);
+    RequestSaveBeforeReplay();
     return verdict;
 }
 
+void RunController::RequestSaveBeforeReplay() const {
+    // The input's results are final before anything is played back, so they are saved first.
+    if (_env.ActionsRequireSave() && GameRules::Saves().IsLoaded())
+        GameRules::Saves().Save(SaveProgress::Secondary);
+}
+
 void RunController::Perform(Pending, const input::Move& in) {
+    OnCellTapped({in.x, in.y});
     _env.PlayerMoveAction(in.x, in.y);
 }
 
@@ -192,6 +262,12 @@ void RunController::Perform(Pending, const input::PlayCard& in) {
         GameRules::DailyQuestTaskProgress(DailyQuestTask::UsePhysicalCards, 1);
     if (spell.Cost == 0)
         GameRules::DailyQuestTaskProgress(DailyQuestTask::UseFreeCards, 1);
+    if (_env.TurnCounter() == 1 && _env.PlayerHero()->CurrentActionPoints() == 3 &&
+        GameRules::ActiveTutorial() == TutorialFlag::PlayFirstCard) {
+        GameRules::CompleteTutorialFlag(TutorialFlag::PlayFirstCard);
+        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstCardUse);
+        GameRules::SetActiveTutorial(TutorialFlag::ClickFirstEndTurnBt);
+    }
     const std::vector<UnitPtr> targets = SpellTargeting(_env).GetUnitTargets(spell.Targeting, spell);
     UnitSelections selections = SpellTargeting(_env).GetSelectedUnits(targets, spell.Targeting, in.target);
     _env.CastPlayerSpell(in.card, std::move(selections));
@@ -206,10 +282,17 @@ void RunController::Perform(Pending, const input::UpdateCards&) {
 }
 
 void RunController::Perform(Pending, const input::EndTurn&) {
+    if (GameRules::ActiveTutorial() == TutorialFlag::ClickFirstEndTurnBt) {
+        GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstEndTurnBt);
+        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstEndTurnBtUse);
+    }
     _env.PlayerEndTurn();
 }
 
-void RunController::Perform(Pending, const input::DismissHint&) {}
+void RunController::Perform(Pending, const input::DismissHint&) {
+    GameRules::CompleteTutorialFlag(TutorialFlag::TurnOrderHint);
+    GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::TurnMove);
+}
 
 void RunController::Perform(Pending, const input::TakeFromExile& in) {
     _env.CastExileSpellCompleted(in.card, _env.TakeExileData()->SpellIndex);
