@@ -5,6 +5,7 @@
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
+#include "game/combat/screen/board_combat.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
@@ -23,7 +24,6 @@ constexpr std::array Sections{
     SectionRow{GameSectionId::Castle, "CastleMap", "section_castle"},
     SectionRow{GameSectionId::Region, "RegionMap", "section_region"},
     SectionRow{GameSectionId::Barracks, "BarracksMap", "section_barracks"},
-    SectionRow{GameSectionId::BoardCombat, "BoardCombat", "section_battle"},
     SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
 
@@ -67,6 +67,7 @@ ui::Element Main::Build() {
                                .Name(Sections[i].name)
                                .Bind(_sections[i])
                                .Hidden());
+    sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
                    Box(std::move(sections)).Name("MainUI"),
                    Box().Name("InfoUI"),
@@ -88,6 +89,7 @@ void Main::OnCreated() {
     std::vector<IGameSection*> sections;
     for (const Ref<SectionScreen>& section : _sections)
         sections.push_back(&*section);
+    sections.push_back(&*_combat);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     Dialogs::Start(*_dialogUI);
     Screen::Resized().Add(this, [] { FitCamera(); });

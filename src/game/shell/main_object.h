@@ -40,6 +40,7 @@ private:
     void ShowErrorAlert(const std::string& condition);
 
     std::vector<Ref<SectionScreen>> _sections;
+    Ref<class BoardCombat> _combat;
     Ref<Node> _dialogUI;
     std::string _abTestingGroup;
     bool _alertShown = false;

@@ -1,0 +1,260 @@
+#include "game/combat/playback/action_playback.h"
+
+#include "base/log.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/conf.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+int HeroIndex(const PlaybackContext& context) {
+    const auto& hero = context.env->PlayerHero();
+    return hero ? hero->UnitIndex() : CombatActionMessage::NoUnit;
+}
+
+/// The faces of cards as they stand now: castability is read when the card is shown, not when it was queued.
+std::vector<SpellCardData> Faces(const PlaybackContext& context, const std::vector<PlayerSpell>& cards) {
+    return RunController(const_cast<CombatEnv&>(*context.env)).CreateSpellCardData(cards);
+}
+
+void FloatAll(const PlaybackContext& context, int unitIndex, const std::vector<std::string>& texts,
+              VOSpellHitType type = VOSpellHitType::None) {
+    for (const std::string& text : texts)
+        if (!text.empty())
+            context.stage->FloatText(unitIndex, text, type);
+}
+
+// One coroutine for each kind of record. Each takes its record and context by value and reads the rules as const.
+
+Task<ActionPostRun> Play(AliveToken, BaseCombatAction, PlaybackContext) {
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, MoveAction action, PlaybackContext context) {
+    co_await context.stage->MoveHero({action.toX, action.toY});
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayBaseActivationAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, AddSpellsOutOfCombatAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_await context.stage->CardsToDeck(action.Spells, action.IsFromExile);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayActivateCellNoEffectAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayClassCellAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    const int hero = HeroIndex(context);
+    co_await context.stage->PlayEffect(hero, action.effectRecord.VFX);
+    FloatAll(context, hero, action.effectRecord.Messages);
+    if (action.healRecord)
+        FloatAll(context, hero, {action.healRecord->Message}, VOSpellHitType::None);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayDamageCellAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    const int hero = HeroIndex(context);
+    co_await context.stage->PlayUnitClip(hero, "hit");
+    FloatAll(context, hero, {action.record.Message}, VOSpellHitType::None);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayCellStatusEffectVFXWhileMovingAction action, PlaybackContext context) {
+    // The effect lands while the hero is still on the way.
+    Task<> step = context.stage->ActivateCell({action.targetX, action.targetY});
+    const int hero = HeroIndex(context);
+    co_await context.stage->PlayEffect(hero, action.record.VFX);
+    FloatAll(context, hero, action.record.Messages);
+    co_await step;
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayRemoveCardCellAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_await context.stage->BurnCard(action.Spell);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlaySurpriseAction action, PlaybackContext context) {
+    co_await context.stage->RevealCell(action.FakeCell);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, CompleteCellAction action, PlaybackContext context) {
+    context.stage->CompleteCell({action.PosX, action.PosY});
+    co_await context.stage->FlyLoot(action.Rewards, {action.PosX, action.PosY});
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, OpenPrizeChestAction action, PlaybackContext context) {
+    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayDropAction action, PlaybackContext context) {
+    if (action.IsGoldAlreadyShown) {
+        int gold = context.env->User().GetCost(VOCost::Gold);
+        for (const VOCost& reward : action.Rewards)
+            if (reward.Kind == VOCost::Gold)
+                gold -= reward.Count();
+        context.stage->SetGold(gold);
+    }
+    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayCellInterfaceAction, PlaybackContext context) {
+    co_return context.host->PlayerNewTurnActions() ? ActionPostRun::Wait : ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayCellEnemyAction action, PlaybackContext context) {
+    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_await context.stage->EnterCombat(false);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, SpawnEnemyAction action, PlaybackContext context) {
+    context.stage->AddEnemyBars(action.Enemies);
+    std::vector<Task<>> appearing;
+    for (const UpdateEnemyData& enemy : action.Enemies)
+        appearing.push_back(context.stage->SpawnEnemy(enemy, false));
+    co_await WhenAll(std::move(appearing));
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, RemoveEnemyAction action, PlaybackContext context) {
+    context.stage->RemoveEnemyBar(action.Enemy.UnitIndex);
+    co_await context.stage->RetireEnemy(action.Enemy.UnitIndex);
+    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayerInitAction action, PlaybackContext context) {
+    co_await context.stage->ShowPiles(action.IsNow);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, NowInitCombatAction, PlaybackContext context) {
+    co_await context.stage->EnterCombat(true);
+    std::vector<UpdateEnemyData> enemies = context.env->CreateUpdateEnemyData();
+    context.stage->AddEnemyBars(enemies);
+    for (const UpdateEnemyData& enemy : enemies)
+        co_await context.stage->SpawnEnemy(enemy, true);
+    context.stage->ShowCardBlock(true);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, CompleteCombatAction, PlaybackContext context) {
+    context.stage->ShowCardBlock(false);
+    co_await context.stage->PlayUnitClip(HeroIndex(context), "power_up");
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, ReturnToExplorationAction, PlaybackContext context) {
+    co_await context.stage->ExitCombat();
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayerMasteryAction, PlaybackContext context) {
+    co_return context.host->ShowMasteryDialog() ? ActionPostRun::Wait : ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayPlayerDeathAction, PlaybackContext context) {
+    co_await context.stage->PlayUnitClip(HeroIndex(context), "death");
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, CompletePlayerTurnAction, PlaybackContext context) {
+    context.stage->ShowCardBlock(false);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, HandToDiscardAction action, PlaybackContext context) {
+    co_await context.stage->DiscardHand(action.CardIndexes);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayerNewTurnAction, PlaybackContext context) {
+    context.stage->ShowCardBlock(true);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayerNoActionPointsAction, PlaybackContext) {
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, FillHandAction action, PlaybackContext context) {
+    co_await context.stage->FillHand(Faces(context, action.NewSpells), action.FromDeck, action.IsNow);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, UnitAction action, PlaybackContext context) {
+    for (const UnitActionAttackData& hit : action.actionAttackData)
+        if (hit.GoldLeft)
+            context.stage->SetGold(*hit.GoldLeft);
+    co_await context.stage->PlayCast(std::move(action));
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, ShuffleDeckAction, PlaybackContext context) {
+    co_await context.stage->ShuffleDeck();
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, CastAppliedAction action, PlaybackContext context) {
+    co_await context.stage->CardPlayed(0, action.Reusable);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, TakeFromExileCastAction action, PlaybackContext context) {
+    co_await context.stage->CardsToDeck(Faces(context, {action.SpellToTake}), true);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, UpgradeCardAction action, PlaybackContext context) {
+    co_await context.stage->UpgradeCard(action.BeforeData, action.AfterData, action.IsSelectMode);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, CloseUpgradeCardAction, PlaybackContext) {
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, PlayerStatusEffectVFXAction action, PlaybackContext context) {
+    co_await context.stage->PlayEffect(action.record.TargetId, action.record.VFX);
+    FloatAll(context, action.record.TargetId, action.record.Messages);
+    co_return ActionPostRun::Next;
+}
+
+Task<ActionPostRun> Play(AliveToken, EndAction action, PlaybackContext context) {
+    co_await context.stage->ShowEnd(std::move(action));
+    co_return ActionPostRun::End;
+}
+
+} // namespace
+
+Task<ActionPostRun> PlayAction(AliveToken owner, QueuedAction action, PlaybackContext context) {
+    ActionRecord record = std::move(action.Record);
+    Task<ActionPostRun> played = std::visit([&](auto& kind) { return Play(owner, std::move(kind), context); }, record);
+    co_return co_await played;
+}
+
+float CastTimeout(const UnitAction& action) {
+    return action.caster.IsHero ? Conf::GameplayConfig.HeroUnitActionTimeout
+                                : Conf::GameplayConfig.EnemyUnitActionTimeout;
+}
+
+} // namespace vm::game

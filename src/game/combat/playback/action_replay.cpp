@@ -1,0 +1,110 @@
+#include "game/combat/playback/action_replay.h"
+
+#include "base/log.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/game_rules.h"
+
+namespace vm::game {
+namespace {
+
+constexpr double MessageDelay = 0.5;
+
+/// Ends the rules' bracket around one action however its playing ends.
+struct ActionBracket {
+    explicit ActionBracket(RunController& run) : run(run) { run.BeginAction(); }
+    ActionBracket(const ActionBracket&) = delete;
+    ActionBracket& operator=(const ActionBracket&) = delete;
+    ~ActionBracket() { run.FinishAction(); }
+    RunController& run;
+};
+
+Task<> Settle(AliveToken, Task<ActionPostRun> played) {
+    co_await played;
+}
+
+} // namespace
+
+void ActionReplay::Apply() {
+    if (_ended || _running)
+        return;
+    if (!_run.Env().IsActions()) {
+        _host.PlayerNewTurnActions();
+        return;
+    }
+    _running = true;
+    _idle = CompletionSource<>();
+    _host.ChangeLockControls(true);
+    if (_run.Env().ActionsRequireSave())
+        _host.RequestSave();
+    Run().Forget();
+}
+
+void ActionReplay::Stop() {
+    _ended = true;
+    _running = false;
+    _playing.Renew();
+    _idle.SetResult();
+}
+
+Task<> ActionReplay::Run() {
+    ActionPostRun result = ActionPostRun::Next;
+    bool failed = false;
+    try {
+        while (std::optional<QueuedAction> action = _run.TakeAction()) {
+            co_await PlayOne(std::move(*action), result);
+            if (result != ActionPostRun::Next)
+                break;
+        }
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        // The rest of the queue stays for the next replay; the player keeps the controls.
+        Log::Error("The replay stopped at a failed action: {}", error.what());
+        failed = true;
+    }
+    Tail(failed ? ActionPostRun::Wait : result);
+}
+
+Task<> ActionReplay::PlayOne(QueuedAction action, ActionPostRun& result) {
+    const ActionBracket bracket(_run);
+    const std::optional<UpdateInterfaceData> snapshot = action.IsUpdateInterface() ? action.Snapshot : std::nullopt;
+    const std::vector<CombatActionMessage> messages = std::move(action.ActionMessages);
+    const UnitAction* cast = std::get_if<UnitAction>(&action.Record);
+    const std::optional<float> timeout = cast ? std::optional<float>(CastTimeout(*cast)) : std::nullopt;
+    const PlaybackContext context{&_run.Env(), &_stage, &_host};
+    Task<ActionPostRun> played = PlayAction(_playing.Token(), std::move(action), context);
+    if (timeout) {
+        // A cast that overruns is left to finish on its own while the queue goes on.
+        const bool inTime = co_await WithTimeout(Settle(_playing.Token(), played), *timeout);
+        result = inTime ? played.Result() : ActionPostRun::Next;
+        if (!inTime)
+            played.Forget();
+    } else {
+        result = co_await played;
+    }
+    if (snapshot)
+        _stage.UpdateInterface(*snapshot);
+    for (const CombatActionMessage& message : messages) {
+        _stage.FloatText(message.UnitId, message.Message, message.Type);
+        co_await Delay(MessageDelay);
+    }
+}
+
+void ActionReplay::Tail(ActionPostRun result) {
+    if (result == ActionPostRun::End) {
+        _ended = true;
+        _running = false;
+        _idle.SetResult();
+        return;
+    }
+    _running = false;
+    if (GameRules::IsTutorial())
+        _host.ShowTutorialStep();
+    if (result == ActionPostRun::Next)
+        _host.PlayerNewTurnActions();
+    _host.ChangeLockControls(false);
+    _idle.SetResult();
+}
+
+} // namespace vm::game

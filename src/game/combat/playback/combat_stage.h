@@ -1,0 +1,95 @@
+#pragma once
+
+#include "base/task.h"
+#include "rules/combat/actions/combat_action.h"
+#include "rules/combat/engine/run_records.h"
+#include "rules/model/map_progress.h"
+
+#include <string>
+#include <vector>
+
+namespace vm::game {
+
+/// What the replay of a fight asks of the views: the board and its figures, the hand, and the HUD. Each call returns
+/// when its animation is over, takes its arguments by value and copes with a figure that is not there (a summon that
+/// died before it was shown, a view already retired).
+class CombatStage {
+public:
+    virtual ~CombatStage() = default;
+
+    // The board while exploring.
+    virtual Task<> MoveHero(MapPos to) = 0;
+    /// The hero steps onto the cell and its content dissolves.
+    virtual Task<> ActivateCell(MapPos at) = 0;
+    virtual void CompleteCell(MapPos at) = 0;
+    /// A secret cell turns into what it hides.
+    virtual Task<> RevealCell(VOBoardCell cell) = 0;
+
+    // The arena.
+    virtual Task<> EnterCombat(bool isNow) = 0;
+    virtual Task<> ExitCombat() = 0;
+    virtual Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow) = 0;
+    /// The dead enemy dissolves and its view goes; nothing happens when it has none.
+    virtual Task<> RetireEnemy(int unitIndex) = 0;
+    /// The caster's clip, projectiles, hits and reactions of one cast.
+    virtual Task<> PlayCast(UnitAction action) = 0;
+    virtual Task<> PlayUnitClip(int unitIndex, std::string clip) = 0;
+    virtual Task<> PlayEffect(int unitIndex, std::string vfx) = 0;
+    /// A text floats over the fighter, or over the board when it has no view.
+    virtual void FloatText(int unitIndex, std::string text, VOSpellHitType type) = 0;
+
+    // The hand and the piles.
+    virtual Task<> ShowPiles(bool isNow) = 0;
+    virtual Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) = 0;
+    virtual Task<> DiscardHand(std::vector<int> cardIndexes) = 0;
+    virtual Task<> CardPlayed(int cardIndex, VOSpellReusable reusable) = 0;
+    virtual Task<> ShuffleDeck() = 0;
+    virtual Task<> CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) = 0;
+    virtual Task<> BurnCard(SpellCardData card) = 0;
+    virtual Task<> UpgradeCard(SpellCardData before, SpellCardData after, bool inDialog) = 0;
+
+    // The HUD.
+    virtual void ShowCardBlock(bool show) = 0;
+    virtual void SetGold(int gold) = 0;
+    virtual void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) = 0;
+    virtual void RemoveEnemyBar(int unitIndex) = 0;
+    /// Loot flies from the board to the counters; returns when it has landed.
+    virtual Task<> FlyLoot(std::vector<VOCost> rewards, MapPos from) = 0;
+    virtual void UpdateInterface(const UpdateInterfaceData& snapshot) = 0;
+    /// The result of the run; returns when the player has left it.
+    virtual Task<> ShowEnd(EndAction end) = 0;
+};
+
+/// A stage with nothing on it, for runs with no screen: every call is over at once.
+class EmptyStage final : public CombatStage {
+public:
+    Task<> MoveHero(MapPos) override { return {}; }
+    Task<> ActivateCell(MapPos) override { return {}; }
+    void CompleteCell(MapPos) override {}
+    Task<> RevealCell(VOBoardCell) override { return {}; }
+    Task<> EnterCombat(bool) override { return {}; }
+    Task<> ExitCombat() override { return {}; }
+    Task<> SpawnEnemy(UpdateEnemyData, bool) override { return {}; }
+    Task<> RetireEnemy(int) override { return {}; }
+    Task<> PlayCast(UnitAction) override { return {}; }
+    Task<> PlayUnitClip(int, std::string) override { return {}; }
+    Task<> PlayEffect(int, std::string) override { return {}; }
+    void FloatText(int, std::string, VOSpellHitType) override {}
+    Task<> ShowPiles(bool) override { return {}; }
+    Task<> FillHand(std::vector<SpellCardData>, bool, bool) override { return {}; }
+    Task<> DiscardHand(std::vector<int>) override { return {}; }
+    Task<> CardPlayed(int, VOSpellReusable) override { return {}; }
+    Task<> ShuffleDeck() override { return {}; }
+    Task<> CardsToDeck(std::vector<SpellCardData>, bool) override { return {}; }
+    Task<> BurnCard(SpellCardData) override { return {}; }
+    Task<> UpgradeCard(SpellCardData, SpellCardData, bool) override { return {}; }
+    void ShowCardBlock(bool) override {}
+    void SetGold(int) override {}
+    void AddEnemyBars(const std::vector<UpdateEnemyData>&) override {}
+    void RemoveEnemyBar(int) override {}
+    Task<> FlyLoot(std::vector<VOCost>, MapPos) override { return {}; }
+    void UpdateInterface(const UpdateInterfaceData&) override {}
+    Task<> ShowEnd(EndAction) override { return {}; }
+};
+
+} // namespace vm::game

@@ -1,0 +1,55 @@
+#include "game/combat/screen/board_combat.h"
+
+#include "engine/input/input.h"
+#include "game/combat/screen/board_mediator.h"
+#include "game/ui/dialogs.h"
+
+namespace vm::game {
+
+ui::Element BoardCombat::Build() {
+    return ui::Box();
+}
+
+void BoardCombat::OnCreated() {
+    Input::KeyPressed().Add(this, [this](Key key) {
+        if (key == Key::Escape)
+            OnBackClick();
+    });
+}
+
+Task<> BoardCombat::ShowSection(int) {
+    // A new run over an open screen (the first map again) starts on a new screen.
+    if (_screen)
+        _screen->WeakClose();
+    GetNode().SetActive(true);
+    static const Prefab prefab("BoardUI", [](Node& node) { ui::View<BoardUI>().blueprint.BuildInto(node); });
+    auto* screen =
+        Dialogs::ShowDialog<BoardUI>(prefab, std::make_shared<BoardMediator>(), dialog_mode::Main | dialog_mode::NoBg);
+    _screen = screen;
+    if (screen)
+        screen->SetSection(Ref<Node>(GetNode()));
+    co_return;
+}
+
+void BoardCombat::HideSection() {
+    if (_screen)
+        _screen->WeakClose();
+    _screen = nullptr;
+    GetNode().SetActive(false);
+}
+
+BoardUI* BoardCombat::GetDialog() const {
+    return _screen.Get();
+}
+
+void BoardCombat::OnBackClick() {
+    BoardUI* screen = _screen.Get();
+    if (!screen || BaseDialog::List().empty() || BaseDialog::List().back().Get() != screen)
+        return;
+    if (screen->PauseDialog->IsActive())
+        return;
+    if (auto mediator = std::dynamic_pointer_cast<BoardMediator>(screen->Mediator()))
+        mediator->OnPauseButton();
+}
+
+} // namespace vm::game

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/shell/game_env.h"
+
+namespace vm::game {
+
+class BoardUI;
+
+/// The combat section: showing it opens the combat screen with a new mediator over the run that the rules prepared,
+/// and hiding it closes them. Escape opens the pause dialog while the screen is on top.
+class BoardCombat : public Component, public IGameSection {
+public:
+    ui::Element Build();
+    GameSectionId GetSectionId() const override { return GameSectionId::BoardCombat; }
+    Task<> ShowSection(int variance) override;
+    void HideSection() override;
+
+    /// The open combat screen, or null.
+    BoardUI* GetDialog() const;
+    void OnBackClick();
+
+protected:
+    void OnCreated() override;
+
+private:
+    Ref<BoardUI> _screen;
+};
+
+} // namespace vm::game

@@ -1,0 +1,671 @@
+#include "game/combat/screen/board_mediator.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "engine/ui/controls.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
+#include "kit/ads/advertisement.h"
+#include "kit/lang.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/bonuses.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/game_rules.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+#include "rules/util/lang_helper.h"
+
+namespace vm::game {
+namespace {
+
+/// Dialog ids, so that a shop finds its own open dialog.
+constexpr std::uint32_t OfferDialogId = 10;
+constexpr std::uint32_t RemovalDialogId = 11;
+constexpr std::uint32_t EndDialogId = 12;
+constexpr std::uint32_t PileDialogId = 13;
+
+std::string Price(const VOCost& cost) {
+    return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString("cost_" + cost.Kind)) : std::string();
+}
+
+std::string CardIcon(const SpellCardData& card) {
+    return card.SpellData ? "UI/Card/spell_cards_small.spriteatlas[" + card.SpellData->Kind + "]" : std::string();
+}
+
+OfferItem CardItem(const SpellCardData& card) {
+    OfferItem item;
+    if (!card.SpellData)
+        return item;
+    item.title = Lang::GetString(card.SpellData->Kind);
+    if (card.SpellLevelBonus > 0)
+        item.title += " +";
+    item.text = card.CreateHint();
+    item.icon = CardIcon(card);
+    item.rarity = static_cast<int>(card.SpellData->Rarity);
+    return item;
+}
+
+std::string PendingTitle(Pending pending) {
+    switch (pending) {
+    case Pending::Masteries:
+        return "mastery_title";
+    case Pending::Spellbox:
+        return "spellbox_title";
+    case Pending::SphereShop:
+        return "shop_sphere";
+    case Pending::SpellShop:
+        return "shop_spell";
+    case Pending::CardLevelUp:
+        return "select_card_levelup_title";
+    case Pending::ExileChoice:
+        return "exile_deck";
+    default:
+        return {};
+    }
+}
+
+bool IsOfferKind(Pending pending) {
+    return !PendingTitle(pending).empty();
+}
+
+} // namespace
+
+BoardMediator::BoardMediator() = default;
+
+BoardMediator::~BoardMediator() {
+    if (_replay)
+        _replay->Stop();
+}
+
+void BoardMediator::OnInit(BoardUI& view) {
+    _view = view;
+    _run = std::make_unique<RunController>(GameRules::CombatEnv());
+    _stage = std::make_unique<ScreenStage>(view, *_run);
+    _replay = std::make_unique<ActionReplay>(*_run, *_stage, *this);
+    _stage->BoardChanged = [this] { RefreshBoard(); };
+    _stage->EndShown = [this](EndAction end) { return ShowEnd(std::move(end)); };
+    view.CellTapped = [this](MapPos cell) { OnClickCell(cell); };
+    view.CardReleased = [this](int card, std::optional<CombatUnitPosition> slot) { SpellReleased(card, slot); };
+    view.CardPicked = [](int) {};
+    view.AddEvent(*view.EndTurnBt, [this] { OnEndTurnButton(); });
+    view.AddEvent(*view.EndTurnBigBt, [this] { OnEndTurnButton(); });
+    view.AddEvent(*view.UpdateCardsBt, [this] { OnUpdateCardsButton(); });
+    view.AddEvent(*view.AbilityBt, [this] { ActivePressed(); });
+    view.AddEvent(*view.PauseButton, [this] { OnPauseButton(); });
+    view.AddEvent(*view.ExitButton, [this] { OnExitButton(false); });
+    view.AddEvent(*view.PauseLeaveBt, [this] { OnExitButton(false); });
+    view.AddEvent(*view.DeckBt, [this] { ShowPile(0); });
+    view.AddEvent(*view.DiscardBt, [this] { ShowPile(1); });
+    view.AddEvent(*view.ExileBt, [this] { ShowPile(2); });
+    view.AddEvent(*view.DropButton, [this] {
+        std::vector<std::string> drops;
+        for (const VOCost& drop : _run->Env().CurrentMapDrops())
+            drops.push_back(fmt::format("{} {}", Lang::GetString("cost_" + drop.Kind), drop.Count()));
+        Dialogs::ShowAlert(
+            drops.empty() ? Lang::GetString("lb_no_drops") : Join(drops, ", "),
+            [this] {
+                if (GameRules::IsTutorial())
+                    ShowTutorialStep();
+            },
+            "bt_ok", Lang::GetString("lb_drops_title"));
+    });
+    view.AddEvent(GameRules::IsTutorialChanged(), std::function<void(bool)>([this](bool) { SyncControls(); }));
+    view.AddEvent(GameRules::UserEnv().CostChanged,
+                  std::function<void(const std::string&, int, int)>([this](const std::string& kind, int, int value) {
+                      // In a fight the actions show the gold as they play; out of one, a chest's gold flies in.
+                      const CombatEnv& env = _run->Env();
+                      if (kind != VOCost::Gold || env.InCombat() ||
+                          env.GetUserCostChangeReason() == UserCostChangeReason::Chest)
+                          return;
+                      if (_view)
+                          _view->UpdateResourceLabels(kind, value);
+                  }));
+    SyncControls();
+}
+
+void BoardMediator::OnShow() {
+    const CombatEnv& env = _run->Env();
+    if (!env.BoardMap()) {
+        Log::Warning("The combat screen opened with no run");
+        return;
+    }
+    _view->UpdateResourceLabels(VOCost::Gold, env.User().GetCost(VOCost::Gold));
+    RefreshHero();
+    if (env.InCombat())
+        _stage->ShowFightNow();
+    _run->Open();
+    RefreshBoard();
+    ApplyCombatActions();
+}
+
+void BoardMediator::OnRemove() {
+    if (_replay)
+        _replay->Stop();
+    if (_offer)
+        _offer->Finish();
+}
+
+void BoardMediator::ApplyCombatActions() {
+    _replay->Apply();
+}
+
+void BoardMediator::RefreshHero() {
+    const CombatEnv& env = _run->Env();
+    if (!env.PlayerHero())
+        return;
+    const UpdateHeroData hero = env.CreateUpdateHeroData();
+    _view->UpdateHero(hero, env.CalcIncomingHealthDelta().Of(hero.UnitIndex));
+}
+
+void BoardMediator::RefreshBoard() {
+    if (!_view || !_run->Env().BoardMap())
+        return;
+    const CombatEnv& env = _run->Env();
+    _view->ShowPath(_run->BoardCells(), env.CurrentPosition(), _run->ForwardCells(), !_locked && !env.InCombat());
+}
+
+void BoardMediator::ChangeLockControls(bool locked) {
+    _locked = locked;
+    if (_offer)
+        _offer->SetLocked(locked);
+    SyncControls();
+    RefreshBoard();
+}
+
+void BoardMediator::SyncControls() {
+    if (!_view || !_run)
+        return;
+    const CombatEnv& env = _run->Env();
+    const bool inFight = env.BoardMap() && env.InCombat();
+    const bool noActions = inFight && env.IsPlayerNoActions();
+    const TutorialFlag step = GameRules::ActiveTutorial();
+    const int mode = !inFight || _locked ? 0 : noActions ? 2 : 1;
+    _view->RefreshEndTurn(mode, !env.IsResurrection());
+    _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
+    _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
+    _view->AbilityBt->SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
+    _view->SetHandLocked(_locked);
+    const bool firstCardStep = step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 && env.PlayerHero() &&
+                               env.PlayerHero()->CurrentActionPoints() == 3;
+    _view->EndTurnBt->SetInteractable(mode > 0 && step != TutorialFlag::ClickFirstEndTurnBt && !firstCardStep);
+    if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
+        ShowResurrection();
+}
+
+bool BoardMediator::Input(const RunInput& input) {
+    if (_locked || _replay->HasEnded())
+        return false;
+    const Verdict verdict = _run->Apply(input);
+    if (!verdict) {
+        Refused(verdict);
+        return false;
+    }
+    ApplyCombatActions();
+    return true;
+}
+
+void BoardMediator::Refused(const Verdict& verdict) {
+    if (!verdict.HintKey.empty())
+        UIFactory::FlightText(Lang::GetString(verdict.HintKey));
+}
+
+void BoardMediator::OnClickCell(MapPos cell) {
+    if (_locked)
+        return;
+    if (_run->Env().IsRegularMap() && TutorialCellTap(cell))
+        return;
+    Input(input::Move{cell.X, cell.Y});
+}
+
+bool BoardMediator::TutorialCellTap(MapPos cell) {
+    const CombatEnv& env = _run->Env();
+    UserEnv& user = GameRules::UserEnv();
+    if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::ClickFirstCardHex) {
+        GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstCardHex);
+        user.TrySendStatisticsStageFlag(StatisticsStage::FirstCardHexClick);
+    }
+    struct Stage {
+        int map;
+        MapPos cell;
+        StatisticsStage stage;
+    };
+    static constexpr std::array Stages{
+        Stage{1, {-1, 1}, StatisticsStage::FirstBattle},
+        Stage{1, {-1, 3}, StatisticsStage::SecondBattle},
+        Stage{1, {0, 4}, StatisticsStage::ThirdTapItem},
+        Stage{2, {-1, 1}, StatisticsStage::StartFirstBattleLevel2},
+        Stage{2, {0, 4}, StatisticsStage::StartSecondBattleLevel2},
+        Stage{2, {-1, 7}, StatisticsStage::StartThirdBattleLevel2},
+    };
+    for (const Stage& stage : Stages)
+        if (env.BoardMap()->Id == stage.map && stage.cell == cell)
+            user.TrySendStatisticsStageFlag(stage.stage);
+    if (GameRules::ActiveTutorial() == TutorialFlag::None)
+        for (TutorialFlag flag : {TutorialFlag::StartSecondCombat, TutorialFlag::TurnOrderHint})
+            if (env.CheckTutorialPosition(flag, cell.X, cell.Y)) {
+                GameRules::SetActiveTutorial(flag);
+                break;
+            }
+    return false;
+}
+
+void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> slot) {
+    _view->MarkTargets({});
+    if (!slot || _locked) {
+        // Back to the hand: show it as it was.
+        _stage->UpdateInterface(
+            UpdateInterfaceData{_run->Env().CreateUpdateHeroData(), _run->Env().CreateUpdateEnemyData(),
+                                _run->Env().CalcIncomingHealthDelta(), _run->Env().PlayerHandFreezeIndexes()});
+        return;
+    }
+    // The drop names a slot; a card that hits no one in particular takes whatever target the rules list for it.
+    std::optional<RunInput> chosen;
+    for (const RunInput& legal : _run->LegalInputs())
+        if (const auto* play = std::get_if<input::PlayCard>(&legal); play && play->card == card) {
+            if (play->target == *slot) {
+                chosen = legal;
+                break;
+            }
+            if (!chosen && (*slot == CombatUnitPosition::Hero || play->target == CombatUnitPosition::Hero))
+                chosen = legal;
+        }
+    const CombatEnv& env = _run->Env();
+    if (chosen && env.TurnCounter() == 1 && env.PlayerHero()->CurrentActionPoints() == 3 &&
+        GameRules::ActiveTutorial() == TutorialFlag::PlayFirstCard) {
+        GameRules::CompleteTutorialFlag(TutorialFlag::PlayFirstCard);
+        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstCardUse);
+        GameRules::SetActiveTutorial(TutorialFlag::ClickFirstEndTurnBt);
+    }
+    if (!chosen || !Input(*chosen)) {
+        if (!chosen)
+            UIFactory::FlightText(Lang::GetString("lb_no_target"));
+        SpellReleased(card, std::nullopt);
+    }
+}
+
+void BoardMediator::OnEndTurnButton() {
+    if (_locked)
+        return;
+    if (GameRules::ActiveTutorial() == TutorialFlag::ClickFirstEndTurnBt) {
+        GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstEndTurnBt);
+        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstEndTurnBtUse);
+    }
+    _view->RefreshEndTurn(0, false);
+    if (!Input(input::EndTurn{}))
+        SyncControls();
+}
+
+void BoardMediator::OnUpdateCardsButton() {
+    Input(input::UpdateCards{});
+}
+
+void BoardMediator::ActivePressed() {
+    Input(input::UseAbility{});
+}
+
+void BoardMediator::OnPauseButton() {
+    _view->PauseDialog->SetActive(true);
+    SyncControls();
+}
+
+void BoardMediator::OnExitButton(bool skip) {
+    if (_locked || !_run->CanExit())
+        return;
+    if (skip) {
+        Exit();
+        return;
+    }
+    Dialogs::ShowYesNoAlert(
+        Lang::GetString("ask_exit_board"),
+        [self = Ref<BoardMediator>(*this)] {
+            if (self)
+                self->Exit();
+        },
+        nullptr, Lang::GetString("ask_exit_board_title"));
+}
+
+void BoardMediator::Exit() {
+    const CombatEnv& env = _run->Env();
+    GameRules::SendFactToStat("BoardMed", "Exit", {{"MapId", std::to_string(env.BoardMap() ? env.BoardMap()->Id : 0)}});
+    GameRules::BlessingEnv().DeactivateMainBonus();
+    _run->Exit();
+    _replay->Stop();
+    _run->Close();
+    GameRules::Saves().Save(SaveProgress::None);
+    GameEnv::ShowCastle().Forget();
+}
+
+void BoardMediator::ShowPile(int type) {
+    const CombatEnv& env = _run->Env();
+    const CombatEnv::Cards& pile = type == 0 ? env.PlayerDeck() : type == 1 ? env.PlayerDiscard() : env.PlayerExile();
+    std::vector<OfferItem> items;
+    for (const SpellCardData& card : _run->CreateSpellCardData(pile)) {
+        OfferItem item = CardItem(card);
+        item.enabled = false;
+        items.push_back(std::move(item));
+    }
+    // Sorted by name, so that the order on screen says nothing of the order of the draws.
+    StableSortBy(items, [](const OfferItem& item) { return item.title; });
+    static constexpr std::array Titles{"current_deck", "discard_deck", "exile_deck"};
+    CombatOfferDialog& dialog = OpenOfferDialog(PileDialogId, true);
+    dialog.Assign(Lang::GetString(Titles.at(static_cast<std::size_t>(type))),
+                  items.empty() ? Lang::GetString("lb_pile_empty") : std::string(), std::move(items), {});
+}
+
+bool BoardMediator::PlayerNewTurnActions() {
+    if (_replay->HasEnded() || !_run->Env().BoardMap())
+        return false;
+    const Pending pending = _run->GetPending();
+    if (!IsOfferKind(pending))
+        return false;
+    ShowOffer(pending);
+    return true;
+}
+
+bool BoardMediator::ShowMasteryDialog() {
+    if (_run->GetPending() != Pending::Masteries)
+        return false;
+    ShowOffer(Pending::Masteries);
+    return true;
+}
+
+void BoardMediator::ShowOffer(Pending pending) {
+    if (!_offer) {
+        _offer = OpenOfferDialog(OfferDialogId, pending != Pending::Masteries && pending != Pending::Spellbox);
+        _offer->CloseRequested = [this] { AnswerOffer(input::CloseOffer{}); };
+        _run->OnPendingShown();
+    }
+    _offerFor = pending;
+    _offer->SetLocked(_locked);
+    FillOffer(pending);
+}
+
+void BoardMediator::FillOffer(Pending pending) {
+    const CombatEnv& env = _run->Env();
+    std::vector<OfferItem> items;
+    std::vector<OfferButton> buttons;
+    std::string description;
+    const auto chooseItem = [this](int index) { return [this, index] { AnswerOffer(input::Choose{index}); }; };
+    switch (pending) {
+    case Pending::Masteries:
+        for (std::size_t i = 0; i < env.Masteries()->size(); ++i) {
+            const VOCombatMastery& mastery = *env.Masteries()->at(i);
+            OfferItem item{Lang::GetString(mastery.Kind), LangHelper::GetEffect(mastery.Effect),
+                           "Icons/Rares/rares.spriteatlas[exp]"};
+            item.rarity = static_cast<int>(mastery.Rarity);
+            item.choose = chooseItem(static_cast<int>(i));
+            items.push_back(std::move(item));
+        }
+        break;
+    case Pending::Spellbox:
+        for (std::size_t i = 0; i < env.SpellboxContent().size(); ++i) {
+            OfferItem item = CardItem(env.GetSpellCardData(env.SpellboxContent()[i]));
+            item.choose = chooseItem(static_cast<int>(i));
+            items.push_back(std::move(item));
+        }
+        description = Lang::GetString("spellbox_desc");
+        break;
+    case Pending::SphereShop:
+    case Pending::SpellShop: {
+        const std::vector<ShopSpellItem> shop = _run->ShopItems();
+        for (std::size_t i = 0; i < shop.size(); ++i) {
+            const ShopSpellItem& offered = shop[i];
+            OfferItem item;
+            if (offered.SpellData) {
+                item = CardItem(*offered.SpellData);
+            } else if (offered.SphereData) {
+                item.title = Lang::GetString(offered.SphereData->Kind);
+                item.text = LangHelper::GetEffect(offered.SphereData->Effect);
+                item.icon = "Icons/Rares/rares.spriteatlas[crystal]";
+            }
+            item.price = Price(offered.Cost);
+            item.taken = offered.IsPurchased;
+            item.enabled = offered.CanBuy() && env.User().CheckCost(offered.Cost.Kind, offered.Cost.Count());
+            item.choose = chooseItem(static_cast<int>(i));
+            items.push_back(std::move(item));
+        }
+        if (shop.empty())
+            description = Lang::GetString("shop_sphere_empty");
+        break;
+    }
+    case Pending::CardLevelUp:
+        for (const PlayerSpell& card : env.GetCardLevelUpList()) {
+            const bool upgraded = std::ranges::find(env.SelectCardLevelUpSpellIndexes(), card.SpellIndex()) !=
+                                  env.SelectCardLevelUpSpellIndexes().end();
+            OfferItem item = CardItem(env.GetSpellCardData(card, upgraded ? 0 : 1));
+            const VOCost price = RunController::UpgradePrice(env.GetSpellRow(card).Rarity);
+            item.price = Price(price);
+            item.taken = upgraded;
+            item.enabled = !env.IsMaxSelectCardLevelUpCounter() && env.User().CheckCost(price.Kind, price.Count());
+            item.choose = [this, index = card.SpellIndex()] { AnswerOffer(input::UpgradeCard{index}); };
+            items.push_back(std::move(item));
+        }
+        description = Lang::GetString("select_card_levelup_desc");
+        break;
+    case Pending::ExileChoice:
+        for (const SpellCardData& card : _run->ExileChoices()) {
+            OfferItem item = CardItem(card);
+            item.enabled = !_run->IsCardLocked(card);
+            item.choose = [this, index = card.PlayerSpellIndex] { AnswerOffer(input::TakeFromExile{index}); };
+            items.push_back(std::move(item));
+        }
+        description = Lang::GetString("take_exile_desc");
+        break;
+    default:
+        return;
+    }
+    for (const Payment payment : {Payment::Price, Payment::Advert, Payment::Vip})
+        if (_run->IsRerollOffered(payment)) {
+            const VOCost price = _run->RerollPrice();
+            const bool canPay = payment != Payment::Price || env.User().CheckCost(price.Kind, price.Count());
+            buttons.push_back(OfferButton{"Reroll" + EnumName(payment), "bt_reroll_" + EnumName(payment),
+                                          payment == Payment::Price ? Price(price) : std::string(), canPay,
+                                          [this, payment] { AnswerOffer(input::Reroll{payment}); }});
+        }
+    const std::vector<RunInput> legal = _run->LegalInputs();
+    if (std::ranges::find(legal, RunInput(input::TakeAdvertGold{})) != legal.end())
+        buttons.push_back(OfferButton{"AdvertGold", "bt_ads_gold", Price(_run->AdvertGold()), true,
+                                      [this] { AnswerOffer(input::TakeAdvertGold{}); }});
+    if (_run->IsRemoveCardOffered())
+        buttons.push_back(OfferButton{"RemoveCard", "bt_remove_card", Price(RunController::RemoveCardPrice()), true,
+                                      [this] { ShowRemoveCard(); }});
+    if (std::ranges::find(legal, RunInput(input::CloseOffer{})) != legal.end())
+        buttons.push_back(OfferButton{"CloseOffer", pending == Pending::ExileChoice ? "bt_cancel" : "bt_continue", "",
+                                      true, [this] { AnswerOffer(input::CloseOffer{}); }});
+    _offer->Assign(Lang::GetString(PendingTitle(pending)), description, std::move(items), std::move(buttons));
+}
+
+void BoardMediator::AnswerOffer(const RunInput& input) {
+    if (_locked || !_offer)
+        return;
+    const bool needsAdvert =
+        (std::holds_alternative<input::Reroll>(input) && std::get<input::Reroll>(input).payment == Payment::Advert) ||
+        std::holds_alternative<input::TakeAdvertGold>(input);
+    if (needsAdvert) {
+        Advert(input);
+        return;
+    }
+    const Verdict verdict = _run->Apply(input);
+    if (!verdict) {
+        Refused(verdict);
+        return;
+    }
+    if (_removal)
+        _removal->Finish();
+    // The answer may have settled the offer, or opened the next one.
+    const Pending now = _run->GetPending();
+    if (now != _offerFor || !IsOfferKind(now)) {
+        _offer->Finish();
+        _offer = nullptr;
+        _offerFor = Pending::Ended;
+    } else {
+        FillOffer(now);
+    }
+    RefreshHero();
+    _view->UpdateResourceLabels(VOCost::Gold, _run->Env().User().GetCost(VOCost::Gold));
+    ApplyCombatActions();
+}
+
+void BoardMediator::Advert(const RunInput& input) {
+    const std::string placement = _run->AdvertPlacement(input);
+    kit::Advertisement::ShowRewardedVideo(
+        [self = Ref<BoardMediator>(*this), input](const kit::RewardedVideoReward&) {
+            // The reward is owed even when the offer went meanwhile; the rules refuse what no longer applies.
+            if (!self)
+                return;
+            if (std::holds_alternative<input::Resurrect>(input)) {
+                self->_resurrectionShown = false;
+                if (self->_offer)
+                    self->_offer->Finish();
+                self->Input(input);
+                return;
+            }
+            const Verdict verdict = self->_run->Apply(input);
+            if (verdict && self->_offer)
+                self->FillOffer(self->_run->GetPending());
+            self->_view->UpdateResourceLabels(VOCost::Gold, self->_run->Env().User().GetCost(VOCost::Gold));
+            self->ApplyCombatActions();
+        },
+        placement);
+}
+
+void BoardMediator::ShowRemoveCard() {
+    if (_locked)
+        return;
+    const CombatEnv& env = _run->Env();
+    std::vector<OfferItem> items;
+    const VOCost price = RunController::RemoveCardPrice();
+    const bool canPay = env.User().CheckCost(price.Kind, price.Count());
+    for (const SpellCardData& card : _run->CreateSpellCardData(env.PlayerDeck())) {
+        OfferItem item = CardItem(card);
+        item.price = Price(price);
+        item.enabled = canPay;
+        item.choose = [this, index = card.PlayerSpellIndex] { AnswerOffer(input::RemoveCard{index, Payment::Price}); };
+        items.push_back(std::move(item));
+    }
+    StableSortBy(items, [](const OfferItem& item) { return item.title; });
+    _removal = OpenOfferDialog(RemovalDialogId, true);
+    _removal->Assign(Lang::GetString("current_deck"), Lang::GetString("lb_deckdell_desc"), std::move(items), {});
+}
+
+void BoardMediator::ShowResurrection() {
+    _resurrectionShown = true;
+    _run->OnPendingShown();
+    std::vector<OfferItem> items;
+    for (const RunInput& legal : _run->LegalInputs()) {
+        const auto* rise = std::get_if<input::Resurrect>(&legal);
+        if (!rise)
+            continue;
+        const Payment payment = rise->payment;
+        OfferItem item{Lang::GetString("bt_resurrect_" + EnumName(payment)),
+                       Lang::getReplaceString("resurrection_hp", "__VALUE__",
+                                              std::to_string(RunController::ResurrectionHealthPercent(payment)) + "%"),
+                       "Combat/Resurrect"};
+        item.price = payment == Payment::Price ? Price(References::RESURRECTION_PRICE) : std::string();
+        item.choose = [this, legal] {
+            if (std::get<input::Resurrect>(legal).payment == Payment::Advert) {
+                Advert(legal);
+                return;
+            }
+            _resurrectionShown = false;
+            if (_offer)
+                _offer->Finish();
+            _offer = nullptr;
+            Input(legal);
+        };
+        items.push_back(std::move(item));
+    }
+    _offer = OpenOfferDialog(OfferDialogId, false);
+    _offerFor = Pending::Resurrection;
+    _offer->Assign(Lang::GetString("resurrection_title"), Lang::GetString("resurrection_desc"), std::move(items),
+                   {OfferButton{"GiveUp", "bt_give_up", "", true,
+                                [this] {
+                                    if (_offer)
+                                        _offer->Finish();
+                                    _offer = nullptr;
+                                    Input(input::GiveUp{});
+                                }}},
+                   "Combat/Resurrect");
+}
+
+Task<> BoardMediator::ShowEnd(EndAction end) {
+    std::vector<OfferItem> items;
+    for (const VOCost& reward : end.Rewards)
+        items.push_back(OfferItem{Lang::GetString("cost_" + reward.Kind),
+                                  {},
+                                  "Icons/Rares/rares.spriteatlas[" + reward.Kind + "]",
+                                  std::to_string(reward.Count()),
+                                  0,
+                                  false});
+    if (end.ConvertedDust > 0)
+        items.push_back(OfferItem{Lang::GetString("cost_mdust"), Lang::GetString("lb_gold_to_dust"),
+                                  "Icons/Rares/rares.spriteatlas[mdust]", std::to_string(end.ConvertedDust), 0, false});
+    const CompletionSource<> left;
+    CombatOfferDialog& dialog = OpenOfferDialog(EndDialogId, false);
+    dialog.Assign(Lang::GetString(end.IsWin ? "lb_victory" : "lb_defeat"),
+                  Lang::GetString(end.IsWin ? "lb_victory_desc" : "lb_defeat_desc"), std::move(items),
+                  {OfferButton{"EndContinue", "bt_continue", "", true, [left] { left.SetResult(); }}},
+                  end.IsWin || end.ForceWinAnim ? "Combat/Victory" : "Combat/Defeat");
+    dialog.GetNode().SetName("CombatEndDialog");
+    Ref<CombatOfferDialog> shown(dialog);
+    co_await left.GetTask();
+    if (shown)
+        shown->Finish();
+    Leave(std::move(end));
+}
+
+void BoardMediator::Leave(EndAction end) {
+    _run->Close();
+    GameRules::Saves().Save(SaveProgress::None);
+    switch (end.Exit) {
+    case RunExit::RestartTutorial:
+        GameRules::ResetTutorial1();
+        GameRules::InitRegularBattle(1, CombatDifficulty::Normal, true);
+        return;
+    case RunExit::SecondVictory:
+        GameEnv::ShowRegion();
+        return;
+    case RunExit::Castle:
+    case RunExit::FirstVictory:
+        GameEnv::ShowCastle().Forget();
+        return;
+    }
+}
+
+void BoardMediator::ShowTutorialStep() {
+    // The overlay of the step that the player is on; hidden for any other.
+    const CombatEnv& env = _run->Env();
+    std::string key;
+    switch (GameRules::ActiveTutorial()) {
+    case TutorialFlag::PlayFirstCard:
+        if (env.InCombat() && env.TurnCounter() == 1)
+            key = "tut_play_first_card";
+        break;
+    case TutorialFlag::ClickFirstEndTurnBt:
+        if (env.InCombat())
+            key = "tut_end_turn";
+        break;
+    case TutorialFlag::ClickFirstCardHex:
+        if (!env.InCombat())
+            key = "tut_tap_cell";
+        break;
+    case TutorialFlag::TurnOrderHint:
+        if (env.InCombat())
+            key = "fs_first_session_enemy_wait";
+        break;
+    default:
+        break;
+    }
+    _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key));
+}
+
+void BoardMediator::RequestSave() {
+    GameRules::Saves().Save(SaveProgress::Secondary);
+}
+
+} // namespace vm::game

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "game/combat/playback/action_replay.h"
+#include "game/combat/screen/board_ui.h"
+#include "game/combat/screen/offer_dialog.h"
+#include "game/combat/screen/screen_stage.h"
+#include "game/ui/base_dialog.h"
+#include "rules/combat/control/run_controller.h"
+
+#include <memory>
+
+namespace vm::game {
+
+/// The mediator of the combat screen: the one place where a player's input on the board and the screen reaches the
+/// run, through the run controller, and where the replay of what the rules settled is started. It keeps the controls
+/// in step with the run and opens the dialogs that the run waits for.
+class BoardMediator : public DialogMediatorOf<BoardUI>, public ReplayHost, public Object {
+public:
+    BoardMediator();
+    ~BoardMediator() override;
+
+    void OnInit(BoardUI& view) override;
+    void OnShow() override;
+    void OnRemove() override;
+
+    // ReplayHost
+    void ChangeLockControls(bool locked) override;
+    bool PlayerNewTurnActions() override;
+    bool ShowMasteryDialog() override;
+    void ShowTutorialStep() override;
+    void RequestSave() override;
+
+    /// Starts the replay of what is queued.
+    void ApplyCombatActions();
+    bool IsControlsLocked() const { return _locked; }
+    const ActionReplay& Replay() const { return *_replay; }
+    RunController& Run() { return *_run; }
+
+    // The inputs.
+    void OnClickCell(MapPos cell);
+    void SpellReleased(int card, std::optional<CombatUnitPosition> slot);
+    void OnEndTurnButton();
+    void OnUpdateCardsButton();
+    void ActivePressed();
+    void OnPauseButton();
+    void OnExitButton(bool skip);
+    void ShowPile(int type);
+
+private:
+    void SyncControls();
+    void RefreshBoard();
+    void RefreshHero();
+    /// Applies one input and replays what it queued; false when the rules refused it.
+    bool Input(const RunInput& input);
+    void Refused(const Verdict& verdict);
+    void Exit();
+
+    void ShowOffer(Pending pending);
+    void FillOffer(Pending pending);
+    void AnswerOffer(const RunInput& input);
+    void Advert(const RunInput& input);
+    void ShowRemoveCard();
+    void ShowResurrection();
+    Task<> ShowEnd(EndAction end);
+    void Leave(EndAction end);
+
+    bool TutorialCellTap(MapPos cell);
+
+    std::unique_ptr<RunController> _run;
+    std::unique_ptr<ScreenStage> _stage;
+    std::unique_ptr<ActionReplay> _replay;
+    Ref<BoardUI> _view;
+    Ref<CombatOfferDialog> _offer;
+    Pending _offerFor = Pending::Ended;
+    Ref<CombatOfferDialog> _removal;
+    bool _locked = false;
+    bool _resurrectionShown = false;
+};
+
+} // namespace vm::game

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/input/pointer.h"
+#include "engine/ui/builder.h"
+#include "game/ui/section_dialog.h"
+#include "rules/combat/actions/combat_action.h"
+#include "rules/combat/engine/run_records.h"
+#include "rules/model/map_progress.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class TextLabel;
+class Image;
+class PushButton;
+} // namespace vm
+
+namespace vm::game {
+
+class BoardUI;
+
+/// A card of the hand: it is dragged onto an enemy, or anywhere above the hand for a card that needs no target.
+class HandCard : public Component, public IDragHandler, public IPressHandler {
+public:
+    HandCard(BoardUI& screen, int cardIndex) : _screen(&screen), _cardIndex(cardIndex) {}
+
+    int CardIndex() const { return _cardIndex; }
+    void SetCard(int cardIndex) { _cardIndex = cardIndex; }
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+    void OnBeginDrag(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
+    void OnEndDrag(PointerEvent& event) override;
+
+private:
+    void Release(const PointerEvent& event);
+
+    Ref<BoardUI> _screen;
+    int _cardIndex = 0;
+    Vec2 _restPosition{0};
+    bool _dragging = false;
+};
+
+/// The combat screen over the board: the hero's bars, the hand, the turn buttons, the enemies' bars, the next cells
+/// while exploring, the counters, and the pause dialog inside it. It decides nothing: the mediator drives it.
+class BoardUI : public SectionDialog {
+public:
+    ui::Element Build();
+    void OnShow() override;
+
+    // What the mediator listens to.
+    std::function<void(MapPos)> CellTapped;
+    std::function<void(int card)> CardPicked;
+    /// The card, and where it was let go: an enemy's slot, Hero over the board with no enemy under it, or none back
+    /// on the hand.
+    std::function<void(int card, std::optional<CombatUnitPosition> slot)> CardReleased;
+
+    /// The next cells while exploring: the hero's own and those it can step onto.
+    void ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, const std::vector<MapPos>& forward,
+                  bool clickable);
+    void SetCombatMode(bool inCombat);
+    bool CombatMode() const { return _combatMode; }
+
+    // Enemies.
+    void AddEnemyBar(const UpdateEnemyData& enemy);
+    void RemoveEnemyBar(int unitIndex);
+    void UpdateEnemyBar(const UpdateEnemyData& enemy, int incoming);
+    Node* EnemySlot(CombatUnitPosition slot) const;
+    bool HasEnemyBar(int unitIndex) const;
+    void MarkTargets(const std::vector<int>& unitIndexes);
+
+    // The hero and the hand.
+    void UpdateHero(const UpdateHeroData& hero, int incoming);
+    void SetHand(const std::vector<SpellCardData>& cards);
+    void SetPileCounts(int deck, int discard, int exile);
+    void SetHandLocked(bool locked) { _handLocked = locked; }
+    bool IsHandLocked() const { return _handLocked; }
+    void ShowCardBlock(bool show);
+
+    // Controls.
+    /// 0 off, 1 a normal turn, 2 nothing left to do this turn.
+    void RefreshEndTurn(int mode, bool bigAllowed);
+    void RefreshUpdateCardsBt(bool forceHide);
+    void UpdateResourceLabels(std::string_view kind, int value);
+    int GoldValue() const { return _goldValue; }
+    void FloatText(Node* over, const std::string& text, Color color);
+    /// The tutorial's word for the step the player is on; empty hides it.
+    void ShowTutorialHint(const std::string& text);
+
+    Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt, DeckBt, DiscardBt,
+        ExileBt, HeroAvatarBt, AbilityBt;
+    Ref<Node> PauseDialog;
+    Ref<PushButton> PauseLeaveBt, PauseCloseBt;
+    Ref<Node> HandRow, PathPanel, ArenaPanel, HeroPanel, BottomBlock, Board;
+
+private:
+    friend class HandCard;
+    static ui::Element EnemyBarTemplate();
+    static ui::Element CellButton(int index);
+    static ui::Element CardTemplate();
+    static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
+
+    struct EnemyBar {
+        int unitIndex = -1;
+        CombatUnitPosition slot{};
+        Ref<Node> node;
+    };
+    EnemyBar* FindBar(int unitIndex);
+    const EnemyBar* FindBar(int unitIndex) const;
+    Node* SlotNode(CombatUnitPosition slot) const;
+    void Release(int cardIndex, const PointerEvent& event);
+
+    Ref<TextLabel> _goldLabel, _heroHealth, _heroShield, _heroPoints, _deckCount, _discardCount, _exileCount, _heroName,
+        _pathTitle, _incoming, _tutorialText;
+    Ref<Node> _tutorialHint;
+    Ref<Image> _heroHealthBar;
+    std::vector<Ref<Node>> _cellButtons;
+    std::vector<Ref<Node>> _slots;
+    std::vector<EnemyBar> _bars;
+    std::vector<SpellCardData> _hand;
+    int _goldValue = 0;
+    bool _combatMode = false;
+    bool _handLocked = true;
+    bool _bigEndTurn = false;
+};
+
+} // namespace vm::game

@@ -1,0 +1,157 @@
+#include "game/combat/screen/offer_dialog.h"
+
+#include "base/text.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/ui/dialogs.h"
+#include "kit/lang.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr int MaxItems = 12;
+constexpr int MaxButtons = 5;
+constexpr Vec2 ItemSize{860, 176};
+
+TextLabel* LabelIn(Node& node, std::string_view name) {
+    Node* found = node.Find(name);
+    return found ? found->Get<TextLabel>() : nullptr;
+}
+
+void SetLabel(Node& node, std::string_view name, const std::string& text) {
+    if (TextLabel* label = LabelIn(node, name)) {
+        label->SetText(text);
+        label->GetNode().SetActive(!text.empty());
+    }
+}
+
+} // namespace
+
+Element CombatOfferDialog::Build() {
+    Elements items, buttons;
+    for (int i = 0; i < MaxItems; ++i)
+        items.push_back(ItemTemplate().Name(fmt::format("Offer {}", i + 1)).Hidden());
+    for (int i = 0; i < MaxButtons; ++i)
+        buttons.push_back(ButtonTemplate().Hidden());
+    return DialogFrame("", {.close = &CloseBt, .title = &_title},
+                       {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
+                        Label(theme::Body).Name("Description").Bind(_description),
+                        Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items)).Height(880),
+                        Grid(2, {420, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
+        .Name("OfferDialog");
+}
+
+Element CombatOfferDialog::ItemTemplate() {
+    return Tappable(RowPanel(theme::Card, {Icon(132).Name("ItemIcon"),
+                                           Column({Literal("", theme::Strong).Name("ItemTitle"),
+                                                   Literal("", theme::Caption).Name("ItemText")})
+                                               .FillWidth()
+                                               .Gap(4),
+                                           Literal("", theme::Number).Name("ItemPrice")})
+                        .AlignMiddle()
+                        .Gap(theme::Gap))
+        .Size(ItemSize);
+}
+
+Element CombatOfferDialog::ButtonTemplate() {
+    return ButtonWith({Literal("", theme::ButtonText).Name("ButtonTitle").NoWrap()}, theme::Secondary)
+        .Size({420, theme::ButtonSize.y});
+}
+
+void CombatOfferDialog::Assign(const std::string& title, const std::string& description, std::vector<OfferItem> items,
+                               std::vector<OfferButton> buttons, const std::string& mark) {
+    _offer = std::move(items);
+    _extra = std::move(buttons);
+    _title->SetText(title);
+    _description->SetText(description);
+    _description->GetNode().SetActive(!description.empty());
+    _mark->GetNode().SetActive(!mark.empty());
+    if (!mark.empty())
+        _mark->SetSpriteByKey(mark);
+    for (int i = 0; i < _items->ChildCount(); ++i) {
+        Node& node = _items->Child(i);
+        if (i >= static_cast<int>(_offer.size())) {
+            node.SetActive(false);
+            continue;
+        }
+        const OfferItem& item = _offer[static_cast<std::size_t>(i)];
+        node.SetActive(true);
+        SetLabel(node, "ItemTitle", item.title);
+        SetLabel(node, "ItemText", item.text);
+        SetLabel(node, "ItemPrice", item.taken ? Lang::GetString("lb_taken") : item.price);
+        if (Node* icon = node.Find("ItemIcon")) {
+            icon->SetActive(!item.icon.empty());
+            if (!item.icon.empty())
+                icon->Get<Image>()->SetSpriteByKey(item.icon);
+        }
+        auto& button = *node.Get<PushButton>();
+        button.SetInteractable(item.enabled && !item.taken && item.choose != nullptr);
+        if (auto* frame = node.Find("ItemIcon") ? node.Find("ItemIcon")->Parent() : nullptr)
+            if (auto* image = frame->Get<Image>())
+                image->SetColor(item.taken ? theme::Locked : theme::RarityColor(item.rarity));
+        button.Clicked.Clear();
+        button.Clicked.Add(this, [this, i] {
+            if (_locked || i >= static_cast<int>(_offer.size()) || !_offer[static_cast<std::size_t>(i)].choose)
+                return;
+            // The handler may refill or close this dialog: keep it alive through the call.
+            const std::function<void()> choose = _offer[static_cast<std::size_t>(i)].choose;
+            choose();
+        });
+    }
+    for (int i = 0; i < _buttons->ChildCount(); ++i) {
+        Node& node = _buttons->Child(i);
+        if (i >= static_cast<int>(_extra.size())) {
+            node.SetActive(false);
+            continue;
+        }
+        const OfferButton& extra = _extra[static_cast<std::size_t>(i)];
+        node.SetActive(true);
+        node.SetName(extra.name);
+        const std::string title = Lang::GetString(extra.key);
+        SetLabel(node, "ButtonTitle", extra.price.empty() ? title : title + "  " + extra.price);
+        auto& button = *node.Get<PushButton>();
+        button.SetInteractable(extra.enabled);
+        button.Clicked.Clear();
+        button.Clicked.Add(this, [this, i] {
+            if (_locked || i >= static_cast<int>(_extra.size()) || !_extra[static_cast<std::size_t>(i)].press)
+                return;
+            const std::function<void()> press = _extra[static_cast<std::size_t>(i)].press;
+            press();
+        });
+    }
+}
+
+void CombatOfferDialog::Close() {
+    if (_locked)
+        return;
+    if (CloseRequested) {
+        // The answer decides whether the dialog goes; it closes it itself.
+        const std::function<void()> requested = CloseRequested;
+        requested();
+        return;
+    }
+    BaseDialog::Close();
+}
+
+void CombatOfferDialog::Finish() {
+    CloseRequested = nullptr;
+    _locked = false;
+    WeakClose();
+}
+
+CombatOfferDialog& OpenOfferDialog(std::uint32_t id, bool closable) {
+    static const Prefab prefab("CombatOfferDialog",
+                               [](Node& node) { View<CombatOfferDialog>().blueprint.BuildInto(node); });
+    auto* dialog = Dialogs::ShowDialog<CombatOfferDialog>(prefab);
+    Require(dialog, "The offer dialog");
+    dialog->Id = id;
+    if (!closable && dialog->CloseBt)
+        dialog->CloseBt->GetNode().SetActive(false);
+    return *dialog;
+}
+
+} // namespace vm::game

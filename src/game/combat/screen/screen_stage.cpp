@@ -1,0 +1,251 @@
+#include "game/combat/screen/screen_stage.h"
+
+#include "base/log.h"
+#include "base/text.h"
+#include "game/ui/ui_factory.h"
+#include "kit/lang.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/conf.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+constexpr double StepSeconds = 0.3;
+constexpr double HitSeconds = 0.35;
+constexpr double LootStagger = 0.25;
+
+Color HitColor(VOSpellHitType type) {
+    try {
+        return UIFactory::GetTextColorByHitType(static_cast<int>(type));
+    } catch (const std::exception&) {
+        return UIFactory::WhiteTextColor;
+    }
+}
+
+} // namespace
+
+Node* ScreenStage::UnitNode(int unitIndex) const {
+    const CombatEnv& env = _run->Env();
+    if (env.PlayerHero() && env.PlayerHero()->UnitIndex() == unitIndex)
+        return _screen->HeroPanel.Get();
+    for (const auto& enemy : env.Enemies())
+        if (enemy && enemy->UnitIndex() == unitIndex)
+            return _screen->EnemySlot(enemy->UnitPosition());
+    return nullptr;
+}
+
+void ScreenStage::ShowPileCounts() {
+    const CombatEnv& env = _run->Env();
+    _screen->SetPileCounts(static_cast<int>(env.PlayerDeck().size()), static_cast<int>(env.PlayerDiscard().size()),
+                           static_cast<int>(env.PlayerExile().size()));
+}
+
+void ScreenStage::SyncHand() {
+    const CombatEnv& env = _run->Env();
+    std::vector<PlayerSpell> held;
+    for (const SpellCardData& card : _hand)
+        for (const PlayerSpell& inHand : env.PlayerHand())
+            if (inHand.SpellIndex() == card.PlayerSpellIndex)
+                held.push_back(inHand);
+    _hand = _run->CreateSpellCardData(held);
+    _screen->SetHand(_hand);
+    ShowPileCounts();
+}
+
+void ScreenStage::ShowFightNow() {
+    const CombatEnv& env = _run->Env();
+    _screen->SetCombatMode(true);
+    for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
+        _screen->AddEnemyBar(enemy);
+    _hand = _run->CreateSpellCardData(env.PlayerHand());
+    _screen->SetHand(_hand);
+    _screen->ShowCardBlock(true);
+    ShowPileCounts();
+}
+
+Task<> ScreenStage::MoveHero(MapPos) {
+    co_await Delay(Conf::GameplayConfig.PlayerMoveDuration);
+    if (BoardChanged)
+        BoardChanged();
+}
+
+Task<> ScreenStage::ActivateCell(MapPos) {
+    co_await Delay(StepSeconds);
+    if (BoardChanged)
+        BoardChanged();
+}
+
+void ScreenStage::CompleteCell(MapPos) {
+    if (BoardChanged)
+        BoardChanged();
+}
+
+Task<> ScreenStage::RevealCell(VOBoardCell cell) {
+    FloatText(CombatActionMessage::NoUnit, Lang::GetString("cell_" + VOBoardCell::ConvertCellType(cell.Type)),
+              VOSpellHitType::None);
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::EnterCombat(bool isNow) {
+    _screen->SetCombatMode(true);
+    if (!isNow)
+        co_await Delay(0.75);
+}
+
+Task<> ScreenStage::ExitCombat() {
+    _hand.clear();
+    _screen->SetHand(_hand);
+    _screen->SetCombatMode(false);
+    if (BoardChanged)
+        BoardChanged();
+    co_await Delay(0.75);
+}
+
+Task<> ScreenStage::SpawnEnemy(UpdateEnemyData enemy, bool isNow) {
+    _screen->AddEnemyBar(enemy);
+    if (!isNow)
+        co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::RetireEnemy(int unitIndex) {
+    // A summon that died in the input that made it never had a bar.
+    _screen->RemoveEnemyBar(unitIndex);
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::PlayCast(UnitAction action) {
+    for (UnitActionAttackData& hit : action.actionAttackData) {
+        for (const auto& [unit, records] : hit.Data)
+            for (const UnitActionRecord& record : records)
+                FloatText(unit == UnitActionAttackData::NoUnit ? record.UnitId : unit, record.Message, record.Type);
+        if (hit.interfaceData)
+            for (const UpdateEnemyData& enemy : *hit.interfaceData)
+                _screen->UpdateEnemyBar(enemy, 0);
+        co_await Delay(HitSeconds);
+    }
+    for (const UnitActionEffectData& effects : action.actionEffectData)
+        for (const auto& [unit, records] : effects.EffectsData)
+            for (const EffectRecord& record : records)
+                for (const std::string& message : record.Messages)
+                    FloatText(unit, message, VOSpellHitType::None);
+}
+
+Task<> ScreenStage::PlayUnitClip(int, std::string) {
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::PlayEffect(int, std::string vfx) {
+    if (!vfx.empty())
+        co_await Delay(StepSeconds);
+}
+
+void ScreenStage::FloatText(int unitIndex, std::string text, VOSpellHitType type) {
+    if (text.empty() || !_screen)
+        return;
+    // A text for a fighter who is gone floats over the board rather than ending the replay.
+    _screen->FloatText(UnitNode(unitIndex), text, HitColor(type));
+}
+
+Task<> ScreenStage::ShowPiles(bool) {
+    ShowPileCounts();
+    co_return;
+}
+
+Task<> ScreenStage::FillHand(std::vector<SpellCardData> cards, bool, bool isNow) {
+    for (SpellCardData& card : cards)
+        if (std::ranges::none_of(
+                _hand, [&](const SpellCardData& held) { return held.PlayerSpellIndex == card.PlayerSpellIndex; }))
+            _hand.push_back(std::move(card));
+    SyncHand();
+    if (!isNow)
+        co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::DiscardHand(std::vector<int> cardIndexes) {
+    std::erase_if(_hand, [&](const SpellCardData& card) {
+        return std::ranges::find(cardIndexes, card.PlayerSpellIndex) != cardIndexes.end();
+    });
+    SyncHand();
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::CardPlayed(int, VOSpellReusable) {
+    SyncHand();
+    co_return;
+}
+
+Task<> ScreenStage::ShuffleDeck() {
+    ShowPileCounts();
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::CardsToDeck(std::vector<SpellCardData> cards, bool) {
+    for (const SpellCardData& card : cards)
+        if (card.SpellData)
+            FloatText(CombatActionMessage::NoUnit, "+ " + Lang::GetString(card.SpellData->Kind), VOSpellHitType::None);
+    ShowPileCounts();
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::BurnCard(SpellCardData card) {
+    if (card.SpellData)
+        FloatText(CombatActionMessage::NoUnit, "- " + Lang::GetString(card.SpellData->Kind), VOSpellHitType::None);
+    ShowPileCounts();
+    co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::UpgradeCard(SpellCardData, SpellCardData after, bool) {
+    if (after.SpellData)
+        FloatText(CombatActionMessage::NoUnit,
+                  Lang::getReplaceString("lb_card_upgraded", "__VALUE__", Lang::GetString(after.SpellData->Kind)),
+                  VOSpellHitType::None);
+    co_await Delay(StepSeconds);
+}
+
+void ScreenStage::ShowCardBlock(bool show) {
+    _screen->ShowCardBlock(show);
+}
+
+void ScreenStage::SetGold(int gold) {
+    _screen->UpdateResourceLabels(VOCost::Gold, gold);
+}
+
+void ScreenStage::AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) {
+    for (const UpdateEnemyData& enemy : enemies)
+        _screen->AddEnemyBar(enemy);
+}
+
+void ScreenStage::RemoveEnemyBar(int unitIndex) {
+    _screen->RemoveEnemyBar(unitIndex);
+}
+
+Task<> ScreenStage::FlyLoot(std::vector<VOCost> rewards, MapPos) {
+    for (const VOCost& reward : rewards) {
+        if (reward.Kind == VOCost::Exp || reward.Kind == "mdust" || reward.Kind == "crystal")
+            continue;
+        if (reward.Kind == VOCost::Gold)
+            _screen->UpdateResourceLabels(VOCost::Gold, _screen->GoldValue() + reward.Count());
+        else
+            FloatText(CombatActionMessage::NoUnit,
+                      fmt::format("+{} {}", reward.Count(), Lang::GetString("cost_" + reward.Kind)),
+                      VOSpellHitType::None);
+        co_await Delay(LootStagger);
+    }
+}
+
+void ScreenStage::UpdateInterface(const UpdateInterfaceData& snapshot) {
+    _screen->UpdateHero(snapshot.UpdateHero, snapshot.UpdateIncomingHealthDeltaData.Of(snapshot.UpdateHero.UnitIndex));
+    for (const UpdateEnemyData& enemy : snapshot.UpdateEnemy)
+        _screen->UpdateEnemyBar(enemy, snapshot.UpdateIncomingHealthDeltaData.Of(enemy.UnitIndex));
+    SyncHand();
+}
+
+Task<> ScreenStage::ShowEnd(EndAction end) {
+    if (EndShown)
+        co_await EndShown(std::move(end));
+}
+
+} // namespace vm::game

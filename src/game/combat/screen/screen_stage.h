@@ -1,0 +1,68 @@
+#pragma once
+
+#include "game/combat/playback/combat_stage.h"
+#include "game/combat/screen/board_ui.h"
+
+#include <functional>
+
+namespace vm {
+class RunController;
+}
+
+namespace vm::game {
+
+/// The replay's stage on the combat screen: it keeps the hand as the replay has dealt it so far and paces each move,
+/// so that what is shown follows the actions rather than the rules' final state.
+class ScreenStage final : public CombatStage, public Object {
+public:
+    ScreenStage(BoardUI& screen, const RunController& run) : _screen(&screen), _run(&run) {}
+
+    /// Called when the hero has moved or the board changed, to show the cells ahead again.
+    std::function<void()> BoardChanged;
+    /// Called with the result; the task ends when the player has left it.
+    std::function<Task<>(EndAction)> EndShown;
+
+    /// Shows a fight in progress at once, as it was saved.
+    void ShowFightNow();
+    const std::vector<SpellCardData>& Hand() const { return _hand; }
+
+    Task<> MoveHero(MapPos to) override;
+    Task<> ActivateCell(MapPos at) override;
+    void CompleteCell(MapPos at) override;
+    Task<> RevealCell(VOBoardCell cell) override;
+    Task<> EnterCombat(bool isNow) override;
+    Task<> ExitCombat() override;
+    Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow) override;
+    Task<> RetireEnemy(int unitIndex) override;
+    Task<> PlayCast(UnitAction action) override;
+    Task<> PlayUnitClip(int unitIndex, std::string clip) override;
+    Task<> PlayEffect(int unitIndex, std::string vfx) override;
+    void FloatText(int unitIndex, std::string text, VOSpellHitType type) override;
+    Task<> ShowPiles(bool isNow) override;
+    Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) override;
+    Task<> DiscardHand(std::vector<int> cardIndexes) override;
+    Task<> CardPlayed(int cardIndex, VOSpellReusable reusable) override;
+    Task<> ShuffleDeck() override;
+    Task<> CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) override;
+    Task<> BurnCard(SpellCardData card) override;
+    Task<> UpgradeCard(SpellCardData before, SpellCardData after, bool inDialog) override;
+    void ShowCardBlock(bool show) override;
+    void SetGold(int gold) override;
+    void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) override;
+    void RemoveEnemyBar(int unitIndex) override;
+    Task<> FlyLoot(std::vector<VOCost> rewards, MapPos from) override;
+    void UpdateInterface(const UpdateInterfaceData& snapshot) override;
+    Task<> ShowEnd(EndAction end) override;
+
+private:
+    Node* UnitNode(int unitIndex) const;
+    /// Drops the cards that have left the rules' hand, and shows the rest with their castability of now.
+    void SyncHand();
+    void ShowPileCounts();
+
+    Ref<BoardUI> _screen;
+    const RunController* _run;
+    std::vector<SpellCardData> _hand;
+};
+
+} // namespace vm::game
