@@ -95,6 +95,7 @@ private:
     bool IsSeasonOver() const;
     /// While the tutorial asks for a cell's hint to be held, only the card level-up cell can be entered.
     bool IsMoveHeldByTutorial(MapPos cell) const;
+    bool IsEndTurnHeldByTutorial() const;
     /// The tutorial's steps and statistics that a tap on a cell of a regular map completes or starts.
     void OnCellTapped(MapPos cell);
     void RequestSaveBeforeReplay() const;

@@ -140,7 +140,8 @@ std::vector<RunInput> RunController::LegalInputs() const {
             inputs.push_back(input::UseAbility{});
         if (!_env.PlayerHand().empty() && !anyCastable)
             inputs.push_back(input::UpdateCards{});
-        inputs.push_back(input::EndTurn{});
+        if (!IsEndTurnHeldByTutorial())
+            inputs.push_back(input::EndTurn{});
         break;
     }
     case Pending::Move:
@@ -155,6 +156,18 @@ std::vector<RunInput> RunController::LegalInputs() const {
 bool RunController::IsTurnOrderHintShown() const {
     return GameRules::IsTutorial() && _env.InCombat() && _env.TurnCounter() == 1 &&
            _env.IsTutorialFlagActiveAndCellOk(TutorialFlag::TurnOrderHint);
+}
+
+bool RunController::IsEndTurnHeldByTutorial() const {
+    // The first turn asks for a card first, and then for every point to be spent before the turn ends.
+    switch (GameRules::ActiveTutorial()) {
+    case TutorialFlag::PlayFirstCard:
+        return _env.TurnCounter() == 1 && _env.PlayerHero()->CurrentActionPoints() == 3;
+    case TutorialFlag::ClickFirstEndTurnBt:
+        return !_env.IsPlayerNoActions();
+    default:
+        return false;
+    }
 }
 
 bool RunController::IsMoveHeldByTutorial(MapPos cell) const {
@@ -319,7 +332,8 @@ void RunController::Perform(Pending pending, const input::Choose& in) {
 void RunController::Perform(Pending, const input::UpgradeCard& in) {
     const auto card =
         std::ranges::find_if(_env.PlayerDeck(), [&](const PlayerSpell& held) { return held.SpellIndex() == in.card; });
-    const PlayerSpell& upgraded = card != _env.PlayerDeck().end() ? *card : [&]() -> const PlayerSpell& {
+    // A copy: the level-up list is made afresh for each call.
+    const PlayerSpell upgraded = card != _env.PlayerDeck().end() ? *card : [&] {
         for (const PlayerSpell& listed : _env.GetCardLevelUpList())
             if (listed.SpellIndex() == in.card)
                 return listed;
