@@ -147,8 +147,12 @@ void CombatEnv::CompleteCombatMode() {
                 _user.TrySendStatisticsStageFlag(stage.Stage, true);
     if (CheckVictoryCondition(justCompleted))
         return;
-    if (CheckTutorialPosition(TutorialFlag::ClickFirstCardHex, position.X, position.Y))
+    if (CheckTutorialPosition(TutorialFlag::ClickFirstCardHex, position.X, position.Y)) {
+        // A first fight won before its turn was ended leaves nothing for the end-turn step to show.
+        if (GameRules::ActiveTutorial() == TutorialFlag::ClickFirstEndTurnBt)
+            GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstEndTurnBt);
         GameRules::SetActiveTutorial(TutorialFlag::ClickFirstCardHex);
+    }
     CheckMasteryLevelUp();
     if (m_Masteries) {
         AddAction(PlayerMasteryAction{});
