@@ -90,6 +90,11 @@ BotRunOutcome RunBot::Play(RunController& run) {
             outcome.IsStalled = true;
             break;
         }
+        // A rating fight whose season has closed can only be left.
+        if (run.IsRatingTimeOver()) {
+            run.Exit();
+            break;
+        }
         std::vector<RunInput> inputs = run.LegalInputs();
         if (inputs.empty())
             Fail("No legal input while {} is pending", EnumName(run.GetPending()));
