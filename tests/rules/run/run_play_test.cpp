@@ -9,6 +9,7 @@
 #include "rules/game_session.h"
 #include "rules/model/map_progress.h"
 #include "rules/model/user_env.h"
+#include "rules/run/shipped_run.h"
 #include "rules/util/utils.h"
 #include "support/base/sandbox.h"
 #include "support/rules/player_fixture.h"
@@ -24,32 +25,8 @@ namespace {
 std::string Describe(const CombatEnv& env);
 
 /// The shipped tables and a fresh player past the tutorial, as the simulator plays them.
-class RunPlayTest : public testing::Test {
+class RunPlayTest : public ShippedRunTest {
 protected:
-    RunPlayTest() { Boot(); }
-    ~RunPlayTest() override {
-        reports = {};
-        session.reset();
-        Conf::Reset();
-    }
-
-    /// A new launch, so that nothing of an earlier run is remembered.
-    void Boot() {
-        reports = {};
-        session.reset();
-        Conf::Reset();
-        Launch(session, std::make_shared<kit::MemoryFilesystem>());
-        for (int bit = 1; bit < 63; ++bit)
-            GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
-        GameRules::SetActiveTutorial(TutorialFlag::None);
-        GameRules::DisableTutorial();
-        reports = Quorvane::ErrorReported().Subscribe([this](const kit::ErrorReport& report) {
-            errors.push_back(report.group + " " + report.condition + " " + report.exception);
-        });
-    }
-
-    CombatEnv& Env() { return GameRules::CombatEnv(); }
-
     BotRunOutcome PlayOne(int mapId, const std::string& hero, std::uint64_t seed,
                           std::function<void(RunController&)> afterInput = {},
                           CombatDifficulty difficulty = CombatDifficulty::Normal) {
@@ -69,11 +46,6 @@ protected:
         run.Close();
         return outcome;
     }
-
-    Sandbox sandbox;
-    std::optional<GameSession> session;
-    Connection reports;
-    std::vector<std::string> errors;
 };
 
 std::string Describe(const CombatEnv& env) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kit/quorvane.h"
+#include "kit/storage/filesystem.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/config/conf.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "support/base/sandbox.h"
+#include "support/rules/player_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+
+/// A launch over the shipped tables and an empty save, with the error reports collected.
+class ShippedRunTest : public testing::Test {
+protected:
+    ShippedRunTest() { Boot(); }
+    ~ShippedRunTest() override {
+        reports = {};
+        session.reset();
+        Conf::Reset();
+    }
+
+    /// A new launch, so that nothing of an earlier run is remembered. A new player is past the tutorial unless asked.
+    void Boot(bool pastTutorial = true) {
+        reports = {};
+        session.reset();
+        Conf::Reset();
+        Launch(session, std::make_shared<kit::MemoryFilesystem>());
+        if (pastTutorial) {
+            for (int bit = 1; bit < 63; ++bit)
+                GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
+            GameRules::SetActiveTutorial(TutorialFlag::None);
+            GameRules::DisableTutorial();
+        }
+        reports = Quorvane::ErrorReported().Subscribe([this](const kit::ErrorReport& report) {
+            errors.push_back(report.group + " " + report.condition + " " + report.exception);
+        });
+    }
+
+    CombatEnv& Env() { return GameRules::CombatEnv(); }
+
+    Sandbox sandbox;
+    std::optional<GameSession> session;
+    Connection reports;
+    std::vector<std::string> errors;
+};
+
+} // namespace vm::test
