@@ -1,0 +1,824 @@
+#include "game/combat/cards/board_spells_panel.h"
+
+#include "base/log.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/combat/cards/upgrade_card_panel.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/sound_manager.h"
+#include "rules/config/conf.h"
+
+#include <cmath>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+const GameplayConfig& Timing() {
+    return Conf::GameplayConfig;
+}
+
+Element CardBack() {
+    return BoxPanel(theme::GoldCard, {Icon(theme::art::Star, 44).Tint(theme::Gold)})
+        .Size(BoardSpellsPanel::DeckCardSize)
+        .PassThrough();
+}
+
+Element PileBlock(const char* name, const char* icon, Ref<PushButton>& button, Ref<TextLabel>& counter) {
+    return Tappable(BoxPanel(theme::Well, {Icon(icon, 56).At(anchor::Top, 0, -12),
+                                           Literal("0", theme::Number).Bind(counter).At(anchor::Bottom, 0, 6)}))
+        .Size(BoardSpellsPanel::PileSize)
+        .Name(name)
+        .Bind(button);
+}
+
+/// A round of half an integer goes to the even neighbour.
+float RoundHalfEven(float value) {
+    return std::nearbyint(value);
+}
+
+void PlaySound(std::string_view event) {
+    SoundManager::PlayOneShot(event);
+}
+
+} // namespace
+
+Element BoardSpellsPanel::Build() {
+    Element piles =
+        Row({Box({}).Size(PileSize).Name("DeckPile").Bind(m_DeckContainer),
+             PileBlock("DiscardPile", "UI/Combat/status/status_atlas.spriteatlas[resources]", DiscardButton,
+                       _DiscardTMP)
+                 .Bind(m_DiscardBlock),
+             PileBlock("ExilePile", "UI/Combat/status/status_atlas.spriteatlas[spoilage]", ExileButton, _ExileTMP)
+                 .Bind(_ExileBlock),
+             Spacer(), Row({}).Gap(theme::GapSmall).AlignMiddle().Name("Controls").Bind(ControlsSlot)})
+            .Gap(theme::GapSmall)
+            .AlignMiddle()
+            .Pad(Insets::Sides(theme::Gap, 0))
+            .Height(PileSize.y);
+    Element deckCount = Literal("0", theme::Number).Name("DeckCount").Bind(_DeckTMP);
+    Element hand = Box({Solid(Color::Rgb(0x4FB2FF, 0.18f))
+                            .Stretch(-8)
+                            .Name("HandFrozen")
+                            .Bind(m_HandFreezeBackground)
+                            .Hidden()
+                            .PassThrough()})
+                       .FillWidth()
+                       .Height(HandHeight)
+                       .Name("Hand")
+                       .Bind(m_SpellCardContainer);
+    return Column({std::move(piles), std::move(hand)})
+        .Gap(theme::GapSmall)
+        .FillWidth()
+        .Add({Box({std::move(deckCount)})
+                  .Size(PileSize.x, 40)
+                  .At(anchor::TopLeft, theme::Gap, -PileSize.y + 6)
+                  .PassThrough()})
+        .Name("BoardSpellsPanel");
+}
+
+void BoardSpellsPanel::OnCreated() {
+    DeckButton = m_DeckContainer->Get<PushButton>();
+    if (!DeckButton) {
+        // The deck pile is pressed like the other two, though its backs come and go.
+        m_DeckContainer->Add<HitArea>();
+        DeckButton = &m_DeckContainer->Add<PushButton>();
+    }
+    m_DragArea = GetNode().GetInParents<Canvas>() ? &GetNode().GetInParents<Canvas>()->GetNode() : &GetNode();
+    m_DragableSpellCard = View<SpellCard>().Name("DragCard").Instantiate(GetNode()).GetNode().Get<SpellCard>();
+    m_DragableSpellCard->GetNode().SetActive(false);
+    m_DragableSpellCard->GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
+}
+
+void BoardSpellsPanel::SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points) {
+    m_TargetingArea = area;
+    _points = std::move(points);
+}
+
+void BoardSpellsPanel::SetDragArea(const NodeRef& area) {
+    m_DragArea = area;
+}
+
+void BoardSpellsPanel::Assign() {
+    controlsLocked = false;
+    dragActive = false;
+    playsAnimation = false;
+    spellTargetData.reset();
+    selectedSpellCard = nullptr;
+    currentPointDownIndex = -1;
+    currentDragIndex = -1;
+}
+
+// The hand's layout.
+
+std::vector<Vec2> BoardSpellsPanel::GetCardPositions(int count, Vec2 container, float cardWidth) {
+    std::vector<Vec2> positions;
+    const float y = RoundHalfEven(container.y / 2);
+    if (count <= 0)
+        return positions;
+    if (count == 1)
+        return {{0, y}};
+    const auto n = static_cast<float>(count);
+    const float width = std::min(container.x, cardWidth * n + CardGap * (n - 1));
+    for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / (n - 1);
+        positions.emplace_back(std::lerp(cardWidth / 2 - width / 2, width / 2 - cardWidth / 2, t), y);
+    }
+    return positions;
+}
+
+std::vector<Vec2> BoardSpellsPanel::Positions(int count) const {
+    return GetCardPositions(count, m_SpellCardContainer->Size(), SpellCardBase::Size.x);
+}
+
+float BoardSpellsPanel::UpdateHandPositions(const Sequence& sequence, float start, const std::vector<Vec2>& positions) {
+    const float duration = Timing().UpdateHandPositionsDuration;
+    for (std::size_t i = 0; i < activeSpellCardsList.size() && i < positions.size(); ++i)
+        sequence.Insert(start, Tweens::AnchoredMove(activeSpellCardsList[i].Get(), positions[i], duration));
+    return start + duration;
+}
+
+// Hand card views.
+
+SpellCard& BoardSpellsPanel::GetNewCard(const SpellCardData& data) {
+    SpellCard* card = nullptr;
+    if (!cacheSpellCardsList.empty()) {
+        card = cacheSpellCardsList.front().Get();
+        cacheSpellCardsList.erase(cacheSpellCardsList.begin());
+    } else {
+        Node& node = View<SpellCard>().Instantiate(*m_SpellCardContainer).GetNode();
+        node.SetAnchors({0.5f, 0}, {0.5f, 0});
+        card = node.Get<SpellCard>();
+        card->OnDragEvent.Add(this,
+                              [this](SpellCard& c, DragEventVariant v, PointerEvent& e) { OnDragEvent(c, v, e); });
+        card->OnPointDownEvent.Add(this, [this](SpellCard& c) { OnPointDown(c); });
+        card->OnPointUpEvent.Add(this, [this](SpellCard& c) { OnPointUp(c); });
+    }
+    Node& node = card->GetNode();
+    node.SetName(fmt::format("Card {}", data.PlayerSpellIndex));
+    node.SetLocalScale(1);
+    node.SetLocalEuler(Vec3(0));
+    node.SetActive(true);
+    card->Source().Assign(data, true, false);
+    return *card;
+}
+
+void BoardSpellsPanel::PoolCard(SpellCard& card) {
+    card.GetNode().SetActive(false);
+    std::erase_if(activeSpellCardsList, [&](const Ref<SpellCard>& held) { return held.Get() == &card; });
+    cacheSpellCardsList.emplace_back(&card);
+}
+
+int BoardSpellsPanel::IndexOf(int playerSpellIndex) const {
+    for (std::size_t i = 0; i < activeSpellCardsList.size(); ++i)
+        if (const auto& data = activeSpellCardsList[i]->Source().Data();
+            data && data->PlayerSpellIndex == playerSpellIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The deck pile.
+
+Vec2 BoardSpellsPanel::LastDeckCardPosition() const {
+    const int drawn = DrawnDeckCards();
+    if (drawn == 0)
+        return Vec2(0);
+    return {0, -10.0f * static_cast<float>(std::min(5, drawn - 1))};
+}
+
+Node& BoardSpellsPanel::CreateDeckCard() {
+    Node* back = nullptr;
+    if (!cacheDeckCardsList.empty()) {
+        back = cacheDeckCardsList.front().Get();
+        cacheDeckCardsList.erase(cacheDeckCardsList.begin());
+        back->SetAsLastSibling();
+        back->SetAnchoredPosition(Vec2(0));
+        back->SetLocalEuler(Vec3(0));
+        back->SetLocalScale(1);
+    } else {
+        back = &CardBack().Instantiate(*m_DeckContainer);
+    }
+    back->SetActive(true);
+    activeDeckCardsList.emplace_back(back);
+    SyncDeckHeight();
+    return *back;
+}
+
+void BoardSpellsPanel::RemoveDeckCard() {
+    if (activeDeckCardsList.empty()) {
+        Log::Warning("Rem..: stop, empty active..List");
+        return;
+    }
+    Ref<Node> back = activeDeckCardsList.back();
+    activeDeckCardsList.pop_back();
+    if (back) {
+        back->SetActive(false);
+        cacheDeckCardsList.push_back(back);
+    }
+    SyncDeckHeight();
+}
+
+void BoardSpellsPanel::AddDeckCardWithLimits() {
+    ++deckSize;
+    if (deckSize <= MAX_DECK_VISUAL_SIZE) {
+        const Vec2 top = LastDeckCardPosition();
+        CreateDeckCard().SetAnchoredPosition(top);
+    }
+    SetCounter(*_DeckTMP, deckSize);
+}
+
+void BoardSpellsPanel::RemoveDeckCardWithLimits() {
+    if (deckSize <= MAX_DECK_VISUAL_SIZE)
+        RemoveDeckCard();
+    --deckSize;
+    SetCounter(*_DeckTMP, deckSize);
+}
+
+void BoardSpellsPanel::RemoveExceedDeckCards() {
+    while (DrawnDeckCards() > MAX_DECK_VISUAL_SIZE)
+        RemoveDeckCard();
+}
+
+void BoardSpellsPanel::SyncDeckHeight() {
+    // The first backs rest in the pile's frame; more of them raise it a little.
+    for (std::size_t i = 0; i < activeDeckCardsList.size(); ++i)
+        if (activeDeckCardsList[i])
+            activeDeckCardsList[i]->SetAsLastSibling();
+    if (!_deckDefaultY)
+        _deckDefaultY = 0;
+}
+
+Vec3 BoardSpellsPanel::DeckTopWorld() const {
+    return m_DeckContainer->TransformPoint(Vec3(LastDeckCardPosition(), 0));
+}
+
+Vec3 BoardSpellsPanel::CenterWorld() const {
+    const Node& area = m_TargetingArea ? *m_TargetingArea : *m_DragArea;
+    return Vec3(area.WorldRect().Center(), 0);
+}
+
+void BoardSpellsPanel::SetCounter(TextLabel& label, int value) {
+    label.SetText(std::to_string(value));
+}
+
+void BoardSpellsPanel::CheckLock() const {
+    if (playsAnimation)
+        throw std::logic_error("Locked in animation");
+}
+
+Task<> BoardSpellsPanel::Play(Sequence sequence) {
+    sequence.Play();
+    co_await sequence;
+}
+
+Task<> BoardSpellsPanel::InitDeck(bool isNow, int deckCount, int discardCount, int exileCount) {
+    if (deckSize != 0)
+        throw std::logic_error("Deck already exists");
+    CheckLock();
+    discardSize = discardCount;
+    exileSize = exileCount;
+    SetCounter(*_DiscardTMP, discardSize);
+    SetCounter(*_ExileTMP, exileSize);
+    deckSize += deckCount;
+    SetCounter(*_DeckTMP, deckSize);
+    if (isNow) {
+        for (int k = 0; k < deckCount && DrawnDeckCards() < MAX_DECK_VISUAL_SIZE; ++k) {
+            const Vec2 top = LastDeckCardPosition();
+            CreateDeckCard().SetAnchoredPosition(top);
+        }
+        return {};
+    }
+    playsAnimation = true;
+    const Sequence sequence = Tweens::NewSequence();
+    const float delay = Timing().InitDeckCardMoveDelay, duration = Timing().InitDeckCardMoveDuration;
+    for (int k = 0; k < deckCount; ++k) {
+        const Vec2 top = LastDeckCardPosition();
+        Node& back = CreateDeckCard();
+        back.SetPosition(CenterWorld());
+        back.SetLocalEuler({0, 0, 90});
+        back.SetLocalScale(2);
+        const float at = static_cast<float>(k) * delay;
+        sequence.Insert(at, Tweens::LocalRotate(back, Vec3(0), duration));
+        sequence.Insert(at, Tweens::AnchoredMove(back, top, duration));
+        sequence.Insert(at, Tweens::Scale(back, 1, duration));
+    }
+    sequence.InsertCallback(static_cast<float>(deckCount) * delay + duration, [this] {
+        playsAnimation = false;
+        RemoveExceedDeckCards();
+    });
+    return Play(sequence);
+}
+
+float BoardSpellsPanel::DiscardCardAnimation(const Sequence& sequence, float start, SpellCard& card, bool exile) {
+    const float duration = Timing().HandToDiscardMoveDuration;
+    Node& target = exile ? *_ExileBlock : *m_DiscardBlock;
+    const Vec2 scale = PileSize / SpellCardBase::Size + Vec2(0.1f);
+    sequence.Insert(start, Tweens::Move(card.GetNode(), Vec3(target.WorldRect().Center(), 0), duration));
+    sequence.Insert(start, Tweens::Scale(card.GetNode(), Vec3(scale, 1), duration));
+    const int value = exile ? exileSize : discardSize;
+    sequence.InsertCallback(start + duration, [this, ref = Ref<SpellCard>(&card), value, exile] {
+        if (ref) {
+            ref->GetNode().SetActive(false);
+            ref->Source().Clear();
+        }
+        SetCounter(exile ? *_ExileTMP : *_DiscardTMP, value);
+    });
+    return start + duration;
+}
+
+Task<> BoardSpellsPanel::HandToDiscard(std::optional<std::vector<int>> indexes) {
+    CheckLock();
+    if (activeSpellCardsList.empty())
+        return {};
+    playsAnimation = true;
+    std::vector<Ref<SpellCard>> taken;
+    for (const Ref<SpellCard>& card : activeSpellCardsList)
+        if (!indexes || Contains(*indexes, card->Source().Data() ? card->Source().Data()->PlayerSpellIndex : -1))
+            taken.push_back(card);
+    const Sequence sequence = Tweens::NewSequence();
+    float end = 0;
+    const float delay = Timing().HandToDiscardMoveDelay;
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        SpellCard& card = *taken[k];
+        std::erase_if(activeSpellCardsList, [&](const Ref<SpellCard>& held) { return held.Get() == &card; });
+        cacheSpellCardsList.emplace_back(&card);
+        ++discardSize;
+        end = DiscardCardAnimation(sequence, static_cast<float>(k) * delay, card, false);
+    }
+    if (indexes)
+        UpdateHandPositions(sequence, end, Positions(static_cast<int>(activeSpellCardsList.size())));
+    sequence.InsertCallback(end, [this] { playsAnimation = false; });
+    return Play(sequence);
+}
+
+Task<> BoardSpellsPanel::PileToDeck(bool exile) {
+    int& counter = exile ? exileSize : discardSize;
+    if (counter == 0)
+        return {};
+    CheckLock();
+    const int count = counter;
+    counter = 0;
+    SetCounter(exile ? *_ExileTMP : *_DiscardTMP, 0);
+    playsAnimation = true;
+    const Vec3 start(exile ? _ExileBlock->WorldRect().Center() : m_DiscardBlock->WorldRect().Center(), 0);
+    const Sequence sequence = Tweens::NewSequence();
+    const float delay = Timing().DiscardToDeckMoveDelay, duration = Timing().DiscardToDeckMoveDuration;
+    for (int i = 0; i < count; ++i) {
+        Node& back = CreateDeckCard();
+        const Vec2 top = LastDeckCardPosition();
+        back.SetPosition(start);
+        back.SetLocalScale(Vec3(PileSize.x / DeckCardSize.x, 0.2f, 1));
+        const float at = static_cast<float>(i) * delay;
+        sequence.Insert(at, Tweens::AnchoredMove(back, top, duration));
+        sequence.Insert(at, Tweens::LocalRotate(back, Vec3(0), duration));
+        sequence.Insert(at, Tweens::Scale(back, 1, duration));
+        ++deckSize;
+    }
+    SetCounter(*_DeckTMP, deckSize);
+    sequence.InsertCallback(static_cast<float>(count - 1) * delay + duration, [this] {
+        RemoveExceedDeckCards();
+        playsAnimation = false;
+    });
+    return Play(sequence);
+}
+
+Task<> BoardSpellsPanel::DiscardToDeck() {
+    return PileToDeck(false);
+}
+
+Task<> BoardSpellsPanel::ExileToDeck() {
+    return PileToDeck(true);
+}
+
+Task<> BoardSpellsPanel::HandToDeck() {
+    CheckLock();
+    if (activeSpellCardsList.empty())
+        return {};
+    playsAnimation = true;
+    const Sequence sequence = Tweens::NewSequence();
+    const float delay = Timing().HandToDeckMoveDelay, duration = Timing().HandToDeckMoveDuration;
+    const std::vector<Ref<SpellCard>> hand = activeSpellCardsList;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        Node& card = hand[i]->GetNode();
+        const Vec3 from = card.Position();
+        card.SetActive(false);
+        hand[i]->Source().Clear();
+        cacheSpellCardsList.push_back(hand[i]);
+        Node& back = CreateDeckCard();
+        const Vec2 top = LastDeckCardPosition();
+        back.SetPosition(from);
+        back.SetLocalScale(Vec3(SpellCardBase::Size / DeckCardSize, 1));
+        const float at = static_cast<float>(i) * delay;
+        sequence.Insert(at, Tweens::AnchoredMove(back, top, duration));
+        sequence.Insert(at, Tweens::Scale(back, 1, duration));
+        sequence.Insert(at, Tweens::LocalRotate(back, Vec3(0), duration));
+        ++deckSize;
+    }
+    activeSpellCardsList.clear();
+    SetCounter(*_DeckTMP, deckSize);
+    sequence.InsertCallback(duration + delay * static_cast<float>(hand.size() - 1), [this] {
+        RemoveExceedDeckCards();
+        playsAnimation = false;
+    });
+    return Play(sequence);
+}
+
+Task<> BoardSpellsPanel::ShuffleDeck() {
+    CheckLock();
+    if (DrawnDeckCards() < 2)
+        return {};
+    playsAnimation = true;
+    const float D = Timing().ShuffleMoveDeckDuration, C = Timing().ShuffleMoveCardDuration,
+                d = Timing().ShuffleMoveCardDelay;
+    const Vec2 p = m_DeckContainer->AnchoredPosition();
+    const Sequence sequence = Tweens::NewSequence();
+    sequence.Insert(0, Tweens::AnchoredMove(m_DeckContainer.Get(), p + Vec2(0, 200), D));
+    float t = D;
+    for (const Ref<Node>& back : activeDeckCardsList) {
+        const Vec2 own = back->AnchoredPosition();
+        sequence.Insert(t, Tweens::AnchoredMove(back, {-100, own.y}, C));
+        sequence.Insert(t, Tweens::LocalRotate(back, Vec3(0, 0, 20), C));
+        sequence.Insert(t + C, Tweens::AnchoredMove(back, own, C));
+        sequence.Insert(t + C, Tweens::LocalRotate(back, Vec3(0), C));
+        t += d;
+    }
+    sequence.Insert(t + 2 * C, Tweens::AnchoredMove(m_DeckContainer.Get(), p, D));
+    sequence.InsertCallback(t + 2 * C + D, [this] { playsAnimation = false; });
+    PlaySound(m_ShuffleDeckEvent);
+    return Play(sequence);
+}
+
+Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards, bool fromDeck, bool fromExile) {
+    CheckLock();
+    const int s = static_cast<int>(activeSpellCardsList.size());
+    const std::vector<Vec2> positions = Positions(s + static_cast<int>(cards.size()));
+    if (isNow) {
+        for (std::size_t i = 0; i < activeSpellCardsList.size(); ++i)
+            activeSpellCardsList[i]->GetNode().SetAnchoredPosition(positions[i]);
+        for (std::size_t j = 0; j < cards.size(); ++j) {
+            SpellCard& card = GetNewCard(cards[j]);
+            card.GetNode().SetAnchoredPosition(positions[static_cast<std::size_t>(s) + j]);
+            activeSpellCardsList.emplace_back(&card);
+        }
+        return {};
+    }
+    if (fromDeck && fromExile)
+        throw std::invalid_argument("AddToHand: cant and from two sources");
+    playsAnimation = true;
+    const Sequence sequence = Tweens::NewSequence();
+    float t = s > 0 ? UpdateHandPositions(sequence, 0, positions) : 0;
+    float end = t;
+    for (std::size_t j = 0; j < cards.size(); ++j) {
+        SpellCard& card = GetNewCard(cards[j]);
+        Node& node = card.GetNode();
+        const Vec2 slot = positions[static_cast<std::size_t>(s) + j];
+        if (fromDeck || fromExile) {
+            const float D = Timing().DeckToHandMoveDuration;
+            node.SetPosition(DeckTopWorld());
+            node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size, 1));
+            node.SetAsFirstSibling();
+            if (fromDeck) {
+                RemoveDeckCardWithLimits();
+            } else {
+                --exileSize;
+                SetCounter(*_ExileTMP, exileSize);
+            }
+            sequence.InsertCallback(t, [ref = Ref<Node>(&node)] {
+                if (ref)
+                    ref->SetAsLastSibling();
+            });
+            sequence.Insert(t, Tweens::AnchoredMove(node, slot, D));
+            sequence.Insert(t, Tweens::Scale(node, 1, D));
+            sequence.Insert(t, Tweens::LocalRotate(node, Vec3(0), D));
+            end = t + D;
+            t += Timing().DeckToHandMoveDelay;
+        } else {
+            const float D = Timing().BoardToHandMoveDuration, A = Timing().BoardToHandAppearDuration;
+            node.SetPosition(CenterWorld());
+            node.SetLocalEuler({0, 0, 90});
+            node.SetLocalScale(Vec3(0.1f, 0.1f, 1));
+            sequence.Insert(t, Tweens::Scale(node, 1, A));
+            sequence.Insert(t, Tweens::LocalRotate(node, Vec3(0), A));
+            sequence.Insert(t + A, Tweens::AnchoredMove(node, slot, D));
+            end = t + A + D;
+            t += A + Timing().BoardToHandMoveDelay;
+        }
+        activeSpellCardsList.emplace_back(&card);
+    }
+    sequence.InsertCallback(end, [this] { playsAnimation = false; });
+    return Play(sequence);
+}
+
+Task<> BoardSpellsPanel::CardActionApplied(VOSpellReusable reusable) {
+    CheckLock();
+    playsAnimation = true;
+    const Sequence sequence = Tweens::NewSequence();
+    if (selectedSpellCard && selectedSpellCard->Source().Data()) {
+        const int index = IndexOf(selectedSpellCard->Source().Data()->PlayerSpellIndex);
+        if (index >= 0)
+            PoolCard(*activeSpellCardsList[static_cast<std::size_t>(index)]);
+    }
+    const float a = UpdateHandPositions(sequence, 0, Positions(static_cast<int>(activeSpellCardsList.size())));
+    SpellCard& copy = *m_DragableSpellCard;
+    if (reusable == VOSpellReusable::Reusable || reusable == VOSpellReusable::Exile) {
+        const bool exile = reusable == VOSpellReusable::Exile;
+        ++(exile ? exileSize : discardSize);
+        const float end = DiscardCardAnimation(sequence, a, copy, exile);
+        sequence.InsertCallback(end, [this] {
+            ParkDragCopy();
+            playsAnimation = false;
+        });
+    } else {
+        // A card of one use burns away where it was let go.
+        const float fade = Timing().CardAppliedFadeDuration;
+        CanvasGroup& group = copy.GetNode().GetOrAdd<CanvasGroup>();
+        sequence.Insert(a, Tweens::Fade(Ref<CanvasGroup>(&group), 0, fade));
+        sequence.Insert(a, Tweens::LocalRotate(copy.GetNode(), Vec3(0, 0, -12), fade));
+        sequence.Insert(a, Tweens::Scale(copy.GetNode(), copy.GetNode().LocalScale() * 0.6f, fade));
+        sequence.InsertCallback(a + fade, [this] {
+            ParkDragCopy();
+            playsAnimation = false;
+        });
+    }
+    selectedSpellCard = nullptr;
+    return Play(sequence);
+}
+
+void BoardSpellsPanel::ParkDragCopy() {
+    Node& node = m_DragableSpellCard->GetNode();
+    node.SetActive(false);
+    node.GetOrAdd<CanvasGroup>().Alpha = 1;
+    node.SetLocalEuler(Vec3(0));
+    m_DragableSpellCard->Source().Clear();
+    node.SetParent(GetNode(), true);
+}
+
+void BoardSpellsPanel::CardActionCancelled() {
+    selectedSpellCard = nullptr;
+    ParkDragCopy();
+}
+
+void BoardSpellsPanel::ResetExile() {
+    exileSize = 0;
+    SetCounter(*_ExileTMP, 0);
+}
+
+void BoardSpellsPanel::SyncFreezeHandBackground(bool frozen) {
+    if (m_HandFreezeBackground->IsActive() != frozen)
+        m_HandFreezeBackground->SetActive(frozen);
+}
+
+Task<> BoardSpellsPanel::PlayTakeFromExileAnimation(SpellCardData dataToSpend, SpellCardData dataToTake) {
+    const int index = IndexOf(dataToSpend.PlayerSpellIndex);
+    if (index < 0)
+        throw std::logic_error("The card to spend is not in the hand");
+    SpellCard& held = *activeSpellCardsList[static_cast<std::size_t>(index)];
+    selectedSpellCard = &held;
+    SetDragableCard(dataToSpend, Vec2(held.GetNode().Position()));
+    co_await CardActionApplied(VOSpellReusable::Exile);
+    co_await AddToHand(false, {dataToTake}, false, true);
+}
+
+Task<> BoardSpellsPanel::PlayAddCardAnimation(SpellCardData card, std::optional<Vec2> offsetFactor) {
+    Node& face = View<SpellCardBase>().Instantiate(*m_DragArea).GetNode();
+    face.Get<SpellCardBase>()->Assign(card, false, false);
+    face.GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
+    Vec3 start = CenterWorld();
+    if (offsetFactor)
+        start += Vec3(*offsetFactor * SpellCardBase::Size * face.WorldScale().x, 0);
+    face.SetPosition(start);
+    face.SetLocalScale(0.01f);
+    const float appear = Timing().BoardToDeckAppearMoveDuration, idle = Timing().BoardToDeckIdleDuration;
+    if (activeDeckCardsList.empty())
+        Log::Warning("PlayAdd..: zero, empty active..List");
+    const Sequence sequence = Tweens::NewSequence();
+    sequence.Insert(0, Tweens::Scale(face, 1, appear));
+    sequence.Insert(idle, Tweens::Move(face, DeckTopWorld(), appear));
+    sequence.Insert(idle, Tweens::Scale(face, Vec3(DeckCardSize / SpellCardBase::Size, 1), appear));
+    sequence.InsertCallback(idle + appear, [this, ref = Ref<Node>(&face)] {
+        if (ref)
+            ref->Destroy();
+        AddDeckCardWithLimits();
+    });
+    PlaySound(m_AddCardEvent);
+    co_await Play(sequence);
+}
+
+Task<> BoardSpellsPanel::PlayUpgradeCardAnimation(SpellCardData before, SpellCardData after, NodeRef parent) {
+    PlaySound(m_UpgradeCardEvent);
+    Node& host = parent ? *parent : *m_DragArea;
+    UpgradeCardPanel& view = *View<UpgradeCardPanel>().Instantiate(host).GetNode().Get<UpgradeCardPanel>();
+    view.Init(before, after);
+    Node& node = view.GetNode();
+    if (activeDeckCardsList.empty())
+        Log::Warning("PlayUp..: zero, empty active..List");
+    const Vec3 start = DeckTopWorld();
+    const Vec3 deckScale(DeckCardSize / SpellCardBase::Size, 1);
+    node.SetPosition(start);
+    node.SetLocalScale(deckScale);
+    RemoveDeckCardWithLimits();
+    const float U = Timing().UpgradeCardMoveDuration;
+    co_await Play(
+        Tweens::NewSequence().Insert(0, Tweens::Move(node, CenterWorld(), U)).Insert(0, Tweens::Scale(node, 1, U)));
+    co_await view.PlayAnim();
+    co_await Play(
+        Tweens::NewSequence().Insert(0, Tweens::Move(node, start, U)).Insert(0, Tweens::Scale(node, deckScale, U)));
+    AddDeckCardWithLimits();
+    node.Destroy();
+}
+
+Task<> BoardSpellsPanel::PlayDestroyCardAnimation(SpellCardData card, NodeRef parent) {
+    PlaySound(m_RemoveCardEvent);
+    RemoveDeckCardWithLimits();
+    Node& host = parent ? *parent : *m_DragArea;
+    Node& face = View<SpellCardBase>().Instantiate(host).GetNode();
+    face.Get<SpellCardBase>()->Assign(card, true, false);
+    CanvasGroup& group = face.GetOrAdd<CanvasGroup>();
+    group.BlocksRaycasts = false;
+    face.SetPosition(DeckTopWorld());
+    face.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size, 1));
+    const float M = Timing().DeleteCardMoveDuration, S = Timing().DeleteCardDissolveDuration;
+    const Sequence sequence = Tweens::NewSequence();
+    sequence.Insert(0, Tweens::Move(face, CenterWorld(), M));
+    sequence.Insert(0, Tweens::Scale(face, 1, M));
+    sequence.Insert(M, Tweens::Fade(Ref<CanvasGroup>(&group), 0, S));
+    sequence.Insert(M, Tweens::Scale(face, 0.7f, S));
+    sequence.InsertCallback(M + S, [ref = Ref<Node>(&face)] {
+        if (ref)
+            ref->Destroy();
+    });
+    co_await Play(sequence);
+}
+
+void BoardSpellsPanel::ClearPanel() {
+    for (auto* list : {&activeSpellCardsList, &cacheSpellCardsList}) {
+        for (const Ref<SpellCard>& card : *list)
+            if (card) {
+                card->OnDragEvent.Remove(this);
+                card->OnPointDownEvent.Remove(this);
+                card->OnPointUpEvent.Remove(this);
+                card->Source().Clear();
+                card->GetNode().Destroy();
+            }
+        list->clear();
+    }
+    for (auto* list : {&activeDeckCardsList, &cacheDeckCardsList}) {
+        for (const Ref<Node>& back : *list)
+            if (back)
+                back->Destroy();
+        list->clear();
+    }
+    deckSize = 0;
+    SetCounter(*_DeckTMP, 0);
+    if (discardSize != 0) {
+        discardSize = 0;
+        SetCounter(*_DiscardTMP, 0);
+    }
+    if (exileSize != 0) {
+        exileSize = 0;
+        SetCounter(*_ExileTMP, 0);
+    }
+}
+
+// Presses and drags.
+
+void BoardSpellsPanel::OnPointDown(SpellCard& card) {
+    if (playsAnimation || controlsLocked || currentPointDownIndex != -1 || !card.Source().Data())
+        return;
+    currentPointDownIndex = card.Source().Data()->PlayerSpellIndex;
+    card.SaveSiblingIndex();
+    card.GetNode().SetAsLastSibling();
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Show(card.Source(), HintYAnchor::Bottom, 0,
+                   HintTarget{&card.GetNode(), 0.83f, true, SpellCardBase::HintTextSpritesColor()});
+}
+
+void BoardSpellsPanel::OnPointUp(SpellCard& card) {
+    if (playsAnimation || controlsLocked || !card.Source().Data() ||
+        card.Source().Data()->PlayerSpellIndex != currentPointDownIndex)
+        return;
+    currentPointDownIndex = -1;
+    card.RestoreSiblingIndex();
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+}
+
+void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, PointerEvent& event) {
+    const bool ignored = playsAnimation || controlsLocked;
+    switch (variant) {
+    case DragEventVariant::BeginDrag:
+        if (!ignored)
+            BeginDrag(card, event);
+        return;
+    case DragEventVariant::Drag:
+        if (!ignored)
+            DragStep(card, event);
+        return;
+    case DragEventVariant::EndDrag:
+        // An end is never ignored, or the next drag could not start: while locked it only takes the card back.
+        EndDrag(card, !ignored);
+        return;
+    }
+    throw std::out_of_range(fmt::format("drag variant {}", static_cast<int>(variant)));
+}
+
+void BoardSpellsPanel::BeginDrag(SpellCard& card, PointerEvent& event) {
+    const auto& data = card.Source().Data();
+    if (dragActive || currentDragIndex != -1 || !data || data->CanCast != CanCastVariance::CanCast)
+        return;
+    dragActive = true;
+    currentDragIndex = data->PlayerSpellIndex;
+    card.GetNode().SetLocalScale(0);
+    selectedSpellCard = &card;
+    SetDragableCard(*data, event.position);
+    _wasMinDrag = false;
+    _beginDragPos = event.position;
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+    PlaySound(m_PickCardEvent);
+    SpellSelectedEvent(*data, data->SpellData->Targeting);
+}
+
+void BoardSpellsPanel::SetDragableCard(const SpellCardData& data, Vec2 screenPoint) {
+    Node& node = m_DragableSpellCard->GetNode();
+    node.SetParent(*m_DragArea);
+    node.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+    m_DragableSpellCard->Source().Assign(data, true, false);
+    node.SetLocalScale(m_SpellCardContainer->LocalScale().x);
+    node.SetLocalEuler(Vec3(0));
+    node.SetPosition(Vec3(screenPoint, 0));
+    node.SetAsLastSibling();
+    node.SetActive(true);
+}
+
+void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event) {
+    const auto& data = card.Source().Data();
+    if (!dragActive || !data || data->PlayerSpellIndex != currentDragIndex)
+        return;
+    if (!_wasMinDrag && event.position.y - _beginDragPos.y > MinDragRise) {
+        _wasMinDrag = true;
+        SpellMinDistanceEvent(*data, data->SpellData->Targeting);
+    }
+    Node& copy = m_DragableSpellCard->GetNode();
+    copy.SetPosition(Vec3(event.position, 0));
+    // The copy shrinks to half its size as it rises over the board.
+    const Node& area = *m_DragArea;
+    const float localY = area.InverseTransformPoint(Vec3(event.position, 0)).y - area.LocalRect().min.y;
+    const float t = Clamp01((localY - 300) / 700);
+    const float h = m_SpellCardContainer->LocalScale().x;
+    copy.SetLocalScale(Vec3(h * (1 - t / 2), h * (1 - t / 2), 1));
+    if (selectedUnitPositions.empty())
+        return;
+    spellTargetData = TargetAt(copy.Position());
+    SpellTargetSelectedEvent(*data, data->SpellData->Targeting, spellTargetData);
+}
+
+std::optional<SpellTargetData> BoardSpellsPanel::TargetAt(Vec3 world) const {
+    if (!m_TargetingArea || !m_TargetingArea->WorldRect().Contains(Vec2(world)))
+        return std::nullopt;
+    std::optional<SpellTargetData> best;
+    float nearest = 0;
+    for (CombatUnitPosition position : selectedUnitPositions) {
+        const auto slot = static_cast<std::size_t>(position);
+        if (slot > 6)
+            throw std::out_of_range(fmt::format("position {}", slot));
+        const NodeRef& point =
+            _points[position == CombatUnitPosition::Hero ? static_cast<std::size_t>(CombatUnitPosition::FrontCenter)
+                                                         : slot];
+        if (!point)
+            continue;
+        const float distance = glm::distance(Vec2(point->WorldRect().Center()), Vec2(world));
+        if (!best || distance < nearest) {
+            best = SpellTargetData{position};
+            nearest = distance;
+        }
+    }
+    return best;
+}
+
+void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
+    const auto& data = card.Source().Data();
+    if (!dragActive || !data || data->PlayerSpellIndex != currentDragIndex)
+        return;
+    dragActive = false;
+    currentDragIndex = -1;
+    _wasMinDrag = false;
+    _beginDragPos = Vec2(0);
+    card.GetNode().SetLocalScale(1);
+    PlaySound(m_ReleaseCardEvent);
+    const std::optional<SpellTargetData> target = spellTargetData;
+    spellTargetData.reset();
+    selectedUnitPositions.clear();
+    if (!raise) {
+        CardActionCancelled();
+        return;
+    }
+    const SpellCardData released = *data;
+    SpellReleasedEvent(released, IndexOf(released.PlayerSpellIndex), target);
+}
+
+} // namespace vm::game

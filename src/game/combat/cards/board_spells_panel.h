@@ -1,0 +1,154 @@
+#pragma once
+
+#include "base/event.h"
+#include "base/task.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/builder.h"
+#include "game/combat/cards/spell_card_base.h"
+#include "rules/combat/spells/spell_card_data.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class TextLabel;
+class PushButton;
+class CombatUnit;
+} // namespace vm
+
+namespace vm::game {
+
+class UpgradeCardPanel;
+
+/// Where a dragged card is over the board.
+struct SpellTargetData {
+    CombatUnitPosition SelectedPosition{};
+    bool operator==(const SpellTargetData&) const = default;
+};
+
+/// The card area of the combat screen: the deck pile as a few card backs, the discard and exile piles with their
+/// counters, the hand as a row of faces and the one copy of the card being dragged. It decides nothing: the replay
+/// calls its pile operations, which return when their animation ends, and the player's drags become events.
+class BoardSpellsPanel : public Component {
+public:
+    static constexpr int MAX_DECK_VISUAL_SIZE = 6;
+    static constexpr float CardGap = 24;
+    static constexpr Vec2 DeckCardSize{84, 120};
+    static constexpr Vec2 PileSize{96, 120};
+    static constexpr float HandHeight = 320;
+    static constexpr float MinDragRise = 50;
+
+    ui::Element Build();
+
+    /// Where a release counts, and the points of the combat positions in it. Without them nothing can be targeted.
+    void SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points);
+    /// Where the drag copy and flying cards go; the canvas by default.
+    void SetDragArea(const NodeRef& area);
+
+    void Assign();
+    void ChangeLock(bool locked) { controlsLocked = locked; }
+    bool IsLocked() const { return controlsLocked; }
+    bool PlaysAnimation() const { return playsAnimation; }
+    bool IsDragActive() const { return dragActive; }
+    void SpellSelectionResult(const std::vector<CombatUnitPosition>& positions) { selectedUnitPositions = positions; }
+    void CardActionCancelled();
+    void ResetExile();
+    void SyncFreezeHandBackground(bool frozen);
+    void ClearPanel();
+
+    // Pile operations. Each but the last four refuses to start while another runs.
+    Task<> InitDeck(bool isNow, int deckCount, int discardCount, int exileCount);
+    Task<> AddToHand(bool isNow, std::vector<SpellCardData> cards, bool fromDeck, bool fromExile);
+    Task<> CardActionApplied(VOSpellReusable reusable);
+    /// All of the hand, or the cards with those run indexes.
+    Task<> HandToDiscard(std::optional<std::vector<int>> indexes);
+    Task<> DiscardToDeck();
+    Task<> ExileToDeck();
+    Task<> HandToDeck();
+    Task<> ShuffleDeck();
+    Task<> PlayTakeFromExileAnimation(SpellCardData dataToSpend, SpellCardData dataToTake);
+    Task<> PlayAddCardAnimation(SpellCardData card, std::optional<Vec2> offsetFactor);
+    Task<> PlayUpgradeCardAnimation(SpellCardData before, SpellCardData after, NodeRef parent);
+    Task<> PlayDestroyCardAnimation(SpellCardData card, NodeRef parent);
+
+    /// Positions of a hand of that many cards, from the bottom centre of a container of that size.
+    static std::vector<Vec2> GetCardPositions(int count, Vec2 container, float cardWidth);
+
+    const std::vector<Ref<SpellCard>>& SpellCards() const { return activeSpellCardsList; }
+    Node& SpellCardContainer() const { return *m_SpellCardContainer; }
+    SpellCard& DragableCard() const { return *m_DragableSpellCard; }
+    int DeckSize() const { return deckSize; }
+    int DiscardSize() const { return discardSize; }
+    int ExileSize() const { return exileSize; }
+    int DrawnDeckCards() const { return static_cast<int>(activeDeckCardsList.size()); }
+    int CurrentDragIndex() const { return currentDragIndex; }
+    int CurrentPointDownIndex() const { return currentPointDownIndex; }
+
+    Event<const SpellCardData&, PlayerTargeting> SpellSelectedEvent;
+    Event<const SpellCardData&, PlayerTargeting> SpellMinDistanceEvent;
+    Event<const SpellCardData&, PlayerTargeting, std::optional<SpellTargetData>> SpellTargetSelectedEvent;
+    Event<const SpellCardData&, int, std::optional<SpellTargetData>> SpellReleasedEvent;
+
+    /// The pile blocks, which the screen binds to the deck viewer, and room for the screen's own buttons.
+    Ref<PushButton> DeckButton, DiscardButton, ExileButton;
+    Ref<Node> ControlsSlot;
+
+    // One-shot sounds.
+    std::string m_AddCardEvent = "Sounds/UI/Coin", m_UpgradeCardEvent = "Sounds/UI/LevelUp",
+                m_RemoveCardEvent = "Sounds/Combat/Death", m_ShuffleDeckEvent = "Sounds/UI/Open",
+                m_PickCardEvent = "Sounds/UI/Click", m_ReleaseCardEvent = "Sounds/UI/Close";
+
+protected:
+    void OnCreated() override;
+
+private:
+    void OnDragEvent(SpellCard& card, DragEventVariant variant, PointerEvent& event);
+    void OnPointDown(SpellCard& card);
+    void OnPointUp(SpellCard& card);
+    void BeginDrag(SpellCard& card, PointerEvent& event);
+    void DragStep(SpellCard& card, PointerEvent& event);
+    void EndDrag(SpellCard& card, bool raise);
+    std::optional<SpellTargetData> TargetAt(Vec3 world) const;
+
+    SpellCard& GetNewCard(const SpellCardData& data);
+    void PoolCard(SpellCard& card);
+    void SetDragableCard(const SpellCardData& data, Vec2 screenPoint);
+    void ParkDragCopy();
+    int IndexOf(int playerSpellIndex) const;
+
+    Node& CreateDeckCard();
+    void RemoveDeckCard();
+    void AddDeckCardWithLimits();
+    void RemoveDeckCardWithLimits();
+    void RemoveExceedDeckCards();
+    void SyncDeckHeight();
+    Vec2 LastDeckCardPosition() const;
+    Vec3 DeckTopWorld() const;
+    Vec3 CenterWorld() const;
+    float DiscardCardAnimation(const Sequence& sequence, float start, SpellCard& card, bool exile);
+    float UpdateHandPositions(const Sequence& sequence, float start, const std::vector<Vec2>& positions);
+    std::vector<Vec2> Positions(int count) const;
+    void CheckLock() const;
+    void SetCounter(TextLabel& label, int value);
+    Task<> Play(Sequence sequence);
+    Task<> PileToDeck(bool exile);
+
+    Ref<Node> m_SpellCardContainer, m_DeckContainer, m_HandFreezeBackground, m_DiscardBlock, _ExileBlock,
+        m_TargetingArea, m_DragArea;
+    Ref<TextLabel> _DeckTMP, _DiscardTMP, _ExileTMP;
+    std::array<NodeRef, 6> _points;
+    Ref<SpellCard> m_DragableSpellCard;
+    std::vector<Ref<Node>> activeDeckCardsList, cacheDeckCardsList;
+    std::vector<Ref<SpellCard>> activeSpellCardsList, cacheSpellCardsList;
+    std::vector<CombatUnitPosition> selectedUnitPositions;
+    std::optional<SpellTargetData> spellTargetData;
+    Ref<SpellCard> selectedSpellCard;
+    std::optional<float> _deckDefaultY;
+    Vec2 _beginDragPos{0};
+    int deckSize = 0, discardSize = 0, exileSize = 0;
+    int currentPointDownIndex = -1, currentDragIndex = -1;
+    bool controlsLocked = false, dragActive = false, playsAnimation = false, _wasMinDrag = false;
+};
+
+} // namespace vm::game

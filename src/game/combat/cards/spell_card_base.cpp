@@ -1,0 +1,374 @@
+#include "game/combat/cards/spell_card_base.h"
+
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "kit/lang.h"
+#include "rules/config/bonuses.h"
+#include "rules/config/conf.h"
+#include "rules/config/csv.h"
+#include "rules/game_rules.h"
+#include "rules/util/lang_helper.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+bool LoadSprite(Image& image, std::string_view key) {
+    if (SpritePtr sprite = Catalogue::Find<Sprite>(key)) {
+        image.SetSprite(std::move(sprite));
+        return true;
+    }
+    Log::Warning("no sprite '{}'", key);
+    image.SetSprite(nullptr);
+    image.SolidWithoutSprite = false;
+    return false;
+}
+
+namespace {
+
+/// The ground of a card by its kind of spell: steel for blows, violet for magic, gold for the others.
+Color TypeTint(VOSpellType type) {
+    switch (type) {
+    case VOSpellType::Physical:
+        return theme::Cream;
+    case VOSpellType::Magic:
+        return theme::Lilac;
+    default:
+        return theme::Gold;
+    }
+}
+
+/// The cost badges, from free to three and more.
+constexpr std::array<Color, SpellCardBase::CostBadges> BadgeTints{theme::Green, theme::Blue, theme::Purple, theme::Red};
+
+Color Tinted(Color base, bool disabled) {
+    return disabled ? Color{base.r * SpellCardBase::DisabledColor.r, base.g * SpellCardBase::DisabledColor.g,
+                            base.b * SpellCardBase::DisabledColor.b, base.a}
+                    : base;
+}
+
+Color OutlineColor(TRarity rarity) {
+    const int index = static_cast<int>(rarity);
+    if (index < 0 || index > 5)
+        throw std::out_of_range(fmt::format("rarity {}", index));
+    return theme::RarityColor(index);
+}
+
+void SetAlpha(Graphic& graphic, float alpha) {
+    graphic.SetAlpha(alpha);
+}
+
+constexpr TextStyle CostStyle{theme::Number.font, 44, theme::Cream, 0.12f, theme::Night};
+constexpr TextStyle ParamStyle{theme::Number.font, 34, theme::Cream, 0.14f, theme::Night};
+constexpr TextStyle NameStyle{theme::Strong.font, 30, theme::Cream, 0.1f, theme::Night};
+constexpr TextStyle DescStyle{theme::Body.font, 24, theme::Cream, 0.08f, theme::Night};
+constexpr TextStyle LevelStyle{theme::Small.font, 26, theme::Lilac, 0.1f, theme::Night};
+constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
+
+} // namespace
+
+Element SpellCardBase::Build() {
+    Elements badges;
+    for (int i = 0; i < CostBadges; ++i)
+        badges.push_back(Icon(theme::art::Circle, 68).Tint(BadgeTints[static_cast<std::size_t>(i)]).Bind(_ODList));
+    badges.push_back(Literal("", CostStyle).Name("CardCost").Bind(m_CostText).Size(68));
+
+    const auto param = [](const char* name, Ref<Node>& panel, Ref<Image>& icon, Ref<TextLabel>& text) {
+        return RowPanel(theme::Pill, {Icon(34).Bind(icon), Literal("", ParamStyle).Bind(text).NoWrap()})
+            .Gap(2)
+            .Pad(Insets::Sides(10, 2))
+            .AlignMiddle()
+            .Name(name)
+            .Bind(panel);
+    };
+
+    return BoxPanel(
+               theme::Card,
+               {
+                   Picture({}, Image::Fit::Cover).At(anchor::Top, 0, -14).Size(182, 140).Name("CardArt").Bind(m_Icon),
+                   Solid(theme::Dim).At(anchor::Top, 0, -14).Size(182, 140).Bind(m_IconBlackout).Hidden(),
+                   Icon(120).At(anchor::Top, 0, -24).Name("Frozen").Bind(m_SpecialFg).Hidden(),
+                   param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -112),
+                   param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -112),
+                   Icon(theme::art::Star, 24).At(anchor::Top, -90, -166).Bind(m_Arrows),
+                   Icon(theme::art::Star, 24).At(anchor::Top, 90, -166).Bind(m_Arrows),
+                   Literal("", NameStyle).Name("CardName").Bind(m_NameText).At(anchor::Top, 0, -158).Size(150, 36),
+                   Literal("", DescStyle).Name("CardText").Bind(m_DescText).At(anchor::Bottom, 0, 10).Size(190, 100),
+                   RowPanel(theme::Pill, {Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
+                       .Pad(Insets::Sides(12, 0))
+                       .At(anchor::Bottom, 0, -12)
+                       .Name("Reusable")
+                       .Bind(m_ReusableIconPanel)
+                       .Hidden(),
+                   BoxPanel(theme::Selection, {}).Stretch(-4).Bind(m_Rarity).PassThrough(),
+                   Box(std::move(badges)).At(anchor::TopLeft, -14, 14).Size(68).Name("CostBadge").PassThrough(),
+                   Box({Icon(theme::art::Circle, 54).Bind(m_LevelBg),
+                        Literal("", LevelStyle).Bind(m_LevelText).Size(54)})
+                       .At(anchor::TopRight, 12, 12)
+                       .Size(54)
+                       .Name("CardLevel")
+                       .PassThrough(),
+               })
+        .Size(Size)
+        .Bind(m_Bg)
+        .Hittable();
+}
+
+void SpellCardBase::OnCreated() {
+    // A face is always of its own size, wherever it is put; smaller ones are scaled.
+    Node& node = GetNode();
+    if (!node.Parent() || !node.Parent()->Get<LayoutGroup>()) {
+        node.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        node.SetSize(Size);
+    }
+    for (TextLabel* label : {m_CostText.Get(), m_LevelText.Get(), m_Param.Get(), m_Param2.Get(), m_NameText.Get()})
+        label->SetAlignment(Horizontal, Align::Center);
+    m_DescText->SetAlignment(Horizontal, Align::Center);
+    m_DescText->SetAlignment(Vertical, Align::Center);
+    m_CostText->SetAlignment(Vertical, Align::Center);
+    m_LevelText->SetAlignment(Vertical, Align::Center);
+    m_NameText->SetAlignment(Vertical, Align::Center);
+    if (Node* ref = m_ReusableIconPanel.Get())
+        m_ReusableIcon = ref->Get<Image>();
+    m_HintComponent = GetNode().Get<HintComponent>();
+}
+
+void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool adaptiveHint) {
+    ApplyDisabledEffect(false);
+    _data = data;
+    const VOCombatPlayerSpell& row = Require(data.SpellData, "The card's row");
+    const auto [action1, action2] = data.GetParamActions();
+    bool percent1 = false, percent2 = false;
+    const int value1 = data.GetParamValue(action1, percent1);
+    const int value2 = data.GetParamValue(action2, percent2);
+    Sync(row.Kind, row.Type, row.Rarity, data.CanCast, row.Cost, {value1, percent1}, {value2, percent2}, row.Level);
+    SyncEffectIcons(SpellCardData::GetParamIcon(action1), SpellCardData::GetParamIcon(action2));
+    RefreshReusableIcon(row.Reusable);
+
+    m_NameText->SetText(Lang::GetString(row.Kind));
+    m_DescText->SetText(data.Caster ? SpellCardData::CreateHint(*data.Caster, row) : std::string());
+
+    if (m_HintComponent) {
+        m_HintComponent->IsHintEnabled = hintEnabled;
+        if (adaptiveHint) {
+            m_HintComponent->YPosFunc = [this] { return CalcYPos(); };
+            m_HintComponent->YAnchor = HintYAnchor::Bottom;
+        } else {
+            m_HintComponent->YPosFunc = nullptr;
+            m_HintComponent->YAnchor = HintYAnchor::TopMiddle;
+        }
+    }
+}
+
+void SpellCardBase::Assign(const VOCombatSphere& sphere) {
+    _sphereData = &sphere;
+    const int value = sphere.Effect.Values.empty() ? 0 : sphere.Effect.Values.front();
+    Sync(sphere.Kind, VOSpellType::None, TRarity::Common, CanCastVariance::CanCast, 0, {value, false}, {0, false},
+         std::nullopt);
+    SyncEffectIcons({}, {});
+    RefreshReusableIcon(std::nullopt);
+    m_NameText->SetText(Lang::GetString(sphere.Kind));
+    m_DescText->SetText(LangHelper::GetEffect(sphere.Effect));
+}
+
+void SpellCardBase::Clear() {
+    _data.reset();
+    _sphereData = nullptr;
+}
+
+void SpellCardBase::Sync(const std::string& kind, VOSpellType type, TRarity rarity, CanCastVariance canCast, int cost,
+                         std::pair<int, bool> param1, std::pair<int, bool> param2, std::optional<int> level) {
+    SetBlackout(false, false);
+    const bool tinted = canCast != CanCastVariance::CanCast;
+    m_Bg->SetColor(Tinted(TypeTint(type), tinted));
+    m_Icon->SetColor(Tinted(Color::White(), tinted).WithAlpha(m_Icon->Alpha()));
+
+    const bool frozen = canCast == CanCastVariance::CantCastFrozen;
+    m_SpecialFg->GetNode().SetActive(frozen);
+    if (frozen)
+        LoadSprite(*m_SpecialFg, GameRules::GetStatusIconPath("freeze"));
+    else
+        m_SpecialFg->SetSprite(nullptr);
+
+    LoadSprite(*m_Icon, GetIconPath(kind, false));
+
+    const bool rare = rarity != TRarity::Common;
+    const Color rarityColor = OutlineColor(rarity);
+    m_LevelBg->GetNode().SetActive(rare);
+    m_LevelBg->SetColor(rarityColor);
+    m_LevelText->GetNode().SetActive(level.has_value());
+    if (level)
+        m_LevelText->SetText(std::to_string(*level));
+    for (const Ref<Image>& mark : m_Arrows) {
+        mark->GetNode().SetActive(rare);
+        mark->SetColor(rarityColor);
+    }
+
+    _curRarity = rarity;
+    for (const Ref<Image>& outline : m_Rarity)
+        outline->SetColor(rarityColor);
+
+    const int badge = std::min(cost, CostBadges - 1);
+    for (int i = 0; i < CostBadges; ++i)
+        _ODList[static_cast<std::size_t>(i)]->GetNode().SetActive(cost >= 0 && i == badge);
+    m_CostText->GetNode().SetActive(cost >= 0);
+    m_CostText->SetText(std::to_string(std::max(cost, 0)));
+
+    SetParam(*m_Param, param1);
+    SetParam(*m_Param2, param2);
+}
+
+void SpellCardBase::SetParam(TextLabel& label, std::pair<int, bool> param) {
+    const auto [value, percent] = param;
+    Node& panel = *label.GetNode().Parent();
+    panel.SetActive(value > 0);
+    if (value > 0)
+        label.SetText(GetParamValueOrInfinity(value) + (percent ? "%" : ""));
+}
+
+void SpellCardBase::SyncEffectIcons(const std::string& icon1, const std::string& icon2) {
+    const auto sync = [](Image& icon, const std::string& name) {
+        icon.GetNode().SetActive(!name.empty() && LoadSprite(icon, GameRules::GetStatusIconPath(name)));
+    };
+    sync(*m_EffectIcon, icon1);
+    sync(*m_EffectIcon2, icon2);
+}
+
+void SpellCardBase::RefreshReusableIcon(std::optional<VOSpellReusable> reusable) {
+    if (!m_ReusableIconPanel) {
+        Log::Error("null m_ReusableIconPanel, this: {}", GetNode().Name());
+        return;
+    }
+    const std::string word = ReusableWord(reusable);
+    m_ReusableIconPanel->SetActive(!word.empty());
+    if (!word.empty()) {
+        const auto& item = Conf::UISettings.GetSpellReusableItem(*reusable);
+        m_ReusableText->SetText(Lang::GetString(item.LangKey));
+    }
+}
+
+std::string SpellCardBase::ReusableWord(std::optional<VOSpellReusable> reusable) {
+    if (!reusable)
+        return {};
+    switch (*reusable) {
+    case VOSpellReusable::Single:
+        return "single";
+    case VOSpellReusable::Exile:
+        return "exile";
+    case VOSpellReusable::Reusable:
+        return {};
+    }
+    Log::Error("unexpected reusable: '{}'", static_cast<int>(*reusable));
+    return {};
+}
+
+void SpellCardBase::SetBlackout(bool iconBlackout, bool frameBlackout) {
+    m_IconBlackout->GetNode().SetActive(iconBlackout);
+    for (auto it = _ODList.rbegin(); it != _ODList.rend(); ++it)
+        (*it)->SetColor(frameBlackout ? m_DisabledOdColor
+                                      : BadgeTints[static_cast<std::size_t>(std::distance(it, _ODList.rend()) - 1)]);
+}
+
+void SpellCardBase::ApplyDisabledEffect(bool disabled) {
+    if (disabled == _isDisabledEffect)
+        return;
+    _isDisabledEffect = disabled;
+    const float alpha = disabled ? DisabledEffectAlpha : 1;
+    SetAlpha(*m_Icon, alpha);
+    SetAlpha(*m_LevelText, alpha);
+    SetAlpha(*m_DescText, disabled ? 0.5f : 1);
+    for (const Ref<Image>& badge : _ODList)
+        SetAlpha(*badge, 1);
+}
+
+void SpellCardBase::ApplyIconAlpha(float alpha) {
+    SetAlpha(*m_Icon, alpha);
+}
+
+void SpellCardBase::SetParamsColor(Color color) {
+    m_Param->SetColor(color);
+    m_Param2->SetColor(color);
+}
+
+void SpellCardBase::GetHintData(std::string& title, std::string& desc) {
+    if (_data) {
+        const CardHint hint = _data->GetHintData();
+        title = hint.Title;
+        desc = hint.Desc;
+    } else if (_sphereData) {
+        title = Lang::GetString(_sphereData->Kind);
+        desc = LangHelper::GetEffect(_sphereData->Effect);
+    } else {
+        title = "?";
+        desc = "?";
+    }
+}
+
+int SpellCardBase::CalcYPos() const {
+    HintPanel* panel = HintPanel::Instance();
+    if (!panel)
+        return 0;
+    const Node& container = panel->Container();
+    const Node* parent = container.Parent();
+    const Vec3 local = parent ? parent->InverseTransformPoint(GetNode().Position()) : GetNode().Position();
+    const float bottom = parent ? parent->LocalRect().min.y : 0;
+    return static_cast<int>(local.y - bottom + 50);
+}
+
+std::string SpellCardBase::GetIconPath(std::string_view kind, bool small) {
+    return fmt::format("UI/Card/spell_cards{}.spriteatlas[{}]", small ? "_small" : "", kind);
+}
+
+std::string SpellCardBase::GetSpellTypeStr(VOSpellType type) {
+    switch (type) {
+    case VOSpellType::Physical:
+        return "physical";
+    case VOSpellType::Magic:
+        return "magic";
+    case VOSpellType::None:
+        return "none";
+    }
+    Log::Error("unexpected type: '{}'", static_cast<int>(type));
+    return "none";
+}
+
+std::string SpellCardBase::GetParamValueOrInfinity(int value) {
+    return value == SpellCardData::Infinite ? "∞" : std::to_string(value);
+}
+
+Color SpellCardBase::HintTextSpritesColor() {
+    return Conf::UISettings.SpellCardHintTextSpritesColor;
+}
+
+Element SpellCardBaseHighlight::Build() {
+    return SpellCardBase::Build().Add(
+        {BoxPanel(theme::Selection, {}).Stretch(-12).Tint(theme::Gold).Bind(m_Highlighting).PassThrough().Hidden()});
+}
+
+void SpellCardBaseHighlight::SetHighlighting(bool on) {
+    m_Highlighting->GetNode().SetActive(on);
+    if (on && Data() && Data()->SpellData)
+        m_Highlighting->SetColor(Conf::UISettings.GetLibrarySlotHighlightingColor(Data()->SpellData->Rarity));
+}
+
+Element SpellCard::Build() {
+    return View<SpellCardBase>().Do([this](SpellCardBase& face) { _source = &face; });
+}
+
+void SpellCard::SaveSiblingIndex() {
+    _siblingIndex = GetNode().SiblingIndex();
+}
+
+void SpellCard::RestoreSiblingIndex() {
+    if (!_siblingIndex)
+        return;
+    GetNode().SetSiblingIndex(*_siblingIndex);
+    _siblingIndex.reset();
+}
+
+} // namespace vm::game

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "base/event.h"
+#include "engine/input/pointer.h"
+#include "engine/ui/builder.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/ui_grid.h"
+#include "rules/combat/spells/spell_card_data.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace vm {
+class Image;
+class TextLabel;
+struct VOCombatSphere;
+} // namespace vm
+
+namespace vm::game {
+
+/// Loads a sprite of the catalogue into the image; a missing one is a warning and leaves the image blank.
+bool LoadSprite(Image& image, std::string_view key);
+
+/// The face of a spell card wherever one is shown: in the hand, in the offers and in the deck viewer. It shows a card
+/// model, or a sphere of the in-run shop: cost, name, picture, the text with the caster's numbers, the two parameters,
+/// level, rarity, reusability and the looks of a card that cannot be played.
+class SpellCardBase : public GridCell, public IHintData {
+public:
+    static constexpr Vec2 Size{210, 300};
+    /// The tint of a card that cannot be played.
+    static constexpr Color DisabledColor = Color::Rgb(9013641);
+    static constexpr float DisabledEffectAlpha = 0.2f;
+    static constexpr int CostBadges = 4;
+
+    ui::Element Build();
+
+    void Assign(const SpellCardData& data, bool hintEnabled = true, bool adaptiveHint = false);
+    void Assign(const VOCombatSphere& sphere);
+    /// The face without its model, as a pooled card keeps it.
+    void Clear();
+    void Sync(const std::string& kind, VOSpellType type, TRarity rarity, CanCastVariance canCast, int cost,
+              std::pair<int, bool> param1, std::pair<int, bool> param2, std::optional<int> level);
+    void SetBlackout(bool iconBlackout, bool frameBlackout);
+    void ApplyDisabledEffect(bool disabled);
+    bool IsDisabledEffect() const { return _isDisabledEffect; }
+    void ApplyIconAlpha(float alpha);
+    void SetParamsColor(Color color);
+    void GetHintData(std::string& title, std::string& desc) override;
+    int CalcYPos() const;
+
+    const std::optional<SpellCardData>& Data() const { return _data; }
+    const VOCombatSphere* SphereData() const { return _sphereData; }
+    TRarity CurRarity() const { return _curRarity; }
+
+    static std::string GetIconPath(std::string_view kind, bool small);
+    static std::string GetSpellTypeStr(VOSpellType type);
+    static std::string GetParamValueOrInfinity(int value);
+    static Color HintTextSpritesColor();
+    /// The words of the cover's pictures, which the hint's title and the loot flight use too.
+    static std::string MarkWord(VOSpellType type) {
+        return type == VOSpellType::None ? "general" : GetSpellTypeStr(type);
+    }
+    static std::string ReusableWord(std::optional<VOSpellReusable> reusable);
+
+    // What the face shows, for tests and the hint.
+    Ref<Image> m_Bg, m_SpecialFg, m_Icon, m_IconBlackout, m_LevelBg, m_EffectIcon, m_EffectIcon2, m_ReusableIcon;
+    Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel;
+    std::vector<Ref<Image>> m_Rarity, _ODList, m_Arrows;
+    Ref<TextLabel> m_Param, m_Param2, m_LevelText, m_CostText, m_NameText, m_DescText, m_ReusableText;
+    Ref<HintComponent> m_HintComponent;
+    Color m_DisabledOdColor = ui::theme::Locked;
+
+protected:
+    void OnCreated() override;
+
+private:
+    void SyncEffectIcons(const std::string& icon1, const std::string& icon2);
+    void RefreshReusableIcon(std::optional<VOSpellReusable> reusable);
+    static void SetParam(TextLabel& label, std::pair<int, bool> param);
+
+    std::optional<SpellCardData> _data;
+    const VOCombatSphere* _sphereData = nullptr;
+    TRarity _curRarity = TRarity::Common;
+    bool _isDisabledEffect = false;
+};
+
+/// A face with a selection frame, for the grids where a card is chosen.
+class SpellCardBaseHighlight : public SpellCardBase {
+public:
+    ui::Element Build();
+    void SetHighlighting(bool on);
+
+    Ref<Image> m_Highlighting;
+};
+
+VM_ENUM(DragEventVariant, BeginDrag, EndDrag, Drag);
+
+/// A card of the hand: it reports presses and drags on its face to the card panel.
+class SpellCard : public Component, public IPressHandler, public IDragHandler {
+public:
+    ui::Element Build();
+
+    SpellCardBase& Source() const { return *_source; }
+
+    Event<SpellCard&, DragEventVariant, PointerEvent&> OnDragEvent;
+    Event<SpellCard&> OnPointDownEvent;
+    Event<SpellCard&> OnPointUpEvent;
+
+    void OnPointerDown(PointerEvent&) override { OnPointDownEvent(*this); }
+    void OnPointerUp(PointerEvent&) override { OnPointUpEvent(*this); }
+    void OnBeginDrag(PointerEvent& event) override { OnDragEvent(*this, DragEventVariant::BeginDrag, event); }
+    void OnDrag(PointerEvent& event) override { OnDragEvent(*this, DragEventVariant::Drag, event); }
+    void OnEndDrag(PointerEvent& event) override { OnDragEvent(*this, DragEventVariant::EndDrag, event); }
+
+    void SaveSiblingIndex();
+    void RestoreSiblingIndex();
+
+private:
+    Ref<SpellCardBase> _source;
+    std::optional<int> _siblingIndex;
+};
+
+} // namespace vm::game
