@@ -7,6 +7,7 @@
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
+#include "kit/lang.h"
 #include "rules/model/rating/rating_room.h"
 #include "support/engine/ui_fixture.h"
 
@@ -150,6 +151,7 @@ TEST_F(UiAlertsTest, WeakLayersFollowTheStackAndAMainDialogTakesItsSpritesAlong)
 }
 
 TEST_F(UiAlertsTest, AlertsLookFinished) {
+    TextLabel::SetTranslator([](std::string_view key) { return kit::Lang::GetString(key); });
     Dialogs::ShowAlert("The caravan brought 250 {gold} and 12 {crystal} from the southern moors.", nullptr, "bt_ok",
                        "A caravan", true, true);
     Settle();
@@ -161,6 +163,7 @@ TEST_F(UiAlertsTest, AlertsLookFinished) {
     }
     const OptionDialog& alert = Top();
     EXPECT_FALSE(alert.MainText().Overflows());
+    TextLabel::SetTranslator(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "game/content/text_sprite_manager.h"
+#include "rules/game_rules.h"
 
 namespace vm::game {
 namespace {
@@ -71,8 +74,11 @@ std::string HintPanel::DescText() const {
 }
 
 void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnchor yAnchor, int yPos,
-                     std::optional<HintTarget> target, HintPanelViewType viewType, float widthFactor) {
+                     std::optional<HintTarget> target, HintPanelViewType viewType, float widthFactor,
+                     const std::optional<HintTitleSprites>& titleSprites) {
     _view = static_cast<int>(viewType);
+    if (_view < 0 || static_cast<std::size_t>(_view) >= _containers.size())
+        Fail("HintPanel has no view {}", _view);
     for (std::size_t i = 0; i < _containers.size(); ++i)
         _containers[i]->SetActive(static_cast<int>(i) == _view);
     Node& container = Container();
@@ -84,13 +90,12 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     container.SetSizeDelta({width * widthFactor, container.SizeDelta().y});
     GetNode().SetActive(true);
 
-    TextLabel& titleLabel = *_titles.at(static_cast<std::size_t>(_view));
-    titleLabel.GetNode().SetActive(!title.empty());
-    titleLabel.SetText(title);
-    _descs.at(static_cast<std::size_t>(_view))->SetText(desc);
+    SetTitle(title, titleSprites);
+    SetDesc(desc, target);
     Layout::Rebuild(container);
 
-    if (yPos != _yPos || yAnchor != _yAnchor || target != _target || !_isActive)
+    // A repeat of the last placement keeps it; a first use, a new look or a new place is placed.
+    if (!_placedView || *_placedView != _view || yPos != _yPos || yAnchor != _yAnchor || target != _target)
         Place(yAnchor, yPos, target);
     if (!_isActive) {
         _isActive = true;
@@ -98,7 +103,35 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     }
 }
 
+void HintPanel::SetTitle(const std::string& title, const std::optional<HintTitleSprites>& titleSprites) {
+    TextLabel& label = *_titles.at(static_cast<std::size_t>(_view));
+    label.GetNode().SetActive(!title.empty());
+    if (title.empty())
+        return;
+    if (!titleSprites) {
+        label.SetText(title);
+        return;
+    }
+    TextSpriteData data{.String = title};
+    for (const auto& [position, key] : *titleSprites)
+        data.Sprites[position] = key;
+    TextSpriteManager::AddSpritesToText(label, std::move(data));
+}
+
+void HintPanel::SetDesc(const std::string& desc, const std::optional<HintTarget>& target) {
+    TextLabel& label = *_descs.at(static_cast<std::size_t>(_view));
+    if (target && target->UseTextSprites)
+        TextSpriteManager::AddSpritesToText(label, {.String = desc, .OverrideTint = target->TextSpriteColorOverride});
+    else
+        label.SetText(desc);
+}
+
 void HintPanel::Show(IHintData& data, HintYAnchor yAnchor, int yPos, std::optional<HintTarget> target) {
+    if (auto* extended = dynamic_cast<IHintDataEx*>(&data)) {
+        const HintDataEx texts = extended->GetHintData();
+        Show(texts.Title, texts.Desc, yAnchor, yPos, std::move(target), HintPanelViewType::A, 1, texts.TitleSprites);
+        return;
+    }
     std::string title, desc;
     data.GetHintData(title, desc);
     Show(title, desc, yAnchor, yPos, std::move(target));
@@ -108,7 +141,19 @@ void HintPanel::Hide() {
     if (!_isActive || !GetNode().IsActive())
         return;
     _isActive = false;
+    // Released before anything showed: gone at once.
+    if (Container().Get<CanvasGroup>()->Alpha <= 0) {
+        Tweens::KillAll(Container().Get<CanvasGroup>());
+        Tweens::KillAll(&Container());
+        GetNode().SetActive(false);
+        return;
+    }
     Animate(false);
+}
+
+Vec2 HintPanel::SlideStart() const {
+    const bool fromAbove = _yAnchor == HintYAnchor::TopMiddle || _yAnchor == HintYAnchor::Top;
+    return _rest + Vec2(0, fromAbove ? Slide : -Slide);
 }
 
 void HintPanel::Animate(bool in) {
@@ -116,16 +161,19 @@ void HintPanel::Animate(bool in) {
     auto& group = *container.Get<CanvasGroup>();
     Tweens::KillAll(&group);
     Tweens::KillAll(&container);
-    const Vec2 rest = container.AnchoredPosition();
+    // Either way the play goes on from where it is, so a quick press and release reverses smoothly.
+    const float left = in ? 1 - group.Alpha : group.Alpha;
+    const float seconds = SlideSeconds * std::clamp(left, 0.0f, 1.0f);
     if (in) {
-        group.Alpha = 0;
-        container.SetAnchoredPosition(rest - Vec2(0, Slide));
-        Tweens::Fade(Ref<CanvasGroup>(group), 1, SlideSeconds);
-        Tweens::AnchoredMove(container, rest, SlideSeconds);
+        if (group.Alpha <= 0)
+            container.SetAnchoredPosition(SlideStart());
+        Tweens::Fade(Ref<CanvasGroup>(group), 1, seconds);
+        Tweens::AnchoredMove(container, _rest, seconds);
         return;
     }
     Ref<HintPanel> self(*this);
-    Tweens::Fade(Ref<CanvasGroup>(group), 0, SlideSeconds).OnComplete([self] {
+    Tweens::AnchoredMove(container, SlideStart(), seconds);
+    Tweens::Fade(Ref<CanvasGroup>(group), 0, seconds).OnComplete([self] {
         if (self && !self->_isActive)
             self->GetNode().SetActive(false);
     });
@@ -135,6 +183,7 @@ void HintPanel::Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTar
     _yAnchor = yAnchor;
     _yPos = yPos;
     _target = target;
+    _placedView = _view;
     Node& container = Container();
     float y = 0;
     switch (yAnchor) {
@@ -164,6 +213,7 @@ void HintPanel::Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTar
         container.SetPosition({at.x, ty, at.z});
     }
     Fit(yAnchor);
+    _rest = container.AnchoredPosition();
 }
 
 void HintPanel::Fit(HintYAnchor requested) {
@@ -195,21 +245,56 @@ void HintComponent::OnPointerDown(PointerEvent& /*event*/) {
     if (!IsHintEnabled)
         return;
     std::string title = "?", desc = "?";
-    if (DelegateRef)
-        DelegateRef(title, desc);
-    else if (DataRef)
+    std::optional<HintTitleSprites> titleSprites;
+    if (DelegateRef) {
+        DelegateRef->Invoke(title, desc);
+    } else if (auto* extended = dynamic_cast<IHintDataEx*>(DataRef)) {
+        HintDataEx texts = extended->GetHintData();
+        title = std::move(texts.Title);
+        desc = std::move(texts.Desc);
+        titleSprites = std::move(texts.TitleSprites);
+    } else if (DataRef) {
         DataRef->GetHintData(title, desc);
+    }
     OnHintActivate.RaiseGuarded();
     int distance = YPosFunc ? YPosFunc() : YPos;
     if (Relative)
         distance += static_cast<int>(Screen::Size().y - Relative->Position().y);
     if (HintPanel* panel = HintPanel::Instance())
-        panel->Show(title, desc, YAnchor, distance, Target, ViewType, WidthFactor);
+        panel->Show(title, desc, YAnchor, distance, Target, ViewType, WidthFactor, titleSprites);
 }
 
 void HintComponent::OnPointerUp(PointerEvent& /*event*/) {
     if (HintPanel* panel = HintPanel::Instance())
         panel->Hide();
+}
+
+void UIUtils::ShowHint(IHintData& card, const Ref<Node>& cardTransform, std::optional<Color> textSpritesColor) {
+    HintPanel* panel = HintPanel::Instance();
+    if (!panel)
+        return;
+    const HintTarget target{.Transform = cardTransform,
+                            .OffsetFactor = 0.57f,
+                            .UseTextSprites = true,
+                            .TextSpriteColorOverride = textSpritesColor};
+    panel->Show(card, HintYAnchor::Bottom, 0, target);
+}
+
+void UIUtils::RefreshElemActive_Spell(const std::optional<std::string>& kind, Image* elem) {
+    if (elem)
+        elem->GetNode().SetActive(kind && kind->starts_with("sp_"));
+}
+
+bool UIUtils::IsShowInfoButtonNotification(const VORequirement& requirement, int viewedVersion, int referencesVersion) {
+    return viewedVersion < referencesVersion && GameRules::CheckRequirement(requirement);
+}
+
+void UIUtils::RefreshInfoButton(PushButton& button, Node* notification, const VORequirement& requirement,
+                                int viewedVersion, int referencesVersion) {
+    const bool usable = GameRules::CheckRequirement(requirement);
+    button.SetInteractable(usable);
+    if (notification)
+        notification->SetActive(usable && IsShowInfoButtonNotification(requirement, viewedVersion, referencesVersion));
 }
 
 void HintDataComponent::GetHintData(std::string& title, std::string& desc) {

@@ -4,7 +4,13 @@
 #include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 
+#include <memory>
 #include <optional>
+
+namespace vm {
+struct VORequirement;
+class PushButton;
+} // namespace vm
 
 namespace vm::game {
 
@@ -20,11 +26,48 @@ struct HintTarget {
     bool operator==(const HintTarget&) const = default;
 };
 
+/// Inline icons of a hint's title: byte position in the title and the icon's key.
+using HintTitleSprites = std::vector<std::pair<int, std::string>>;
+
 /// Where a hint's texts come from.
 class IHintData {
 public:
     virtual ~IHintData() = default;
     virtual void GetHintData(std::string& title, std::string& desc) = 0;
+};
+
+/// A hint's texts with icons in its title.
+struct HintDataEx {
+    std::string Title;
+    std::string Desc;
+    std::optional<HintTitleSprites> TitleSprites;
+};
+
+/// Hint data that also gives title icons.
+class IHintDataEx {
+public:
+    virtual ~IHintDataEx() = default;
+    virtual HintDataEx GetHintData() = 0;
+};
+
+/// A source of hint texts computed from a target when the hint opens.
+class IHintInvoke {
+public:
+    virtual ~IHintInvoke() = default;
+    virtual void Invoke(std::string& title, std::string& desc) = 0;
+};
+
+template <class T>
+using HintDelegate = std::function<void(T, std::string&, std::string&)>;
+
+/// A delegate bound to its target.
+template <class T>
+struct HintDelegeteRef : IHintInvoke {
+    HintDelegate<T> Delegate;
+    T Target;
+
+    HintDelegeteRef(HintDelegate<T> delegate, T target) : Delegate(std::move(delegate)), Target(std::move(target)) {}
+    void Invoke(std::string& title, std::string& desc) override { Delegate(Target, title, desc); }
 };
 
 /// The one hint popup: a title and a text that slide and fade in above, below or beside what is held, kept inside the
@@ -36,7 +79,8 @@ public:
     void Init();
     void Show(const std::string& title, const std::string& desc, HintYAnchor yAnchor, int yPos,
               std::optional<HintTarget> target = std::nullopt, HintPanelViewType viewType = HintPanelViewType::A,
-              float widthFactor = 1);
+              float widthFactor = 1, const std::optional<HintTitleSprites>& titleSprites = std::nullopt);
+    /// Takes the texts from the data, with title icons when it gives them.
     void Show(IHintData& data, HintYAnchor yAnchor, int yPos, std::optional<HintTarget> target = std::nullopt);
     void Hide();
 
@@ -49,13 +93,16 @@ public:
     static HintPanel& Create(Node& root);
     static HintPanel* Instance();
     static constexpr float SlideSeconds = 0.15f;
-    static constexpr float Slide = 40;
+    static constexpr float Slide = 50;
     static constexpr float EdgeRoom = 50;
 
 private:
     void Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTarget>& target);
     void Fit(HintYAnchor requested);
     void Animate(bool in);
+    void SetTitle(const std::string& title, const std::optional<HintTitleSprites>& titleSprites);
+    Vec2 SlideStart() const;
+    void SetDesc(const std::string& desc, const std::optional<HintTarget>& target);
 
     std::vector<Ref<Node>> _containers;
     std::vector<Ref<TextLabel>> _titles;
@@ -66,12 +113,17 @@ private:
     HintYAnchor _yAnchor = HintYAnchor::TopMiddle;
     int _yPos = 0;
     std::optional<HintTarget> _target;
+    /// The look that was last placed; none before the first placement.
+    std::optional<int> _placedView;
+    /// Where the container rests once it has slid in.
+    Vec2 _rest{0};
 };
 
 /// Press and hold on its node shows a hint; lifting hides it.
 class HintComponent : public Component, public IPressHandler {
 public:
-    std::function<void(std::string&, std::string&)> DelegateRef;
+    /// Wins over DataRef.
+    std::shared_ptr<IHintInvoke> DelegateRef;
     IHintData* DataRef = nullptr;
     HintYAnchor YAnchor = HintYAnchor::TopMiddle;
     int YPos = 0;
@@ -87,13 +139,41 @@ public:
         DataRef = &data;
         return *this;
     }
+    template <class T>
+    HintComponent& Init(HintDelegate<T> delegate, T target) {
+        DelegateRef = std::make_shared<HintDelegeteRef<T>>(std::move(delegate), std::move(target));
+        return *this;
+    }
+    /// Texts from a plain function, as a delegate with no target.
+    HintComponent& Init(std::function<void(std::string&, std::string&)> texts) {
+        return Init<int>([texts = std::move(texts)](int, std::string& title, std::string& desc) { texts(title, desc); },
+                         0);
+    }
     void SetTarget(std::optional<HintTarget> target) { Target = std::move(target); }
+    void SetTargetTextSpriteColorOverride(Color color) {
+        if (Target)
+            Target->TextSpriteColorOverride = color;
+    }
 
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
 
 protected:
     void OnCreated() override;
+};
+
+/// The shared helpers of hints, element visibility and the badges of info buttons.
+class UIUtils {
+public:
+    /// A card's hint below it, with its icons in the cards' hint colour.
+    static void ShowHint(IHintData& card, const Ref<Node>& cardTransform, std::optional<Color> textSpritesColor);
+    /// Shows the image only for a spell card kind.
+    static void RefreshElemActive_Spell(const std::optional<std::string>& kind, Image* elem);
+    static bool IsShowInfoButtonNotification(const VORequirement& requirement, int viewedVersion,
+                                             int referencesVersion);
+    /// Usable when the requirement is met; the badge shows a newer text than the player has seen.
+    static void RefreshInfoButton(PushButton& button, Node* notification, const VORequirement& requirement,
+                                  int viewedVersion, int referencesVersion);
 };
 
 /// Hint texts from two localisation keys.
