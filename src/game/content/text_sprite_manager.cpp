@@ -58,8 +58,9 @@ void TextSpriteManager::AddSpritesToText(TextLabel& label, TextSpriteData data) 
         label.SetText(data.String);
     TextSpriteManager* manager = Instance();
     std::string placeholder = data.String;
-    for (const auto& [position, key] : data.Sprites)
-        placeholder.insert(std::min(static_cast<std::size_t>(std::max(position, 0)), placeholder.size()), Room);
+    // From the highest position down, so that the room stands where each icon will.
+    for (auto it = data.Sprites.rbegin(); it != data.Sprites.rend(); ++it)
+        placeholder.insert(std::min(static_cast<std::size_t>(std::max(it->first, 0)), placeholder.size()), Room);
     if (manager)
         for (const TextSpritePattern& pattern : manager->m_PatternsList)
             if (Occurs(data.String, pattern.Pattern))

@@ -76,6 +76,8 @@ std::string HintPanel::DescText() const {
 void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnchor yAnchor, int yPos,
                      std::optional<HintTarget> target, HintPanelViewType viewType, float widthFactor,
                      const std::optional<HintTitleSprites>& titleSprites) {
+    // From fully hidden the play starts at its beginning; otherwise it goes on from where it is.
+    const bool fromHidden = !GetNode().IsActive();
     _view = static_cast<int>(viewType);
     if (_view < 0 || static_cast<std::size_t>(_view) >= _containers.size())
         Fail("HintPanel has no view {}", _view);
@@ -97,6 +99,8 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     // A repeat of the last placement keeps it; a first use, a new look or a new place is placed.
     if (!_placedView || *_placedView != _view || yPos != _yPos || yAnchor != _yAnchor || target != _target)
         Place(yAnchor, yPos, target);
+    if (fromHidden)
+        container.Get<CanvasGroup>()->Alpha = 0;
     if (!_isActive) {
         _isActive = true;
         Animate(true);
