@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "game/content/cached_assets.h"
 #include "game/content/game_content_manager.h"
 #include "game/ui/load_panel.h"
 #include "kit/lang.h"
@@ -55,7 +56,8 @@ protected:
                 labels.push_back(group->Label);
         return labels;
     }
-    static void Run(const Task<>& task) {
+    template <class T>
+    static void Run(const Task<T>& task) {
         for (int i = 0; i < 20 && !task.IsDone(); ++i)
             Frame();
         ASSERT_TRUE(task.IsDone());
@@ -150,6 +152,46 @@ TEST_F(GameContentTest, ASecondSyncIsRefusedWhileTheFirstRunsAndAFailedOneFreesT
     EXPECT_FALSE(manager->IsLoading());
     Sync(GameSectionId::Region);
     EXPECT_EQ(manager->CurrentSection(), GameSectionId::Region);
+}
+
+TEST_F(GameContentTest, ViewSlotsTakePreloadedTemplatesAndReportWhatTheyHadToLoadThemselves) {
+    Sync(GameSectionId::Castle, {"Units/Player/hero_a/hero_a.prefab"});
+    game::AddressableLoader<Prefab> slot;
+    EXPECT_TRUE(slot.HaveReference());
+    const auto preloaded = slot.Load("Units/Player/hero_a/hero_a.prefab");
+    ASSERT_TRUE(preloaded.IsDone()) << "at once";
+    EXPECT_EQ(preloaded.Result(), manager->GetAsset<Prefab>("Units/Player/hero_a/hero_a.prefab"));
+    EXPECT_FALSE(slot.IsEmergencyLoad());
+    EXPECT_TRUE(sandbox.log.errors.empty());
+    slot.Release();
+    EXPECT_FALSE(slot.Result());
+    EXPECT_TRUE(manager->HasAsset("Units/Player/hero_a/hero_a.prefab")) << "it stays with its group";
+
+    for (int call = 1; call <= 2; ++call) {
+        const auto direct = slot.Load("Units/Player/hero_b/hero_b.prefab");
+        Run(direct);
+        ASSERT_TRUE(direct.Result());
+        EXPECT_TRUE(slot.IsEmergencyLoad());
+        EXPECT_EQ(sandbox.log.errors.size(), static_cast<std::size_t>(call)) << "reported once a call";
+        slot.Release();
+    }
+    EXPECT_EQ(sandbox.log.errors.back(),
+              "[AddressableLoader] Exception: asset Units/Player/hero_b/hero_b.prefab not found in GameContentManager "
+              "data!");
+    EXPECT_TRUE(slot.HaveReference());
+
+    const Task<> sync =
+        manager->SyncGroups(manager->GetGameContentSyncData(GameSectionId::Region, BoardMapBiome::Forest), {}, true);
+    const auto during = slot.Load("Units/Player/hero_a/hero_a.prefab");
+    EXPECT_EQ(ErrorOf([&] { during.Result(); }), "GameContentManager is busy: syncing groups");
+    Run(sync);
+}
+
+TEST(CachedAssets, ACombatArenaIsOneOfTheFive) {
+    std::set<int> drawn;
+    for (int i = 0; i < 500; ++i)
+        drawn.insert(game::CachedAssetsManager::GetRandomCombatSceneIndex());
+    EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
 class LoadPanelTest : public GameContentTest {
