@@ -3,6 +3,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/sound.h"
+#include "engine/models/model.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/scene.h"
 #include "support/engine/engine_fixture.h"
@@ -199,6 +200,61 @@ TEST_F(ContentArt, EveryCardEffectItemAndResourceHasItsIcon) {
     }
     for (const std::string& key : keys)
         EXPECT_TRUE(Catalogue::Exists<Sprite>(key)) << key;
+}
+
+TEST_F(ContentArt, EverySkinPartOfEveryHeroHasItsModelAndIcon) {
+    // The tables' skins and the three default parts of each hero, which the barracks shows even when never owned.
+    std::set<std::pair<std::string, std::string>> parts;
+    std::set<std::string> packs;
+    {
+        std::ifstream file(Paths::Content() / "conf" / "hero_skins.csv");
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            ASSERT_GE(cells.size(), 4u) << line;
+            parts.emplace(cells[0], cells[2]);
+            packs.insert(cells[3]);
+        }
+    }
+    EXPECT_GE(parts.size(), 24u);
+    for (const std::string& hero : Column("hero.csv"))
+        for (const char* part : {"body", "head", "weapon"})
+            parts.emplace(hero, "sk_" + hero + "_default_" + part);
+    for (const auto& [hero, skin] : parts) {
+        SCOPED_TRACE(skin);
+        EXPECT_TRUE(Catalogue::Exists<Sprite>("Icons/Skins/" + skin + ".png"));
+        const std::string key = "Units/Player/" + hero + "/Skins/" + skin + ".prefab";
+        Node& node = Catalogue::Get<Prefab>(key)->Instantiate();
+        if (skin.ends_with("_body")) {
+            // The body carries the rig: the head and the weapon hang at its anchors and it plays the clips.
+            EXPECT_NE(node.Find("HeadSkinPosition"), nullptr);
+            EXPECT_NE(node.Find("WeaponSkinPosition"), nullptr);
+            ASSERT_NE(node.GetInChildren<Animator>(), nullptr);
+            EXPECT_TRUE(node.GetInChildren<Animator>()->HasState("Idle"));
+        } else {
+            EXPECT_EQ(node.GetInChildren<Animator>(), nullptr);
+            EXPECT_NE(Catalogue::GetModel(key)->mesh, nullptr);
+        }
+    }
+    for (const std::string& pack : packs)
+        EXPECT_TRUE(Catalogue::Exists<Sprite>("Icons/Skins/" + pack + ".png")) << pack;
+}
+
+TEST_F(ContentArt, EveryHeroClassAndEnemyHasItsPortrait) {
+    std::vector<std::string> keys;
+    for (const std::string& hero : Column("hero.csv"))
+        keys.push_back("UI/Avatars1/" + hero + ".png");
+    for (const std::string& heroClass : Column("hero.csv", "class"))
+        keys.push_back("UI/Avatars1/" + heroClass + ".png");
+    for (const std::string& enemy : Column("combat/enemy.csv"))
+        keys.push_back("Icons/Enemies/" + enemy + ".png");
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Catalogue::Exists<Sprite>(key));
+        // Painting it draws the figure, which fails if the model is missing or malformed.
+        EXPECT_NO_THROW(Catalogue::Get<Sprite>(key)->Rasterise({64, 64}));
+    }
 }
 
 TEST_F(ContentArt, TheThemesLoopAndTheOneShotsEnd) {

@@ -1,0 +1,58 @@
+"""Portraits of every hero, hero class and enemy, drawn from their models."""
+
+from common import HEADER, unique
+
+# The ground of a portrait, by biome: the board's palette, darkened towards the rim.
+GROUNDS = {
+    "forest": "#3f7a44,#10220f",
+    "snow": "#6a8ab8,#1a2a45",
+    "desert": "#b8743a,#3a1a0e",
+    "morrowind": "#6a5a44,#1e1810",
+    "outland": "#5a3a8a,#150a2a",
+    "japan": "#b86a82,#3a1424",
+}
+NEUTRAL = "#4a3a5a,#150f1f"
+
+# A hero's ground follows its class.
+CLASS_GROUNDS = {
+    "knight": "#4a5a9c,#141a3a",
+    "mage": "#5a4ac0,#1d1238",
+    "paladin": "#b8902a,#3a2a08",
+    "assassin": "#6a2a3a,#1a0a10",
+}
+
+ENEMIES_PER_REGION = 5
+
+
+def region_biomes(rows):
+    biomes = {}
+    for row in rows("combat/board_maps.csv"):
+        biomes.setdefault(int(row["region"]), row["biome"])
+    return [biomes[region] for region in sorted(biomes)]
+
+
+def write(rows):
+    blocks = [HEADER]
+    heroes = rows("hero.csv")
+    classes = {}
+    for row in heroes:
+        classes.setdefault(row["class"], row["kind"])
+    for kind in unique(row["kind"] for row in heroes):
+        hero_class = next(row["class"] for row in heroes if row["kind"] == kind)
+        ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
+        blocks.append(f"sprite UI/Avatars1/{kind}.png 192\n"
+                      f"  avatar Units/Player/{kind}/{kind}.prefab {ground}")
+    for hero_class, kind in classes.items():
+        ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
+        blocks.append(f"sprite UI/Avatars1/{hero_class}.png 192\n"
+                      f"  avatar Units/Player/{kind}/{kind}.prefab {ground} rim=#fff0b0")
+    biomes = region_biomes(rows)
+    for index, row in enumerate(rows("combat/enemy.csv")):
+        kind = row["kind"]
+        region = index // ENEMIES_PER_REGION
+        ground = GROUNDS[biomes[region]] if region < len(biomes) else NEUTRAL
+        boss = " boss=1 rim=#ffd56b" if row["type"] == "boss" else ""
+        elite = " rim=#c86aff" if row["type"] == "elite" else ""
+        blocks.append(f"sprite Icons/Enemies/{kind}.png 192\n"
+                      f"  foeportrait Units/Enemy/{kind}/{kind}.prefab {ground}{boss}{elite}")
+    return "\n".join(blocks) + "\n"
