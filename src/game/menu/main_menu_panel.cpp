@@ -3,6 +3,9 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/user_env.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +40,19 @@ Element Face(std::string key, Ref<Image>& bind) {
     return Icon(std::move(key), theme::IconLarge).Bind(bind);
 }
 
+struct ScreenArt {
+    const char* name;
+    const char* icon;
+    const char* activeIcon;
+};
+
+constexpr std::array Art{
+    ScreenArt{"ForgeButton", "UI/MainMenu/forge", "UI/MainMenu/forge_active"},
+    ScreenArt{"LibraryButton", "UI/MainMenu/library", "UI/MainMenu/library_active"},
+    ScreenArt{"CampButton", "UI/MainMenu/camp", "UI/MainMenu/camp_active"},
+    ScreenArt{"ShopButton", "UI/MainMenu/shop", "UI/MainMenu/shop_active"},
+};
+
 } // namespace
 
 MainMenuPanel* MainMenuPanel::Instance() {
@@ -68,27 +84,40 @@ bool MainMenuPanel::CheckShopAvailable() {
 }
 
 Element MainMenuPanel::Build() {
-    const auto state = [this](Screen screen, std::string key) {
-        auto& faces = _faces.at(static_cast<std::size_t>(screen));
-        return Tappable(Box({Face(key, faces[0]).Tint(theme::Gold), Face(key, faces[1]),
-                             Face(theme::art::Lock, faces[2]).Tint(theme::Locked)}))
+    const auto state = [this](Screen screen) {
+        const auto i = static_cast<std::size_t>(screen);
+        const ScreenArt& art = Art.at(i);
+        auto& faces = _faces.at(i);
+        // The faces take the hits, so that a button whose faces are all hidden takes none.
+        return Box({Face(art.activeIcon, faces[0]).Hittable(), Face(art.icon, faces[1]).Hittable(),
+                    Face("UI/MainMenu/locked", faces[2]).Hittable(), Badge().Bind(_badges.at(i)).Hidden()})
             .Size(theme::IconLarge)
-            .Bind(_stateButtons.at(static_cast<std::size_t>(screen)));
+            .Name(art.name)
+            .With<PushButton>()
+            .Bind(_stateButtons.at(i));
     };
-    const auto plain = [this](Slot slot, std::string key) {
+    const auto plain = [this](Slot slot, std::string key, std::string name) {
         const auto i = static_cast<std::size_t>(slot);
-        return Tappable(Box({Face(std::move(key), _icons.at(i))})).Size(theme::IconLarge).Bind(_plainButtons.at(i));
+        return Box({Face(std::move(key), _icons.at(i)).Hittable()})
+            .Size(theme::IconLarge)
+            .Name(std::move(name))
+            .With<PushButton>()
+            .Bind(_plainButtons.at(i));
     };
-    return Box({RowPanel(theme::Band, {state(Screen::Forge, theme::art::Star), state(Screen::Library, theme::art::Info),
-                                       Box({plain(Slot::MainCastle, theme::art::ArrowDown),
-                                            plain(Slot::MainRegion, theme::art::ArrowUp)})
+    return Box({RowPanel(theme::Band, {state(Screen::Forge), state(Screen::Library),
+                                       Box({plain(Slot::MainCastle, "UI/MainMenu/castle", "MainCastleButton"),
+                                            plain(Slot::MainRegion, "UI/MainMenu/region", "MainRegionButton")})
                                            .Size(theme::IconLarge),
-                                       state(Screen::Camp, theme::art::Check), state(Screen::Shop, theme::art::Plus)})
+                                       state(Screen::Camp), state(Screen::Shop)})
                     .Gap(theme::Gap)
                     .AlignMiddle()
+                    .Name("MenuBand")
                     .DockBottom(),
-                Row({plain(Slot::Left, theme::art::ArrowLeft), plain(Slot::Regions, theme::art::Circle), Spacer(),
-                     plain(Slot::Right, theme::art::ArrowRight)})
+                Row({plain(Slot::Left, "UI/MainMenu/left", "LeftButton"),
+                     Box({plain(Slot::Regions, "UI/MainMenu/regions", "RegionsButton"),
+                          Badge().Bind(_regionsBadge).Hidden()})
+                         .Size(theme::IconLarge),
+                     Spacer(), plain(Slot::Right, "UI/MainMenu/right", "RightButton")})
                     .Pad(theme::GapLarge)
                     .DockBottom()
                     .Height(theme::IconLarge + 2 * theme::GapLarge)})
@@ -136,11 +165,96 @@ void MainMenuPanel::OnCreated() {
     m_RightButton->Button->Clicked.Add(this, [this] { OnRight(); });
     GameEnv::IsTutorialChanged().Add(this, [this](bool) { RefreshForceLocks(); });
     GameEnv::GameLoaded().Add(this, [this] { Assign(); });
-    // The bar belongs to the meta-game; the boards have their own controls.
-    GameEnv::CurrentSectionChanged().Add(this, [this](IGameSection* section) {
-        // No section is the custom one, where the building screens open.
-        GetNode().SetActive(!section || IsShownIn(section->GetSectionId()));
-    });
+    SubscribeBadges();
+}
+
+void MainMenuPanel::SubscribeBadges() {
+    for (const Screen screen : {Screen::Forge, Screen::Library, Screen::Camp, Screen::Shop})
+        ButtonOf(screen).ActiveOrInactiveChanged.Add(this, [this, screen](bool shown) {
+            if (shown)
+                RefreshBadge(screen);
+        });
+}
+
+void MainMenuPanel::OnEnabled() {
+    _shownConnections.clear();
+    if (!GameEnv::Exists())
+        return;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    _shownConnections.push_back(user.CostChanged.Subscribe([this](const std::string& kind, int, int) {
+        if (kind.starts_with("sp_"))
+            RefreshBadge(Screen::Library);
+        else if (kind == "token_hero" || kind == "mdust")
+            RefreshBadge(Screen::Camp);
+        else if (kind.starts_with("key_"))
+            RefreshBadge(Screen::Shop);
+    }));
+    _shownConnections.push_back(user.HeroLevelUp.Subscribe([this](int) { RefreshBadge(Screen::Camp); }));
+    _shownConnections.push_back(user.HeroKindChanged.Subscribe([this](const std::string&) {
+        RefreshBadge(Screen::Camp);
+        RefreshBadge(Screen::Library);
+    }));
+    _shownConnections.push_back(
+        user.SpellUpgraded.Subscribe([this](const std::string&) { RefreshBadge(Screen::Library); }));
+    _shownConnections.push_back(
+        user.ClassPassiveUpgraded.Subscribe([this](const std::string&) { RefreshBadge(Screen::Camp); }));
+    _shownConnections.push_back(
+        GameEnv::BarracksEnv().FusionNewChanged.Subscribe([this](bool) { RefreshBadge(Screen::Forge); }));
+    _shownConnections.push_back(
+        GameEnv::BarracksEnv().OnBarracksNewIconChange.Subscribe([this](bool) { RefreshBadge(Screen::Camp); }));
+    _shownConnections.push_back(GameEnv::TimeForwarded().Subscribe([this] { RefreshBadge(Screen::Shop); }));
+}
+
+void MainMenuPanel::OnDisabled() {
+    _shownConnections.clear();
+}
+
+bool MainMenuPanel::BadgeWanted(Screen screen) const {
+    switch (screen) {
+    case Screen::Forge:
+        return GameEnv::BarracksEnv().FusionNew;
+    case Screen::Camp: {
+        if (!GameEnv::BarracksEnv().NewIndexList.empty())
+            return true;
+        const vm::UserEnv& user = GameEnv::UserEnv();
+        return !user.HeroKind.empty() && user.CanClassPassiveUpgrade(Conf::GetHeroClass(user.HeroKind)).ok;
+    }
+    case Screen::Library:
+    case Screen::Shop:
+        // Their screens say what is new in them; until those exist there is nothing to point at.
+        return false;
+    }
+    return false;
+}
+
+void MainMenuPanel::RefreshBadge(Screen screen) {
+    const auto i = static_cast<std::size_t>(screen);
+    if (!IsRunning() || !GameEnv::Exists() || !ButtonOf(screen).IsActiveOrInactive() || !_badges.at(i))
+        return;
+    bool wanted = false;
+    try {
+        wanted = BadgeWanted(screen);
+    } catch (const std::exception& error) {
+        if (screen != Screen::Shop)
+            throw;
+        Quorvane::ReportError("MainMenuPanel", std::string("TryRefreshShopNewIcon: error ") + error.what());
+        return;
+    }
+    _badges.at(i)->SetActive(wanted);
+}
+
+bool MainMenuPanel::IsBadgeShown(Screen screen) const {
+    const Ref<Node>& badge = _badges.at(static_cast<std::size_t>(screen));
+    return badge && badge->IsActive();
+}
+
+void MainMenuPanel::TryRefreshRegionsNewIcon(CombatDifficulty difficulty) {
+    if (_regionsBadge && GameEnv::Exists())
+        _regionsBadge->SetActive(GameEnv::UserEnv().HasAvailableRegionChests(difficulty));
+}
+
+bool MainMenuPanel::IsRegionsBadgeShown() const {
+    return _regionsBadge && _regionsBadge->IsActive();
 }
 
 void MainMenuPanel::OnDestroyed() {

@@ -36,6 +36,12 @@ public:
     Task<> ShowRegionBackMode(bool waitUnlock);
     void HideRegionBackMode();
     void UpdateLeftRightButtons(bool isLeft, bool isRight);
+    /// The regions button's badge: a region chest of that difficulty waits.
+    void TryRefreshRegionsNewIcon(CombatDifficulty difficulty);
+    /// The "new" badge of a screen button, refreshed while the bar is shown and the button shows a face.
+    void RefreshBadge(Screen screen);
+    bool IsBadgeShown(Screen screen) const;
+    bool IsRegionsBadgeShown() const;
     void OnCastleClicked(bool playMainButtonAnim, std::function<void()> onComplete = nullptr);
     Task<> OnMainCastleClicked();
     void OnScreenClicked(Screen screen);
@@ -61,6 +67,8 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:
@@ -71,6 +79,8 @@ private:
     Task<> ShowNavigation();
     void RefreshForceLocks();
     void OnRegionFaceClicked();
+    void SubscribeBadges();
+    bool BadgeWanted(Screen screen) const;
 
     enum class Slot { MainCastle, MainRegion, Left, Right, Regions };
 
@@ -79,6 +89,10 @@ private:
     std::array<std::array<Ref<Image>, 3>, 4> _faces;
     std::array<Ref<PushButton>, 5> _plainButtons;
     std::array<Ref<Image>, 5> _icons;
+    std::array<Ref<Node>, 4> _badges;
+    Ref<Node> _regionsBadge;
+    /// The model events that the badges follow while the bar is shown.
+    std::vector<Connection> _shownConnections;
     MainMenuButton* m_MainCastleButton = nullptr;
     MainMenuButton* m_MainRegionButton = nullptr;
     MainMenuStateButton* m_ForgeButton = nullptr;

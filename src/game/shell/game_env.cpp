@@ -1,6 +1,16 @@
 #include "game/shell/game_env.h"
 
 #include "base/error.h"
+#include "base/log.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/settings/debug_element.h"
+#include "game/settings/lighting.h"
+#include "game/shell/camera_manager.h"
+#include "game/ui/sound_manager.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/config/board_map.h"
+#include "rules/config/conf.h"
+#include "rules/model/user_env.h"
 
 namespace vm::game {
 namespace {
@@ -10,14 +20,51 @@ struct SceneState {
     std::vector<IGameSection*> sections;
     IGameSection* current = nullptr;
     Event<IGameSection*> currentSectionChanged;
+    BoardMapBiome biome = BoardMapBiome::Forest;
+    int switches = 0;
 };
 SceneState scene;
 
-Task<> SetGameSection(GameSectionId id, int variance) {
+void SwitchCamera(GameSectionId id) {
+    switch (id) {
+    case GameSectionId::BoardCombat:
+    case GameSectionId::BoardEditor:
+    case GameSectionId::Region:
+        // The board enters its fight mode from here by itself.
+        CameraManager::SetRegionCamera(true);
+        return;
+    case GameSectionId::Barracks:
+        CameraManager::SetBarracksCamera();
+        return;
+    case GameSectionId::Castle:
+    case GameSectionId::Custom:
+        CameraManager::SetCastleCamera();
+        return;
+    }
+}
+
+void SwitchLook(GameSectionId id, BoardMapBiome biome) {
+    scene.biome = biome;
+    if (PostProcessingManager::Instance())
+        PostProcessingManager::UpdateVolume(id, biome);
+    if (LightManager::Instance())
+        LightManager::SetGameSection(id, biome);
+}
+
+Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance) {
+    if (FpsOverlay* fps = FpsOverlay::Instance())
+        fps->ResetAvg();
     scene.current = nullptr;
     GameEnv::CurrentSectionChanged()(nullptr);
     for (IGameSection* section : scene.sections)
         section->HideSection();
+    SwitchCamera(id);
+    if (SoundManager::IsStarted())
+        SoundManager::ChangeBackground(id == GameSectionId::BoardCombat ? BackgroundMusic::Combat
+                                                                        : BackgroundMusic::Castle);
+    if (MainMenuPanel* menu = MainMenuPanel::Instance())
+        menu->GetNode().SetActive(MainMenuPanel::IsShownIn(id));
+    SwitchLook(id, biome);
     if (id == GameSectionId::Custom)
         co_return;
     // The last section that answers to the id is the one shown.
@@ -29,6 +76,13 @@ Task<> SetGameSection(GameSectionId id, int variance) {
         GameEnv::CurrentSectionChanged()(*it);
         co_return;
     }
+}
+
+BoardMapBiome BattleBiome() {
+    if (!GameRules::Exists())
+        return BoardMapBiome::Forest;
+    const VOBoardMap* map = GameRules::CombatEnv().BoardMap();
+    return map ? map->Biome : BoardMapBiome::Forest;
 }
 
 } // namespace
@@ -43,6 +97,11 @@ void GameEnv::ForgetScene() {
     scene.mainUI = {};
     scene.sections.clear();
     scene.current = nullptr;
+    scene.biome = BoardMapBiome::Forest;
+}
+
+const Ref<Node>& GameEnv::MainUI() {
+    return scene.mainUI;
 }
 
 IGameSection* GameEnv::CurrentSection() {
@@ -57,32 +116,54 @@ Event<IGameSection*>& GameEnv::CurrentSectionChanged() {
     return scene.currentSectionChanged;
 }
 
-Task<> GameEnv::LoadSection(GameSectionId id, int variance) {
+BoardMapBiome GameEnv::CurrentBiome() {
+    return scene.biome;
+}
+
+int GameEnv::SwitchCount() {
+    return scene.switches;
+}
+
+Task<> GameEnv::LoadSection(GameSectionId id, BoardMapBiome biome, int variance, bool /*hideFixedCameraFrameView*/) {
+    ++scene.switches;
     if (Exists())
         UpdateTimeScale();
-    co_await SetGameSection(id, variance);
+    co_await SetGameSection(id, biome, variance);
     if (Exists())
         UpdateTimeScale();
 }
 
 Task<> GameEnv::ShowCastle() {
-    return LoadSection(GameSectionId::Castle, 0);
+    return LoadSection(GameSectionId::Castle, BoardMapBiome::Forest, 0, true);
+}
+
+BoardMapBiome GameEnv::RegionBiome() {
+    if (!Exists())
+        return BoardMapBiome::Forest;
+    // The map reopens on the region it was left at, else on the one of the player's map.
+    const CombatDifficulty difficulty = UserEnv().CurrentDifficulty;
+    const RegionSave& last = Navigation().Region;
+    const int regionId = last.Id >= 0 && last.Difficulty == difficulty
+                             ? last.Id
+                             : Conf::GetRegionIndexByMapIndex(UserEnv().GetMapId(difficulty));
+    const VORegion* region = Conf::GetRegion(regionId);
+    return region ? region->Biome : BoardMapBiome::Forest;
 }
 
 void GameEnv::ShowRegion() {
-    LoadSection(GameSectionId::Region, 0).Forget();
+    LoadSection(GameSectionId::Region, RegionBiome(), 0, true).Forget();
 }
 
-void GameEnv::ShowBarracks(int variance) {
-    LoadSection(GameSectionId::Barracks, variance).Forget();
+void GameEnv::ShowBarracks(int variance, bool hideFixedCameraFrameView) {
+    LoadSection(GameSectionId::Barracks, BoardMapBiome::Forest, variance, hideFixedCameraFrameView).Forget();
 }
 
 void GameEnv::ShowBattle() {
-    LoadSection(GameSectionId::BoardCombat, 0).Forget();
+    LoadSection(GameSectionId::BoardCombat, BattleBiome(), 0, true).Forget();
 }
 
-void GameEnv::LoadCustomSection(int variance) {
-    LoadSection(GameSectionId::Custom, variance).Forget();
+void GameEnv::LoadCustomSection(int variance, bool hideFixedCameraFrameView) {
+    LoadSection(GameSectionId::Custom, BoardMapBiome::Forest, variance, hideFixedCameraFrameView).Forget();
 }
 
 void GameEnv::ShowDestination(Destination destination) {

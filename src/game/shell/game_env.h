@@ -5,6 +5,10 @@
 #include "engine/scene/node.h"
 #include "rules/game_rules.h"
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace vm::game {
 
 VM_ENUM(GameSectionId, Custom, Castle, Region, Barracks, BoardCombat, BoardEditor);
@@ -26,21 +30,41 @@ public:
     static void AssignScene(Node& mainUI, std::vector<IGameSection*> sections);
     /// Forgets the scene, for a restart inside the process.
     static void ForgetScene();
+    static const Ref<Node>& MainUI();
 
     static IGameSection* CurrentSection();
     /// Castle while no section is shown.
     static GameSectionId GetCurrentSectionId();
     static Event<IGameSection*>& CurrentSectionChanged();
+    /// The biome that the last switch lit the scene with.
+    static BoardMapBiome CurrentBiome();
 
-    static Task<> LoadSection(GameSectionId id, int variance);
+    /// The switch: camera, music, menu, light and finish, then the section's own screen.
+    static Task<> LoadSection(GameSectionId id, BoardMapBiome biome, int variance, bool hideFixedCameraFrameView);
     static Task<> ShowCastle();
     static void ShowRegion();
-    static void ShowBarracks(int variance);
+    static void ShowBarracks(int variance, bool hideFixedCameraFrameView = true);
     static void ShowBattle();
-    static void LoadCustomSection(int variance);
+    static void LoadCustomSection(int variance, bool hideFixedCameraFrameView = true);
+    /// The biome of the region that the map opens on at the current difficulty.
+    static BoardMapBiome RegionBiome();
+    /// Counts the switches begun, for checks that many of them leave nothing behind.
+    static int SwitchCount();
 
     /// Opens the section that the rules ask for.
     static void ShowDestination(Destination destination);
+
+    /// The settings dialog, once.
+    static void ShowSettings();
+    /// The rating prompt; nothing when it is open already.
+    static void ShowRateApp();
+
+    /// When true, a video is refused at once if none is ready.
+    static bool& CheckAdsForReady();
+    static constexpr const char* DefaultRewardedVideoPlacement = "Home_Screen";
+    /// The one gate for rewarded videos: grants at once with no-ads, refuses with no video, else after the video.
+    static void ShowRewardedVideo(std::function<void()> onReward, const std::string& placement);
+    static void ShowRewardedVideoInternal(std::function<void()> onReward, const std::string& placement);
 };
 
 } // namespace vm::game

@@ -6,8 +6,15 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "game/combat/screen/board_combat.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/menu/screen_page.h"
+#include "game/settings/debug_element.h"
+#include "game/settings/lighting.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 
@@ -27,13 +34,11 @@ constexpr std::array Sections{
     SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
 
-/// A wider screen sees less of the scene around it, a taller one more, so the board keeps its size across the width.
-void FitCamera() {
-    Camera* camera = Camera::Main();
-    if (!camera || Screen::Height() == 0)
-        return;
-    camera->fieldOfView =
-        FieldOfViewForAspect(static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()));
+/// Room that a page leaves under its content for the bottom bar.
+constexpr float MenuRoom = ui::theme::IconLarge + 2 * ui::theme::Gap;
+
+bool HasMenu(GameSectionId id) {
+    return MainMenuPanel::IsShownIn(id);
 }
 
 } // namespace
@@ -42,21 +47,63 @@ Main* Main::Instance = nullptr;
 
 ui::Element SectionScreen::Build() {
     using namespace ui;
-    return Page(_titleKey, {},
-                {Spacer(), Icon("Shell/Logo", 420),
-                 Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("SectionNote")})
-                     .Width(theme::DialogWidth),
-                 Spacer()});
+    Element page = Page(
+        _titleKey, {},
+        {Spacer(), Icon("Shell/Logo", 420),
+         Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("SectionNote")}).FillWidth(), Spacer()},
+        HasMenu(_id) ? MenuRoom : 0);
+    return Box({std::move(page), SafeBox({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
+                                              .Name("SettingsButton")
+                                              .Bind(SettingsButton)
+                                              .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)})});
+}
+
+void SectionScreen::OnCreated() {
+    SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
 }
 
 Task<> SectionScreen::ShowSection(int) {
     GetNode().SetActive(true);
-    co_return;
+    // The region map brings its own navigation into the bar once the bar is still.
+    if (_id != GameSectionId::Region)
+        co_return;
+    MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
+    if (!menu || menu->IsRegionMode())
+        co_return;
+    const Ref<MainMenuPanel> bar(*menu);
+    co_await WaitWhile([bar] { return bar && bar->IsLocked(); });
+    if (bar && !bar->IsRegionMode())
+        bar->ShowRegionMode();
 }
 
 void SectionScreen::HideSection() {
     GetNode().SetActive(false);
 }
+
+void SectionScreen::OnBackClick() {
+    // A pop-up over the section goes first.
+    if (Dialogs::Back())
+        return;
+    MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
+    switch (_id) {
+    case GameSectionId::Castle:
+        Dialogs::ShowExitGameAsk([] { App::Quit(0); });
+        return;
+    case GameSectionId::Region:
+        if (menu)
+            menu->OnCastleClicked(true);
+        return;
+    case GameSectionId::Barracks:
+        if (menu)
+            menu->OnMainCastleClicked().Forget();
+        return;
+    default:
+        return;
+    }
+}
+
+Main::Main() = default;
+Main::~Main() = default;
 
 ui::Element Main::Build() {
     using namespace ui;
@@ -70,10 +117,18 @@ ui::Element Main::Build() {
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
                    Box(std::move(sections)).Name("MainUI"),
-                   Box().Name("InfoUI"),
-                   Box().Name("DialogUI").Bind(_dialogUI),
+                   Box({View<FakeRewardedVideoDialog>().Bind(_fakeVideo).Hidden()}).Name("InfoUI").Bind(_infoUI),
+                   Box({View<MainMenuPanel>().Bind(_menu).Hidden()}).Name("DialogUI").Bind(_dialogUI),
                })
         .Name("UI");
+}
+
+MainMenuPanel* Main::Menu() const {
+    return _menu ? _menu.Get() : nullptr;
+}
+
+FakeRewardedVideoDialog* Main::FakeVideo() const {
+    return _fakeVideo ? _fakeVideo.Get() : nullptr;
 }
 
 void Main::OnCreated() {
@@ -91,16 +146,75 @@ void Main::OnCreated() {
         sections.push_back(&*section);
     sections.push_back(&*_combat);
     GameEnv::AssignScene(GetNode(), std::move(sections));
+    UIFactory::CanvasRoot() = NodeRef(GetNode());
+    UIFactory::InfoUI() = _infoUI;
     Dialogs::Start(*_dialogUI);
-    Screen::Resized().Add(this, [] { FitCamera(); });
+    BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
+    Dialogs::BackHandler() = [this] { OnBackClick(); };
+    _menu->ScreenRequested.Add(this, [this](MainMenuPanel::Screen screen) { OpenScreen(static_cast<int>(screen)); });
+    _menu->OnRegion.Add(this, [] {
+        Dialogs::CloseAllDialogs();
+        GameEnv::ShowRegion();
+    });
+
+    // The one 3D camera, looking at whatever section is lit.
+    Node& camera = Node::Create("MainCamera");
+    camera.Add<Camera>();
+    camera.Add<CameraManager>();
+    _camera = NodeRef(camera);
+    _light = std::make_unique<LightManager>();
+    _post = std::make_unique<PostProcessingManager>();
+    if (!SoundManager::IsStarted())
+        SoundManager::Start();
+
+    Screen::Resized().Add(this, [this] { FitCamera(); });
     FitCamera();
 }
 
 void Main::OnDestroyed() {
     Dialogs::Reset();
     GameEnv::ForgetScene();
+    UIFactory::Reset();
+    if (_camera)
+        _camera->Destroy();
+    _light.reset();
+    _post.reset();
+    SoundManager::Reset();
+    CameraManager::ResetState();
+    PostProcessingManager::ResetSwitches();
     if (Instance == this)
         Instance = nullptr;
+}
+
+void Main::FitCamera() {
+    // A wider screen sees less of the scene around it, a taller one more, so the board keeps its size across the width.
+    if (Screen::Height() == 0)
+        return;
+    const float fov = FieldOfViewForAspect(static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()));
+    CameraManager::RecordedFov() = fov;
+    if (Camera* camera = Camera::Main())
+        camera->fieldOfView = fov;
+}
+
+void Main::OpenScreen(int screen) {
+    ScreenPage::Open(static_cast<MainMenuPanel::Screen>(screen));
+}
+
+void Main::OnBackClick() {
+    if (GameEnv::Exists() && GameEnv::ActiveTutorial() != TutorialFlag::None)
+        return;
+    if (auto* handler = dynamic_cast<IBackClickHandler*>(GameEnv::CurrentSection())) {
+        handler->OnBackClick();
+        return;
+    }
+    // A pop-up closes before anything else; then a building screen goes back to the castle.
+    if (Dialogs::Back())
+        return;
+    MainMenuPanel* menu = Menu();
+    if (!menu || menu->IsLocked() || !menu->IsCastleMode() || !menu->GetNode().IsActive())
+        return;
+    if (Dialogs::OpenCount() >= 1)
+        menu->OnMainCastleClicked().Forget();
 }
 
 void Main::PreloadComplete(std::string abGroup, const std::function<void()>& beginGame) {

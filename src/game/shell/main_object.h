@@ -5,8 +5,22 @@
 
 namespace vm::game {
 
-/// A section that has no screen of its own yet: a page that names it.
-class SectionScreen : public Component, public IGameSection {
+class CameraManager;
+class FakeRewardedVideoDialog;
+class LightManager;
+class MainMenuPanel;
+class PostProcessingManager;
+
+/// A section that takes the back key itself.
+class IBackClickHandler {
+public:
+    virtual ~IBackClickHandler() = default;
+    virtual void OnBackClick() = 0;
+};
+
+/// A section that has no screen of its own yet: a page that names it, with the settings at hand. Back goes to the
+/// castle, and from the castle asks whether to quit.
+class SectionScreen : public Component, public IGameSection, public IBackClickHandler {
 public:
     SectionScreen(GameSectionId id, std::string titleKey) : _id(id), _titleKey(std::move(titleKey)) {}
 
@@ -14,6 +28,12 @@ public:
     GameSectionId GetSectionId() const override { return _id; }
     Task<> ShowSection(int variance) override;
     void HideSection() override;
+    void OnBackClick() override;
+
+    Ref<PushButton> SettingsButton;
+
+protected:
+    void OnCreated() override;
 
 private:
     GameSectionId _id;
@@ -24,12 +44,19 @@ private:
 /// loading screen has done its part. An exception after that ends in an alert whose button quits.
 class Main : public Component {
 public:
+    Main();
+    ~Main() override;
+
     ui::Element Build();
 
     static Main* Instance;
     const std::string& ABTestingGroup() const { return _abTestingGroup; }
+    MainMenuPanel* Menu() const;
+    FakeRewardedVideoDialog* FakeVideo() const;
 
     void PreloadComplete(std::string abGroup, const std::function<void()>& beginGame);
+    /// The phone's back button, which is Escape here.
+    void OnBackClick();
 
 protected:
     void OnCreated() override;
@@ -38,10 +65,18 @@ protected:
 private:
     void HandleLog(const std::string& condition, const std::string& stackTrace);
     void ShowErrorAlert(const std::string& condition);
+    void FitCamera();
+    void OpenScreen(int screen);
 
     std::vector<Ref<SectionScreen>> _sections;
     Ref<class BoardCombat> _combat;
     Ref<Node> _dialogUI;
+    Ref<Node> _infoUI;
+    Ref<MainMenuPanel> _menu;
+    Ref<FakeRewardedVideoDialog> _fakeVideo;
+    NodeRef _camera;
+    std::unique_ptr<LightManager> _light;
+    std::unique_ptr<PostProcessingManager> _post;
     std::string _abTestingGroup;
     bool _alertShown = false;
 };

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/preferences.h"
 #include "engine/platform/app.h"
+#include "game/settings/lighting.h"
 #include "game/shell/preloader_intro.h"
 #include "game/shell/update_prompts.h"
 #include "kit/client/server.h"
@@ -200,7 +201,7 @@ void Preloader::ApplyDeviceQuality() {
     } else {
         Preferences::SetInt(DeviceQualityKey, quality);
     }
-    App::SetQualityLevel(quality);
+    game::ApplyDeviceQuality(quality);
 }
 
 Task<> Preloader::WrapQVInit() {

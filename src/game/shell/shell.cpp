@@ -3,6 +3,7 @@
 #include "base/frame_loop.h"
 #include "base/http.h"
 #include "engine/platform/app.h"
+#include "engine/script/script_driver.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/shell/main_object.h"
@@ -10,7 +11,9 @@
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "rules/combat/engine/combat_env.h"
 #include "rules/game_session.h"
+#include "rules/save/save_manager.h"
 #include "server/game_host.h"
 
 namespace vm::game {
@@ -51,6 +54,19 @@ void PreloadComplete(const std::string& abGroup) {
     Require(Main::Instance, "The game's screens").PreloadComplete(abGroup, [] { shell.session->Begin(); });
 }
 
+/// For scripts that play the meta-game: the player has passed every tutorial, and no fight waits.
+Task<> SkipTutorial(ScriptDriver::Arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("skip_tutorial: the game has not started");
+    if (const TutorialFlag active = GameRules::ActiveTutorial(); active != TutorialFlag::None)
+        GameRules::SetInactiveTutorial(active);
+    GameRules::SetTutorialFlagAsCompleted(GameRules::GetAllDefinedTutorialFlags());
+    GameRules::CombatEnv().ClearCombat();
+    GameRules::Saves().Save(SaveProgress::Primary, true);
+    Dialogs::CloseAllDialogs();
+    co_await GameEnv::ShowCastle();
+}
+
 void SaveNowIfLoaded() {
     if (shell.session && shell.session->Saves().IsLoaded())
         shell.session->Saves().SaveNow();
@@ -70,6 +86,8 @@ void StartGame(const ShellOptions& options) {
             SaveNowIfLoaded();
         Quorvane::OnApplicationPause(paused);
     }));
+
+    ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
 
     Node& loading = Node::Create("Loading");
     loading.Add<Canvas>(PreloaderCanvasOrder);

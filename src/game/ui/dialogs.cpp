@@ -19,6 +19,7 @@ struct OpenerState {
     Ref<Node> loader;
     Event<> bgClicked;
     Connection escape;
+    std::function<void()> backHandler;
 };
 
 OpenerState& State() {
@@ -77,7 +78,11 @@ void Dialogs::Start(Node& root) {
     bg.SetActive(false);
     BaseDialog::Bg() = bg;
     State().escape = Input::KeyPressed().Subscribe([](Key key) {
-        if (key == Key::Escape)
+        if (key != Key::Escape)
+            return;
+        if (State().backHandler)
+            State().backHandler();
+        else
             Back();
     });
 }
@@ -90,6 +95,10 @@ void Dialogs::Reset() {
         BaseDialog::Bg()->Destroy();
     BaseDialog::ResetStack();
     State() = {};
+}
+
+std::function<void()>& Dialogs::BackHandler() {
+    return State().backHandler;
 }
 
 Ref<Node> Dialogs::Root() {

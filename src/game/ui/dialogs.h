@@ -66,6 +66,8 @@ public:
     static void CloseUpDialogs(const BaseDialog& target);
     /// Closes the top dialog unless it is a whole section; false when there was none to close.
     static bool Back();
+    /// What Escape does; closing the top pop-up unless the game sets its own.
+    static std::function<void()>& BackHandler();
 
     using Action = std::function<void()>;
     /// With sprites, the text's icon words become icons.

@@ -1,0 +1,179 @@
+#include "game/settings/settings_dialog.h"
+
+#include "base/log.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/device.h"
+#include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "game/shell/game_env.h"
+#include "game/shell/preloader.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/config/references.h"
+#include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
+#include "rules/save/save_manager.h"
+#include "rules/util/utils.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+void PlayOnce(const std::string& event) {
+    if (!event.empty())
+        Audio::PlayOneShot(event);
+}
+
+Element LinkButton(std::string key, Ref<PushButton>& bind, const char* name) {
+    return Button(std::move(key), theme::Quiet).Bind(bind).Name(name).FillWidth();
+}
+
+} // namespace
+
+std::string& SettingsDialog::PrivacyPolicyUrl() {
+    static std::string url = "https://vellmoor.example/privacy";
+    return url;
+}
+
+std::string& SettingsDialog::TermsOfServiceUrl() {
+    static std::string url = "https://vellmoor.example/terms";
+    return url;
+}
+
+Element SettingsDialog::Build() {
+    // The panels are taller than a short screen: the whole body scrolls under the title.
+    Element body =
+        Column({View<DeviceSettingsPanel>().Bind(m_DevicePanel), Divider(), SectionTitle("settings_promo_title"),
+                Row({TextInput("settings_promo_hint").Bind(m_PromocodeInputField).FillWidth().Name("Promo"),
+                     Button("bt_paste", theme::Secondary).Bind(m_PastePromocodeButton).Name("PastePromo")})
+                    .Gap(theme::GapSmall),
+                Button("bt_apply").Bind(m_ApplyPromocodeButton).Name("ApplyPromo").FillWidth(), Divider(),
+                Row({Label(theme::Caption).Bind(m_DeviceIdText).Name("DeviceId").FillWidth(),
+                     Button("bt_copy", theme::Secondary).Bind(m_CopyDeviceIdButton).Name("CopyId")})
+                    .Gap(theme::GapSmall)
+                    .AlignMiddle(),
+                Row({ButtonWith({Label("settings_community", theme::ButtonText),
+                                 Badge().Bind(m_FbSocialButtonInfoIcon).Name("FbBadge")},
+                                theme::Secondary)
+                         .Bind(m_FbSocialButton)
+                         .Name("FbButton")
+                         .FillWidth(),
+                     Button("settings_community_ru", theme::Secondary)
+                         .Bind(m_VkSocialButton)
+                         .Name("VkButton")
+                         .FillWidth()})
+                    .Gap(theme::GapSmall),
+                Row({ButtonWith({Label("settings_news", theme::ButtonText),
+                                 Badge().Bind(m_NewsButtonInfoIcon).Name("NewsBadge")},
+                                theme::Secondary)
+                         .Bind(m_NewsButton)
+                         .Name("NewsButton")
+                         .FillWidth(),
+                     LinkButton("settings_feedback", m_FeedbackButton, "FeedbackButton")})
+                    .Gap(theme::GapSmall),
+                Row({LinkButton("settings_privacy", m_PrivacyPolicyButton, "PrivacyButton"),
+                     LinkButton("settings_terms", m_TermsOfServiceButton, "TermsButton")})
+                    .Gap(theme::GapSmall),
+                Label(theme::Caption).Bind(m_BuildVersionText).Name("BuildVersion")})
+            .Gap(theme::Gap)
+            .FillWidth();
+    return DialogFrame("settings_title", {.close = &m_CloseButton, .title = &m_HeaderText},
+                       {Scroll(std::move(body)).Name("SettingsScroll").FillWidth().Height(SettingsScrollHeight())})
+        .Name("SettingsDialog");
+}
+
+float SettingsDialog::SettingsScrollHeight() {
+    // A dialog as tall as the screen allows, less its frame, the title and the safe margins.
+    constexpr float Chrome = 330;
+    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 700.f, 1500.f);
+}
+
+Prefab& SettingsDialog::Template() {
+    static Prefab prefab("SettingsDialog", [](Node& node) {
+        View<SettingsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return prefab;
+}
+
+void SettingsDialog::SetPlayerPanel() {
+    m_HeaderText->SetText(Lang::GetString("settings_title"));
+    m_PromocodeInputField->SetTextWithoutNotify("");
+    const bool fbViewed = GameEnv::Exists() && GameEnv::UserEnv().IsSettingsFbViewed;
+    m_FbSocialButton->GetNode().SetActive(true);
+    m_FbSocialButtonInfoIcon->SetActive(!fbViewed);
+    m_VkSocialButton->GetNode().SetActive(Lang::locale() == kit::Locale::RU);
+    RefreshNewsButtonInfoIcon();
+    const std::string id = Quorvane::SupportID();
+    m_DeviceIdText->SetText(id.substr(0, ShownIdLength) + "...");
+    m_BuildVersionText->SetText(Preloader::VisibleBuildVersion);
+}
+
+void SettingsDialog::RefreshNewsButtonInfoIcon() {
+    m_NewsButtonInfoIcon->SetActive(GameEnv::Exists() && GameEnv::UserEnv().HasNewNewsItem());
+}
+
+void SettingsMediator::OnInit(SettingsDialog& dialog) {
+    _userEnv = GameEnv::Exists() ? &GameEnv::UserEnv() : nullptr;
+    dialog.OpenSound = dialog.m_OpenSettingsEvent;
+    dialog.AddEvent(*dialog.m_CloseButton, [&dialog] { dialog.Close(); });
+    dialog.AddEvent(*dialog.m_CopyDeviceIdButton, [this] { OnCopyId(); });
+    dialog.AddEvent(*dialog.m_FeedbackButton, [this] { OnFeedback(); });
+    // The news screen comes later; until then its button stays out of the way.
+    dialog.m_NewsButton->GetNode().SetActive(false);
+    dialog.AddEvent(*dialog.m_FbSocialButton, [this] { OnSocialButton(SocialNetworkType::Fb); });
+    dialog.AddEvent(*dialog.m_VkSocialButton, [this] { OnSocialButton(SocialNetworkType::Vk); });
+    dialog.AddEvent(*dialog.m_PastePromocodeButton,
+                    [&dialog] { dialog.m_PromocodeInputField->SetText(Device::Clipboard()); });
+    dialog.AddEvent(*dialog.m_ApplyPromocodeButton, [this] { OnApplyPromoCode(); });
+    dialog.AddEvent(*dialog.m_PrivacyPolicyButton, [] { Device::OpenUrl(SettingsDialog::PrivacyPolicyUrl()); });
+    dialog.AddEvent(*dialog.m_TermsOfServiceButton, [] { Device::OpenUrl(SettingsDialog::TermsOfServiceUrl()); });
+    if (GameEnv::Exists())
+        dialog.AddEvent(
+            GameEnv::UserEventsHandler().PromoCodeFailed,
+            std::function<void(const std::string&)>([](const std::string& text) { Dialogs::ShowAlert(text); }));
+}
+
+void SettingsMediator::OnShow() {
+    View().SetPlayerPanel();
+    if (_userEnv && !_userEnv->IsSettingsFbViewed) {
+        _userEnv->IsSettingsFbViewed = true;
+        GameEnv::Saves().Save(SaveProgress::None);
+    }
+}
+
+void SettingsMediator::OnRemove() {
+    PlayOnce(View().m_CloseSettingsEvent);
+}
+
+void SettingsMediator::OnSocialButton(SocialNetworkType type) {
+    if (const std::string* url = References::SOCIAL_URL_DICT.Find(type))
+        Device::OpenUrl(*url);
+}
+
+void SettingsMediator::OnApplyPromoCode() {
+    SettingsDialog& dialog = View();
+    std::string code = dialog.m_PromocodeInputField->GetText();
+    dialog.m_PromocodeInputField->SetText("");
+    if (GameEnv::Exists())
+        GameEnv::UserEventsHandler().ActivatePromoCode(std::move(code));
+}
+
+void SettingsMediator::OnCopyId() {
+    PlayOnce(View().m_ButtonPressSettingsEvent);
+    const std::string id = Quorvane::SupportID();
+    Device::SetClipboard(id);
+    UIFactory::FlightText(Lang::GetString("copied"));
+    Log::Info("copied id to clipboard, id: {}", id);
+}
+
+void SettingsMediator::OnFeedback() {
+    PlayOnce(View().m_ButtonPressSettingsEvent);
+    Device::OpenUrl(Utils::GetContactSupportLink(Device::Model(), Preloader::VisibleBuildVersion));
+}
+
+} // namespace vm::game
