@@ -1,0 +1,251 @@
+#include "game/combat/cards/card_cast.h"
+
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/targeting.h"
+#include "rules/combat/units/combat_hero.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+CardCaster::CardCaster(RunController& run, BoardSpellsPanel& panel, ICardTargetsView& view)
+    : _run(&run), _panel(&panel), _view(&view) {
+    panel.SpellSelectedEvent.Add(
+        this, [this](const SpellCardData& card, PlayerTargeting targeting) { SpellSelected(card, targeting); });
+    panel.SpellTargetSelectedEvent.Add(
+        this, [this](const SpellCardData& card, PlayerTargeting targeting, std::optional<SpellTargetData> target) {
+            SpellTargetSelected(card, targeting, target);
+        });
+    panel.SpellReleasedEvent.Add(this, [this](const SpellCardData& card, int index, std::optional<SpellTargetData> at) {
+        SpellReleased(card, index, at);
+    });
+}
+
+CardCaster::~CardCaster() = default;
+
+std::vector<UnitPtr> CardCaster::Targets(const SpellCardData& card, PlayerTargeting targeting) const {
+    return SpellTargeting(_run->Env()).GetUnitTargets(targeting, *card.SpellData);
+}
+
+std::vector<int> CardCaster::Indexes(const std::vector<UnitPtr>& units) {
+    std::vector<int> indexes;
+    for (const UnitPtr& unit : units)
+        indexes.push_back(unit->UnitIndex());
+    return indexes;
+}
+
+CombatUnitPosition CardCaster::CastSlot(PlayerTargeting targeting, const std::vector<UnitPtr>& targets,
+                                        CombatUnitPosition dropped) {
+    // A card that needs no slot is aimed at the board as a whole: the rules take it at its first target.
+    if (targeting == PlayerTargeting::None || targets.empty())
+        return CombatUnitPosition::Hero;
+    if (!SpellTargeting::NeedsSlot(targeting))
+        return targets.front()->UnitPosition();
+    return dropped;
+}
+
+void CardCaster::SpellSelected(const SpellCardData& card, PlayerTargeting targeting) {
+    const std::vector<UnitPtr> targets = Targets(card, targeting);
+    std::vector<CombatUnitPosition> positions;
+    for (const UnitPtr& unit : targets)
+        positions.push_back(unit->UnitPosition());
+    if (targeting == PlayerTargeting::None)
+        positions = {CombatUnitPosition::Hero};
+    _panel->SpellSelectionResult(positions);
+    _view->SetBoardTargets(Indexes(targets), {});
+    TryRefreshArmor(card);
+}
+
+void CardCaster::TryRefreshArmor(const SpellCardData& card) {
+    const CombatEnv& env = _run->Env();
+    if (!ShowArmor || !env.PlayerHero())
+        return;
+    const CombatHero& hero = *env.PlayerHero();
+    const std::optional<int> armor =
+        SpellTargeting::PreviewArmor(hero, *card.SpellData, env.GetPassiveAbilityShield(*card.SpellData));
+    if (armor)
+        ShowArmor(*armor, hero.HaveEffectMechanic(EffectMechanic::DamageImmunity), "blink");
+}
+
+void CardCaster::ShowPlainArmor() {
+    const CombatEnv& env = _run->Env();
+    if (ShowArmor && env.PlayerHero())
+        ShowArmor(env.PlayerHero()->CurrentShield(),
+                  env.PlayerHero()->HaveEffectMechanic(EffectMechanic::DamageImmunity), {});
+}
+
+void CardCaster::SpellTargetSelected(const SpellCardData& card, PlayerTargeting targeting,
+                                     std::optional<SpellTargetData> target) {
+    const std::vector<UnitPtr> targets = Targets(card, targeting);
+    if (!target) {
+        selectedTargetsCache.clear();
+        selectedPrimaryTargetsCache.clear();
+        _view->SetBoardTargets(Indexes(targets), {});
+        UpdateCurrentSpellTargets(std::nullopt);
+        return;
+    }
+    const SpellTargeting targeting_(_run->Env());
+    const CastPreview preview = targeting_.PreviewCast(card, target->SelectedPosition);
+    std::vector<int> indexes;
+    std::vector<bool> primaries;
+    for (const CombatUnitSelection& selected : preview.Selection) {
+        indexes.push_back(selected.SelectedUnit->UnitIndex());
+        primaries.push_back(selected.IsPrimaryTarget);
+    }
+    if (indexes == selectedTargetsCache && primaries == selectedPrimaryTargetsCache)
+        return;
+    selectedTargetsCache = indexes;
+    selectedPrimaryTargetsCache = primaries;
+    _view->SetBoardTargets(Indexes(targets), preview.Selection);
+    std::vector<int> enemies;
+    for (const CombatUnitSelection& selected : preview.Selection)
+        if (!selected.SelectedUnit->IsHero())
+            enemies.push_back(selected.SelectedUnit->UnitIndex());
+    UpdateCurrentSpellTargets(enemies);
+
+    const HealthDeltas deltas = _run->Env().CalcIncomingHealthDelta(preview.CastDeltas);
+    const int hero = _run->Env().PlayerHero() ? _run->Env().PlayerHero()->UnitIndex() : -1;
+    for (const auto& [unit, delta] : deltas.Entries) {
+        if (unit == hero)
+            continue;
+        const auto raw = std::ranges::find(preview.RawDamage, unit, &std::pair<int, int>::first);
+        _view->ShowDamage(unit, raw != preview.RawDamage.end() ? raw->second : 0, delta);
+    }
+}
+
+void CardCaster::UpdateCurrentSpellTargets(std::optional<std::vector<int>> targets) {
+    if (currentSpellTargets) {
+        // Every bar goes back to what the enemies' own plans would do.
+        const HealthDeltas own = _run->Env().CalcIncomingHealthDelta();
+        for (const EnemyPtr& enemy : _run->Env().Enemies())
+            if (enemy->CurrentHealth() > 0)
+                _view->ShowDamage(enemy->UnitIndex(), 0, own.Of(enemy->UnitIndex()));
+    }
+    currentSpellTargets = std::move(targets);
+}
+
+void CardCaster::SpellReleased(const SpellCardData& card, int handIndex, std::optional<SpellTargetData> target) {
+    (void)handIndex;
+    selectedTargetsCache.clear();
+    selectedPrimaryTargetsCache.clear();
+    _view->SetBoardTargets({}, {});
+    ShowPlainArmor();
+    UpdateCurrentSpellTargets(std::nullopt);
+    if (!target) {
+        _panel->CardActionCancelled();
+        return;
+    }
+    const std::vector<UnitPtr> targets = Targets(card, card.SpellData->Targeting);
+    const input::PlayCard cast{card.PlayerSpellIndex,
+                               CastSlot(card.SpellData->Targeting, targets, target->SelectedPosition)};
+    const Verdict verdict = _run->Apply(cast);
+    if (!verdict) {
+        _panel->CardActionCancelled();
+        if (Refused)
+            Refused(verdict);
+        return;
+    }
+    if (Casted)
+        Casted();
+}
+
+// The marks.
+
+namespace {
+
+constexpr TextStyle DamageStyle{theme::Number.font, 44, theme::Bad, 0.14f, theme::Night};
+constexpr TextStyle HealthStyle{theme::Small.font, 30, theme::Cream, 0.12f, theme::Night};
+
+Element MarkTemplate() {
+    return Box({BoxPanel(theme::Selection, {}).Stretch(-10).Name("Rim"),
+                RowPanel(theme::Pill, {Literal("", DamageStyle).Name("Damage").NoWrap(),
+                                       Literal("", HealthStyle).Name("Health").NoWrap()})
+                    .Gap(theme::GapSmall)
+                    .AlignMiddle()
+                    .At(anchor::Bottom, 0, -30)
+                    .Name("Preview")
+                    .Hidden()})
+        .Name("TargetMark")
+        .PassThrough();
+}
+
+} // namespace
+
+Element CardTargetMarks::Build() {
+    return Box({}).Stretch().Name("CardTargetMarks").PassThrough();
+}
+
+Node* CardTargetMarks::MarkOf(int unitIndex) const {
+    for (const Mark& mark : _marks)
+        if (mark.unitIndex == unitIndex && mark.node)
+            return mark.node.Get();
+    return nullptr;
+}
+
+Node& CardTargetMarks::Take(int unitIndex) {
+    if (Node* shown = MarkOf(unitIndex))
+        return *shown;
+    Node* node = nullptr;
+    if (!_pool.empty()) {
+        node = _pool.back().Get();
+        _pool.pop_back();
+    } else {
+        node = &MarkTemplate().Instantiate(GetNode());
+    }
+    node->SetActive(true);
+    node->Find("Preview")->SetActive(false);
+    _marks.push_back({unitIndex, node});
+    return *node;
+}
+
+void CardTargetMarks::Place(Node& mark, int unitIndex) const {
+    Node* unit = UnitNode ? UnitNode(unitIndex) : nullptr;
+    if (!unit) {
+        mark.SetActive(false);
+        return;
+    }
+    const Rect rect = unit->WorldRect();
+    mark.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+    mark.SetSize(rect.Size() / GetNode().WorldScale().x);
+    mark.SetPosition(Vec3(rect.Center(), 0));
+}
+
+void CardTargetMarks::SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) {
+    for (const Mark& mark : _marks)
+        if (mark.node) {
+            mark.node->SetActive(false);
+            _pool.push_back(mark.node);
+        }
+    _marks.clear();
+    for (int unit : targets) {
+        Node& mark = Take(unit);
+        Place(mark, unit);
+        mark.Find("Rim")->Get<Image>()->SetColor(theme::Gold.WithAlpha(0.55f));
+    }
+    for (const CombatUnitSelection& selected : selection) {
+        const int unit = selected.SelectedUnit->UnitIndex();
+        Node& mark = Take(unit);
+        Place(mark, unit);
+        mark.Find("Rim")->Get<Image>()->SetColor(selected.IsPrimaryTarget ? theme::Red : theme::Amber);
+    }
+}
+
+void CardTargetMarks::ShowDamage(int unitIndex, int damage, int healthDelta) {
+    Node* mark = MarkOf(unitIndex);
+    if (!mark)
+        return;
+    Node& preview = *mark->Find("Preview");
+    preview.SetActive(damage > 0);
+    if (damage <= 0)
+        return;
+    preview.Find("Damage")->Get<TextLabel>()->SetText(fmt::format("-{}", damage));
+    const int health = UnitHealth ? UnitHealth(unitIndex) : 0;
+    preview.Find("Health")->Get<TextLabel>()->SetText(
+        fmt::format("{} ▸ {}", health, std::max(0, health + std::min(0, healthDelta))));
+}
+
+} // namespace vm::game

@@ -1,0 +1,177 @@
+#include "cards_fixture.h"
+
+#include "engine/input/input.h"
+#include "game/combat/cards/card_cast.h"
+#include "rules/combat/units/combat_enemy.h"
+#include "rules/combat/units/combat_hero.h"
+
+namespace vm::test {
+namespace {
+
+using game::CardCaster;
+using game::CardTargetMarks;
+
+/// The hand under the board's slots, with the caster and the marks wired as the combat screen wires them.
+class CardsDragTest : public CardsTest {
+protected:
+    CardsDragTest() {
+        BuildScreen();
+        ShowPiles();
+        marks = ui::View<CardTargetMarks>().Instantiate(*canvas).GetNode().Get<CardTargetMarks>();
+        marks->UnitNode = [this](int unit) -> Node* {
+            for (const EnemyPtr& enemy : Env().Enemies())
+                if (enemy->UnitIndex() == unit)
+                    return slots[static_cast<std::size_t>(enemy->UnitPosition())].Get();
+            return nullptr;
+        };
+        marks->UnitHealth = [this](int unit) {
+            for (const EnemyPtr& enemy : Env().Enemies())
+                if (enemy->UnitIndex() == unit)
+                    return enemy->CurrentHealth();
+            return 0;
+        };
+        caster.emplace(*run, *panel, *marks);
+        caster->Casted = [this] { ++casts; };
+        caster->Refused = [this](const Verdict&) { ++refusals; };
+        Frame();
+    }
+    ~CardsDragTest() override { caster.reset(); }
+
+    Node& CardOf(std::string_view kind) {
+        for (const auto& card : panel->SpellCards())
+            if (card->Source().Data()->SpellData->Kind == kind)
+                return card->GetNode();
+        ADD_FAILURE() << "no " << kind << " in the hand";
+        return panel->SpellCards().front()->GetNode();
+    }
+    EnemyPtr Wolf() { return Env().Enemies().front(); }
+    Vec2 WolfSlot() { return CenterOf(*slots[static_cast<std::size_t>(Wolf()->UnitPosition())]); }
+    std::vector<int> HandIndexes() {
+        std::vector<int> indexes;
+        for (const PlayerSpell& card : Env().PlayerHand())
+            indexes.push_back(card.SpellIndex());
+        return indexes;
+    }
+    /// Presses on the card and moves the pointer to the point, frame by frame, without letting go.
+    static void Hold(Vec2 from, Vec2 to) {
+        Input::PointerDown(from);
+        Frame();
+        for (int i = 1; i <= 10; ++i) {
+            Input::PointerMove(glm::mix(from, to, static_cast<float>(i) / 10));
+            Frame();
+        }
+    }
+    static void Let(Vec2 at) {
+        Input::PointerUp(at);
+        Frame();
+    }
+
+    Ref<CardTargetMarks> marks;
+    std::optional<CardCaster> caster;
+    int casts = 0, refusals = 0;
+};
+
+TEST_F(CardsDragTest, DraggingStrikeOntoTheWolfPreviewsItsDamageAndCastsIt) {
+    const int health = Wolf()->CurrentHealth();
+    const int strike = CardOf("sp_attack").Get<game::SpellCard>()->Source().Data()->PlayerSpellIndex;
+    Hold(CenterOf(CardOf("sp_attack")), WolfSlot());
+    EXPECT_TRUE(panel->IsDragActive());
+    ASSERT_EQ(caster->SelectedTargets(), std::vector<int>{Wolf()->UnitIndex()});
+    EXPECT_EQ(caster->SelectedPrimaryTargets(), std::vector<bool>{true});
+    Node* mark = marks->MarkOf(Wolf()->UnitIndex());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->Find("Preview")->IsActive());
+    EXPECT_EQ(mark->Find("Damage")->Get<TextLabel>()->GetText(), "-10");
+    EXPECT_TRUE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+    Save("vellmoor_cards_drag.png", {540, 960});
+
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 1);
+    EXPECT_FALSE(panel->IsDragActive());
+    EXPECT_LT(Wolf()->CurrentHealth(), health) << "the rules settled the cast at once";
+    EXPECT_FALSE(Contains(HandIndexes(), strike));
+    EXPECT_EQ(marks->MarkOf(Wolf()->UnitIndex()), nullptr) << "the marks go with the drop";
+
+    // The replay then takes the card from the hand into the discard.
+    const std::size_t left = panel->SpellCards().size() - 1;
+    panel->CardActionApplied(VOSpellReusable::Reusable).Forget();
+    Run(2);
+    EXPECT_FALSE(panel->PlaysAnimation());
+    EXPECT_EQ(panel->SpellCards().size(), left);
+    EXPECT_EQ(panel->DiscardSize(), 1);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+}
+
+TEST_F(CardsDragTest, ADropOffTheBoardOrRefusedByTheRulesReturnsTheCardAndChangesNothing) {
+    const std::vector<int> hand = HandIndexes();
+    const int health = Wolf()->CurrentHealth();
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+
+    // Let go over the hand again.
+    Hold(card, card + Vec2(0, 30));
+    Let(card + Vec2(0, 30));
+    // Over an empty slot of the board the card is taken at the nearest enemy; over nothing at all it is not.
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(HandIndexes(), hand);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(panel->CurrentDragIndex(), -1);
+
+    // The rules refuse every input while an action plays.
+    run->BeginAction();
+    Hold(card, WolfSlot());
+    Let(WolfSlot());
+    run->FinishAction();
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(HandIndexes(), hand);
+    EXPECT_EQ(Wolf()->CurrentHealth(), health);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the hand card is shown again";
+
+    // And the next drag works.
+    Hold(card, WolfSlot());
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 1);
+}
+
+TEST_F(CardsDragTest, WhileTheReplayRunsDragsAreLockedAndALockInMidDragStillEndsIt) {
+    const std::vector<int> hand = HandIndexes();
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    panel->ChangeLock(true);
+    Hold(card, WolfSlot());
+    EXPECT_FALSE(panel->IsDragActive());
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(HandIndexes(), hand);
+
+    panel->ChangeLock(false);
+    Hold(card, WolfSlot());
+    EXPECT_TRUE(panel->IsDragActive());
+    panel->ChangeLock(true);
+    Let(WolfSlot());
+    EXPECT_FALSE(panel->IsDragActive()) << "the end of a drag is never ignored";
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(HandIndexes(), hand);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+
+    panel->ChangeLock(false);
+    Hold(card, WolfSlot());
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 1);
+}
+
+TEST_F(CardsDragTest, ACardThatCannotBePlayedDoesNotDrag) {
+    // Spend the hero's points, then the faces say so.
+    Env().PlayerHero()->SpendActionPoints(Env().PlayerHero()->CurrentActionPoints());
+    panel->HandToDiscard(std::nullopt).Forget();
+    Run(2);
+    panel->AddToHand(true, run->CreateSpellCardData(Env().PlayerHand()), true, false).Forget();
+    Frame();
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    Hold(card, WolfSlot());
+    EXPECT_FALSE(panel->IsDragActive());
+    Let(WolfSlot());
+    EXPECT_EQ(casts + refusals, 0);
+}
+
+} // namespace
+} // namespace vm::test
