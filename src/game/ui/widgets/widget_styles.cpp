@@ -1,0 +1,46 @@
+#include "game/ui/widgets/widget_styles.h"
+
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/ui/theme.h"
+
+namespace vm::game::styles {
+namespace {
+
+UITextStylePtr Make(const TextStyle& style, Color color, std::vector<int> sizes) {
+    return std::make_shared<const UITextStyle>(UITextStyle{style, color, std::move(sizes), true});
+}
+
+} // namespace
+
+UITextStylePtr Amount() {
+    static const UITextStylePtr style = Make(ui::theme::Number, ui::theme::Number.color, {42});
+    return style;
+}
+
+UITextStylePtr NotEnough() {
+    static const UITextStylePtr style = Make(ui::theme::Number, ui::theme::Bad, {42});
+    return style;
+}
+
+UITextStylePtr Active() {
+    static const UITextStylePtr style = Make(ui::theme::Strong, ui::theme::Gold, {42});
+    return style;
+}
+
+UITextStylePtr Inactive() {
+    static const UITextStylePtr style = Make(ui::theme::Strong, ui::theme::Lilac, {42});
+    return style;
+}
+
+void LoadIcon(Image& image, const std::string& key) {
+    if (SpritePtr sprite = Catalogue::Find<Sprite>(key)) {
+        image.SetSprite(std::move(sprite));
+        return;
+    }
+    Log::Warning("No icon '{}' for {}", key, image.GetNode().FullName());
+    image.SolidWithoutSprite = false;
+    image.SetSprite(nullptr);
+}
+
+} // namespace vm::game::styles

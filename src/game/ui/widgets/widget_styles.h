@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/ui/graphic.h"
+#include "game/ui/widgets/ui_text.h"
+
+/// The shared text styles of the widgets, made once from the theme.
+namespace vm::game::styles {
+
+/// An amount on a cost panel or counter.
+UITextStylePtr Amount();
+/// An amount that the player cannot pay.
+UITextStylePtr NotEnough();
+/// The chosen and the other entries of a menu.
+UITextStylePtr Active();
+UITextStylePtr Inactive();
+
+/// Shows the catalogue's sprite of that key, or nothing when there is none: kinds may come from other players.
+void LoadIcon(Image& image, const std::string& key);
+
+} // namespace vm::game::styles
