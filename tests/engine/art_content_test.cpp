@@ -4,6 +4,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/audio/sound.h"
 #include "engine/models/model.h"
+#include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/scene.h"
 #include "support/engine/engine_fixture.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -148,6 +150,77 @@ TEST_F(ContentArt, TheBoardHasItsCellsAndSparksThatWaitToBeStarted) {
     system->Play();
     Frames(60);
     EXPECT_GT(system->LiveCount(), 0);
+}
+
+TEST_F(ContentArt, EveryBiomeHasItsBackgroundArenasAndLight) {
+    for (const char* biome : {"Forest", "Icecrown", "Badlands", "Morrowind", "Outland", "Japan"}) {
+        SCOPED_TRACE(biome);
+        EXPECT_NE(Catalogue::GetModel(fmt::format("Objects/Biomes/Background/{}Background.prefab", biome))->mesh,
+                  nullptr);
+        for (int variant = 1; variant <= 5; ++variant) {
+            const Node& arena =
+                Catalogue::Get<Prefab>(fmt::format("Objects/Biomes/Combat/{}/CombatArena{}.prefab", biome, variant))
+                    ->Instantiate();
+            // The arena's root grows in, its two pieces rise, and the fighters stand at its two places.
+            for (const char* part : {"SceneRoot", "SceneMain", "SceneDecor1", "SceneDecor2"})
+                EXPECT_NE(arena.Find(part), nullptr) << variant << part;
+            const Node* player = arena.Find("PlayerPosition");
+            const Node* enemies = arena.Find("EnemyArea");
+            ASSERT_TRUE(player && enemies) << variant;
+            EXPECT_LT(player->LocalPosition().z + 2, enemies->LocalPosition().z) << variant;
+        }
+        // Its light: a sun, a sky light and a fog.
+        const auto& light = Catalogue::GetModel(std::string("Lighting/") + biome)->properties;
+        for (const char* value : {"ambient", "sun", "angles", "intensity", "fog", "fogStart", "fogEnd"})
+            EXPECT_TRUE(light.contains(value)) << value;
+    }
+    for (const char* section : {"Default", "Barracks"})
+        EXPECT_TRUE(Catalogue::GetModel(std::string("Lighting/") + section)->properties.contains("sun")) << section;
+}
+
+TEST_F(ContentArt, EveryBuildingLevelHasItsVariantOnTheHub) {
+    std::map<std::string, int> tops;
+    for (const char* table : {"building.csv", "garbages.csv"}) {
+        std::ifstream file(Paths::Content() / "conf" / table);
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            int& top = tops[cells.at(0)];
+            top = std::max(top, std::stoi(cells.at(1)));
+        }
+    }
+    EXPECT_EQ(tops.size(), 7u);
+    const Node& hub = Catalogue::Get<Prefab>("Objects/Castle/HubPrefab.prefab")->Instantiate();
+    EXPECT_NE(hub.Find("AnchorTopLeft"), nullptr);
+    EXPECT_NE(hub.Find("AnchorBottomRight"), nullptr);
+    EXPECT_TRUE(Catalogue::Exists<Prefab>("Objects/Castle/HubBgPrefab.prefab"));
+    for (const auto& [kind, top] : tops) {
+        SCOPED_TRACE(kind);
+        const Node* area = hub.Find("Area_" + kind);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(ModelProperties::Of(*area).Text("kind"), kind);
+        Node& building = Catalogue::Get<Prefab>("Objects/Castle/Buildings/" + kind + ".prefab")->Instantiate();
+        EXPECT_NE(building.Find("UI"), nullptr);
+        // Level 0 too, so that a building that is not built yet can be tapped; one more than the top is none.
+        for (int level = 0; level <= top; ++level) {
+            const Node* variant = building.Find("Level" + std::to_string(level));
+            ASSERT_NE(variant, nullptr) << level;
+            EXPECT_EQ(ModelProperties::Of(*variant).Number("level", -1), static_cast<float>(level));
+            EXPECT_NE(variant->Find("UpgradeIconPlace"), nullptr) << level;
+        }
+        EXPECT_EQ(building.Find("Level" + std::to_string(top + 1)), nullptr);
+        Animator& animator = *building.GetInChildren<Animator>();
+        animator.Play("complete_upgrade");
+        Frames(90);
+        EXPECT_EQ(animator.CurrentState().name, "Idle");
+        // The upgrade dialog's icons: one for the town hall and the portal, three stages for the rest.
+        if (kind == "bl_town_hall" || kind == "bl_portal")
+            EXPECT_TRUE(Catalogue::Exists<Sprite>("UI/BuildingIcons/" + kind + ".png"));
+        else
+            for (int stage = 1; stage <= 3; ++stage)
+                EXPECT_TRUE(Catalogue::Exists<Sprite>(fmt::format("UI/BuildingIcons/{}_{}.png", kind, stage)));
+    }
 }
 
 TEST_F(ContentArt, EveryEffectThatTheTablesNameWaitsFlaresAndDiesOut) {

@@ -17,6 +17,8 @@ OUT = ROOT / "data" / "art" / "generated"
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import biomes  # noqa: E402
+import buildings  # noqa: E402
 import portraits  # noqa: E402
 import skins  # noqa: E402
 
@@ -33,6 +35,8 @@ def main():
     files = {
         "skins.art": skins.write(rows),
         "portraits.art": portraits.write(rows),
+        "biomes.art": biomes.write(rows),
+        "buildings.art": buildings.write(rows),
     }
     stale = []
     for name, text in files.items():

@@ -1,8 +1,12 @@
 #include "game/settings/lighting.h"
 
 #include "base/error.h"
+#include "engine/assets/catalogue.h"
+#include "engine/models/model.h"
 #include "engine/platform/app.h"
 #include "engine/render/environment.h"
+
+#include <charconv>
 
 namespace vm::game {
 
@@ -27,6 +31,58 @@ PostProfile Profile(float contrast, float saturation, std::uint32_t filter, floa
     profile.colorAdjustments = PostProfile::ColorAdjustments{
         .contrast = contrast, .saturation = saturation, .colorFilter = Color::Rgb(filter), .vignette = vignette};
     return profile;
+}
+
+float ParseNumber(std::string_view key, std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        Fail("{}: '{}' is not a number", key, text);
+    return value;
+}
+
+Color ParseColor(std::string_view key, std::string_view text) {
+    const std::optional<Color> color = Color::TryParse(text);
+    if (!color)
+        Fail("{}: '{}' is not a colour", key, text);
+    return *color;
+}
+
+Vec3 ParseAngles(std::string_view key, std::string_view text) {
+    Vec3 angles{0};
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::size_t comma = text.find(',');
+        angles[axis] = ParseNumber(key, text.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            if (axis != 2)
+                Fail("{}: '{}' needs three angles", key, text);
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    return angles;
+}
+
+/// Takes the light record of the art under that key, where the content has one; what it leaves out stays.
+void ReadLight(std::string_view key, LightConstants& light) {
+    if (!Catalogue::Exists<Prefab>(key))
+        return;
+    const auto& values = Catalogue::GetModel(key)->properties;
+    const auto read = [&](std::string_view name, auto parse, auto& field) {
+        if (const auto found = values.find(name); found != values.end())
+            field = parse(key, found->second);
+    };
+    read("ambient", ParseColor, light.AmbientLightColor);
+    read("sun", ParseColor, light.DirectionalLightColor);
+    read("angles", ParseAngles, light.DirectionalLightRotation);
+    read("intensity", ParseNumber, light.DirectionalLightIntencity);
+    if (values.contains("fog")) {
+        light.Fog.Fog = true;
+        light.Fog.FogMode = LightFogMode::Linear;
+        read("fog", ParseColor, light.Fog.FogColor);
+        read("fogStart", ParseNumber, light.Fog.FogStartDistance);
+        read("fogEnd", ParseNumber, light.Fog.FogEndDistance);
+    }
 }
 
 void CheckSection(GameSectionId section) {
@@ -55,6 +111,15 @@ LightManager::LightManager() {
     m_MorrowindLight = Light(0x8a8070, {35, -40, 0}, 0xf0d8b0, 0.9f, LinearFog(0x4a4438, 14, 40));
     m_OutlandLight = Light(0x8a70b0, {45, 80, 0}, 0xd8b8ff, 0.95f, LinearFog(0x2a1a48, 15, 42));
     m_JapanLight = Light(0xb0a0b0, {42, 10, 0}, 0xffe0e8, 1, LinearFog(0x6a4a5a, 18, 48));
+    // The art's light records, which are tuned beside the scenery they light, take the place of the values above.
+    ReadLight("Lighting/Default", m_DefaultLight);
+    ReadLight("Lighting/Barracks", m_BarracksLight);
+    ReadLight("Lighting/Forest", m_ForestLight);
+    ReadLight("Lighting/Icecrown", m_SnowLight);
+    ReadLight("Lighting/Badlands", m_DesertLight);
+    ReadLight("Lighting/Morrowind", m_MorrowindLight);
+    ReadLight("Lighting/Outland", m_OutlandLight);
+    ReadLight("Lighting/Japan", m_JapanLight);
 }
 
 LightManager::~LightManager() {
