@@ -13,7 +13,8 @@ CachedAssetsManager*& Shared() {
 } // namespace
 
 CachedAssetsManager::CachedAssetsManager() {
-    if (Shared())
+    // One that is destroyed but not yet freed no longer counts.
+    if (Shared() && !Shared()->GetNode().IsDestroyed())
         Fail("CachedAssetsManager already exists");
     Shared() = this;
 }
@@ -24,7 +25,7 @@ CachedAssetsManager::~CachedAssetsManager() {
 }
 
 CachedAssetsManager* CachedAssetsManager::Instance() {
-    return Shared();
+    return Shared() && !Shared()->GetNode().IsDestroyed() ? Shared() : nullptr;
 }
 
 int CachedAssetsManager::GetRandomCombatSceneIndex() {

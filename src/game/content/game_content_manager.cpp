@@ -143,7 +143,8 @@ bool GameContentDynamicWhitelist::Add(const std::string& path) {
 }
 
 GameContentManager::GameContentManager() {
-    if (Shared())
+    // One that is destroyed but not yet freed no longer counts.
+    if (Shared() && !Shared()->GetNode().IsDestroyed())
         Fail("GameContentManager already exists");
     Shared() = this;
 }
@@ -156,7 +157,7 @@ GameContentManager::~GameContentManager() {
 }
 
 GameContentManager* GameContentManager::Instance() {
-    return Shared();
+    return Shared() && !Shared()->GetNode().IsDestroyed() ? Shared() : nullptr;
 }
 
 void GameContentManager::Init() {

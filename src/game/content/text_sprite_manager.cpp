@@ -35,7 +35,8 @@ bool Occurs(std::string_view text, std::string_view pattern) {
 } // namespace
 
 TextSpriteManager::TextSpriteManager() {
-    if (Shared())
+    // One that is destroyed but not yet freed no longer counts.
+    if (Shared() && !Shared()->GetNode().IsDestroyed())
         Fail("TextSpriteManager already exists");
     Shared() = this;
 }
@@ -46,7 +47,7 @@ TextSpriteManager::~TextSpriteManager() {
 }
 
 TextSpriteManager* TextSpriteManager::Instance() {
-    return Shared();
+    return Shared() && !Shared()->GetNode().IsDestroyed() ? Shared() : nullptr;
 }
 
 void TextSpriteManager::AddSpritesToText(TextLabel& label, TextSpriteData data) {

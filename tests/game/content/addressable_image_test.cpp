@@ -1,6 +1,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/scene/scene.h"
 #include "game/content/addressable_image.h"
+#include "game/content/set_atlased_sprite.h"
 #include "game/content/sprite_item.h"
 #include "support/engine/ui_fixture.h"
 
@@ -135,6 +136,31 @@ TEST_F(AddressableImageTest, FittingFlagsPlaceTheSprite) {
         EXPECT_EQ(drawn.min, c.expected.min) << c.mode;
         EXPECT_EQ(drawn.max, c.expected.max) << c.mode;
     }
+}
+
+TEST_F(AddressableImageTest, AnAtlasedSpriteLoadsOnceAndComesBackWhenReEnabled) {
+    Node& node = Area().AddChild("Atlased");
+    Image& image = node.Add<Image>();
+    node.SetActive(false);
+    auto& atlased = node.Add<game::SetAtlasedSprite>();
+    atlased.m_AtlasedSpriteRef = {"Icons/Gem.png"};
+    node.SetActive(true);
+    Settle();
+    ASSERT_TRUE(image.GetSprite());
+    EXPECT_EQ(image.GetSprite(), atlased.LoadedSprite());
+    image.SetSprite(nullptr);
+    node.SetActive(false);
+    node.SetActive(true);
+    EXPECT_EQ(image.GetSprite(), atlased.LoadedSprite()) << "put back at once";
+    EXPECT_EQ(atlased.LoadCount(), 1);
+
+    Node& broken = Area().AddChild("Broken");
+    Image& empty = broken.Add<Image>();
+    broken.SetActive(false);
+    broken.Add<game::SetAtlasedSprite>().m_AtlasedSpriteRef = {"Icons/Atlas.spriteatlas", "nothing"};
+    broken.SetActive(true);
+    Settle();
+    EXPECT_FALSE(empty.GetSprite()) << "a failed load leaves nothing on the image";
 }
 
 } // namespace

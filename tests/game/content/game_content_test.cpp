@@ -5,7 +5,9 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/content/cached_assets.h"
+#include "game/content/content_services.h"
 #include "game/content/game_content_manager.h"
+#include "game/content/text_sprite_manager.h"
 #include "game/ui/load_panel.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
@@ -185,6 +187,23 @@ TEST_F(GameContentTest, ViewSlotsTakePreloadedTemplatesAndReportWhatTheyHadToLoa
     const auto during = slot.Load("Units/Player/hero_a/hero_a.prefab");
     EXPECT_EQ(ErrorOf([&] { during.Result(); }), "GameContentManager is busy: syncing groups");
     Run(sync);
+}
+
+TEST_F(GameContentTest, TheServicesStartWithTheSceneAndCanStartAgainAtOnce) {
+    manager->GetNode().Destroy();
+    Node& root = Area();
+    game::ContentServices::Start(root);
+    ASSERT_TRUE(GameContentManager::Instance());
+    EXPECT_NE(GameContentManager::Instance(), manager);
+    EXPECT_TRUE(game::CachedAssetsManager::Instance());
+    ASSERT_TRUE(game::TextSpriteManager::Instance());
+    EXPECT_FALSE(game::TextSpriteManager::Instance()->m_PatternsList.empty());
+    EXPECT_TRUE(game::AssetManager::IsInit());
+    EXPECT_NO_THROW(game::ContentServices::Start(root)) << "a restart in the same frame";
+    game::ContentServices::Stop();
+    EXPECT_FALSE(GameContentManager::Instance());
+    EXPECT_FALSE(game::AssetManager::IsInit());
+    Frame();
 }
 
 TEST(CachedAssets, ACombatArenaIsOneOfTheFive) {
