@@ -2,6 +2,7 @@
 #include "game/ui/widgets/cost_panel.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/reward_icon.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/storage/filesystem.h"
@@ -9,6 +10,7 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/castle_env.h"
+#include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
@@ -225,6 +227,22 @@ TEST_F(WidgetCostsTest, ARewardIconLaysOutEachFamilyOfKinds) {
     EXPECT_EQ(plain.m_Icon->GetNode().Size(), square);
     plain.Assign("sp_fireball");
     EXPECT_EQ(plain.m_Icon->GetNode().Size(), card);
+}
+
+TEST_F(WidgetCostsTest, TheAdvertButtonShowsItsFreeFaceOnceAdvertsAreBoughtOff) {
+    Node& node = Build(ui::Box({ui::Box().Name("Watch"), ui::Box({ui::Label().Name("FreeText")}).Name("Free")}));
+    node.SetActive(false);
+    auto& ads = node.Add<AdsButton>();
+    ads.m_WatchAds = node.Find("Watch");
+    ads.m_FreeAds = node.Find("Free");
+    ads.m_FreeAdsText = node.Find("Free")->GetInChildren<TextLabel>();
+    node.SetActive(true);
+    EXPECT_TRUE(ads.WatchAds()->IsActive());
+    EXPECT_FALSE(ads.FreeAds()->IsActive());
+    GameRules::ShopEnv().ActivateNoAdsForever();
+    EXPECT_FALSE(ads.WatchAds()->IsActive());
+    EXPECT_TRUE(ads.FreeAds()->IsActive());
+    EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Free");
 }
 
 } // namespace
