@@ -1,17 +1,112 @@
+#include "base/collections.h"
 #include "base/paths.h"
 #include "base/random.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/conf.h"
+#include "rules/config/equipment.h"
+#include "rules/config/player_records.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/hero.h"
 #include "rules/model/user_env.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <filesystem>
+
+namespace {
+
+/// Spends what the player holds the way an eager player would: hero levels with the hero's cards, the strongest item
+/// of each slot, then one upgrade at a time of the cheapest worn item or deck card until nothing more can be paid.
+void SpendOnHero(vm::UserEnv& user, vm::BarracksEnv& barracks, const std::string& heroKind) {
+    vm::Hero& hero = barracks.GetHero(heroKind);
+    for (const vm::VOHeroUpgrade* upgrade : vm::Conf::GetHeroUpgradesData(heroKind)) {
+        if (upgrade->Level != hero.Level + 1 || user.GetCost(heroKind) < upgrade->Card)
+            continue;
+        user.ChangeCost(heroKind, upgrade->Card, true);
+        hero.LevelUpHero();
+    }
+    for (vm::EquipmentType type : vm::Hero::allEquipmentTypes) {
+        vm::EquipmentPtr best;
+        for (const vm::EquipmentPtr& item : barracks.Equipments.ValueOr(type))
+            if (vm::BarracksEnv::CanUseItem(*item, heroKind) && (!best || item->Power() > best->Power()))
+                best = item;
+        if (best)
+            hero.EquipItem(best);
+    }
+    for (bool paid = true; paid;) {
+        paid = false;
+        for (const vm::DeckSpell& card : user.GetSelectedSpellsOrDefault(heroKind)) {
+            if (!user.IsShowUpgradeIcon(card.kind))
+                continue;
+            try {
+                user.UpgradeSpell(card.kind);
+                paid = true;
+            } catch (const std::exception&) {
+                // Short of dust: the equipment may still be affordable.
+            }
+        }
+        for (const vm::EquipmentPtr& item : hero.GetEquipments()) {
+            try {
+                user.PayEquipmentUpgrade(item->ItemIndex());
+                paid = true;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    hero.UpdateSpecialEffects();
+}
+
+/// How far one player got through the maps of a difficulty, and in how many runs.
+struct CampaignResult {
+    int reached = 0;
+    int runs = 0;
+};
+
+/// Plays the maps of the difficulty in order as one player, from map 1 to the one before `stopMapId` (0 for all),
+/// each until it is won but at most `maxTries` times, and spends the rewards after every win.
+CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, const std::string& heroKind,
+                            int stopMapId, int maxTries, bool print) {
+    vm::UserEnv& user = vm::GameRules::UserEnv();
+    vm::CombatEnv& env = vm::GameRules::CombatEnv();
+    CampaignResult result;
+    for (const vm::VOMapRewards& row : vm::Conf::RewardsDict.at(difficulty)) {
+        if (row.MapId == stopMapId)
+            break;
+        int tries = 0;
+        bool won = false;
+        while (!won && tries < maxTries) {
+            env.InitRegular(row.MapId, difficulty);
+            vm::RunController controller(env);
+            won = bot.Play(controller).IsWin;
+            controller.Close();
+            ++tries;
+        }
+        result.runs += tries;
+        if (!won) {
+            if (print)
+                fmt::print("map {:2}  not won in {} tries\n", row.MapId, tries);
+            break;
+        }
+        result.reached = row.MapId;
+        user.CheckLevelChanges();
+        SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
+        if (print) {
+            const vm::Hero& hero = vm::GameRules::BarracksEnv().GetHero(heroKind);
+            fmt::print("map {:2}  tries {:2}  player level {:2}  hero level {}  item power {}\n", row.MapId, tries,
+                       user.HeroLevel, hero.Level, hero.TotalEquipmentPower());
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 // Plays whole runs of a map through the run controller with no screen, for testing and balancing.
 int main(int argc, char** argv) {
@@ -21,6 +116,9 @@ int main(int argc, char** argv) {
     int runs = 100;
     std::uint64_t seed = 1;
     std::string policyName = "random";
+    bool progress = false;
+    bool campaign = false;
+    int level = 0;
 
     CLI::App app("Plays runs of a map with no screen and prints how they went.");
     app.add_option("--map", mapId, "The regular map's id")->capture_default_str();
@@ -31,6 +129,15 @@ int main(int argc, char** argv) {
     app.add_option("--policy", policyName, "random or greedy")
         ->check(CLI::IsMember({"random", "greedy"}))
         ->capture_default_str();
+    app.add_flag("--progress", progress,
+                 "Measure the map with the player a bot becomes on its way there: it first wins every earlier map "
+                 "(all of Normal before Hard, and so on), each in at most 50 tries, and after every win levels the "
+                 "hero with its cards, wears the strongest items and spends on upgrades of items and deck cards");
+    app.add_flag("--campaign", campaign,
+                 "Play the difficulty's maps in order as one player, each until it is won but at most --runs times, "
+                 "spending the rewards on the hero after every win; tells how far it got and whether Hard opened");
+    app.add_option("--level", level, "The player's level, from the experience table (with --progress, at least this)")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
 
     const std::optional<vm::CombatDifficulty> difficulty = vm::TryParseEnum<vm::CombatDifficulty>(difficultyName, true);
@@ -64,9 +171,39 @@ int main(int argc, char** argv) {
         vm::GameRules::DisableTutorial();
         vm::UserEnv& user = vm::GameRules::UserEnv();
         user.SetHeroKind(hero);
+        if (level > 0 && level > user.HeroLevel) {
+            user.SetCost("exp",
+                         vm::UserEnv::GetRequiredExp(std::min<int>(level, vm::SizeOf(vm::Conf::ExpList))).second);
+            user.CheckLevelChanges();
+        }
         vm::CombatEnv& env = vm::GameRules::CombatEnv();
 
         vm::RunBot bot(policy, seed);
+        if (campaign) {
+            const CampaignResult result = PlayCampaign(bot, *difficulty, hero, 0, runs, true);
+            fmt::print("campaign      {} {}, policy {}, seed {}: won up to map {} in {} runs\n",
+                       vm::EnumName(*difficulty), hero, policyName, seed, result.reached, result.runs);
+            const vm::CombatDifficulty next =
+                *difficulty == vm::CombatDifficulty::Normal ? vm::CombatDifficulty::Hard : vm::CombatDifficulty::Heroic;
+            fmt::print("{} opened   {}\n", vm::EnumName(next), user.CheckDifficultyRequirement(next) ? "yes" : "no");
+            std::filesystem::remove_all(scratch);
+            return errors > 0 ? 1 : 0;
+        }
+        if (progress) {
+            // A map that the bot cannot win stops its way there; the map is then measured with what it had.
+            constexpr int ProgressTries = 50;
+            for (vm::CombatDifficulty passed :
+                 {vm::CombatDifficulty::Normal, vm::CombatDifficulty::Hard, vm::CombatDifficulty::Heroic}) {
+                if (passed > *difficulty)
+                    break;
+                const CampaignResult result =
+                    PlayCampaign(bot, passed, hero, passed == *difficulty ? mapId : 0, ProgressTries, false);
+                fmt::print("progress      won {} maps 1-{} in {} runs\n", vm::EnumName(passed), result.reached,
+                           result.runs);
+                if (passed < *difficulty && result.reached < 75)
+                    break;
+            }
+        }
         int wins = 0, stalled = 0;
         long inputs = 0, actions = 0, turns = 0;
         std::uint64_t hash = seed;
@@ -88,6 +225,12 @@ int main(int argc, char** argv) {
         const double seconds = std::max(playing.count(), 1e-9);
         fmt::print("map {} {} {} {} runs, policy {}, seed {}\n", mapId, vm::EnumName(*difficulty), hero, runs,
                    policyName, seed);
+        const vm::Hero& played = vm::GameRules::BarracksEnv().GetHero(hero);
+        std::string deck;
+        for (const vm::DeckSpell& card : user.GetSelectedSpellsOrDefault(hero))
+            deck += fmt::format(" {}", user.SpellLevels.ValueOr(card.kind));
+        fmt::print("player        level {}, hero level {}, item power {}, items {}, card levels{}\n", user.HeroLevel,
+                   played.Level, played.TotalEquipmentPower(), played.GetEquipments().size(), deck);
         fmt::print("win rate      {:.1f} %\n", 100.0 * wins / runs);
         fmt::print("turns a run   {:.1f}\n", static_cast<double>(turns) / runs);
         fmt::print("stalemates    {}\n", stalled);
