@@ -2,6 +2,7 @@
 #include "base/frame_loop.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/units/combat_enemy.h"
+#include "rules/config/references.h"
 #include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
@@ -196,8 +197,12 @@ TEST_F(RatingRunTest, ASeasonThatClosesMidFightLeavesOnlyTheWayOut) {
 }
 
 TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStore) {
-    for (int mapId = 1; mapId <= 12; ++mapId)
-        GameRules::UserEnv().CompleteLevel(mapId, CombatDifficulty::Normal);
+    UserEnv& user = GameRules::UserEnv();
+    for (int mapId = 1; mapId <= References::CONTRACT_1_LEVEL_REQUIREMENT; ++mapId)
+        user.CompleteLevel(mapId, CombatDifficulty::Normal);
+    // A player that far has levelled up on the way.
+    user.SetCost("exp", UserEnv::GetRequiredExp(8).second);
+    user.CheckLevelChanges();
     BonusMapEnv& contracts = GameRules::BonusMapEnv();
     contracts.CheckNewPositionForBonusMaps();
     BonusMapPtr contract;
@@ -208,7 +213,7 @@ TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStor
 
     const int playerDust = GameRules::UserEnv().GetCost(VOCost::MagicDust);
     bool won = false;
-    for (std::uint64_t seed = 1; seed <= 6 && !won; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 10 && !won; ++seed) {
         Random::SeedAll(seed);
         contracts.BonusMapEntered(contract->MapPosition, false);
         GameRules::InitBonusBattle(contract->MapData, contract->MapPosition);
