@@ -223,6 +223,77 @@ TEST_F(ContentArt, EveryBuildingLevelHasItsVariantOnTheHub) {
     }
 }
 
+TEST_F(ContentArt, EveryRegionHasItsMapWithAPointPerLevelAndAChestPerPrize) {
+    std::map<int, std::vector<int>> regions;
+    {
+        std::ifstream file(Paths::Content() / "conf" / "combat" / "board_maps.csv");
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            regions[std::stoi(cells.at(1))].push_back(std::stoi(cells.at(0)));
+        }
+    }
+    // The chests stand on the same maps in every difficulty, since one map object serves them all.
+    std::set<int> prizes;
+    for (const char* difficulty : {"normal", "hard", "heroic"}) {
+        std::set<int> maps;
+        for (const std::string& map :
+             Column(fmt::format("combat_difficulties/{}/map_rewards.csv", difficulty), "map_id"))
+            maps.insert(std::stoi(map));
+        std::set<int> paying;
+        std::ifstream file(Paths::Content() / "conf" / "combat_difficulties" / difficulty / "map_rewards.csv");
+        std::string line;
+        std::getline(file, line);
+        const std::vector<std::string> header = Split(line);
+        const auto at = std::ranges::find(header, "region_prize") - header.begin();
+        while (std::getline(file, line))
+            if (const std::vector<std::string> cells = Split(line);
+                at < static_cast<std::ptrdiff_t>(cells.size()) && !cells[at].empty())
+                paying.insert(std::stoi(cells[0]));
+        if (prizes.empty())
+            prizes = paying;
+        EXPECT_EQ(paying, prizes) << difficulty;
+    }
+    EXPECT_EQ(regions.size(), 7u);
+    for (const auto& [region, maps] : regions) {
+        SCOPED_TRACE(region);
+        const Node& map =
+            Catalogue::Get<Prefab>(fmt::format("Objects/RegionMaps/RegionMap{}.prefab", region))->Instantiate();
+        float lastZ = -1e9f;
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            const Node* point = map.Find(fmt::format("Point{}", i + 1));
+            ASSERT_NE(point, nullptr) << i;
+            EXPECT_EQ(ModelProperties::Of(*point).Number("map"), static_cast<float>(maps[i]));
+            EXPECT_GT(point->LocalPosition().z, lastZ) << "the road runs on along z";
+            lastZ = point->LocalPosition().z;
+        }
+        EXPECT_EQ(map.Find(fmt::format("Point{}", maps.size() + 1)), nullptr);
+        int chest = 0;
+        for (const int id : maps) {
+            if (!prizes.contains(id))
+                continue;
+            const Node* anchor = map.Find(fmt::format("Chest{}", ++chest));
+            ASSERT_NE(anchor, nullptr) << id;
+            EXPECT_EQ(ModelProperties::Of(*anchor).Number("map"), static_cast<float>(id));
+        }
+        EXPECT_EQ(map.Find(fmt::format("Chest{}", chest + 1)), nullptr);
+        const Node* first = map.Find("Wall1");
+        const Node* last = map.Find("Wall2");
+        ASSERT_TRUE(first && last);
+        EXPECT_LE(first->LocalPosition().z, last->LocalPosition().z);
+    }
+    for (const char* part : {"RegionPointPrefab", "RegionChestPrefab", "RegionBonusPointPrefab"})
+        EXPECT_TRUE(Catalogue::Exists<Prefab>(fmt::format("Objects/RegionBase/{}.prefab", part))) << part;
+    const Node& point = Catalogue::Get<Prefab>("Objects/RegionBase/RegionPointPrefab.prefab")->Instantiate();
+    for (const char* part : {"Point", "PointPortal", "PointGlow", "FinalPoint", "FinalPointPortal", "FinalPointGlow"})
+        EXPECT_NE(point.Find(part), nullptr) << part;
+    for (const char* difficulty : {"normal", "hard", "heroic"}) {
+        EXPECT_TRUE(Catalogue::Exists<Material>(fmt::format("Objects/RegionBase/portal_{}.mat", difficulty)));
+        EXPECT_TRUE(Catalogue::Exists<Material>(fmt::format("Objects/RegionBase/cylinder_mat_{}.mat", difficulty)));
+    }
+}
+
 TEST_F(ContentArt, EveryEffectThatTheTablesNameWaitsFlaresAndDiesOut) {
     std::set<std::string> names{"character_death", "character_shield", "character_shield_broke",
                                 "addition",        "status_holy",      "status_bleeding_stack"};

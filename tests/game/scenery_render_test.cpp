@@ -147,5 +147,46 @@ TEST_F(BiomeScene, TheCastleHubShowsEveryBuildingAtItsTopLevelOnItsLot) {
     }
 }
 
+TEST_F(BiomeScene, ARegionMapShowsItsRoadWithALevelOnEachPoint) {
+    LightManager::SetGameSection(GameSectionId::Region, BoardMapBiome::Icecrown);
+    PostProcessingManager::UpdateVolume(GameSectionId::Region, BoardMapBiome::Icecrown);
+    camera.background = Environment::Current().fogColor;
+    camera.GetNode().SetLocalPosition({0, 16, -10});
+    camera.GetNode().SetLocalEuler({55, 0, 0});
+    Catalogue::Get<Prefab>("Objects/Biomes/Background/IcecrownBackground.prefab")->Instantiate();
+    Node& map = Catalogue::Get<Prefab>("Objects/RegionMaps/RegionMap3.prefab")->Instantiate();
+    // The map is dragged so that the current level stands at z 0.
+    map.SetPosition({0, 0, -map.Find("Point4")->Position().z});
+    const Bitmap bare = Renderer::Capture(PictureSize);
+    std::vector<Node*> points;
+    for (int i = 1; Node* anchor = map.Find(fmt::format("Point{}", i)); ++i) {
+        Node& point = Catalogue::Get<Prefab>("Objects/RegionBase/RegionPointPrefab.prefab")->Instantiate(*anchor);
+        // The current level: its portal is open and its light stands over it.
+        if (i == 4) {
+            point.Find("Point")->SetActive(true);
+            point.Find("PointPortal")->SetActive(true);
+            point.Find("PointGlow")->SetActive(true);
+        }
+        points.push_back(anchor);
+    }
+    ASSERT_EQ(points.size(), 12u);
+    for (int i = 1; Node* anchor = map.Find(fmt::format("Chest{}", i)); ++i)
+        Catalogue::Get<Prefab>("Objects/RegionBase/RegionChestPrefab.prefab")->Instantiate(*anchor);
+    const Bitmap picture = Renderer::Capture(PictureSize);
+    picture.SavePng(Path(testing::TempDir()) / "vellmoor_region_map.png");
+    int seen = 0;
+    for (const Node* anchor : points) {
+        const Vec3 at = camera.WorldToViewportPoint(anchor->Position() + Vec3(0, 0.15f, 0));
+        if (at.x <= 0 || at.x >= 1 || at.y <= 0 || at.y >= 1)
+            continue;
+        ++seen;
+        const int x = static_cast<int>(at.x * PictureSize.x);
+        const int y = static_cast<int>((1 - at.y) * PictureSize.y);
+        EXPECT_GT(ColorDistance(picture.Pixel(x, y), bare.Pixel(x, y)), 0.05f) << anchor->Name();
+    }
+    // A screen shows a few levels at a time, the current one among them.
+    EXPECT_GE(seen, 4);
+}
+
 } // namespace
 } // namespace vm::test

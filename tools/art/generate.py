@@ -20,6 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import biomes  # noqa: E402
 import buildings  # noqa: E402
 import portraits  # noqa: E402
+import regions  # noqa: E402
 import skins  # noqa: E402
 
 
@@ -37,6 +38,7 @@ def main():
         "portraits.art": portraits.write(rows),
         "biomes.art": biomes.write(rows),
         "buildings.art": buildings.write(rows),
+        "region_maps.art": regions.write(rows),
     }
     stale = []
     for name, text in files.items():
