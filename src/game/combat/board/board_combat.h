@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/input/pointer.h"
+#include "engine/tween/tween.h"
+#include "game/combat/board/board.h"
+#include "rules/combat/actions/combat_action.h"
+#include "rules/combat/control/run_input.h"
+#include "rules/combat/engine/run_records.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class CombatEnv;
+class CombatHero;
+class CombatEnemy;
+} // namespace vm
+
+namespace vm::game {
+
+class BoardUnit;
+
+/// The board of a run: the cells, the hero's and the enemies' unit views, the switch between exploring and fighting,
+/// the exploration step and the map's drag. The replay of the rules' action records drives it through the calls
+/// below, which return tasks that end when what they show has played. Enemies are named by their unit index; a view
+/// that is missing is warned of and skipped, so that a summon that died in the same input leaves no hole.
+class BoardCombat : public Board, public IDragHandler {
+public:
+    static constexpr float PlayerRotateSeconds = 0.1f;
+    static constexpr float PlayerRotateToEnemySeconds = 0.2f;
+
+    /// A new combat board at the top of the scene.
+    static BoardCombat& Create(const NodeRef& parent = {});
+
+    /// Builds the board of the run that the rules hold: the cells in reach, the fog and the hero on its cell.
+    Task<> InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cells);
+    /// The input that a tap on this cell asks the rules for.
+    static input::Move MoveInputFor(const HexagonalCell& cell);
+
+    void ClearBoard() override;
+
+    // The hero and the enemies.
+    void SetPlayerUnit(std::shared_ptr<const CombatHero> hero);
+    Task<> ReloadPlayerUnit(std::shared_ptr<const CombatHero> hero);
+    BoardUnit& PlayerUnit() const { return *m_PlayerUnit; }
+    BoardUnit& AddEnemy(const UpdateEnemyData& enemy);
+    Task<> AddEnemy(UpdateEnemyData enemy, bool hidden);
+    /// An enemy that appears during a fight, scaled in.
+    Task<> SpawnEnemy(UpdateEnemyData enemy);
+    /// The enemy died: its view waits for its removal. Tolerates a summon that never had a view.
+    void MoveToRemoveEnemy(int unitIndex);
+    /// Dissolves the dead enemy's view and removes it. Does nothing when there is no view.
+    Task<> RemoveEnemy(int unitIndex);
+    void AddSpawnPosition(CombatUnitPosition position);
+    void CheckSpawnPositions(const BoardUnit& enemy);
+    const std::vector<CombatUnitPosition>& SpawnPositions() const { return m_SpawnPositions; }
+    const std::vector<Ref<BoardUnit>>& EnemyUnitsList() const { return m_EnemyUnitsList; }
+    BoardUnit* GetUnitByIndex(int unitIndex) const;
+    BoardUnit* GetUnitByPosition(CombatUnitPosition position) const;
+    static Vec3 GetUnitsCentroid(const std::vector<BoardUnit*>& targets);
+    static Quat GetUnitRotation(const BoardUnit& unit, const BoardUnit& target);
+    static Quat GetUnitRotation(const BoardUnit& unit, Vec3 target);
+
+    // What the replay plays on units; each warns and ends at once when the unit has no view.
+    Task<> PlayUnitAnimation(int unitIndex, std::string clip);
+    Task<> HitUnit(int unitIndex, bool isShieldHit);
+    Task<> DodgeUnit(int unitIndex);
+    Task<> KillUnit(int unitIndex);
+
+    // The fight view.
+    bool CombatMode() const { return m_CombatMode; }
+    Task<> EnterCombatMode(bool isNow);
+    Task<> ExitCombatMode();
+
+    // Exploring.
+    /// The whole step to a cell ahead; the board position changes at once.
+    Task<> Move(int toX, int toY);
+    float UpdateBoardAnim(const Sequence& sequence, float startTime, int toX, int toY, bool isClouds);
+    bool CanScroll() const;
+    std::vector<HexagonalCell*> CalcVisibleCells() const;
+    bool TryOnDragForScrollMap(Vec2 delta);
+    void TryStartScrollMapLoop(Vec2 delta);
+    void StopScrollMapLoop();
+    bool IsGliding() const { return _glide.has_value(); }
+    void ResetScrollToPlayer();
+    /// Whether the button that brings the view back to the hero should show.
+    bool IsResetScrollShown() const { return _resetScrollShown; }
+    Event<bool> ResetScrollShownChanged;
+
+    /// Floats the texts over their units, one after another; a text for a unit without a view floats unanchored.
+    Task<> ShowMessages(std::vector<CombatActionMessage> messages, float delay);
+
+    void OnBeginDrag(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
+    void OnEndDrag(PointerEvent& event) override;
+
+protected:
+    void OnAttached() override;
+    void OnInited() override;
+    void OnDestroyed() override;
+
+private:
+    void InitDragEventDummy();
+    Task<> ScrollMapLoopAsync(float speed, Vec2 delta);
+    void RefreshResetScrollToPlayerButton(const std::vector<HexagonalCell*>& visible);
+    Task<> DissolveAndRemove(Ref<BoardUnit> unit);
+
+    Ref<BoardUnit> m_PlayerUnit;
+    std::vector<Ref<BoardUnit>> m_EnemyUnitsList;
+    std::vector<Ref<BoardUnit>> m_EnemyUnitsToRemoveList;
+    std::vector<CombatUnitPosition> m_SpawnPositions;
+    bool m_CombatMode = false;
+    Ref<Node> m_DragEventDummy;
+    std::optional<Task<>> _glide;
+    bool _resetScrollShown = false;
+};
+
+} // namespace vm::game

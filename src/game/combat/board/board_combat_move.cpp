@@ -1,0 +1,254 @@
+#include "base/error.h"
+#include "base/frame_loop.h"
+#include "base/log.h"
+#include "engine/animation/animator.h"
+#include "engine/render/camera.h"
+#include "game/combat/board/board_camera.h"
+#include "game/combat/board/board_combat.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/hexagonal_cell.h"
+#include "game/ui/sound_manager.h"
+#include "rules/config/conf.h"
+#include "rules/game_rules.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace vm::game {
+namespace {
+
+constexpr float DragScale = 0.01f;
+constexpr float MaxGlideSpeed = 20;
+
+} // namespace
+
+Task<> BoardCombat::Move(int toX, int toY) {
+    if (m_CombatMode)
+        Fail("Cant Move in combat mode");
+    const Sequence sequence = Tweens::NewSequence();
+    const Vec3 from = ConvertToLocalPosition(m_PositionX, m_PositionY);
+    const Vec3 to = ConvertToLocalPosition(toX, toY);
+    Node& hero = m_PlayerUnit->BoardUnitContainer();
+    const Vec3 way = to - from;
+    const float t1 = PlayerRotateSeconds;
+    if (glm::dot(way, way) > 1e-10f)
+        sequence.Insert(0, Tweens::LocalRotate(hero, glm::quatLookAtLH(glm::normalize(way), Vec3(0, 1, 0)), t1));
+    _camera->UpdateRegionCamera(to, sequence, Conf::GameplayConfig.CameraMoveDuration, t1);
+    SoundManager::PlayOneShot("Sounds/UI/Click");
+    const Ref<BoardUnit> unit = m_PlayerUnit;
+    sequence.InsertCallback(t1, [unit] {
+        if (unit && unit->GetAnimator())
+            unit->GetAnimator()->SetBool("Moving", true);
+    });
+    const float t2 = t1 + Conf::GameplayConfig.PlayerMoveDuration;
+    sequence.Insert(t1, Tweens::LocalMove(*m_CombatContainer, to, Conf::GameplayConfig.PlayerMoveDuration));
+    sequence.InsertCallback(t2, [unit] {
+        if (unit && unit->GetAnimator())
+            unit->GetAnimator()->SetBool("Moving", false);
+    });
+    sequence.Insert(t2, Tweens::LocalRotate(hero, Quat(1, 0, 0, 0), PlayerRotateToEnemySeconds));
+    UpdateBoardAnim(sequence, t2, toX, toY, true);
+    // At once, so that a second step starts from here.
+    m_PositionX = toX;
+    m_PositionY = toY;
+    co_await sequence.Play();
+}
+
+float BoardCombat::UpdateBoardAnim(const Sequence& sequence, float startTime, int toX, int toY, bool isClouds) {
+    std::vector<Ref<HexagonalCell>> removed;
+    const auto collected = [&](const HexagonalCell* cell) {
+        return std::ranges::any_of(removed, [&](const Ref<HexagonalCell>& entry) { return entry.Get() == cell; });
+    };
+    for (const Ref<HexagonalCell>& cell : cells) {
+        if (!cell || !cell->Data() || collected(cell.Get()))
+            continue;
+        const VOBoardCell& data = *cell->Data();
+        if (data.PosY < toY) {
+            removed.push_back(cell);
+        } else if (data.PosY == toY && data.PosX != toX) {
+            // The target row offers a choice: the branch not taken goes.
+            std::vector<HexagonalCell*> cone;
+            if (HexagonalCell* target = GetCell(toX, toY))
+                cone.push_back(target);
+            VOBoardMapBase::GetNeighborCells(toX, toY, [this](int x, int y) { return GetCell(x, y); }, cone, true);
+            for (const Ref<HexagonalCell>& other : cells)
+                if (other && std::ranges::find(cone, other.Get()) == cone.end() && !collected(other.Get()))
+                    removed.push_back(other);
+        }
+    }
+    float end = 0;
+    for (const Ref<HexagonalCell>& cell : removed)
+        if (cell->IsLoaded())
+            end = std::max(end, cell->PlayHideAnimation(sequence, startTime));
+    sequence.InsertCallback(end, [this, removed, isClouds, toY] {
+        for (const Ref<HexagonalCell>& cell : removed)
+            if (cell)
+                ClearCell(*cell);
+        if (isClouds)
+            SyncClouds(toY);
+    });
+    return end;
+}
+
+void BoardCombat::InitDragEventDummy() {
+    if (cells.size() < 2) {
+        Log::Info("InitDragEventDummy: bad cells.Count: {}", cells.size());
+        return;
+    }
+    constexpr float Far = std::numeric_limits<float>::max();
+    float x0 = Far, x1 = -Far, z0 = Far, z1 = -Far;
+    for (const Ref<HexagonalCell>& cell : cells) {
+        const Vec3 place = cell->GetNode().LocalPosition();
+        x0 = std::min(x0, place.x);
+        x1 = std::max(x1, place.x);
+        z0 = std::min(z0, place.z);
+        z1 = std::max(z1, place.z);
+    }
+    Node& dummy = *m_DragEventDummy;
+    const Vec3 scale = dummy.LocalScale();
+    dummy.SetLocalScale({std::abs(x0 - x1) * 3, scale.y, std::abs(z0 - z1) * 1.5f});
+    dummy.SetLocalPosition({(x0 + x1) / 2, dummy.LocalPosition().y, (z0 + z1) / 2});
+}
+
+bool BoardCombat::CanScroll() const {
+    return !m_CombatMode && GameRules::ActiveTutorial() == TutorialFlag::None;
+}
+
+std::vector<HexagonalCell*> BoardCombat::CalcVisibleCells() const {
+    std::vector<HexagonalCell*> visible;
+    const Camera& lens = _camera->Lens();
+    for (const Ref<HexagonalCell>& cell : cells)
+        if (cell && cell->GetNode().IsActiveInHierarchy() && lens.Sees(cell->GetBounds(true)))
+            visible.push_back(cell.Get());
+    return visible;
+}
+
+bool BoardCombat::TryOnDragForScrollMap(Vec2 delta) {
+    try {
+        if (!CanScroll())
+            return false;
+        const std::vector<HexagonalCell*> visible = CalcVisibleCells();
+        if (visible.empty())
+            return false;
+        float a = -DragScale * delta.x;
+        float b = -DragScale * delta.y;
+        const Camera& lens = _camera->Lens();
+        const auto viewport = [&](const HexagonalCell& cell) {
+            return lens.WorldToViewportPoint(cell.GetNode().Position() + Vec3(a, 0, b));
+        };
+        const auto isVisible = [&](const HexagonalCell* cell) {
+            return std::ranges::find(visible, cell) != visible.end();
+        };
+        HexagonalCell* nearest = nullptr;
+        HexagonalCell* farthest = nullptr;
+        for (const Ref<HexagonalCell>& cell : cells) {
+            const float z = cell->GetNode().LocalPosition().z;
+            if (!nearest || z < nearest->GetNode().LocalPosition().z)
+                nearest = cell.Get();
+            if (!farthest || z >= farthest->GetNode().LocalPosition().z)
+                farthest = cell.Get();
+        }
+        if (delta.y > 0 && nearest && isVisible(nearest) && viewport(*nearest).y >= 0.4f)
+            b = 0;
+        if (delta.y < 0 && farthest && isVisible(farthest) && viewport(*farthest).y <= 0.5f)
+            b = 0;
+        const auto byX = [](const HexagonalCell* left, const HexagonalCell* right) {
+            return left->GetNode().LocalPosition().x < right->GetNode().LocalPosition().x;
+        };
+        if (delta.x < 0) {
+            HexagonalCell* rightmost = *std::ranges::max_element(visible, byX);
+            if (viewport(*rightmost).x <= 0.8f)
+                a = 0;
+        } else if (delta.x > 0) {
+            HexagonalCell* leftmost = *std::ranges::min_element(visible, byX);
+            if (viewport(*leftmost).x >= 0.2f)
+                a = 0;
+        }
+        _camera->Shift({a, 0, b});
+        return a * a + b * b >= 1e-10f;
+    } catch (const std::exception& error) {
+        Log::Error("BoardCombat: TryOnDragForScrollMap: {}", error.what());
+        return false;
+    }
+}
+
+void BoardCombat::OnBeginDrag(PointerEvent&) {
+    StopScrollMapLoop();
+}
+
+void BoardCombat::OnDrag(PointerEvent& event) {
+    TryOnDragForScrollMap(event.delta);
+}
+
+void BoardCombat::OnEndDrag(PointerEvent& event) {
+    if (!CanScroll())
+        return;
+    RefreshResetScrollToPlayerButton(CalcVisibleCells());
+    TryStartScrollMapLoop(event.delta);
+}
+
+void BoardCombat::TryStartScrollMapLoop(Vec2 delta) {
+    StopScrollMapLoop();
+    if (glm::dot(delta, delta) > MaxGlideSpeed * MaxGlideSpeed)
+        delta = glm::normalize(delta) * MaxGlideSpeed;
+    const float speed = glm::length(delta);
+    if (speed <= 0)
+        return;
+    _glide = ScrollMapLoopAsync(speed, delta);
+}
+
+Task<> BoardCombat::ScrollMapLoopAsync(float speed, Vec2 delta) {
+    const float startSpeed = speed;
+    float deceleration = 10;
+    Vec2 step = delta;
+    while (true) {
+        co_await NextFrame();
+        const float dt = static_cast<float>(FrameLoop::DeltaTime());
+        const bool moved = TryOnDragForScrollMap(step);
+        RefreshResetScrollToPlayerButton(CalcVisibleCells());
+        speed -= deceleration * dt;
+        deceleration += 2 * deceleration * dt;
+        if (!moved || speed <= 0)
+            break;
+        step = delta * std::clamp(speed / startSpeed, 0.f, 1.f);
+    }
+    _glide.reset();
+}
+
+void BoardCombat::StopScrollMapLoop() {
+    if (_glide) {
+        const Task<> glide = *_glide;
+        _glide.reset();
+        glide.Cancel();
+    }
+}
+
+void BoardCombat::RefreshResetScrollToPlayerButton(const std::vector<HexagonalCell*>& visible) {
+    bool hidden = false;
+    for (const Ref<HexagonalCell>& cell : cells)
+        if (cell && cell->Data() && cell->Data()->PosX == m_PositionX && cell->Data()->PosY == m_PositionY) {
+            if (std::ranges::find(visible, cell.Get()) != visible.end()) {
+                const Vec3 point = _camera->Lens().WorldToViewportPoint(cell->GetNode().Position());
+                hidden = point.x >= 0.3f && point.x <= 0.7f && point.y >= 0 && point.y <= 0.4f;
+            }
+            break;
+        }
+    if (_resetScrollShown != !hidden) {
+        _resetScrollShown = !hidden;
+        ResetScrollShownChanged(_resetScrollShown);
+    }
+}
+
+void BoardCombat::ResetScrollToPlayer() {
+    StopScrollMapLoop();
+    if (CanScroll()) {
+        const Sequence sequence = Tweens::NewSequence();
+        _camera->UpdateRegionCamera(ConvertToLocalPosition(m_PositionX, m_PositionY), sequence, 0.1f, 0);
+        sequence.Play();
+    }
+    if (_resetScrollShown) {
+        _resetScrollShown = false;
+        ResetScrollShownChanged(false);
+    }
+}
+
+} // namespace vm::game

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "base/event.h"
+#include "base/task.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/tween/tween.h"
+#include "rules/combat/actions/snapshots.h"
+#include "rules/config/enums.h"
+#include "rules/model/hero.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vm {
+class Animator;
+class CombatUnit;
+class MeshRenderer;
+} // namespace vm
+
+namespace vm::game {
+
+/// A fighter's model: it plays named animations and lets callers wait for their end, passes on the cast's two
+/// moments, and for heroes puts itself together from a body, a head and a weapon.
+class BoardUnitPrefab : public Component {
+public:
+    Event<> PlayCasterVFXEvent;
+    Event<> PlayTargetVFXEvent;
+
+    Animator* GetAnimator() const;
+    Node* RightHandTransform() const;
+    Node* LeftHandTransform() const;
+    Node* HeadTransform() const;
+    Node* UIPosition() const;
+    std::vector<MeshRenderer*> MeshRenderers() const;
+    bool IsDeadState() const { return _isDead; }
+    bool UseSkinSystem() const { return _useSkins; }
+    const std::optional<HeroSkin>& CurrentSkin() const { return _currentSkin; }
+
+    Task<> PlayAnimation(std::string name);
+    Task<> PlayHitAnimation();
+    Task<> PlaySilentHitAnimation();
+    Task<> PlayHitShieldAnimation();
+    Task<> PlayDodgeAnimation();
+    Task<> PlayDeathAnimation();
+    void PlayCasterVFX() { PlayCasterVFXEvent(); }
+    void PlayTargetVFX() { PlayTargetVFXEvent(); }
+
+    /// Shows the skin's parts; parts that are shown already stay. A newer call or ReleaseSkin cancels a running one.
+    Task<> LoadSkin(std::string heroKind, HeroSkin skin);
+    void ReleaseSkin();
+
+protected:
+    void OnStart() override;
+
+private:
+    friend class BoardUnit;
+    void Bind();
+    Node* Anchor(std::string_view name) const;
+
+    bool _useSkins = false;
+    bool _isDead = false;
+    std::optional<std::string> _playing;
+    std::optional<HeroSkin> _currentSkin;
+    Ref<Node> _body, _head, _weapon;
+    int _skinLoad = 0;
+    Ref<Animator> _boundAnimator;
+};
+
+/// The board's view of one fighter, found by the fighter's unit index. It loads the model by kind, holds the selection
+/// ring, and plays the appear and hide animations.
+class BoardUnit : public Component {
+public:
+    static constexpr float AppearSeconds = 0.5f;
+
+    /// A new unit view under the parent, with its container.
+    static BoardUnit& Create(const NodeRef& parent, std::string name);
+
+    /// Shows the hero; reloads only when the kind changes.
+    Task<> LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden);
+    /// Shows an enemy from the copy the rules queued.
+    Task<> LoadEnemy(UpdateEnemyData enemy, bool hidden);
+    void Clear();
+
+    Node& BoardUnitContainer() const { return *_container; }
+    BoardUnitPrefab* UnitPrefab() const { return _prefab.Get(); }
+    Animator* GetAnimator() const;
+    const std::shared_ptr<const CombatUnit>& Unit() const { return _unit; }
+    int UnitIndex() const { return _unitIndex; }
+    CombatUnitPosition UnitPosition() const { return _position; }
+    const std::string& CacheKind() const { return _cacheKind; }
+    bool IsLoaded() const { return _isLoaded; }
+    bool IsHero() const { return _position == CombatUnitPosition::Hero; }
+    /// Where hints and bars are anchored: the model's UI anchor, or the unit's own node.
+    Node& UIAnchor() const;
+
+    float PlayAppearAnimation(const Sequence& sequence, float startTime);
+    float PlayHideAnimation(const Sequence& sequence, float startTime);
+    Task<> PlaySpaceProgramAnimation();
+    void UseSelectEffect(bool on, bool isPrimaryTarget);
+    bool IsSelected() const;
+
+private:
+    Task<> LoadModel(std::string kind, bool hidden, std::optional<HeroSkin> skin, float ringScale);
+
+    Ref<Node> _container;
+    Ref<BoardUnitPrefab> _prefab;
+    Ref<Node> _ring;
+    std::shared_ptr<const CombatUnit> _unit;
+    int _unitIndex = -1;
+    CombatUnitPosition _position = CombatUnitPosition::Hero;
+    std::string _cacheKind;
+    bool _isLoaded = false;
+    int _loadGeneration = 0;
+};
+
+} // namespace vm::game

@@ -1,0 +1,164 @@
+#include "board_fixture.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/cell_content_view.h"
+#include "game/combat/board/combat_scene.h"
+
+#include <set>
+
+namespace vm::test {
+namespace {
+
+using game::BoardCombat;
+using game::BoardLocalPosition;
+using game::BoardPosition;
+using game::ForwardNeighbours;
+using game::GetContentPath;
+using game::HexagonalCell;
+
+TEST(BoardGeometry, RowsAreOffsetAndForwardNeighboursFollowTheRowParity) {
+    struct Case {
+        int x, y;
+        Vec3 place;
+        BoardPosition left, right;
+    };
+    for (const Case& c :
+         {Case{0, 1, {0.8660254f, 0, 1.5f}, {0, 2}, {1, 2}}, Case{0, -1, {0.8660254f, 0, -1.5f}, {0, 0}, {1, 0}},
+          Case{2, 2, {3.4641016f, 0, 3}, {1, 3}, {2, 3}}, Case{3, 4, {5.196152f, 0, 6}, {2, 5}, {3, 5}},
+          Case{3, 5, {6.0621777f, 0, 7.5f}, {3, 6}, {4, 6}}}) {
+        const Vec3 place = BoardLocalPosition(c.x, c.y);
+        EXPECT_NEAR(place.x, c.place.x, 1e-5f) << c.x << "," << c.y;
+        EXPECT_EQ(place.z, c.place.z);
+        const auto ahead = ForwardNeighbours(c.x, c.y);
+        EXPECT_EQ(ahead[0], c.left) << c.x << "," << c.y;
+        EXPECT_EQ(ahead[1], c.right) << c.x << "," << c.y;
+    }
+}
+
+TEST(BoardContentPath, CampsAreToldApartBySizeBossAndEnd) {
+    VOBoardMapBase map;
+    const auto camp = [](std::string slots, int x, int y) {
+        return VOBoardCell(BoardCellType::Enemy, std::move(slots), x, y);
+    };
+    map.Cells = {camp("110000", 0, 0), camp("110000", 0, 1), camp("111110", 0, 2), camp("121000", 1, 2)};
+    // (0, 1) has (0, 2) ahead; (0, 2) and (1, 2) have nothing ahead and end the map.
+    EXPECT_EQ(GetContentPath(map, map.Cells[0], false, false), "Objects/CombatBase/Contents/Monster4.prefab");
+    EXPECT_EQ(GetContentPath(map, map.Cells[2], false, false), "Objects/CombatBase/Contents/Monster1.prefab");
+    EXPECT_EQ(GetContentPath(map, map.Cells[3], false, false), "Objects/CombatBase/Contents/Monster6.prefab");
+
+    const VOBoardCell prize(BoardCellType::PrizeChest, "prize", 0, 0);
+    EXPECT_EQ(GetContentPath(map, prize, false, false), "Objects/CombatBase/Contents/PrizeChest.prefab");
+    EXPECT_EQ(GetContentPath(map, prize, true, false), "Objects/CombatBase/Contents/PrizeChestOpen.prefab");
+    EXPECT_EQ(GetContentPath(map, VOBoardCell(BoardCellType::Start, "", 0, 0), false, false), std::nullopt);
+    EXPECT_EQ(GetContentPath(map, VOBoardCell(BoardCellType::SpellBox, "", 0, 0), false, true),
+              "Objects/CombatBase/Contents/SurpriseAddCard.prefab");
+}
+
+class BoardViewTest : public BoardFixture {};
+
+TEST_F(BoardViewTest, TheRunsBoardIsBuiltWithFogContentsAndTheHero) {
+    Open(4);
+    const int px = Env().CurrentPositionX(), py = Env().CurrentPositionY();
+    const std::vector<BoardCellData> cells = run->BoardCells();
+    ASSERT_EQ(board->Cells().size(), cells.size());
+    int fogged = 0, hidden = 0;
+    for (const BoardCellData& entry : cells) {
+        const VOBoardCell& cell = entry.Cell;
+        const HexagonalCell* view = board->GetCell(cell.PosX, cell.PosY);
+        ASSERT_NE(view, nullptr) << cell.PosX << "," << cell.PosY;
+        EXPECT_TRUE(view->IsLoaded());
+        const bool isPlayer = cell.PosX == px && cell.PosY == py;
+        const bool hasContent = !isPlayer && GetContentPath(*Env().BoardMap(), cell, entry.IsCompleted, false);
+        EXPECT_EQ(view->Content() != nullptr, hasContent) << cell.PosX << "," << cell.PosY;
+        const bool fog = !entry.IsCompleted && cell.PosY > py && cell.IsAllowClouds();
+        EXPECT_EQ(view->HaveClouds(), fog) << cell.PosX << "," << cell.PosY;
+        EXPECT_EQ(view->Clouds().IsActive(), fog);
+        fogged += fog ? 1 : 0;
+        if (view->Content() && fog && cell.PosY >= py + 3 && !view->IsShop()) {
+            EXPECT_FALSE(view->Content()->GetNode().IsActive()) << "content under far fog is hidden";
+            ++hidden;
+        }
+        const auto ahead = ForwardNeighbours(px, py);
+        const bool forward =
+            BoardPosition{cell.PosX, cell.PosY} == ahead[0] || BoardPosition{cell.PosX, cell.PosY} == ahead[1];
+        EXPECT_EQ(view->IsClickable, forward) << cell.PosX << "," << cell.PosY;
+    }
+    EXPECT_GT(fogged, 0);
+    EXPECT_GT(hidden, 0);
+    EXPECT_TRUE(board->PlayerUnit().IsLoaded());
+    EXPECT_EQ(board->PlayerUnit().CacheKind(), "hr_knight");
+    EXPECT_EQ(board->CombatContainer().LocalPosition(), BoardLocalPosition(px, py));
+}
+
+TEST_F(BoardViewTest, EachBiomeShowsItsFoggedBoardWithinTheBudget) {
+    for (const BoardMapBiome biome : VOBoardMap::BiomesList) {
+        Open(4, biome);
+        Run(0.3f);
+        const Bitmap picture = Renderer::Capture({540, 960});
+        picture.SavePng(Path(testing::TempDir()) / fmt::format("vellmoor_board_{}.png", EnumName(biome)));
+        EXPECT_LT(VisibleTriangles(), 15000) << EnumName(biome);
+        EXPECT_LT(Renderer::DrawCalls(), 150) << EnumName(biome);
+        std::cout << EnumName(biome) << ": " << VisibleTriangles() << " triangles, " << Renderer::DrawCalls()
+                  << " draw calls\n";
+        board->GetNode().Destroy();
+        Run(0.1f);
+        run->Close();
+        run.reset();
+    }
+}
+
+TEST_F(BoardViewTest, TappingACellAheadAsksTheRulesToMoveThere) {
+    Open(4);
+    const auto ahead = ForwardNeighbours(Env().CurrentPositionX(), Env().CurrentPositionY());
+    HexagonalCell* target = nullptr;
+    for (const BoardPosition at : ahead)
+        if (HexagonalCell* cell = board->GetCell(at.x, at.y); cell && !target)
+            target = cell;
+    ASSERT_NE(target, nullptr);
+    std::vector<Verdict> verdicts;
+    board->OnClickCell.Add(
+        [&](HexagonalCell& cell) { verdicts.push_back(run->Apply(BoardCombat::MoveInputFor(cell))); });
+    const Vec2 point = ScreenPointOf(*target);
+    Input::PointerDown(point);
+    FrameLoop::Tick(1.0 / 60);
+    Input::PointerUp(point);
+    FrameLoop::Tick(1.0 / 60);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_TRUE(verdicts[0].IsAllowed);
+    EXPECT_EQ(Env().CurrentPositionX(), target->Data()->PosX);
+    EXPECT_EQ(Env().CurrentPositionY(), target->Data()->PosY);
+
+    // A cell that is not ahead takes no tap.
+    HexagonalCell* behind = board->GetCell(Env().CurrentPositionX(), Env().CurrentPositionY() - 1);
+    if (behind) {
+        Input::PointerDown(ScreenPointOf(*behind));
+        Input::PointerUp(ScreenPointOf(*behind));
+        EXPECT_EQ(verdicts.size(), 1u);
+    }
+}
+
+TEST_F(BoardViewTest, ALongPressOnAnyCellIsNoClick) {
+    Open(4);
+    HexagonalCell& cell = *board->Cells().back();
+    cell.IsClickable = false;
+    int clicks = 0, started = 0, ended = 0;
+    board->OnClickCell.Add([&](HexagonalCell&) { ++clicks; });
+    board->OnCellLongPressStarted.Add([&](HexagonalCell&) { ++started; });
+    board->OnCellLongPressEnded.Add([&](HexagonalCell&) { ++ended; });
+    board->CameraRig().UpdateRegionCamera(cell.GetNode().Position());
+    FrameLoop::Tick(1.0 / 60);
+    const Vec2 point = ScreenPointOf(cell);
+    Input::PointerDown(point);
+    Run(1.2f);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 0);
+    Input::PointerUp(point);
+    EXPECT_EQ(ended, 1);
+    cell.IsClickable = true;
+    Input::PointerDown(point);
+    Run(1.2f);
+    Input::PointerUp(point);
+    EXPECT_EQ(clicks, 0) << "no click follows a long press";
+}
+
+} // namespace
+} // namespace vm::test
