@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "game/combat/board/board_camera.h"
-#include "game/combat/board/board_combat.h"
+#include "game/combat/board/combat_board.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/settings/lighting.h"
 #include "kit/storage/filesystem.h"
@@ -56,7 +56,7 @@ protected:
         const std::vector<BoardCellData> cells = run->BoardCells();
         run->Open();
         Drain();
-        board = &game::BoardCombat::Create();
+        board = &game::CombatBoard::Create();
         VOBoardMap map = *Env().BoardMap();
         if (biome)
             map.Biome = *biome;
@@ -99,7 +99,7 @@ protected:
     std::optional<GameSession> session;
     std::optional<RunController> run;
     game::LightManager light;
-    game::BoardCombat* board = nullptr;
+    game::CombatBoard* board = nullptr;
 };
 
 } // namespace vm::test

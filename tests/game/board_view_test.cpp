@@ -8,9 +8,9 @@
 namespace vm::test {
 namespace {
 
-using game::BoardCombat;
 using game::BoardLocalPosition;
 using game::BoardPosition;
+using game::CombatBoard;
 using game::ForwardNeighbours;
 using game::GetContentPath;
 using game::HexagonalCell;
@@ -116,7 +116,7 @@ TEST_F(BoardViewTest, TappingACellAheadAsksTheRulesToMoveThere) {
     ASSERT_NE(target, nullptr);
     std::vector<Verdict> verdicts;
     board->OnClickCell.Add(
-        [&](HexagonalCell& cell) { verdicts.push_back(run->Apply(BoardCombat::MoveInputFor(cell))); });
+        [&](HexagonalCell& cell) { verdicts.push_back(run->Apply(CombatBoard::MoveInputFor(cell))); });
     const Vec2 point = ScreenPointOf(*target);
     Input::PointerDown(point);
     FrameLoop::Tick(1.0 / 60);

@@ -6,6 +6,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/combat/board/anim_wait.h"
+#include "game/combat/board/board_marks.h"
 #include "game/ui/sound_manager.h"
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/combat/units/combat_hero.h"
@@ -323,9 +324,10 @@ Task<> BoardUnit::PlaySpaceProgramAnimation() {
 void BoardUnit::UseSelectEffect(bool on, bool isPrimaryTarget) {
     if (!_ring)
         return;
-    _ring->SetActive(on);
-    if (Node* primary = _ring->Find("Primary"))
-        primary->SetActive(on && isPrimaryTarget);
+    if (SelectCellEffectPrefab* effect = _ring->Get<SelectCellEffectPrefab>())
+        effect->UpdateEffect(on, isPrimaryTarget);
+    else
+        _ring->SetActive(on);
 }
 
 bool BoardUnit::IsSelected() const {

@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/combat/board/board_marks.h"
 #include "game/combat/board/cell_content_view.h"
 #include "rules/config/conf.h"
 
@@ -112,6 +113,10 @@ Task<> HexagonalCell::LoadCell(BoardMapBiome biome, BoardCellData cellData, std:
     if (content) {
         Node* placed = PlaceContent(*content);
         placed->SetActive(!haveClouds || inPlayerRange || m_IsShop);
+        if (cellData.Cell.Type == BoardCellType::SpellBox)
+            if (SpellboxComponent* box = placed->Get<SpellboxComponent>())
+                if (const VOBoardSpellbox* row = Conf::GetBoardSpellbox(cellData.Cell.Data()))
+                    box->SetSpellbox(*row);
     }
     if (!m_IsCompleted && !isEditor) {
         if (const auto sparks = FindPrefab(SparksKey)) {

@@ -4,8 +4,8 @@
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
 #include "game/combat/board/board_camera.h"
-#include "game/combat/board/board_combat.h"
 #include "game/combat/board/board_unit.h"
+#include "game/combat/board/combat_board.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/ui/sound_manager.h"
 #include "rules/config/conf.h"
@@ -21,7 +21,7 @@ constexpr float MaxGlideSpeed = 20;
 
 } // namespace
 
-Task<> BoardCombat::Move(int toX, int toY) {
+Task<> CombatBoard::Move(int toX, int toY) {
     if (m_CombatMode)
         Fail("Cant Move in combat mode");
     const Sequence sequence = Tweens::NewSequence();
@@ -53,7 +53,7 @@ Task<> BoardCombat::Move(int toX, int toY) {
     co_await sequence.Play();
 }
 
-float BoardCombat::UpdateBoardAnim(const Sequence& sequence, float startTime, int toX, int toY, bool isClouds) {
+float CombatBoard::UpdateBoardAnim(const Sequence& sequence, float startTime, int toX, int toY, bool isClouds) {
     std::vector<Ref<HexagonalCell>> removed;
     const auto collected = [&](const HexagonalCell* cell) {
         return std::ranges::any_of(removed, [&](const Ref<HexagonalCell>& entry) { return entry.Get() == cell; });
@@ -89,7 +89,7 @@ float BoardCombat::UpdateBoardAnim(const Sequence& sequence, float startTime, in
     return end;
 }
 
-void BoardCombat::InitDragEventDummy() {
+void CombatBoard::InitDragEventDummy() {
     if (cells.size() < 2) {
         Log::Info("InitDragEventDummy: bad cells.Count: {}", cells.size());
         return;
@@ -109,11 +109,11 @@ void BoardCombat::InitDragEventDummy() {
     dummy.SetLocalPosition({(x0 + x1) / 2, dummy.LocalPosition().y, (z0 + z1) / 2});
 }
 
-bool BoardCombat::CanScroll() const {
+bool CombatBoard::CanScroll() const {
     return !m_CombatMode && GameRules::ActiveTutorial() == TutorialFlag::None;
 }
 
-std::vector<HexagonalCell*> BoardCombat::CalcVisibleCells() const {
+std::vector<HexagonalCell*> CombatBoard::CalcVisibleCells() const {
     std::vector<HexagonalCell*> visible;
     const Camera& lens = _camera->Lens();
     for (const Ref<HexagonalCell>& cell : cells)
@@ -122,7 +122,7 @@ std::vector<HexagonalCell*> BoardCombat::CalcVisibleCells() const {
     return visible;
 }
 
-bool BoardCombat::TryOnDragForScrollMap(Vec2 delta) {
+bool CombatBoard::TryOnDragForScrollMap(Vec2 delta) {
     try {
         if (!CanScroll())
             return false;
@@ -166,27 +166,27 @@ bool BoardCombat::TryOnDragForScrollMap(Vec2 delta) {
         _camera->Shift({a, 0, b});
         return a * a + b * b >= 1e-10f;
     } catch (const std::exception& error) {
-        Log::Error("BoardCombat: TryOnDragForScrollMap: {}", error.what());
+        Log::Error("CombatBoard: TryOnDragForScrollMap: {}", error.what());
         return false;
     }
 }
 
-void BoardCombat::OnBeginDrag(PointerEvent&) {
+void CombatBoard::OnBeginDrag(PointerEvent&) {
     StopScrollMapLoop();
 }
 
-void BoardCombat::OnDrag(PointerEvent& event) {
+void CombatBoard::OnDrag(PointerEvent& event) {
     TryOnDragForScrollMap(event.delta);
 }
 
-void BoardCombat::OnEndDrag(PointerEvent& event) {
+void CombatBoard::OnEndDrag(PointerEvent& event) {
     if (!CanScroll())
         return;
     RefreshResetScrollToPlayerButton(CalcVisibleCells());
     TryStartScrollMapLoop(event.delta);
 }
 
-void BoardCombat::TryStartScrollMapLoop(Vec2 delta) {
+void CombatBoard::TryStartScrollMapLoop(Vec2 delta) {
     StopScrollMapLoop();
     if (glm::dot(delta, delta) > MaxGlideSpeed * MaxGlideSpeed)
         delta = glm::normalize(delta) * MaxGlideSpeed;
@@ -196,7 +196,7 @@ void BoardCombat::TryStartScrollMapLoop(Vec2 delta) {
     _glide = ScrollMapLoopAsync(speed, delta);
 }
 
-Task<> BoardCombat::ScrollMapLoopAsync(float speed, Vec2 delta) {
+Task<> CombatBoard::ScrollMapLoopAsync(float speed, Vec2 delta) {
     const float startSpeed = speed;
     float deceleration = 10;
     Vec2 step = delta;
@@ -214,7 +214,7 @@ Task<> BoardCombat::ScrollMapLoopAsync(float speed, Vec2 delta) {
     _glide.reset();
 }
 
-void BoardCombat::StopScrollMapLoop() {
+void CombatBoard::StopScrollMapLoop() {
     if (_glide) {
         const Task<> glide = *_glide;
         _glide.reset();
@@ -222,7 +222,7 @@ void BoardCombat::StopScrollMapLoop() {
     }
 }
 
-void BoardCombat::RefreshResetScrollToPlayerButton(const std::vector<HexagonalCell*>& visible) {
+void CombatBoard::RefreshResetScrollToPlayerButton(const std::vector<HexagonalCell*>& visible) {
     bool hidden = false;
     for (const Ref<HexagonalCell>& cell : cells)
         if (cell && cell->Data() && cell->Data()->PosX == m_PositionX && cell->Data()->PosY == m_PositionY) {
@@ -238,7 +238,7 @@ void BoardCombat::RefreshResetScrollToPlayerButton(const std::vector<HexagonalCe
     }
 }
 
-void BoardCombat::ResetScrollToPlayer() {
+void CombatBoard::ResetScrollToPlayer() {
     StopScrollMapLoop();
     if (CanScroll()) {
         const Sequence sequence = Tweens::NewSequence();

@@ -25,13 +25,13 @@ class BoardUnit;
 /// the exploration step and the map's drag. The replay of the rules' action records drives it through the calls
 /// below, which return tasks that end when what they show has played. Enemies are named by their unit index; a view
 /// that is missing is warned of and skipped, so that a summon that died in the same input leaves no hole.
-class BoardCombat : public Board, public IDragHandler {
+class CombatBoard : public Board, public IDragHandler {
 public:
     static constexpr float PlayerRotateSeconds = 0.1f;
     static constexpr float PlayerRotateToEnemySeconds = 0.2f;
 
     /// A new combat board at the top of the scene.
-    static BoardCombat& Create(const NodeRef& parent = {});
+    static CombatBoard& Create(const NodeRef& parent = {});
 
     /// Builds the board of the run that the rules hold: the cells in reach, the fog and the hero on its cell.
     Task<> InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cells);

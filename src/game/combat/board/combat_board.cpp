@@ -1,4 +1,4 @@
-#include "game/combat/board/board_combat.h"
+#include "game/combat/board/combat_board.h"
 
 #include "base/error.h"
 #include "base/log.h"
@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/combat/board/anim_wait.h"
 #include "game/combat/board/board_camera.h"
+#include "game/combat/board/board_marks.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/combat_scene.h"
@@ -26,12 +27,13 @@ constexpr float DeathDissolveSeconds = 1.2f;
 
 } // namespace
 
-BoardCombat& BoardCombat::Create(const NodeRef& parent) {
+CombatBoard& CombatBoard::Create(const NodeRef& parent) {
     DecorateCellContents();
-    return Node::Create("Board", parent).Add<BoardCombat>();
+    DecorateBoardMarks();
+    return Node::Create("Board", parent).Add<CombatBoard>();
 }
 
-void BoardCombat::OnAttached() {
+void CombatBoard::OnAttached() {
     Board::OnAttached();
     Node& dummy = GetNode().AddChild("DragSurface");
     // A flat box under the cells catches drags where no cell is.
@@ -41,7 +43,7 @@ void BoardCombat::OnAttached() {
     m_PlayerUnit->BoardUnitContainer().SetLocalPosition(HexagonalCell::contentOffset);
 }
 
-Task<> BoardCombat::InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cellList) {
+Task<> CombatBoard::InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cellList) {
     const VOBoardMap& map = Require(env.BoardMap(), "The run's map");
     co_await InitHexagonalBoard(map, std::move(cellList), env.CurrentPositionX(), env.CurrentPositionY(), false);
     InitCameraPosition();
@@ -49,20 +51,20 @@ Task<> BoardCombat::InitFromRun(const CombatEnv& env, std::vector<BoardCellData>
         SetPlayerUnit(env.PlayerHero());
 }
 
-input::Move BoardCombat::MoveInputFor(const HexagonalCell& cell) {
+input::Move CombatBoard::MoveInputFor(const HexagonalCell& cell) {
     const VOBoardCell& data = Require(cell.Data(), "The cell's data");
     return {data.PosX, data.PosY};
 }
 
-void BoardCombat::OnInited() {
+void CombatBoard::OnInited() {
     InitDragEventDummy();
 }
 
-void BoardCombat::OnDestroyed() {
+void CombatBoard::OnDestroyed() {
     StopScrollMapLoop();
 }
 
-void BoardCombat::ClearBoard() {
+void CombatBoard::ClearBoard() {
     Board::ClearBoard();
     m_SpawnPositions.clear();
     m_PlayerUnit->Clear();
@@ -86,18 +88,18 @@ void BoardCombat::ClearBoard() {
 
 // The hero and the enemies.
 
-void BoardCombat::SetPlayerUnit(std::shared_ptr<const CombatHero> hero) {
+void CombatBoard::SetPlayerUnit(std::shared_ptr<const CombatHero> hero) {
     m_PlayerUnit->Clear();
     m_PlayerUnit->LoadUnit(std::move(hero), false).Forget();
     m_CombatContainer->SetLocalPosition(ConvertToLocalPosition(m_PositionX, m_PositionY));
 }
 
-Task<> BoardCombat::ReloadPlayerUnit(std::shared_ptr<const CombatHero> hero) {
+Task<> CombatBoard::ReloadPlayerUnit(std::shared_ptr<const CombatHero> hero) {
     m_PlayerUnit->Clear();
     co_await m_PlayerUnit->LoadUnit(std::move(hero), false);
 }
 
-BoardUnit& BoardCombat::AddEnemy(const UpdateEnemyData& enemy) {
+BoardUnit& CombatBoard::AddEnemy(const UpdateEnemyData& enemy) {
     BoardUnit& unit = BoardUnit::Create(*m_CombatContainer, fmt::format("Enemy {}", enemy.UnitIndex));
     const CombatScene& arena = Require(GetCombatScene(), "The arena");
     unit.GetNode().SetLocalPosition(arena.GetEnemyPosition(enemy.UnitPosition));
@@ -106,7 +108,7 @@ BoardUnit& BoardCombat::AddEnemy(const UpdateEnemyData& enemy) {
     return unit;
 }
 
-Task<> BoardCombat::AddEnemy(UpdateEnemyData enemy, bool hidden) {
+Task<> CombatBoard::AddEnemy(UpdateEnemyData enemy, bool hidden) {
     BoardUnit& unit = AddEnemy(enemy);
     const Ref<BoardUnit> view(unit);
     co_await unit.LoadEnemy(std::move(enemy), hidden);
@@ -114,7 +116,7 @@ Task<> BoardCombat::AddEnemy(UpdateEnemyData enemy, bool hidden) {
         CheckSpawnPositions(*view);
 }
 
-Task<> BoardCombat::SpawnEnemy(UpdateEnemyData enemy) {
+Task<> CombatBoard::SpawnEnemy(UpdateEnemyData enemy) {
     if (!m_CombatMode)
         Fail("Cant spawn enemies not in combat mode");
     const int index = enemy.UnitIndex;
@@ -126,7 +128,7 @@ Task<> BoardCombat::SpawnEnemy(UpdateEnemyData enemy) {
     }
 }
 
-void BoardCombat::MoveToRemoveEnemy(int unitIndex) {
+void CombatBoard::MoveToRemoveEnemy(int unitIndex) {
     const auto found = std::ranges::find_if(
         m_EnemyUnitsList, [&](const Ref<BoardUnit>& unit) { return unit && unit->UnitIndex() == unitIndex; });
     if (found == m_EnemyUnitsList.end()) {
@@ -138,7 +140,7 @@ void BoardCombat::MoveToRemoveEnemy(int unitIndex) {
     m_EnemyUnitsList.erase(found);
 }
 
-Task<> BoardCombat::RemoveEnemy(int unitIndex) {
+Task<> CombatBoard::RemoveEnemy(int unitIndex) {
     MoveToRemoveEnemy(unitIndex);
     const auto found = std::ranges::find_if(
         m_EnemyUnitsToRemoveList, [&](const Ref<BoardUnit>& unit) { return unit && unit->UnitIndex() == unitIndex; });
@@ -149,7 +151,7 @@ Task<> BoardCombat::RemoveEnemy(int unitIndex) {
     co_await DissolveAndRemove(unit);
 }
 
-Task<> BoardCombat::DissolveAndRemove(Ref<BoardUnit> unit) {
+Task<> CombatBoard::DissolveAndRemove(Ref<BoardUnit> unit) {
     if (!unit)
         co_return;
     co_await PlayDissolveEffect(RenderersUnder(unit->GetNode()), DeathDissolveSeconds, "RemoveEnemy");
@@ -159,18 +161,18 @@ Task<> BoardCombat::DissolveAndRemove(Ref<BoardUnit> unit) {
     }
 }
 
-void BoardCombat::AddSpawnPosition(CombatUnitPosition position) {
+void CombatBoard::AddSpawnPosition(CombatUnitPosition position) {
     if (std::ranges::find(m_SpawnPositions, position) != m_SpawnPositions.end())
         Fail("AddSpawnPosition: position already taken");
     m_SpawnPositions.push_back(position);
 }
 
-void BoardCombat::CheckSpawnPositions(const BoardUnit& enemy) {
+void CombatBoard::CheckSpawnPositions(const BoardUnit& enemy) {
     if (const auto found = std::ranges::find(m_SpawnPositions, enemy.UnitPosition()); found != m_SpawnPositions.end())
         m_SpawnPositions.erase(found);
 }
 
-BoardUnit* BoardCombat::GetUnitByIndex(int unitIndex) const {
+BoardUnit* CombatBoard::GetUnitByIndex(int unitIndex) const {
     if (m_PlayerUnit->UnitIndex() == unitIndex && m_PlayerUnit->UnitIndex() >= 0)
         return m_PlayerUnit.Get();
     for (const auto* list : {&m_EnemyUnitsList, &m_EnemyUnitsToRemoveList})
@@ -180,7 +182,7 @@ BoardUnit* BoardCombat::GetUnitByIndex(int unitIndex) const {
     return nullptr;
 }
 
-BoardUnit* BoardCombat::GetUnitByPosition(CombatUnitPosition position) const {
+BoardUnit* CombatBoard::GetUnitByPosition(CombatUnitPosition position) const {
     if (position == CombatUnitPosition::Hero)
         return m_PlayerUnit.Get();
     for (const Ref<BoardUnit>& unit : m_EnemyUnitsList)
@@ -189,7 +191,7 @@ BoardUnit* BoardCombat::GetUnitByPosition(CombatUnitPosition position) const {
     return nullptr;
 }
 
-Vec3 BoardCombat::GetUnitsCentroid(const std::vector<BoardUnit*>& targets) {
+Vec3 CombatBoard::GetUnitsCentroid(const std::vector<BoardUnit*>& targets) {
     if (targets.empty())
         return Vec3(0);
     Vec3 sum(0);
@@ -199,7 +201,7 @@ Vec3 BoardCombat::GetUnitsCentroid(const std::vector<BoardUnit*>& targets) {
     return {sum.x, 0, sum.z};
 }
 
-Quat BoardCombat::GetUnitRotation(const BoardUnit& unit, Vec3 target) {
+Quat CombatBoard::GetUnitRotation(const BoardUnit& unit, Vec3 target) {
     const Vec3 from = unit.BoardUnitContainer().Position();
     const Vec3 way(target.x - from.x, 0, target.z - from.z);
     if (glm::dot(way, way) < 1e-10f)
@@ -207,11 +209,11 @@ Quat BoardCombat::GetUnitRotation(const BoardUnit& unit, Vec3 target) {
     return glm::quatLookAtLH(glm::normalize(way), Vec3(0, 1, 0));
 }
 
-Quat BoardCombat::GetUnitRotation(const BoardUnit& unit, const BoardUnit& target) {
+Quat CombatBoard::GetUnitRotation(const BoardUnit& unit, const BoardUnit& target) {
     return GetUnitRotation(unit, target.BoardUnitContainer().Position());
 }
 
-Task<> BoardCombat::PlayUnitAnimation(int unitIndex, std::string clip) {
+Task<> CombatBoard::PlayUnitAnimation(int unitIndex, std::string clip) {
     BoardUnit* unit = GetUnitByIndex(unitIndex);
     if (!unit || !unit->UnitPrefab()) {
         Log::Warning("No view of unit {} to play {}", unitIndex, clip);
@@ -220,7 +222,7 @@ Task<> BoardCombat::PlayUnitAnimation(int unitIndex, std::string clip) {
     co_await unit->UnitPrefab()->PlayAnimation(std::move(clip));
 }
 
-Task<> BoardCombat::HitUnit(int unitIndex, bool isShieldHit) {
+Task<> CombatBoard::HitUnit(int unitIndex, bool isShieldHit) {
     BoardUnit* unit = GetUnitByIndex(unitIndex);
     if (!unit || !unit->UnitPrefab()) {
         Log::Warning("No view of unit {} to hit", unitIndex);
@@ -232,7 +234,7 @@ Task<> BoardCombat::HitUnit(int unitIndex, bool isShieldHit) {
         co_await unit->UnitPrefab()->PlayHitAnimation();
 }
 
-Task<> BoardCombat::DodgeUnit(int unitIndex) {
+Task<> CombatBoard::DodgeUnit(int unitIndex) {
     BoardUnit* unit = GetUnitByIndex(unitIndex);
     if (!unit || !unit->UnitPrefab()) {
         Log::Warning("No view of unit {} to dodge", unitIndex);
@@ -241,7 +243,7 @@ Task<> BoardCombat::DodgeUnit(int unitIndex) {
     co_await unit->UnitPrefab()->PlayDodgeAnimation();
 }
 
-Task<> BoardCombat::KillUnit(int unitIndex) {
+Task<> CombatBoard::KillUnit(int unitIndex) {
     BoardUnit* unit = GetUnitByIndex(unitIndex);
     if (!unit || !unit->UnitPrefab()) {
         Log::Warning("No view of unit {} to kill", unitIndex);
@@ -252,7 +254,7 @@ Task<> BoardCombat::KillUnit(int unitIndex) {
 
 // The fight view.
 
-Task<> BoardCombat::EnterCombatMode(bool isNow) {
+Task<> CombatBoard::EnterCombatMode(bool isNow) {
     if (m_CombatMode)
         Fail("Already in combat mode");
     m_CombatMode = true;
@@ -297,7 +299,7 @@ Task<> BoardCombat::EnterCombatMode(bool isNow) {
     co_await sequence.Play();
 }
 
-Task<> BoardCombat::ExitCombatMode() {
+Task<> CombatBoard::ExitCombatMode() {
     if (!m_CombatMode)
         Fail("Already not in combat mode");
     m_CombatMode = false;
@@ -325,7 +327,7 @@ Task<> BoardCombat::ExitCombatMode() {
 
 // Texts.
 
-Task<> BoardCombat::ShowMessages(std::vector<CombatActionMessage> messages, float delay) {
+Task<> CombatBoard::ShowMessages(std::vector<CombatActionMessage> messages, float delay) {
     for (const CombatActionMessage& message : messages) {
         UIFactory::FlightOptions options;
         options.outlineColor = UIFactory::GreenOutlineColor();

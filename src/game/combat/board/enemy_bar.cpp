@@ -1,0 +1,432 @@
+#include "game/combat/board/enemy_bar.h"
+
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/theme.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/combat_board.h"
+#include "rules/config/conf.h"
+#include "rules/config/enemies.h"
+#include "rules/game_rules.h"
+#include "rules/util/utils.h"
+
+namespace vm::game {
+namespace {
+
+constexpr float MarkSize = 50;
+constexpr float BarLift = 40;
+
+std::string StatusIcon(std::string_view kind) {
+    return GameRules::GetStatusIconPath(kind);
+}
+
+ui::Element BarBox(Color color, float height, Ref<Image>& ghost, Ref<Image>& fill, Ref<TextLabel>& label) {
+    using namespace ui;
+    return Box({Picture(theme::art::BarTrack).Stretch(),
+                Picture(theme::art::BarFill).Tint(theme::Cream).Stretch(5).Bind(ghost),
+                Picture(theme::art::BarFill).Tint(color).Stretch(5).Bind(fill),
+                Literal("", theme::Small).CenterAt(anchor::Center).Bind(label)})
+        .Width(BoardEnemyBar::BarWidth)
+        .Height(height);
+}
+
+ui::Element Mark(std::string icon, Ref<Node>& node, Ref<TextLabel>* label = nullptr) {
+    using namespace ui;
+    Elements parts{Icon(std::move(icon), MarkSize)};
+    if (label)
+        parts.push_back(Literal("", theme::Small).CenterAt(anchor::BottomRight, -6, 6).Bind(*label));
+    return Box(std::move(parts)).Size(MarkSize).Bind(node).Hidden();
+}
+
+int FirstCounter(const UpdateEnemyData& data, std::string_view kind, bool duration) {
+    for (const EffectSnapshot& effect : data.Effects)
+        if (effect.Data && effect.Data->Kind.starts_with(kind))
+            return duration ? effect.Duration.value_or(0) : effect.Counter.value_or(0);
+    return -1;
+}
+
+} // namespace
+
+ui::Element BoardEnemyBar::Build() {
+    using namespace ui;
+    Element marks = Row({Box({Icon(MarkSize).Bind(_intentIcon)}).Size(MarkSize).Bind(_intent).Hidden(),
+                         Mark(StatusIcon("deathmark"), _skull), Mark(StatusIcon("provoke_duration"), _provoke),
+                         Mark(StatusIcon("holy_stack"), _holy, &_holyText),
+                         Mark(StatusIcon("bleeding_stack"), _bleeding, &_bleedingText),
+                         Mark(StatusIcon("spawn_en_spider_summon"), _spawn, &_spawnText)})
+                        .Name("Marks")
+                        .Gap(4)
+                        .Height(MarkSize);
+    Element attack =
+        RowPanel(theme::Pill, {Icon(StatusIcon("damage"), 40), Literal("", theme::Number).Bind(_attackLabel)})
+            .Name("Attack")
+            .Bind(_attackPanel)
+            .Gap(2)
+            .Hug();
+    Element bars = Column({BarBox(theme::Blue, 30, _shieldGhost, _shieldFill, _shieldLabel)
+                               .Name("Shield")
+                               .Bind(_shieldPanel)
+                               .Hidden(),
+                           BarBox(theme::Red, 40, _healthGhost, _healthFill, _healthLabel).Name("Health")})
+                       .Gap(2)
+                       .Hug();
+    Element icons =
+        Row({Row(Repeat(EffectSlots, [this](int) { return Icon(40).Bind(_effectIcons).Hidden(); })).Gap(2),
+             Row(Repeat(ImmunitySlots, [this](int) { return Icon(40).Bind(_immunityIcons).Hidden(); })).Gap(2)})
+            .Name("Effects")
+            .Gap(8)
+            .Height(40);
+    return Column({std::move(marks), Row({std::move(attack), std::move(bars)}).Gap(4).AlignMiddle(), std::move(icons)})
+        .Name("EnemyBar")
+        .Gap(2)
+        .Hug()
+        .Add({BoxPanel(theme::Selection).Name("EliteFrame").Stretch(-6).Bind(_eliteFrame).Hidden().PassThrough()});
+}
+
+void BoardEnemyBar::OnCreated() {
+    for (Image* fill : {_healthFill.Get(), _healthGhost.Get(), _shieldFill.Get(), _shieldGhost.Get()}) {
+        fill->FillOrigin = Image::FillFrom::Left;
+        fill->SetFillAmount(1);
+    }
+    const auto blink = [](const Ref<Image>& ghost) {
+        ghost->SetColor(ghost->GetColor().WithAlpha(0));
+        const Sequence sequence = Tweens::NewSequence();
+        sequence.Append(Tweens::Fade(ghost, 1, 0.5f)).Append(Tweens::Fade(ghost, 0, 0.5f));
+        sequence.SetLoops(Tween::Forever).SetAutoKill(false).SetOwner(ghost.Get());
+        sequence.Pause();
+        return Tween(sequence);
+    };
+    _healthBlink = blink(_healthGhost);
+    _shieldBlink = blink(_shieldGhost);
+    _healthGhost->SetFillAmount(0);
+    _shieldGhost->SetFillAmount(0);
+}
+
+void BoardEnemyBar::OnDestroyed() {
+    _healthBlink.Kill();
+    _shieldBlink.Kill();
+}
+
+void BoardEnemyBar::SetIcon(Image& image, const std::string& key) {
+    if (!Catalogue::Exists<Sprite>(key)) {
+        Log::Warning("The icon {} is missing", key);
+        image.GetNode().SetActive(false);
+        return;
+    }
+    image.SetSpriteByKey(key);
+}
+
+void BoardEnemyBar::Assign(const UpdateEnemyData& data) {
+    _data = data;
+    EnemyUnitIndex = data.UnitIndex;
+    if (!data.Ability.empty()) {
+        const std::string key = "UI/Combat/Abilities/" + std::string(data.Ability) + ".png";
+        _abilityKey = Catalogue::Exists<Sprite>(key) ? key : StatusIcon("magickweapon");
+    }
+    for (std::size_t i = 0; i < _immunityIcons.size(); ++i) {
+        Image& slot = *_immunityIcons[i];
+        const bool shown = i < data.ImmunityList.size();
+        slot.GetNode().SetActive(shown);
+        if (shown)
+            SetIcon(slot, StatusIcon(std::string(data.ImmunityList[i]) + "_immunity"));
+    }
+    const VOCombatEnemy* row = data.UnitConf;
+    const bool special = row && (row->Type == VOCombatEnemyType::Elite || row->Type == VOCombatEnemyType::Boss);
+    _type = special && row->Type == VOCombatEnemyType::Boss ? BoardEnemyBarType::Boss
+            : special                                       ? BoardEnemyBarType::Elite
+                                                            : BoardEnemyBarType::Default;
+    _eliteFrame->SetActive(special || (row && row->IsMimic()));
+}
+
+std::string BoardEnemyBar::GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType) {
+    switch (hitType) {
+    case VOSpellHitType::None:
+        return {};
+    case VOSpellHitType::Poison:
+        return "_toxic";
+    case VOSpellHitType::Ignite:
+        return "_fire";
+    case VOSpellHitType::Spoilage:
+        return "_magic";
+    case VOSpellHitType::Freeze:
+        return "_ice";
+    case VOSpellHitType::Bleeding:
+        return "_bleeding";
+    default:
+        Log::Warning("GetAttackPanelBgAffixFromHitType: unexpected hitType: '{}'", EnumName(hitType));
+        return {};
+    }
+}
+
+std::string BoardEnemyBar::AttackPanelAffix(const UpdateEnemyData& data) {
+    if (!data.OnHit)
+        return {};
+    switch (data.OnHit->Type()) {
+    case OnHitEffectType::Effect: {
+        const auto& effect = static_cast<const OnHitEffect&>(*data.OnHit);
+        const VOCombatEffect* row = Conf::GetCombatEffect(effect.EffectDesc.Kind);
+        return row ? GetAttackPanelAffixBgFromHitType(row->HitType) : std::string();
+    }
+    case OnHitEffectType::Action:
+        return static_cast<const OnHitAction&>(*data.OnHit).AttackPanelBgAffix();
+    }
+    Fail("AttackPanelAffix: on-hit type {} is out of range", static_cast<int>(data.OnHit->Type()));
+}
+
+std::string BoardEnemyBar::GetAttackPanelBgSpritePath(const std::string& affix) {
+    return "UI/Combat/EnemyBar/border_battle_damage" + affix + ".png";
+}
+
+namespace {
+
+/// The attack panel's colour for what the enemy's hit applies.
+Color AffixColor(std::string_view affix) {
+    if (affix == "_toxic")
+        return ui::theme::Green;
+    if (affix == "_fire")
+        return ui::theme::Amber;
+    if (affix == "_magic")
+        return ui::theme::Purple;
+    if (affix == "_ice")
+        return ui::theme::Blue;
+    if (affix == "_bleeding" || affix == "_vampirism")
+        return ui::theme::Red;
+    if (!affix.empty())
+        return ui::theme::Gold;
+    return ui::theme::Violet;
+}
+
+} // namespace
+
+void BoardEnemyBar::UpdateInterface(const UpdateEnemyData& data, int healthDelta, bool forceUpdate,
+                                    int runActionCounter) {
+    if (forceUpdate)
+        _runActionCounter = runActionCounter;
+    else if (runActionCounter != _runActionCounter)
+        return;
+    _data = data;
+    m_CurrentHealthDelta = healthDelta;
+    ShowDamage(0);
+    UpdateSkull(healthDelta);
+    const std::string affix = AttackPanelAffix(data);
+    _attackLabel->SetText(Utils::ConvertNumberToPrettyString(data.CurrentDamage, 9999));
+    const std::string border = GetAttackPanelBgSpritePath(affix);
+    if (Catalogue::Exists<Sprite>(border))
+        _attackPanel->SetSpriteByKey(border);
+    else
+        _attackPanel->SetColor(AffixColor(affix));
+    PlayNextTurnAnimation(data.NextTurn).Forget();
+    const bool visible = data.CurrentShield > 0;
+    if (visible != shieldPanelVisible) {
+        shieldPanelVisible = visible;
+        _shieldPanel->SetActive(visible);
+    }
+    _shownEffects.assign(_effectIcons.size(), {});
+    for (std::size_t i = 0; i < _effectIcons.size(); ++i) {
+        Image& slot = *_effectIcons[i];
+        const bool shown = i < data.NegativeEffectsList.size() && data.NegativeEffectsList[i] != "holy_damage" &&
+                           data.NegativeEffectsList[i] != "bleeding_stack";
+        slot.GetNode().SetActive(shown);
+        if (shown) {
+            _shownEffects[i] = std::string(data.NegativeEffectsList[i]);
+            SetIcon(slot, StatusIcon(data.NegativeEffectsList[i]));
+        }
+    }
+}
+
+std::vector<std::string> BoardEnemyBar::ShownEffectIcons() const {
+    return _shownEffects;
+}
+
+void BoardEnemyBar::ShowBar(Image& fill, Image& ghost, Tween& blink, int current, int max, int next) {
+    const auto share = [max](int value) {
+        // No maximum, no bar: this also keeps an empty shield from dividing nought by nought.
+        return max > 0 ? std::clamp(static_cast<float>(value) / static_cast<float>(max), 0.f, 1.f) : 0.f;
+    };
+    Tweens::KillAll(&fill);
+    if (current - next >= 1) {
+        blink.Play();
+        ghost.SetFillAmount(share(current));
+        fill.SetFillAmount(share(next));
+        return;
+    }
+    blink.Rewind();
+    ghost.SetColor(ghost.GetColor().WithAlpha(0));
+    ghost.SetFillAmount(0);
+    const float target = share(current);
+    if (fill.FillAmount() > target)
+        Tweens::Fill(fill, target, ShrinkSeconds);
+    else
+        fill.SetFillAmount(target);
+}
+
+void BoardEnemyBar::ShowDamage(int totalDamage) {
+    const int shield = _data.CurrentShield, health = _data.CurrentHealth;
+    const int newShield = std::max(0, shield - totalDamage);
+    const int absorbed = shield - newShield;
+    const int newHealth = std::max(0, absorbed + health - totalDamage);
+    ShowBar(*_shieldFill, *_shieldGhost, _shieldBlink, shield, _data.MaxShield, newShield);
+    ShowBar(*_healthFill, *_healthGhost, _healthBlink, health, _data.MaxHealth, newHealth);
+    _healthLabel->SetText(Utils::ConvertNumberToPrettyString(newHealth, 9999));
+    if (shield > 0)
+        _shieldLabel->SetText(Utils::ConvertNumberToPrettyString(newShield, 9999));
+}
+
+void BoardEnemyBar::UpdateSkull(int delta) {
+    _skull->SetActive(delta + _data.CurrentHealth <= 0);
+    const int holy = FirstCounter(_data, "holy_stack", false);
+    _holy->SetActive(holy >= 0);
+    if (holy >= 0)
+        _holyText->SetText(fmt::format("x{}", holy));
+    std::vector<int> bleeding;
+    for (const EffectSnapshot& effect : _data.Effects)
+        if (effect.Data && effect.Data->Kind == "bleeding_stack")
+            bleeding.push_back(effect.Counter.value_or(0));
+    int total = 0;
+    for (const int counter : bleeding)
+        total += counter;
+    _bleeding->SetActive(!bleeding.empty() && total > 0);
+    if (!bleeding.empty())
+        _bleedingText->SetText(fmt::format("{}", fmt::join(bleeding, ",")));
+    _provoke->SetActive(std::ranges::any_of(_data.Effects, [](const EffectSnapshot& effect) {
+        return effect.Data && effect.Data->Kind.starts_with("provoke");
+    }));
+    const int spawn = FirstCounter(_data, "spawn", true);
+    _spawn->SetActive(spawn >= 0);
+    if (spawn >= 0)
+        _spawnText->SetText(fmt::format("{}", spawn));
+}
+
+Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
+    if (turn == currentTurnType)
+        co_return;
+    const int request = ++_turnRequest;
+    if (currentTurnType != CombatEnemyTurn::Wait) {
+        co_await Tweens::Scale(*_intent, 0, 0.2f).SetEase(Ease::InBack);
+        if (request != _turnRequest)
+            co_return;
+    }
+    currentTurnType = turn;
+    if (turn == CombatEnemyTurn::Wait) {
+        _intent->SetActive(false);
+        co_return;
+    }
+    SetIcon(*_intentIcon, turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("damage") : _abilityKey);
+    _intent->SetActive(true);
+    _intent->SetLocalScale(0);
+    co_await Tweens::Scale(*_intent, 1, 0.3f).SetEase(Ease::OutBack);
+}
+
+void BoardEnemyBar::Clear() {
+    ++_turnRequest;
+    currentTurnType = CombatEnemyTurn::Wait;
+    _intent->SetActive(false);
+    shieldPanelVisible = false;
+    _shieldPanel->SetActive(false);
+    _runActionCounter = 0;
+    _abilityKey.clear();
+    EnemyUnitIndex = -1;
+}
+
+std::string BoardEnemyBar::HealthText() const {
+    return _healthLabel->GetText();
+}
+std::string BoardEnemyBar::ShieldText() const {
+    return _shieldLabel->GetText();
+}
+std::string BoardEnemyBar::AttackText() const {
+    return _attackLabel->GetText();
+}
+float BoardEnemyBar::HealthFill() const {
+    return _healthFill->FillAmount();
+}
+float BoardEnemyBar::ShieldFill() const {
+    return _shieldFill->FillAmount();
+}
+bool BoardEnemyBar::IsSkullShown() const {
+    return _skull->IsActive();
+}
+bool BoardEnemyBar::IsGhostBlinking() const {
+    return _healthBlink.IsPlaying() || _shieldBlink.IsPlaying();
+}
+
+// The layer.
+
+EnemyBarsLayer& EnemyBarsLayer::Create(const NodeRef& canvasParent, CombatBoard& board) {
+    Node& node = Node::Create("EnemyBars", canvasParent);
+    node.Stretch();
+    EnemyBarsLayer& layer = node.Add<EnemyBarsLayer>();
+    layer._board = board;
+    return layer;
+}
+
+BoardEnemyBar& EnemyBarsLayer::AddEnemyPanel(const UpdateEnemyData& data, int runActionCounter) {
+    Ref<BoardEnemyBar> bar;
+    if (!_pool.empty()) {
+        bar = _pool.back();
+        _pool.pop_back();
+    }
+    if (!bar)
+        bar = ui::View<BoardEnemyBar>().Name("EnemyBar").Instantiate(GetNode()).GetInChildren<BoardEnemyBar>();
+    bar->GetNode().SetActive(true);
+    bar->Assign(data);
+    bar->UpdateInterface(data, 0, true, runActionCounter);
+    _active.push_back(bar);
+    return *bar;
+}
+
+BoardEnemyBar* EnemyBarsLayer::GetEnemyPanel(int unitIndex) const {
+    for (const Ref<BoardEnemyBar>& bar : _active)
+        if (bar && bar->EnemyUnitIndex == unitIndex)
+            return bar.Get();
+    return nullptr;
+}
+
+void EnemyBarsLayer::RemoveEnemyPanel(int unitIndex) {
+    const auto found = std::ranges::find_if(
+        _active, [&](const Ref<BoardEnemyBar>& bar) { return bar && bar->EnemyUnitIndex == unitIndex; });
+    if (found == _active.end())
+        return;
+    const Ref<BoardEnemyBar> bar = *found;
+    _active.erase(found);
+    bar->Clear();
+    bar->GetNode().SetActive(false);
+    _pool.push_back(bar);
+}
+
+void EnemyBarsLayer::UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter) {
+    for (const UpdateEnemyData& data : enemies)
+        if (BoardEnemyBar* bar = GetEnemyPanel(data.UnitIndex))
+            bar->UpdateInterface(data, bar->CurrentHealthDelta(), true, runActionCounter);
+}
+
+std::vector<BoardEnemyBar*> EnemyBarsLayer::Bars() const {
+    std::vector<BoardEnemyBar*> bars;
+    for (const Ref<BoardEnemyBar>& bar : _active)
+        if (bar)
+            bars.push_back(bar.Get());
+    return bars;
+}
+
+void EnemyBarsLayer::OnLateUpdate() {
+    const Camera* lens = Camera::Main();
+    if (!_board || !lens)
+        return;
+    for (const Ref<BoardEnemyBar>& bar : _active) {
+        if (!bar)
+            continue;
+        const BoardUnit* unit = _board->GetUnitByIndex(bar->EnemyUnitIndex);
+        if (!unit) {
+            bar->GetNode().SetActive(false);
+            continue;
+        }
+        const Vec3 point = lens->WorldToScreenPoint(unit->UIAnchor().Position() + Vec3(0, 0.2f, 0));
+        bar->GetNode().SetActive(point.z > 0);
+        bar->GetNode().SetPosition({point.x, point.y + BarLift, 0});
+    }
+}
+
+} // namespace vm::game

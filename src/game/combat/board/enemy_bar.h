@@ -1,0 +1,118 @@
+#pragma once
+
+#include "base/event.h"
+#include "base/task.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/builder.h"
+#include "rules/combat/actions/snapshots.h"
+#include "rules/combat/units/combat_enemy.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm {
+class Image;
+class TextLabel;
+} // namespace vm
+
+namespace vm::game {
+
+class CombatBoard;
+
+VM_ENUM(BoardEnemyBarType, Unset, Default, Elite, Boss);
+
+/// The bar over a living enemy: health and shield with a blinking preview of a hit, the attack value on a panel that
+/// shows what the enemy's hit applies, the intent of its next turn, its negative effects and immunities, and marks for
+/// holy and bleeding stacks, a coming spawn, provoke and a predicted death. It shows a copy the rules made.
+class BoardEnemyBar : public Component {
+public:
+    static constexpr float BarWidth = 250;
+    static constexpr int EffectSlots = 4;
+    static constexpr int ImmunitySlots = 3;
+    static constexpr float ShrinkSeconds = 0.25f;
+
+    ui::Element Build();
+
+    /// Pressed and released, for the enemy's hint.
+    Event<BoardEnemyBar&> Pressed;
+    Event<> Released;
+
+    int EnemyUnitIndex = -1;
+
+    void Assign(const UpdateEnemyData& data);
+    /// An unforced update is dropped when the rules have played another action since the last forced one.
+    void UpdateInterface(const UpdateEnemyData& data, int healthDelta, bool forceUpdate, int runActionCounter);
+    void ShowDamage(int totalDamage);
+    void UpdateSkull(int delta);
+    void Clear();
+    Task<> PlayNextTurnAnimation(CombatEnemyTurn turn);
+
+    BoardEnemyBarType BarType() const { return _type; }
+    int CurrentHealthDelta() const { return m_CurrentHealthDelta; }
+    CombatEnemyTurn CurrentTurnType() const { return currentTurnType; }
+    const UpdateEnemyData& Data() const { return _data; }
+    /// The icons the effect slots show now, empty for an empty slot.
+    std::vector<std::string> ShownEffectIcons() const;
+    std::string HealthText() const;
+    std::string ShieldText() const;
+    std::string AttackText() const;
+    float HealthFill() const;
+    float ShieldFill() const;
+    bool IsShieldShown() const { return shieldPanelVisible; }
+    bool IsSkullShown() const;
+    bool IsGhostBlinking() const;
+
+    static std::string GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType);
+    static std::string AttackPanelAffix(const UpdateEnemyData& data);
+    static std::string GetAttackPanelBgSpritePath(const std::string& affix);
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    static void ShowBar(Image& fill, Image& ghost, Tween& blink, int current, int max, int next);
+    void SetIcon(Image& image, const std::string& key);
+
+    BoardEnemyBarType _type = BoardEnemyBarType::Default;
+    UpdateEnemyData _data;
+    int m_CurrentHealthDelta = 0;
+    CombatEnemyTurn currentTurnType = CombatEnemyTurn::Wait;
+    bool shieldPanelVisible = false;
+    int _runActionCounter = 0;
+    int _turnRequest = 0;
+
+    Ref<TextLabel> _healthLabel, _shieldLabel, _attackLabel, _holyText, _spawnText, _bleedingText;
+    Ref<Image> _healthFill, _healthGhost, _shieldFill, _shieldGhost, _attackPanel, _intentIcon, _abilityIcon;
+    Ref<Node> _shieldPanel, _intent, _skull, _provoke, _holy, _spawn, _bleeding, _eliteFrame;
+    std::vector<Ref<Image>> _effectIcons, _immunityIcons;
+    Tween _healthBlink, _shieldBlink;
+    std::vector<std::string> _shownEffects;
+    std::string _abilityKey;
+};
+
+/// The bars of a fight on a canvas, pooled, each kept over its enemy's unit view.
+class EnemyBarsLayer : public Component {
+public:
+    /// A full-screen layer under the parent canvas node, following the units of the board.
+    static EnemyBarsLayer& Create(const NodeRef& canvasParent, CombatBoard& board);
+
+    BoardEnemyBar& AddEnemyPanel(const UpdateEnemyData& data, int runActionCounter);
+    BoardEnemyBar* GetEnemyPanel(int unitIndex) const;
+    /// Tolerates an enemy that had no bar.
+    void RemoveEnemyPanel(int unitIndex);
+    /// Refreshes every bar from the snapshot that came with an action.
+    void UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter);
+    std::vector<BoardEnemyBar*> Bars() const;
+
+protected:
+    void OnLateUpdate() override;
+
+private:
+    Ref<CombatBoard> _board;
+    std::vector<Ref<BoardEnemyBar>> _active;
+    std::vector<Ref<BoardEnemyBar>> _pool;
+};
+
+} // namespace vm::game
