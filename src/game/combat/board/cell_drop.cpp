@@ -108,7 +108,7 @@ CellDrop& LootFlight::Take() {
     for (const Ref<CellDrop>& drop : _pool)
         if (drop && !drop->IsLoaded())
             return *drop;
-    CellDrop& drop = *ui::View<CellDrop>().Instantiate(GetNode()).GetInChildren<CellDrop>();
+    CellDrop& drop = ui::View<CellDrop>().Instantiate(GetNode());
     drop.GetNode().SetActive(false);
     _pool.emplace_back(drop);
     return drop;

@@ -370,7 +370,7 @@ BoardEnemyBar& EnemyBarsLayer::AddEnemyPanel(const UpdateEnemyData& data, int ru
         _pool.pop_back();
     }
     if (!bar)
-        bar = ui::View<BoardEnemyBar>().Name("EnemyBar").Instantiate(GetNode()).GetInChildren<BoardEnemyBar>();
+        bar = ui::View<BoardEnemyBar>().Name("EnemyBar").Instantiate(GetNode());
     bar->GetNode().SetActive(true);
     bar->Assign(data);
     bar->UpdateInterface(data, 0, true, runActionCounter);
