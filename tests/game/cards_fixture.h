@@ -4,6 +4,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
+#include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
@@ -90,7 +91,7 @@ protected:
                          .FillHeight()
                          .Name("Board")
                          .Bind(board),
-                     View<game::BoardSpellsPanel>().Bind(panel)})
+                     View<game::BoardHeroPanel>().Bind(heroPanel), View<game::BoardSpellsPanel>().Bind(panel)})
                  .Gap(theme::Gap)
                  .Pad(Insets::Sides(theme::GapSmall, theme::Gap))
                  .Stretch()}));
@@ -126,6 +127,7 @@ protected:
     std::optional<GameSession> session;
     std::optional<RunController> run;
     Ref<game::BoardSpellsPanel> panel;
+    Ref<game::BoardHeroPanel> heroPanel;
     Ref<Node> board;
     std::array<Ref<Node>, 7> slots;
 };
