@@ -1,4 +1,5 @@
 #include "engine/assets/catalogue.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/widgets/cost_panel.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/reward_icon.h"
@@ -150,6 +151,11 @@ TEST_F(WidgetCostsTest, ResourceViewsFollowThePlayersResourcesAndTheCastlesCapac
     EXPECT_FALSE(crystal.Capacity());
     EXPECT_EQ(crystal.m_Text->GetText(), std::to_string(User().GetCost("crystal")));
     ASSERT_TRUE(gold.m_Icon->GetSprite());
+    // A new player has no shop yet, so the "+" cannot be pressed.
+    auto* add = row.GetInChildren<ResourceAddButton>();
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->m_Button->IsInteractable());
+    EXPECT_EQ(add->m_ResourceView.Get(), &gold);
 
     int refreshes = 0;
     Connection counting = crystal.Refreshed([&] { ++refreshes; });

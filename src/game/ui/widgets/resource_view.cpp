@@ -54,6 +54,8 @@ ui::Of<ResourceView> ResourceView::Template(const std::string& kind, bool withAd
     if (withAdd)
         parts.push_back(IconButton<UIButton>(theme::art::Plus, theme::IconSmall)
                             .Name("Add")
+                            // Its "+" greys out while the shop is closed.
+                            .Set(&UIButton::IsChangeStateAppliesToText, false)
                             .With<ResourceAddButton>()
                             .Do([](ResourceAddButton& add) {
                                 add.m_ActionType = ResourceAddButton::ActionType::ShowShop;

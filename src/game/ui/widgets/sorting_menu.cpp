@@ -30,7 +30,7 @@ void SortingMenuItem::Refresh(const std::string& sortingType, const std::string&
 
 ui::Of<SortingMenuItem> SortingMenuItem::Template() {
     using namespace ui;
-    return Tappable(BoxPanel(theme::Secondary, {Label<UIText>(theme::Strong).NoWrap().Name("Text")}))
+    return Tappable(BoxPanel(theme::Quiet, {Label<UIText>(theme::ButtonText).NoWrap().Name("Text")}))
         .Size(theme::ButtonSize)
         .Name("SortingMenuItem")
         .With<SortingMenuItem>()
@@ -42,7 +42,7 @@ ui::Of<SortingMenuItem> SortingMenuItem::Template() {
             item.m_ActiveTextStyle = styles::Active();
             item.m_InactiveTextStyle = styles::Inactive();
             item.m_ActiveBgReferenceSprite = theme::Premium.sprite;
-            item.m_InactiveBgReferenceSprite = theme::Secondary.sprite;
+            item.m_InactiveBgReferenceSprite = theme::Quiet.sprite;
         });
 }
 
@@ -92,8 +92,8 @@ ui::Of<SortingMenuPanel> SortingMenuPanel::Template(int dropDownItems) {
     for (int i = 0; i <= dropDownItems; ++i)
         items.push_back(SortingMenuItem::Template().Name(i == 0 ? "Title" : "Item" + std::to_string(i)));
     return Box({
-                   // Far beyond the panel, so that a press anywhere else closes the drop-down.
-                   Tappable(Solid(theme::Dim)).Stretch(Insets::All(-4000)).Name("Block").Hidden(),
+                   // Unseen and far beyond the panel, so that a press anywhere else closes the drop-down.
+                   Tappable(Box()).Stretch(Insets::All(-4000)).Name("Block").Hidden(),
                    Column(std::move(items)).Gap(theme::GapSmall).Name("Content").At(anchor::Top),
                })
         .Size(theme::ButtonSize.x, theme::ButtonSize.y)

@@ -24,12 +24,12 @@ UITextStylePtr NotEnough() {
 }
 
 UITextStylePtr Active() {
-    static const UITextStylePtr style = Make(ui::theme::Strong, ui::theme::Gold, {42});
+    static const UITextStylePtr style = Make(ui::theme::ButtonText, ui::theme::Cream, {40});
     return style;
 }
 
 UITextStylePtr Inactive() {
-    static const UITextStylePtr style = Make(ui::theme::Strong, ui::theme::Lilac, {42});
+    static const UITextStylePtr style = Make(ui::theme::ButtonText, ui::theme::Lilac, {40});
     return style;
 }
 
