@@ -7,6 +7,7 @@
 #include "game/content/cached_assets.h"
 #include "game/content/content_services.h"
 #include "game/content/game_content_manager.h"
+#include "game/content/section_content.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/load_panel.h"
 #include "kit/lang.h"
@@ -246,6 +247,29 @@ TEST_F(LoadPanelTest, TheBarFollowsTheLoadingWhileThePanelIsShown) {
     node.SetActive(true);
     manager->LoadingProgress(1.0f, nullptr);
     EXPECT_FLOAT_EQ(panel.Progress().Padding.right, 0);
+}
+
+TEST_F(GameContentTest, ASectionSwitchShowsTheLoadPanelUntilItsViewsAreIn) {
+    game::SectionContent::SetPanelRoot(Area());
+    const Task<> load = game::SectionContent::Load(GameSectionId::Castle, BoardMapBiome::Forest,
+                                                   game::SectionContent::WhitelistFor(GameSectionId::Castle));
+    game::LoadPanel* panel = game::SectionContent::Panel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->GetNode().IsActiveInHierarchy()) << "shown while the groups load";
+    Run(load);
+    load.Result();
+    EXPECT_TRUE(panel->GetNode().IsActiveInHierarchy()) << "still there while the views are made";
+    EXPECT_TRUE(manager->HasAsset("Objects/Castle/HubPrefab.prefab"));
+    Run(game::SectionContent::Finish());
+    EXPECT_FALSE(panel->GetNode().IsActiveInHierarchy());
+
+    // The barracks over the castle's groups sync again, here without the panel.
+    const Task<> quiet = game::SectionContent::Load(GameSectionId::Barracks, BoardMapBiome::Forest,
+                                                    game::SectionContent::WhitelistFor(GameSectionId::Barracks), false);
+    EXPECT_FALSE(panel->GetNode().IsActiveInHierarchy());
+    Run(quiet);
+    EXPECT_EQ(manager->CurrentSection(), GameSectionId::Barracks);
+    game::SectionContent::Reset();
 }
 
 } // namespace
