@@ -1,0 +1,306 @@
+#include "base/frame_loop.h"
+#include "base/paths.h"
+#include "base/preferences.h"
+#include "engine/assets/catalogue.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/screen.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/controls.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/menu/screen_page.h"
+#include "game/settings/debug_element.h"
+#include "game/settings/lighting.h"
+#include "game/settings/settings_dialog.h"
+#include "game/shell/camera_manager.h"
+#include "game/shell/game_env.h"
+#include "game/shell/main_object.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
+#include "game/shell/rate_app_dialog.h"
+#include "game/shell/shell.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
+#include "game/ui/sound_manager.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/shop/shop_env.h"
+#include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
+#include "rules/save/save_manager.h"
+#include "support/base/sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::game {
+namespace {
+
+/// The whole game on its own server, launched as a player who has passed the first fight.
+class ShellGameTest : public testing::Test, public test::Sandbox {
+protected:
+    ShellGameTest() {
+        Quorvane::Reset();
+        Screen::SetSize({540, 960});
+        Preferences::Open(folder / "preferences.json");
+        Catalogue::Open(Paths::Content());
+    }
+    ~ShellGameTest() override {
+        StopGame();
+        Scene::Reset();
+        FrameLoop::Reset();
+        Catalogue::Reset();
+        Quorvane::Reset();
+    }
+
+    static void Frame() {
+        FrameLoop::Tick(1.0 / 30);
+        if (SaveManager::HasInstance() && SaveManager::Instance().IsLoaded() &&
+            GameRules::TutorialFlagIncomplete(TutorialFlag::InitGame))
+            GameRules::CompleteTutorialFlag(TutorialFlag::InitGame);
+    }
+
+    static bool PlayUntil(const std::function<bool()>& done, double seconds = 60) {
+        for (double played = 0; played < seconds; played += 1.0 / 30) {
+            Frame();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    static void Play(double seconds) {
+        PlayUntil([] { return false; }, seconds);
+    }
+
+    /// Starts the game and plays past the loading screen and the comic into the castle.
+    static void Launch() {
+        StartGame({});
+        ASSERT_TRUE(PlayUntil([] {
+            PreloaderIntro* intro =
+                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+            if (intro && intro->GetNode().IsActiveInHierarchy())
+                intro->Skip();
+            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+        })) << "the game did not reach its first section";
+        Play(1);
+    }
+
+    static void Relaunch() {
+        StopGame();
+        Scene::Reset();
+        Launch();
+    }
+
+    static MainMenuPanel& Menu() { return *Main::Instance->Menu(); }
+};
+
+TEST_F(ShellGameTest, EachSectionBringsItsCameraMusicLightAndBar) {
+    Launch();
+    ASSERT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
+    struct Case {
+        std::function<void()> open;
+        GameSectionId section;
+        CameraMode camera;
+        BackgroundMusic music;
+        LightMode light;
+        bool bar;
+    };
+    const std::vector<Case> cases{
+        {[] { GameEnv::ShowRegion(); }, GameSectionId::Region, CameraMode::Region, BackgroundMusic::Castle,
+         LightMode::Biome, true},
+        {[] { GameEnv::ShowBarracks(0); }, GameSectionId::Barracks, CameraMode::Barracks, BackgroundMusic::Castle,
+         LightMode::Barracks, true},
+        {[] { GameEnv::ShowBattle(); }, GameSectionId::BoardCombat, CameraMode::Region, BackgroundMusic::Combat,
+         LightMode::Biome, false},
+        {[] { GameEnv::ShowCastle().Forget(); }, GameSectionId::Castle, CameraMode::Castle, BackgroundMusic::Castle,
+         LightMode::Default, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.section));
+        c.open();
+        Play(0.5);
+        EXPECT_EQ(GameEnv::GetCurrentSectionId(), c.section);
+        EXPECT_EQ(CameraManager::Mode(), c.camera);
+        EXPECT_EQ(SoundManager::CurrentMusic(), c.music);
+        EXPECT_EQ(LightManager::Instance()->Mode(), c.light);
+        EXPECT_EQ(Menu().GetNode().IsActive(), c.bar);
+    }
+    // The region's camera stands where the constants say, and its finish is the biome's.
+    GameEnv::ShowRegion();
+    Play(0.5);
+    EXPECT_EQ(CameraManager::MainCamera()->GetNode().LocalPosition(), Conf::CameraConstants.RegionCameraPosition);
+    EXPECT_EQ(PostProcessingManager::Instance()->Volume().profile,
+              &PostProcessingManager::Instance()->Choose(GameSectionId::Region, GameEnv::CurrentBiome()));
+    EXPECT_TRUE(Menu().IsRegionMode());
+    EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(ShellGameTest, TheBarMovesBetweenCastleAndMoorsAndBackKeyFollowsIt) {
+    Launch();
+    Menu().MainRegionButton()->Button->Clicked();
+    Play(1);
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Region);
+    EXPECT_TRUE(Menu().IsRegionMode());
+    // Back from the moors goes home; back at home asks before leaving.
+    Input::KeyPressed()(Key::Escape);
+    Play(1);
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
+    EXPECT_FALSE(Menu().IsRegionMode());
+    ASSERT_EQ(Dialogs::OpenCount(), 0u);
+    Input::KeyPressed()(Key::Escape);
+    Play(0.5);
+    ASSERT_NE(Dialogs::FindDialog<OptionDialog>(), nullptr);
+    // A pop-up goes first.
+    Input::KeyPressed()(Key::Escape);
+    Play(0.5);
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+    // While a tutorial step runs the key does nothing at all.
+    GameEnv::ShowSettings();
+    Play(0.5);
+    GameEnv::SetActiveTutorial(TutorialFlag::BuildCamp);
+    Input::KeyPressed()(Key::Escape);
+    Play(0.5);
+    EXPECT_NE(Dialogs::FindDialog<SettingsDialog>(), nullptr);
+}
+
+TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind) {
+    Launch();
+    const auto counts = [] {
+        return std::array<std::size_t, 6>{
+            static_cast<std::size_t>(Scene::NodeCount()),
+            Dialogs::OpenCount(),
+            detail::TaskCore::SuspendedCount(),
+            static_cast<std::size_t>(Tweens::ActiveCount()),
+            Catalogue::LoadedCount(),
+            GameEnv::CurrentSectionChanged().ListenerCount() + GameEnv::UserEnv().CostChanged.ListenerCount() +
+                GameEnv::UserEventsHandler().PromoCodeFailed.ListenerCount() + Input::KeyPressed().ListenerCount(),
+        };
+    };
+    const auto print = [](const char* when, const std::array<std::size_t, 6>& c) {
+        std::printf("%s: nodes %zu, dialogs %zu, tasks %zu, tweens %zu, assets %zu, listeners %zu\n", when, c[0], c[1],
+                    c[2], c[3], c[4], c[5]);
+    };
+    // One round first, so that everything loaded once on demand is counted in the baseline.
+    const auto round = [](int i) {
+        GameEnv::ShowSettings();
+        Play(0.3);
+        Dialogs::FindDialog<SettingsDialog>()->Close();
+        Play(0.3);
+        GameEnv::ShowRateApp();
+        Play(0.3);
+        Dialogs::FindDialog<RateAppDialog>()->Close();
+        Play(0.3);
+        Dialogs::ShowAlert("round");
+        Play(0.3);
+        Dialogs::CloseAllDialogs();
+        Menu().OnScreenClicked(MainMenuPanel::Screen::Camp);
+        Play(0.4);
+        ScreenPage::Open(static_cast<MainMenuPanel::Screen>(i % 2 == 0 ? 0 : 3));
+        Play(0.4);
+        Menu().OnMainCastleClicked().Forget();
+        Play(0.4);
+        GameEnv::ShowRegion();
+        Play(0.4);
+        GameEnv::ShowBattle();
+        Play(0.3);
+        GameEnv::ShowCastle().Forget();
+        Play(0.4);
+    };
+    round(0);
+    const auto before = counts();
+    print("before", before);
+    const int switches = GameEnv::SwitchCount();
+    for (int i = 0; i < 100; ++i)
+        round(i);
+    const auto after = counts();
+    print("after 100 rounds", after);
+    EXPECT_GE(GameEnv::SwitchCount() - switches, 400);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(ShellGameTest, SettingsChosenInTheDialogSurviveARestart) {
+    Launch();
+    SoundManager::SetSound(0.3f);
+    GameEnv::ShowSettings();
+    Play(0.5);
+    SettingsDialog* dialog = Dialogs::FindDialog<SettingsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_DevicePanel->Quality->SetQualitySetting(0);
+    dialog->m_DevicePanel->Audio->MusicChanged(0.6f);
+    // The faster battle needs a few maps behind the player.
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(5);
+    dialog->m_DevicePanel->Speed->Refresh();
+    dialog->m_DevicePanel->Speed->SetSpeedIndex(1);
+    EXPECT_FALSE(PostProcessingManager::BloomEnabled());
+    // A new language restarts the game over its save.
+    LangDropdown& language = *dialog->m_DevicePanel->Language;
+    const auto& options = language.m_Dropdown->Options();
+    const auto russian = std::ranges::find(options, std::string("Русский"));
+    ASSERT_NE(russian, options.end());
+    language.ValueChanged(static_cast<int>(russian - options.begin()));
+    Play(2);
+    EXPECT_EQ(kit::Lang::locale(), kit::Locale::RU);
+
+    Relaunch();
+    EXPECT_EQ(kit::Lang::locale(), kit::Locale::RU);
+    EXPECT_EQ(Preferences::GetInt(QualitySettingsPanel::DEVICE_QUALITY), 0);
+    EXPECT_FALSE(PostProcessingManager::BloomEnabled());
+    EXPECT_FLOAT_EQ(SoundManager::SoundVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(SoundManager::MusicVolume(), 0.6f);
+    EXPECT_EQ(GameEnv::GameSpeedType(), GameSpeedType::X1_5);
+    GameEnv::ShowSettings();
+    Play(0.5);
+    dialog = Dialogs::FindDialog<SettingsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_DevicePanel->Quality->m_Toggle->ActiveIndex(), 0);
+    EXPECT_EQ(dialog->m_HeaderText->GetText(), kit::Lang::GetString("settings_title"));
+}
+
+TEST_F(ShellGameTest, TheSettingsDialogFitsTheThemeAndShowsAShortId) {
+    for (const Vec2 window : {Vec2(540, 960), Vec2(540, 1200), Vec2(768, 1024)}) {
+        SCOPED_TRACE(window.y);
+        Screen::SetSize(window);
+        Launch();
+        GameEnv::ShowSettings();
+        Play(0.5);
+        const SettingsDialog* dialog = Dialogs::FindDialog<SettingsDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FLOAT_EQ(dialog->GetNode().Size().x, ui::theme::DialogWidth);
+        EXPECT_LE(dialog->GetNode().Size().y, static_cast<float>(Screen::Height()));
+        const Rect close = dialog->m_CloseButton->GetNode().WorldRect();
+        EXPECT_LE(close.max.x, static_cast<float>(Screen::Width()));
+        EXPECT_LE(close.max.y, static_cast<float>(Screen::Height()));
+        EXPECT_EQ(dialog->m_DeviceIdText->GetText(), Quorvane::SupportID().substr(0, 8) + "...");
+        // Opened once only.
+        GameEnv::ShowSettings();
+        Play(0.2);
+        EXPECT_EQ(Dialogs::OpenCount(), 1u);
+        StopGame();
+        Scene::Reset();
+    }
+}
+
+TEST_F(ShellGameTest, ARewardedVideoPaysOnceAfterItsStandInIsClosed) {
+    Launch();
+    int paid = 0;
+    GameEnv::ShowRewardedVideo([&] { ++paid; }, "EnergyButton");
+    Play(0.5);
+    FakeRewardedVideoDialog* fake = Main::Instance->FakeVideo();
+    ASSERT_TRUE(fake->GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(paid, 0);
+    fake->Close();
+    Play(3);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(fake->GetNode().IsActiveInHierarchy());
+
+    // With no adverts bought off, nothing is shown and the reward comes before the call returns.
+    GameEnv::ShopEnv().ActivateNoAdsForever();
+    GameEnv::ShowRewardedVideo([&] { ++paid; }, "EnergyButton");
+    EXPECT_EQ(paid, 2);
+    EXPECT_FALSE(fake->GetNode().IsActiveInHierarchy());
+}
+
+} // namespace
+} // namespace vm::game
