@@ -7,6 +7,7 @@
 #include "engine/scene/screen.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
+#include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
 #include "game/settings/debug_element.h"
@@ -194,6 +195,9 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
         Dialogs::ShowAlert("round");
         Play(0.3);
         Dialogs::CloseAllDialogs();
+        GameEnv::ShowHub(1, -1);
+        Play(0.3);
+        Dialogs::CloseAllDialogs();
         Menu().OnScreenClicked(MainMenuPanel::Screen::Camp);
         Play(0.4);
         ScreenPage::Open(static_cast<MainMenuPanel::Screen>(i % 2 == 0 ? 0 : 3));
@@ -300,6 +304,88 @@ TEST_F(ShellGameTest, ARewardedVideoPaysOnceAfterItsStandInIsClosed) {
     GameEnv::ShowRewardedVideo([&] { ++paid; }, "EnergyButton");
     EXPECT_EQ(paid, 2);
     EXPECT_FALSE(fake->GetNode().IsActiveInHierarchy());
+}
+
+TEST_F(ShellGameTest, TheSideButtonsFollowWhatThePlayerHasUnlocked) {
+    Launch();
+    auto& castle = dynamic_cast<SectionScreen&>(*GameEnv::CurrentSection());
+    HudButtonsLeftPanel& left = *castle.LeftPanel;
+    HudButtonsRightPanel& right = *castle.RightPanel;
+    // A newcomer: the blessings are locked and say so, the hub waits for the fourth map, nothing is on sale.
+    HudBlessingButton& blessing = *left.m_HudBlessingButton;
+    EXPECT_TRUE(blessing.GetNode().IsActiveInHierarchy());
+    EXPECT_FALSE(blessing.IsOpened());
+    EXPECT_FALSE(blessing.m_Button->IsInteractable());
+    EXPECT_TRUE(blessing.m_PointerLongPressHandler->IsEnabled());
+    EXPECT_EQ(blessing.IconName(), HudBlessingButton::DefaultIconName);
+    EXPECT_TRUE(blessing.m_InfoIcon->IsActive());
+    EXPECT_FALSE(right.m_HubButton->GetNode().IsActive());
+    EXPECT_EQ(right.m_HubButton->GetType(), HubButton::Type::Inactive);
+    EXPECT_FALSE(left.m_VipButton->GetNode().IsActive());
+    EXPECT_FALSE(right.m_MailboxPendingRewardsButton->GetNode().IsActive());
+    EXPECT_TRUE(right.HasDailyBonusTimer());
+
+    // The fourth map opens the hub, and the map's event refreshes it at once.
+    vm::UserEnv& user = GameEnv::UserEnv();
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(HubButton::MinMapId);
+    user.NormalDifficultyMapIdChanged(HubButton::MinMapId);
+    EXPECT_TRUE(right.m_HubButton->GetNode().IsActive());
+    EXPECT_NE(right.m_HubButton->GetType(), HubButton::Type::Inactive);
+    // While a tutorial step runs it takes no press and shows no badge.
+    GameEnv::SetActiveTutorial(TutorialFlag::BuildCamp);
+    EXPECT_FALSE(right.m_HubButton->m_Button->IsInteractable());
+    EXPECT_FALSE(right.m_HubButton->IsNotificationActive());
+    GameEnv::SetInactiveTutorial(TutorialFlag::BuildCamp);
+
+    // A letter with a reward shows the mailbox on the castle, not on the moors, and its place is filled in.
+    const int crystals = user.GetCost("crystal");
+    user.AddPendingRewards("mail_1", {VOCost("crystal", 7)}, true, PendingRewardsStorageType::Mailbox, {}, false,
+                           "Place __PLACE__", R"({"place": 2})");
+    right.Init(true);
+    ASSERT_TRUE(right.m_MailboxPendingRewardsButton->GetNode().IsActive());
+    right.Init(false);
+    EXPECT_FALSE(right.m_MailboxPendingRewardsButton->GetNode().IsActive());
+    right.Init(true);
+    right.TakeMailbox();
+    Play(0.5);
+    const OptionDialog* alert = Dialogs::FindDialog<OptionDialog>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_NE(alert->Text().find("Place 2"), std::string::npos) << alert->Text();
+    EXPECT_EQ(user.GetCost("crystal"), crystals + 7);
+    right.Init(true);
+    EXPECT_FALSE(right.m_MailboxPendingRewardsButton->GetNode().IsActive());
+
+    // Hiding the column stops its timer.
+    right.GetNode().SetActive(false);
+    EXPECT_FALSE(right.HasDailyBonusTimer());
+}
+
+TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
+    Launch();
+    MainMenuPanel& menu = Menu();
+    for (const auto screen : {MainMenuPanel::Screen::Forge, MainMenuPanel::Screen::Library, MainMenuPanel::Screen::Camp,
+                              MainMenuPanel::Screen::Shop})
+        EXPECT_FALSE(menu.ButtonOf(screen).IsUnlocked());
+    // A built camp opens the barracks through the bar, with the castle face on the main button.
+    menu.ButtonOf(MainMenuPanel::Screen::Camp).SetUnlock();
+    menu.OnScreenClicked(MainMenuPanel::Screen::Camp);
+    Play(1);
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Barracks);
+    EXPECT_TRUE(menu.IsCastleMode());
+    EXPECT_EQ(menu.CurrentButton(), &menu.ButtonOf(MainMenuPanel::Screen::Camp));
+    // The forge's page stands over the custom section, and its close goes home.
+    menu.ButtonOf(MainMenuPanel::Screen::Forge).SetUnlock();
+    menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
+    Play(1);
+    ScreenPage* page = Dialogs::FindDialog<ScreenPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GameEnv::CurrentSection(), nullptr);
+    Input::KeyPressed()(Key::Escape);
+    Play(1);
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
+    EXPECT_NE(GameEnv::CurrentSection(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<ScreenPage>(), nullptr);
+    EXPECT_FALSE(menu.IsCastleMode());
 }
 
 } // namespace

@@ -54,4 +54,19 @@ void ScreenPage::OnCreated() {
     });
 }
 
+Element ComingDialog::Build() {
+    return DialogFrame(
+               _titleKey, {.close = &CloseBt},
+               {Icon("Shell/Logo", theme::IconLarge + theme::GapLarge),
+                Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("ComingNote")}).FillWidth()})
+        .Name("ComingDialog");
+}
+
+ComingDialog* ComingDialog::Open(const std::string& titleKey) {
+    const Prefab prefab("ComingDialog", [titleKey](Node& node) {
+        View<ComingDialog>(titleKey).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return Dialogs::ShowDialog<ComingDialog>(prefab, nullptr, dialog_mode::Sub, true);
+}
+
 } // namespace vm::game

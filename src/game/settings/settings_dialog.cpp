@@ -57,9 +57,10 @@ Element SettingsDialog::Build() {
                      Button("bt_copy", theme::Secondary).Bind(m_CopyDeviceIdButton).Name("CopyId")})
                     .Gap(theme::GapSmall)
                     .AlignMiddle(),
-                Row({ButtonWith({Label("settings_community", theme::ButtonText),
-                                 Badge().Bind(m_FbSocialButtonInfoIcon).Name("FbBadge")},
-                                theme::Secondary)
+                Row({ButtonWith(
+                         {Label("settings_community", theme::ButtonText),
+                          Badge().Bind(m_FbSocialButtonInfoIcon).Name("FbBadge").CenterAt(anchor::TopRight, -40, -30)},
+                         theme::Secondary)
                          .Bind(m_FbSocialButton)
                          .Name("FbButton")
                          .FillWidth(),
@@ -68,9 +69,10 @@ Element SettingsDialog::Build() {
                          .Name("VkButton")
                          .FillWidth()})
                     .Gap(theme::GapSmall),
-                Row({ButtonWith({Label("settings_news", theme::ButtonText),
-                                 Badge().Bind(m_NewsButtonInfoIcon).Name("NewsBadge")},
-                                theme::Secondary)
+                Row({ButtonWith(
+                         {Label("settings_news", theme::ButtonText),
+                          Badge().Bind(m_NewsButtonInfoIcon).Name("NewsBadge").CenterAt(anchor::TopRight, -40, -30)},
+                         theme::Secondary)
                          .Bind(m_NewsButton)
                          .Name("NewsButton")
                          .FillWidth(),

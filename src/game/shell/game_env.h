@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vm::game {
@@ -58,6 +59,24 @@ public:
     static void ShowSettings();
     /// The rating prompt; nothing when it is open already.
     static void ShowRateApp();
+
+    // Screens that the side buttons open. Until a screen is built its row opens a page that names it.
+    static void ShowBlessing();
+    static void ShowVipDialog(std::optional<int> customVipLevel);
+    static void ShowShop();
+    static void ShowBonusesSubscriptionDialog();
+    static void ShowBonusesSubscriptionRewardsDialog();
+    static void ShowHeroSeasonPassDialog(const std::string& customKind, const std::string& scrollToRewardKind);
+    static void ShowDiceEventSeasonPassDialog(const std::string& customKind, const std::string& scrollToRewardKind);
+    static void ShowDiceEventDailyQuests(bool showBackButton);
+    static void ShowDiceEventBoard();
+    static void ShowDiceEventShopDialog(int tabType, const std::string& scrollToRewardKind);
+    static void ShowRatingCompetitionDialog();
+    /// The hub on the tab of that button type; a map id of 0 or more opens on that bonus map.
+    static void ShowHub(int hubButtonType, int mapId);
+    /// Credits a parcel and tells the player what it held under that title.
+    static void TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
+                                   const std::string& title);
 
     /// When true, a video is refused at once if none is ready.
     static bool& CheckAdsForReady();

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "game/menu/screen_page.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
 #include "game/shell/game_env.h"
@@ -11,6 +12,8 @@
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/model/shop/shop_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
 
 namespace vm::game {
 
@@ -23,6 +26,67 @@ void GameEnv::ShowRateApp() {
     if (RateAppDialog* dialog =
             Dialogs::ShowDialog<RateAppDialog>(RateAppDialog::Template(), nullptr, dialog_mode::Sub, true))
         dialog->Assign();
+}
+
+void GameEnv::ShowBlessing() {
+    ComingDialog::Open("hud_blessing");
+}
+
+void GameEnv::ShowVipDialog(std::optional<int>) {
+    ComingDialog::Open("hud_vip");
+}
+
+void GameEnv::ShowShop() {
+    ComingDialog::Open("section_shop");
+}
+
+void GameEnv::ShowBonusesSubscriptionDialog() {
+    ComingDialog::Open("hud_bonuses_subscription");
+}
+
+void GameEnv::ShowBonusesSubscriptionRewardsDialog() {
+    ComingDialog::Open("hud_bonuses_subscription");
+}
+
+void GameEnv::ShowHeroSeasonPassDialog(const std::string&, const std::string&) {
+    ComingDialog::Open("hud_hero_season_pass");
+}
+
+void GameEnv::ShowDiceEventSeasonPassDialog(const std::string&, const std::string&) {
+    ComingDialog::Open("hud_dice_event");
+}
+
+void GameEnv::ShowDiceEventDailyQuests(bool) {
+    ComingDialog::Open("hud_dice_event");
+}
+
+void GameEnv::ShowDiceEventBoard() {
+    ComingDialog::Open("hud_dice_event");
+}
+
+void GameEnv::ShowDiceEventShopDialog(int, const std::string&) {
+    ComingDialog::Open("hud_dice_event");
+}
+
+void GameEnv::ShowRatingCompetitionDialog() {
+    ComingDialog::Open("hud_rating");
+}
+
+void GameEnv::ShowHub(int, int mapId) {
+    Navigation().OpenMapId = mapId;
+    ComingDialog::Open("hud_hub");
+}
+
+void GameEnv::TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
+                                 const std::string& title) {
+    const std::optional<vm::UserEnv::Costs> rewards = UserEnv().TakePendingRewards(id, storageType);
+    if (!rewards)
+        return;
+    Saves().Save(SaveProgress::Primary);
+    std::string text = title;
+    for (const VOCost& reward : *rewards)
+        text += fmt::format("\n{} {}", Lang::GetString(reward.Kind), reward.Count());
+    Dialogs::ShowAlert(text);
 }
 
 bool& GameEnv::CheckAdsForReady() {

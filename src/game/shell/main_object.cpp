@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "game/combat/screen/board_combat.h"
+#include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
 #include "game/settings/debug_element.h"
@@ -13,6 +14,7 @@
 #include "game/shell/camera_manager.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
@@ -52,10 +54,17 @@ ui::Element SectionScreen::Build() {
         {Spacer(), Icon("Shell/Logo", 420),
          Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("SectionNote")}).FillWidth(), Spacer()},
         HasMenu(_id) ? MenuRoom : 0);
-    return Box({std::move(page), SafeBox({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
-                                              .Name("SettingsButton")
-                                              .Bind(SettingsButton)
-                                              .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)})});
+    Elements overlay{Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
+                         .Name("SettingsButton")
+                         .Bind(SettingsButton)
+                         .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)};
+    // The side buttons stand below the title band, on the castle and the moors.
+    if (_id == GameSectionId::Castle || _id == GameSectionId::Region) {
+        constexpr float Below = -150 - theme::Gap;
+        overlay.push_back(View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below));
+        overlay.push_back(View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below));
+    }
+    return Box({std::move(page), SafeBox(std::move(overlay))});
 }
 
 void SectionScreen::OnCreated() {
@@ -64,6 +73,11 @@ void SectionScreen::OnCreated() {
 
 Task<> SectionScreen::ShowSection(int) {
     GetNode().SetActive(true);
+    // The castle shows the paid and extra items, the moors do not.
+    if (LeftPanel)
+        LeftPanel->Init(_id == GameSectionId::Castle);
+    if (RightPanel)
+        RightPanel->Init(_id == GameSectionId::Castle);
     // The region map brings its own navigation into the bar once the bar is still.
     if (_id != GameSectionId::Region)
         co_return;
@@ -148,6 +162,7 @@ void Main::OnCreated() {
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());
     UIFactory::InfoUI() = _infoUI;
+    HintPanel::Create(*_infoUI);
     Dialogs::Start(*_dialogUI);
     BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
     Dialogs::BackHandler() = [this] { OnBackClick(); };

@@ -7,6 +7,8 @@ namespace vm::game {
 
 class CameraManager;
 class FakeRewardedVideoDialog;
+class HudButtonsLeftPanel;
+class HudButtonsRightPanel;
 class LightManager;
 class MainMenuPanel;
 class PostProcessingManager;
@@ -31,6 +33,8 @@ public:
     void OnBackClick() override;
 
     Ref<PushButton> SettingsButton;
+    Ref<HudButtonsLeftPanel> LeftPanel;
+    Ref<HudButtonsRightPanel> RightPanel;
 
 protected:
     void OnCreated() override;

@@ -1,0 +1,653 @@
+#include "game/menu/hud_buttons.h"
+
+#include "base/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/settings/debug_element.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/ui_factory.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/activities/daily_quest_env.h"
+#include "rules/model/activities/daily_reward_env.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/events/dice_event_env.h"
+#include "rules/model/events/season_pass_env.h"
+#include "rules/model/shop/shop_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+#include "rules/save/signal.h"
+#include "rules/util/lang_helper.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float SideSize = theme::IconLarge - theme::Gap;
+
+/// A round side button: its picture takes the hits, with a badge on its corner when asked for.
+Of<PushButton> SideButton(std::string sprite, const char* name, Ref<PushButton>& bind, Ref<Image>* icon = nullptr,
+                          Ref<Node>* badge = nullptr) {
+    auto picture = Icon(HudSideButtonSprite(sprite), SideSize).Hittable().Name("Icon");
+    if (icon)
+        picture = picture.Bind(*icon);
+    Elements parts{std::move(picture)};
+    if (badge)
+        parts.push_back(Badge().Bind(*badge).Hidden());
+    return Box(std::move(parts)).Size(SideSize).Name(name).With<PushButton>().Bind(bind);
+}
+
+void SetShown(const Ref<PushButton>& button, bool shown) {
+    if (button)
+        button->GetNode().SetActive(shown);
+}
+
+bool ShopAvailable() {
+    return MainMenuPanel::CheckShopAvailable();
+}
+
+template <class E, class F>
+void Listen(std::vector<Connection>& connections, E& event, F handler) {
+    connections.push_back(event.Subscribe(std::move(handler)));
+}
+
+} // namespace
+
+std::string HudSideButtonSprite(std::string_view name) {
+    return fmt::format("UI/HudSideButtons/hud_side_buttons.spriteatlas[{}]", name);
+}
+
+// The blessing button.
+
+const std::map<std::string, std::string, std::less<>>& HudBlessingButton::KindIconMap() {
+    static const std::map<std::string, std::string, std::less<>> map{{"ad_damage", "hud_blessing_damage"},
+                                                                     {"ad_resources", "hud_blessing_mdust"},
+                                                                     {"ad_defence", "hud_blessing_defence"}};
+    return map;
+}
+
+Element HudBlessingButton::Build() {
+    return Box({Icon(theme::art::Glow, SideSize + theme::GapLarge).Tint(theme::Gold).Bind(m_Shine).Name("Shine"),
+                // The hold lives on the picture, so that it is heard while the locked button takes no press.
+                Icon(HudSideButtonSprite(DefaultIconName), SideSize)
+                    .Hittable()
+                    .Bind(m_Icon)
+                    .Name("Icon")
+                    .With<LongPress>(0.4f)
+                    .Bind(m_PointerLongPressHandler),
+                Icon(theme::art::Info, theme::IconSmall)
+                    .Bind(m_InfoIcon)
+                    .Name("InfoIcon")
+                    .CenterAt(anchor::BottomRight, -10, 10)})
+        .Size(SideSize)
+        .Name("HudBlessingButton")
+        .With<PushButton>()
+        .Bind(m_Button);
+}
+
+void HudBlessingButton::OnCreated() {
+    GetNode().GetOrAdd<Canvas>().OverrideSorting = false;
+    m_Button->Clicked.Add(this, [this] {
+        if (m_IsOpened)
+            GameEnv::ShowBlessing();
+    });
+    m_PointerLongPressHandler->Held.Add(this, [](PointerEvent&) {
+        if (HintPanel* hint = HintPanel::Instance())
+            hint->Show({}, LangHelper::GetRequirement(References::BLESSING_LOCK_REQUIREMENT), HintYAnchor::Center, 0,
+                       std::nullopt, HintPanelViewType::A, 1);
+    });
+}
+
+void HudBlessingButton::OnEnabled() {
+    _connections.clear();
+    if (!GameEnv::Exists())
+        return;
+    Listen(_connections, GameEnv::UserEnv().NormalDifficultyMapIdChanged, [this](int) { Refresh(); });
+    Listen(_connections, GameEnv::BlessingEnv().ActiveMainBonusChanged, [this](const std::string&) { Refresh(); });
+    Refresh();
+}
+
+void HudBlessingButton::OnDisabled() {
+    _connections.clear();
+    if (HintPanel* hint = HintPanel::Instance(); hint && m_PointerLongPressHandler->IsHolding())
+        hint->Hide();
+}
+
+void HudBlessingButton::Refresh() {
+    try {
+        m_IsOpened = BlessingEnv::CheckBlessingAvailable();
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("HudBlessingButton", "HudBlessingButton.Refresh: failed set m_IsOpened", error);
+        m_IsOpened = false;
+    }
+    m_Button->SetInteractable(m_IsOpened);
+    m_PointerLongPressHandler->SetEnabled(!m_IsOpened);
+    const std::string& kind = GameEnv::BlessingEnv().ActiveMainBonusKind();
+    _iconName = DefaultIconName;
+    if (!kind.empty()) {
+        if (const auto found = KindIconMap().find(kind); found != KindIconMap().end())
+            _iconName = found->second;
+        else
+            Log::Warning("failed kind to icon, active..Kind: '{}'", kind);
+    }
+    m_Icon->SetSpriteByKey(HudSideButtonSprite(_iconName));
+    m_Shine->SetActive(m_IsOpened && kind.empty());
+    RefreshSorting();
+    m_InfoIcon->SetActive(kind.empty());
+}
+
+void HudBlessingButton::MoveToFront(Object& requester) {
+    _sortingRequesters.emplace_back(requester);
+    RefreshSorting();
+}
+
+void HudBlessingButton::MoveToDefault(Object& requester) {
+    std::erase_if(_sortingRequesters, [&](const Ref<Object>& entry) { return entry && entry.Get() == &requester; });
+    RefreshSorting();
+}
+
+void HudBlessingButton::RefreshSorting() {
+    std::erase_if(_sortingRequesters, [](const Ref<Object>& entry) { return !entry; });
+    Canvas& canvas = GetNode().GetOrAdd<Canvas>();
+    canvas.OverrideSorting = !_sortingRequesters.empty();
+    canvas.SortingOrder = canvas.OverrideSorting ? LiftedOrder : 0;
+}
+
+int HudBlessingButton::SortingOrder() const {
+    const Canvas* canvas = GetNode().Get<Canvas>();
+    return canvas && canvas->OverrideSorting ? canvas->SortingOrder : 0;
+}
+
+// The dice event's button.
+
+Element DiceEventButton::Build() {
+    const auto sub = [](const char* sprite, const char* name, Ref<PushButton>& bind, Ref<Node>& badge) {
+        return SideButton(sprite, name, bind, nullptr, &badge);
+    };
+    return Box({Tappable(Solid(theme::Dim.WithAlpha(0))).Stretch(-6000).Bind(m_Catcher).Name("FanCatcher").Hidden(),
+                SideButton("dice_event", "DiceEventMain", m_MainButton, nullptr, &m_MainNotification),
+                Column({sub("dice_season_pass", "DiceSeasonPass", m_SeasonPassButton, m_SeasonPassNotification),
+                        sub("dice_daily_quests", "DiceDailyQuests", m_MapDailyButton, m_MapDailyNotification),
+                        sub("dice_board", "DiceBoard", m_BoardButton, m_BoardNotification),
+                        sub("dice_shop", "DiceShop", m_ShopButton, m_ShopNotification)})
+                    .Gap(theme::GapSmall)
+                    .Bind(m_ButtonsContainer)
+                    .Name("DiceFan")
+                    .At(anchor::Left, -SideSize - theme::GapSmall, -SideSize * 1.5f)
+                    .Hidden()})
+        .Size(SideSize)
+        .Name("DiceEventButton");
+}
+
+void DiceEventButton::OnCreated() {
+    m_MainButton->Clicked.Add(this, [this] { OnMainClicked(); });
+    m_Catcher->Get<PushButton>()->Clicked.Add(this, [this] { CloseFan(); });
+    m_SeasonPassButton->Clicked.Add(this, [this] {
+        CloseFan();
+        GameEnv::ShowDiceEventSeasonPassDialog({}, {});
+    });
+    m_MapDailyButton->Clicked.Add(this, [this] {
+        CloseFan();
+        GameEnv::ShowDiceEventDailyQuests(false);
+    });
+    m_BoardButton->Clicked.Add(this, [this] {
+        CloseFan();
+        GameEnv::ShowDiceEventBoard();
+    });
+    m_ShopButton->Clicked.Add(this, [this] {
+        CloseFan();
+        GameEnv::ShowDiceEventShopDialog(0, {});
+    });
+}
+
+void DiceEventButton::OnEnabled() {
+    _connections.clear();
+    if (!GameEnv::Exists())
+        return;
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    for (Event<>* event : {&dice.DailyQuestRefreshEvent, &dice.SeenAddDiceEvent, &dice.SeenDailyQuestEvent,
+                           &dice.ShopAdsOfferNotifChanged, &GameEnv::SeasonPassEnv().SeasonPassChanged})
+        _connections.push_back(event->Subscribe([this] { RefreshMainNotification(); }));
+    Listen(_connections, GameEnv::UserEnv().CostChanged, [this](const std::string& kind, int, int) {
+        if (kind == VOCost::EVENT_DICE)
+            RefreshMainNotification();
+    });
+}
+
+void DiceEventButton::OnDisabled() {
+    _connections.clear();
+}
+
+void DiceEventButton::Show(bool showSeasonPassButton) {
+    _showSeasonPassButton = showSeasonPassButton;
+    m_ButtonsContainer->SetActive(false);
+    m_Catcher->SetActive(false);
+    GetNode().SetActive(true);
+    RefreshMainNotification();
+}
+
+void DiceEventButton::Hide() {
+    _showSeasonPassButton = false;
+    GetNode().SetActive(false);
+}
+
+bool DiceEventButton::IsOpen() const {
+    return m_ButtonsContainer->IsActive();
+}
+
+void DiceEventButton::OnMainClicked() {
+    if (IsOpen()) {
+        CloseFan();
+        return;
+    }
+    m_ButtonsContainer->SetActive(true);
+    m_SeasonPassButton->SetInteractable(_showSeasonPassButton);
+    RefreshSubNotifications();
+    // The catcher lies over everything but this button, and folds the fan when anything else is tapped.
+    m_Catcher->SetActive(true);
+    m_Catcher->SetAsFirstSibling();
+    Canvas& lifted = GetNode().GetOrAdd<Canvas>();
+    lifted.OverrideSorting = true;
+    lifted.SortingOrder = HudBlessingButton::LiftedOrder;
+}
+
+void DiceEventButton::CloseFan() {
+    m_Catcher->SetActive(false);
+    m_ButtonsContainer->SetActive(false);
+    if (Canvas* lifted = GetNode().Get<Canvas>()) {
+        lifted->OverrideSorting = false;
+        lifted->SortingOrder = 0;
+    }
+}
+
+bool DiceEventButton::SeasonPassNotification() {
+    for (const SeasonPassData* pass : GameEnv::SeasonPassEnv().GetActiveSeasonPasses())
+        if (pass && pass->Kind.starts_with("ev_") && SeasonPassEnv::HasUncollected(*pass))
+            return true;
+    return false;
+}
+
+void DiceEventButton::RefreshSubNotifications() {
+    const DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    m_ShopNotification->SetActive(dice.HasAnyShopNotification());
+    m_BoardNotification->SetActive(dice.HasAnyBoardNotification());
+    m_MapDailyNotification->SetActive(dice.HasAnyDailyQuestNotification());
+    m_SeasonPassNotification->SetActive(SeasonPassNotification());
+}
+
+void DiceEventButton::RefreshMainNotification() {
+    if (!GameEnv::Exists())
+        return;
+    const DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    m_MainNotification->SetActive(dice.HasAnyShopNotification() || dice.HasAnyBoardNotification() ||
+                                  dice.HasAnyDailyQuestNotification() || SeasonPassNotification());
+}
+
+// The hub button.
+
+std::string HubButton::SpriteOf(Type type) {
+    switch (type) {
+    case Type::Empty:
+        return "event_clean_button";
+    case Type::Contract:
+        return "event_monstre_button";
+    case Type::DailyReward:
+        return "event_daily_button";
+    case Type::DailyQuest:
+        return "event_daily_quest_button";
+    case Type::Inactive:
+        break;
+    }
+    return {};
+}
+
+Element HubButton::Build() {
+    return Box({Icon(HudSideButtonSprite("event_clean_button"), SideSize).Hittable().Bind(m_Image).Name("Icon"),
+                Badge().Bind(m_Notification).Hidden()})
+        .Size(SideSize)
+        .Name("HubButton")
+        .With<PushButton>()
+        .Bind(m_Button)
+        .Do([this](PushButton& button) { button.Clicked.Add(this, [this] { OnClicked(); }); });
+}
+
+bool HubButton::HasActiveDailyReward() {
+    return GameEnv::DailyRewardEnv().DailyBonusAvailable();
+}
+
+bool HubButton::HasActiveBonusMaps() {
+    for (const BonusMapPtr& map : GameEnv::BonusMapEnv().Maps())
+        if (map && map->MapType != BonusMapDataSaveType::New)
+            return true;
+    return false;
+}
+
+bool HubButton::HasRewardBonusMaps() {
+    for (const BonusMapPtr& map : GameEnv::BonusMapEnv().Maps())
+        if (map && (map->MapType == BonusMapDataSaveType::Failed || map->MapType == BonusMapDataSaveType::Completed))
+            return true;
+    return false;
+}
+
+bool HubButton::HasActiveDailyQuest() {
+    return !GameEnv::DailyQuestEnv().DailyQuestRewardsTaken();
+}
+
+bool HubButton::HasContractsNotification() {
+    return GameEnv::BonusMapEnv().HubNotification() || HasRewardBonusMaps();
+}
+
+bool HubButton::HasDailyBonusNotification() {
+    return HasActiveDailyReward();
+}
+
+bool HubButton::HasDailyQuestNotification() {
+    return GameEnv::DailyQuestEnv().HubNotification() || GameEnv::DailyQuestEnv().DailyQuestHasUnclaimedRewards();
+}
+
+void HubButton::Refresh() {
+    if (!GameEnv::Exists())
+        return;
+    m_Button->SetInteractable(GameEnv::ActiveTutorial() == TutorialFlag::None);
+    if (GameEnv::UserEnv().NormalDifficultyMapId() < MinMapId) {
+        _type = Type::Inactive;
+        GetNode().SetActive(false);
+    } else {
+        GetNode().SetActive(true);
+        if (HasActiveDailyReward())
+            _type = Type::DailyReward;
+        else if (HasActiveBonusMaps())
+            _type = Type::Contract;
+        else if (HasActiveDailyQuest())
+            _type = Type::DailyQuest;
+        else
+            _type = Type::Empty;
+        m_Image->SetSpriteByKey(HudSideButtonSprite(SpriteOf(_type)));
+    }
+    RefreshNotification();
+}
+
+void HubButton::RefreshNotification() {
+    m_IsNotificationActive = GameEnv::ActiveTutorial() == TutorialFlag::None &&
+                             (HasContractsNotification() || HasDailyBonusNotification() || HasDailyQuestNotification());
+    m_Notification->SetActive(m_IsNotificationActive);
+}
+
+void HubButton::OnClicked() {
+    if (_type == Type::Inactive) {
+        Quorvane::ReportError("Hud.HubButton", "Fail click (Inactive)");
+        UIFactory::FlightText("locked err", true);
+        return;
+    }
+    GameEnv::ShowHub(static_cast<int>(_type), -1);
+}
+
+// The left column.
+
+Element HudButtonsLeftPanel::Build() {
+    return Column({View<HudBlessingButton>().Bind(m_HudBlessingButton),
+                   SideButton("vip_0", "VipButton", m_VipButton, &m_VipButtonIcon),
+                   SideButton("no_ads", "NoAdsButton", m_NoAdsButton),
+                   SideButton("offer", "OfferButton", m_OfferButton),
+                   SideButton("bonuses_subscription", "BonusesSubscriptionButton", m_BonusesSubscriptionButton),
+                   SideButton("bonuses_subscription_rewards", "BonusesSubscriptionRewardsButton",
+                              m_BonusesSubscriptionRewardsButton)})
+        .Gap(theme::GapSmall)
+        .AlignTop()
+        .Width(SideSize)
+        .Name("HudButtonsLeftPanel");
+}
+
+std::string HudButtonsLeftPanel::GetVipButtonIconPath(int vipLevel) {
+    return HudSideButtonSprite(fmt::format("vip_{}", vipLevel));
+}
+
+bool HudButtonsLeftPanel::IsShowNoAdsButton() {
+    return ShopAvailable() && !GameEnv::ShopEnv().IsNoAdsForever();
+}
+
+bool HudButtonsLeftPanel::CanShowOffers() {
+    if (!GameEnv::CheckRequirement(References::OFFERS_LOCK_REQUIREMENT))
+        return false;
+    // An offer pack on sale now, as the shop would draw them.
+    for (const VOShopItem& item : Conf::ShopItems)
+        if (item.Kind.starts_with("sh_offer_") && !item.Hidden && !item.Rewards.empty() &&
+            (!item.StartRequirement || GameEnv::CheckRequirement(*item.StartRequirement)) &&
+            (!item.StopRequirement || !GameEnv::CheckRequirement(*item.StopRequirement)))
+            return true;
+    return false;
+}
+
+bool HudButtonsLeftPanel::HasPendingRewardsSubscription() {
+    for (const std::string_view id : ShopEnv::BonusesSubscriptionIds)
+        if (GameEnv::UserEnv().GetPendingRewards(id))
+            return true;
+    return false;
+}
+
+void HudButtonsLeftPanel::OnCreated() {
+    m_VipButton->Clicked.Add(this, [] { GameEnv::ShowVipDialog(std::nullopt); });
+    m_NoAdsButton->Clicked.Add(this, [] {
+        if (!IsShowNoAdsButton()) {
+            Log::Error("The no-ads button was pressed while it has nothing to sell");
+            return;
+        }
+        GameEnv::ShowShop();
+    });
+    m_BonusesSubscriptionButton->Clicked.Add(this, [] { GameEnv::ShowBonusesSubscriptionDialog(); });
+    m_BonusesSubscriptionRewardsButton->Clicked.Add(this, [] { GameEnv::ShowBonusesSubscriptionRewardsDialog(); });
+}
+
+void HudButtonsLeftPanel::Init(bool showPaidItems) {
+    HudButtonsPanel::Init(showPaidItems);
+    RefreshAll();
+}
+
+void HudButtonsLeftPanel::RefreshAll() {
+    RefreshSubscriptionButtons();
+    RefreshNoAdsButton();
+    RefreshOfferButton();
+    RefreshVipButton();
+}
+
+void HudButtonsLeftPanel::RefreshSubscriptionButtons() {
+    const bool shop = _showPaidItems && ShopAvailable();
+    SetShown(m_BonusesSubscriptionButton, shop);
+    SetShown(m_BonusesSubscriptionRewardsButton, shop && HasPendingRewardsSubscription());
+}
+
+void HudButtonsLeftPanel::RefreshNoAdsButton() {
+    SetShown(m_NoAdsButton, _showPaidItems && IsShowNoAdsButton());
+}
+
+void HudButtonsLeftPanel::RefreshOfferButton() {
+    SetShown(m_OfferButton, _showPaidItems && CanShowOffers());
+}
+
+void HudButtonsLeftPanel::RefreshVipButton() {
+    const bool shown = _showPaidItems && ShopAvailable();
+    SetShown(m_VipButton, shown);
+    if (shown)
+        m_VipButtonIcon->SetSpriteByKey(GetVipButtonIconPath(GameEnv::UserEnv().VipLevel()));
+}
+
+void HudButtonsLeftPanel::OnEnabled() {
+    _connections.clear();
+    if (!GameEnv::Exists())
+        return;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    _connections.push_back(GameEnv::ShopEnv().NoAdsActivated.Subscribe([this] { RefreshNoAdsButton(); }));
+    Listen(_connections, user.VipLevelChanged, [this](int) { RefreshVipButton(); });
+    Listen(_connections, user.NormalDifficultyMapIdChanged, [this](int) { RefreshAll(); });
+    _connections.push_back(user.PendingRewardsChanged.Subscribe([this] { RefreshSubscriptionButtons(); }));
+}
+
+void HudButtonsLeftPanel::OnDisabled() {
+    _connections.clear();
+}
+
+// The right column.
+
+Element HudButtonsRightPanel::Build() {
+    return Column({View<HubButton>().Bind(m_HubButton).Hidden(),
+                   View<DiceEventButton>().Bind(m_DiceEventButton).Hidden(),
+                   SideButton("hero_season_pass", "HeroSeasonPassButton", m_HeroSeasonPassButton, nullptr,
+                              &m_HeroSeasonPassButtonInfoIcon),
+                   SideButton("mailbox", "MailboxButton", m_MailboxPendingRewardsButton),
+                   SideButton("rating_competition", "RatingCompetitionButton", m_RatingCompetitionButton)})
+        .Gap(theme::GapSmall)
+        .AlignTop()
+        .Width(SideSize)
+        .Name("HudButtonsRightPanel");
+}
+
+Event<>& HudButtonsRightPanel::UpgradeDailyBonusInvoked() {
+    static Event<> event;
+    return event;
+}
+
+void HudButtonsRightPanel::OnCreated() {
+    m_HeroSeasonPassButton->Clicked.Add(this, [] { GameEnv::ShowHeroSeasonPassDialog({}, {}); });
+    m_RatingCompetitionButton->Clicked.Add(this, [] { GameEnv::ShowRatingCompetitionDialog(); });
+    m_MailboxPendingRewardsButton->Clicked.Add(this, [this] { TakeMailbox(); });
+}
+
+void HudButtonsRightPanel::Init(bool showPaidItems) {
+    HudButtonsPanel::Init(showPaidItems);
+    RefreshDiceEvent();
+    RefreshHeroSeasonPass();
+    RefreshMailbox();
+    RefreshRating();
+    m_HubButton->Refresh();
+}
+
+void HudButtonsRightPanel::RefreshDiceEvent() {
+    const VODiceEvent* current = GameEnv::DiceEventEnv().CurrentEvent();
+    if (!current) {
+        m_DiceEventButton->Hide();
+        return;
+    }
+    const VODiceEvent* configured = Conf::DiceEvents.Find(current->EventId);
+    m_DiceEventButton->Show(configured && !configured->SeasonPassKind.empty());
+}
+
+void HudButtonsRightPanel::RefreshHeroSeasonPass() {
+    const bool shown = _showPaidItems && GameEnv::CheckRequirement(References::EnableHeroSeasonPassRequirement);
+    SetShown(m_HeroSeasonPassButton, shown);
+    if (!shown)
+        return;
+    bool uncollected = false;
+    for (const SeasonPassData* pass : GameEnv::SeasonPassEnv().GetActiveSeasonPasses())
+        uncollected =
+            uncollected || (pass && SeasonPassEnv::IsHeroSeasonPass(*pass) && SeasonPassEnv::HasUncollected(*pass));
+    m_HeroSeasonPassButtonInfoIcon->SetActive(uncollected);
+}
+
+void HudButtonsRightPanel::RefreshMailbox() {
+    bool parcel = false;
+    for (const PendingRewardsData& data : GameEnv::UserEnv().PendingRewardsList())
+        parcel = parcel || data.StorageType == PendingRewardsStorageType::Mailbox;
+    SetShown(m_MailboxPendingRewardsButton, _showPaidItems && parcel);
+}
+
+void HudButtonsRightPanel::RefreshRating() {
+    const std::optional<VORequirement>& start = Conf::RatingCompetitionReferences.StartRequirement;
+    SetShown(m_RatingCompetitionButton, _showPaidItems && start && GameEnv::CheckRequirement(*start));
+}
+
+void HudButtonsRightPanel::TakeMailbox() {
+    const PendingRewardsData* found = nullptr;
+    for (const PendingRewardsData& data : GameEnv::UserEnv().PendingRewardsList())
+        if (data.StorageType == PendingRewardsStorageType::Mailbox) {
+            found = &data;
+            break;
+        }
+    if (!found) {
+        Quorvane::ReportError("Hud..Right..", "Click: null obj by Mailbox type");
+        return;
+    }
+    std::string title = found->Message.empty() ? Lang::GetString("mailbox_title") + ": " + Lang::GetString(found->Id) +
+                                                     "\n" + Lang::GetString("lb_you_received")
+                                               : Lang::GetString(found->Message);
+    if (!found->Data.empty()) {
+        const nlohmann::json data = nlohmann::json::parse(found->Data, nullptr, false);
+        if (data.is_object()) {
+            if (const auto place = data.find("place"); place != data.end() && place->is_number_integer())
+                title = ReplaceAll(title, "__PLACE__", std::to_string(place->get<int>()));
+            if (DebugElement::IsShowCheats()) {
+                title += " (adm) ";
+                if (const auto season = data.find("season_id"); season != data.end())
+                    title += " seId: '" + (season->is_string() ? season->get<std::string>() : season->dump()) + "'";
+            }
+        }
+    }
+    const std::string id = found->Id;
+    GameEnv::TakePendingRewards(id, PendingRewardsStorageType::Mailbox, title);
+}
+
+void HudButtonsRightPanel::OnEnabled() {
+    _connections.clear();
+    if (!GameEnv::Exists())
+        return;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    Listen(_connections, GameEnv::IsTutorialChanged(), [this](bool) { m_HubButton->Refresh(); });
+    Listen(_connections, user.NormalDifficultyMapIdChanged, [this](int) {
+        m_HubButton->Refresh();
+        RefreshHeroSeasonPass();
+        RefreshRating();
+    });
+    _connections.push_back(user.PendingRewardsChanged.Subscribe([this] { RefreshMailbox(); }));
+    _connections.push_back(GameEnv::BonusMapEnv().OnBonusMapUpdate.Subscribe([this] { m_HubButton->Refresh(); }));
+    _connections.push_back(
+        GameEnv::BonusMapEnv().BonusMapNotificationEvent.Subscribe([this] { m_HubButton->RefreshNotification(); }));
+    _connections.push_back(GameEnv::DailyRewardEnv().DailyRewardChanged.Subscribe([this] { m_HubButton->Refresh(); }));
+    _connections.push_back(
+        GameEnv::DailyQuestEnv().DailyQuestRefreshEvent.Subscribe([this] { m_HubButton->Refresh(); }));
+    _connections.push_back(
+        GameEnv::DailyQuestEnv().DailyQuestNotificationEvent.Subscribe([this] { m_HubButton->RefreshNotification(); }));
+    _connections.push_back(GameEnv::SeasonPassEnv().SeasonPassChanged.Subscribe([this] { RefreshHeroSeasonPass(); }));
+    _connections.push_back(GameEnv::DiceEventEnv().DiceEventRefreshEvent.Subscribe([this] { RefreshDiceEvent(); }));
+    _connections.push_back(GameEnv::DiceEventEnv().DailyQuestRefreshEvent.Subscribe([this] { RefreshDiceEvent(); }));
+    _connections.push_back(GameEnv::TimeForwarded().Subscribe([this] { ArmDailyBonusTimer(); }));
+    ArmDailyBonusTimer();
+}
+
+void HudButtonsRightPanel::OnDisabled() {
+    _connections.clear();
+    StopDailyBonusTimer();
+}
+
+void HudButtonsRightPanel::StopDailyBonusTimer() {
+    if (_dailyBonusSignal)
+        _dailyBonusSignal->StopWithoutHandler();
+    _dailyBonusSignal.reset();
+}
+
+void HudButtonsRightPanel::ArmDailyBonusTimer() {
+    StopDailyBonusTimer();
+    DateTime due = DailyRewardEnv::GetNextInterval();
+    if (const VODailyEvent* current = GameEnv::DailyRewardEnv().CurrentEvent(); current && current->EventEnd <= due)
+        due = current->EventEnd;
+    if (const VODailyEvent* next = Conf::GetNextDailyEvent(GameEnv::GameDateTime()); next && next->EventStart <= due)
+        due = next->EventStart;
+    _dailyBonusSignal = std::make_shared<Signal>([this](Signal&) {
+        StopDailyBonusTimer();
+        GameEnv::DailyRewardEnv().CalcCurrentDailyEvent();
+        ArmDailyBonusTimer();
+        m_HubButton->Refresh();
+        UpgradeDailyBonusInvoked()();
+    });
+    _dailyBonusSignal->RunOne(static_cast<double>(due.UnixSeconds()) - GameEnv::GameTime() + 1, true);
+}
+
+} // namespace vm::game
