@@ -71,6 +71,36 @@ protected:
         board->SetClickableCells(true);
         Run(0.5f);
     }
+    /// Steps forward, taking what offers give, until a fight starts; then builds the board over the fight.
+    void OpenFight(int mapId, BoardMapBiome biome) {
+        Random::SeedAll(7);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        run.emplace(Env());
+        run->BoardCells();
+        run->Open();
+        Drain();
+        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
+            const std::vector<RunInput> inputs = run->LegalInputs();
+            ASSERT_FALSE(inputs.empty());
+            const auto move = std::ranges::find_if(
+                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
+            ASSERT_TRUE(run->Apply(move != inputs.end() ? *move : inputs.front()));
+            Drain();
+        }
+        ASSERT_TRUE(Env().InCombat());
+        board = &game::CombatBoard::Create();
+        VOBoardMap map = *Env().BoardMap();
+        map.Biome = biome;
+        light.SetLightMode(game::LightMode::Biome, biome);
+        const Task<> built = board->InitHexagonalBoard(map, run->BoardCells(), Env().CurrentPositionX(),
+                                                       Env().CurrentPositionY(), false);
+        Run(0.3f);
+        built.Result();
+        board->InitCameraPosition();
+        board->SetPlayerUnit(Env().PlayerHero());
+        Run(0.2f);
+    }
     /// Forgets the queued actions: these tests play them by hand.
     void Drain() {
         while (run->TakeAction()) {

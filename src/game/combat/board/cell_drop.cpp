@@ -40,8 +40,9 @@ int CellDrop::Count() const {
 }
 
 Task<> CellDrop::Load(VOCost cost) {
-    if (isLoaded)
+    if (isLoaded || _loading)
         Fail("Already loaded or playing");
+    _loading = true;
     m_Cost = cost;
     const std::string key = IconKey(cost);
     // A missing icon must not strand the flight or whoever waits for it: it flies unseen.
@@ -55,6 +56,7 @@ Task<> CellDrop::Load(VOCost cost) {
     m_Image->GetNode().SetActive(_hasIcon);
     m_Count->GetNode().SetActive(_hasIcon);
     GetNode().SetActive(true);
+    _loading = false;
     isLoaded = true;
 }
 
@@ -70,8 +72,8 @@ Task<> CellDrop::PlayAnimation(Vec3 destination, float delay) {
     node.SetLocalScale(0);
     const Vec3 start = node.LocalPosition();
     sequence = Tweens::NewSequence();
-    sequence.Insert(delay, Tweens::Scale(node, Vec3(0.75f, 0.75f, 0), 0.2f))
-        .Insert(delay + 0.2f, Tweens::Scale(node, Vec3(1.5f, 1.5f, 0), 0.25f))
+    sequence.Insert(delay, Tweens::Scale(node, Vec3(0.75f, 0.75f, 1), 0.2f))
+        .Insert(delay + 0.2f, Tweens::Scale(node, Vec3(1.5f, 1.5f, 1), 0.25f))
         .Insert(delay + 0.2f, Tweens::LocalMove(node, start + STEP_FIXED_POS, 0.25f))
         .Insert(delay + 0.45f, Tweens::Scale(node, Vec3(1), 0.5f))
         .Insert(delay + 0.45f, Tweens::Move(node, destination, 0.5f).SetEase(Ease::InQuad))
@@ -106,7 +108,7 @@ LootFlight& LootFlight::Create(const NodeRef& canvasParent) {
 
 CellDrop& LootFlight::Take() {
     for (const Ref<CellDrop>& drop : _pool)
-        if (drop && !drop->IsLoaded())
+        if (drop && !drop->IsLoaded() && !drop->IsLoading())
             return *drop;
     CellDrop& drop = ui::View<CellDrop>().Instantiate(GetNode());
     drop.GetNode().SetActive(false);
@@ -115,8 +117,8 @@ CellDrop& LootFlight::Take() {
 }
 
 int LootFlight::ActiveCount() const {
-    return static_cast<int>(
-        std::ranges::count_if(_pool, [](const Ref<CellDrop>& drop) { return drop && drop->IsLoaded(); }));
+    return static_cast<int>(std::ranges::count_if(
+        _pool, [](const Ref<CellDrop>& drop) { return drop && (drop->IsLoaded() || drop->IsLoading()); }));
 }
 
 Task<> LootFlight::PlayDropAnimation(std::vector<VOCost> rewards, Vec2 from) {

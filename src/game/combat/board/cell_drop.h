@@ -30,6 +30,7 @@ public:
     void Clear();
 
     bool IsLoaded() const { return isLoaded; }
+    bool IsLoading() const { return _loading; }
     bool IsPlaying() const { return _playing; }
     bool HasIcon() const { return _hasIcon; }
     const std::string& Kind() const;
@@ -44,6 +45,7 @@ private:
     Ref<Image> m_Image;
     Ref<TextLabel> m_Count;
     bool isLoaded = false;
+    bool _loading = false;
     bool _playing = false;
     bool _hasIcon = false;
     Sequence sequence;

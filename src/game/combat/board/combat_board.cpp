@@ -141,7 +141,9 @@ void CombatBoard::MoveToRemoveEnemy(int unitIndex) {
 }
 
 Task<> CombatBoard::RemoveEnemy(int unitIndex) {
-    MoveToRemoveEnemy(unitIndex);
+    if (std::ranges::any_of(m_EnemyUnitsList,
+                            [&](const Ref<BoardUnit>& unit) { return unit && unit->UnitIndex() == unitIndex; }))
+        MoveToRemoveEnemy(unitIndex);
     const auto found = std::ranges::find_if(
         m_EnemyUnitsToRemoveList, [&](const Ref<BoardUnit>& unit) { return unit && unit->UnitIndex() == unitIndex; });
     if (found == m_EnemyUnitsToRemoveList.end())

@@ -6,6 +6,7 @@
 #include "rules/combat/actions/combat_action.h"
 #include "rules/combat/control/run_input.h"
 #include "rules/combat/engine/run_records.h"
+#include "rules/model/map_progress.h"
 
 #include <memory>
 #include <optional>
@@ -87,6 +88,27 @@ public:
     /// Whether the button that brings the view back to the hero should show.
     bool IsResetScrollShown() const { return _resetScrollShown; }
     Event<bool> ResetScrollShownChanged;
+
+    // The calls of the replay's stage, by board position and unit index. Each tolerates a cell or a unit that has no
+    // view, warning and going on.
+    Task<> MoveHero(MapPos to);
+    /// The hero steps onto the cell, unless there already, and its content dissolves.
+    Task<> ActivateCell(MapPos at);
+    /// Marks the cell used; a cell no longer on the board is skipped.
+    void CompleteCellView(MapPos at);
+    /// A secret cell shows what it hid.
+    Task<> RevealCell(VOBoardCell cell);
+    Task<> EnterCombat(bool isNow) { return EnterCombatMode(isNow); }
+    Task<> ExitCombat() { return ExitCombatMode(); }
+    Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow);
+    Task<> RetireEnemy(int unitIndex) { return RemoveEnemy(unitIndex); }
+    /// The caster's clip, then each hit's reactions and texts on its targets.
+    Task<> PlayCast(UnitAction action);
+    Task<> PlayUnitClip(int unitIndex, std::string clip) { return PlayUnitAnimation(unitIndex, std::move(clip)); }
+    /// An effect at the unit's feet, or over the enemies' area for no unit; a missing effect is warned of.
+    Task<> PlayEffect(int unitIndex, std::string vfx);
+    /// A text over the fighter, or free over the board when it has no view.
+    void FloatText(int unitIndex, std::string text, VOSpellHitType type);
 
     /// Floats the texts over their units, one after another; a text for a unit without a view floats unanchored.
     Task<> ShowMessages(std::vector<CombatActionMessage> messages, float delay);

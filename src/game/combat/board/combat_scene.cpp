@@ -22,8 +22,8 @@ CombatScene& CombatScene::Attach(Node& arena) {
     for (Node* child : arena.Children())
         if (child != &root)
             child->SetParent(root, true);
-    FindOrAdd(root, "Decor1", {-3.2f, 0, 2.4f});
-    FindOrAdd(root, "Decor2", {3.2f, 0, 2.6f});
+    FindOrAdd(root, "SceneDecor1", {-3.2f, 0, 2.4f});
+    FindOrAdd(root, "SceneDecor2", {3.2f, 0, 2.6f});
     FindOrAdd(root, "PlayerPosition", {0, 0, -2.3f});
     FindOrAdd(root, "EnemyArea", {0, 0, 1.9f});
     return arena.GetOrAdd<CombatScene>();
@@ -32,8 +32,8 @@ CombatScene& CombatScene::Attach(Node& arena) {
 void CombatScene::OnCreated() {
     Node& arena = GetNode();
     _root = Require(arena.Find("SceneRoot"), "The arena's root");
-    _decor1 = Require(arena.Find("Decor1"), "The arena's first decoration");
-    _decor2 = Require(arena.Find("Decor2"), "The arena's second decoration");
+    _decor1 = Require(arena.Find("SceneDecor1"), "The arena's first decoration");
+    _decor2 = Require(arena.Find("SceneDecor2"), "The arena's second decoration");
     _playerPosition = Require(arena.Find("PlayerPosition"), "The hero's place in the arena");
     _enemyArea = Require(arena.Find("EnemyArea"), "The enemies' area");
     _baseDecor1 = _decor1->LocalPosition();

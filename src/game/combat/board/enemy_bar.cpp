@@ -16,7 +16,8 @@
 namespace vm::game {
 namespace {
 
-constexpr float MarkSize = 50;
+constexpr float MarkSize = 44;
+constexpr float SlotIcon = 36;
 constexpr float BarLift = 40;
 
 std::string StatusIcon(std::string_view kind) {
@@ -61,24 +62,24 @@ ui::Element BoardEnemyBar::Build() {
                         .Gap(4)
                         .Height(MarkSize);
     Element attack =
-        RowPanel(theme::Pill, {Icon(StatusIcon("damage"), 40), Literal("", theme::Number).Bind(_attackLabel)})
+        RowPanel(theme::Pill, {Icon(StatusIcon("damage"), 36), Literal("", theme::Number).Bind(_attackLabel)})
             .Name("Attack")
             .Bind(_attackPanel)
             .Gap(2)
             .Hug();
-    Element bars = Column({BarBox(theme::Blue, 30, _shieldGhost, _shieldFill, _shieldLabel)
+    Element bars = Column({BarBox(theme::Blue, 26, _shieldGhost, _shieldFill, _shieldLabel)
                                .Name("Shield")
                                .Bind(_shieldPanel)
                                .Hidden(),
-                           BarBox(theme::Red, 40, _healthGhost, _healthFill, _healthLabel).Name("Health")})
+                           BarBox(theme::Red, 34, _healthGhost, _healthFill, _healthLabel).Name("Health")})
                        .Gap(2)
                        .Hug();
     Element icons =
-        Row({Row(Repeat(EffectSlots, [this](int) { return Icon(40).Bind(_effectIcons).Hidden(); })).Gap(2),
-             Row(Repeat(ImmunitySlots, [this](int) { return Icon(40).Bind(_immunityIcons).Hidden(); })).Gap(2)})
+        Row({Row(Repeat(EffectSlots, [this](int) { return Icon(SlotIcon).Bind(_effectIcons); })).Gap(2),
+             Row(Repeat(ImmunitySlots, [this](int) { return Icon(SlotIcon).Bind(_immunityIcons).Hidden(); })).Gap(2)})
             .Name("Effects")
             .Gap(8)
-            .Height(40);
+            .Height(SlotIcon);
     return Column({std::move(marks), Row({std::move(attack), std::move(bars)}).Gap(4).AlignMiddle(), std::move(icons)})
         .Name("EnemyBar")
         .Gap(2)
@@ -91,6 +92,8 @@ void BoardEnemyBar::OnCreated() {
         fill->FillOrigin = Image::FillFrom::Left;
         fill->SetFillAmount(1);
     }
+    for (const Ref<Image>& slot : _effectIcons)
+        slot->SetColor(slot->GetColor().WithAlpha(0));
     const auto blink = [](const Ref<Image>& ghost) {
         ghost->SetColor(ghost->GetColor().WithAlpha(0));
         const Sequence sequence = Tweens::NewSequence();
@@ -113,10 +116,11 @@ void BoardEnemyBar::OnDestroyed() {
 void BoardEnemyBar::SetIcon(Image& image, const std::string& key) {
     if (!Catalogue::Exists<Sprite>(key)) {
         Log::Warning("The icon {} is missing", key);
-        image.GetNode().SetActive(false);
+        image.SetColor(image.GetColor().WithAlpha(0));
         return;
     }
     image.SetSpriteByKey(key);
+    image.SetColor(image.GetColor().WithAlpha(1));
 }
 
 void BoardEnemyBar::Assign(const UpdateEnemyData& data) {
@@ -229,7 +233,8 @@ void BoardEnemyBar::UpdateInterface(const UpdateEnemyData& data, int healthDelta
         Image& slot = *_effectIcons[i];
         const bool shown = i < data.NegativeEffectsList.size() && data.NegativeEffectsList[i] != "holy_damage" &&
                            data.NegativeEffectsList[i] != "bleeding_stack";
-        slot.GetNode().SetActive(shown);
+        // An empty slot keeps its room, so that later icons stay in their places.
+        slot.SetColor(slot.GetColor().WithAlpha(shown ? 1.f : 0.f));
         if (shown) {
             _shownEffects[i] = std::string(data.NegativeEffectsList[i]);
             SetIcon(slot, StatusIcon(data.NegativeEffectsList[i]));

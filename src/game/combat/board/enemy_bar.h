@@ -27,7 +27,7 @@ VM_ENUM(BoardEnemyBarType, Unset, Default, Elite, Boss);
 /// holy and bleeding stacks, a coming spawn, provoke and a predicted death. It shows a copy the rules made.
 class BoardEnemyBar : public Component {
 public:
-    static constexpr float BarWidth = 250;
+    static constexpr float BarWidth = 190;
     static constexpr int EffectSlots = 4;
     static constexpr int ImmunitySlots = 3;
     static constexpr float ShrinkSeconds = 0.25f;

@@ -1,0 +1,215 @@
+#include "board_fixture.h"
+#include "engine/animation/animator.h"
+#include "engine/ui/canvas.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/cell_drop.h"
+#include "game/combat/board/combat_scene.h"
+#include "game/combat/board/enemy_bar.h"
+
+namespace vm::test {
+namespace {
+
+using game::BoardEnemyBar;
+using game::BoardUnit;
+using game::CellDrop;
+using game::CombatScene;
+using game::EnemyBarsLayer;
+using game::LootFlight;
+
+class BoardFightTest : public BoardFixture {
+protected:
+    /// A screen canvas over the board, as the combat screen has.
+    Node& Hud() {
+        Node& hud = Node::Create("Hud");
+        hud.Add<Canvas>();
+        return hud;
+    }
+    /// Puts the fight's enemies in the arena, as the replay does when the fight opens.
+    void ShowEnemies() {
+        for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+            board->SpawnEnemy(enemy, true).Forget();
+        Run(0.3f);
+    }
+};
+
+TEST_F(BoardFightTest, TheArenaRisesWithTheHeroFacingItsAnimatedFoes) {
+    for (const BoardMapBiome biome : {BoardMapBiome::Forest, BoardMapBiome::Japan}) {
+        OpenFight(4, biome);
+        const Task<> entered = board->EnterCombat(false);
+        ShowEnemies();
+        Run(1.0f);
+        ASSERT_TRUE(entered.IsDone());
+        entered.Result();
+        EXPECT_TRUE(board->CombatMode());
+        const CombatScene& arena = *board->GetCombatScene();
+        EXPECT_TRUE(arena.GetNode().IsActive());
+        EXPECT_EQ(arena.SceneRoot().LocalScale(), Vec3(1));
+        EXPECT_EQ(board->PlayerUnit().BoardUnitContainer().LocalPosition(), arena.GetPlayerPosition());
+        for (const auto& cell : board->Cells())
+            EXPECT_FALSE(cell->GetNode().IsActive()) << "the board makes way for the arena";
+        ASSERT_EQ(board->EnemyUnitsList().size(), Env().Enemies().size());
+        for (const auto& enemy : Env().Enemies()) {
+            BoardUnit* view = board->GetUnitByIndex(enemy->UnitIndex());
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(view->IsLoaded());
+            EXPECT_EQ(view->CacheKind(), enemy->Kind());
+            EXPECT_EQ(view->GetNode().LocalPosition(), arena.GetEnemyPosition(enemy->UnitPosition()));
+            ASSERT_NE(view->GetAnimator(), nullptr) << enemy->Kind();
+        }
+
+        // Figures are alive: the hero idles, a foe attacks and then idles again.
+        ASSERT_NE(board->PlayerUnit().GetAnimator(), nullptr);
+        EXPECT_EQ(board->PlayerUnit().GetAnimator()->CurrentState().name, "Idle");
+        const int foe = Env().Enemies().front()->UnitIndex();
+        const Task<> attack = board->PlayUnitClip(foe, "Attack");
+        Run(0.2f);
+        EXPECT_EQ(board->GetUnitByIndex(foe)->GetAnimator()->CurrentState().name, "Attack");
+        Run(1.0f);
+        EXPECT_TRUE(attack.IsDone());
+
+        Node& hud = Hud();
+        EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+        for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+            bars.AddEnemyPanel(enemy, Env().RunActionCounter());
+        Run(0.5f);
+        for (BoardEnemyBar* bar : bars.Bars()) {
+            EXPECT_TRUE(bar->GetNode().IsActive());
+            EXPECT_EQ(bar->HealthText(), std::to_string(bar->Data().CurrentHealth));
+        }
+        const Bitmap picture = Renderer::Capture({540, 960});
+        picture.SavePng(Path(testing::TempDir()) / fmt::format("vellmoor_arena_{}.png", EnumName(biome)));
+        EXPECT_LT(VisibleTriangles(), 15000);
+        EXPECT_LT(Renderer::DrawCalls(), 150);
+        std::cout << "arena " << EnumName(biome) << ": " << VisibleTriangles() << " triangles, "
+                  << Renderer::DrawCalls() << " draw calls\n";
+        Screen::SetSize({768, 1024});
+        Run(0.1f);
+        Renderer::Capture({768, 1024})
+            .SavePng(Path(testing::TempDir()) / fmt::format("vellmoor_arena_{}_768.png", EnumName(biome)));
+        Screen::SetSize({540, 960});
+        hud.Destroy();
+        board->GetNode().Destroy();
+        Run(0.1f);
+        run->Close();
+        run.reset();
+    }
+}
+
+TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    const std::size_t shown = board->EnemyUnitsList().size();
+    constexpr int Unseen = 9999;
+    const Task<> retired = board->RetireEnemy(Unseen);
+    board->MoveToRemoveEnemy(Unseen);
+    const Task<> texts = board->ShowMessages({{Unseen, "12", VOSpellHitType::None}}, 0.1f);
+    board->FloatText(Unseen, "7", VOSpellHitType::Fire);
+    const Task<> hit = board->HitUnit(Unseen, false);
+    Run(0.5f);
+    for (const Task<>* task : {&retired, &texts, &hit}) {
+        ASSERT_TRUE(task->IsDone());
+        EXPECT_NO_THROW(task->Result());
+    }
+    EXPECT_EQ(board->EnemyUnitsList().size(), shown);
+
+    // A real death: the view dissolves and goes, and is found by index only until then.
+    const int dying = Env().Enemies().front()->UnitIndex();
+    board->MoveToRemoveEnemy(dying);
+    EXPECT_EQ(board->GetUnitByPosition(Env().Enemies().front()->UnitPosition()), nullptr);
+    EXPECT_NE(board->GetUnitByIndex(dying), nullptr);
+    const Task<> removed = board->RemoveEnemy(dying);
+    Run(2.0f);
+    ASSERT_TRUE(removed.IsDone());
+    removed.Result();
+    EXPECT_EQ(board->GetUnitByIndex(dying), nullptr);
+    EXPECT_EQ(board->EnemyUnitsList().size(), shown - 1);
+}
+
+TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    Node& hud = Hud();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+    UpdateEnemyData data = Env().CreateUpdateEnemyData().front();
+    data.CurrentHealth = 10;
+    data.MaxHealth = 10;
+    data.CurrentShield = 3;
+    data.MaxShield = 3;
+    data.NegativeEffectsList = {"poison", "holy_damage", "freeze"};
+    data.NextTurn = CombatEnemyTurn::Attack;
+    const int counter = Env().RunActionCounter();
+    BoardEnemyBar& bar = bars.AddEnemyPanel(data, counter);
+    Run(0.5f);
+    EXPECT_TRUE(bar.IsShieldShown());
+    const std::vector<std::string> slots{"poison", "", "freeze", ""};
+    EXPECT_EQ(bar.ShownEffectIcons(), slots) << "a skipped entry leaves its slot empty";
+    EXPECT_EQ(bar.CurrentTurnType(), CombatEnemyTurn::Attack);
+
+    bar.ShowDamage(5);
+    EXPECT_EQ(bar.ShieldText(), "0");
+    EXPECT_EQ(bar.HealthText(), "8");
+    EXPECT_FLOAT_EQ(bar.ShieldFill(), 0);
+    EXPECT_FLOAT_EQ(bar.HealthFill(), 0.8f);
+    EXPECT_TRUE(bar.IsGhostBlinking());
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_enemy_bar_preview.png");
+
+    bar.ShowDamage(0);
+    EXPECT_FALSE(bar.IsGhostBlinking());
+    EXPECT_EQ(bar.HealthText(), "10");
+    bar.UpdateSkull(-10);
+    EXPECT_TRUE(bar.IsSkullShown());
+    bar.UpdateSkull(-9);
+    EXPECT_FALSE(bar.IsSkullShown());
+
+    // An update that the rules have overtaken is dropped; a forced one is not.
+    data.CurrentHealth = 4;
+    bar.UpdateInterface(data, 0, false, counter + 1);
+    EXPECT_EQ(bar.HealthText(), "10");
+    bar.UpdateInterface(data, 0, true, counter + 1);
+    EXPECT_EQ(bar.HealthText(), "4");
+    data.CurrentHealth = 12345;
+    data.MaxHealth = 20000;
+    bar.UpdateInterface(data, 0, true, counter + 1);
+    EXPECT_EQ(bar.HealthText(), "12K");
+
+    bars.RemoveEnemyPanel(bar.EnemyUnitIndex);
+    bars.RemoveEnemyPanel(9999);
+    EXPECT_EQ(bars.GetEnemyPanel(data.UnitIndex), nullptr);
+}
+
+TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {
+    Scene::Reset();
+    Node& hud = Hud();
+    LootFlight& loot = LootFlight::Create(hud);
+    loot.GoldTarget = {900, 1800};
+    loot.DropTarget = {150, 1800};
+    const Task<> flight = loot.PlayDropAnimation({VOCost(VOCost::Gold, 15), VOCost("no_such_reward", 2)}, {540, 900});
+    Run(0.6f);
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_loot_flight.png");
+    EXPECT_EQ(loot.ActiveCount(), 2);
+    Run(1.2f);
+    ASSERT_TRUE(flight.IsDone());
+    flight.Result();
+    EXPECT_EQ(loot.ActiveCount(), 0) << "every icon is cleared for the pool";
+    EXPECT_TRUE(std::ranges::any_of(sandbox.log.warnings, [](const std::string& line) {
+        return line.find("no_such_reward") != std::string::npos;
+    }));
+
+    CellDrop& drop = ui::View<CellDrop>().Instantiate(hud);
+    drop.Load(VOCost(VOCost::Gold, 3)).Forget();
+    Run(0.1f);
+    EXPECT_THROW(drop.Load(VOCost(VOCost::Gold, 1)).Result(), Error);
+    const Task<> alone = drop.PlayAnimation({100, 100, 0}, 0.5f);
+    EXPECT_THROW(drop.Clear(), Error);
+    Run(1.6f);
+    EXPECT_FALSE(alone.IsDone()) << "the flight takes the delay and 1.2 s";
+    Run(0.2f);
+    EXPECT_TRUE(alone.IsDone());
+    drop.Clear();
+    EXPECT_EQ(CellDrop::IconKey(VOCost(VOCost::Gold, 1)), "Icons/Rares/rares_small.spriteatlas[gold]");
+}
+
+} // namespace
+} // namespace vm::test
