@@ -30,8 +30,6 @@ public:
     /// Opens the mastery offer when there is one; true when it opened.
     virtual bool ShowMasteryDialog() = 0;
     virtual void ShowTutorialStep() = 0;
-    /// The rules have changed in a way worth keeping before the replay shows it.
-    virtual void RequestSave() = 0;
 };
 
 /// What one action plays on, read-only on the rules' side.

@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
-#include "rules/game_rules.h"
 
 namespace vm::game {
 namespace {
@@ -34,9 +33,8 @@ void ActionReplay::Apply() {
     }
     _running = true;
     _idle = CompletionSource<>();
+    // The controller has saved what needs saving before anything is played.
     _host.ChangeLockControls(true);
-    if (_run.Env().ActionsRequireSave())
-        _host.RequestSave();
     Run().Forget();
 }
 
@@ -99,8 +97,8 @@ void ActionReplay::Tail(ActionPostRun result) {
         return;
     }
     _running = false;
-    if (GameRules::IsTutorial())
-        _host.ShowTutorialStep();
+    // Out of the tutorial this takes down the overlay of the step just finished.
+    _host.ShowTutorialStep();
     if (result == ActionPostRun::Next)
         _host.PlayerNewTurnActions();
     _host.ChangeLockControls(false);

@@ -1,8 +1,11 @@
 #include "game/combat/screen/board_mediator.h"
 
+#include "game/combat/screen/cell_hint.h"
+
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/ui/controls.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
@@ -10,6 +13,7 @@
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/spells/targeting.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/bonuses.h"
 #include "rules/config/conf.h"
@@ -30,7 +34,7 @@ constexpr std::uint32_t EndDialogId = 12;
 constexpr std::uint32_t PileDialogId = 13;
 
 std::string Price(const VOCost& cost) {
-    return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString("cost_" + cost.Kind)) : std::string();
+    return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString(cost.Kind)) : std::string();
 }
 
 std::string CardIcon(const SpellCardData& card) {
@@ -69,6 +73,12 @@ std::string PendingTitle(Pending pending) {
     }
 }
 
+/// The picture of a reward: a resource, or a piece of equipment.
+std::string RewardIcon(const std::string& kind) {
+    const std::string resource = "Icons/Rares/rares.spriteatlas[" + kind + "]";
+    return Catalogue::Exists(resource) ? resource : "Icons/Equipments/" + kind + ".png";
+}
+
 bool IsOfferKind(Pending pending) {
     return !PendingTitle(pending).empty();
 }
@@ -105,7 +115,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.DropButton, [this] {
         std::vector<std::string> drops;
         for (const VOCost& drop : _run->Env().CurrentMapDrops())
-            drops.push_back(fmt::format("{} {}", Lang::GetString("cost_" + drop.Kind), drop.Count()));
+            drops.push_back(fmt::format("{} {}", Lang::GetString(drop.Kind), drop.Count()));
         Dialogs::ShowAlert(
             drops.empty() ? Lang::GetString("lb_no_drops") : Join(drops, ", "),
             [this] {
@@ -189,10 +199,13 @@ void BoardMediator::SyncControls() {
     _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
     _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
     _view->AbilityBt->SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
-    _view->SetHandLocked(_locked);
+    // The first turn's lesson is to end the turn: until then the hand waits, so that the first fight cannot end
+    // before the enemies have had their turn.
+    const bool endTurnLesson = step == TutorialFlag::ClickFirstEndTurnBt && inFight;
+    _view->SetHandLocked(_locked || endTurnLesson);
     const bool firstCardStep = step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 && env.PlayerHero() &&
                                env.PlayerHero()->CurrentActionPoints() == 3;
-    _view->EndTurnBt->SetInteractable(mode > 0 && step != TutorialFlag::ClickFirstEndTurnBt && !firstCardStep);
+    _view->EndTurnBt->SetInteractable(mode > 0 && !firstCardStep);
     if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
         ShowResurrection();
 }
@@ -210,48 +223,26 @@ bool BoardMediator::Input(const RunInput& input) {
 }
 
 void BoardMediator::Refused(const Verdict& verdict) {
-    if (!verdict.HintKey.empty())
-        UIFactory::FlightText(Lang::GetString(verdict.HintKey));
+    if (!verdict.HintKey.empty() && _view)
+        _view->FloatText(nullptr, Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
 }
 
 void BoardMediator::OnClickCell(MapPos cell) {
     if (_locked)
         return;
-    if (_run->Env().IsRegularMap() && TutorialCellTap(cell))
-        return;
-    Input(input::Move{cell.X, cell.Y});
-}
-
-bool BoardMediator::TutorialCellTap(MapPos cell) {
-    const CombatEnv& env = _run->Env();
-    UserEnv& user = GameRules::UserEnv();
-    if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::ClickFirstCardHex) {
-        GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstCardHex);
-        user.TrySendStatisticsStageFlag(StatisticsStage::FirstCardHexClick);
+    if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint) {
+        // The lesson is to read a cell before stepping on it: the first tap shows the tutor's hint, the second goes.
+        const VOBoardCell* target = _run->Env().BoardMap()->GetCell(cell.X, cell.Y);
+        if (!target || target->Type != BoardCellType::CardLevelUp)
+            return;
+        if (++_hexHintClicks == 1) {
+            _view->ShowTutorialHint(GetCellHintStr(_run->Env(), *target, false), nullptr);
+            return;
+        }
+        _hexHintClicks = 0;
+        _view->ShowTutorialHint({}, nullptr);
     }
-    struct Stage {
-        int map;
-        MapPos cell;
-        StatisticsStage stage;
-    };
-    static constexpr std::array Stages{
-        Stage{1, {-1, 1}, StatisticsStage::FirstBattle},
-        Stage{1, {-1, 3}, StatisticsStage::SecondBattle},
-        Stage{1, {0, 4}, StatisticsStage::ThirdTapItem},
-        Stage{2, {-1, 1}, StatisticsStage::StartFirstBattleLevel2},
-        Stage{2, {0, 4}, StatisticsStage::StartSecondBattleLevel2},
-        Stage{2, {-1, 7}, StatisticsStage::StartThirdBattleLevel2},
-    };
-    for (const Stage& stage : Stages)
-        if (env.BoardMap()->Id == stage.map && stage.cell == cell)
-            user.TrySendStatisticsStageFlag(stage.stage);
-    if (GameRules::ActiveTutorial() == TutorialFlag::None)
-        for (TutorialFlag flag : {TutorialFlag::StartSecondCombat, TutorialFlag::TurnOrderHint})
-            if (env.CheckTutorialPosition(flag, cell.X, cell.Y)) {
-                GameRules::SetActiveTutorial(flag);
-                break;
-            }
-    return false;
+    Input(input::Move{cell.X, cell.Y});
 }
 
 void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> slot) {
@@ -263,7 +254,12 @@ void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> sl
                                 _run->Env().CalcIncomingHealthDelta(), _run->Env().PlayerHandFreezeIndexes()});
         return;
     }
-    // The drop names a slot; a card that hits no one in particular takes whatever target the rules list for it.
+    // The drop names a slot; a card that picks its own targets takes whatever the rules list for it.
+    const CombatEnv& env = _run->Env();
+    bool picksOwnTargets = false;
+    for (const PlayerSpell& held : env.PlayerHand())
+        if (held.SpellIndex() == card)
+            picksOwnTargets = !SpellTargeting::NeedsSlot(env.GetSpellRow(held).Targeting);
     std::optional<RunInput> chosen;
     for (const RunInput& legal : _run->LegalInputs())
         if (const auto* play = std::get_if<input::PlayCard>(&legal); play && play->card == card) {
@@ -271,19 +267,12 @@ void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> sl
                 chosen = legal;
                 break;
             }
-            if (!chosen && (*slot == CombatUnitPosition::Hero || play->target == CombatUnitPosition::Hero))
+            if (!chosen && picksOwnTargets)
                 chosen = legal;
         }
-    const CombatEnv& env = _run->Env();
-    if (chosen && env.TurnCounter() == 1 && env.PlayerHero()->CurrentActionPoints() == 3 &&
-        GameRules::ActiveTutorial() == TutorialFlag::PlayFirstCard) {
-        GameRules::CompleteTutorialFlag(TutorialFlag::PlayFirstCard);
-        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstCardUse);
-        GameRules::SetActiveTutorial(TutorialFlag::ClickFirstEndTurnBt);
-    }
     if (!chosen || !Input(*chosen)) {
         if (!chosen)
-            UIFactory::FlightText(Lang::GetString("lb_no_target"));
+            _view->FloatText(nullptr, Lang::GetString("lb_no_target"), UIFactory::WhiteTextColor);
         SpellReleased(card, std::nullopt);
     }
 }
@@ -291,10 +280,6 @@ void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> sl
 void BoardMediator::OnEndTurnButton() {
     if (_locked)
         return;
-    if (GameRules::ActiveTutorial() == TutorialFlag::ClickFirstEndTurnBt) {
-        GameRules::CompleteTutorialFlag(TutorialFlag::ClickFirstEndTurnBt);
-        GameRules::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FirstEndTurnBtUse);
-    }
     _view->RefreshEndTurn(0, false);
     if (!Input(input::EndTurn{}))
         SyncControls();
@@ -460,21 +445,26 @@ void BoardMediator::FillOffer(Pending pending) {
         return;
     }
     for (const Payment payment : {Payment::Price, Payment::Advert, Payment::Vip})
-        if (_run->IsRerollOffered(payment)) {
+        if (_run->IsRerollOffered(payment) &&
+            (payment != Payment::Advert || kit::Advertisement::IsRewardedVideoAvailable())) {
             const VOCost price = _run->RerollPrice();
             const bool canPay = payment != Payment::Price || env.User().CheckCost(price.Kind, price.Count());
             buttons.push_back(OfferButton{"Reroll" + EnumName(payment), "bt_reroll_" + EnumName(payment),
                                           payment == Payment::Price ? Price(price) : std::string(), canPay,
                                           [this, payment] { AnswerOffer(input::Reroll{payment}); }});
         }
-    const std::vector<RunInput> legal = _run->LegalInputs();
-    if (std::ranges::find(legal, RunInput(input::TakeAdvertGold{})) != legal.end())
+    // Asked of the rules directly: the offer may open while an action still plays, when no input is listed.
+    const CombatEnv::Buttons* used = pending == Pending::SphereShop    ? &env.ShopSphereAppliedButtons()
+                                     : pending == Pending::SpellShop   ? &env.ShopSpellAppliedButtons()
+                                     : pending == Pending::CardLevelUp ? &env.SelectCardLevelUpAppliedButtons()
+                                                                       : nullptr;
+    if (used && !Contains(*used, ExtraButtonType::GetGoldForAds) && kit::Advertisement::IsRewardedVideoAvailable())
         buttons.push_back(OfferButton{"AdvertGold", "bt_ads_gold", Price(_run->AdvertGold()), true,
                                       [this] { AnswerOffer(input::TakeAdvertGold{}); }});
     if (_run->IsRemoveCardOffered())
         buttons.push_back(OfferButton{"RemoveCard", "bt_remove_card", Price(RunController::RemoveCardPrice()), true,
                                       [this] { ShowRemoveCard(); }});
-    if (std::ranges::find(legal, RunInput(input::CloseOffer{})) != legal.end())
+    if (used || pending == Pending::ExileChoice)
         buttons.push_back(OfferButton{"CloseOffer", pending == Pending::ExileChoice ? "bt_cancel" : "bt_continue", "",
                                       true, [this] { AnswerOffer(input::CloseOffer{}); }});
     _offer->Assign(Lang::GetString(PendingTitle(pending)), description, std::move(items), std::move(buttons));
@@ -596,14 +586,10 @@ void BoardMediator::ShowResurrection() {
 Task<> BoardMediator::ShowEnd(EndAction end) {
     std::vector<OfferItem> items;
     for (const VOCost& reward : end.Rewards)
-        items.push_back(OfferItem{Lang::GetString("cost_" + reward.Kind),
-                                  {},
-                                  "Icons/Rares/rares.spriteatlas[" + reward.Kind + "]",
-                                  std::to_string(reward.Count()),
-                                  0,
-                                  false});
+        items.push_back(OfferItem{
+            Lang::GetString(reward.Kind), {}, RewardIcon(reward.Kind), std::to_string(reward.Count()), 0, false});
     if (end.ConvertedDust > 0)
-        items.push_back(OfferItem{Lang::GetString("cost_mdust"), Lang::GetString("lb_gold_to_dust"),
+        items.push_back(OfferItem{Lang::GetString("mdust"), Lang::GetString("lb_gold_to_dust"),
                                   "Icons/Rares/rares.spriteatlas[mdust]", std::to_string(end.ConvertedDust), 0, false});
     const CompletionSource<> left;
     CombatOfferDialog& dialog = OpenOfferDialog(EndDialogId, false);
@@ -654,18 +640,20 @@ void BoardMediator::ShowTutorialStep() {
         if (!env.InCombat())
             key = "tut_tap_cell";
         break;
-    case TutorialFlag::TurnOrderHint:
-        if (env.InCombat())
-            key = "fs_first_session_enemy_wait";
+    case TutorialFlag::HexHint:
+        if (!env.InCombat() && !env.Spellbox())
+            key = "fs_first_session_grip_finger";
         break;
     default:
         break;
     }
-    _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key));
-}
-
-void BoardMediator::RequestSave() {
-    GameRules::Saves().Save(SaveProgress::Secondary);
+    if (_run->IsTurnOrderHintShown()) {
+        // The hint on the enemies' order waits for a tap, and nothing else can be done meanwhile.
+        _view->ShowTutorialHint(Lang::GetString("fs_first_session_enemy_wait"),
+                                [this] { Input(input::DismissHint{}); });
+        return;
+    }
+    _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key), nullptr);
 }
 
 } // namespace vm::game

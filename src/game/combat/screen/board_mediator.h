@@ -28,7 +28,6 @@ public:
     bool PlayerNewTurnActions() override;
     bool ShowMasteryDialog() override;
     void ShowTutorialStep() override;
-    void RequestSave() override;
 
     /// Starts the replay of what is queued.
     void ApplyCombatActions();
@@ -64,8 +63,6 @@ private:
     Task<> ShowEnd(EndAction end);
     void Leave(EndAction end);
 
-    bool TutorialCellTap(MapPos cell);
-
     std::unique_ptr<RunController> _run;
     std::unique_ptr<ScreenStage> _stage;
     std::unique_ptr<ActionReplay> _replay;
@@ -75,6 +72,7 @@ private:
     Ref<CombatOfferDialog> _removal;
     bool _locked = false;
     bool _resurrectionShown = false;
+    int _hexHintClicks = 0;
 };
 
 } // namespace vm::game

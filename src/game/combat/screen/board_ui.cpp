@@ -3,9 +3,11 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "game/combat/screen/icons.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/combat/units/combat_records.h"
@@ -105,6 +107,8 @@ void HandCard::OnPointerUp(PointerEvent& event) {
 void HandCard::OnBeginDrag(PointerEvent&) {
     _dragging = true;
     _restPosition = GetNode().AnchoredPosition();
+    // The card moves under the finger: let the hits find what lies below it.
+    GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
 }
 
 void HandCard::OnDrag(PointerEvent& event) {
@@ -116,6 +120,7 @@ void HandCard::OnDrag(PointerEvent& event) {
 void HandCard::OnEndDrag(PointerEvent& event) {
     // The drag always ends here, locked or not, so the next one starts clean.
     _dragging = false;
+    GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = true;
     GetNode().SetAnchoredPosition(_restPosition);
     Release(event);
 }
@@ -129,9 +134,12 @@ Element BoardUI::Build() {
     Elements rear, front, cells, cards;
     _slots.resize(RearRow.size() + FrontRow.size());
     for (std::size_t i = 0; i < RearRow.size(); ++i)
-        rear.push_back(Box({EnemyBarTemplate().Hidden()}).Size(BarSize).Name(SlotName(RearRow[i])).Bind(_slots[i]));
+        rear.push_back(Box({EnemyBarTemplate(EnumName(RearRow[i])).Hidden()})
+                           .Size(BarSize)
+                           .Name(SlotName(RearRow[i]))
+                           .Bind(_slots[i]));
     for (std::size_t i = 0; i < FrontRow.size(); ++i)
-        front.push_back(Box({EnemyBarTemplate().Hidden()})
+        front.push_back(Box({EnemyBarTemplate(EnumName(FrontRow[i])).Hidden()})
                             .Size(BarSize)
                             .Name(SlotName(FrontRow[i]))
                             .Bind(_slots[RearRow.size() + i]));
@@ -220,23 +228,35 @@ Element BoardUI::Build() {
                        .At(anchor::Center, 0, -60)
                        .PassThrough()
                        .Hidden();
+    // A veil that takes any tap while a hint waits to be read.
+    Element veil = Solid(theme::Dim)
+                       .Name("TutorialVeil")
+                       .Bind(_tutorialVeil)
+                       .OnClick([this] {
+                           const std::function<void()> dismiss = std::exchange(_dismissHint, nullptr);
+                           ShowTutorialHint({}, nullptr);
+                           if (dismiss)
+                               dismiss();
+                       })
+                       .Hidden();
     return Box({SafeBox({std::move(top).DockTop(0, theme::GapSmall),
                          Box({std::move(arena), std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
-                         std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall), std::move(hint)}),
+                         std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
+                std::move(veil), std::move(hint),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
         .Name("BoardUI");
 }
 
-Element BoardUI::EnemyBarTemplate() {
-    return Panel(theme::Card, {Literal("", theme::Small).Name("EnemyName").NoWrap(),
-                               Box({Bar(theme::Red, 1).Name("HealthFill").FillWidth().Height(40),
-                                    Literal("", theme::Small).Name("EnemyHealth")})
+Element BoardUI::EnemyBarTemplate(const std::string& slot) {
+    return Panel(theme::Card, {Literal("", theme::Small).Name("EnemyName " + slot).NoWrap(),
+                               Box({Bar(theme::Red, 1).Name("HealthFill " + slot).FillWidth().Height(40),
+                                    Literal("", theme::Small).Name("EnemyHealth " + slot)})
                                    .FillWidth()
                                    .Height(40),
                                Row({Icon("UI/Combat/status/status_atlas.spriteatlas[defence_buff]", 44),
-                                    Literal("0", theme::Small).Name("EnemyShield"), Spacer(),
+                                    Literal("0", theme::Small).Name("EnemyShield " + slot), Spacer(),
                                     Icon("UI/Combat/status/status_atlas.spriteatlas[damage_buff]", 44),
-                                    Literal("", theme::Small).Name("EnemyIntent")})
+                                    Literal("", theme::Small).Name("EnemyIntent " + slot)})
                                    .AlignMiddle()
                                    .Gap(theme::GapSmall)})
         .Gap(theme::GapSmall)
@@ -245,7 +265,7 @@ Element BoardUI::EnemyBarTemplate() {
 }
 
 Element BoardUI::CellButton(int index) {
-    return Tappable(Panel(theme::Slot, {Icon(theme::IconLarge).Name("CellIcon"),
+    return Tappable(Panel(theme::Card, {Icon(theme::IconLarge).Name("CellIcon"),
                                         Literal("", theme::Strong).Name("CellTitle").NoWrap()})
                         .AlignMiddle()
                         .Gap(theme::GapSmall))
@@ -272,8 +292,6 @@ Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& cl
 
 void BoardUI::OnShow() {
     SectionDialog::OnShow();
-    for (int i = 0; i < HandRow->ChildCount(); ++i)
-        HandRow->Child(i).Add<HandCard>(*this, -1);
     for (const Ref<Node>& slot : _slots)
         if (Node* bar = slot->Find("Bar"))
             bar->SetActive(false);
@@ -299,7 +317,7 @@ void BoardUI::ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, con
         button.SetName(fmt::format("Cell {},{}", cell.Cell.PosX, cell.Cell.PosY));
         SetLabel(button, "CellTitle", CellTitle(cell));
         if (Node* icon = button.Find("CellIcon"))
-            icon->Get<Image>()->SetSpriteByKey(CellIcon(cell.Cell.Type));
+            ShowIcon(*icon->Get<Image>(), CellIcon(cell.Cell.Type));
         if (auto* push = button.Get<PushButton>()) {
             push->SetInteractable(clickable);
             push->Clicked.Clear();
@@ -359,7 +377,8 @@ void BoardUI::AddEnemyBar(const UpdateEnemyData& enemy) {
     }
     _bars.push_back({enemy.UnitIndex, enemy.UnitPosition, Ref<Node>(bar)});
     bar->SetActive(true);
-    SetLabel(*bar, "EnemyName", enemy.UnitConf ? Lang::GetString(enemy.UnitConf->Kind) : std::string());
+    SetLabel(*bar, "EnemyName " + EnumName(enemy.UnitPosition),
+             enemy.UnitConf ? Lang::GetString(enemy.UnitConf->Kind) : std::string());
     UpdateEnemyBar(enemy, 0);
 }
 
@@ -377,10 +396,12 @@ void BoardUI::UpdateEnemyBar(const UpdateEnemyData& enemy, int incoming) {
     if (!bar || !bar->node)
         return;
     Node& node = *bar->node;
-    SetLabel(node, "EnemyHealth", fmt::format("{}/{}", enemy.CurrentHealth, enemy.MaxHealth));
-    SetLabel(node, "EnemyShield", std::to_string(enemy.CurrentShield));
-    SetLabel(node, "EnemyIntent", enemy.CurrentDamage > 0 ? std::to_string(enemy.CurrentDamage) : std::string("-"));
-    if (Node* fill = node.Find("HealthFill"))
+    const std::string slot = " " + EnumName(bar->slot);
+    SetLabel(node, "EnemyHealth" + slot, fmt::format("{}/{}", enemy.CurrentHealth, enemy.MaxHealth));
+    SetLabel(node, "EnemyShield" + slot, std::to_string(enemy.CurrentShield));
+    SetLabel(node, "EnemyIntent" + slot,
+             enemy.CurrentDamage > 0 ? std::to_string(enemy.CurrentDamage) : std::string("-"));
+    if (Node* fill = node.Find("HealthFill" + slot))
         if (auto* image = fill->Get<Image>())
             image->SetFillAmount(enemy.MaxHealth > 0
                                      ? static_cast<float>(enemy.CurrentHealth) / static_cast<float>(enemy.MaxHealth)
@@ -412,21 +433,20 @@ void BoardUI::SetHand(const std::vector<SpellCardData>& cards) {
     _hand = cards;
     for (int i = 0; i < HandRow->ChildCount(); ++i) {
         Node& slot = HandRow->Child(i);
-        auto* card = slot.Get<HandCard>();
+        auto* card = &slot.GetOrAdd<HandCard>();
         if (i >= static_cast<int>(cards.size())) {
             slot.SetActive(false);
             continue;
         }
         const SpellCardData& face = cards[static_cast<std::size_t>(i)];
         slot.SetActive(true);
-        if (card)
-            card->SetCard(face.PlayerSpellIndex);
+        card->SetCard(*this, face.PlayerSpellIndex);
         const VOCombatPlayerSpell& row = *face.SpellData;
         SetLabel(slot, "CardCost", std::to_string(row.Cost));
         SetLabel(slot, "CardName", Lang::GetString(row.Kind));
         SetLabel(slot, "CardText", face.CreateHint());
         if (Node* art = slot.Find("CardArt"))
-            art->Get<Image>()->SetSpriteByKey("UI/Card/spell_cards_small.spriteatlas[" + row.Kind + "]");
+            ShowIcon(*art->Get<Image>(), "UI/Card/spell_cards_small.spriteatlas[" + row.Kind + "]");
         if (auto* image = slot.Get<Image>())
             image->SetColor(face.CanCast == CanCastVariance::CanCast ? theme::RarityColor(static_cast<int>(row.Rarity))
                                                                      : theme::Locked);
@@ -446,7 +466,7 @@ void BoardUI::ShowCardBlock(bool show) {
 
 void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {
     EndTurnBt->SetInteractable(mode > 0);
-    EndTurnBt->GetNode().SetActive(mode == 1 || mode == 0);
+    EndTurnBt->GetNode().SetActive(mode == 1);
     _bigEndTurn = mode >= 2 && bigAllowed;
     EndTurnBigBt->GetNode().SetActive(_bigEndTurn);
     RefreshUpdateCardsBt(mode != 1);
@@ -468,16 +488,24 @@ void BoardUI::UpdateResourceLabels(std::string_view kind, int value) {
 }
 
 void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
+    // Texts float inside the screen, over the fighter's bar or in the middle of the board.
     UIFactory::FlightOptions options;
     options.textColor = color;
+    options.parent = Ref<Node>(GetNode());
+    const Rect rect = GetNode().LocalRect();
+    Vec3 at(rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.6f, 0);
     if (over)
-        options.customPosition = over->Position();
+        at = GetNode().InverseTransformPoint(over->Position());
+    at.z = 0;
+    options.customPosition = at;
     UIFactory::FlightText(text, options);
 }
 
-void BoardUI::ShowTutorialHint(const std::string& text) {
+void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss) {
     _tutorialHint->SetActive(!text.empty());
     _tutorialText->SetText(text);
+    _dismissHint = std::move(dismiss);
+    _tutorialVeil->SetActive(!text.empty() && _dismissHint);
 }
 
 void BoardUI::Release(int cardIndex, const PointerEvent& event) {

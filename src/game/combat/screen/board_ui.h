@@ -24,10 +24,11 @@ class BoardUI;
 /// A card of the hand: it is dragged onto an enemy, or anywhere above the hand for a card that needs no target.
 class HandCard : public Component, public IDragHandler, public IPressHandler {
 public:
-    HandCard(BoardUI& screen, int cardIndex) : _screen(&screen), _cardIndex(cardIndex) {}
-
     int CardIndex() const { return _cardIndex; }
-    void SetCard(int cardIndex) { _cardIndex = cardIndex; }
+    void SetCard(BoardUI& screen, int cardIndex) {
+        _screen = &screen;
+        _cardIndex = cardIndex;
+    }
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
     void OnBeginDrag(PointerEvent& event) override;
@@ -87,7 +88,7 @@ public:
     int GoldValue() const { return _goldValue; }
     void FloatText(Node* over, const std::string& text, Color color);
     /// The tutorial's word for the step the player is on; empty hides it.
-    void ShowTutorialHint(const std::string& text);
+    void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt, DeckBt, DiscardBt,
         ExileBt, HeroAvatarBt, AbilityBt;
@@ -97,7 +98,7 @@ public:
 
 private:
     friend class HandCard;
-    static ui::Element EnemyBarTemplate();
+    static ui::Element EnemyBarTemplate(const std::string& slot);
     static ui::Element CellButton(int index);
     static ui::Element CardTemplate();
     static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
@@ -114,7 +115,8 @@ private:
 
     Ref<TextLabel> _goldLabel, _heroHealth, _heroShield, _heroPoints, _deckCount, _discardCount, _exileCount, _heroName,
         _pathTitle, _incoming, _tutorialText;
-    Ref<Node> _tutorialHint;
+    Ref<Node> _tutorialHint, _tutorialVeil;
+    std::function<void()> _dismissHint;
     Ref<Image> _heroHealthBar;
     std::vector<Ref<Node>> _cellButtons;
     std::vector<Ref<Node>> _slots;

@@ -4,6 +4,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "game/combat/screen/icons.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 
@@ -15,7 +16,9 @@ namespace {
 
 constexpr int MaxItems = 12;
 constexpr int MaxButtons = 5;
-constexpr Vec2 ItemSize{860, 176};
+constexpr Vec2 ItemSize{760, 176};
+/// Narrower than the theme's dialogs, so that the close button stays on a phone's screen.
+constexpr float DialogWidth = 940;
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -37,12 +40,14 @@ Element CombatOfferDialog::Build() {
         items.push_back(ItemTemplate().Name(fmt::format("Offer {}", i + 1)).Hidden());
     for (int i = 0; i < MaxButtons; ++i)
         buttons.push_back(ButtonTemplate().Hidden());
-    return DialogFrame("", {.close = &CloseBt, .title = &_title},
-                       {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
-                        Label(theme::Body).Name("Description").Bind(_description),
-                        Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items)).Height(880),
-                        Grid(2, {420, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
-        .Name("OfferDialog");
+    return DialogFrame(
+               "lb_offer", {.close = &CloseBt, .title = &_title},
+               {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
+                Label(theme::Body).Name("Description").Bind(_description),
+                Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items)).Height(880).Width(ItemSize.x + 40),
+                Grid(2, {370, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
+        .Name("OfferDialog")
+        .Width(DialogWidth);
 }
 
 Element CombatOfferDialog::ItemTemplate() {
@@ -59,7 +64,7 @@ Element CombatOfferDialog::ItemTemplate() {
 
 Element CombatOfferDialog::ButtonTemplate() {
     return ButtonWith({Literal("", theme::ButtonText).Name("ButtonTitle").NoWrap()}, theme::Secondary)
-        .Size({420, theme::ButtonSize.y});
+        .Size({370, theme::ButtonSize.y});
 }
 
 void CombatOfferDialog::Assign(const std::string& title, const std::string& description, std::vector<OfferItem> items,
@@ -71,7 +76,7 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
     _description->GetNode().SetActive(!description.empty());
     _mark->GetNode().SetActive(!mark.empty());
     if (!mark.empty())
-        _mark->SetSpriteByKey(mark);
+        ShowIcon(*_mark, mark);
     for (int i = 0; i < _items->ChildCount(); ++i) {
         Node& node = _items->Child(i);
         if (i >= static_cast<int>(_offer.size())) {
@@ -83,13 +88,11 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
         SetLabel(node, "ItemTitle", item.title);
         SetLabel(node, "ItemText", item.text);
         SetLabel(node, "ItemPrice", item.taken ? Lang::GetString("lb_taken") : item.price);
-        if (Node* icon = node.Find("ItemIcon")) {
-            icon->SetActive(!item.icon.empty());
-            if (!item.icon.empty())
-                icon->Get<Image>()->SetSpriteByKey(item.icon);
-        }
+        if (Node* icon = node.Find("ItemIcon"))
+            ShowIcon(*icon->Get<Image>(), item.icon);
         auto& button = *node.Get<PushButton>();
-        button.SetInteractable(item.enabled && !item.taken && item.choose != nullptr);
+        // What is only shown keeps its colours; what cannot be had now is dimmed.
+        button.SetInteractable(item.choose ? item.enabled && !item.taken : true);
         if (auto* frame = node.Find("ItemIcon") ? node.Find("ItemIcon")->Parent() : nullptr)
             if (auto* image = frame->Get<Image>())
                 image->SetColor(item.taken ? theme::Locked : theme::RarityColor(item.rarity));

@@ -229,8 +229,7 @@ Task<> ScreenStage::FlyLoot(std::vector<VOCost> rewards, MapPos) {
         if (reward.Kind == VOCost::Gold)
             _screen->UpdateResourceLabels(VOCost::Gold, _screen->GoldValue() + reward.Count());
         else
-            FloatText(CombatActionMessage::NoUnit,
-                      fmt::format("+{} {}", reward.Count(), Lang::GetString("cost_" + reward.Kind)),
+            FloatText(CombatActionMessage::NoUnit, fmt::format("+{} {}", reward.Count(), Lang::GetString(reward.Kind)),
                       VOSpellHitType::None);
         co_await Delay(LootStagger);
     }
