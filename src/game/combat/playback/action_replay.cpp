@@ -9,15 +9,6 @@ namespace {
 
 constexpr double MessageDelay = 0.5;
 
-/// Ends the rules' bracket around one action however its playing ends.
-struct ActionBracket {
-    explicit ActionBracket(RunController& run) : run(run) { run.BeginAction(); }
-    ActionBracket(const ActionBracket&) = delete;
-    ActionBracket& operator=(const ActionBracket&) = delete;
-    ~ActionBracket() { run.FinishAction(); }
-    RunController& run;
-};
-
 Task<> Settle(AliveToken, Task<ActionPostRun> played) {
     co_await played;
 }
@@ -38,7 +29,28 @@ void ActionReplay::Apply() {
     Run().Forget();
 }
 
+ActionReplay::~ActionReplay() {
+    // A frame left suspended is freed later, when this is gone: close the rules' bracket now.
+    CloseBracket();
+}
+
+void ActionReplay::OpenBracket() {
+    _run.BeginAction();
+    _inAction = true;
+}
+
+void ActionReplay::CloseBracket() {
+    if (std::exchange(_inAction, false))
+        _run.FinishAction();
+}
+
+ActionReplay::Bracket::~Bracket() {
+    if (token.IsAlive())
+        replay->CloseBracket();
+}
+
 void ActionReplay::Stop() {
+    CloseBracket();
     _ended = true;
     _running = false;
     _playing.Renew();
@@ -65,7 +77,8 @@ Task<> ActionReplay::Run() {
 }
 
 Task<> ActionReplay::PlayOne(QueuedAction action, ActionPostRun& result) {
-    const ActionBracket bracket(_run);
+    OpenBracket();
+    const Bracket bracket{this, Token()};
     const std::optional<UpdateInterfaceData> snapshot = action.IsUpdateInterface() ? action.Snapshot : std::nullopt;
     const std::vector<CombatActionMessage> messages = std::move(action.ActionMessages);
     const UnitAction* cast = std::get_if<UnitAction>(&action.Record);

@@ -14,6 +14,9 @@ namespace vm::game {
 class ActionReplay : public Object {
 public:
     ActionReplay(RunController& run, CombatStage& stage, ReplayHost& host) : _run(run), _stage(stage), _host(host) {}
+    ActionReplay(const ActionReplay&) = delete;
+    ActionReplay& operator=(const ActionReplay&) = delete;
+    ~ActionReplay() override;
 
     /// Starts the replay and returns at once. A replay that is already running picks the new actions up itself.
     void Apply();
@@ -26,6 +29,17 @@ public:
     void Stop();
 
 private:
+    /// Closes the rules' bracket around one action however its playing ends, unless the replay went first.
+    struct Bracket {
+        Bracket(ActionReplay* replay, AliveToken token) : replay(replay), token(std::move(token)) {}
+        Bracket(const Bracket&) = delete;
+        Bracket& operator=(const Bracket&) = delete;
+        ~Bracket();
+        ActionReplay* replay;
+        AliveToken token;
+    };
+    void OpenBracket();
+    void CloseBracket();
     Task<> Run();
     Task<> PlayOne(QueuedAction action, ActionPostRun& result);
     void Tail(ActionPostRun result);
@@ -37,6 +51,7 @@ private:
     CompletionSource<> _idle;
     bool _running = false;
     bool _ended = false;
+    bool _inAction = false;
 };
 
 } // namespace vm::game

@@ -199,13 +199,12 @@ void BoardMediator::SyncControls() {
     _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
     _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
     _view->AbilityBt->SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
-    // The first turn's lesson is to end the turn: until then the hand waits, so that the first fight cannot end
-    // before the enemies have had their turn.
-    const bool endTurnLesson = step == TutorialFlag::ClickFirstEndTurnBt && inFight;
-    _view->SetHandLocked(_locked || endTurnLesson);
-    const bool firstCardStep = step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 && env.PlayerHero() &&
-                               env.PlayerHero()->CurrentActionPoints() == 3;
-    _view->EndTurnBt->SetInteractable(mode > 0 && !firstCardStep);
+    _view->SetHandLocked(_locked);
+    // The first turn asks for a card, then for every point to be spent: the rules hold the turn until then.
+    const bool turnHeld =
+        step == TutorialFlag::ClickFirstEndTurnBt || (step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 &&
+                                                      env.PlayerHero() && env.PlayerHero()->CurrentActionPoints() == 3);
+    _view->EndTurnBt->SetInteractable(mode > 0 && !turnHeld);
     if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
         ShowResurrection();
 }
@@ -267,7 +266,7 @@ void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> sl
                 chosen = legal;
                 break;
             }
-            if (!chosen && picksOwnTargets)
+            if (!chosen && (picksOwnTargets || play->target == CombatUnitPosition::Hero))
                 chosen = legal;
         }
     if (!chosen || !Input(*chosen)) {
