@@ -1,5 +1,6 @@
 #include "game/content/content_whitelists.h"
 
+#include "game/combat/board/board_geometry.h"
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/player_spell.h"
@@ -185,11 +186,6 @@ bool HasSecret(const VOBoardMap& map) {
 
 } // namespace
 
-ContentWhitelists::ContentPathOf& ContentWhitelists::ContentPath() {
-    static ContentPathOf path;
-    return path;
-}
-
 void ContentWhitelists::WhitelistBiomeBackgrounds(Whitelist& whitelist, const std::string& biomeWord) {
     if (!biomeWord.empty()) {
         whitelist.Add("Objects/Biomes/Background/" + biomeWord + "Background.prefab");
@@ -204,9 +200,6 @@ void ContentWhitelists::WhitelistEditor(Whitelist& whitelist) {
 }
 
 void ContentWhitelists::WhitelistMapContents(Whitelist& whitelist, const VOBoardMap& map) {
-    const ContentPathOf& pathOf = ContentPath();
-    if (!pathOf)
-        Fail("WhitelistMapContents: the board has not said where cell contents are");
     bool hasSecret = false;
     for (const VOBoardCell& cell : map.Cells) {
         if (cell.Type == BoardCellType::Secret) {
@@ -214,7 +207,7 @@ void ContentWhitelists::WhitelistMapContents(Whitelist& whitelist, const VOBoard
             continue;
         }
         for (const bool completed : {false, true})
-            if (const auto path = pathOf(map, cell, completed, false))
+            if (const auto path = GetContentPath(map, cell, completed, false))
                 whitelist.Add(*path);
     }
     if (hasSecret)

@@ -25,10 +25,6 @@ class ContentWhitelists {
 public:
     using Whitelist = GameContentDynamicWhitelist;
     using Spells = std::vector<PlayerSpell>;
-    /// The content path of a cell, or none: the board's rule, given by the board.
-    using ContentPathOf = std::function<std::optional<std::string>(const VOBoardMapBase& map, const VOBoardCell& cell,
-                                                                   bool isCompleted, bool isFromSurpriseCell)>;
-    static ContentPathOf& ContentPath();
 
     /// With no word, the backgrounds of every biome.
     static void WhitelistBiomeBackgrounds(Whitelist& whitelist, const std::string& biomeWord = {});

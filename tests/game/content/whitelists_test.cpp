@@ -21,22 +21,10 @@ bool Lists(const GameContentDynamicWhitelist& whitelist, const std::string& path
     return std::ranges::find(whitelist.Whitelist(), "Assets/GameData/" + path) != whitelist.Whitelist().end();
 }
 
-/// The shipped tables, and cell contents named after their cells.
+/// The shipped tables.
 class WhitelistsTest : public testing::Test, public Sandbox, public ConfReset {
 protected:
-    WhitelistsTest() {
-        Conf::Init(files.Source());
-        ContentWhitelists::ContentPath() = [](const VOBoardMapBase&, const VOBoardCell& cell, bool completed,
-                                              bool) -> std::optional<std::string> {
-            if (cell.Type == BoardCellType::Empty || cell.Type == BoardCellType::Start)
-                return std::nullopt;
-            if (cell.Type == BoardCellType::PrizeChest)
-                return completed ? "Objects/CombatBase/Contents/PrizeChestOpen.prefab"
-                                 : "Objects/CombatBase/Contents/PrizeChest.prefab";
-            return fmt::format("Objects/CombatBase/Contents/{}.prefab", EnumName(cell.Type));
-        };
-    }
-    ~WhitelistsTest() override { ContentWhitelists::ContentPath() = nullptr; }
+    WhitelistsTest() { Conf::Init(files.Source()); }
 
     static const VOBoardMap* MapWhere(const std::function<bool(const VOBoardMap&)>& wanted) {
         for (const VOBoardMap& map : Conf::BoardMaps)
@@ -71,8 +59,11 @@ TEST_F(WhitelistsTest, AMapListsItsContentsAndASecretCellWhatItCanTurnInto) {
     ContentWhitelists::WhitelistMapContents(whitelist, *plain);
     EXPECT_TRUE(Lists(whitelist, "Objects/CombatBase/Contents/DeathToken.prefab"));
     EXPECT_FALSE(Lists(whitelist, "Objects/CombatBase/Contents/SurpriseAddCard.prefab"));
-    EXPECT_TRUE(Lists(whitelist, "Objects/CombatBase/Contents/Enemy.prefab"));
-    EXPECT_EQ(std::ranges::count(whitelist.Whitelist(), "Assets/GameData/Objects/CombatBase/Contents/Enemy.prefab"), 1);
+    EXPECT_GT(whitelist.Whitelist().size(), 2u) << "its enemies and other contents";
+    for (const std::string& path : whitelist.Whitelist())
+        EXPECT_TRUE(path.starts_with("Assets/GameData/Objects/CombatBase/Contents/")) << path;
+    const std::set<std::string> unique(whitelist.Whitelist().begin(), whitelist.Whitelist().end());
+    EXPECT_EQ(unique.size(), whitelist.Whitelist().size()) << "a cell whose two paths agree adds one";
 
     GameContentDynamicWhitelist withSecret;
     ContentWhitelists::WhitelistMapContents(withSecret, *secret);
