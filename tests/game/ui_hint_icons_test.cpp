@@ -5,6 +5,7 @@
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
+#include "rules/config/requirement.h"
 #include "support/engine/ui_fixture.h"
 
 namespace vm::test {
@@ -141,6 +142,28 @@ TEST_F(UiHintIconsTest, ADelegateWinsOverTheDataAndAnEmptyHintAsks) {
     hint.Init<int>([](int, std::string& title, std::string&) { title = "never"; }, 0);
     hint.OnPointerDown(press);
     EXPECT_EQ(panel.TitleText(), "Level 7");
+}
+
+TEST_F(UiHintIconsTest, AnInfoButtonWaitsForItsRequirementAndAKindIconForASpell) {
+    Ref<PushButton> button;
+    Ref<Node> badge;
+    Ref<Image> icon;
+    Build(Column({Button("bt_info").Bind(button), Badge().Bind(badge), Icon(theme::art::Star).Bind(icon)}));
+    const VORequirement never{.Variance = VORequirement::UNKNOWN};
+    game::UIUtils::RefreshInfoButton(*button, badge.Get(), never, 0, 5);
+    EXPECT_FALSE(button->IsInteractable());
+    EXPECT_FALSE(badge->IsActive()) << "a newer text does not matter while it is locked";
+    EXPECT_FALSE(game::UIUtils::IsShowInfoButtonNotification(never, 0, 5));
+
+    struct Case {
+        std::optional<std::string> kind;
+        bool shown;
+    };
+    for (const Case& c : {Case{"sp_attack", true}, Case{"gold", false}, Case{std::nullopt, false}}) {
+        game::UIUtils::RefreshElemActive_Spell(c.kind, icon.Get());
+        EXPECT_EQ(icon->GetNode().IsActive(), c.shown) << c.kind.value_or("none");
+    }
+    game::UIUtils::RefreshElemActive_Spell("sp_attack", nullptr);
 }
 
 } // namespace
