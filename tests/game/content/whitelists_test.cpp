@@ -144,5 +144,30 @@ TEST_F(WhitelistsTest, AFightListsTheEffectsOfItsCardsAbilityAndEnemies) {
     EXPECT_EQ(unique.size(), whitelist.Whitelist().size());
 }
 
+TEST_F(WhitelistsTest, EveryShippedFightCanBeWhitelistedForEveryHero) {
+    int fights = 0;
+    for (const auto& [difficulty, balances] : Conf::BalancesDict)
+        for (const VOBoardMapBalance& balance : balances) {
+            const VOBoardMap* map = Conf::BoardMaps.Find(balance.MapId);
+            if (!map)
+                continue;
+            for (const auto& [heroKind, deckKinds] : References::STARTING_DECK) {
+                std::vector<PlayerSpell> deck(deckKinds.begin(), deckKinds.end());
+                GameContentDynamicWhitelist fight;
+                const std::string what = fmt::format("map {} {} for {}", balance.MapId, difficulty, heroKind);
+                EXPECT_EQ(ErrorOf([&] {
+                              ContentWhitelists::WhitelistMapContents(fight, *map);
+                              ContentWhitelists::WhitelistEnemies(fight, balance);
+                              ContentWhitelists::WhitelistVFX(fight, heroKind, Conf::GetHeroClass(heroKind), *map,
+                                                              balance, deck, {}, {}, {});
+                          }),
+                          "")
+                    << what;
+                ++fights;
+            }
+        }
+    EXPECT_GT(fights, 100);
+}
+
 } // namespace
 } // namespace vm::test
