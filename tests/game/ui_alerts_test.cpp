@@ -103,6 +103,19 @@ TEST_F(UiAlertsTest, WithoutAShopTheMissingPriceIsTold) {
     EXPECT_EQ(Top().YesButton().GetNode().GetInChildren<TextLabel>()->GetKey(), "bt_ok");
 }
 
+TEST_F(UiAlertsTest, AMessageKeepsItsIconWhenItNamesNoneOrOneThatIsMissing) {
+    game::MessageDialog& message = Dialogs::ShowMessage("Saved.", "");
+    const SpritePtr own = message.Icon().GetSprite();
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(message.Icon().GetNode().IsActive());
+    message.Change("Again.", "Icons/NoSuchIcon.png");
+    EXPECT_EQ(message.Icon().GetSprite(), own);
+    EXPECT_EQ(message.Text(), "Again.");
+    EXPECT_FALSE(sandbox.log.warnings.empty());
+    message.Change("Gold.", "UI/Text/gold.asset");
+    EXPECT_EQ(message.Icon().GetSprite()->Name(), "gold");
+}
+
 /// A dialog that cannot open.
 class BrokenDialog : public BaseDialog {
 public:

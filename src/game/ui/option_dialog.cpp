@@ -164,8 +164,12 @@ Prefab MessageDialog::Template() {
 }
 
 MessageDialog& MessageDialog::Change(const std::string& text, const std::string& icon) {
-    if (!icon.empty())
-        _icon->SetSpriteByKey(icon);
+    if (!icon.empty()) {
+        if (auto sprite = Catalogue::Find<Sprite>(icon))
+            _icon->SetSprite(std::move(sprite));
+        else
+            Log::Warning("[MessageDialog] no icon '{}'", icon);
+    }
     _icon->GetNode().SetActive(true);
     _text->SetText(text);
     return *this;
