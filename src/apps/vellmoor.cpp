@@ -1,10 +1,12 @@
 #include "engine/platform/app.h"
 #include "game/sample/sample_scene.h"
 #include "game/shell/shell.h"
+#include "game/ui/widgets/widget_gallery.h"
 
 int main(int argc, char** argv) {
     vm::game::ShellOptions shell;
     bool sample = false;
+    bool widgets = false;
     const vm::AppSetup setup{
         .title = "Vellmoor",
         .iconKey = "Shell/Logo",
@@ -18,17 +20,21 @@ int main(int argc, char** argv) {
                  [&](const std::string& file) { shell.caFile = file; }},
                 {"--sample", "", "Shows the sample scene instead of the game",
                  [&](const std::string&) { sample = true; }},
+                {"--widgets", "", "Shows the page of shared widgets instead of the game",
+                 [&](const std::string&) { widgets = true; }},
             },
         .start =
             [&] {
                 if (sample)
                     vm::game::ShowSampleScene();
+                else if (widgets)
+                    vm::game::ShowWidgetGallery();
                 else
                     vm::game::StartGame(shell);
             },
         .stop =
             [&] {
-                if (!sample)
+                if (!sample && !widgets)
                     vm::game::StopGame();
             },
     };

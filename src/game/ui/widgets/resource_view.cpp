@@ -13,8 +13,9 @@
 namespace vm::game {
 
 void ResourceView::Refresh(std::optional<int> customCount) {
-    _count = customCount ? *customCount : GameRules::UserEnv().GetCost(m_Kind);
-    if (Contains(VOCost::UnlimitedResourcesList, m_Kind))
+    const bool hasPlayer = GameRules::Exists();
+    _count = customCount ? *customCount : hasPlayer ? GameRules::UserEnv().GetCost(m_Kind) : 0;
+    if (Contains(VOCost::UnlimitedResourcesList, m_Kind) || !hasPlayer)
         _capacity.reset();
     else
         _capacity = GameRules::CastleEnv().GetCostStorage(m_Kind);
@@ -123,7 +124,7 @@ void ResourceAddButton::OnEnabled() {
         return;
     }
     if (m_Button)
-        m_Button->SetInteractable(MainMenuPanel::CheckShopAvailable());
+        m_Button->SetInteractable(GameRules::Exists() && MainMenuPanel::CheckShopAvailable());
 }
 
 void ResourceAddButton::OnPressed() {
