@@ -401,6 +401,20 @@ TEST_F(ContentArt, EveryHeroClassAndEnemyHasItsPortrait) {
     }
 }
 
+TEST_F(ContentArt, TheIntroPagesAndTheCrestAreDrawnScenes) {
+    // Each page puts the game's own figures into a painted land, edge to edge: drawing it draws their models too.
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const Bitmap picture = Catalogue::Get<Sprite>(fmt::format("Intro/{}", page))->Rasterise({108, 192});
+        int holes = 0;
+        for (int y = 1; y + 1 < picture.height; ++y)
+            for (int x = 1; x + 1 < picture.width; ++x)
+                holes += picture.At(x, y)[3] < 250 ? 1 : 0;
+        EXPECT_EQ(holes, 0);
+    }
+    EXPECT_NO_THROW(Catalogue::Get<Sprite>("Shell/Logo")->Rasterise({64, 64}));
+}
+
 TEST_F(ContentArt, TheThemesLoopAndTheOneShotsEnd) {
     for (const char* theme : {"Music/Castle", "Music/Combat"}) {
         SCOPED_TRACE(theme);
