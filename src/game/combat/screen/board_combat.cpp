@@ -22,9 +22,13 @@ Task<> BoardCombat::ShowSection(int) {
     if (_screen)
         _screen->WeakClose();
     GetNode().SetActive(true);
+    // The board outlives each screen: it is built once and cleared when the section goes.
+    if (!_board)
+        _board = CombatBoard::Create();
+    _board->GetNode().SetActive(true);
     static const Prefab prefab("BoardUI", [](Node& node) { ui::View<BoardUI>().blueprint.BuildInto(node); });
-    auto* screen =
-        Dialogs::ShowDialog<BoardUI>(prefab, std::make_shared<BoardMediator>(), dialog_mode::Main | dialog_mode::NoBg);
+    auto* screen = Dialogs::ShowDialog<BoardUI>(prefab, std::make_shared<BoardMediator>(_board),
+                                                dialog_mode::Main | dialog_mode::NoBg);
     _screen = screen;
     if (screen)
         screen->SetSection(Ref<Node>(GetNode()));
@@ -35,6 +39,10 @@ void BoardCombat::HideSection() {
     if (_screen)
         _screen->WeakClose();
     _screen = nullptr;
+    if (_board) {
+        _board->ClearBoard();
+        _board->GetNode().SetActive(false);
+    }
     GetNode().SetActive(false);
 }
 

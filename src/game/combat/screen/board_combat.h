@@ -6,6 +6,7 @@
 namespace vm::game {
 
 class BoardUI;
+class CombatBoard;
 
 /// The combat section: showing it opens the combat screen with a new mediator over the run that the rules prepared,
 /// and hiding it closes them. Escape opens the pause dialog while the screen is on top.
@@ -25,6 +26,7 @@ protected:
 
 private:
     Ref<BoardUI> _screen;
+    Ref<CombatBoard> _board;
 };
 
 } // namespace vm::game

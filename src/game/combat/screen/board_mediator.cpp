@@ -1,5 +1,6 @@
 #include "game/combat/screen/board_mediator.h"
 
+#include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/screen/cell_hint.h"
 
 #include "base/collections.h"
@@ -85,7 +86,7 @@ bool IsOfferKind(Pending pending) {
 
 } // namespace
 
-BoardMediator::BoardMediator() = default;
+BoardMediator::BoardMediator(Ref<CombatBoard> board) : _board(std::move(board)) {}
 
 BoardMediator::~BoardMediator() {
     if (_replay)
@@ -97,6 +98,19 @@ void BoardMediator::OnInit(BoardUI& view) {
     _run = std::make_unique<RunController>(GameRules::CombatEnv());
     _stage = std::make_unique<ScreenStage>(view, *_run);
     _replay = std::make_unique<ActionReplay>(*_run, *_stage, *this);
+    _stage->SetBoard(_board);
+    view.SetBoardShown(static_cast<bool>(_board));
+    if (_board) {
+        view.AddEvent(_board->OnClickCell, std::function<void(HexagonalCell&)>([this](HexagonalCell& cell) {
+                          const input::Move move = CombatBoard::MoveInputFor(cell);
+                          OnClickCell({move.x, move.y});
+                      }));
+        view.AddEvent(_board->OnCellLongPressStarted, std::function<void(HexagonalCell&)>([this](HexagonalCell& cell) {
+                          OnCellLongPress(cell, true);
+                      }));
+        view.AddEvent(_board->OnCellLongPressEnded, std::function<void(HexagonalCell&)>(
+                                                        [this](HexagonalCell& cell) { OnCellLongPress(cell, false); }));
+    }
     _stage->BoardChanged = [this] { RefreshBoard(); };
     _stage->EndShown = [this](EndAction end) { return ShowEnd(std::move(end)); };
     view.CellTapped = [this](MapPos cell) { OnClickCell(cell); };
@@ -139,18 +153,49 @@ void BoardMediator::OnInit(BoardUI& view) {
 }
 
 void BoardMediator::OnShow() {
-    const CombatEnv& env = _run->Env();
-    if (!env.BoardMap()) {
+    if (!_run->Env().BoardMap()) {
         Log::Warning("The combat screen opened with no run");
         return;
     }
+    // Nothing is taken until the board stands and the opening has played.
+    ChangeLockControls(true);
+    Open().Forget();
+}
+
+Task<> BoardMediator::Open() {
+    const CombatEnv& env = _run->Env();
     _view->UpdateResourceLabels(VOCost::Gold, env.User().GetCost(VOCost::Gold));
     RefreshHero();
+    const std::vector<BoardCellData> cells = _run->BoardCells();
+    if (_board) {
+        co_await _board->InitHexagonalBoard(*env.BoardMap(), cells, env.CurrentPositionX(), env.CurrentPositionY(),
+                                            false);
+        if (!env.InCombat())
+            _board->InitCameraPosition();
+        _board->SetPlayerUnit(env.PlayerHero());
+    }
     if (env.InCombat())
         _stage->ShowFightNow();
     _run->Open();
     RefreshBoard();
     ApplyCombatActions();
+}
+
+void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
+    const CombatEnv& env = _run->Env();
+    const VOBoardCell* data = cell.Data();
+    if (!data || !env.BoardMap())
+        return;
+    if (!started) {
+        _view->ShowTutorialHint({}, nullptr);
+        ShowTutorialStep();
+        return;
+    }
+    // The hero's own cell says nothing.
+    if (data->PosX == env.CurrentPositionX() && data->PosY == env.CurrentPositionY())
+        return;
+    const bool isFinal = env.BoardMap()->IsFinalCell(data->PosX, data->PosY) && data->Type == BoardCellType::Enemy;
+    _view->ShowTutorialHint(GetCellHintStr(env, *data, isFinal), nullptr);
 }
 
 void BoardMediator::OnRemove() {
@@ -176,7 +221,10 @@ void BoardMediator::RefreshBoard() {
     if (!_view || !_run->Env().BoardMap())
         return;
     const CombatEnv& env = _run->Env();
-    _view->ShowPath(_run->BoardCells(), env.CurrentPosition(), _run->ForwardCells(), !_locked && !env.InCombat());
+    const bool clickable = !_locked && !env.InCombat();
+    if (_board)
+        _board->SetClickableCells(clickable);
+    _view->ShowPath(_run->BoardCells(), env.CurrentPosition(), _run->ForwardCells(), clickable);
 }
 
 void BoardMediator::ChangeLockControls(bool locked) {

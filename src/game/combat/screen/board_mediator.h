@@ -16,7 +16,7 @@ namespace vm::game {
 /// in step with the run and opens the dialogs that the run waits for.
 class BoardMediator : public DialogMediatorOf<BoardUI>, public ReplayHost, public Object {
 public:
-    BoardMediator();
+    explicit BoardMediator(Ref<CombatBoard> board = {});
     ~BoardMediator() override;
 
     void OnInit(BoardUI& view) override;
@@ -46,6 +46,8 @@ public:
     void ShowPile(int type);
 
 private:
+    Task<> Open();
+    void OnCellLongPress(HexagonalCell& cell, bool started);
     void SyncControls();
     void RefreshBoard();
     void RefreshHero();
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<ScreenStage> _stage;
     std::unique_ptr<ActionReplay> _replay;
     Ref<BoardUI> _view;
+    Ref<CombatBoard> _board;
     Ref<CombatOfferDialog> _offer;
     Pending _offerFor = Pending::Ended;
     Ref<CombatOfferDialog> _removal;

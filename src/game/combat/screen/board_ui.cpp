@@ -334,7 +334,7 @@ void BoardUI::ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, con
 void BoardUI::SetCombatMode(bool inCombat) {
     _combatMode = inCombat;
     ArenaPanel->SetActive(inCombat);
-    PathPanel->SetActive(!inCombat);
+    PathPanel->SetActive(!inCombat && !_boardShown);
 }
 
 Node* BoardUI::SlotNode(CombatUnitPosition slot) const {

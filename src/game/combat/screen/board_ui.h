@@ -62,6 +62,11 @@ public:
     void ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, const std::vector<MapPos>& forward,
                   bool clickable);
     void SetCombatMode(bool inCombat);
+    /// With the run's board on show, its cells take the taps and the list of cells ahead stays hidden.
+    void SetBoardShown(bool shown) {
+        _boardShown = shown;
+        SetCombatMode(_combatMode);
+    }
     bool CombatMode() const { return _combatMode; }
 
     // Enemies.
@@ -126,6 +131,7 @@ private:
     bool _combatMode = false;
     bool _handLocked = true;
     bool _bigEndTurn = false;
+    bool _boardShown = false;
 };
 
 } // namespace vm::game

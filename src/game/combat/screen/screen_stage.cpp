@@ -60,25 +60,39 @@ void ScreenStage::ShowFightNow() {
     _screen->SetCombatMode(true);
     for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
         _screen->AddEnemyBar(enemy);
+    if (_board) {
+        if (!_board->CombatMode())
+            _board->EnterCombat(true).Forget();
+        for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
+            _board->SpawnEnemy(enemy, true).Forget();
+    }
     _hand = _run->CreateSpellCardData(env.PlayerHand());
     _screen->SetHand(_hand);
     _screen->ShowCardBlock(true);
     ShowPileCounts();
 }
 
-Task<> ScreenStage::MoveHero(MapPos) {
-    co_await Delay(Conf::GameplayConfig.PlayerMoveDuration);
+Task<> ScreenStage::MoveHero(MapPos to) {
+    if (_board)
+        co_await _board->MoveHero(to);
+    else
+        co_await Delay(Conf::GameplayConfig.PlayerMoveDuration);
     if (BoardChanged)
         BoardChanged();
 }
 
-Task<> ScreenStage::ActivateCell(MapPos) {
-    co_await Delay(StepSeconds);
+Task<> ScreenStage::ActivateCell(MapPos at) {
+    if (_board)
+        co_await _board->ActivateCell(at);
+    else
+        co_await Delay(StepSeconds);
     if (BoardChanged)
         BoardChanged();
 }
 
-void ScreenStage::CompleteCell(MapPos) {
+void ScreenStage::CompleteCell(MapPos at) {
+    if (_board)
+        _board->CompleteCellView(at);
     if (BoardChanged)
         BoardChanged();
 }
@@ -86,12 +100,17 @@ void ScreenStage::CompleteCell(MapPos) {
 Task<> ScreenStage::RevealCell(VOBoardCell cell) {
     FloatText(CombatActionMessage::NoUnit, Lang::GetString("cell_" + VOBoardCell::ConvertCellType(cell.Type)),
               VOSpellHitType::None);
-    co_await Delay(StepSeconds);
+    if (_board)
+        co_await _board->RevealCell(std::move(cell));
+    else
+        co_await Delay(StepSeconds);
 }
 
 Task<> ScreenStage::EnterCombat(bool isNow) {
     _screen->SetCombatMode(true);
-    if (!isNow)
+    if (_board && !_board->CombatMode())
+        co_await _board->EnterCombat(isNow);
+    else if (!isNow)
         co_await Delay(0.75);
 }
 
@@ -99,24 +118,34 @@ Task<> ScreenStage::ExitCombat() {
     _hand.clear();
     _screen->SetHand(_hand);
     _screen->SetCombatMode(false);
+    if (_board && _board->CombatMode())
+        co_await _board->ExitCombat();
+    else
+        co_await Delay(0.75);
     if (BoardChanged)
         BoardChanged();
-    co_await Delay(0.75);
 }
 
 Task<> ScreenStage::SpawnEnemy(UpdateEnemyData enemy, bool isNow) {
     _screen->AddEnemyBar(enemy);
-    if (!isNow)
+    if (_board)
+        co_await _board->SpawnEnemy(std::move(enemy), isNow);
+    else if (!isNow)
         co_await Delay(StepSeconds);
 }
 
 Task<> ScreenStage::RetireEnemy(int unitIndex) {
     // A summon that died in the input that made it never had a bar.
     _screen->RemoveEnemyBar(unitIndex);
-    co_await Delay(StepSeconds);
+    if (_board)
+        co_await _board->RetireEnemy(unitIndex);
+    else
+        co_await Delay(StepSeconds);
 }
 
 Task<> ScreenStage::PlayCast(UnitAction action) {
+    // The board shows the clips and hits; the bars and the texts of each hit follow here.
+    Task<> shown = _board ? _board->PlayCast(action) : Task<>();
     for (UnitActionAttackData& hit : action.actionAttackData) {
         for (const auto& [unit, records] : hit.Data)
             for (const UnitActionRecord& record : records)
@@ -131,14 +160,20 @@ Task<> ScreenStage::PlayCast(UnitAction action) {
             for (const EffectRecord& record : records)
                 for (const std::string& message : record.Messages)
                     FloatText(unit, message, VOSpellHitType::None);
+    co_await shown;
 }
 
-Task<> ScreenStage::PlayUnitClip(int, std::string) {
-    co_await Delay(StepSeconds);
+Task<> ScreenStage::PlayUnitClip(int unitIndex, std::string clip) {
+    if (_board)
+        co_await _board->PlayUnitClip(unitIndex, std::move(clip));
+    else
+        co_await Delay(StepSeconds);
 }
 
-Task<> ScreenStage::PlayEffect(int, std::string vfx) {
-    if (!vfx.empty())
+Task<> ScreenStage::PlayEffect(int unitIndex, std::string vfx) {
+    if (_board)
+        co_await _board->PlayEffect(unitIndex, std::move(vfx));
+    else if (!vfx.empty())
         co_await Delay(StepSeconds);
 }
 

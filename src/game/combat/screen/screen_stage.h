@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/combat/board/combat_board.h"
 #include "game/combat/playback/combat_stage.h"
 #include "game/combat/screen/board_ui.h"
 
@@ -16,6 +17,9 @@ namespace vm::game {
 class ScreenStage final : public CombatStage, public Object {
 public:
     ScreenStage(BoardUI& screen, const RunController& run) : _screen(&screen), _run(&run) {}
+
+    /// The run's hex board and arena, when there is one; without it the moves are only paced.
+    void SetBoard(Ref<CombatBoard> board) { _board = std::move(board); }
 
     /// Called when the hero has moved or the board changed, to show the cells ahead again.
     std::function<void()> BoardChanged;
@@ -61,6 +65,7 @@ private:
     void ShowPileCounts();
 
     Ref<BoardUI> _screen;
+    Ref<CombatBoard> _board;
     const RunController* _run;
     std::vector<SpellCardData> _hand;
 };
