@@ -199,6 +199,16 @@ bool FogConstants::operator==(const FogConstants& other) const {
            NearlyEqual(FogDensity, other.FogDensity);
 }
 
+std::size_t FogConstants::Hash() const {
+    std::size_t hash = std::hash<bool>()(Fog);
+    const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    // Adding 0 makes -0 into +0, which == takes for the same.
+    for (float channel : {FogColor.r, FogColor.g, FogColor.b, FogColor.a})
+        mix(std::hash<float>()(channel + 0.0f));
+    mix(std::hash<int>()(static_cast<int>(FogMode)));
+    return hash;
+}
+
 void FogConstants::Fields(Record& record) {
     record("Fog", Fog);
     ColorField(record, "FogColor", FogColor);

@@ -3,6 +3,7 @@
 #include "base/math.h"
 #include "rules/config/enums.h"
 
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -115,6 +116,8 @@ struct FogConstants {
 
     /// Distances and density need only be nearly equal.
     bool operator==(const FogConstants& other) const;
+    /// Agrees with ==: the nearly equal numbers are left out, since records that differ in them may be equal.
+    std::size_t Hash() const;
     void Fields(Record& record);
 };
 
@@ -130,3 +133,8 @@ struct LightConstants {
 };
 
 } // namespace vm
+
+template <>
+struct std::hash<vm::FogConstants> {
+    std::size_t operator()(const vm::FogConstants& fog) const { return fog.Hash(); }
+};

@@ -59,11 +59,20 @@ TEST(FogConstants, DistancesNeedOnlyBeNearlyEqual) {
     FogConstants b = a;
     b.FogDensity = 0.3f * (1 + 1e-7f);
     EXPECT_TRUE(a == b);
+    EXPECT_EQ(std::hash<FogConstants>()(a), std::hash<FogConstants>()(b)) << "equal records hash alike";
+    b.FogColor.r = -0.0f;
+    a.FogColor.r = 0.0f;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.Hash(), b.Hash());
     b.FogDensity = 0.31f;
     EXPECT_FALSE(a == b);
     b = a;
     b.FogMode = FogMode::Exponential;
     EXPECT_FALSE(a == b);
+    EXPECT_NE(a.Hash(), b.Hash());
+    b = a;
+    b.FogColor.g = 0.5f;
+    EXPECT_NE(a.Hash(), b.Hash());
 }
 
 TEST(GameplayConfig, KeepsDefaultsThatTheAssetLeavesOut) {
