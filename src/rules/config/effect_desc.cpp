@@ -8,8 +8,13 @@ namespace vm {
 
 CombatEffectDesc CombatEffectDesc::Parse(std::string_view text) {
     const std::vector<std::string> words = Split(text, ' ');
-    if (words[0] != PostAttackChanceKind || words.size() <= 2)
+    if (At(words, 0) != PostAttackChanceKind)
         return Parse(words);
+    if (words.size() <= 2) {
+        CombatEffectDesc desc = Parse(words);
+        desc.SaveData.emplace();
+        return desc;
+    }
     CombatEffectDesc desc = Parse(std::span(words).first(2));
     desc.SaveData = Join({words.begin() + 2, words.end()}, " ");
     return desc;
@@ -22,13 +27,25 @@ CombatEffectDesc CombatEffectDesc::Parse(std::span<const std::string> words) {
     return desc;
 }
 
+CombatEffectDesc CombatEffectDesc::GetCopy() const {
+    CombatEffectDesc copy = *this;
+    if (!copy.SaveData)
+        copy.SaveData.emplace();
+    return copy;
+}
+
+const std::string& CombatEffectDesc::SaveText() const {
+    static const std::string empty;
+    return SaveData ? *SaveData : empty;
+}
+
 std::string CombatEffectDesc::ToString() const {
     std::vector<std::string> args;
     if (Args)
         for (const auto& [name, value] : *Args)
             args.push_back(fmt::format("{}:{}", name, value));
     return fmt::format("[CombatEffectDesc: Kind: '{}', Values: '{}', Args: '{}', SaveData: '{}', CasterId: '{}']", Kind,
-                       fmt::join(Values, ","), Join(args, ","), SaveData, CasterId ? std::to_string(*CasterId) : "");
+                       fmt::join(Values, ","), Join(args, ","), SaveText(), CasterId ? std::to_string(*CasterId) : "");
 }
 
 void CombatEffectDesc::Fields(Record& record) {

@@ -19,8 +19,8 @@ struct CombatEffectDesc {
     std::string Kind;
     std::vector<int> Values;
     std::optional<OrderedMap<std::string, int>> Args;
-    /// State that the effect keeps between saves, or the text of the wrapped effect.
-    std::string SaveData;
+    /// State that the effect keeps between saves, or the text of the wrapped effect. Null until something is kept.
+    std::optional<std::string> SaveData;
     /// The unit index of the fighter that made the effect.
     std::optional<int> CasterId;
 
@@ -28,7 +28,10 @@ struct CombatEffectDesc {
     /// A kind and numbers only: there is no wrapped effect in this form.
     static CombatEffectDesc Parse(std::span<const std::string> words);
 
-    CombatEffectDesc GetCopy() const { return *this; }
+    /// A null SaveData is empty in the copy.
+    CombatEffectDesc GetCopy() const;
+    /// SaveData, or empty when it is null.
+    const std::string& SaveText() const;
     std::string ToString() const;
     void Fields(Record& record);
     bool operator==(const CombatEffectDesc&) const = default;

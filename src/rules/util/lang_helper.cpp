@@ -24,7 +24,7 @@ const OrderedMap<Locale, LangHelper::LocaleInfo>& SupportedLocales() {
 
 /// The effect that a description is about: the wrapped one, if there is one.
 CombatEffectDesc Unwrapped(const CombatEffectDesc& effect) {
-    return effect.Kind == CombatEffectDesc::PostAttackChanceKind ? CombatEffectDesc::Parse(effect.SaveData) : effect;
+    return effect.Kind == CombatEffectDesc::PostAttackChanceKind ? CombatEffectDesc::Parse(effect.SaveText()) : effect;
 }
 
 Lang::Replacements Numbered(const std::vector<std::string>& values) {

@@ -1,3 +1,4 @@
+#include "base/record.h"
 #include "rules/config/csv.h"
 #include "rules/config/effect_desc.h"
 
@@ -10,7 +11,7 @@ TEST(EffectDesc, ParsesAKindAndItsNumbers) {
     const CombatEffectDesc alone = CombatEffectDesc::Parse("stun");
     EXPECT_EQ(alone.Kind, "stun");
     EXPECT_TRUE(alone.Values.empty());
-    EXPECT_EQ(alone.SaveData, "");
+    EXPECT_EQ(alone.SaveData, std::nullopt);
     EXPECT_FALSE(alone.Args);
     EXPECT_FALSE(alone.CasterId);
 
@@ -28,9 +29,21 @@ TEST(EffectDesc, AChanceWrapsAWholeEffect) {
     EXPECT_EQ(chance.Kind, "postatk_effchance");
     EXPECT_EQ(chance.Values, std::vector<int>{25});
     EXPECT_EQ(chance.SaveData, "poison 3");
-    const CombatEffectDesc bare = CombatEffectDesc::Parse("postatk_effchance");
-    EXPECT_TRUE(bare.Values.empty());
-    EXPECT_EQ(bare.SaveData, "");
+    for (const char* bareText : {"postatk_effchance", "postatk_effchance 25"}) {
+        const CombatEffectDesc bare = CombatEffectDesc::Parse(bareText);
+        EXPECT_EQ(bare.SaveData, std::optional<std::string>("")) << bareText << ": empty, not null";
+    }
+}
+
+TEST(EffectDesc, ASaveKeepsNullApartFromEmpty) {
+    CombatEffectDesc none = CombatEffectDesc::Parse("stun 1");
+    const std::string noneText = ToJsonText(none);
+    EXPECT_THAT(noneText, testing::HasSubstr("\"SaveData\":null"));
+    EXPECT_EQ(FromJsonText<CombatEffectDesc>(noneText).SaveData, std::nullopt);
+    none.SaveData.emplace();
+    EXPECT_EQ(FromJsonText<CombatEffectDesc>(ToJsonText(none)).SaveData, std::optional<std::string>(""));
+    EXPECT_EQ(CombatEffectDesc::Parse("stun 1").GetCopy().SaveData, std::optional<std::string>(""))
+        << "a copy turns null into empty";
 }
 
 TEST(EffectDesc, CopiesAndPrints) {

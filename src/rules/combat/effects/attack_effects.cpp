@@ -49,7 +49,7 @@ CombatEffectDesc PersistenceMastery::GetSave() const {
 }
 
 void PersistenceMastery::LoadSave() {
-    for (const std::string& piece : Split(ReplaceAll(EffectDesc.SaveData, "[", "]"), ']')) {
+    for (const std::string& piece : Split(ReplaceAll(EffectDesc.SaveText(), "[", "]"), ']')) {
         if (piece.empty())
             continue;
         const std::vector<std::string> pair = Split(piece, ',');

@@ -51,7 +51,7 @@ CombatEffectDesc PoisonHealthEffect::GetSave() const {
 }
 
 void PoisonHealthEffect::LoadSave() {
-    const std::string& percent = EffectDesc.SaveData;
+    const std::string& percent = EffectDesc.SaveText();
     if (!percent.empty())
         ValueOf(EffectMechanic::DamageOverTime) = std::exchange(ValueAt(0), ParseInt(percent));
 }
@@ -66,7 +66,7 @@ int HolyStackEffect::TickDamage(int hitDamage) {
 
 void HolyStackEffect::AddStacks(const CombatEffectDesc& desc) {
     using enum EffectMechanic;
-    for (const std::string& piece : Split(desc.SaveData, ',')) {
+    for (const std::string& piece : Split(desc.SaveText(), ',')) {
         const std::optional<int> damage = TryParseInt(piece);
         if (!damage || StacksCount() >= MAX_STACKS)
             continue;

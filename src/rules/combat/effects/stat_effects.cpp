@@ -18,7 +18,7 @@ int MaxHealthPercentEffect::ModifyUnitStatPercent(const CombatUnit& unit, Effect
 }
 
 void ClassBonusEffect::LoadSave() {
-    const std::vector<std::string> parts = Split(EffectDesc.SaveData, ',');
+    const std::vector<std::string> parts = Split(EffectDesc.SaveText(), ',');
     if (parts.size() < 2)
         Fail("Class Bonus save data corrupted");
     const VOClassBonus& bonus = Require(Conf::GetClassBonus(parts[0], ParseInt(parts[1])), "The class bonus");

@@ -517,7 +517,7 @@ void BaseSpell::ApplyChanceEffects(Casting& cast) const {
             continue;
         const int chance = effect->MechanicValue(EffectMechanic::AfterAttackChanceEffect);
         const SpellActionEffectValue carried =
-            SpellActionEffectValue::FromDesc(CombatEffectDesc::Parse(effect->EffectDesc.SaveData));
+            SpellActionEffectValue::FromDesc(CombatEffectDesc::Parse(effect->EffectDesc.SaveText()));
         UnitSelections kept;
         for (const CombatUnitSelection& target : cast.targets)
             if (Utils::TestPercent(chance))
