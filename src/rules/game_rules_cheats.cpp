@@ -1,4 +1,5 @@
 #include "kit/quorvane.h"
+#include "rules/combat/engine/combat_env.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/game_rules.h"
@@ -23,10 +24,8 @@ CheatRewards GameRules::CheatCollectLevelRewards(const VOBoardMap& map, const VO
     CheatRewards result;
     std::string report = "CHEAT: COMPLETE LEVEL\nMap Rewards:\n";
     std::vector<VOCost> mapPrize;
-    for (const VOCost& prize : rewards.MapPrize)
-        VOCost::AddCostToList(mapPrize, VOCost(prize.Kind, prize.Count()));
-    for (const VOCost& prize : rewards.MapRandomPrize)
-        VOCost::AddCostToList(mapPrize, VOCost(prize.Kind, prize.Count()));
+    for (const VOCost& prize : vm::UserEnv::UnpackPrize(rewards.MapPrize, rewards.MapRandomPrize, true))
+        VOCost::AddCostToList(mapPrize, prize);
     for (const VOCost& prize : mapPrize)
         report += fmt::format("{} x {}\n", prize.Kind, prize.Count());
     result.rewards = mapPrize;
@@ -46,6 +45,8 @@ CheatRewards GameRules::CheatCollectLevelRewards(const VOBoardMap& map, const VO
         VOCost::AddCostToList(result.rewards, VOCost::CreateGeneric(prize.Kind, total));
         report += fmt::format("{} x {} * {} = {}\n", prize.Kind, count, length, total);
     }
+    vm::CombatEnv::TryDropHeroCard(isContract, map.MapType, result.rewards);
+    vm::CombatEnv::TryDropMapChancePrize(map.MapType, result.rewards, rewards.MapChancePrize);
     UserEnv().ChangeCost(result.rewards, false, 1);
     result.report = std::move(report);
     return result;

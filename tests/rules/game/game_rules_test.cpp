@@ -261,9 +261,13 @@ TEST_F(GameRulesTest, CheatsNeedTheWholeDeveloperMode) {
     VOMapRewards rewards;
     rewards.CellPrize = {VOCost(VOCost::Gold, 10)};
     rewards.MapPrize = {VOCost(VOCost::Crystal, 3)};
+    rewards.MapChancePrize = {VOChanceCost(VOCost::Steel, 9, 100), VOChanceCost("silver", 5, 0)};
     const CheatRewards paid = GameRules::CheatCollectLevelRewards(map, rewards, false);
     EXPECT_EQ(User().GetCost(VOCost::Gold), 120);
     EXPECT_EQ(User().GetCost(VOCost::Crystal), 3);
+    EXPECT_EQ(User().GetCost(VOCost::Steel), 9) << "a sure chance prize drops";
+    EXPECT_EQ(User().GetCost("silver"), 0);
+    EXPECT_THAT(paid.report, testing::HasSubstr("crystal x 3\n"));
     EXPECT_THAT(paid.report, testing::HasSubstr("gold x 10 * 12 = 120"));
     Quorvane::SetIsAdmin(false);
 }

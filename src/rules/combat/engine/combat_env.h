@@ -269,6 +269,10 @@ public:
     /// With the removed card's index.
     Event<int> SelectCardLevelUpCardRemoved;
 
+    /// The drops that a won level may add to its rewards: a hero card on a contract, and the map's chance prizes.
+    static void TryDropHeroCard(bool isBonusMap, BoardMapType mapType, Costs& rewards);
+    static void TryDropMapChancePrize(BoardMapType mapType, Costs& rewards, const Costs& chancePrizes);
+
 protected:
     std::string_view fileName() const override { return "combatSave"; }
     int saveVersion() const override { return 3; }

@@ -20,9 +20,9 @@
 #include "rules/util/utils.h"
 
 namespace vm {
-namespace {
+namespace {} // namespace
 
-void TryDropHeroCard(bool isBonusMap, BoardMapType mapType, CombatEnv::Costs& rewards) {
+void CombatEnv::TryDropHeroCard(bool isBonusMap, BoardMapType mapType, Costs& rewards) {
     if (!isBonusMap || !Utils::TestPercent(References::HERO_CARD_RANDOM_CONTRACTS_PROBABILITY))
         return;
     try {
@@ -39,7 +39,7 @@ void TryDropHeroCard(bool isBonusMap, BoardMapType mapType, CombatEnv::Costs& re
     }
 }
 
-void TryDropMapChancePrize(BoardMapType mapType, CombatEnv::Costs& rewards, const CombatEnv::Costs& chancePrizes) {
+void CombatEnv::TryDropMapChancePrize(BoardMapType mapType, Costs& rewards, const Costs& chancePrizes) {
     if (mapType != BoardMapType::Regular)
         return;
     for (const VOCost& prize : chancePrizes) {
@@ -51,8 +51,6 @@ void TryDropMapChancePrize(BoardMapType mapType, CombatEnv::Costs& rewards, cons
                                   {{"item", fmt::format("{}:{}", copy.Kind, copy.Count())}});
     }
 }
-
-} // namespace
 
 bool CombatEnv::CalcIsResurrection(ResurrectionStage stage) {
     return stage == ResurrectionStage::NeedShow || stage == ResurrectionStage::Active;
