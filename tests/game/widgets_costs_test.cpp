@@ -1,4 +1,5 @@
 #include "engine/assets/catalogue.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/cost_panel.h"
 #include "game/ui/widgets/resource_view.h"
@@ -7,12 +8,14 @@
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/storage/filesystem.h"
+#include "rules/config/bonuses.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -249,6 +252,56 @@ TEST_F(WidgetCostsTest, TheAdvertButtonShowsItsFreeFaceOnceAdvertsAreBoughtOff) 
     EXPECT_FALSE(ads.WatchAds()->IsActive());
     EXPECT_TRUE(ads.FreeAds()->IsActive());
     EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Free");
+}
+
+TEST_F(WidgetCostsTest, ASphereShowsItsEffectsIconAndDescriptionWhileHeld) {
+    HintPanel::Create(Area());
+    VOCombatSphere sphere;
+    sphere.Kind = "sphere_fury";
+    sphere.Effect = CombatEffectDesc::Parse("damage_sphere 5");
+    Conf::CombatSpheres.Add(sphere);
+    Node& node = Build(ui::Icon(ui::theme::IconMedium).Hittable().With<SphereView>().Do([](SphereView& view) {
+        view.m_Icon = view.GetNode().Get<Image>();
+    }));
+    auto& view = *node.Get<SphereView>();
+    view.Assign("sphere_fury");
+    ASSERT_TRUE(view.m_Icon->GetSprite());
+    EXPECT_EQ(view.m_Icon->GetSprite(), Catalogue::Get<Sprite>("Icons/Spheres/damage_sphere.png"));
+    EXPECT_EQ(view.EffectDesc().Kind, "damage_sphere");
+
+    Input::PointerDown(CenterOf(node));
+    ASSERT_TRUE(HintPanel::Instance()->IsShown());
+    EXPECT_EQ(HintPanel::Instance()->DescText(), LangHelper::GetEffect(view.EffectDesc()));
+    Input::PointerUp(CenterOf(node));
+    EXPECT_FALSE(HintPanel::Instance()->IsShown());
+}
+
+TEST_F(WidgetCostsTest, AnAvatarCellShowsItsKindFrameAndSelection) {
+    Node& node = Build(ui::Button<UIButton>("bt_ok").Add(
+        {ui::Icon().Name("Avatar"), ui::Icon().Name("Frame"), ui::Box().Name("Selection")}));
+    node.SetActive(false);
+    auto& avatar = node.Add<AvatarPanel>();
+    avatar.m_Button = node.Get<UIButton>();
+    avatar.m_Avatar = node.Find("Avatar")->Get<Image>();
+    avatar.m_HasFrame = true;
+    avatar.m_Frame = node.Find("Frame")->Get<Image>();
+    avatar.m_HasSelection = true;
+    avatar.m_Selection = node.Find("Selection");
+    node.SetActive(true);
+    avatar.SetSelected(true);
+    avatar.Assign("gold", "crystal", false);
+    EXPECT_EQ(avatar.Kind, "gold");
+    EXPECT_EQ(avatar.m_Avatar->GetSprite(), Catalogue::Get<Sprite>(VOCost::GetCostPath("gold", true)));
+    EXPECT_EQ(avatar.m_Frame->GetSprite(), Catalogue::Get<Sprite>(VOCost::GetCostPath("crystal", true)));
+    EXPECT_FALSE(avatar.m_Button->IsInteractable());
+    EXPECT_FALSE(avatar.m_Selection->IsActive());
+    EXPECT_EQ(avatar.DataSourceIndex, -1);
+
+    Node& vip = Build(ui::Button("bt_ok").With<VipButton>().Do([](VipButton& button) {
+        button.m_Button = button.GetNode().Get<PushButton>();
+        button.m_Text = button.GetNode().GetInChildren<TextLabel>();
+    }));
+    EXPECT_EQ(vip.GetInChildren<TextLabel>()->GetText(), "VIP");
 }
 
 } // namespace

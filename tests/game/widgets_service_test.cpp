@@ -245,5 +245,32 @@ TEST_F(WidgetServiceTest, TheFrozenFrameIsATenthOfTheScreenAndTakenOnce) {
     EXPECT_EQ(sample.GetNode().Name(), "RawImage");
 }
 
+TEST_F(WidgetServiceTest, AFlatSpriteTiltsToFaceTheMainCamera) {
+    Node& eye = Node::Create("Camera");
+    eye.Add<Camera>();
+    eye.SetPosition({0, 10, -10});
+    Node& sprite = Node::Create("Sprite");
+    sprite.SetPosition({3, 0, 0});
+    sprite.SetActive(false);
+    auto& art = sprite.Add<Art2DComponent>();
+    EXPECT_FLOAT_EQ(sprite.LocalScale().x, -1);
+    int updates = 0;
+    art.RotationUpdated.Add([&] { ++updates; });
+    sprite.SetActive(true);
+    EXPECT_EQ(updates, 1);
+    const auto facing = [&](Vec3 camera) {
+        return glm::dot(sprite.Forward(), glm::normalize(Vec3(3, camera.y, camera.z) - sprite.Position()));
+    };
+    EXPECT_NEAR(facing(eye.Position()), 1, 1e-4);
+    // It only tilts: its x axis stays put.
+    EXPECT_NEAR(std::abs(sprite.Forward().x), 0, 1e-4);
+    Frame();
+    EXPECT_EQ(updates, 1);
+    eye.SetPosition({0, 4, -12});
+    Frame();
+    EXPECT_EQ(updates, 2);
+    EXPECT_NEAR(facing(eye.Position()), 1, 1e-4);
+}
+
 } // namespace
 } // namespace vm::test

@@ -129,4 +129,7 @@ private:
     bool _fromAnimation = false;
 };
 
+/// Marks a part of a template that is not finished yet; it does nothing.
+class UnfinishedElement : public Component {};
+
 } // namespace vm::game
