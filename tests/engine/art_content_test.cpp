@@ -108,6 +108,48 @@ TEST_F(ContentArt, EveryHeroAndEnemyCastsHitsAndDiesToTheEnd) {
     }
 }
 
+TEST_F(ContentArt, EveryFighterPlaysTheAnimationsItsSpellsAndTheScreenAskFor) {
+    const auto animations = [](const char* config) {
+        std::ifstream file(Paths::Content() / "conf" / "combat" / (std::string(config) + ".asset"));
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        const std::regex field(R"re("Animation": "([^"]+)")re");
+        std::set<std::string> names;
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), field); match != std::sregex_iterator();
+             ++match)
+            names.insert((*match)[1]);
+        return names;
+    };
+    std::set<std::string> heroCasts = animations("PlayerSpellsConfig");
+    heroCasts.merge(animations("PlayerActiveSpellsConfig"));
+    heroCasts.insert("sword_up_cast");
+    const std::set<std::string> enemyCasts = animations("EnemySpellsConfig");
+    EXPECT_TRUE(heroCasts.contains("attack") && enemyCasts.contains("cast"));
+    const auto check = [&](const std::string& key, const std::set<std::string>& casts,
+                           std::initializer_list<const char*> others) {
+        SCOPED_TRACE(key);
+        Animator& animator = AnimatorOf(key);
+        // A cast marks the moment at the caster and the moment at the target, and ends.
+        for (const std::string& cast : casts) {
+            const Played played = Play(animator, cast);
+            EXPECT_EQ(played.exits.size(), 1u) << cast;
+            EXPECT_THAT(played.events, Contains(Pair("Impact", 0))) << cast;
+            EXPECT_THAT(played.events, Contains(Pair("Impact", 1))) << cast;
+        }
+        for (const char* other : others)
+            EXPECT_EQ(Play(animator, other).exits.size(), 1u) << other;
+        EXPECT_EQ(animator.CurrentState().name, "Idle");
+    };
+    for (const std::string& hero : Column("hero.csv")) {
+        check("Units/Player/" + hero + "/" + hero + ".prefab", heroCasts,
+              {"hit", "shield_hit", "battle_start", "resurrection", "addition", "Dodge"});
+        // The barracks' stance loops, and the skinned body plays the same as the whole figure.
+        EXPECT_TRUE(AnimatorOf("Units/Player/" + hero + "/" + hero + ".prefab").HasState("idle_collection"));
+        check("Units/Player/" + hero + "/Skins/sk_" + hero + "_default_body.prefab", heroCasts, {"shield_hit"});
+    }
+    for (const std::string& enemy : Column("combat/enemy.csv"))
+        check("Units/Enemy/" + enemy + "/" + enemy + ".prefab", enemyCasts, {"hit", "Dodge"});
+}
+
 TEST_F(ContentArt, EveryCellContentActivatesWithItsEffectAndDissolve) {
     std::vector<std::string> names{
         "ClassBonus",     "Spellbox",  "SurpriseAddCard", "TrapBurnCard",        "TrapDamage",  "TrapActionPointDebuff",

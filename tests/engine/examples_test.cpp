@@ -51,7 +51,8 @@ TEST_F(ShippedArt, TheWardenStandsOnTheBipedRigAndPlaysItsStates) {
     animator->Play("Death");
     Frames(90);
     EXPECT_THAT(reports, testing::ElementsAre("Attack", "Death"));
-    EXPECT_EQ(impacts, 1);
+    // The blow marks its moment at the striker and at the one struck.
+    EXPECT_EQ(impacts, 2);
     EXPECT_EQ(animator->CurrentState().name, AnimationClip::End);
 }
 
