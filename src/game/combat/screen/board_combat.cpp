@@ -1,8 +1,10 @@
 #include "game/combat/screen/board_combat.h"
 
 #include "engine/input/input.h"
+#include "engine/script/script_driver.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/ui/dialogs.h"
+#include "rules/game_rules.h"
 
 namespace vm::game {
 
@@ -10,7 +12,29 @@ ui::Element BoardCombat::Build() {
     return ui::Box();
 }
 
+namespace {
+
+/// For scripts: starts a level of the normal campaign from its start cell.
+Task<> StartLevel(ScriptDriver::Arguments words) {
+    if (!GameRules::Exists() || words.size() != 2)
+        throw std::runtime_error("start_level MAP: the game has not started, or no map is named");
+    GameRules::InitRegularBattle(std::stoi(words[1]), CombatDifficulty::Normal, false);
+    co_return;
+}
+
+/// For scripts: the game is written, forgotten and read again, as when it is closed and opened.
+Task<> Relaunch(ScriptDriver::Arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("relaunch: the game has not started");
+    GameRules::RestartGame();
+    co_return;
+}
+
+} // namespace
+
 void BoardCombat::OnCreated() {
+    ScriptDriver::AddCommand("start_level", StartLevel);
+    ScriptDriver::AddCommand("relaunch", Relaunch);
     Input::KeyPressed().Add(this, [this](Key key) {
         if (key == Key::Escape)
             OnBackClick();
