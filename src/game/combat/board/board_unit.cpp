@@ -4,7 +4,9 @@
 #include "base/log.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/screen.h"
 #include "game/combat/board/anim_wait.h"
 #include "game/combat/board/board_marks.h"
 #include "game/ui/sound_manager.h"
@@ -298,6 +300,14 @@ void BoardUnit::Clear() {
     _ring = nullptr;
     _unit.reset();
     _cacheKind.clear();
+}
+
+Vec2 BoardUnit::GetUnitHintPosition() const {
+    if (!_isLoaded)
+        Fail("Unit is not loaded yet");
+    const Camera& lens = Require(Camera::Main(), "The main camera");
+    const Vec3 point = lens.WorldToScreenPoint(UIAnchor().Position());
+    return {point.x, std::min(point.y, static_cast<float>(Screen::Height()) - 20)};
 }
 
 float BoardUnit::PlayAppearAnimation(const Sequence& sequence, float startTime) {

@@ -95,6 +95,9 @@ public:
     /// Where hints and bars are anchored: the model's UI anchor, or the unit's own node.
     Node& UIAnchor() const;
 
+    /// Where a hint for this unit goes on the screen canvas: over its UI anchor, at least 20 units below the top.
+    Vec2 GetUnitHintPosition() const;
+
     float PlayAppearAnimation(const Sequence& sequence, float startTime);
     float PlayHideAnimation(const Sequence& sequence, float startTime);
     Task<> PlaySpaceProgramAnimation();

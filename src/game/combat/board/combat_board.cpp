@@ -351,4 +351,16 @@ Task<> CombatBoard::ShowMessages(std::vector<CombatActionMessage> messages, floa
     }
 }
 
+void CombatBoard::ShowUnitActions(UnitActionAttackData& data, int targetId) {
+    const auto found = data.Data.Find(targetId);
+    if (!found)
+        return;
+    std::vector<CombatActionMessage> messages;
+    for (const UnitActionRecord& record : *found)
+        messages.push_back({targetId == UnitActionAttackData::NoUnit ? CombatActionMessage::NoUnit : record.UnitId,
+                            record.Message, record.Type});
+    data.Data.erase(targetId);
+    ShowMessages(std::move(messages), 0.25f).Forget();
+}
+
 } // namespace vm::game

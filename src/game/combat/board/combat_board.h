@@ -102,7 +102,7 @@ public:
     Task<> ExitCombat() { return ExitCombatMode(); }
     Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow);
     Task<> RetireEnemy(int unitIndex) { return RemoveEnemy(unitIndex); }
-    /// The caster's clip, then each hit's reactions and texts on its targets.
+    /// The caster's clip, then each hit's reactions and effects on its targets. The hits' texts are the screen's.
     Task<> PlayCast(UnitAction action);
     Task<> PlayUnitClip(int unitIndex, std::string clip) { return PlayUnitAnimation(unitIndex, std::move(clip)); }
     /// An effect at the unit's feet, or over the enemies' area for no unit; a missing effect is warned of.
@@ -112,6 +112,8 @@ public:
 
     /// Floats the texts over their units, one after another; a text for a unit without a view floats unanchored.
     Task<> ShowMessages(std::vector<CombatActionMessage> messages, float delay);
+    /// Floats the texts of one hit over the target, once: a second call for the same target shows nothing.
+    void ShowUnitActions(UnitActionAttackData& data, int targetId);
 
     void OnBeginDrag(PointerEvent& event) override;
     void OnDrag(PointerEvent& event) override;

@@ -146,12 +146,6 @@ Task<> CombatBoard::PlayCast(UnitAction action) {
             if (action.addVFXDeviation)
                 stagger += HitStagger;
         }
-        std::vector<CombatActionMessage> texts;
-        for (const auto& [unit, records] : hit.Data)
-            for (const UnitActionRecord& record : records)
-                texts.push_back(
-                    {unit == UnitActionAttackData::NoUnit ? record.UnitId : unit, record.Message, record.Type});
-        ShowMessages(std::move(texts), 0).Forget();
         co_await WhenAll(std::move(reactions));
         if (stagger > 0)
             co_await Delay(stagger);

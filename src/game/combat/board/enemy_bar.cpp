@@ -51,12 +51,58 @@ int FirstCounter(const UpdateEnemyData& data, std::string_view kind, bool durati
 
 } // namespace
 
+ui::Element BleedingStackIcon::Build() {
+    using namespace ui;
+    return Box({Icon(StatusIcon("bleeding_stack"), MarkSize).Bind(_icon),
+                Row(Repeat(Parts, [this](int) { return Solid(theme::Red).Size(6, 10).Bind(m_Parts); }))
+                    .Gap(2)
+                    .CenterAt(anchor::Bottom, 0, 2),
+                Literal("", theme::Small).CenterAt(anchor::TopRight, -4, -4).Bind(m_Text)})
+        .Size(MarkSize)
+        .Name("BleedingStack")
+        .Hidden();
+}
+
+void BleedingStackIcon::Refresh(const std::vector<int>& counters) {
+    Node& node = GetNode();
+    if (counters.empty()) {
+        node.SetActive(false);
+        return;
+    }
+    node.SetActive(true);
+    int total = 0;
+    for (const int counter : counters)
+        total += counter;
+    if (total <= 0) {
+        if (!_hiding)
+            Tweens::Scale(node, 0, 0.25f).SetEase(Ease::InBack);
+        _hiding = true;
+        return;
+    }
+    if (_hiding) {
+        Tweens::KillAll(&node);
+        node.SetLocalScale(1);
+        _hiding = false;
+    }
+    for (int i = 0; i < static_cast<int>(m_Parts.size()); ++i)
+        m_Parts[static_cast<std::size_t>(i)]->SetActive(i < total);
+    m_Text->SetText(fmt::format("{}", fmt::join(counters, ",")));
+}
+
+int BleedingStackIcon::ShownParts() const {
+    return static_cast<int>(std::ranges::count_if(m_Parts, [](const Ref<Node>& part) { return part->IsActive(); }));
+}
+
+std::string BleedingStackIcon::Text() const {
+    return m_Text->GetText();
+}
+
 ui::Element BoardEnemyBar::Build() {
     using namespace ui;
     Element marks = Row({Box({Icon(MarkSize).Bind(_intentIcon)}).Size(MarkSize).Bind(_intent).Hidden(),
                          Mark(StatusIcon("deathmark"), _skull), Mark(StatusIcon("provoke_duration"), _provoke),
                          Mark(StatusIcon("holy_stack"), _holy, &_holyText),
-                         Mark(StatusIcon("bleeding_stack"), _bleeding, &_bleedingText),
+                         View<BleedingStackIcon>().Name("Bleeding").Bind(_bleedingIcon),
                          Mark(StatusIcon("spawn_en_spider_summon"), _spawn, &_spawnText)})
                         .Name("Marks")
                         .Gap(4)
@@ -290,12 +336,7 @@ void BoardEnemyBar::UpdateSkull(int delta) {
     for (const EffectSnapshot& effect : _data.Effects)
         if (effect.Data && effect.Data->Kind == "bleeding_stack")
             bleeding.push_back(effect.Counter.value_or(0));
-    int total = 0;
-    for (const int counter : bleeding)
-        total += counter;
-    _bleeding->SetActive(!bleeding.empty() && total > 0);
-    if (!bleeding.empty())
-        _bleedingText->SetText(fmt::format("{}", fmt::join(bleeding, ",")));
+    _bleedingIcon->Refresh(bleeding);
     _provoke->SetActive(std::ranges::any_of(_data.Effects, [](const EffectSnapshot& effect) {
         return effect.Data && effect.Data->Kind.starts_with("provoke");
     }));

@@ -22,6 +22,25 @@ class CombatBoard;
 
 VM_ENUM(BoardEnemyBarType, Unset, Default, Elite, Boss);
 
+/// The counter of bleeding stacks: a mark per stack step and the counters in order, "3,1". With stacks but none
+/// counting, it fades away while it stays shown.
+class BleedingStackIcon : public Component {
+public:
+    static constexpr int Parts = 5;
+
+    ui::Element Build();
+    void Refresh(const std::vector<int>& counters);
+    bool IsHiding() const { return _hiding; }
+    int ShownParts() const;
+    std::string Text() const;
+
+private:
+    Ref<TextLabel> m_Text;
+    std::vector<Ref<Node>> m_Parts;
+    Ref<Node> _icon;
+    bool _hiding = false;
+};
+
 /// The bar over a living enemy: health and shield with a blinking preview of a hit, the attack value on a panel that
 /// shows what the enemy's hit applies, the intent of its next turn, its negative effects and immunities, and marks for
 /// holy and bleeding stacks, a coming spawn, provoke and a predicted death. It shows a copy the rules made.
@@ -62,6 +81,7 @@ public:
     bool IsShieldShown() const { return shieldPanelVisible; }
     bool IsSkullShown() const;
     bool IsGhostBlinking() const;
+    const BleedingStackIcon& Bleeding() const { return *_bleedingIcon; }
 
     static std::string GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType);
     static std::string AttackPanelAffix(const UpdateEnemyData& data);
@@ -83,9 +103,10 @@ private:
     int _runActionCounter = 0;
     int _turnRequest = 0;
 
-    Ref<TextLabel> _healthLabel, _shieldLabel, _attackLabel, _holyText, _spawnText, _bleedingText;
+    Ref<TextLabel> _healthLabel, _shieldLabel, _attackLabel, _holyText, _spawnText;
+    Ref<BleedingStackIcon> _bleedingIcon;
     Ref<Image> _healthFill, _healthGhost, _shieldFill, _shieldGhost, _attackPanel, _intentIcon, _abilityIcon;
-    Ref<Node> _shieldPanel, _intent, _skull, _provoke, _holy, _spawn, _bleeding, _eliteFrame;
+    Ref<Node> _shieldPanel, _intent, _skull, _provoke, _holy, _spawn, _eliteFrame;
     std::vector<Ref<Image>> _effectIcons, _immunityIcons;
     Tween _healthBlink, _shieldBlink;
     std::vector<std::string> _shownEffects;
