@@ -15,6 +15,7 @@
 #include "game/settings/settings_dialog.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
+#include "game/shell/local_notifications.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
 #include "game/shell/preloader_intro.h"
@@ -386,6 +387,74 @@ TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
     EXPECT_NE(GameEnv::CurrentSection(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<ScreenPage>(), nullptr);
     EXPECT_FALSE(menu.IsCastleMode());
+}
+
+TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGiven) {
+    Launch();
+    vm::UserEnv& user = GameEnv::UserEnv();
+    const auto winAndComeHome = [] {
+        RateAppDialog::CanTryShow();
+        GameEnv::ShowCastle().Forget();
+        Play(0.5);
+        return Dialogs::FindDialog<RateAppDialog>();
+    };
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(5);
+    EXPECT_EQ(winAndComeHome(), nullptr);
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(6);
+    // With a pop-up over the castle the prompt waits for it to close.
+    Dialogs::ShowAlert("a level up");
+    RateAppDialog::CanTryShow();
+    GameEnv::ShowCastle().Forget();
+    Play(0.5);
+    EXPECT_EQ(Dialogs::FindDialog<RateAppDialog>(), nullptr);
+    Dialogs::CloseAllDialogs();
+    Play(0.5);
+    RateAppDialog* dialog = Dialogs::FindDialog<RateAppDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(user.RateApp.DisplaysCount, 1);
+    EXPECT_EQ(user.RateApp.MapLevel, 6);
+    EXPECT_FALSE(dialog->m_RateButton->IsInteractable());
+    // Three stars only thank, lock the stars, and end the asking for good.
+    dialog->Stars().at(2)->m_Button->Clicked();
+    EXPECT_TRUE(dialog->m_RateButton->IsInteractable());
+    EXPECT_TRUE(dialog->Stars().at(2)->Data.IsOn);
+    EXPECT_FALSE(dialog->Stars().at(3)->Data.IsOn);
+    dialog->m_RateButton->Clicked();
+    EXPECT_TRUE(dialog->m_ThanksButton->GetNode().IsActive());
+    EXPECT_FALSE(dialog->m_RateButton->GetNode().IsActive());
+    EXPECT_FALSE(dialog->Stars().at(0)->IsInteractable());
+    EXPECT_EQ(user.RateApp.Stars, 3);
+    dialog->m_ThanksButton->Clicked();
+    Play(0.5);
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    user.RateApp.DisplayTime = 0;
+    EXPECT_EQ(winAndComeHome(), nullptr);
+}
+
+TEST_F(ShellGameTest, TheRegionMapAsksForNotificationsOncePastTheThirdMap) {
+    Launch();
+    vm::UserEnv& user = GameEnv::UserEnv();
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(3);
+    GameEnv::ShowRegion();
+    Play(1);
+    EXPECT_EQ(Dialogs::FindDialog<OptionDialog>(), nullptr);
+    GameEnv::ShowCastle().Forget();
+    Play(1);
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(4);
+    GameEnv::ShowRegion();
+    Play(1);
+    OptionDialog* ask = Dialogs::FindDialog<OptionDialog>();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->Title(), "Simulation (Editor Only Alert)");
+    ask->YesButton().Clicked();
+    Play(0.5);
+    EXPECT_EQ(Preferences::GetInt(EditorNotifications::AccessGrantedKey), 1);
+    // Granted once, never asked again.
+    GameEnv::ShowCastle().Forget();
+    Play(1);
+    GameEnv::ShowRegion();
+    Play(1);
+    EXPECT_EQ(Dialogs::FindDialog<OptionDialog>(), nullptr);
 }
 
 } // namespace

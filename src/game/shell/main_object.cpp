@@ -12,6 +12,8 @@
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
+#include "game/shell/local_notifications.h"
+#include "game/shell/rate_app_dialog.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
@@ -78,6 +80,9 @@ Task<> SectionScreen::ShowSection(int) {
         LeftPanel->Init(_id == GameSectionId::Castle);
     if (RightPanel)
         RightPanel->Init(_id == GameSectionId::Castle);
+    // Back home after a won fight, the player may be asked for stars.
+    if (_id == GameSectionId::Castle)
+        RateAppDialog::TryShow();
     // The region map brings its own navigation into the bar once the bar is still.
     if (_id != GameSectionId::Region)
         co_return;
@@ -177,6 +182,7 @@ void Main::OnCreated() {
     camera.Add<Camera>();
     camera.Add<CameraManager>();
     _camera = NodeRef(camera);
+    GetNode().Add<LocalNotifications>();
     _light = std::make_unique<LightManager>();
     _post = std::make_unique<PostProcessingManager>();
     if (!SoundManager::IsStarted())
