@@ -61,7 +61,7 @@ public:
 };
 
 /// A stage with nothing on it, for runs with no screen: every call is over at once.
-class EmptyStage final : public CombatStage {
+class EmptyStage : public CombatStage {
 public:
     Task<> MoveHero(MapPos) override { return {}; }
     Task<> ActivateCell(MapPos) override { return {}; }

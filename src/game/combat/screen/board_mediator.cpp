@@ -427,8 +427,7 @@ void BoardMediator::FillOffer(Pending pending) {
     case Pending::Masteries:
         for (std::size_t i = 0; i < env.Masteries()->size(); ++i) {
             const VOCombatMastery& mastery = *env.Masteries()->at(i);
-            OfferItem item{Lang::GetString(mastery.Kind), LangHelper::GetEffect(mastery.Effect),
-                           "Icons/Rares/rares.spriteatlas[exp]"};
+            OfferItem item{LangHelper::GetEffect(mastery.Effect), {}, "Icons/Rares/rares.spriteatlas[exp]"};
             item.rarity = static_cast<int>(mastery.Rarity);
             item.choose = chooseItem(static_cast<int>(i));
             items.push_back(std::move(item));
@@ -451,8 +450,7 @@ void BoardMediator::FillOffer(Pending pending) {
             if (offered.SpellData) {
                 item = CardItem(*offered.SpellData);
             } else if (offered.SphereData) {
-                item.title = Lang::GetString(offered.SphereData->Kind);
-                item.text = LangHelper::GetEffect(offered.SphereData->Effect);
+                item.title = LangHelper::GetEffect(offered.SphereData->Effect);
                 item.icon = "Icons/Rares/rares.spriteatlas[crystal]";
             }
             item.price = Price(offered.Cost);

@@ -1,0 +1,202 @@
+#include "base/frame_loop.h"
+#include "base/random.h"
+#include "game/combat/playback/action_replay.h"
+#include "rules/combat/control/run_bot.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/model/user_env.h"
+#include "rules/run/shipped_run.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+namespace {
+
+using game::ActionReplay;
+
+/// The mediator's side, as a player who answers every dialog with the bot's pick.
+class RecordingHost : public game::ReplayHost {
+public:
+    explicit RecordingHost(RunController& run) : run(run) {}
+
+    void ChangeLockControls(bool value) override {
+        locked = value;
+        ++lockChanges;
+    }
+    bool PlayerNewTurnActions() override {
+        ++newTurnChecks;
+        return run.IsOfferPending();
+    }
+    bool ShowMasteryDialog() override { return run.GetPending() == Pending::Masteries; }
+    void ShowTutorialStep() override {}
+
+    RunController& run;
+    bool locked = false;
+    int lockChanges = 0;
+    int newTurnChecks = 0;
+};
+
+/// Counts what was played, and can fail a cast.
+class CountingStage : public game::EmptyStage {
+public:
+    Task<> PlayCast(UnitAction) override {
+        ++casts;
+        if (failCasts)
+            throw std::runtime_error("a broken cast");
+        return {};
+    }
+    Task<> EnterCombat(bool) override {
+        ++fights;
+        return Delay(0.75);
+    }
+    /// The hero's step takes its time, as on the screen.
+    Task<> MoveHero(MapPos) override { return Delay(0.5); }
+    Task<> ActivateCell(MapPos) override { return Delay(0.3); }
+    int casts = 0;
+    int fights = 0;
+    bool failCasts = false;
+};
+
+/// What a run came to: enough to tell two runs apart.
+std::string Outcome(const CombatEnv& env, bool won) {
+    std::string text = fmt::format("won {} gold {} |", won, env.User().GetCost("gold"));
+    for (const VOCost& drop : env.CurrentMapDrops())
+        text += fmt::format(" {} {}", drop.Kind, drop.Count());
+    return text;
+}
+
+class CombatReplayTest : public ShippedRunTest {
+protected:
+    /// Plays a run as the bot would, each input's actions either replayed on the stage or dropped unplayed.
+    std::string Play(int mapId, std::uint64_t seed, bool replayed) {
+        Random::SeedAll(seed);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        RunController run(Env());
+        RunBot bot(BotPolicy::Random, seed);
+        CountingStage stage;
+        RecordingHost host(run);
+        ActionReplay replay(run, stage, host);
+        bool won = false;
+        const auto settle = [&] {
+            if (!replayed) {
+                while (std::optional<QueuedAction> action = run.TakeAction())
+                    if (const auto* end = std::get_if<EndAction>(&action->Record))
+                        won = end->IsWin;
+                return;
+            }
+            for (const QueuedAction& queued : Env().Actions())
+                if (const auto* end = std::get_if<EndAction>(&queued.Record))
+                    won = end->IsWin;
+            replay.Apply();
+            for (int frame = 0; frame < 100000 && replay.IsRunning(); ++frame)
+                FrameLoop::Tick(1.0 / 30);
+            EXPECT_FALSE(replay.IsRunning());
+        };
+        run.Open();
+        settle();
+        bool updated = false;
+        for (int step = 0; step < 3000 && run.GetPending() != Pending::Ended; ++step) {
+            std::vector<RunInput> inputs = run.LegalInputs();
+            if (inputs.empty()) {
+                ADD_FAILURE() << "no input while " << EnumName(run.GetPending());
+                break;
+            }
+            if (run.GetPending() == Pending::Resurrection)
+                run.OnPendingShown();
+            if (updated)
+                std::erase_if(inputs,
+                              [](const RunInput& in) { return std::holds_alternative<input::UpdateCards>(in); });
+            const RunInput input = bot.Pick(run, inputs);
+            EXPECT_TRUE(run.Apply(input));
+            updated = std::holds_alternative<input::UpdateCards>(input);
+            settle();
+        }
+        if (replayed) {
+            EXPECT_GT(stage.fights, 0);
+            EXPECT_FALSE(Env().IsActionRun());
+        }
+        std::string outcome = Outcome(Env(), won);
+        run.Close();
+        return outcome;
+    }
+};
+
+TEST_F(CombatReplayTest, TheSameSeedAndInputsEndAlikeWithAndWithoutTheScreen) {
+    for (const auto& [map, seed] : {std::pair{2, 11}, std::pair{3, 5}, std::pair{4, 23}}) {
+        const std::string bare = Play(map, seed, false);
+        Boot();
+        const std::string shown = Play(map, seed, true);
+        Boot();
+        EXPECT_EQ(bare, shown) << "map " << map << " seed " << seed;
+    }
+}
+
+TEST_F(CombatReplayTest, ASecondStartWhileReplayingPlaysNothingTwiceAndInputsWaitForTheEnd) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(1, CombatDifficulty::Normal);
+    RunController run(Env());
+    CountingStage stage;
+    RecordingHost host(run);
+    ActionReplay replay(run, stage, host);
+    run.Open();
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    ASSERT_TRUE(run.Apply(run.LegalInputs().front()));
+    ASSERT_TRUE(Env().IsActions());
+    const std::size_t queued = Env().Actions().size();
+    replay.Apply();
+    EXPECT_TRUE(host.locked);
+    int refusedWhilePlaying = 0;
+    while (replay.IsRunning()) {
+        // Taps during the replay: a second start, and whatever the player would try, are turned away.
+        replay.Apply();
+        if (Env().IsActionRun())
+            refusedWhilePlaying += run.LegalInputs().empty() ? 1 : 0;
+        FrameLoop::Tick(1.0 / 30);
+    }
+    EXPECT_FALSE(host.locked);
+    EXPECT_FALSE(Env().IsActions());
+    EXPECT_GT(refusedWhilePlaying, 0);
+    EXPECT_EQ(stage.fights, 1) << queued << " actions were queued";
+}
+
+TEST_F(CombatReplayTest, AFailedActionGivesTheControlsBackAndLeavesTheRestQueued) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(2, CombatDifficulty::Normal);
+    RunController run(Env());
+    CountingStage stage;
+    stage.failCasts = true;
+    RecordingHost host(run);
+    ActionReplay replay(run, stage, host);
+    run.Open();
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    // Into the first fight, then a card.
+    while (!Env().InCombat()) {
+        const std::vector<RunInput> inputs = run.LegalInputs();
+        ASSERT_FALSE(inputs.empty());
+        ASSERT_TRUE(run.Apply(inputs.front()));
+        replay.Apply();
+        while (replay.IsRunning())
+            FrameLoop::Tick(1.0 / 30);
+    }
+    const std::vector<RunInput> inputs = run.LegalInputs();
+    const auto card =
+        std::ranges::find_if(inputs, [](const RunInput& in) { return std::holds_alternative<input::PlayCard>(in); });
+    ASSERT_NE(card, inputs.end());
+    ASSERT_TRUE(run.Apply(*card));
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    EXPECT_EQ(stage.casts, 1);
+    EXPECT_FALSE(host.locked);
+    EXPECT_FALSE(Env().IsActionRun());
+    EXPECT_FALSE(run.LegalInputs().empty());
+}
+
+} // namespace
+} // namespace vm::test
