@@ -14,6 +14,7 @@
 #include "game/shell/camera_manager.h"
 #include "game/shell/local_notifications.h"
 #include "game/shell/rate_app_dialog.h"
+#include "game/shell/safe_area.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
@@ -135,6 +136,11 @@ ui::Element Main::Build() {
                                .Hidden());
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
+                   // Where notches leave room, with its two edge lines for panels to pin to.
+                   Box({Box().Name("SafeAreaTopLine").DockTop().Height(0).Bind(_safeTopLine),
+                        Box().Name("SafeAreaBottomLine").DockBottom().Height(0).Bind(_safeBottomLine)})
+                       .Name("SafeArea")
+                       .Bind(_safeArea),
                    Box(std::move(sections)).Name("MainUI"),
                    Box({View<FakeRewardedVideoDialog>().Bind(_fakeVideo).Hidden()}).Name("InfoUI").Bind(_infoUI),
                    Box({View<MainMenuPanel>().Bind(_menu).Hidden()}).Name("DialogUI").Bind(_dialogUI),
@@ -167,6 +173,9 @@ void Main::OnCreated() {
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());
     UIFactory::InfoUI() = _infoUI;
+    SafeArea& safe = _safeArea->Add<SafeArea>();
+    safe.m_RefreshOnDimensionsChange = true;
+    SafeAreaLines::Default() = {Ref<SafeArea>(safe), _safeTopLine, _safeBottomLine};
     HintPanel::Create(*_infoUI);
     Dialogs::Start(*_dialogUI);
     BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
@@ -188,11 +197,16 @@ void Main::OnCreated() {
     if (!SoundManager::IsStarted())
         SoundManager::Start();
 
-    Screen::Resized().Add(this, [this] { FitCamera(); });
+    Screen::Resized().Add(this, [this] {
+        if (SafeArea* safe = _safeArea ? _safeArea->Get<SafeArea>() : nullptr)
+            safe->Refresh();
+        FitCamera();
+    });
     FitCamera();
 }
 
 void Main::OnDestroyed() {
+    SafeAreaLines::Default() = {};
     Dialogs::Reset();
     GameEnv::ForgetScene();
     UIFactory::Reset();
