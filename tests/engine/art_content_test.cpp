@@ -427,10 +427,18 @@ TEST_F(ContentArt, EverySkinPartOfEveryHeroHasItsModelAndIcon) {
         EXPECT_TRUE(Catalogue::Exists<Sprite>("Icons/Skins/" + pack + ".png")) << pack;
 }
 
-TEST_F(ContentArt, EveryHeroClassAndEnemyHasItsPortrait) {
+TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
     std::vector<std::string> keys;
-    for (const std::string& hero : Column("hero.csv"))
+    for (const std::string& hero : Column("hero.csv")) {
         keys.push_back("UI/Avatars1/" + hero + ".png");
+        for (const char* part : {"bg", "progress", "active"})
+            keys.push_back(fmt::format("UI/Combat/UltHit/ult_{}_{}.png", part, hero));
+    }
+    // Each region's picture, and those of the three regions still to come.
+    for (const std::string& region : Column("combat/board_maps.csv", "region"))
+        keys.push_back("UI/RegionIcons/region_icons.spriteatlas[region_" + region + "]");
+    for (int fake = 1; fake <= 3; ++fake)
+        keys.push_back(fmt::format("UI/RegionIcons/region_icons.spriteatlas[fake_region_{}]", fake));
     for (const std::string& heroClass : Column("hero.csv", "class"))
         keys.push_back("UI/Avatars1/" + heroClass + ".png");
     for (const std::string& enemy : Column("combat/enemy.csv"))

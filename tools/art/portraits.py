@@ -23,6 +23,16 @@ CLASS_GROUNDS = {
 
 ENEMIES_PER_REGION = 5
 
+# The gauge and shine of a hero's power, by class.
+CLASS_INKS = {"knight": "#8fb0ff", "mage": "#c86aff", "paladin": "#ffd56b", "assassin": "#ff6a7a"}
+
+# Regions that are still to come: a name and a misty picture each.
+FAKE_REGIONS = 3
+
+# The board's name of each table biome, for the arena that a region's picture shows.
+BIOME_PATHS = {"forest": "Forest", "snow": "Icecrown", "desert": "Badlands", "morrowind": "Morrowind",
+               "outland": "Outland", "japan": "Japan"}
+
 
 def region_biomes(rows):
     biomes = {}
@@ -42,11 +52,24 @@ def write(rows):
         ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
         blocks.append(f"sprite UI/Avatars1/{kind}.png 192\n"
                       f"  avatar Units/Player/{kind}/{kind}.prefab {ground}")
+        ink = CLASS_INKS.get(hero_class, "#ffffff")
+        blocks.append(f"sprite UI/Combat/UltHit/ult_bg_{kind}.png 192\n"
+                      f"  ultbg Units/Player/{kind}/{kind}.prefab {ground}")
+        blocks.append(f"sprite UI/Combat/UltHit/ult_progress_{kind}.png 192\n  ultprogress {ink}")
+        blocks.append(f"sprite UI/Combat/UltHit/ult_active_{kind}.png 192\n  ultactive {ink}")
     for hero_class, kind in classes.items():
         ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
         blocks.append(f"sprite UI/Avatars1/{hero_class}.png 192\n"
                       f"  avatar Units/Player/{kind}/{kind}.prefab {ground} rim=#fff0b0")
     biomes = region_biomes(rows)
+    for region, biome in enumerate(biomes, start=1):
+        arena = f"Objects/Biomes/Combat/{BIOME_PATHS[biome]}/CombatArena{1 + (region - 1) % 5}.prefab"
+        blocks.append(f"sprite UI/RegionIcons/region_icons.spriteatlas[region_{region}] 192\n  regionicon {arena}")
+    for fake in range(1, FAKE_REGIONS + 1):
+        biome = biomes[(len(biomes) - fake) % len(biomes)]
+        arena = f"Objects/Biomes/Combat/{BIOME_PATHS[biome]}/CombatArena{fake}.prefab"
+        blocks.append(f"sprite UI/RegionIcons/region_icons.spriteatlas[fake_region_{fake}] 192\n"
+                      f"  fakeregionicon {arena}")
     for index, row in enumerate(rows("combat/enemy.csv")):
         kind = row["kind"]
         region = index // ENEMIES_PER_REGION
