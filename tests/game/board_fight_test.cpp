@@ -14,6 +14,7 @@ using game::BoardUnit;
 using game::CellDrop;
 using game::CombatScene;
 using game::EnemyBarsLayer;
+using game::HexagonalCell;
 using game::LootFlight;
 
 class BoardFightTest : public BoardFixture {
@@ -113,6 +114,14 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     }
     EXPECT_EQ(board->EnemyUnitsList().size(), shown);
 
+    // A hit's texts float once, whichever caller comes first.
+    const int target = Env().Enemies().front()->UnitIndex();
+    UnitActionAttackData hitData;
+    hitData.AddMessage("5", target);
+    board->ShowUnitActions(hitData, target);
+    EXPECT_FALSE(hitData.Data.contains(target));
+    board->ShowUnitActions(hitData, target);
+
     // A real death: the view dissolves and goes, and is found by index only until then.
     const int dying = Env().Enemies().front()->UnitIndex();
     board->MoveToRemoveEnemy(dying);
@@ -124,6 +133,29 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     removed.Result();
     EXPECT_EQ(board->GetUnitByIndex(dying), nullptr);
     EXPECT_EQ(board->EnemyUnitsList().size(), shown - 1);
+}
+
+TEST_F(BoardFightTest, TheBoardComesBackWhenTheFightEnds) {
+    OpenFight(4, BoardMapBiome::Outland);
+    EXPECT_NE(board->PlayerUnit().Unit(), nullptr) << "the hero's fighter outlives the reload of its model";
+    board->EnterCombat(true).Result();
+    EXPECT_THROW(board->EnterCombat(true).Result(), Error);
+    ShowEnemies();
+    // A hint over a figure stays on the screen however high the figure stands.
+    for (const auto& unit : board->EnemyUnitsList())
+        EXPECT_LE(unit->GetUnitHintPosition().y, static_cast<float>(Screen::Height()) - 20);
+    const Task<> left = board->ExitCombat();
+    Run(0.2f);
+    for (const auto& cell : board->Cells())
+        EXPECT_TRUE(cell->GetNode().IsActive()) << "every cell flies back in";
+    Run(1.3f);
+    ASSERT_TRUE(left.IsDone());
+    left.Result();
+    EXPECT_FALSE(board->CombatMode());
+    EXPECT_FALSE(board->GetCombatScene()->GetNode().IsActive()) << "the arena sinks and goes";
+    EXPECT_FALSE(board->CameraRig().IsCombat());
+    EXPECT_EQ(board->PlayerUnit().BoardUnitContainer().LocalPosition(), HexagonalCell::contentOffset);
+    EXPECT_THROW(board->ExitCombat().Result(), Error);
 }
 
 TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {

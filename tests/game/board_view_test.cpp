@@ -99,6 +99,12 @@ TEST_F(BoardViewTest, EachBiomeShowsItsFoggedBoardWithinTheBudget) {
         EXPECT_LT(Renderer::DrawCalls(), 150) << EnumName(biome);
         std::cout << EnumName(biome) << ": " << VisibleTriangles() << " triangles, " << Renderer::DrawCalls()
                   << " draw calls\n";
+        if (biome == BoardMapBiome::Forest) {
+            Screen::SetSize({768, 1024});
+            Run(0.1f);
+            Renderer::Capture({768, 1024}).SavePng(Path(testing::TempDir()) / "vellmoor_board_Forest_768.png");
+            Screen::SetSize({540, 960});
+        }
         board->GetNode().Destroy();
         Run(0.1f);
         run->Close();
