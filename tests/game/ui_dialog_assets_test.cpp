@@ -46,6 +46,18 @@ public:
     std::optional<game::AssetReference<Sprite>> icon;
 };
 
+/// A pop-up whose backdrop is an addressable image that it names as its background.
+class BackdropDialog : public BaseDialog {
+public:
+    ui::Element Build() {
+        return ui::Box({ui::Picture<game::AddressableImage>().Size(400, 300).Bind(backdrop)}).Name("Backdrop");
+    }
+    void OnShow() override { backdrop->Load("Icons/Treasury/Vault.png"); }
+    Ref<Node> GetBg() const override { return backdrop ? Ref<Node>(backdrop->GetNode()) : Ref<Node>(); }
+
+    Ref<game::AddressableImage> backdrop;
+};
+
 class UiDialogAssetsTest : public UiTest {
 protected:
     UiDialogAssetsTest() {
@@ -114,6 +126,19 @@ TEST_F(UiDialogAssetsTest, AHundredOpeningsLeaveTheAssetCountsWhereTheyBegan) {
     EXPECT_EQ(Catalogue::LoadedCount(), loaded);
     EXPECT_EQ(Scene::NodeCount(), nodes);
     EXPECT_EQ(vm::detail::TaskCore::SuspendedCount(), tasks);
+}
+
+TEST_F(UiDialogAssetsTest, ADialogWaitsHiddenForItsBackgroundImage) {
+    const Prefab backdrop("Backdrop", [](Node& node) { ui::View<BackdropDialog>().blueprint.BuildInto(node); });
+    auto* dialog = Dialogs::ShowDialog<BackdropDialog>(backdrop, nullptr, mode::Sub);
+    EXPECT_EQ(dialog->Activity, game::DialogActivity::AssetsWait);
+    EXPECT_FALSE(dialog->GetNode().IsActive()) << "hidden until its picture is in";
+    Settle();
+    EXPECT_EQ(dialog->Activity, game::DialogActivity::Normal);
+    EXPECT_TRUE(dialog->GetNode().IsActive());
+    // Once cached, the next copy shows at once.
+    auto* again = Dialogs::ShowDialog<BackdropDialog>(backdrop, nullptr, mode::Sub);
+    EXPECT_EQ(again->Activity, game::DialogActivity::Normal);
 }
 
 TEST_F(UiDialogAssetsTest, ADialogClosedWhileItsPictureLoadsIsNeverShown) {

@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/content/addressable_image.h"
 #include "game/ui/sound_manager.h"
 #include "kit/quorvane.h"
 
@@ -120,10 +121,20 @@ void BaseDialog::SetVisible(bool visible) {
 void BaseDialog::OnShow() {}
 
 void BaseDialog::CheckAssets(std::function<void(BaseDialog&)> callback) {
-    if (!_bgLoading)
+    if (_bgLoading) {
+        Activity = DialogActivity::AssetsWait;
+        _assetsCallback = std::move(callback);
+        return;
+    }
+    const Ref<Node> bg = GetBg();
+    AddressableImage* image = bg ? bg->Get<AddressableImage>() : nullptr;
+    if (!image || !image->IsLoaded())
         return;
     Activity = DialogActivity::AssetsWait;
-    _assetsCallback = std::move(callback);
+    image->WaitLoad([self = Ref<BaseDialog>(*this), callback = std::move(callback)] {
+        if (self)
+            callback(*self);
+    });
 }
 
 void BaseDialog::SetBgLoading(bool loading) {
