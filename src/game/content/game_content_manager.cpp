@@ -151,7 +151,8 @@ GameContentManager::GameContentManager() {
 
 GameContentManager::~GameContentManager() {
     for (const auto& group : groups)
-        UnloadGroup(*group);
+        if (!group->Content.empty())
+            UnloadGroup(*group);
     if (Shared() == this)
         Shared() = nullptr;
 }

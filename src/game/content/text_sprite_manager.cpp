@@ -95,13 +95,13 @@ Task<> TextSpriteManager::Fill(Ref<TextLabel> label, TextSpriteData data, std::u
         const std::string tag = co_await task;
         text = ReplaceAll(text, pattern, tag);
     }
-    if (!label)
-        co_return;
-    const auto latest = LatestRequests().find(label.Get());
-    if (latest == LatestRequests().end() || latest->second != request)
+    const auto latest =
+        std::ranges::find_if(LatestRequests(), [request](const auto& entry) { return entry.second == request; });
+    if (latest == LatestRequests().end())
         co_return;
     LatestRequests().erase(latest);
-    label->SetText(std::move(text));
+    if (label)
+        label->SetText(std::move(text));
 }
 
 Task<std::string> TextSpriteManager::RequestSpriteAtlas(const std::string& key, bool tint, std::optional<Color> color) {
