@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/catalogue.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_drop.h"
@@ -133,6 +134,38 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     removed.Result();
     EXPECT_EQ(board->GetUnitByIndex(dying), nullptr);
     EXPECT_EQ(board->EnemyUnitsList().size(), shown - 1);
+}
+
+TEST_F(BoardFightTest, ASixFoeFightStaysWithinTheBudget) {
+    OpenFight(4, BoardMapBiome::Japan);
+    const Task<> entered = board->EnterCombat(false);
+    const std::vector<UpdateEnemyData> present = Env().CreateUpdateEnemyData();
+    std::vector<std::string> kinds;
+    for (const VOCombatEnemy& row : Conf::CombatEnemies)
+        if (kinds.size() < 6 && Catalogue::Exists<Prefab>("Units/Enemy/" + row.Kind + "/" + row.Kind + ".prefab"))
+            kinds.push_back(row.Kind);
+    ASSERT_EQ(kinds.size(), 6u);
+    for (int slot = 0; slot < 6; ++slot) {
+        UpdateEnemyData enemy = present.front();
+        enemy.UnitIndex = 100 + slot;
+        enemy.UnitPosition = static_cast<CombatUnitPosition>(slot);
+        enemy.UnitConf = Conf::CombatEnemies.Find(kinds[static_cast<std::size_t>(slot)]);
+        board->SpawnEnemy(enemy, true).Forget();
+    }
+    Node& hud = Hud();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+    for (int slot = 0; slot < 6; ++slot)
+        if (BoardUnit* unit = board->GetUnitByIndex(100 + slot)) {
+            UpdateEnemyData enemy = present.front();
+            enemy.UnitIndex = unit->UnitIndex();
+            bars.AddEnemyPanel(enemy, Env().RunActionCounter());
+        }
+    Run(1.5f);
+    entered.Result();
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_arena_six.png");
+    std::cout << "six foes: " << VisibleTriangles() << " triangles, " << Renderer::DrawCalls() << " draw calls\n";
+    EXPECT_LT(VisibleTriangles(), 15000);
+    EXPECT_LT(Renderer::DrawCalls(), 150);
 }
 
 TEST_F(BoardFightTest, TheBoardComesBackWhenTheFightEnds) {

@@ -99,34 +99,34 @@ std::string BleedingStackIcon::Text() const {
 
 ui::Element BoardEnemyBar::Build() {
     using namespace ui;
-    Element marks = Row({Box({Icon(MarkSize).Bind(_intentIcon)}).Size(MarkSize).Bind(_intent).Hidden(),
-                         Mark(StatusIcon("deathmark"), _skull), Mark(StatusIcon("provoke_duration"), _provoke),
-                         Mark(StatusIcon("holy_stack"), _holy, &_holyText),
-                         View<BleedingStackIcon>().Name("Bleeding").Bind(_bleedingIcon),
-                         Mark(StatusIcon("spawn_en_spider_summon"), _spawn, &_spawnText)})
-                        .Name("Marks")
-                        .Gap(4)
-                        .Height(MarkSize);
+    // Narrow enough that the bars of three foes side by side keep apart.
     Element attack =
-        RowPanel(theme::Pill, {Icon(StatusIcon("damage"), 36), Literal("", theme::Number).Bind(_attackLabel)})
+        RowPanel(theme::Pill, {Icon(StatusIcon("damage"), 32), Literal("", theme::Small).Bind(_attackLabel)})
             .Name("Attack")
             .Bind(_attackPanel)
             .Gap(2)
             .Hug();
-    Element bars = Column({BarBox(theme::Blue, 26, _shieldGhost, _shieldFill, _shieldLabel)
-                               .Name("Shield")
-                               .Bind(_shieldPanel)
-                               .Hidden(),
-                           BarBox(theme::Red, 34, _healthGhost, _healthFill, _healthLabel).Name("Health")})
-                       .Gap(2)
-                       .Hug();
+    Element top = Row({Box({Icon(MarkSize).Bind(_intentIcon)}).Size(MarkSize).Bind(_intent).Hidden(), std::move(attack),
+                       Mark(StatusIcon("deathmark"), _skull), Mark(StatusIcon("provoke_duration"), _provoke),
+                       Mark(StatusIcon("holy_stack"), _holy, &_holyText),
+                       View<BleedingStackIcon>().Name("Bleeding").Bind(_bleedingIcon),
+                       Mark(StatusIcon("spawn_en_spider_summon"), _spawn, &_spawnText)})
+                      .Name("Marks")
+                      .Gap(2)
+                      .AlignMiddle()
+                      .Height(MarkSize);
     Element icons =
         Row({Row(Repeat(EffectSlots, [this](int) { return Icon(SlotIcon).Bind(_effectIcons); })).Gap(2),
              Row(Repeat(ImmunitySlots, [this](int) { return Icon(SlotIcon).Bind(_immunityIcons).Hidden(); })).Gap(2)})
             .Name("Effects")
-            .Gap(8)
+            .Gap(6)
             .Height(SlotIcon);
-    return Column({std::move(marks), Row({std::move(attack), std::move(bars)}).Gap(4).AlignMiddle(), std::move(icons)})
+    return Column({std::move(top),
+                   BarBox(theme::Blue, 24, _shieldGhost, _shieldFill, _shieldLabel)
+                       .Name("Shield")
+                       .Bind(_shieldPanel)
+                       .Hidden(),
+                   BarBox(theme::Red, 32, _healthGhost, _healthFill, _healthLabel).Name("Health"), std::move(icons)})
         .Name("EnemyBar")
         .Gap(2)
         .Hug()
@@ -360,7 +360,8 @@ Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
         _intent->SetActive(false);
         co_return;
     }
-    SetIcon(*_intentIcon, turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("damage") : _abilityKey);
+    SetIcon(*_intentIcon,
+            turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("alldamage") : _abilityKey);
     _intent->SetActive(true);
     _intent->SetLocalScale(0);
     co_await Tweens::Scale(*_intent, 1, 0.3f).SetEase(Ease::OutBack);

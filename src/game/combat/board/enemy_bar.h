@@ -46,7 +46,7 @@ private:
 /// holy and bleeding stacks, a coming spawn, provoke and a predicted death. It shows a copy the rules made.
 class BoardEnemyBar : public Component {
 public:
-    static constexpr float BarWidth = 190;
+    static constexpr float BarWidth = 160;
     static constexpr int EffectSlots = 4;
     static constexpr int ImmunitySlots = 3;
     static constexpr float ShrinkSeconds = 0.25f;
