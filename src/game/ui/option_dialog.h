@@ -33,8 +33,8 @@ public:
     TextLabel& MainText() const { return *m_MainText; }
 
     /// The two button looks.
-    FixAssetReferenceSprite m_RedBtRefSprite{"UI/Theme/button_red"};
-    FixAssetReferenceSprite m_GreenBtRefSprite{"UI/Theme/button_green"};
+    FixAssetReferenceSprite m_RedBtRefSprite{ui::theme::Danger.sprite};
+    FixAssetReferenceSprite m_GreenBtRefSprite{ui::theme::Primary.sprite};
 
     static Prefab Template();
 
