@@ -210,9 +210,11 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
         GameEnv::ShowBattle();
         Play(0.3);
         GameEnv::ShowCastle().Forget();
+        PlayUntil([] { return !GameEnv::IsSwitching(); }, 30);
         Play(0.4);
     };
     round(0);
+    round(1);
     const auto before = counts();
     print("before", before);
     const int switches = GameEnv::SwitchCount();

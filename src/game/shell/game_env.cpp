@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "game/content/section_content.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
@@ -22,6 +23,8 @@ struct SceneState {
     Event<IGameSection*> currentSectionChanged;
     BoardMapBiome biome = BoardMapBiome::Forest;
     int switches = 0;
+    /// A switch is under way; the next one waits for it rather than fail on the busy content manager.
+    bool switching = false;
 };
 SceneState scene;
 
@@ -51,13 +54,15 @@ void SwitchLook(GameSectionId id, BoardMapBiome biome) {
         LightManager::SetGameSection(id, biome);
 }
 
-Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance) {
+Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance,
+                      std::shared_ptr<GameContentDynamicWhitelist> whitelist, bool showLoadPanel) {
     if (FpsOverlay* fps = FpsOverlay::Instance())
         fps->ResetAvg();
     scene.current = nullptr;
     GameEnv::CurrentSectionChanged()(nullptr);
     for (IGameSection* section : scene.sections)
         section->HideSection();
+    co_await SectionContent::Load(id, biome, std::move(whitelist), showLoadPanel);
     SwitchCamera(id);
     if (SoundManager::IsStarted())
         SoundManager::ChangeBackground(id == GameSectionId::BoardCombat ? BackgroundMusic::Combat
@@ -76,6 +81,19 @@ Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance) {
         GameEnv::CurrentSectionChanged()(*it);
         co_return;
     }
+}
+
+std::shared_ptr<GameContentDynamicWhitelist> SectionWhitelist(GameSectionId id) {
+    if (!GameRules::Exists())
+        return std::make_shared<GameContentDynamicWhitelist>();
+    if (id == GameSectionId::BoardCombat) {
+        const vm::CombatEnv& combat = GameRules::CombatEnv();
+        // A board with no run shows nothing of its own.
+        if (!combat.BoardMap() || !combat.PlayerHero())
+            return std::make_shared<GameContentDynamicWhitelist>();
+        return SectionContent::WhitelistForBattle(combat);
+    }
+    return SectionContent::WhitelistFor(id);
 }
 
 BoardMapBiome BattleBiome() {
@@ -98,6 +116,11 @@ void GameEnv::ForgetScene() {
     scene.sections.clear();
     scene.current = nullptr;
     scene.biome = BoardMapBiome::Forest;
+    scene.switching = false;
+}
+
+bool GameEnv::IsSwitching() {
+    return scene.switching;
 }
 
 const Ref<Node>& GameEnv::MainUI() {
@@ -126,9 +149,19 @@ int GameEnv::SwitchCount() {
 
 Task<> GameEnv::LoadSection(GameSectionId id, BoardMapBiome biome, int variance, bool /*hideFixedCameraFrameView*/) {
     ++scene.switches;
+    if (scene.switching)
+        co_await WaitWhile([] { return scene.switching; });
+    scene.switching = true;
+    struct Done {
+        ~Done() { scene.switching = false; }
+    } done;
     if (Exists())
         UpdateTimeScale();
-    co_await SetGameSection(id, biome, variance);
+    // The barracks open over the castle's own look, and the way back is as quick: no loading panel either way.
+    const bool fromBarracks = scene.current && scene.current->GetSectionId() == GameSectionId::Barracks;
+    const bool showLoadPanel = id != GameSectionId::Barracks && !(id == GameSectionId::Castle && fromBarracks);
+    co_await SetGameSection(id, biome, variance, SectionWhitelist(id), showLoadPanel);
+    co_await SectionContent::Finish();
     if (Exists())
         UpdateTimeScale();
 }

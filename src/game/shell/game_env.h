@@ -51,6 +51,8 @@ public:
     static BoardMapBiome RegionBiome();
     /// Counts the switches begun, for checks that many of them leave nothing behind.
     static int SwitchCount();
+    /// A switch is under way; one asked for meanwhile waits for it.
+    static bool IsSwitching();
 
     /// Opens the section that the rules ask for.
     static void ShowDestination(Destination destination);

@@ -6,6 +6,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "game/combat/screen/board_combat.h"
+#include "game/content/game_content_manager.h"
+#include "game/content/section_content.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
@@ -192,6 +194,7 @@ void Main::OnCreated() {
     camera.Add<CameraManager>();
     _camera = NodeRef(camera);
     GetNode().Add<LocalNotifications>();
+    GetNode().Add<GameContentManager>();
     _light = std::make_unique<LightManager>();
     _post = std::make_unique<PostProcessingManager>();
     if (!SoundManager::IsStarted())
@@ -206,6 +209,7 @@ void Main::OnCreated() {
 }
 
 void Main::OnDestroyed() {
+    SectionContent::Reset();
     SafeAreaLines::Default() = {};
     Dialogs::Reset();
     GameEnv::ForgetScene();
@@ -263,6 +267,9 @@ void Main::PreloadComplete(std::string abGroup, const std::function<void()>& beg
                 self->HandleLog(condition, stack);
         });
     });
+    // The tables are in by now: the content manager can tell which section needs what.
+    if (GameContentManager* content = GameContentManager::Instance())
+        content->Init();
     beginGame();
 }
 

@@ -5,6 +5,7 @@
 #include "base/preferences.h"
 #include "engine/platform/app.h"
 #include "game/settings/lighting.h"
+#include "game/shell/game_env.h"
 #include "game/shell/preloader_intro.h"
 #include "game/shell/update_prompts.h"
 #include "kit/client/server.h"
@@ -183,6 +184,8 @@ Task<> Preloader::Run() {
     _stepPercent = 1;
 
     _hooks.preloadComplete(abGroup);
+    // The first section's content loads behind the loading screen.
+    co_await WaitWhile([] { return GameEnv::IsSwitching(); });
     SendFact("ContentLoading_wait_End");
 
     co_await TryShowIntro();
