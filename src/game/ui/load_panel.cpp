@@ -1,9 +1,9 @@
 #include "game/ui/load_panel.h"
 
+#include "base/random.h"
 #include "engine/assets/catalogue.h"
 #include "engine/ui/canvas.h"
 #include "game/content/game_content_manager.h"
-#include "rules/util/utils.h"
 
 namespace vm::game {
 
@@ -27,7 +27,9 @@ ui::Element LoadPanel::Build() {
 }
 
 void LoadPanel::Show() {
-    const std::string& key = m_BackgroundSprites.at(static_cast<std::size_t>(Utils::RandomIndex(m_BackgroundSprites)));
+    // A view's own draw, so that the rules' sequence is the same with and without a screen.
+    const int index = Random::ForViews().Next(static_cast<int>(m_BackgroundSprites.size()));
+    const std::string& key = m_BackgroundSprites.at(static_cast<std::size_t>(index));
     if (auto sprite = Catalogue::Find<Sprite>(key))
         m_Background->SetSprite(std::move(sprite));
 }
