@@ -168,6 +168,46 @@ TEST_F(BoardFightTest, ASixFoeFightStaysWithinTheBudget) {
     EXPECT_LT(Renderer::DrawCalls(), 150);
 }
 
+TEST_F(BoardFightTest, ACastPlaysTheCastersClipThenEachTargetsReaction) {
+    OpenFight(4, BoardMapBiome::Badlands);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    const int foe = Env().Enemies().front()->UnitIndex();
+    const int hero = Env().PlayerHero()->UnitIndex();
+    UnitAction attack;
+    attack.caster = {foe, false};
+    attack.animation = "Attack";
+    UnitActionAttackData hit;
+    hit.targets = {hero};
+    hit.SetUnitHitType(hero, UnitHitType::ShieldHit);
+    attack.actionAttackData.push_back(hit);
+    std::vector<std::string> heroStates;
+    const int heroAnimator = board->PlayerUnit().GetAnimator()->InstanceId();
+    const Connection watch =
+        Animator::StateEntered().Subscribe([&](Animator& animator, const AnimatorStateInfo& state) {
+            if (animator.InstanceId() == heroAnimator)
+                heroStates.push_back(state.name);
+        });
+    const Task<> cast = board->PlayCast(attack);
+    Run(0.2f);
+    EXPECT_EQ(board->GetUnitByIndex(foe)->GetAnimator()->CurrentState().name, "Attack");
+    Run(3.0f);
+    EXPECT_FALSE(heroStates.empty()) << "the hero reacts to the hit";
+    ASSERT_TRUE(cast.IsDone());
+    cast.Result();
+
+    // A caster or a target with no view leaves the rest of the cast to play.
+    UnitAction unseen = attack;
+    unseen.caster = {9999, false};
+    unseen.actionAttackData.front().targets = {foe, 9998};
+    unseen.actionAttackData.front().SetUnitHitType(foe, UnitHitType::Death);
+    const Task<> second = board->PlayCast(unseen);
+    Run(3.0f);
+    ASSERT_TRUE(second.IsDone());
+    second.Result();
+    EXPECT_TRUE(board->GetUnitByIndex(foe)->UnitPrefab()->IsDeadState());
+}
+
 TEST_F(BoardFightTest, TheBoardComesBackWhenTheFightEnds) {
     OpenFight(4, BoardMapBiome::Outland);
     EXPECT_NE(board->PlayerUnit().Unit(), nullptr) << "the hero's fighter outlives the reload of its model";
