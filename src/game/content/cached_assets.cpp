@@ -1,6 +1,6 @@
 #include "game/content/cached_assets.h"
 
-#include "rules/util/utils.h"
+#include "base/random.h"
 
 namespace vm::game {
 namespace {
@@ -29,7 +29,8 @@ CachedAssetsManager* CachedAssetsManager::Instance() {
 }
 
 int CachedAssetsManager::GetRandomCombatSceneIndex() {
-    return Utils::Random().Next(RANDOM_COMBAT_SCENES_COUNT) + 1;
+    // The arena is a view's choice: it must not move the rules' draws, or a seed would play otherwise with a screen.
+    return Random::ForViews().Next(RANDOM_COMBAT_SCENES_COUNT) + 1;
 }
 
 std::shared_ptr<const Prefab> CachedAssetsManager::GetAsset(const std::string& path) {

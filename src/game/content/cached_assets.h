@@ -19,7 +19,7 @@ public:
     ~CachedAssetsManager() override;
     static CachedAssetsManager* Instance();
 
-    /// 1 to 5, from the shared random source.
+    /// 1 to 5, from the views' own random source.
     static int GetRandomCombatSceneIndex();
     /// A preloaded template; there is no fallback.
     static std::shared_ptr<const Prefab> GetAsset(const std::string& path);

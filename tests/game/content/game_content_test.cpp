@@ -1,3 +1,4 @@
+#include "base/random.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -207,11 +208,15 @@ TEST_F(GameContentTest, TheServicesStartWithTheSceneAndCanStartAgainAtOnce) {
     Frame();
 }
 
-TEST(CachedAssets, ACombatArenaIsOneOfTheFive) {
+TEST(CachedAssets, ACombatArenaIsOneOfTheFiveAndLeavesTheRulesDrawsAlone) {
+    vm::Random::ForUtils().Seed(7);
+    const int next = vm::Random::ForUtils().Next();
+    vm::Random::ForUtils().Seed(7);
     std::set<int> drawn;
     for (int i = 0; i < 500; ++i)
         drawn.insert(game::CachedAssetsManager::GetRandomCombatSceneIndex());
     EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(vm::Random::ForUtils().Next(), next);
 }
 
 class LoadPanelTest : public GameContentTest {
