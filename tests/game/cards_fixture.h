@@ -28,6 +28,7 @@ class CardsTest : public UiTest {
 protected:
     explicit CardsTest(std::string hero = "hr_knight") {
         Conf::Reset();
+        TextLabel::SetTranslator([](std::string_view key) { return Lang::GetString(key); });
         Launch(session, std::make_shared<kit::MemoryFilesystem>());
         for (int bit = 1; bit < 63; ++bit)
             GameRules::SetTutorialFlagAsCompleted(static_cast<TutorialFlag>(std::uint64_t{1} << bit));
@@ -44,6 +45,7 @@ protected:
         run->Close();
         run.reset();
         Scene::Reset();
+        TextLabel::SetTranslator(nullptr);
         session.reset();
         Conf::Reset();
     }

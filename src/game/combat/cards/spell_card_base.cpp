@@ -136,6 +136,10 @@ void SpellCardBase::OnCreated() {
     if (Node* ref = m_ReusableIconPanel.Get())
         m_ReusableIcon = ref->Get<Image>();
     m_HintComponent = GetNode().Get<HintComponent>();
+    if (m_HintComponent) {
+        m_HintComponent->Init(*this);
+        m_HintComponent->SetTarget(HintTarget{&GetNode(), 0.57f, true, HintTextSpritesColor()});
+    }
 }
 
 void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool adaptiveHint) {
@@ -346,14 +350,19 @@ Color SpellCardBase::HintTextSpritesColor() {
 }
 
 Element SpellCardBaseHighlight::Build() {
-    return SpellCardBase::Build().Add(
-        {BoxPanel(theme::Selection, {}).Stretch(-12).Tint(theme::Gold).Bind(m_Highlighting).PassThrough().Hidden()});
+    return SpellCardBase::Build().Add({BoxPanel(theme::Selection, {BoxPanel(theme::Selection, {}).Stretch(8)})
+                                           .Stretch(-10)
+                                           .Tint(theme::Gold)
+                                           .Bind(m_Highlighting)
+                                           .PassThrough()
+                                           .Hidden()});
 }
 
 void SpellCardBaseHighlight::SetHighlighting(bool on) {
     m_Highlighting->GetNode().SetActive(on);
     if (on && Data() && Data()->SpellData)
-        m_Highlighting->SetColor(Conf::UISettings.GetLibrarySlotHighlightingColor(Data()->SpellData->Rarity));
+        for (Image* rim : m_Highlighting->GetNode().GetAllInChildren<Image>())
+            rim->SetColor(Conf::UISettings.GetLibrarySlotHighlightingColor(Data()->SpellData->Rarity));
 }
 
 Element SpellCard::Build() {

@@ -1,0 +1,154 @@
+#include "cards_fixture.h"
+
+#include "game/combat/cards/select_card_level_up_dialog.h"
+#include "game/combat/cards/spell_card_base.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
+#include "rules/model/user_env.h"
+
+#include <set>
+
+namespace vm::test {
+namespace {
+
+using game::SelectCardLevelUpDialog;
+using game::SpellCardBase;
+
+/// The level-up offer over the combat screen, with the run's deck, answered by a stand-in of the run.
+class CardsLevelUpTest : public CardsTest {
+protected:
+    CardsLevelUpTest() {
+        BuildScreen();
+        ShowPiles();
+        Node& area = Area();
+        game::UIFactory::CanvasRoot() = area;
+        game::UIFactory::InfoUI() = area;
+        game::Dialogs::Start(area);
+    }
+    ~CardsLevelUpTest() override {
+        game::Dialogs::Reset();
+        game::UIFactory::Reset();
+    }
+
+    SelectCardLevelUpDialog& Open(std::vector<SpellCardData> cards = {}) {
+        if (cards.empty())
+            cards = run->CreateSpellCardData(Env().PlayerDeck());
+        std::vector<SpellCardData> upgraded;
+        for (const SpellCardData& card : cards) {
+            const auto held = std::ranges::find(Env().PlayerDeck(), card.PlayerSpellIndex, &PlayerSpell::SpellIndex);
+            upgraded.push_back(held != Env().PlayerDeck().end() ? Env().GetSpellCardData(*held, 1) : card);
+        }
+        SelectCardLevelUpDialog& dialog = game::OpenSelectCardLevelUpDialog(cards, upgraded, true, Env());
+        dialog.Answer = [this](const RunInput& input) {
+            asked.push_back(input);
+            return Verdict{true, {}};
+        };
+        Run(0.5f);
+        return dialog;
+    }
+    SpellCardBase& Cell(SelectCardLevelUpDialog& dialog, int index) {
+        for (SpellCardBase* cell : dialog.Cells())
+            if (cell->DataSourceIndex == index)
+                return *cell;
+        ADD_FAILURE() << "no cell " << index;
+        return *dialog.Cells().front();
+    }
+    void TapCell(SelectCardLevelUpDialog& dialog, int index) {
+        Tap(CenterOf(Cell(dialog, index).GetNode()));
+        Frame();
+    }
+
+    std::vector<RunInput> asked;
+};
+
+TEST_F(CardsLevelUpTest, TwoCardsAreChosenTheirUpgradesPreviewedAndPricedOnOk) {
+    GameRules::UserEnv().SetCost(VOCost::Gold, 100);
+    SelectCardLevelUpDialog& dialog = Open();
+    ASSERT_GE(dialog.GetItemCount(), 3);
+    EXPECT_EQ(dialog.m_AvailableUpgradesText->GetText(), "Upgrades left: 2");
+    EXPECT_TRUE(dialog.m_OkButtonLabel->GetNode().IsActive());
+
+    TapCell(dialog, 0);
+    TapCell(dialog, 1);
+    ASSERT_EQ(dialog.SelectedCards().size(), 2u);
+    ASSERT_EQ(dialog.Previews().size(), 2u);
+    const auto selected = dialog.SelectedCards();
+    EXPECT_EQ(dialog.Previews()[0]->Data()->SpellLevelBonus, 1) << "the preview is the upgraded face";
+    EXPECT_TRUE(Cell(dialog, 2).IsDisabledEffect()) << "a third card cannot be chosen";
+    TapCell(dialog, 2);
+    EXPECT_EQ(dialog.SelectedCards().size(), 2u);
+    int price = 0;
+    for (const SpellCardData& card : selected)
+        price += CardLevelUpChoice::UpgradePrice(card.SpellData->Rarity).Count();
+    EXPECT_FALSE(dialog.m_OkButtonLabel->GetNode().IsActive());
+    EXPECT_EQ(dialog.m_OkButtonPriceText->GetText(), std::to_string(price));
+    Save("vellmoor_cards_levelup.png", {540, 960});
+
+    TapCell(dialog, 1);
+    EXPECT_EQ(dialog.SelectedCards().size(), 1u) << "a second tap lets it go";
+    GameRules::UserEnv().SetCost(VOCost::Gold, 0);
+    TapCell(dialog, 1);
+    EXPECT_FALSE(dialog.m_OkButton->IsInteractable()) << "too little gold";
+    GameRules::UserEnv().SetCost(VOCost::Gold, 100);
+    TapCell(dialog, 1);
+    TapCell(dialog, 1);
+
+    Tap(CenterOf(dialog.m_OkButton->GetNode()));
+    Frame();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], RunInput(input::UpgradeCard{selected[0].PlayerSpellIndex}));
+    EXPECT_EQ(asked[1], RunInput(input::UpgradeCard{selected[1].PlayerSpellIndex}));
+    EXPECT_TRUE(dialog.SelectedCards().empty());
+}
+
+TEST_F(CardsLevelUpTest, WhileTheUpgradePlaysOkAndCloseAreIgnored) {
+    SelectCardLevelUpDialog& dialog = Open();
+    dialog.SetLocked(true);
+    TapCell(dialog, 0);
+    Tap(CenterOf(dialog.m_OkButton->GetNode()));
+    Frame();
+    Tap(CenterOf(dialog.m_CloseButton->GetNode()));
+    Frame();
+    game::Dialogs::Back();
+    Frame();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_NE(game::Dialogs::FindDialog<SelectCardLevelUpDialog>(), nullptr);
+
+    dialog.SetLocked(false);
+    Tap(CenterOf(dialog.m_CloseButton->GetNode()));
+    Frame();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], RunInput(input::CloseOffer{}));
+    Run(0.5f);
+    EXPECT_EQ(game::Dialogs::FindDialog<SelectCardLevelUpDialog>(), nullptr);
+}
+
+TEST_F(CardsLevelUpTest, TwinCardsShowOnceAndARemovedCardLeavesTheOffer) {
+    std::vector<SpellCardData> cards = run->CreateSpellCardData(Env().PlayerDeck());
+    SpellCardData twin = cards.front();
+    twin.PlayerSpellIndex = 1000;
+    cards.push_back(twin);
+    std::set<std::pair<std::string, int>> kinds;
+    for (const SpellCardData& card : cards)
+        kinds.emplace(card.SpellData->Kind, card.SpellData->Level);
+    SelectCardLevelUpDialog& dialog = Open(cards);
+    EXPECT_EQ(dialog.GetItemCount(), static_cast<int>(kinds.size()));
+
+    int removeRequests = 0;
+    dialog.RemoveCardRequested = [&] { ++removeRequests; };
+    Tap(CenterOf(dialog.m_RemoveCardButton->GetNode()));
+    Frame();
+    EXPECT_EQ(removeRequests, 1);
+    TapCell(dialog, 0);
+    const int gone = Cell(dialog, 1).Data()->PlayerSpellIndex;
+    const int count = dialog.GetItemCount();
+    Env().SelectCardLevelUpCardRemoved(gone);
+    Frame();
+    EXPECT_EQ(dialog.GetItemCount(), count - 1);
+    EXPECT_TRUE(dialog.SelectedCards().empty());
+    for (const SpellCardData& card : dialog.Choice().Cards())
+        EXPECT_NE(card.PlayerSpellIndex, gone);
+}
+
+} // namespace
+} // namespace vm::test
