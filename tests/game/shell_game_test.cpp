@@ -3,6 +3,7 @@
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "engine/tween/tween.h"
@@ -457,6 +458,55 @@ TEST_F(ShellGameTest, TheRegionMapAsksForNotificationsOncePastTheThirdMap) {
     GameEnv::ShowRegion();
     Play(1);
     EXPECT_EQ(Dialogs::FindDialog<OptionDialog>(), nullptr);
+}
+
+TEST_F(ShellGameTest, TheShellsPopUpsAndSideButtonsAreDrawnWithinEachScreen) {
+    const std::vector<std::pair<std::string, std::function<BaseDialog*()>>> dialogs{
+        {"rate",
+         [] {
+             GameEnv::ShowRateApp();
+             return static_cast<BaseDialog*>(Dialogs::FindDialog<RateAppDialog>());
+         }},
+        {"coming",
+         [] {
+             GameEnv::ShowBlessing();
+             return static_cast<BaseDialog*>(Dialogs::FindDialog<ComingDialog>());
+         }},
+        {"settings",
+         [] {
+             GameEnv::ShowSettings();
+             return static_cast<BaseDialog*>(Dialogs::FindDialog<SettingsDialog>());
+         }},
+    };
+    for (const Vec2i window : {Vec2i(540, 960), Vec2i(540, 1200), Vec2i(768, 1024)}) {
+        SCOPED_TRACE(window.y);
+        Screen::SetSize(Vec2(window));
+        Launch();
+        // A player well on the way, so that the paid side buttons show too.
+        vm::UserEnv& user = GameEnv::UserEnv();
+        user.GetProgress(CombatDifficulty::Normal).SetMapId(12);
+        user.AddPendingRewards("mail_1", {VOCost("crystal", 7)}, true, PendingRewardsStorageType::Mailbox);
+        GameEnv::ShowCastle().Forget();
+        Play(1);
+        Renderer::Capture(window).SavePng(Path(testing::TempDir()) /
+                                          fmt::format("vellmoor_shell_castle_{}x{}.png", window.x, window.y));
+        for (const auto& [name, open] : dialogs) {
+            BaseDialog* dialog = open();
+            ASSERT_NE(dialog, nullptr) << name;
+            Play(0.5);
+            const Rect frame = dialog->GetNode().WorldRect();
+            EXPECT_GE(frame.min.x, 0) << name;
+            EXPECT_LE(frame.max.x, static_cast<float>(Screen::Width())) << name;
+            EXPECT_GE(frame.min.y, 0) << name;
+            EXPECT_LE(frame.max.y, static_cast<float>(Screen::Height())) << name;
+            Renderer::Capture(window).SavePng(Path(testing::TempDir()) /
+                                              fmt::format("vellmoor_shell_{}_{}x{}.png", name, window.x, window.y));
+            Dialogs::CloseAllDialogs();
+            Play(0.5);
+        }
+        StopGame();
+        Scene::Reset();
+    }
 }
 
 } // namespace
