@@ -1,0 +1,146 @@
+#include "base/frame_loop.h"
+#include "base/random.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/screen.h"
+#include "engine/ui/canvas.h"
+#include "game/combat/board/combat_board.h"
+#include "game/combat/screen/board_ui.h"
+#include "game/settings/lighting.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_enemy.h"
+#include "rules/run/shipped_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vm::test {
+namespace {
+
+/// A fight of six enemies on its board, under the combat screen with its bars and hand, on a 540 by 960 screen at
+/// low quality.
+class SixEnemyFight : public ShippedRunTest {
+public:
+    void TestBody() override {}
+    using ShippedRunTest::Env;
+
+    void Open() {
+        Scene::Reset();
+        Screen::SetSize({540, 960});
+        Renderer::SetHighQuality(false);
+        Random::SeedAll(7);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(4, CombatDifficulty::Normal);
+        run.emplace(Env());
+        run->BoardCells();
+        run->Open();
+        Drain();
+        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
+            const std::vector<RunInput> inputs = run->LegalInputs();
+            const auto move = std::ranges::find_if(
+                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
+            run->Apply(move != inputs.end() ? *move : inputs.front());
+            Drain();
+        }
+        // Summons fill the free slots of the arena.
+        std::vector<std::string> kinds;
+        for (const auto& enemy : Env().Enemies())
+            kinds.push_back(enemy->Kind());
+        for (const std::string& kind : kinds)
+            for (int tries = 0; tries < 6 && Env().Enemies().size() < 6; ++tries)
+                Env().SpawnEnemies(kind, 1);
+        Drain();
+        board = &game::CombatBoard::Create();
+        light.SetLightMode(game::LightMode::Biome, Env().BoardMap()->Biome);
+        const Task<> built = board->InitHexagonalBoard(*Env().BoardMap(), run->BoardCells(), Env().CurrentPositionX(),
+                                                       Env().CurrentPositionY(), false);
+        Run(0.5);
+        built.Result();
+        board->SetPlayerUnit(Env().PlayerHero());
+        board->EnterCombatMode(true).Forget();
+        for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+            board->AddEnemy(enemy, false).Forget();
+        Node& ui = Node::Create("UI");
+        ui.Add<Canvas>();
+        screen = &ui::View<game::BoardUI>().Instantiate(NodeRef(ui));
+        screen->SetBoardShown(true);
+        screen->SetCombatMode(true);
+        for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+            screen->AddEnemyBar(enemy);
+        screen->SetHand(run->CreateSpellCardData(Env().PlayerHand()));
+        screen->UpdateHero(Env().CreateUpdateHeroData(), 0);
+        Run(1);
+    }
+    void Drain() {
+        while (run->TakeAction()) {
+        }
+    }
+    static void Run(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 30)
+            FrameLoop::Tick(1.0 / 30);
+    }
+
+    std::optional<RunController> run;
+    game::LightManager light;
+    game::CombatBoard* board = nullptr;
+    game::BoardUI* screen = nullptr;
+};
+
+double Percentile(std::vector<double> samples, double share) {
+    std::ranges::sort(samples);
+    return samples.at(
+        std::min(samples.size() - 1, static_cast<std::size_t>(share * static_cast<double>(samples.size()))));
+}
+
+using Clock = std::chrono::steady_clock;
+
+/// Update and layout of frames in which the fighters idle and every bar takes a hit, so that its texts are laid out
+/// again.
+void SixEnemyFightUpdate(benchmark::State& state) {
+    SixEnemyFight fight;
+    fight.Open();
+    std::vector<UpdateEnemyData> enemies = fight.Env().CreateUpdateEnemyData();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (UpdateEnemyData& enemy : enemies) {
+            enemy.CurrentHealth = enemy.CurrentHealth > 1 ? enemy.CurrentHealth - 1 : enemy.MaxHealth;
+            fight.screen->UpdateEnemyBar(enemy, -1);
+        }
+        FrameLoop::Tick(1.0 / 30);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["enemies"] = static_cast<double>(fight.Env().Enemies().size());
+    state.counters["nodes"] = static_cast<double>(Scene::NodeCount());
+    Scene::Reset();
+}
+BENCHMARK(SixEnemyFightUpdate)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+/// Whole frames drawn on the software renderer: update, layout and drawing, read back.
+void SixEnemyFightDrawn(benchmark::State& state) {
+    SixEnemyFight fight;
+    fight.Open();
+    Renderer::Capture({540, 960});
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        FrameLoop::Tick(1.0 / 30);
+        benchmark::DoNotOptimize(Renderer::Capture({540, 960}));
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    double total = 0;
+    for (double frame : frames)
+        total += frame;
+    state.counters["fps"] = 1000.0 * static_cast<double>(frames.size()) / total;
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["draw_calls"] = Renderer::DrawCalls();
+    Scene::Reset();
+}
+BENCHMARK(SixEnemyFightDrawn)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace vm::test
