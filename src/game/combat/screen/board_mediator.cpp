@@ -13,6 +13,7 @@
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
+#include "rules/combat/effects/base_effect.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
 #include "rules/combat/units/combat_hero.h"
@@ -123,6 +124,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.PauseButton, [this] { OnPauseButton(); });
     view.AddEvent(*view.ExitButton, [this] { OnExitButton(false); });
     view.AddEvent(*view.PauseLeaveBt, [this] { OnExitButton(false); });
+    view.AddEvent(*view.HeroAvatarBt, [this] { OnShowHeroEffectsButton(); });
     view.AddEvent(*view.DeckBt, [this] { ShowPile(0); });
     view.AddEvent(*view.DiscardBt, [this] { ShowPile(1); });
     view.AddEvent(*view.ExileBt, [this] { ShowPile(2); });
@@ -387,6 +389,25 @@ void BoardMediator::ShowPile(int type) {
     CombatOfferDialog& dialog = OpenOfferDialog(PileDialogId, true);
     dialog.Assign(Lang::GetString(Titles.at(static_cast<std::size_t>(type))),
                   items.empty() ? Lang::GetString("lb_pile_empty") : std::string(), std::move(items), {});
+}
+
+void BoardMediator::OnShowHeroEffectsButton() {
+    const CombatEnv& env = _run->Env();
+    if (!env.PlayerHero())
+        return;
+    _view->ShowTutorialHint({}, nullptr);
+    std::vector<OfferItem> items;
+    for (const EffectPtr& effect : env.PlayerHero()->Effects()) {
+        OfferItem item{LangHelper::GetEffect(effect->GetSaveTotal()),
+                       {},
+                       "UI/Combat/status/status_atlas.spriteatlas[" + effect->EffectData().Icon + "]"};
+        items.push_back(std::move(item));
+    }
+    CombatOfferDialog& dialog = OpenOfferDialog(PileDialogId, true);
+    dialog.Assign(Lang::GetString(env.PlayerHero()->Kind()),
+                  items.empty() ? Lang::GetString("lb_no_effects") : std::string(), std::move(items), {});
+    // The tutorial's word comes back when the dialog goes.
+    dialog.OnHideAnimMethodFinished.Add(this, [this] { ShowTutorialStep(); });
 }
 
 bool BoardMediator::PlayerNewTurnActions() {

@@ -44,6 +44,7 @@ public:
     void OnPauseButton();
     void OnExitButton(bool skip);
     void ShowPile(int type);
+    void OnShowHeroEffectsButton();
 
 private:
     Task<> Open();

@@ -161,8 +161,9 @@ Element BoardUI::Build() {
                       .Pad(Insets::Sides(theme::Gap, theme::Gap));
 
     Element arena = Column({Row(std::move(rear)).Gap(theme::Gap), Row(std::move(front)).Gap(theme::Gap)})
-                        .Gap(theme::GapLarge)
+                        .Gap(theme::Gap)
                         .AlignMiddle()
+                        .AlignTop()
                         .Name("Arena")
                         .Bind(ArenaPanel)
                         .Hidden();
@@ -174,26 +175,25 @@ Element BoardUI::Build() {
                        .Bind(PathPanel);
 
     Element hero =
-        RowPanel(
-            theme::Band,
-            {Tappable(Icon("Icons/Rares/rares.spriteatlas[token_hero]", 120)).Name("HeroAvatar").Bind(HeroAvatarBt),
-             Column({Literal("", theme::Strong).Name("HeroName").Bind(_heroName),
-                     Box({Bar(theme::Red, 1).Bind(_heroHealthBar).FillWidth().Height(theme::BarHeight),
-                          Literal("", theme::Small).Name("HeroHealth").Bind(_heroHealth)})
-                         .FillWidth()
-                         .Height(theme::BarHeight),
-                     Row({Icon("UI/Combat/status/status_atlas.spriteatlas[defence_buff]", theme::IconSmall),
-                          Literal("0", theme::Number).Name("HeroShield").Bind(_heroShield), Space(theme::Gap),
-                          Icon("Icons/Rares/rares_small.spriteatlas[energy]", theme::IconSmall),
-                          Literal("", theme::Number).Name("HeroPoints").Bind(_heroPoints), Spacer(),
-                          Literal("", theme::Caption).Name("Incoming").Bind(_incoming)})
-                         .AlignMiddle()
-                         .Gap(theme::GapSmall)})
-                 .FillWidth()
-                 .Gap(theme::GapSmall),
-             IconButton("UI/Combat/status/status_atlas.spriteatlas[magick_buff]", 120)
-                 .Name("AbilityBt")
-                 .Bind(AbilityBt)})
+        RowPanel(theme::Band,
+                 {Tappable(Icon("Combat/Hud/Hero", 120)).Name("HeroAvatar").Bind(HeroAvatarBt),
+                  Column({Literal("", theme::Strong).Name("HeroName").Bind(_heroName),
+                          Box({Bar(theme::Red, 1).Bind(_heroHealthBar).FillWidth().Height(theme::BarHeight),
+                               Literal("", theme::Small).Name("HeroHealth").Bind(_heroHealth)})
+                              .FillWidth()
+                              .Height(theme::BarHeight),
+                          Row({Icon("UI/Combat/status/status_atlas.spriteatlas[defence_buff]", theme::IconSmall),
+                               Literal("0", theme::Number).Name("HeroShield").Bind(_heroShield), Space(theme::Gap),
+                               Icon("Icons/Rares/rares_small.spriteatlas[energy]", theme::IconSmall),
+                               Literal("", theme::Number).Name("HeroPoints").Bind(_heroPoints), Spacer(),
+                               Literal("", theme::Caption).Name("Incoming").Bind(_incoming)})
+                              .AlignMiddle()
+                              .Gap(theme::GapSmall)})
+                      .FillWidth()
+                      .Gap(theme::GapSmall),
+                  IconButton("UI/Combat/status/status_atlas.spriteatlas[magick_buff]", 120)
+                      .Name("AbilityBt")
+                      .Bind(AbilityBt)})
             .AlignMiddle()
             .Gap(theme::Gap)
             .Name("HeroPanel")
@@ -225,7 +225,7 @@ Element BoardUI::Build() {
                        .Name("TutorialHint")
                        .Bind(_tutorialHint)
                        .Width(theme::DialogWidth)
-                       .At(anchor::Center, 0, -60)
+                       .At(anchor::Bottom, 0, 690)
                        .PassThrough()
                        .Hidden();
     // A veil that takes any tap while a hint waits to be read.
@@ -240,7 +240,9 @@ Element BoardUI::Build() {
                        })
                        .Hidden();
     return Box({SafeBox({std::move(top).DockTop(0, theme::GapSmall),
-                         Box({std::move(arena), std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
+                         // The bars stand high, over the arena's far side, and leave the fighters in view.
+                         Box({std::move(arena)}).Stretch(Insets{0, 1180, 0, 170}),
+                         Box({std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
                 std::move(veil), std::move(hint),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
