@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "game/combat/screen/board_combat.h"
+#include "game/content/content_services.h"
 #include "game/content/game_content_manager.h"
 #include "game/content/section_content.h"
 #include "game/menu/hud_buttons.h"
@@ -194,7 +195,8 @@ void Main::OnCreated() {
     camera.Add<CameraManager>();
     _camera = NodeRef(camera);
     GetNode().Add<LocalNotifications>();
-    GetNode().Add<GameContentManager>();
+    // With the section content: shared asset loads, the templates for views and the icons inside texts.
+    ContentServices::Start(GetNode());
     _light = std::make_unique<LightManager>();
     _post = std::make_unique<PostProcessingManager>();
     if (!SoundManager::IsStarted())
@@ -210,6 +212,7 @@ void Main::OnCreated() {
 
 void Main::OnDestroyed() {
     SectionContent::Reset();
+    ContentServices::Stop();
     SafeAreaLines::Default() = {};
     Dialogs::Reset();
     GameEnv::ForgetScene();
