@@ -168,6 +168,15 @@ public:
     // Checks of the content that builds with assertions run after loading. They only log.
     static void Assert_CheckSpecialItems(const Table<VOEquipment>& specialItems);
     static void Assert_CheckSeasonPass(const Table<VOSeasonPassItem>& seasonPassItems, std::string_view typeStr);
+    // Like the two above, these only warn, and only builds with assertions call them at load.
+    /// A round that two of the rating fight's round lists share, where two offers would open at once.
+    static void Assert_CheckRatingConfs();
+    /// A profile item listed twice, or paid by two profile task steps.
+    static void Assert_CheckProfileConfs();
+    /// An enemy kind that both the enemy table and the event enemy table define.
+    static void Assert_CheckEnemyDuplicates();
+    /// A card level with a next level but no upgrade price for it.
+    static void Assert_CheckPlayerSpells();
 
     static const VOBuilding* GetBuilding(std::string_view kind, int level);
     static const VOPower& GetPower(std::string_view kind);

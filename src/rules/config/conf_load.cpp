@@ -366,6 +366,12 @@ void Conf::Init(const ConfSource& source, std::string variance, std::string over
     Assert_CheckSpecialItems(SpecialItemsList);
     Assert_CheckSeasonPass(HeroSeasonPassItems, "hero");
     Assert_CheckSeasonPass(DiceSeasonPassItems, "dice");
+    Assert_CheckRatingConfs();
+    Assert_CheckProfileConfs();
+    Assert_CheckEnemyDuplicates();
+    Assert_CheckPlayerSpells();
+    for (const VOShopLootBox& box : ShopLootBoxes)
+        box.Assert_CheckFields();
 #endif
     logForAdmin("end");
 }

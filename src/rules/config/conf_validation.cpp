@@ -3,6 +3,8 @@
 #include "rules/config/csv.h"
 #include "rules/config/references.h"
 
+#include <array>
+
 namespace vm {
 namespace {
 
@@ -393,6 +395,54 @@ void Conf::Assert_CheckSeasonPass(const Table<VOSeasonPassItem>& seasonPassItems
             Log::Error("Conf.Assert_CheckSeasonPass: duplicate SkinReward, Key: '{}', Counter: '{}', typeStr: '{}'",
                        kind, counter, typeStr);
     Log::Info("Conf.Assert_CheckSeasonPass: end, typeStr: '{}'", typeStr);
+}
+
+void Conf::Assert_CheckRatingConfs() {
+    const VORatingCompetitionReferences& refs = RatingCompetitionReferences;
+    const std::array<std::pair<const char*, const std::vector<int>*>, 4> lists{{
+        {"select_mastery_rounds", &refs.SelectMasteryRounds},
+        {"buy_sphere_rounds", &refs.BuySphereRounds},
+        {"levelup_card_rounds", &refs.LevelupCardRounds},
+        {"return_exile_rounds", &refs.ReturnExileRounds},
+    }};
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::size_t j = i + 1; j < lists.size(); ++j)
+            for (int round : *lists[i].second)
+                if (Contains(*lists[j].second, round))
+                    Log::Warning("Conf.Assert_CheckRatingConfs: round {} is in both {} and {}", round, lists[i].first,
+                                 lists[j].first);
+}
+
+void Conf::Assert_CheckProfileConfs() {
+    OrderedMap<std::string, int> items;
+    for (const VOProfileItem& item : ProfileItems)
+        ++items[item.Kind];
+    OrderedMap<std::string, int> paid;
+    for (const VOProfileTask& task : ProfileTasks)
+        if (task.Reward)
+            ++paid[task.Reward->Kind];
+    for (const auto& [kind, count] : items)
+        if (count > 1)
+            Log::Warning("Conf.Assert_CheckProfileConfs: profile item '{}' is listed {} times", kind, count);
+    for (const auto& [kind, count] : paid)
+        if (count > 1)
+            Log::Warning("Conf.Assert_CheckProfileConfs: '{}' is the reward of {} profile task steps", kind, count);
+}
+
+void Conf::Assert_CheckEnemyDuplicates() {
+    for (const VOEventableEnemy& enemy : CombatEventEnemies)
+        if (CombatEnemies.Find(enemy.Kind))
+            Log::Warning("Conf.Assert_CheckEnemyDuplicates: enemy '{}' is in both enemy tables", enemy.Kind);
+}
+
+void Conf::Assert_CheckPlayerSpells() {
+    for (const VOCombatPlayerSpell& spell : CombatPlayerSpells) {
+        if (!GetCombatPlayerSpell(spell.Kind, spell.Level + 1))
+            continue;
+        if (spell.Level < 0 || spell.Level >= SizeOf(References::GET_SPELL_UPGRADE_COST(spell.Rarity)))
+            Log::Warning("Conf.Assert_CheckPlayerSpells: no upgrade price for '{}' from level {} ({})", spell.Kind,
+                         spell.Level, spell.Rarity);
+    }
 }
 
 } // namespace vm

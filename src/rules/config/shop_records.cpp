@@ -1,5 +1,6 @@
 #include "rules/config/shop_records.h"
 
+#include "base/log.h"
 #include "base/math.h"
 #include "rules/config/csv.h"
 
@@ -58,6 +59,17 @@ void VOShopLootBox::Assign(const CSV& row) {
     if (const double timeout = row.GetTime("open_ads_init_timeout"); timeout >= 1)
         OpenAdsInitTimeout = timeout;
     OpenAdsNormalTimeout = row.GetTime("open_ads_normal_timeout");
+}
+
+void VOShopLootBox::Assert_CheckFields() const {
+    if (LootBoxType == VOShopLootBoxType::HeroCard)
+        return; // It gives its rewards in order and draws nothing.
+    int sum = 0;
+    for (int weight : RewardProbabilityScaled)
+        sum += weight;
+    if (sum != 100 * RewardProbabilityScale)
+        Log::Warning("VOShopLootBox.Assert_CheckFields: the probabilities of '{}' add up to {}.{} %", Kind,
+                     sum / RewardProbabilityScale, std::abs(sum % RewardProbabilityScale));
 }
 
 int VOShopLootBox::GuaranteedDropCardsSum() const {

@@ -64,6 +64,8 @@ struct VOShopLootBox : VOEqual {
     const std::vector<VOCost>& GuaranteedDropCards() const { return NormalReward; }
     int GuaranteedDropCardsSum() const;
     int RandomDropCardsSum() const { return LimitDrop - GuaranteedDropCardsSum(); }
+    /// Warns when the weights, which are percents, do not add up to 100. Only builds with assertions call it.
+    void Assert_CheckFields() const;
 };
 
 /// One candidate for the slots of the daily offers.

@@ -897,5 +897,16 @@ TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {
         EXPECT_TRUE(english.contains(key)) << "no English text for " << key;
 }
 
+TEST_F(Shipped, TheDebugChecksFindNothing) {
+    sandbox.log.warnings.clear();
+    Conf::Assert_CheckRatingConfs();
+    Conf::Assert_CheckProfileConfs();
+    Conf::Assert_CheckEnemyDuplicates();
+    Conf::Assert_CheckPlayerSpells();
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes)
+        box.Assert_CheckFields();
+    EXPECT_THAT(sandbox.log.warnings, testing::IsEmpty());
+}
+
 } // namespace
 } // namespace vm
