@@ -129,14 +129,15 @@ ActiveSpellHint ActiveSpellButton::GetHintData(Color color) const {
 }
 
 Element ActiveSpellHintPanel::Build() {
-    return Panel(theme::Tooltip,
-                 {Literal("", theme::Heading).Bind(m_NameLabel), Literal("", theme::Caption).Bind(m_ChargeTipLabel),
-                  Literal("", theme::Body).Bind(m_RichDescriptionLabel),
-                  Literal("", theme::Strong).Tint(theme::Bad).Bind(m_LockedLabel)})
-        .Gap(theme::GapSmall)
-        .Width(theme::DialogWidth * 0.8f)
-        .Bind(HintContent)
-        .Name("ActiveSpellHint")
+    return Box({Panel(theme::Tooltip, {Literal("", theme::Heading).Bind(m_NameLabel),
+                                       Literal("", theme::Caption).Bind(m_ChargeTipLabel),
+                                       Literal("", theme::Body).Bind(m_RichDescriptionLabel),
+                                       Literal("", theme::Strong).Tint(theme::Bad).Bind(m_LockedLabel)})
+                    .Gap(theme::GapSmall)
+                    .Width(theme::DialogWidth * 0.8f)
+                    .Name("ActiveSpellHint")
+                    .Bind(HintContent)})
+        .Stretch()
         .PassThrough()
         .Hidden();
 }
@@ -154,7 +155,7 @@ void ActiveSpellHintPanel::OnHint(ActiveSpellButton* button) {
     Layout::Rebuild(GetNode());
     // Above the button, or under it, by a little of its height.
     const Rect target = button->GetNode().WorldRect();
-    Node& node = GetNode();
+    Node& node = *HintContent;
     node.SetAnchors(Vec2(0.5f), Vec2(0.5f));
     const float h = target.Size().y;
     node.SetPivot({0.5f, m_UnderTarget ? 1.0f : 0.0f});

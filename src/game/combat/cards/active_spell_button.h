@@ -79,8 +79,6 @@ public:
     Ref<TextLabel> m_NameLabel, m_ChargeTipLabel, m_RichDescriptionLabel, m_LockedLabel;
     Color m_RichTextColor = ui::theme::Cream;
     bool m_UnderTarget = false;
-
-private:
     Ref<Node> HintContent;
 };
 

@@ -84,6 +84,8 @@ public:
     int DrawnDeckCards() const { return static_cast<int>(activeDeckCardsList.size()); }
     int CurrentDragIndex() const { return currentDragIndex; }
     int CurrentPointDownIndex() const { return currentPointDownIndex; }
+    const TextLabel& DiscardCounter() const { return *_DiscardTMP; }
+    const TextLabel& ExileCounter() const { return *_ExileTMP; }
 
     Event<const SpellCardData&, PlayerTargeting> SpellSelectedEvent;
     Event<const SpellCardData&, PlayerTargeting> SpellMinDistanceEvent;

@@ -1,0 +1,75 @@
+#include "cards_fixture.h"
+
+#include "engine/input/input.h"
+
+#include "game/combat/cards/active_spell_button.h"
+#include "game/combat/cards/enemy_hint_panel.h"
+#include "rules/combat/units/combat_enemy.h"
+
+namespace vm::test {
+namespace {
+
+using game::EnemyHintPanel;
+
+class CardsHintsTest : public CardsTest {
+protected:
+    CardsHintsTest() {
+        BuildScreen();
+        ShowPiles();
+        hint = ui::View<EnemyHintPanel>().Instantiate(*canvas).GetNode().Get<EnemyHintPanel>();
+        Frame();
+    }
+    Ref<EnemyHintPanel> hint;
+};
+
+TEST_F(CardsHintsTest, HoldingAnEnemyTellsWhatItIsAndWhatItDoes) {
+    const EnemyPtr wolf = Env().Enemies().front();
+    Node& slot = *slots[static_cast<std::size_t>(wolf->UnitPosition())];
+    hint->OnHint(wolf.get(), slot.WorldRect());
+    Frame();
+    EXPECT_TRUE(hint->GetNode().IsActive());
+    EXPECT_EQ(hint->CurrentTarget(), wolf->UnitIndex());
+    EXPECT_EQ(hint->m_NameLabel->GetText(), Lang::GetString(wolf->Kind()));
+    EXPECT_EQ(hint->m_EffectsContainer->IsActive(), !wolf->Effects().empty());
+    EXPECT_EQ(hint->m_RichImmunitiesLabel->GetNode().IsActive(), !wolf->Immunities().empty());
+    EXPECT_EQ(hint->m_OnHitContainer->IsActive(), wolf->Enemy().OnHit != nullptr);
+    EXPECT_EQ(hint->m_OnDeathContainer->IsActive(), wolf->Enemy().OnDeath.has_value());
+    EXPECT_EQ(hint->m_RichSpecialLabel->GetNode().IsActive(), wolf->Spell() != nullptr);
+    // Above the bar, which stands low enough for it.
+    EXPECT_GT(hint->HintContent->WorldRect().min.y, slot.WorldRect().max.y);
+    Save("vellmoor_cards_enemy_hint.png", {540, 960});
+
+    hint->OnHint(nullptr);
+    EXPECT_FALSE(hint->GetNode().IsActive());
+    EXPECT_EQ(hint->CurrentTarget(), -1);
+}
+
+TEST_F(CardsHintsTest, AnEffectWithoutNumbersReadsPlainAndOneWithNumbersIsColoured) {
+    EXPECT_EQ(hint->EffectDescription("poison", {}, ui::theme::Bad), Lang::GetString("poison"));
+    const std::string coloured = hint->EffectDescription("poison", {"3", "2"}, ui::theme::Bad);
+    EXPECT_NE(coloured.find("3"), std::string::npos);
+    EXPECT_EQ(coloured.find("__VALUE"), std::string::npos);
+    EXPECT_EQ(coloured.rfind("<color=", 0), 0u) << "the whole is in the bright colour";
+}
+
+TEST_F(CardsHintsTest, HoldingTheAbilityShowsItsHintAndLettingGoHidesIt) {
+    game::ActiveSpellButton& button = heroPanel->ActiveSpell();
+    button.Assign(Env().PlayerHero(), run->AbilitySpell(), true, true);
+    game::ActiveSpellHintPanel& panel =
+        *ui::View<game::ActiveSpellHintPanel>().Instantiate(*canvas).GetNode().Get<game::ActiveSpellHintPanel>();
+    button.HintRequested.Add([&](game::ActiveSpellButton* held) { panel.OnHint(held); });
+    const Vec2 at = CenterOf(button.Button().GetNode());
+    Input::PointerDown(at);
+    Run(0.6f);
+    EXPECT_TRUE(panel.IsShown());
+    EXPECT_EQ(panel.m_NameLabel->GetText(), Lang::GetString(run->AbilitySpell().Kind));
+    EXPECT_TRUE(panel.m_LockedLabel->GetNode().IsActive()) << "a locked ability says so";
+    EXPECT_GT(panel.HintContent->WorldRect().min.y, button.GetNode().WorldRect().max.y - 1);
+    Save("vellmoor_cards_ability_hint.png", {540, 960});
+    Input::PointerUp(at);
+    Frame();
+    EXPECT_FALSE(panel.IsShown());
+}
+
+} // namespace
+} // namespace vm::test

@@ -1,0 +1,113 @@
+#include "cards_fixture.h"
+
+#include "game/combat/cards/upgrade_card_panel.h"
+
+namespace vm::test {
+namespace {
+
+using game::BoardSpellsPanel;
+
+/// The card panel's pile operations, as the replay calls them.
+class CardsPilesTest : public CardsTest {
+protected:
+    CardsPilesTest() { BuildScreen(); }
+    std::vector<SpellCardData> Hand() { return run->CreateSpellCardData(Env().PlayerHand()); }
+    /// A hand of n cards, made of the run's own.
+    std::vector<SpellCardData> Cards(int n) {
+        const std::vector<SpellCardData> hand = Hand();
+        std::vector<SpellCardData> cards;
+        for (int i = 0; i < n; ++i) {
+            SpellCardData card = hand[static_cast<std::size_t>(i) % hand.size()];
+            card.PlayerSpellIndex = 100 + i;
+            cards.push_back(card);
+        }
+        return cards;
+    }
+    static void Finish(const Task<>& task) {
+        for (int i = 0; i < 600 && !task.IsDone(); ++i)
+            Frame(1.0 / 30);
+        ASSERT_TRUE(task.IsDone());
+        task.Result();
+    }
+};
+
+TEST_F(CardsPilesTest, TheDeckDrawsAtMostSixBacksAndLosesThemOnlyWhenItIsThatSmall) {
+    Finish(panel->InitDeck(false, 20, 2, 1));
+    EXPECT_EQ(panel->DeckSize(), 20);
+    EXPECT_EQ(panel->DrawnDeckCards(), 6);
+    EXPECT_FALSE(panel->PlaysAnimation());
+    EXPECT_THROW(panel->InitDeck(true, 3, 0, 0).Result(), std::logic_error) << "Deck already exists";
+
+    Finish(panel->AddToHand(false, Cards(5), true, false));
+    EXPECT_EQ(panel->DeckSize(), 15);
+    EXPECT_EQ(panel->DrawnDeckCards(), 6) << "fifteen cards still fill the pile";
+    Finish(panel->HandToDeck());
+    Finish(panel->AddToHand(false, Cards(5), true, false));
+    Finish(panel->HandToDiscard(std::nullopt));
+    EXPECT_EQ(panel->DiscardSize(), 7);
+    EXPECT_EQ(panel->DeckSize(), 15);
+
+    // Fifteen more drawn: the pile shrinks as the last six go.
+    for (int i = 0; i < 3; ++i) {
+        Finish(panel->AddToHand(false, Cards(5), true, false));
+        Finish(panel->HandToDiscard(std::nullopt));
+    }
+    EXPECT_EQ(panel->DeckSize(), 0);
+    EXPECT_EQ(panel->DrawnDeckCards(), 0);
+}
+
+TEST_F(CardsPilesTest, EmptyPilesReturnAtOnceAndABusyPanelRefusesTheNextOperation) {
+    panel->InitDeck(true, 1, 0, 0).Result();
+    const Task<> shuffle = panel->ShuffleDeck();
+    EXPECT_TRUE(shuffle.IsDone()) << "one back is not shuffled";
+    EXPECT_FALSE(panel->PlaysAnimation());
+    EXPECT_TRUE(panel->DiscardToDeck().IsDone());
+    EXPECT_TRUE(panel->ExileToDeck().IsDone());
+    EXPECT_TRUE(panel->HandToDiscard(std::nullopt).IsDone());
+    EXPECT_FALSE(panel->PlaysAnimation());
+
+    const Task<> dealing = panel->AddToHand(false, Cards(3), false, false);
+    EXPECT_TRUE(panel->PlaysAnimation());
+    EXPECT_THROW(panel->HandToDiscard(std::nullopt).Result(), std::logic_error);
+    EXPECT_THROW(panel->CardActionApplied(VOSpellReusable::Reusable).Result(), std::logic_error);
+    Finish(dealing);
+    EXPECT_EQ(panel->SpellCards().size(), 3u);
+
+    EXPECT_THROW(panel->AddToHand(false, Cards(1), true, true).Result(), std::invalid_argument);
+    EXPECT_FALSE(panel->PlaysAnimation()) << "a refused deal leaves the panel free";
+}
+
+TEST_F(CardsPilesTest, DiscardingSomeCardsRelaysTheRestCentred) {
+    panel->InitDeck(true, 5, 0, 0).Result();
+    const std::vector<SpellCardData> five = Cards(5);
+    panel->AddToHand(true, five, true, false).Result();
+    Finish(panel->HandToDiscard(std::vector<int>{five[1].PlayerSpellIndex, five[3].PlayerSpellIndex}));
+    ASSERT_EQ(panel->SpellCards().size(), 3u);
+    EXPECT_EQ(panel->DiscardSize(), 2);
+    const std::vector<Vec2> three =
+        BoardSpellsPanel::GetCardPositions(3, panel->SpellCardContainer().Size(), game::SpellCardBase::Size.x);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(panel->SpellCards()[i]->Source().Data()->PlayerSpellIndex, five[i * 2].PlayerSpellIndex);
+        EXPECT_NEAR(panel->SpellCards()[i]->GetNode().AnchoredPosition().x, three[i].x, 0.5f);
+    }
+    EXPECT_EQ(panel->DiscardCounter().GetText(), "2");
+}
+
+TEST_F(CardsPilesTest, AnUpgradeFliesOutOfTheDeckTurnsIntoTheNewCardAndGoesBack) {
+    panel->InitDeck(true, 4, 0, 0).Result();
+    const PlayerSpell& held = Env().PlayerHand().front();
+    const SpellCardData before = Env().GetSpellCardData(held, 0);
+    const SpellCardData after = Env().GetSpellCardData(held, 1);
+    const Task<> upgrade = panel->PlayUpgradeCardAnimation(before, after, {});
+    Run(0.7f);
+    auto* view = canvas->GetInChildren<game::UpgradeCardPanel>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(panel->DeckSize(), 3) << "the card is out of the deck while it is upgraded";
+    Run(game::UpgradeCardPanel::GlowSeconds);
+    EXPECT_EQ(view->Face().Data()->SpellLevelBonus, 1);
+    Finish(upgrade);
+    EXPECT_EQ(panel->DeckSize(), 4);
+}
+
+} // namespace
+} // namespace vm::test
