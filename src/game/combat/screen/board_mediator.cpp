@@ -575,10 +575,7 @@ void BoardMediator::Advert(const RunInput& input) {
             if (!self)
                 return;
             if (std::holds_alternative<input::Resurrect>(input)) {
-                self->_resurrectionShown = false;
-                if (self->_offer)
-                    self->_offer->Finish();
-                self->Input(input);
+                self->Revive(input).Forget();
                 return;
             }
             const Verdict verdict = self->_run->Apply(input);
@@ -628,11 +625,7 @@ void BoardMediator::ShowResurrection() {
                 Advert(legal);
                 return;
             }
-            _resurrectionShown = false;
-            if (_offer)
-                _offer->Finish();
-            _offer = nullptr;
-            Input(legal);
+            Revive(legal).Forget();
         };
         items.push_back(std::move(item));
     }
@@ -647,6 +640,23 @@ void BoardMediator::ShowResurrection() {
                                     Input(input::GiveUp{});
                                 }}},
                    "Combat/Resurrect");
+}
+
+Task<> BoardMediator::Revive(RunInput input) {
+    if (_offer)
+        _offer->Finish();
+    _offer = nullptr;
+    // Nothing is taken while the hero rises; the rules revive it once the rise has played.
+    ChangeLockControls(true);
+    const CombatEnv& env = _run->Env();
+    const int hero = env.PlayerHero()->UnitIndex();
+    if (_board)
+        co_await _board->ReloadPlayerUnit(env.PlayerHero());
+    co_await WhenAll({_stage->PlayUnitClip(hero, "resurrection"), _stage->PlayEffect(hero, "addition")});
+    ChangeLockControls(false);
+    _resurrectionShown = false;
+    if (!Input(input))
+        SyncControls();
 }
 
 Task<> BoardMediator::ShowEnd(EndAction end) {

@@ -63,6 +63,7 @@ private:
     void Advert(const RunInput& input);
     void ShowRemoveCard();
     void ShowResurrection();
+    Task<> Revive(RunInput input);
     Task<> ShowEnd(EndAction end);
     void Leave(EndAction end);
 
