@@ -228,6 +228,17 @@ TEST_F(WidgetCostsTest, ARewardIconLaysOutEachFamilyOfKinds) {
     ASSERT_TRUE(icon.Icon()->GetSprite());
     EXPECT_EQ(icon.Icon()->GetSprite(), Catalogue::Get<Sprite>(VOCost::GetCostPath("gold", true)));
 
+    // Every resource, key and random family has its picture.
+    std::vector<std::string> kinds = VOCost::ResourcesList;
+    for (const auto& [key, rarity] : VOCost::KeyLootboxAllDict)
+        kinds.push_back(key);
+    for (const char* kind : {"gold", "card_random", "hero_card_random", "equip_random", "sp_attack", "am_amber"})
+        kinds.emplace_back(kind);
+    for (const std::string& kind : kinds) {
+        icon.Assign(kind);
+        EXPECT_TRUE(icon.Icon()->GetSprite()) << kind;
+    }
+
     // Settings of zero size on the template fall back to the icon's own layout.
     RewardIcon& plain = *Build(RewardIcon::Template(160).Do([](RewardIcon& reward) {
                              reward.m_HeroCardSettings = RewardIconSettings{};

@@ -63,4 +63,9 @@ private:
     std::string _kind;
 };
 
+class SpellCardBase;
+
+/// The holder of a spell card's face that item pools make for card lists.
+class SpellCardBaseHolder : public UIElemHolder<SpellCardBase> {};
+
 } // namespace vm::game
