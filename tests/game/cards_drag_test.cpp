@@ -159,6 +159,56 @@ TEST_F(CardsDragTest, WhileTheReplayRunsDragsAreLockedAndALockInMidDragStillEnds
     EXPECT_EQ(casts, 1);
 }
 
+/// Counts what the caster asks of the board.
+struct CountingView : game::ICardTargetsView {
+    int targetCalls = 0, damageCalls = 0;
+    void SetBoardTargets(const std::vector<int>&, const UnitSelections&) override { ++targetCalls; }
+    void ShowDamage(int, int, int) override { ++damageCalls; }
+};
+
+TEST_F(CardsDragTest, AimingAtTheSameUnitsAgainLeavesTheMarksAndBarsAlone) {
+    CountingView view;
+    CardCaster counted(*run, *panel, view);
+    const SpellCardData strike = *CardOf("sp_attack").Get<game::SpellCard>()->Source().Data();
+    const PlayerTargeting targeting = strike.SpellData->Targeting;
+    const game::SpellTargetData at{Wolf()->UnitPosition()};
+    counted.SpellTargetSelected(strike, targeting, at);
+    const int targets = view.targetCalls, damage = view.damageCalls;
+    EXPECT_GT(damage, 0);
+    counted.SpellTargetSelected(strike, targeting, at);
+    EXPECT_EQ(view.targetCalls, targets);
+    EXPECT_EQ(view.damageCalls, damage);
+
+    // Off every target: the caches empty and each bar shows its own plan again, with no damage.
+    counted.SpellTargetSelected(strike, targeting, std::nullopt);
+    EXPECT_TRUE(counted.SelectedTargets().empty());
+    EXPECT_FALSE(counted.CurrentSpellTargets().has_value());
+    EXPECT_GT(view.damageCalls, damage);
+}
+
+TEST_F(CardsDragTest, APressLetGoDuringAnAnimationStaysUntilThatCardIsPressedAgain) {
+    const Vec2 strike = CenterOf(CardOf("sp_attack"));
+    const Vec2 mend = CenterOf(CardOf("sp_heal"));
+    Input::PointerDown(strike);
+    Frame();
+    const int pressed = panel->CurrentPointDownIndex();
+    EXPECT_NE(pressed, -1);
+    const Task<> shuffle = panel->AddToHand(false, {}, false, false);
+    (void)shuffle;
+    Input::PointerUp(strike);
+    Frame();
+    Run(1);
+    Input::PointerDown(mend);
+    Frame();
+    Input::PointerUp(mend);
+    Frame();
+    EXPECT_EQ(panel->CurrentPointDownIndex(), pressed) << "other cards ignore presses meanwhile";
+    Input::PointerDown(strike);
+    Input::PointerUp(strike);
+    Frame();
+    EXPECT_EQ(panel->CurrentPointDownIndex(), -1);
+}
+
 TEST_F(CardsDragTest, ACardThatCannotBePlayedDoesNotDrag) {
     // Spend the hero's points, then the faces say so.
     Env().PlayerHero()->SpendActionPoints(Env().PlayerHero()->CurrentActionPoints());

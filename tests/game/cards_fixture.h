@@ -4,6 +4,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
+#include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/ui/hint_panel.h"
@@ -117,6 +118,10 @@ protected:
                        static_cast<int>(Env().PlayerDiscard().size()), static_cast<int>(Env().PlayerExile().size()))
             .Forget();
         panel->AddToHand(true, run->CreateSpellCardData(Env().PlayerHand()), true, false).Forget();
+        heroPanel->ActiveSpell().Assign(Env().PlayerHero(), run->AbilitySpell(), !run->IsAbilityUnlocked(), true);
+        const UpdateHeroData hero = Env().CreateUpdateHeroData();
+        heroPanel->Assign(hero, Env().CalcIncomingHealthDelta().Of(hero.UnitIndex), &Env());
+        heroPanel->SyncActionPoints();
         Layout::Flush();
         Frame();
     }

@@ -37,7 +37,7 @@ std::string StatusIcon(std::string_view icon) {
 // One slot.
 
 Element ODAnimation::Build() {
-    return Icon(theme::art::Circle, 44).Bind(m_Image).Name("ActionPoint");
+    return Icon(theme::art::Circle, 44).Tint(theme::Violet).Bind(m_Image).Name("ActionPoint");
 }
 
 void ODAnimation::SetActive(bool filled) {
