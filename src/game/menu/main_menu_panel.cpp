@@ -40,6 +40,9 @@ Element Face(std::string key, Ref<Image>& bind) {
     return Icon(std::move(key), theme::IconLarge).Bind(bind);
 }
 
+constexpr const char* PressSound = "Sounds/UI/Click";
+constexpr const char* UnlockSound = "UI/RewardChime";
+
 struct ScreenArt {
     const char* name;
     const char* icon;
@@ -132,6 +135,7 @@ void MainMenuPanel::OnCreated() {
         auto& button = _plainButtons.at(i)->GetNode().Add<MainMenuButton>();
         button.Button = _plainButtons.at(i);
         button.m_Icon = _icons.at(i);
+        button.ButtonPressedAudioEvent = PressSound;
         return &button;
     };
     m_MainCastleButton = plain(Slot::MainCastle);
@@ -148,6 +152,8 @@ void MainMenuPanel::OnCreated() {
         button.m_Locked = _faces.at(i)[2];
         button.m_DisabledColor = theme::Dim;
         button.m_ForceLockColor = theme::Locked;
+        button.ButtonPressedAudioEvent = PressSound;
+        button.ButtonUnlockedAudioEvent = UnlockSound;
         _stateButtons.at(i)->Clicked.Add(this, [this, screen] { OnScreenClicked(screen); });
         return &button;
     };
@@ -386,6 +392,14 @@ void MainMenuPanel::OnRegionFaceClicked() {
         return;
     m_MainRegionButton->PlayButtonSound();
     OnRegion();
+}
+
+void MainMenuPanel::OnCampClicked() {
+    OnScreenClicked(Screen::Camp);
+}
+
+void MainMenuPanel::OnShopClicked() {
+    OnScreenClicked(Screen::Shop);
 }
 
 void MainMenuPanel::ShowRegionMode() {

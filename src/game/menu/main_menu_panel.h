@@ -45,6 +45,9 @@ public:
     void OnCastleClicked(bool playMainButtonAnim, std::function<void()> onComplete = nullptr);
     Task<> OnMainCastleClicked();
     void OnScreenClicked(Screen screen);
+    /// The barracks or the shop as if their buttons were pressed, for the screens that lead there.
+    void OnCampClicked();
+    void OnShopClicked();
     Task<> SetUnlock(std::string_view building);
     void UnlockShop();
     MainMenuStateButton* GetButton(std::string_view buildingKind) const;
