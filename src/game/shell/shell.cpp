@@ -3,6 +3,7 @@
 #include "base/frame_loop.h"
 #include "base/http.h"
 #include "engine/platform/app.h"
+#include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -104,8 +105,8 @@ void StopGame() {
     SaveNowIfLoaded();
     Quorvane::Stop();
     shell.connections.clear();
-    if (shell.ui)
-        shell.ui->Destroy();
+    // Screens hold the rules they show: free them now, before the rules go.
+    Scene::Reset();
     shell.session.reset();
     shell.host.reset();
     TextLabel::SetTranslator(nullptr);
