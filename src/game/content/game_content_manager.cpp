@@ -230,7 +230,15 @@ Task<> GameContentManager::SyncGroups(GameContentSyncData data, std::shared_ptr<
     total = 0;
     _isLoading = true;
     // The next sync must be accepted whether this one ends well or not.
-    const std::unique_ptr<bool, void (*)(bool*)> idle(&_isLoading, [](bool* loading) { *loading = false; });
+    struct IdleOnExit {
+        GameContentManager* manager;
+        std::weak_ptr<bool> lifetime;
+        ~IdleOnExit() {
+            if (!lifetime.expired())
+                manager->_isLoading = false;
+        }
+    };
+    const IdleOnExit idle{this, _lifetime};
     if (data.UnloadList)
         for (const auto& group : *data.UnloadList)
             UnloadGroup(*group);

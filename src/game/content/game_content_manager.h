@@ -122,6 +122,8 @@ private:
     int current = 0;
     int total = 0;
     bool _isLoading = false;
+    // A sync still pending when the manager goes must not touch it as its frame unwinds.
+    std::shared_ptr<bool> _lifetime = std::make_shared<bool>(true);
     GameSectionId currentSection = GameSectionId::Custom;
     BoardMapBiome currentBiome = BoardMapBiome::Forest;
     std::map<GameSectionId, std::map<BoardMapBiome, std::vector<std::shared_ptr<GameContentGroup>>>> groupsTree;
