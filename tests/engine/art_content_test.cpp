@@ -184,6 +184,10 @@ TEST_F(ContentArt, TheBoardHasItsCellsAndSparksThatWaitToBeStarted) {
             EXPECT_TRUE(
                 Catalogue::Exists<Prefab>(fmt::format("Objects/Biomes/Combat/{}/Cell{}.prefab", biome, variant)))
                 << biome << variant;
+    // The fog's three looks and the editor's plain cell, which the board loads with the rest.
+    for (const char* cloud : {"cloud1", "cloud2", "cloud3", "cloud_shop", "cloud_player_range"})
+        EXPECT_TRUE(Catalogue::Exists<Material>(fmt::format("Objects/CombatBase/{}.mat", cloud))) << cloud;
+    EXPECT_TRUE(Catalogue::Exists<Prefab>("Objects/CombatBase/CellEditor.prefab"));
     Node& sparks = Catalogue::Get<Prefab>("Objects/CombatBase/Contents/VFX/vfx_HEX.prefab")->Instantiate();
     ParticleSystem* system = sparks.GetInChildren<ParticleSystem>();
     ASSERT_NE(system, nullptr);

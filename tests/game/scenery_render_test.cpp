@@ -188,5 +188,22 @@ TEST_F(BiomeScene, ARegionMapShowsItsRoadWithALevelOnEachPoint) {
     EXPECT_GE(seen, 4);
 }
 
+TEST_F(BiomeScene, TheBarracksFramesTheHeroInItsTent) {
+    LightManager::SetGameSection(GameSectionId::Barracks, BoardMapBiome::Forest);
+    PostProcessingManager::UpdateVolume(GameSectionId::Barracks, BoardMapBiome::Forest);
+    camera.GetNode().SetLocalPosition({0, 1.4f, -5});
+    camera.GetNode().SetLocalEuler({10, 0, 0});
+    Catalogue::Get<Prefab>("Objects/Castle/BarracksBackground.prefab")->Instantiate();
+    const Bitmap bare = Renderer::Capture(PictureSize);
+    Catalogue::Get<Prefab>("Units/Player/hr_mage/hr_mage.prefab")->Instantiate();
+    const Bitmap picture = Renderer::Capture(PictureSize);
+    picture.SavePng(Path(testing::TempDir()) / "vellmoor_barracks.png");
+    // The tent fills the view behind the hero, who stands in the middle of it.
+    EXPECT_GT(ColorDistance(bare.Pixel(PictureSize.x / 2, PictureSize.y / 4), camera.background), 0.1f);
+    EXPECT_GT(ColorDistance(picture.Pixel(PictureSize.x / 2, PictureSize.y / 2),
+                            bare.Pixel(PictureSize.x / 2, PictureSize.y / 2)),
+              0.05f);
+}
+
 } // namespace
 } // namespace vm::test
