@@ -4,7 +4,7 @@ from common import HEADER, unique
 
 # The table's biome names, the name that the board's paths use, and the arena's ground: top, side and rim stones.
 BIOMES = {
-    "forest": ("Forest", "#5a9a3e,#6aa848", "#6e5338", "#7a7a70"),
+    "forest": ("Forest", "#4a8436,#569440", "#6e5338", "#7a7a70"),
     "snow": ("Icecrown", "#dfeaf6,#ffffff", "#5a6a8a", "#c8d8e8"),
     "desert": ("Badlands", "#c08048,#d09058", "#8a4a2a", "#a85a3a"),
     "morrowind": ("Morrowind", "#4e444a,#5e545c", "#2e282c", "#2a2226"),
