@@ -12,6 +12,7 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/region/region_map.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
@@ -37,7 +38,6 @@ struct SectionRow {
 
 constexpr std::array Sections{
     SectionRow{GameSectionId::Castle, "CastleMap", "section_castle"},
-    SectionRow{GameSectionId::Region, "RegionMap", "section_region"},
     SectionRow{GameSectionId::Barracks, "BarracksMap", "section_barracks"},
     SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
@@ -137,6 +137,7 @@ ui::Element Main::Build() {
                                .Name(Sections[i].name)
                                .Bind(_sections[i])
                                .Hidden());
+    sections.push_back(View<RegionMap>().Name("RegionMap").Bind(_region).Hidden());
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
                    // Where notches leave room, with its two edge lines for panels to pin to.
@@ -172,6 +173,7 @@ void Main::OnCreated() {
     std::vector<IGameSection*> sections;
     for (const Ref<SectionScreen>& section : _sections)
         sections.push_back(&*section);
+    sections.push_back(&*_region);
     sections.push_back(&*_combat);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());

@@ -74,6 +74,7 @@ private:
 
     std::vector<Ref<SectionScreen>> _sections;
     Ref<class BoardCombat> _combat;
+    Ref<class RegionMap> _region;
     Ref<Node> _dialogUI;
     Ref<Node> _safeArea, _safeTopLine, _safeBottomLine;
     Ref<Node> _infoUI;
