@@ -2,6 +2,7 @@
 
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -39,9 +40,16 @@ Element EnterLevelDialog::Build() {
                                               .Gap(theme::GapSmall)
                                               .AlignMiddle()})
                           .FillWidth();
+    Of<Image> chest =
+        Panel(theme::Parchment, {Row({Icon(VOCost::GetCostPath("prize_chest"), theme::IconMedium),
+                                      Label("", theme::InkBody).Name("ChestState").Bind(_chestState).FillWidth(),
+                                      Button("bt_take_chest", theme::Premium).Name("TakeChestButton").Bind(_takeChest)})
+                                     .Gap(theme::Gap)
+                                     .AlignMiddle()})
+            .FillWidth();
     return DialogFrame(fmt::format("region{}", map.RegionId), {.close = &CloseBt},
                        {Literal(level, theme::Heading).Name("LevelNumber"),
-                        Literal(difficulty, theme::Caption).Name("LevelDifficulty"), std::move(price),
+                        Literal(difficulty, theme::Caption).Name("LevelDifficulty"), std::move(price), std::move(chest),
                         Row({ResourceView::Template("energy"), Spacer(),
                              Button("bt_enter_level").Name("EnterButton").Bind(_enterButton)})
                             .AlignMiddle()
@@ -60,6 +68,40 @@ EnterLevelDialog* EnterLevelDialog::Open(int mapId, CombatDifficulty difficulty)
 
 void EnterLevelDialog::OnCreated() {
     _enterButton->Clicked.Add(this, [this] { Enter(); });
+    _takeChest->Clicked.Add(this, [this] { TakeChest(); });
+    RefreshChest();
+}
+
+void EnterLevelDialog::RefreshChest() {
+    const LevelRewardChestState state = GameEnv::Exists() ? GameEnv::UserEnv().GetLevelChestState(_mapId, _difficulty)
+                                                          : LevelRewardChestState::Unavailable;
+    switch (state) {
+    case LevelRewardChestState::Unavailable:
+        _chestState->SetKey("lb_chest_unavailable");
+        break;
+    case LevelRewardChestState::Available:
+        _chestState->SetKey("lb_chest_available");
+        break;
+    case LevelRewardChestState::Taken:
+        _chestState->SetKey("lb_chest_taken");
+        break;
+    }
+    _takeChest->GetNode().SetActive(state == LevelRewardChestState::Available);
+}
+
+void EnterLevelDialog::TakeChest() {
+    vm::UserEnv& user = GameEnv::UserEnv();
+    // A second tap after the chest is open finds it taken and pays nothing.
+    if (user.GetLevelChestState(_mapId, _difficulty) != LevelRewardChestState::Available)
+        return;
+    const auto prize = user.TakeLevelChestReward(_mapId, _difficulty);
+    SaveManager::Instance().Save(SaveProgress::None);
+    std::string text;
+    for (const VOCost& cost : prize)
+        text += fmt::format("{}+{} {}", text.empty() ? "" : "\n", cost.Count(), Lang::GetString(cost.Kind));
+    if (!text.empty())
+        UIFactory::FlightText(text);
+    RefreshChest();
 }
 
 void EnterLevelDialog::Enter() {

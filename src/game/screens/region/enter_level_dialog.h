@@ -23,8 +23,12 @@ protected:
 
 private:
     void Enter();
+    void RefreshChest();
+    void TakeChest();
 
     Ref<PushButton> _enterButton;
+    Ref<PushButton> _takeChest;
+    Ref<TextLabel> _chestState;
     int _mapId;
     CombatDifficulty _difficulty;
     /// The fight is asked for: a second tap on the way out pays nothing.

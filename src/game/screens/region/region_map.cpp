@@ -2,6 +2,7 @@
 
 #include "engine/assets/catalogue.h"
 #include "engine/input/collider.h"
+#include "engine/script/script_driver.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/region/enter_level_dialog.h"
@@ -10,11 +11,15 @@
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/resource_view.h"
 #include "kit/lang.h"
+#include "rules/combat/control/run_bot.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/model/level_entry.h"
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
 
 namespace vm::game {
 
@@ -28,6 +33,30 @@ constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Ha
 
 std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
+}
+
+/// For scripts: the rules' bot plays the level to a win off screen, as a player at the board would, then the map is
+/// shown again. A few runs are allowed, since a run may be lost.
+Task<> BotWinLevel(ScriptDriver::Arguments words) {
+    if (!GameEnv::Exists() || words.size() < 2)
+        throw std::runtime_error("bot_win_level MAP: the game has not started, or no map is named");
+    const int mapId = std::stoi(words[1]);
+    const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
+    vm::CombatEnv& env = GameEnv::CombatEnv();
+    RunBot bot(BotPolicy::Greedy, 1);
+    bool won = false;
+    for (int tries = 0; tries < 5 && !won; ++tries) {
+        env.InitRegular(mapId, difficulty);
+        RunController controller(env);
+        won = bot.Play(controller).IsWin;
+        controller.Close();
+    }
+    if (!won)
+        throw std::runtime_error(fmt::format("bot_win_level: level {} was not won", mapId));
+    GameEnv::UserEnv().CheckLevelChanges();
+    SaveManager::Instance().Save(SaveProgress::None);
+    GameEnv::ShowRegion();
+    co_return;
 }
 
 int RegionOfProgress(CombatDifficulty difficulty) {
@@ -76,6 +105,7 @@ Element RegionMap::Build() {
 }
 
 void RegionMap::OnCreated() {
+    ScriptDriver::AddCommand("bot_win_level", BotWinLevel);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     _prevRegion->Clicked.Add(this, [this] { ShowRegionOf(_regionId - 1, _difficulty); });
     _nextRegion->Clicked.Add(this, [this] { ShowRegionOf(_regionId + 1, _difficulty); });
