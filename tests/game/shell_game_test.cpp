@@ -23,6 +23,7 @@
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/shell.h"
 #include "game/ui/dialogs.h"
+#include "game/screens/castle/castle_section.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "kit/lang.h"
@@ -312,7 +313,7 @@ TEST_F(ShellGameTest, ARewardedVideoPaysOnceAfterItsStandInIsClosed) {
 
 TEST_F(ShellGameTest, TheSideButtonsFollowWhatThePlayerHasUnlocked) {
     Launch();
-    auto& castle = dynamic_cast<SectionScreen&>(*GameEnv::CurrentSection());
+    auto& castle = dynamic_cast<CastleSection&>(*GameEnv::CurrentSection());
     HudButtonsLeftPanel& left = *castle.LeftPanel;
     HudButtonsRightPanel& right = *castle.RightPanel;
     // A newcomer: the blessings are locked and say so, the hub waits for the fourth map, nothing is on sale.

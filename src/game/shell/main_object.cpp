@@ -13,6 +13,7 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
 #include "game/screens/region/region_map.h"
+#include "game/screens/castle/castle_section.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
@@ -138,6 +139,8 @@ ui::Element Main::Build() {
                                .Bind(_sections[i])
                                .Hidden());
     sections.push_back(View<RegionMap>().Name("RegionMap").Bind(_region).Hidden());
+    // The castle's own screen stands over its landing page: the last section of an id is the one shown.
+    sections.push_back(View<CastleSection>().Name("CastleMap").Bind(_castle).Hidden());
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
                    // Where notches leave room, with its two edge lines for panels to pin to.
@@ -174,6 +177,7 @@ void Main::OnCreated() {
     for (const Ref<SectionScreen>& section : _sections)
         sections.push_back(&*section);
     sections.push_back(&*_region);
+    sections.push_back(&*_castle);
     sections.push_back(&*_combat);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());

@@ -75,6 +75,7 @@ private:
     std::vector<Ref<SectionScreen>> _sections;
     Ref<class BoardCombat> _combat;
     Ref<class RegionMap> _region;
+    Ref<class CastleSection> _castle;
     Ref<Node> _dialogUI;
     Ref<Node> _safeArea, _safeTopLine, _safeBottomLine;
     Ref<Node> _infoUI;

@@ -1,0 +1,304 @@
+#include "game/screens/castle/castle_upgrade_dialog.h"
+
+#include "base/log.h"
+#include "engine/tween/tween.h"
+#include "game/shell/game_env.h"
+#include "game/ui/widgets/cost_panel.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/castle_upgrades.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
+#include "rules/model/shop/shop_env.h"
+#include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
+#include "rules/util/utils.h"
+
+#include <cctype>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float BuildingIconSize = 240;
+
+int BonusPercent() {
+    if (!GameEnv::Exists())
+        return 0;
+    return castle_rules::MiningBonusPercent(GameEnv::UserEnv(), GameEnv::ShopEnv().IsBonusesSubscriptionActive());
+}
+
+std::string ShortNumber(int value) {
+    return Utils::ConvertNumberToPrettyString(value, 9999);
+}
+
+} // namespace
+
+Element CastleStatPanel::Build() {
+    return Panel(theme::Well,
+                 {Label(theme::Caption).Bind(m_NameText).Name("StatName"),
+                  Row({Icon(theme::IconSmall).Bind(m_Icon), Label(theme::Number).Bind(m_ValueText).Name("StatValue"),
+                       Label(theme::Number).Style({Font::Black, 42, theme::Good, 0.11f, theme::Night})
+                           .Bind(m_DeltaValueText)
+                           .Name("StatDelta")})
+                      .Gap(theme::GapSmall)})
+        .Pad(theme::Gap, theme::GapSmall);
+}
+
+void CastleStatPanel::Assign(const std::string& nameKey, const VOCost& value, std::optional<int> delta) {
+    _delta = delta;
+    m_NameText->SetKey(nameKey);
+    styles::LoadIcon(*m_Icon, VOCost::GetCostPath(value.Kind, true));
+    m_ValueText->SetText(ShortNumber(value.Count()));
+    const bool gain = HasGain();
+    m_DeltaValueText->GetNode().SetActive(gain);
+    if (gain)
+        m_DeltaValueText->SetText("+" + ShortNumber(*delta));
+}
+
+Element CastleUpgradeDialog::Build() {
+    Element head = Row({Icon(BuildingIconSize).Bind(m_Icon).Name("BuildingIcon"),
+                        Column({Label<TextLabel>(theme::Heading).Bind(m_LevelLabel).Name("LevelLabel"),
+                                Row({Icon(theme::art::Check, theme::IconSmall)
+                                         .Tint(theme::Good)
+                                         .Bind(m_OkRequirementIcon)
+                                         .Name("OkRequirement"),
+                                     Label(theme::Body).Bind(m_RequirementLabel).Name("RequirementLabel")})
+                                    .Gap(theme::GapSmall)
+                                    .Bind(m_RequirementRow)})
+                            .Gap(theme::GapSmall)
+                            .FillWidth()})
+                       .Gap(theme::Gap);
+    Element stats = Row({View<CastleStatPanel>().Bind(m_CurMiningSpeedStatPanel).Name("MiningSpeedStat"),
+                         View<CastleStatPanel>().Bind(m_CurCapacityStatPanel).Name("CapacityStat"),
+                         View<CastleStatPanel>().Bind(m_CurTotalStorageStatPanel).Name("TotalStorageStat")})
+                        .Gap(theme::Gap);
+    Element improvement = Panel(theme::Parchment, {Label(theme::InkBody).Bind(m_NewFeatureLabel).Name("NewFeature")})
+                              .FillWidth()
+                              .Bind(m_ImprovementPanel)
+                              .Name("ImprovementPanel");
+    Element upgrade =
+        Column({ComponentPrefabs::GroupCostPanel().Bind(m_CostPanel).Name("UpgradeCost"),
+                Label(theme::Caption).Bind(m_UpgradeTimeText).Name("UpgradeTime"),
+                ButtonWith({Label(theme::ButtonText).Bind(m_UpgradeButtonText)}).Bind(m_UpgradeButton).Name(
+                    "UpgradeButton")})
+            .Gap(theme::Gap)
+            .Bind(m_UpgradePanel)
+            .Name("UpgradePanel");
+    Element speedup =
+        Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
+                     Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
+                    .FillWidth(),
+                Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                                 Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
+                                theme::Premium)
+                         .Bind(m_ResSpeedupButton)
+                         .Name("ResSpeedupButton"),
+                     ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
+                         .Bind(m_AdsSpeedupButton)
+                         .Name("AdsSpeedupButton")})
+                    .Gap(theme::Gap)})
+            .Gap(theme::Gap)
+            .FillWidth()
+            .Bind(m_SpeedupPanel)
+            .Name("SpeedupPanel");
+    Element complete = Column({Button("bt_complete").Bind(m_CompleteButton).Name("CompleteButton")})
+                           .Bind(m_CompletePanel)
+                           .Name("CompletePanel");
+    // Any building name holds the ribbon; Assign puts the right one in.
+    return DialogFrame(CastleEnv::BL_CAMP, {.close = &CloseBt, .title = &m_NameLabel},
+                       {std::move(head), std::move(stats), std::move(improvement), std::move(upgrade),
+                        std::move(speedup), std::move(complete)})
+        .Name("CastleUpgradeDialog");
+}
+
+Prefab& CastleUpgradeDialog::Template() {
+    static Prefab prefab("CastleUpgradeDialog", [](Node& node) {
+        View<CastleUpgradeDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return prefab;
+}
+
+void CastleUpgradeDialog::OnCreated() {
+    const auto forward = [this](std::function<void()> CastleUpgradeDialog::* handler) {
+        return [this, handler] {
+            // The handler may close and so destroy the dialog: run a copy.
+            if (std::function<void()> action = this->*handler)
+                action();
+        };
+    };
+    m_UpgradeButton->Clicked.Add(this, forward(&CastleUpgradeDialog::UpgradeClicked));
+    m_CompleteButton->Clicked.Add(this, forward(&CastleUpgradeDialog::CompleteClicked));
+    m_ResSpeedupButton->Clicked.Add(this, forward(&CastleUpgradeDialog::ResSpeedupClicked));
+    m_AdsSpeedupButton->Clicked.Add(this, forward(&CastleUpgradeDialog::AdsSpeedupClicked));
+}
+
+std::pair<int, std::string> CastleUpgradeDialog::GetIconPath(std::string_view kind, int level) {
+    if (kind == "bl_town_hall" || kind == "bl_portal")
+        return {1, fmt::format("UI/BuildingIcons/{}.png", kind)};
+    const int stage = std::clamp(level + 1, 1, 3);
+    return {stage, fmt::format("UI/BuildingIcons/{}_{}.png", kind, stage)};
+}
+
+std::string CastleUpgradeDialog::CalcNewFeatureKey(const Building& building, const VOBuilding* next) {
+    if (next)
+        return next->NewFeatureKey;
+    const std::string key = building.BuildingData ? building.BuildingData->NewFeatureKey : std::string();
+    std::size_t end = key.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(key[end - 1])))
+        --end;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(key[begin - 1])))
+        --begin;
+    if (begin == end) {
+        Log::Info("max level, pattern Fail, not found last number in curFeatureKey='{}' for building '{}:{}', use "
+                  "default",
+                  key, building.Kind, building.Level);
+        return "lb_new_feature_default";
+    }
+    const long long number = std::stoll(key.substr(begin, end - begin));
+    std::string raised = key.substr(0, begin) + std::to_string(number + 1) + key.substr(end);
+    Log::Info("max level, pattern Ok,\n{}\n{}", key, raised);
+    return raised;
+}
+
+void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* next, Mode mode) {
+    _mode = mode;
+    _kind = building.Kind;
+    _upgradeStart = building.UpgradeStartTime;
+    _duration = next ? next->UpgradeTime : 0;
+    _speedupCost = 0;
+    for (Node* node : {m_RequirementLabel ? &m_RequirementLabel->GetNode() : nullptr})
+        if (node)
+            node->SetLocalScale(Vec3(1));
+
+    const std::optional<VORequirement> requirement =
+        mode == Mode::Upgrade && next ? next->UpgradeRequirement : std::nullopt;
+    _isRequirementOk = !requirement || GameEnv::CheckRequirement(*requirement);
+    _cost = mode == Mode::Upgrade && next ? next->UpgradeCost : std::vector<VOCost>{};
+    _isCostOk = GameEnv::UserEnv().CheckCost(_cost);
+
+    const int shownLevel = building.IsUpgrading() ? building.Level + 1 : building.Level;
+    styles::LoadIcon(*m_Icon, GetIconPath(building.Kind, shownLevel).second);
+    m_NameLabel->SetKey(building.Kind);
+    std::string levelWord = Lang::GetString("lb_level");
+    for (char& c : levelWord)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    m_LevelLabel->SetText(fmt::format("{} {}", std::max(1, shownLevel), levelWord));
+
+    m_RequirementRow->SetActive(requirement.has_value());
+    m_OkRequirementIcon->GetNode().SetActive(requirement && _isRequirementOk);
+    if (requirement) {
+        m_RequirementLabel->SetText(LangHelper::GetRequirement(*requirement, false, "req_complete_level"));
+        m_RequirementLabel->SetColor(_isRequirementOk ? theme::Cream : theme::Bad);
+    }
+
+    RefreshStatPanels(building, next);
+    const std::string featureKey = CalcNewFeatureKey(building, next);
+    m_ImprovementPanel->SetActive(m_ImprovementPanel->IsActive() || !featureKey.empty());
+    if (!featureKey.empty()) {
+        std::string text = Lang::GetStringOrDefault(featureKey, "");
+        if (text.empty() || text.starts_with('#')) {
+            Log::Info("translation not found for newFeatureKey='{}', use default", featureKey);
+            text = Lang::GetString("lb_new_feature_default");
+        }
+        m_NewFeatureLabel->GetNode().SetActive(true);
+        m_NewFeatureLabel->SetText(text);
+    } else {
+        m_NewFeatureLabel->GetNode().SetActive(false);
+    }
+
+    m_CompletePanel->SetActive(mode == Mode::Complete);
+    m_UpgradePanel->SetActive(mode == Mode::Upgrade);
+    if (mode == Mode::Upgrade) {
+        m_CostPanel->Assign(_cost, true);
+        m_UpgradeButtonText->SetKey(building.Level > 0 ? "bt_upgrade" : "bt_build");
+        m_UpgradeTimeText->SetText(
+            fmt::format("{} {}", Lang::GetString("lb_upgrade_time"),
+                        LangHelper::getTimeDesc(static_cast<int>(_duration), false, false)));
+    }
+    m_SpeedupPanel->SetActive(mode == Mode::Speedup);
+    if (mode == Mode::Speedup) {
+        OnSecondPassed(GameEnv::GameTime());
+        const bool limit = GameEnv::CastleEnv().GetBuilding(_kind)->SpeedupUpgradeAdsViewsHelper().IsLimit();
+        m_AdsSpeedupLabel->SetText(limit ? Lang::GetString("lb_ads_limit") : Lang::GetString("lb_ads_speedup"));
+        m_AdsSpeedupButton->SetInteractable(!limit);
+    }
+    if (CloseBt)
+        CloseBt->GetNode().SetActive(mode != Mode::Complete);
+}
+
+void CastleUpgradeDialog::RefreshStatPanels(const Building& building, const VOBuilding* next) {
+    const VOBuilding* current = building.BuildingData;
+    bool gain = false;
+    const bool mines = current && current->IsGarbageBuilding && current->MiningStorage;
+    m_CurMiningSpeedStatPanel->GetNode().SetActive(mines);
+    m_CurCapacityStatPanel->GetNode().SetActive(mines);
+    if (mines) {
+        const int percent = BonusPercent();
+        const std::string& kind = current->MiningStorage->Kind;
+        const int perHour = castle_rules::CalcProductionPerHour(current->MiningSpeed, building.Kind, percent);
+        std::optional<int> speedDelta, capacityDelta;
+        if (next) {
+            speedDelta = castle_rules::CalcProductionPerHour(next->MiningSpeed, building.Kind, percent) - perHour;
+            if (next->MiningStorage)
+                capacityDelta = next->MiningStorage->Count() - current->MiningStorage->Count();
+        }
+        m_CurMiningSpeedStatPanel->Assign("lb_bstat_mining_speed", VOCost(kind, perHour), speedDelta);
+        m_CurCapacityStatPanel->Assign("lb_bstat_capacity", VOCost(kind, current->MiningStorage->Count()),
+                                       capacityDelta);
+        gain = m_CurMiningSpeedStatPanel->HasGain() || m_CurCapacityStatPanel->HasGain();
+    }
+    const bool stores = !mines && current && !current->Storage.empty();
+    m_CurTotalStorageStatPanel->GetNode().SetActive(stores);
+    if (stores) {
+        // One panel shows the first stored kind; the tables give each store one kind.
+        const VOCost& entry = current->Storage.front();
+        std::optional<int> delta;
+        if (next) {
+            const auto it = std::find_if(next->Storage.begin(), next->Storage.end(),
+                                         [&](const VOCost& cost) { return cost.Kind == entry.Kind; });
+            if (it != next->Storage.end())
+                delta = it->Count() - (building.Level > 0 ? entry.Count() : 0);
+        }
+        m_CurTotalStorageStatPanel->Assign("lb_bstat_total_storage",
+                                           VOCost(entry.Kind, GameEnv::CastleEnv().GetCostStorage(entry.Kind)), delta);
+        gain = gain || m_CurTotalStorageStatPanel->HasGain();
+    }
+    m_ImprovementPanel->SetActive(gain);
+}
+
+void CastleUpgradeDialog::OnSecondPassed(double time) {
+    if (_mode != Mode::Speedup)
+        return;
+    const double left = _duration > 0 ? _duration + _upgradeStart - time : 0;
+    _speedupCost = castle_rules::CalcSpeedupCost(static_cast<int>(std::max(0.0, left)));
+    m_ResSpeedupPrice->SetText(_speedupCost > 0 ? std::to_string(_speedupCost) : Lang::GetString("lb_free"));
+    m_SpeedupTimeText->SetText(Utils::GetTimeLeftFormat1String(std::max(0.0, left)));
+    m_SpeedupBar->SetFillAmount(_duration > 0 ? static_cast<float>(1 - std::max(0.0, left) / _duration) : 1.0f);
+}
+
+void CastleUpgradeDialog::HighlightMissing() {
+    if (_mode != Mode::Upgrade)
+        return;
+    std::vector<NodeRef> nodes;
+    if (!_isRequirementOk)
+        nodes.emplace_back(m_RequirementLabel->GetNode());
+    if (!_isCostOk)
+        for (CostPanel* panel : m_CostPanel->ActiveItems())
+            if (!panel->IsEnough())
+                nodes.emplace_back(panel->GetNode());
+    for (const NodeRef& node : nodes) {
+        node->SetLocalScale(Vec3(1));
+        Tweens::NewSequence()
+            .Append(Tweens::Scale(node, 1.2f, 0.25f).SetEase(Ease::OutBounce))
+            .Append(Tweens::Scale(node, 1.0f, 0.25f))
+            .SetOwner(this)
+            .Play();
+    }
+}
+
+} // namespace vm::game

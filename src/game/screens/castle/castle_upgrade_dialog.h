@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/ui/base_dialog.h"
+#include "rules/config/cost.h"
+#include "rules/config/requirement.h"
+
+#include <functional>
+#include <optional>
+
+namespace vm {
+class Building;
+struct VOBuilding;
+} // namespace vm
+
+namespace vm::game {
+
+class GroupCostPanel;
+
+/// One figure of a building: the resource's icon, the amount and the next level's gain.
+class CastleStatPanel : public Component {
+public:
+    ui::Element Build();
+    void Assign(const std::string& nameKey, const VOCost& value, std::optional<int> delta);
+    bool HasGain() const { return _delta && *_delta > 0; }
+
+    Ref<TextLabel> m_NameText, m_ValueText, m_DeltaValueText;
+    Ref<Image> m_Icon;
+
+private:
+    std::optional<int> _delta;
+};
+
+/// What a building's dialog shows and lets the player do: start the next level, speed the running one up, complete
+/// it, or nothing at the top level. It holds no rules; the castle decides the mode and answers its buttons.
+class CastleUpgradeDialog : public BaseDialog {
+public:
+    enum class Mode { Empty, Upgrade, Speedup, Complete };
+
+    ui::Element Build();
+    static Prefab& Template();
+
+    /// Fills the whole dialog for the building in that mode.
+    void Assign(const Building& building, const VOBuilding* next, Mode mode);
+    /// The speed-up timer, price and bar at that game time.
+    void OnSecondPassed(double time);
+    /// Pulses what the player lacks for the upgrade.
+    void HighlightMissing();
+
+    Mode CurrentMode() const { return _mode; }
+    bool IsCostOk() const { return _isCostOk; }
+    bool IsRequirementOk() const { return _isRequirementOk; }
+    int SpeedupCost() const { return _speedupCost; }
+    const std::string& Kind() const { return _kind; }
+
+    /// The stage and key of a building's picture at that level.
+    static std::pair<int, std::string> GetIconPath(std::string_view kind, int level);
+    /// The feature that the next level brings; at the top level the current one's key with its last number raised.
+    static std::string CalcNewFeatureKey(const Building& building, const VOBuilding* next);
+
+    std::function<void()> UpgradeClicked, CompleteClicked, ResSpeedupClicked, AdsSpeedupClicked;
+
+    Ref<Image> m_Icon, m_OkRequirementIcon;
+    Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
+        m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel;
+    Ref<Node> m_ImprovementPanel, m_UpgradePanel, m_SpeedupPanel, m_CompletePanel, m_RequirementRow;
+    Ref<CastleStatPanel> m_CurMiningSpeedStatPanel, m_CurCapacityStatPanel, m_CurTotalStorageStatPanel;
+    Ref<GroupCostPanel> m_CostPanel;
+    Ref<PushButton> m_UpgradeButton, m_CompleteButton, m_ResSpeedupButton, m_AdsSpeedupButton;
+    Ref<TextLabel> m_UpgradeButtonText;
+    Ref<Image> m_SpeedupBar;
+
+protected:
+    void OnCreated() override;
+
+private:
+    void RefreshStatPanels(const Building& building, const VOBuilding* next);
+
+    Mode _mode = Mode::Empty;
+    std::string _kind;
+    double _upgradeStart = 0;
+    double _duration = 0;
+    int _speedupCost = 0;
+    bool _isCostOk = false;
+    bool _isRequirementOk = true;
+    std::vector<VOCost> _cost;
+};
+
+} // namespace vm::game
