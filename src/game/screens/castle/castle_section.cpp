@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "engine/platform/app.h"
 #include "engine/script/script_driver.h"
-#include "game/ui/widgets/widget_styles.h"
 #include "engine/ui/controls.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
@@ -13,6 +12,7 @@
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/model/castle_env.h"
@@ -31,8 +31,8 @@ using namespace ui;
 namespace {
 
 /// The grounds' order, town hall first: the order a visitor walks them in.
-constexpr std::array BuildingKinds{"bl_town_hall", "bl_camp", "bl_forge", "bl_library", "bl_mine_power",
-                                   "bl_store_mdust", "bl_portal"};
+constexpr std::array BuildingKinds{"bl_town_hall",  "bl_camp",        "bl_forge", "bl_library",
+                                   "bl_mine_power", "bl_store_mdust", "bl_portal"};
 constexpr float TileWidth = 300;
 constexpr float TileIcon = 210;
 /// Room that the grounds leave under them for the bottom bar.
@@ -93,17 +93,20 @@ Task<> CastleResource(ScriptDriver::Arguments args) {
 } // namespace
 
 Element CastleBuildingPanel::Build() {
-    Element picture =
-        Box({Icon(TileIcon).Bind(m_Icon).Name("BuildingPicture"),
-             Icon(theme::art::ArrowUp, theme::IconSmall)
-                 .Tint(theme::Good)
-                 .Bind(m_UpgradeBadge)
-                 .Name("UpgradeBadge")
-                 .At(anchor::TopRight)
-                 .Hidden(),
-             Icon(theme::art::Check, theme::IconSmall).Tint(theme::Gold).Bind(m_ReadyBadge).Name("ReadyBadge").At(
-                 anchor::TopRight).Hidden()})
-            .Size(TileIcon);
+    Element picture = Box({Icon(TileIcon).Bind(m_Icon).Name("BuildingPicture"),
+                           Icon(theme::art::ArrowUp, theme::IconSmall)
+                               .Tint(theme::Good)
+                               .Bind(m_UpgradeBadge)
+                               .Name("UpgradeBadge")
+                               .At(anchor::TopRight)
+                               .Hidden(),
+                           Icon(theme::art::Check, theme::IconSmall)
+                               .Tint(theme::Gold)
+                               .Bind(m_ReadyBadge)
+                               .Name("ReadyBadge")
+                               .At(anchor::TopRight)
+                               .Hidden()})
+                          .Size(TileIcon);
     Element tile = Column({std::move(picture), Label(theme::Strong).Bind(m_NameLabel).Name("BuildingName"),
                            Label(theme::Small).Bind(m_StateLabel).Name("BuildingState"),
                            Box({Bar(theme::Blue).Bind(m_UpgradeBar).FillWidth()})
@@ -163,15 +166,15 @@ Element CastleSection::Build() {
     _panels.resize(BuildingKinds.size());
     for (std::size_t i = 0; i < BuildingKinds.size(); ++i)
         tiles.push_back(View<CastleBuildingPanel>(std::string(BuildingKinds[i])).Bind(_panels[i]));
-    Element top = Row({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
-                           .Name("SettingsButton")
-                           .Bind(SettingsButton),
-                       Spacer(),
-                       ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
-                       ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
-                      .Gap(theme::Gap)
-                      .FillWidth()
-                      .Pad(theme::Gap, theme::GapSmall);
+    Element top =
+        Row({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
+                 .Name("SettingsButton")
+                 .Bind(SettingsButton),
+             Spacer(), ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
+             ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
+            .Gap(theme::Gap)
+            .FillWidth()
+            .Pad(theme::Gap, theme::GapSmall);
     Element grounds = Grid(3, Vec2(TileWidth, TileIcon + 250), std::move(tiles)).Name("CastleGrounds");
     constexpr float Below = -150 - theme::Gap;
     return Box({Picture(theme::art::Backdrop, Image::Fit::Cover).Stretch(),
@@ -409,9 +412,9 @@ void CastleSection::OnUpgradePressed(const std::string& kind) {
         // A second press after the start finds the building upgrading: it pays nothing again.
         if (dialog && !building.IsUpgrading()) {
             dialog->HighlightMissing();
-            UIFactory::FlightText(Lang::GetString(dialog->IsRequirementOk() ? "lb_not_enough_resources"
-                                                                            : "lb_requirement_not_met"),
-                                  true);
+            UIFactory::FlightText(
+                Lang::GetString(dialog->IsRequirementOk() ? "lb_not_enough_resources" : "lb_requirement_not_met"),
+                true);
         }
         return;
     }
@@ -478,8 +481,8 @@ void CastleSection::OnAdsSpeedupPressed(const std::string& kind) {
             Building& target = *GameEnv::CastleEnv().GetBuilding(kind);
             bool applied = false;
             if (target.Level == level) {
-                applied = castle_rules::SpeedupUpgradeForFree(target, castle_rules::AdsSpeedupStep,
-                                                              GameEnv::GameTime());
+                applied =
+                    castle_rules::SpeedupUpgradeForFree(target, castle_rules::AdsSpeedupStep, GameEnv::GameTime());
             } else {
                 target.SpeedupUpgradeAdsViewsHelper().ResetProgress();
             }

@@ -41,7 +41,8 @@ Element CastleStatPanel::Build() {
     return Panel(theme::Well,
                  {Label(theme::Caption).Bind(m_NameText).Name("StatName"),
                   Row({Icon(theme::IconSmall).Bind(m_Icon), Label(theme::Number).Bind(m_ValueText).Name("StatValue"),
-                       Label(theme::Number).Style({Font::Black, 42, theme::Good, 0.11f, theme::Night})
+                       Label(theme::Number)
+                           .Style({Font::Black, 42, theme::Good, 0.11f, theme::Night})
                            .Bind(m_DeltaValueText)
                            .Name("StatDelta")})
                       .Gap(theme::GapSmall)})
@@ -80,31 +81,30 @@ Element CastleUpgradeDialog::Build() {
                               .FillWidth()
                               .Bind(m_ImprovementPanel)
                               .Name("ImprovementPanel");
-    Element upgrade =
-        Column({ComponentPrefabs::GroupCostPanel().Bind(m_CostPanel).Name("UpgradeCost"),
-                Label(theme::Caption).Bind(m_UpgradeTimeText).Name("UpgradeTime"),
-                ButtonWith({Label(theme::ButtonText).Bind(m_UpgradeButtonText)}).Bind(m_UpgradeButton).Name(
-                    "UpgradeButton")})
-            .Gap(theme::Gap)
-            .Bind(m_UpgradePanel)
-            .Name("UpgradePanel");
-    Element speedup =
-        Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
-                     Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
-                    .FillWidth(),
-                Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
-                                 Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
-                                theme::Premium)
-                         .Bind(m_ResSpeedupButton)
-                         .Name("ResSpeedupButton"),
-                     ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
-                         .Bind(m_AdsSpeedupButton)
-                         .Name("AdsSpeedupButton")})
-                    .Gap(theme::Gap)})
-            .Gap(theme::Gap)
-            .FillWidth()
-            .Bind(m_SpeedupPanel)
-            .Name("SpeedupPanel");
+    Element upgrade = Column({ComponentPrefabs::GroupCostPanel().Bind(m_CostPanel).Name("UpgradeCost"),
+                              Label(theme::Caption).Bind(m_UpgradeTimeText).Name("UpgradeTime"),
+                              ButtonWith({Label(theme::ButtonText).Bind(m_UpgradeButtonText)})
+                                  .Bind(m_UpgradeButton)
+                                  .Name("UpgradeButton")})
+                          .Gap(theme::Gap)
+                          .Bind(m_UpgradePanel)
+                          .Name("UpgradePanel");
+    Element speedup = Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
+                                   Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
+                                  .FillWidth(),
+                              Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                                               Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
+                                              theme::Premium)
+                                       .Bind(m_ResSpeedupButton)
+                                       .Name("ResSpeedupButton"),
+                                   ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
+                                       .Bind(m_AdsSpeedupButton)
+                                       .Name("AdsSpeedupButton")})
+                                  .Gap(theme::Gap)})
+                          .Gap(theme::Gap)
+                          .FillWidth()
+                          .Bind(m_SpeedupPanel)
+                          .Name("SpeedupPanel");
     Element complete = Column({Button("bt_complete").Bind(m_CompleteButton).Name("CompleteButton")})
                            .Bind(m_CompletePanel)
                            .Name("CompletePanel");
@@ -216,9 +216,8 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     if (mode == Mode::Upgrade) {
         m_CostPanel->Assign(_cost, true);
         m_UpgradeButtonText->SetKey(building.Level > 0 ? "bt_upgrade" : "bt_build");
-        m_UpgradeTimeText->SetText(
-            fmt::format("{} {}", Lang::GetString("lb_upgrade_time"),
-                        LangHelper::getTimeDesc(static_cast<int>(_duration), false, false)));
+        m_UpgradeTimeText->SetText(fmt::format("{} {}", Lang::GetString("lb_upgrade_time"),
+                                               LangHelper::getTimeDesc(static_cast<int>(_duration), false, false)));
     }
     m_SpeedupPanel->SetActive(mode == Mode::Speedup);
     if (mode == Mode::Speedup) {
