@@ -58,4 +58,13 @@ bool TryPayLevelEntry(UserEnv& user, int mapId, CombatDifficulty difficulty) {
     return true;
 }
 
+bool TryBuyEnergy(UserEnv& user) {
+    const VOCost price(VOCost::Crystal, References::BUY_ENERGY_COST);
+    if (!user.CheckCost(price.Kind, price.Count()))
+        return false;
+    user.ChangeCost(price, true);
+    user.ChangeEnergy(References::MAX_ENERGY);
+    return true;
+}
+
 } // namespace vm

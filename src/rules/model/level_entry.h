@@ -29,4 +29,7 @@ int MaxEnterLevel(const UserEnv& user, CombatDifficulty difficulty);
 /// energy is short.
 bool TryPayLevelEntry(UserEnv& user, int mapId, CombatDifficulty difficulty);
 
+/// Fills the energy up for crystals. False, with nothing spent, when the crystals are short.
+bool TryBuyEnergy(UserEnv& user);
+
 } // namespace vm

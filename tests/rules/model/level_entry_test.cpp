@@ -1,4 +1,5 @@
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/model/level_entry.h"
 #include "support/rules/player_fixture.h"
 
@@ -62,6 +63,18 @@ TEST_F(LevelEntry, EnteringPaysTheLevelsEnergyOnceAndAShortPurseOrALockPaysNothi
     EXPECT_EQ(user.GetCost("energy"), 0);
     EXPECT_FALSE(TryPayLevelEntry(user, 1, CombatDifficulty::Normal));
     EXPECT_EQ(user.GetCost("energy"), 0);
+}
+
+TEST_F(LevelEntry, EnergyIsBoughtForCrystalsOnlyWhenThePurseHoldsThem) {
+    user.SetCost("energy", 0);
+    user.SetCost(VOCost::Crystal, References::BUY_ENERGY_COST - 1);
+    EXPECT_FALSE(TryBuyEnergy(user));
+    EXPECT_EQ(user.GetCost("energy"), 0);
+    EXPECT_EQ(user.GetCost(VOCost::Crystal), References::BUY_ENERGY_COST - 1);
+    user.SetCost(VOCost::Crystal, References::BUY_ENERGY_COST);
+    EXPECT_TRUE(TryBuyEnergy(user));
+    EXPECT_EQ(user.GetCost("energy"), References::MAX_ENERGY);
+    EXPECT_EQ(user.GetCost(VOCost::Crystal), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/screens/region/enter_level_dialog.h"
 
+#include "game/screens/region/get_energy_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
@@ -110,7 +111,7 @@ void EnterLevelDialog::Enter() {
     vm::UserEnv& user = GameEnv::UserEnv();
     const VOBoardMap& map = MapOf(_mapId);
     if (!user.CheckCost("energy", map.Energy)) {
-        Dialogs::ShowAlert(Lang::GetString("lb_not_enough_energy"), nullptr, "bt_ok");
+        GetEnergyDialog::Open();
         return;
     }
     if (!TryPayLevelEntry(user, _mapId, _difficulty))

@@ -35,8 +35,8 @@ std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
 }
 
-/// For scripts: the rules' bot plays the level to a win off screen, as a player at the board would, then the map is
-/// shown again. A few runs are allowed, since a run may be lost.
+/// For scripts: the rules' bot plays the level to a win off screen, as a player at the board would. A few runs are
+/// allowed, since a run may be lost.
 Task<> BotWinLevel(ScriptDriver::Arguments words) {
     if (!GameEnv::Exists() || words.size() < 2)
         throw std::runtime_error("bot_win_level MAP: the game has not started, or no map is named");
@@ -55,7 +55,9 @@ Task<> BotWinLevel(ScriptDriver::Arguments words) {
         throw std::runtime_error(fmt::format("bot_win_level: level {} was not won", mapId));
     GameEnv::UserEnv().CheckLevelChanges();
     SaveManager::Instance().Save(SaveProgress::None);
-    GameEnv::ShowRegion();
+    // A map on show is drawn again at the new progress.
+    if (GameEnv::GetCurrentSectionId() == GameSectionId::Region)
+        GameEnv::ShowRegion();
     co_return;
 }
 
