@@ -94,8 +94,9 @@ Element RegionMap::Build() {
                        .AlignTop()
                        .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
     Element band =
-        BoxPanel(theme::Band,
-                 {Label("section_region", theme::Title).Name("Title").NoWrap().Stretch(Insets::Sides(140, 16))})
+        BoxPanel(
+            theme::Band,
+            {Label("section_region", theme::Title).Name("Title").Bind(_title).NoWrap().Stretch(Insets::Sides(140, 16))})
             .Name("Band")
             .DockTop()
             .Height(BandHeight);
@@ -178,6 +179,11 @@ void RegionMap::ShowRegionOf(int regionId, CombatDifficulty difficulty) {
 
 void RegionMap::RefreshHeader() {
     _regionName->SetText(Lang::GetString(fmt::format("region{}", _regionId)));
+    // The language may have changed since the screen was built.
+    _title->SetKey("section_region");
+    for (std::size_t i = 0; i < Difficulties.size(); ++i)
+        if (TextLabel* label = _difficultyButtons[i]->GetNode().GetInChildren<TextLabel>())
+            label->SetKey(DifficultyKey(Difficulties[i]));
     _prevRegion->SetInteractable(_regionId > 1);
     _nextRegion->SetInteractable(_regionId < RegionOfProgress(_difficulty));
     for (std::size_t i = 0; i < Difficulties.size(); ++i)

@@ -42,6 +42,7 @@ private:
 
     NodeRef _world;
     NodeRef _map;
+    Ref<TextLabel> _title;
     Ref<TextLabel> _regionName;
     Ref<PushButton> _prevRegion;
     Ref<PushButton> _nextRegion;
