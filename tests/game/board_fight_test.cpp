@@ -1,11 +1,14 @@
 #include "board_fixture.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+
+#include <algorithm>
 
 namespace vm::test {
 namespace {
@@ -315,6 +318,44 @@ TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {
     drop.Clear();
     EXPECT_EQ(CellDrop::IconKey(VOCost(VOCost::Gold, 1)), "Icons/Rares/rares_small.spriteatlas[gold]");
 }
+
+// The fight is framed in the part of the screen that the hand and the hero's panel leave free, with the hero standing
+// clear below the front row.
+class CombatFramingTest : public BoardFightTest, public testing::WithParamInterface<Vec2> {};
+
+TEST_P(CombatFramingTest, TheCameraFramesTheWholeArenaAboveTheHand) {
+    constexpr float HeroHeight = 1.6f;
+    Screen::SetSize(GetParam());
+    OpenFight(4, BoardMapBiome::Forest);
+    const Task<> entered = board->EnterCombat(true);
+    Run(1.0f);
+    entered.Result();
+    const Camera& lens = board->CameraRig().Lens();
+    const CombatScene& arena = *board->GetCombatScene();
+    const Node& container = *board->PlayerUnit().BoardUnitContainer().Parent();
+    const auto view = [&](Vec3 local) { return lens.WorldToViewportPoint(container.TransformPoint(local)); };
+    const Vec3 hero = view(arena.GetPlayerPosition());
+    const Vec3 head = view(arena.GetPlayerPosition() + Vec3(0, HeroHeight, 0));
+    float lowestFoe = 1;
+    for (int slot = 0; slot < 6; ++slot) {
+        const Vec3 place = arena.GetEnemyPosition(static_cast<CombatUnitPosition>(slot));
+        const Vec3 foe = view(place);
+        const Vec3 top = view(place + Vec3(0, 2, 0));
+        EXPECT_GT(foe.x, 0.08f) << "slot " << slot;
+        EXPECT_LT(foe.x, 0.92f) << "slot " << slot;
+        EXPECT_LT(top.y, 0.9f) << "slot " << slot << ": under the top bar";
+        lowestFoe = std::min(lowestFoe, foe.y);
+    }
+    EXPECT_GT(hero.y, 0.36f) << "the hero stands above the hand";
+    EXPECT_LT(head.y, lowestFoe) << "the hero stands clear of the front row";
+    // Close enough to tell the foes apart, far enough that the whole arena is seen.
+    const float row = view(arena.GetEnemyPosition(CombatUnitPosition::FrontRight)).x -
+                      view(arena.GetEnemyPosition(CombatUnitPosition::FrontLeft)).x;
+    EXPECT_GT(row, 0.15f);
+    EXPECT_LT(row, 0.32f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CombatFramingTest, testing::Values(Vec2{540, 960}, Vec2{768, 1024}));
 
 } // namespace
 } // namespace vm::test

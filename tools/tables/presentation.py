@@ -35,7 +35,7 @@ def write():
     asset("GameplayConfig", {"EnemyUnitActionTimeout": 6, "HeroUnitActionTimeout": 6})
     asset("CameraConstants", {
         "CastleCameraRotation": [45, 0, 0], "RegionCameraPosition": [0, 16, -10], "RegionCameraRotation": [55, 0, 0],
-        "CombatCameraPosition": [0, 11, -7], "CombatCameraRotation": [48, 0, 0], "CombatBaseScreenCameraFOV": 50,
+        "CombatCameraPosition": [0, 17, -8.9], "CombatCameraRotation": [55, 0, 0], "CombatBaseScreenCameraFOV": 50,
         "CombatLongScreenCameraFOV": 60, "BarracksCameraPosition": [0, 1.4, -5], "BarracksCameraRotation": [10, 0, 0]})
     uses = ("m_CardOutlineColor", "m_CardNameColor", "m_LibrarySlotHighlightingColor", "m_ShopRewardsGlowColor")
     asset("UISettings", {
