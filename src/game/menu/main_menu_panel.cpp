@@ -5,6 +5,7 @@
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
 
 #include <algorithm>
@@ -226,8 +227,9 @@ bool MainMenuPanel::BadgeWanted(Screen screen) const {
         return !user.HeroKind.empty() && user.CanClassPassiveUpgrade(Conf::GetHeroClass(user.HeroKind)).ok;
     }
     case Screen::Library:
+        return LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv()).HasVisibleUpgradeIconInCards();
     case Screen::Shop:
-        // Their screens say what is new in them; until those exist there is nothing to point at.
+        // Its screen says what is new in it; until that exists there is nothing to point at.
         return false;
     }
     return false;
