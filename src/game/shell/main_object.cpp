@@ -12,6 +12,7 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/region/region_map.h"
 #include "game/settings/debug_element.h"
@@ -166,6 +167,7 @@ FakeRewardedVideoDialog* Main::FakeVideo() const {
 void Main::OnCreated() {
     Log::Info("sup id: {}", Quorvane::SupportID());
     Instance = this;
+    BarracksDialog::AddScriptCommands();
     App::LowMemory().Add(this, [] {
         try {
             Quorvane::SendEvent("LowMemory");
@@ -245,7 +247,16 @@ void Main::FitCamera() {
 }
 
 void Main::OpenScreen(int screen) {
-    ScreenPage::Open(static_cast<MainMenuPanel::Screen>(screen));
+    const auto which = static_cast<MainMenuPanel::Screen>(screen);
+    if (which == MainMenuPanel::Screen::Camp) {
+        if (ScreenPage* page = Dialogs::FindDialog<ScreenPage>())
+            page->DestroyNode();
+        BarracksDialog::Open();
+        return;
+    }
+    if (BarracksDialog* barracks = Dialogs::FindDialog<BarracksDialog>())
+        barracks->DestroyNode();
+    ScreenPage::Open(which);
 }
 
 void Main::OnBackClick() {

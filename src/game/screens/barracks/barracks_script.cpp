@@ -1,0 +1,88 @@
+#include "engine/script/script_driver.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/barracks_dialog.h"
+#include "rules/game_rules.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace vm::game {
+namespace {
+
+/// For scripts that try the barracks: grants resources, hero cards or items as a reward would.
+Task<> Give(ScriptDriver::Arguments arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("give: the game has not started");
+    // The first word is the command's own.
+    if (arguments.size() < 2 || arguments.size() > 3)
+        throw std::runtime_error("give: KIND [COUNT]");
+    int count = 1;
+    if (arguments.size() == 3) {
+        const std::string& text = arguments[2];
+        if (std::from_chars(text.data(), text.data() + text.size(), count).ec != std::errc{} || count <= 0)
+            throw std::runtime_error("give: the count must be a positive number");
+    }
+    GameRules::AddRewards({VOCost(arguments[1], count)});
+    GameRules::Saves().Save(SaveProgress::None);
+    co_return;
+}
+
+/// For scripts that start past the castle's first builds: puts a building at a level at once, and the bar follows.
+Task<> BuildNow(ScriptDriver::Arguments arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("build: the game has not started");
+    int level = 0;
+    if (arguments.size() != 3 ||
+        std::from_chars(arguments[2].data(), arguments[2].data() + arguments[2].size(), level).ec != std::errc{} ||
+        level <= 0)
+        throw std::runtime_error("build: BUILDING LEVEL");
+    Building& building = *GameRules::CastleEnv().GetBuilding(arguments[1]);
+    building.Level = level;
+    CastleEnv::InitBuildingData(building);
+    GameRules::Saves().Save(SaveProgress::None);
+    if (MainMenuPanel* menu = MainMenuPanel::Instance())
+        menu->Assign();
+    co_return;
+}
+
+/// Sets the player's stock of a resource to that amount, whatever it was.
+Task<> Have(ScriptDriver::Arguments arguments) {
+    int count = -1;
+    if (arguments.size() != 3 ||
+        std::from_chars(arguments[2].data(), arguments[2].data() + arguments[2].size(), count).ec != std::errc{} ||
+        count < 0)
+        throw std::runtime_error("have: KIND COUNT");
+    vm::UserEnv& user = GameRules::UserEnv();
+    const int has = user.GetCost(arguments[1]);
+    if (has < count)
+        user.AddRewards(VOCost(arguments[1], count - has));
+    else if (has > count)
+        user.ChangeCost({VOCost(arguments[1], has - count)}, true);
+    GameRules::Saves().Save(SaveProgress::None);
+    co_return;
+}
+
+/// Fails unless the player's resource of that kind is that amount.
+Task<> ExpectHas(ScriptDriver::Arguments arguments) {
+    // The first word is the command's own.
+    if (arguments.size() != 3)
+        throw std::runtime_error("expect_has: KIND COUNT");
+    const int has = GameRules::UserEnv().GetCost(arguments[1]);
+    if (std::to_string(has) != arguments[2])
+        throw std::runtime_error(fmt::format("expect_has: {} is {}, not {}", arguments[1], has, arguments[2]));
+    co_return;
+}
+
+} // namespace
+
+void BarracksDialog::AddScriptCommands() {
+    ScriptDriver::AddCommand("give", Give);
+    ScriptDriver::AddCommand("expect_has", ExpectHas);
+    ScriptDriver::AddCommand("build", BuildNow);
+    ScriptDriver::AddCommand("have", Have);
+}
+
+} // namespace vm::game
