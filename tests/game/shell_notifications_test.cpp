@@ -1,5 +1,7 @@
 #include "base/preferences.h"
 #include "game/shell/local_notifications.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
 #include "support/engine/ui_fixture.h"
 
 namespace vm::test {
@@ -92,6 +94,26 @@ TEST_F(NotificationsTest, LeavingSchedulesTheAdvertRenewalAndTheRemindersFromIt)
 TEST_F(NotificationsTest, WithoutThePermissionNothingIsScheduled) {
     notifications->Schedule(At(10, 15), 3 * 3600.0, true);
     EXPECT_TRUE(editor->Posted.empty());
+}
+
+TEST_F(NotificationsTest, ThePermissionIsAskedOnceWhileItsQuestionIsOpenAndAgainAfterANo) {
+    game::Dialogs::Start(Area());
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    };
+    editor->RequestPermissions();
+    editor->RequestPermissions();
+    settle();
+    ASSERT_EQ(game::Dialogs::OpenCount(), 1u) << "a second visit must not stack a second question";
+
+    game::Dialogs::FindDialog<game::OptionDialog>()->NoButton().Clicked();
+    settle();
+    EXPECT_FALSE(editor->AccessGranted());
+    editor->RequestPermissions();
+    settle();
+    EXPECT_EQ(game::Dialogs::OpenCount(), 1u) << "after a no the player is asked again later";
+    game::Dialogs::Reset();
 }
 
 } // namespace

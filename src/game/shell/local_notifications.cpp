@@ -56,16 +56,20 @@ void EditorNotifications::RescheduleNotification(const std::string& id, const st
 }
 
 void EditorNotifications::RequestPermissions() {
+    if (std::exchange(_asking, true))
+        return;
     Log::Info("RequestPermissions, begin, this: {}", static_cast<const void*>(this));
     FrameLoop::Post([this] {
         OptionDialog& alert = Dialogs::ShowYesNoAlert(
             "Do you want to receive notifications ?",
             [this] {
                 Preferences::SetInt(AccessGrantedKey, 1);
+                _asking = false;
                 Log::Info("RequestPermissions, yes, this: {}", static_cast<const void*>(this));
             },
             [this] {
                 Preferences::SetInt(AccessGrantedKey, 0);
+                _asking = false;
                 Log::Info("RequestPermissions, no, this: {}", static_cast<const void*>(this));
             },
             "Simulation (Editor Only Alert)");

@@ -45,6 +45,10 @@ public:
         DateTime time;
     };
     std::vector<Scheduled> Posted;
+
+private:
+    // One question at a time: the region map may show again while it is still open.
+    bool _asking = false;
 };
 
 /// Leaving the game schedules a note for when the shop's free adverts renew and reminders after one, three, seven and
