@@ -264,8 +264,11 @@ void BarracksDialog::Refresh() {
     }
     if (choice == HeroChoice::Buy) {
         const VOCost& price = *Conf::GetHeroRequirements(hero.Kind)->Price;
+        // Heroes are hired with their own cards; the name is already over the portrait.
         _buyLabel->SetText(
-            fmt::format("{} {} {}", Lang::GetString("barracks_buy"), price.Count(), Lang::GetString(price.Kind)));
+            price.Kind == hero.Kind
+                ? Lang::getReplaceString("barracks_buy_cards", "__VALUE__", std::to_string(price.Count()))
+                : fmt::format("{} {} {}", Lang::GetString("barracks_buy"), price.Count(), Lang::GetString(price.Kind)));
     }
     _heroPower->SetText(
         Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(hero.TotalEquipmentPower())));
