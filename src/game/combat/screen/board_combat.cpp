@@ -1,6 +1,5 @@
 #include "game/combat/screen/board_combat.h"
 
-#include "engine/input/input.h"
 #include "engine/script/script_driver.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/ui/dialogs.h"
@@ -35,10 +34,6 @@ Task<> Relaunch(ScriptDriver::Arguments) {
 void BoardCombat::OnCreated() {
     ScriptDriver::AddCommand("start_level", StartLevel);
     ScriptDriver::AddCommand("relaunch", Relaunch);
-    Input::KeyPressed().Add(this, [this](Key key) {
-        if (key == Key::Escape)
-            OnBackClick();
-    });
 }
 
 Task<> BoardCombat::ShowSection(int) {
@@ -75,6 +70,7 @@ BoardUI* BoardCombat::GetDialog() const {
 }
 
 void BoardCombat::OnBackClick() {
+    // The shell hands the back key here while the fight is the section, outside tutorial steps.
     BoardUI* screen = _screen.Get();
     if (!screen || BaseDialog::List().empty() || BaseDialog::List().back().Get() != screen)
         return;

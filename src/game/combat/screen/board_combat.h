@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 #include "game/shell/game_env.h"
+#include "game/shell/main_object.h"
 
 namespace vm::game {
 
@@ -9,8 +10,8 @@ class BoardUI;
 class CombatBoard;
 
 /// The combat section: showing it opens the combat screen with a new mediator over the run that the rules prepared,
-/// and hiding it closes them. Escape opens the pause dialog while the screen is on top.
-class BoardCombat : public Component, public IGameSection {
+/// and hiding it closes them. The back key opens the pause dialog while the screen is on top.
+class BoardCombat : public Component, public IGameSection, public IBackClickHandler {
 public:
     ui::Element Build();
     GameSectionId GetSectionId() const override { return GameSectionId::BoardCombat; }
@@ -19,7 +20,7 @@ public:
 
     /// The open combat screen, or null.
     BoardUI* GetDialog() const;
-    void OnBackClick();
+    void OnBackClick() override;
 
 protected:
     void OnCreated() override;
