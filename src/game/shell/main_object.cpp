@@ -14,6 +14,7 @@
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
@@ -248,14 +249,24 @@ void Main::FitCamera() {
 
 void Main::OpenScreen(int screen) {
     const auto which = static_cast<MainMenuPanel::Screen>(screen);
-    if (which == MainMenuPanel::Screen::Camp) {
+    // One building's screen at a time.
+    if (which != MainMenuPanel::Screen::Camp)
+        if (BarracksDialog* barracks = Dialogs::FindDialog<BarracksDialog>())
+            barracks->DestroyNode();
+    if (which != MainMenuPanel::Screen::Library)
+        if (LibraryPage* library = Dialogs::FindDialog<LibraryPage>())
+            library->DestroyNode();
+    if (which == MainMenuPanel::Screen::Camp || which == MainMenuPanel::Screen::Library)
         if (ScreenPage* page = Dialogs::FindDialog<ScreenPage>())
             page->DestroyNode();
+    if (which == MainMenuPanel::Screen::Camp) {
         BarracksDialog::Open();
         return;
     }
-    if (BarracksDialog* barracks = Dialogs::FindDialog<BarracksDialog>())
-        barracks->DestroyNode();
+    if (which == MainMenuPanel::Screen::Library) {
+        LibraryPage::Open();
+        return;
+    }
     ScreenPage::Open(which);
 }
 
