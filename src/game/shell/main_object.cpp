@@ -90,16 +90,7 @@ Task<> SectionScreen::ShowSection(int) {
     // Back home after a won fight, the player may be asked for stars.
     if (_id == GameSectionId::Castle)
         RateAppDialog::TryShow();
-    // The region map brings its own navigation into the bar once the bar is still.
-    if (_id != GameSectionId::Region)
-        co_return;
-    MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
-    if (!menu || menu->IsRegionMode())
-        co_return;
-    const Ref<MainMenuPanel> bar(*menu);
-    co_await WaitWhile([bar] { return bar && bar->IsLocked(); });
-    if (bar && !bar->IsRegionMode())
-        bar->ShowRegionMode();
+    co_return;
 }
 
 void SectionScreen::HideSection() {
