@@ -1,8 +1,6 @@
 #include "cards_fixture.h"
 
 #include "game/combat/cards/combat_deck_dialog.h"
-#include "game/ui/dialogs.h"
-#include "game/ui/ui_factory.h"
 #include "rules/model/user_env.h"
 
 namespace vm::test {
@@ -12,21 +10,8 @@ using game::CombatDeckDialog;
 using game::SpellCardBaseHighlight;
 
 /// The deck viewer over the combat screen, answering to a stand-in of the run that records what it was asked.
-class CardsDeckTest : public CardsTest {
+class CardsDeckTest : public CardsDialogTest {
 protected:
-    CardsDeckTest() {
-        BuildScreen();
-        ShowPiles();
-        Node& area = Area();
-        game::UIFactory::CanvasRoot() = area;
-        game::UIFactory::InfoUI() = area;
-        game::Dialogs::Start(area);
-    }
-    ~CardsDeckTest() override {
-        game::Dialogs::Reset();
-        game::UIFactory::Reset();
-    }
-
     CombatDeckDialog& Open(std::optional<RemoveCardMode> mode, std::vector<SpellCardData> cards = {}) {
         CombatDeckDialogData data;
         data.Title = "current_deck";

@@ -7,7 +7,9 @@
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
+#include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "kit/storage/filesystem.h"
 #include "rules/combat/control/run_controller.h"
@@ -137,6 +139,23 @@ protected:
     Ref<game::BoardHeroPanel> heroPanel;
     Ref<Node> board;
     std::array<Ref<Node>, 7> slots;
+};
+
+/// The combat screen with its piles shown and the dialog stack started over it, for the in-fight dialogs.
+class CardsDialogTest : public CardsTest {
+protected:
+    CardsDialogTest() {
+        BuildScreen();
+        ShowPiles();
+        Node& area = Area();
+        game::UIFactory::CanvasRoot() = area;
+        game::UIFactory::InfoUI() = area;
+        game::Dialogs::Start(area);
+    }
+    ~CardsDialogTest() override {
+        game::Dialogs::Reset();
+        game::UIFactory::Reset();
+    }
 };
 
 } // namespace vm::test

@@ -2,8 +2,6 @@
 
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
-#include "game/ui/dialogs.h"
-#include "game/ui/ui_factory.h"
 #include "rules/model/user_env.h"
 
 #include <set>
@@ -15,21 +13,8 @@ using game::SelectCardLevelUpDialog;
 using game::SpellCardBase;
 
 /// The level-up offer over the combat screen, with the run's deck, answered by a stand-in of the run.
-class CardsLevelUpTest : public CardsTest {
+class CardsLevelUpTest : public CardsDialogTest {
 protected:
-    CardsLevelUpTest() {
-        BuildScreen();
-        ShowPiles();
-        Node& area = Area();
-        game::UIFactory::CanvasRoot() = area;
-        game::UIFactory::InfoUI() = area;
-        game::Dialogs::Start(area);
-    }
-    ~CardsLevelUpTest() override {
-        game::Dialogs::Reset();
-        game::UIFactory::Reset();
-    }
-
     SelectCardLevelUpDialog& Open(std::vector<SpellCardData> cards = {}) {
         if (cards.empty())
             cards = run->CreateSpellCardData(Env().PlayerDeck());
