@@ -1,12 +1,17 @@
 #include "game/screens/castle/castle_section.h"
 
 #include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/input/collider.h"
+#include "engine/input/pointer.h"
+#include "engine/models/model_properties.h"
 #include "engine/platform/app.h"
 #include "engine/script/script_driver.h"
 #include "engine/ui/controls.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/castle/castle_upgrade_dialog.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/sound_manager.h"
@@ -30,13 +35,37 @@ using namespace ui;
 
 namespace {
 
-/// The grounds' order, town hall first: the order a visitor walks them in.
-constexpr std::array BuildingKinds{"bl_town_hall",  "bl_camp",        "bl_forge", "bl_library",
-                                   "bl_mine_power", "bl_store_mdust", "bl_portal"};
-constexpr float TileWidth = 300;
-constexpr float TileIcon = 210;
-/// Room that the grounds leave under them for the bottom bar.
-constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
+/// Finds the place of a building's kind in the hub model.
+Node* FindArea(Node& map, const std::string& kind) {
+    Node* found = nullptr;
+    map.Visit([&](Node& node) {
+        if (!found && ModelProperties::Of(node).Text("kind") == kind)
+            found = &node;
+    });
+    return found;
+}
+
+/// Takes the drags and wheel turns on the castle's ground and buildings for its camera.
+class CastleMapInput : public Component, public IDragHandler, public IWheelHandler {
+public:
+    explicit CastleMapInput(CastleSection& castle) : _castle(castle) {}
+
+    // The castle follows the finger.
+    void OnDrag(PointerEvent& event) override {
+        if (_castle)
+            _castle->OnDrag(false, -event.delta.x, -event.delta.y);
+    }
+    void OnWheel(float notches) override {
+        if (_castle)
+            _castle->HandleZoom(notches, WheelStep);
+    }
+
+    /// Zoom per wheel notch.
+    static constexpr float WheelStep = 0.25f;
+
+private:
+    Ref<CastleSection> _castle;
+};
 
 int BonusPercent() {
     return castle_rules::MiningBonusPercent(GameEnv::UserEnv(), GameEnv::ShopEnv().IsBonusesSubscriptionActive());
@@ -92,80 +121,10 @@ Task<> CastleResource(ScriptDriver::Arguments args) {
 
 } // namespace
 
-Element CastleBuildingPanel::Build() {
-    Element picture = Box({Icon(TileIcon).Bind(m_Icon).Name("BuildingPicture"),
-                           Icon(theme::art::ArrowUp, theme::IconSmall)
-                               .Tint(theme::Good)
-                               .Bind(m_UpgradeBadge)
-                               .Name("UpgradeBadge")
-                               .At(anchor::TopRight)
-                               .Hidden(),
-                           Icon(theme::art::Check, theme::IconSmall)
-                               .Tint(theme::Gold)
-                               .Bind(m_ReadyBadge)
-                               .Name("ReadyBadge")
-                               .At(anchor::TopRight)
-                               .Hidden()})
-                          .Size(TileIcon);
-    Element tile = Column({std::move(picture), Label(theme::Strong).Bind(m_NameLabel).Name("BuildingName"),
-                           Label(theme::Small).Bind(m_StateLabel).Name("BuildingState"),
-                           Box({Bar(theme::Blue).Bind(m_UpgradeBar).FillWidth()})
-                               .Height(theme::GapLarge)
-                               .Width(TileWidth - 2 * theme::GapLarge)
-                               .Bind(m_UpgradeBarPanel)
-                               .Name("UpgradeBar")
-                               .Hidden()})
-                       .Gap(theme::GapSmall * 0.5f);
-    return Column({Tappable(std::move(tile)).Bind(m_Button).Name("Building_" + Kind),
-                   ButtonWith({Icon(VOCost::GetCostPath(VOCost::MagicDust, true), theme::IconSmall),
-                               Label("bt_collect", theme::ButtonText).Bind(m_MiningLabel)},
-                              theme::Primary)
-                       .Bind(m_MiningButton)
-                       .Name("Collect_" + Kind)
-                       .Hidden()})
-        .Width(TileWidth)
-        .Gap(theme::GapSmall);
-}
-
-void CastleBuildingPanel::Refresh(const Building& building, bool canUpgrade, double time) {
-    const auto [stage, path] = CastleUpgradeDialog::GetIconPath(building.Kind, building.Level);
-    if (stage != ShownStage || !m_Icon->GetSprite()) {
-        ShownStage = stage;
-        styles::LoadIcon(*m_Icon, path);
-    }
-    // A building site is drawn faded until its first level is up.
-    m_Icon->SetColor(building.Level > 0 ? Color::White() : Color::White().WithAlpha(0.55f));
-    m_NameLabel->SetKey(building.Kind);
-    const bool upgrading = building.IsUpgrading();
-    const bool ready = upgrading && building.ReadyToComplete;
-    m_UpgradeBadge->SetActive(canUpgrade);
-    m_ReadyBadge->SetActive(ready);
-    m_UpgradeBarPanel->SetActive(upgrading && !ready);
-    if (ready) {
-        m_StateLabel->SetText(Lang::GetString("lb_ready"));
-    } else if (upgrading) {
-        const VOBuilding* next = castle_rules::NextRow(building);
-        const double duration = next ? next->UpgradeTime : 0;
-        const double left = std::max(0.0, castle_rules::UpgradeEnd(building) - time);
-        m_StateLabel->SetText(Utils::GetTimeLeftFormat1String(left));
-        m_UpgradeBar->SetFillAmount(duration > 0 ? static_cast<float>(1 - left / duration) : 1.0f);
-    } else if (building.Level <= 0) {
-        m_StateLabel->SetText(Lang::GetString("lb_not_built"));
-    } else {
-        m_StateLabel->SetText(fmt::format("{} {}", Lang::GetString("lb_level"), building.Level));
-    }
-    const bool canCollect = castle_rules::CanCollect(building, time);
-    m_MiningButton->GetNode().SetActive(canCollect);
-}
-
 CastleSection::CastleSection() = default;
 CastleSection::~CastleSection() = default;
 
 Element CastleSection::Build() {
-    Elements tiles;
-    _panels.resize(BuildingKinds.size());
-    for (std::size_t i = 0; i < BuildingKinds.size(); ++i)
-        tiles.push_back(View<CastleBuildingPanel>(std::string(BuildingKinds[i])).Bind(_panels[i]));
     Element top =
         Row({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
                  .Name("SettingsButton")
@@ -175,12 +134,10 @@ Element CastleSection::Build() {
             .Gap(theme::Gap)
             .FillWidth()
             .Pad(theme::Gap, theme::GapSmall);
-    Element grounds = Grid(3, Vec2(TileWidth, TileIcon + 250), std::move(tiles)).Name("CastleGrounds");
     constexpr float Below = -150 - theme::Gap;
-    return Box({Picture(theme::art::Backdrop, Image::Fit::Cover).Stretch(),
-                SafeBox({Column({std::move(top), TitleRibbon("section_castle"), Spacer(), std::move(grounds), Spacer(),
-                                 Space(MenuRoom)})
-                             .Stretch(),
+    // The castle itself is the 3D scene under this view, open to taps and drags wherever the view leaves it bare.
+    return Box({Box().Name("BuildingPanelsContainer").Bind(BuildingPanelsContainer).Stretch(),
+                SafeBox({Column({std::move(top), TitleRibbon("section_castle")}).AlignTop().Stretch(),
                          View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below),
                          View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below)})})
         .Name("CastleUI");
@@ -190,16 +147,12 @@ void CastleSection::OnCreated() {
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
     ScriptDriver::AddCommand("castle_resource", CastleResource);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
-    for (const Ref<CastleBuildingPanel>& panel : _panels) {
-        const std::string kind = panel->Kind;
-        panel->m_Button->Clicked.Add(this, [this, kind] { OnClickBuilding(kind); });
-        panel->m_MiningButton->Clicked.Add(this, [this, kind] { OnClickBuildingUI(kind); });
-    }
 }
 
 void CastleSection::OnDestroyed() {
     ClearBuildingSignals();
     _ended.clear();
+    ClearMap();
 }
 
 Task<> CastleSection::ShowSection(int) {
@@ -210,6 +163,7 @@ Task<> CastleSection::ShowSection(int) {
     if (RightPanel)
         RightPanel->Init(true);
     if (GameEnv::Exists()) {
+        LoadMap();
         InitBuildingSignals();
         _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });
         _costChanged = GameEnv::UserEnv().CostChanged.Subscribe(
@@ -230,6 +184,7 @@ void CastleSection::HideSection() {
     _costChanged.Disconnect();
     if (CastleUpgradeDialog* dialog = OpenDialog())
         dialog->WeakClose();
+    ClearMap();
     GetNode().SetActive(false);
 }
 
@@ -239,11 +194,140 @@ void CastleSection::OnBackClick() {
     Dialogs::ShowExitGameAsk([] { App::Quit(0); });
 }
 
+void CastleSection::LoadMap() {
+    ClearMap();
+    Node& world = Node::Create("CastleWorld");
+    _world = NodeRef(world);
+    world.Add<CastleMapInput>(*this);
+    // The ground takes the drags and wheel turns that no building takes.
+    Node& ground = world.AddChild("CastleGround");
+    ground.Add<Collider>(Collider::Shape::Box, Vec3(24, 0.1f, 24), Vec3(0, -0.05f, 2));
+    Node& scaled = world.AddChild("CastleMapRoot");
+    scaled.SetLocalScale(MapScale);
+    // The hub's middle stands at the camera's focus.
+    scaled.SetLocalPosition({0, 0, -3.6f * MapScale});
+    Node& map = Catalogue::Get<Prefab>("Objects/Castle/HubPrefab.prefab")->Instantiate(scaled);
+    m_Map = NodeRef(map);
+    Node& background = Catalogue::Get<Prefab>("Objects/Castle/HubBgPrefab.prefab")->Instantiate(scaled);
+    m_MapBackground = NodeRef(background);
+    const Node* topLeft = map.Find("AnchorTopLeft");
+    const Node* bottomRight = map.Find("AnchorBottomRight");
+    if (!topLeft || !bottomRight)
+        Fail("The castle map lacks its anchors");
+    const Vec3 a = topLeft->Position();
+    const Vec3 b = bottomRight->Position();
+    _camera.scrollAnchors = {a.x, a.z, b.x - a.x, b.z - a.z};
+    _camera.cameraPos = Vec2(0);
+    switch (GameEnv::ActiveTutorial()) {
+    case TutorialFlag::BuildCamp:
+    case TutorialFlag::UpgradeCampL2:
+        _camera.cameraPos = {0.2f, 0.28f};
+        break;
+    case TutorialFlag::BuildForge:
+    case TutorialFlag::UpgradeForgeL2:
+        _camera.cameraPos = {-0.17f, 0.28f};
+        break;
+    case TutorialFlag::BuildLibrary:
+        _camera.cameraPos = {-0.17f, -0.18f};
+        break;
+    default:
+        break;
+    }
+    ClampZoom(CastleCameraControl::CAMERA_MAX_DISTANCE - 0.6f);
+    for (const BuildingPtr& building : GameEnv::CastleEnv().BuildingList()) {
+        const std::string& kind = building->Kind;
+        Node* area = FindArea(map, kind);
+        if (!area)
+            Fail("No building area for the kind '{}' in the castle map", kind);
+        Node& model =
+            Catalogue::Get<Prefab>(fmt::format("Objects/Castle/Buildings/{}.prefab", kind))->Instantiate(*area);
+        model.SetName("Building_" + kind);
+        CastleBuilding& view = model.Add<CastleBuilding>();
+        view.Init(kind);
+        view.Assign(*building);
+        view.ClickEvent.Add(this, [this](const std::string& clicked) { OnClickBuilding(clicked); });
+        m_Buildings.emplace(kind, Ref<CastleBuilding>(view));
+        CastleBuildingPanel& panel = View<CastleBuildingPanel>(kind).Instantiate(NodeRef(BuildingPanelsContainer));
+        panel.GetNode().SetName("Panel_" + kind);
+        panel.Model = Ref<CastleBuilding>(view);
+        panel.m_MiningButton->Clicked.Add(this, [this, kind] { OnClickBuildingUI(kind); });
+        panel.GetNode().SetActive(false);
+        m_BuildingPanels.emplace(kind, Ref<CastleBuildingPanel>(panel));
+    }
+    PlaceCamera();
+}
+
+void CastleSection::ClearMap() {
+    for (auto& [kind, panel] : m_BuildingPanels)
+        if (panel)
+            panel->GetNode().Destroy();
+    m_BuildingPanels.clear();
+    m_Buildings.clear();
+    if (_world)
+        _world->Destroy();
+    _world = {};
+    m_Map = {};
+    m_MapBackground = {};
+    _camera.cameraPos = Vec2(0);
+}
+
+void CastleSection::UpdateBuilding(const Building& building) {
+    if (const auto it = m_Buildings.find(building.Kind); it != m_Buildings.end() && it->second)
+        it->second->Assign(building);
+}
+
+void CastleSection::UpdateBuildingPanel(const Building& building, double time) {
+    const auto it = m_BuildingPanels.find(building.Kind);
+    if (it == m_BuildingPanels.end() || !it->second)
+        return;
+    CastleBuildingPanel::Data data;
+    data.building = &building;
+    const auto model = m_Buildings.find(building.Kind);
+    data.BuildingView = model != m_Buildings.end() && model->second ? model->second.Get() : nullptr;
+    data.IsPortal = building.Kind == "bl_portal";
+    data.UpgradeData = castle_rules::NextRow(building);
+    data.CanUpgrade = castle_rules::CanUpgradeBuilding(GameEnv::UserEnv(), building);
+    data.CanCollect = castle_rules::CanCollect(building, time);
+    data.IsUpgrading = building.IsUpgrading();
+    data.ReadyToComplete = building.ReadyToComplete;
+    it->second->TryShow(data);
+}
+
+void CastleSection::ClampZoom(float distance) {
+    if (_camera.ClampZoom(distance))
+        PlaceCamera();
+}
+
+void CastleSection::OnDrag(bool force, float dx, float dy) {
+    if (_camera.OnDrag(force, dx, dy))
+        PlaceCamera();
+}
+
+void CastleSection::HandleZoom(float offset, float speed) {
+    if (_camera.HandleZoom(offset, speed))
+        PlaceCamera();
+}
+
+void CastleSection::PlaceCamera() {
+    if (!_world || !CameraManager::MainCamera() || CameraManager::Mode() != CameraMode::Castle)
+        return;
+    CameraManager::UpdateCastleCamera(_world->Position(), _camera.cameraDistance, _camera.cameraPos);
+    for (auto& [kind, panel] : m_BuildingPanels)
+        if (panel)
+            panel->Place();
+    CameraManager::RunUpdateCameraListeners();
+}
+
+void CastleSection::OnLateUpdate() {
+    // Panels follow their buildings through resizes and camera moves alike.
+    for (auto& [kind, panel] : m_BuildingPanels)
+        if (panel && panel->GetNode().IsActive())
+            panel->Place();
+}
+
 CastleBuildingPanel* CastleSection::Panel(const std::string& kind) const {
-    for (const Ref<CastleBuildingPanel>& panel : _panels)
-        if (panel && panel->Kind == kind)
-            return panel.Get();
-    return nullptr;
+    const auto it = m_BuildingPanels.find(kind);
+    return it != m_BuildingPanels.end() && it->second ? it->second.Get() : nullptr;
 }
 
 CastleUpgradeDialog* CastleSection::OpenDialog() const {
@@ -253,13 +337,9 @@ CastleUpgradeDialog* CastleSection::OpenDialog() const {
 void CastleSection::UpdateBuildingPanels(double time) {
     if (!GameEnv::Exists())
         return;
-    const vm::UserEnv& user = GameEnv::UserEnv();
-    for (const Ref<CastleBuildingPanel>& panel : _panels) {
-        if (!panel)
-            continue;
-        const Building& building = *GameEnv::CastleEnv().GetBuilding(panel->Kind);
-        panel->Refresh(building, castle_rules::CanUpgradeBuilding(user, building), time);
-    }
+    for (auto& [kind, panel] : m_BuildingPanels)
+        if (panel)
+            UpdateBuildingPanel(*GameEnv::CastleEnv().GetBuilding(kind), time);
 }
 
 void CastleSection::OnSecondPassed(double time) {
@@ -324,13 +404,31 @@ void CastleSection::UpgradeComplete(const std::string& kind, bool byCompleteButt
     }
     castle_rules::CompleteUpgrade(building, GameEnv::GameTime());
     UpdateBuildingData(building);
+    AnimateCompletion(kind).Forget();
     if (SoundManager::IsStarted())
         SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
 }
 
+Task<> CastleSection::AnimateCompletion(std::string kind) {
+    CastleBuildingPanel* panel = Panel(kind);
+    const auto model = m_Buildings.find(kind);
+    if (!panel || model == m_Buildings.end())
+        co_return;
+    panel->Hide();
+    panel->CanShowOldData = false;
+    const Ref<CastleBuildingPanel> shown(*panel);
+    const bool cancelled = co_await CastleBuilding::PlayUpgradeAnim(model->second);
+    // A model that went with the map leaves its panel for the next refresh.
+    if (cancelled || !shown)
+        co_return;
+    shown->CanShowOldData = true;
+    UpdateBuildingPanel(*GameEnv::CastleEnv().GetBuilding(kind), GameEnv::GameTime());
+    shown->CanShowOldData = false;
+}
+
 void CastleSection::UpdateBuildingData(Building& building) {
-    if (CastleBuildingPanel* panel = Panel(building.Kind))
-        panel->Refresh(building, castle_rules::CanUpgradeBuilding(GameEnv::UserEnv(), building), GameEnv::GameTime());
+    UpdateBuilding(building);
+    UpdateBuildingPanel(building, GameEnv::GameTime());
     RunTutorialHook(building);
     GameEnv::Saves().Save(SaveProgress::Secondary);
     if (building.BuildingData) {
@@ -513,7 +611,17 @@ void CastleSection::OnClickBuildingUI(const std::string& kind) {
     const MiningCollect result = castle_rules::CollectMining(GameEnv::UserEnv(), building, now, BonusPercent());
     if (result.Shown > 0 && SoundManager::IsStarted())
         SoundManager::PlayGeneral(GeneralSound::PressCollect);
-    UIFactory::FlightText(std::to_string(result.Shown), true);
+    // The amount rises from the collect button, white on grey.
+    UIFactory::FlightOptions options;
+    options.textColor = UIFactory::WhiteTextColor;
+    options.outlineColor = Color(0.5f, 0.5f, 0.5f, 1);
+    options.isScale = true;
+    if (CastleBuildingPanel* panel = Panel(kind); panel && UIFactory::InfoUI()) {
+        Vec3 local = UIFactory::InfoUI()->InverseTransformPoint(panel->m_MiningButton->GetNode().Position());
+        local.z = 0;
+        options.customPosition = local;
+    }
+    UIFactory::FlightText(std::to_string(result.Shown), options);
     if (result.Left > 0)
         UIFactory::FlightText(Lang::GetString("desc_warehouse_full"), true);
     UpdateBuildingData(building);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/ui/builder.h"
+#include "game/screens/castle/castle_building.h"
+#include "game/screens/castle/castle_camera.h"
 #include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
 
@@ -19,28 +21,14 @@ class HudButtonsLeftPanel;
 class HudButtonsRightPanel;
 class ResourceView;
 
-/// One building on the castle grounds: its picture by level, name, level or timer, the badge of an affordable
-/// upgrade and, for a mine, the collect button.
-class CastleBuildingPanel : public Component {
-public:
-    explicit CastleBuildingPanel(std::string kind = {}) : Kind(std::move(kind)) {}
-
-    ui::Element Build();
-    /// Redraws it for the building's state at that game time.
-    void Refresh(const Building& building, bool canUpgrade, double time);
-
-    std::string Kind;
-    Ref<PushButton> m_Button, m_MiningButton;
-    Ref<Image> m_Icon, m_UpgradeBar;
-    Ref<Node> m_UpgradeBadge, m_ReadyBadge, m_UpgradeBarPanel;
-    Ref<TextLabel> m_NameLabel, m_StateLabel, m_MiningLabel;
-    int ShownStage = 0;
-};
-
-/// The castle: the player's buildings, their upgrades, speed-ups and the mine. Timers of running upgrades exist only
-/// while it is shown; an upgrade whose time ran out meanwhile is ready at the next show.
+/// The castle: the player's buildings as a 3D place under a camera that pans and zooms, a floating panel over each
+/// building, and the rules' upgrades, speed-ups and mine behind them. Timers of running upgrades exist only while it
+/// is shown; an upgrade whose time ran out meanwhile is ready at the next show.
 class CastleSection : public Component, public IGameSection, public IBackClickHandler {
 public:
+    /// The hub model is built at a larger scale than the camera's distances expect.
+    static constexpr float MapScale = 0.2f;
+
     CastleSection();
     ~CastleSection() override;
 
@@ -50,6 +38,19 @@ public:
     void HideSection() override;
     void OnBackClick() override;
 
+    // The map and its camera.
+    void LoadMap();
+    void ClearMap();
+    void UpdateBuilding(const Building& building);
+    void UpdateBuildingPanel(const Building& building, double time);
+    void ClampZoom(float distance);
+    void OnDrag(bool force, float dx, float dy);
+    void HandleZoom(float offset, float speed);
+    const CastleCameraControl& CameraControl() const { return _camera; }
+    const std::map<std::string, Ref<CastleBuilding>>& Buildings() const { return m_Buildings; }
+    const std::map<std::string, Ref<CastleBuildingPanel>>& BuildingPanels() const { return m_BuildingPanels; }
+
+    // The buildings' rules on screen.
     void OnClickBuilding(const std::string& kind);
     void OnClickBuildingUI(const std::string& kind);
     void StartUpgradeBuilding(const std::string& kind);
@@ -65,12 +66,15 @@ public:
     Ref<HudButtonsLeftPanel> LeftPanel;
     Ref<HudButtonsRightPanel> RightPanel;
     Ref<ResourceView> MagicDustResourceView, CrystalResourceView;
+    Ref<Node> BuildingPanelsContainer;
 
 protected:
     void OnCreated() override;
     void OnDestroyed() override;
 
 private:
+    void OnLateUpdate() override;
+    void PlaceCamera();
     void InitBuildingSignal(Building& building);
     void TryClearBuildingSignal(const std::string& kind);
     void UpdateBuildingData(Building& building);
@@ -83,8 +87,12 @@ private:
     void OnResSpeedupPressed(const std::string& kind);
     void OnAdsSpeedupPressed(const std::string& kind);
     void RunTutorialHook(const Building& building);
+    Task<> AnimateCompletion(std::string kind);
 
-    std::vector<Ref<CastleBuildingPanel>> _panels;
+    NodeRef m_Map, m_MapBackground, _world;
+    std::map<std::string, Ref<CastleBuilding>> m_Buildings;
+    std::map<std::string, Ref<CastleBuildingPanel>> m_BuildingPanels;
+    CastleCameraControl _camera;
     std::map<std::string, std::unique_ptr<Signal>> _signals;
     /// Timers that ended, kept until the next tick: one may not be destroyed inside its own handler.
     std::vector<std::unique_ptr<Signal>> _ended;

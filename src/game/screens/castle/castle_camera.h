@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/math.h"
+
+namespace vm::game {
+
+/// Where the castle camera stands: a zoom distance and a pan offset over the ground, kept inside the map's anchors.
+/// Fully zoomed out the whole castle is in view and it does not pan; the nearer it comes, the farther it may pan.
+struct CastleCameraControl {
+    static constexpr float CAMERA_MAX_DISTANCE = 5.0f;
+    static constexpr float CAMERA_MIN_DISTANCE = 2.5f;
+    /// Ground units per screen unit of a drag, and zoom per wheel unit and per unit of finger spread.
+    static constexpr float PanSpeed = 0.0025f;
+    static constexpr float WheelSpeed = -0.005f;
+    static constexpr float PinchSpeed = -0.01f;
+
+    /// The pan bounds from the anchors: x and y are the top-left corner's x and z, width and height run to the
+    /// bottom-right one (height is negative when that one lies nearer).
+    struct Rect {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+
+    Rect scrollAnchors;
+    float cameraDistance = CAMERA_MAX_DISTANCE;
+    Vec2 cameraPos{0};
+    /// The finger distance at the last pinch sample; 0 means none.
+    float prevMag = 0;
+
+    /// 0 at the farthest zoom, 1 at the nearest.
+    float ZoomFactor() const { return (CAMERA_MAX_DISTANCE - cameraDistance) / CAMERA_MIN_DISTANCE; }
+    /// Sets the distance within bounds and re-clamps the pan; true when the camera is to be placed again.
+    bool ClampZoom(float distance);
+    /// Moves the pan by a drag; with force it is re-clamped and placed even when nothing changed. True when the
+    /// camera is to be placed again.
+    bool OnDrag(bool force, float dx, float dy);
+    bool HandleZoom(float offset, float speed);
+    /// One sample of two fingers' distance; spreading them brings the camera closer.
+    bool OnPinch(float mag);
+};
+
+} // namespace vm::game
