@@ -4,6 +4,7 @@
 #include "rules/game_rules_state.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
+#include "rules/model/library_cards.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 
@@ -58,13 +59,7 @@ std::optional<VORequirement> GameRules::CalcRequirement(const VORequirement& ite
 }
 
 std::optional<VORequirement> GameRules::CheckSpellSlotRequirement(int number) {
-    static const std::array slots{&References::LIBRARY_SLOT1_REQ, &References::LIBRARY_SLOT2_REQ,
-                                  &References::LIBRARY_SLOT3_REQ, &References::LIBRARY_SLOT4_REQ,
-                                  &References::LIBRARY_SLOT5_REQ, &References::LIBRARY_SLOT6_REQ,
-                                  &References::LIBRARY_SLOT7_REQ, &References::LIBRARY_SLOT8_REQ};
-    if (number < 1 || number > static_cast<int>(slots.size()))
-        throw std::out_of_range(fmt::format("number: {}", number));
-    return CalcRequirement(*slots[static_cast<std::size_t>(number - 1)]);
+    return LibraryRules::CheckSlotRequirement(number);
 }
 
 bool GameRules::CheckPrice(std::string_view kind, int count, Pay pay) {

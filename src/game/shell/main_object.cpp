@@ -13,6 +13,7 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/barracks_dialog.h"
+#include "game/screens/barracks/barracks_map.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
@@ -41,7 +42,6 @@ struct SectionRow {
 
 constexpr std::array Sections{
     SectionRow{GameSectionId::Castle, "CastleMap", "section_castle"},
-    SectionRow{GameSectionId::Barracks, "BarracksMap", "section_barracks"},
     SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
 
@@ -134,6 +134,7 @@ ui::Element Main::Build() {
     sections.push_back(View<RegionMap>().Name("RegionMap").Bind(_region).Hidden());
     // The castle's own screen stands over its landing page: the last section of an id is the one shown.
     sections.push_back(View<CastleSection>().Name("CastleMap").Bind(_castle).Hidden());
+    sections.push_back(View<BarracksMap>().Name("BarracksMap").Bind(_barracks).Hidden());
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
     return Box({
                    // Where notches leave room, with its two edge lines for panels to pin to.
@@ -172,6 +173,7 @@ void Main::OnCreated() {
         sections.push_back(&*section);
     sections.push_back(&*_region);
     sections.push_back(&*_castle);
+    sections.push_back(&*_barracks);
     sections.push_back(&*_combat);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());

@@ -76,6 +76,7 @@ private:
     Ref<class BoardCombat> _combat;
     Ref<class RegionMap> _region;
     Ref<class CastleSection> _castle;
+    Ref<class BarracksMap> _barracks;
     Ref<Node> _dialogUI;
     Ref<Node> _safeArea, _safeTopLine, _safeBottomLine;
     Ref<Node> _infoUI;

@@ -1,19 +1,16 @@
 #include "game/screens/barracks/barracks_dialog.h"
 
-#include "base/collections.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "game/menu/main_menu_panel.h"
+#include "engine/ui/virtual_grid.h"
+#include "game/screens/barracks/barracks_map.h"
+#include "game/screens/barracks/barracks_mediator.h"
+#include "game/screens/barracks/equipment_slot.h"
 #include "game/ui/dialogs.h"
-#include "kit/lang.h"
-#include "rules/config/conf.h"
-#include "rules/config/player_records.h"
-#include "rules/game_rules.h"
-#include "rules/model/barracks_actions.h"
-#include "rules/model/barracks_env.h"
-#include "rules/model/user_env.h"
-#include "rules/save/save_manager.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/widgets/pointer_handlers.h"
+#include "game/ui/widgets/service_buttons.h"
 
 #include <fmt/format.h>
 
@@ -23,274 +20,263 @@ using namespace ui;
 
 namespace {
 
+constexpr float BandHeight = 150;
 constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
-constexpr float SlotWidth = 330;
-constexpr float SlotHeight = 96;
+constexpr float StorageGap = 14;
+constexpr float HeroSlotSize = 132;
+constexpr float CellSize = 170;
+constexpr Vec2 SmallButton{250, 100};
 
-std::string SlotName(EquipmentType type) {
-    return fmt::format("Slot{}", EnumName(type));
+Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
+                   Ref<TextLabel>* label = nullptr) {
+    Element made = ButtonWith<UIButton>({label ? Label(std::move(key), theme::ButtonText).Bind(*label)
+                                               : Label(std::move(key), theme::ButtonText)},
+                                        frame)
+                       .Bind(button)
+                       .Do([code](UIButton& b) { b.Variance = code; });
+    return made;
 }
 
-std::string ItemText(const Equipment& item) {
-    return fmt::format("{} {}", Lang::GetString(item.Kind),
-                       Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(item.Level)));
-}
-
-Element SlotButton(EquipmentType type, Ref<PushButton>& button, Ref<TextLabel>& label) {
-    return ButtonWith({Label(theme::Small).Bind(label).FillWidth()}, theme::Secondary)
-        .Name(SlotName(type))
-        .Bind(button)
-        .Size(SlotWidth, SlotHeight);
+Element HoldButton(std::string key, const theme::Frame& frame, Ref<ExpandingButton>& button) {
+    return BoxPanel(frame, {Label(std::move(key), theme::ButtonText)})
+        .Size(theme::ButtonSize)
+        .Hittable()
+        .With<PointerLongPressHandler>()
+        .With<ExpandingButton>()
+        .Do([](ExpandingButton& expanding) {
+            expanding.m_LongPressHandler = expanding.GetNode().Get<PointerLongPressHandler>();
+            expanding.m_TargetGraphic = expanding.GetNode().Get<Image>();
+        })
+        .Bind(button);
 }
 
 } // namespace
 
 Element BarracksDialog::Build() {
     Elements left, right;
-    for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i)
-        (i < 4 ? left : right).push_back(SlotButton(Hero::allEquipmentTypes[i], _slotButtons[i], _slotLabels[i]));
-    Elements stored;
-    for (int i = 0; i < StorageButtons; ++i)
-        stored.push_back(ButtonWith({Label(theme::Small).Bind(_storeLabels[i]).FillWidth()}, theme::Secondary)
-                             .Name(fmt::format("Stored{}", i))
-                             .Bind(_storeButtons[i])
-                             .FillWidth()
-                             .Height(SlotHeight));
-    return Page("section_barracks", {.close = &_closeButton},
-                {Panel(theme::Parchment,
-                       {Row({IconButton(theme::art::ArrowLeft, theme::IconMedium)
-                                 .Name("PreviousHero")
-                                 .Bind(_previousButton),
-                             Label(theme::InkHeading).Name("HeroName").Bind(_heroName).FillWidth(),
-                             IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextHero").Bind(_nextButton)})
-                            .AlignMiddle()
-                            .FillWidth(),
-                        Row({Column(std::move(left)).Gap(theme::GapSmall),
-                             Icon("UI/Avatars1/hr_knight.png", 270).Name("HeroOnShow").Bind(_heroOnShow),
-                             Column(std::move(right)).Gap(theme::GapSmall)})
-                            .Gap(theme::GapSmall)
-                            .AlignMiddle(),
-                        Row({Label(theme::InkBody).Name("HeroPower").Bind(_heroPower).FillWidth(),
-                             Label(theme::InkBody).Name("HeroLevel").Bind(_levelLabel).FillWidth(),
-                             Label(theme::InkBody).Name("HeroCards").Bind(_cardsLabel).FillWidth()})
-                            .FillWidth(),
-                        Row({ButtonWith({Label(theme::ButtonText).Bind(_selectLabel)}, theme::Primary)
-                                 .Name("SelectHero")
-                                 .Bind(_selectButton)
-                                 .FillWidth(),
-                             ButtonWith({Label(theme::ButtonText).Bind(_buyLabel)}, theme::Primary)
-                                 .Name("BuyHero")
-                                 .Bind(_buyButton)
-                                 .FillWidth(),
-                             Button("barracks_level_up", theme::Secondary)
-                                 .Name("LevelUpHero")
-                                 .Bind(_levelUpButton)
-                                 .FillWidth()})
-                            .Gap(theme::GapSmall)
-                            .FillWidth()})
-                     .FillWidth(),
-                 Label(theme::Heading).Name("SlotTitle").Bind(_slotTitle),
-                 Label("barracks_storage_empty", theme::Caption).Name("StorageEmpty").Bind(_storageEmpty),
-                 Column(std::move(stored)).Gap(theme::GapSmall).FillWidth(),
-                 Row({Button("barracks_upgrade", theme::Primary).Name("UpgradeItem").Bind(_upgradeButton).FillWidth(),
-                      Button("barracks_downgrade", theme::Secondary)
-                          .Name("DowngradeItem")
-                          .Bind(_downgradeButton)
-                          .FillWidth()})
-                     .Gap(theme::Gap)
-                     .FillWidth(),
-                 Label(theme::Body).Name("BarracksStatus").Bind(_status), Spacer()},
-                MenuRoom)
-        .Name("BarracksDialog");
+    for (std::size_t i = 0; i < SlotOrder.size(); ++i) {
+        Element slot = EquipmentSlot::Template(100 + static_cast<int>(SlotOrder[i]), HeroSlotSize)
+                           .Name(fmt::format("Slot{}", EnumName(SlotOrder[i])))
+                           .Bind(m_Slots[i]);
+        (i < 4 ? left : right).push_back(std::move(slot));
+    }
+    right.push_back(IconButton<UIButton>(theme::art::Star, theme::IconMedium)
+                        .Bind(m_SkinsButton)
+                        .Do([](UIButton& b) { b.Variance = 400; })
+                        .Name("SkinsButton")
+                        .Size(HeroSlotSize, HeroSlotSize));
+
+    Element header =
+        Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PreviousHero").Bind(m_PrevHeroButton),
+             Panel(theme::Band, {Literal("", theme::Heading).Name("HeroName").Bind(m_HeroName),
+                                 Literal("", theme::Caption).Name("HeroClass").Bind(m_ClassLabel)})
+                 .Gap(0)
+                 .FillWidth(),
+             IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextHero").Bind(m_NextHeroButton)})
+            .Gap(theme::GapSmall)
+            .AlignMiddle();
+
+    // The middle shows the 3D hero; a drag over it turns the hero.
+    Element stage = Row({Column(std::move(left)).Gap(theme::GapSmall),
+                         Box().Name("HeroStage").FillWidth().FillHeight().Hittable().With<HeroTurnArea>(),
+                         Column(std::move(right)).Gap(theme::GapSmall)})
+                        .Gap(theme::GapSmall)
+                        .AlignTop()
+                        .FillWidth()
+                        .FillHeight();
+
+    Element plate =
+        Panel(theme::Parchment,
+              {Row({Literal("", theme::InkHeading).Name("HeroLevel").Bind(m_LevelLabel),
+                    Literal("", theme::InkBody).Name("HeroPower").Bind(m_PowerLabel).FillWidth()})
+                   .AlignMiddle()
+                   .FillWidth(),
+               Box({Bar(theme::Gold, 0).Name("CardsBar").Bind(m_CardsFill).Stretch(),
+                    Icon(theme::art::Glow, 96).Name("CardsGlow").Bind(m_CardsGlow).At(anchor::Right, 0, 0).Hidden(),
+                    Literal("", theme::Outlined).Name("HeroCards").Bind(m_CardsLabel)})
+                   .Height(56)
+                   .FillWidth(),
+               Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).Hidden(),
+               Row({CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
+                        .Name("SelectHero")
+                        .FillWidth(),
+                    CodeButton("barracks_buy", theme::Premium, 800, m_BuyHeroButton, &m_BuyHeroLabel)
+                        .Name("BuyHero")
+                        .FillWidth(),
+                    CodeButton("barracks_level_up", theme::Secondary, 510, m_LevelUpButton)
+                        .Name("LevelUpHero")
+                        .FillWidth()})
+                   .Gap(theme::GapSmall)
+                   .FillWidth()})
+            .Name("HeroPlate")
+            .Bind(m_HeroPlate)
+            .FillWidth();
+
+    constexpr float GridWidth = StorageColumns * CellSize + (StorageColumns - 1) * StorageGap;
+    constexpr float GridHeight = StorageRows * CellSize + (StorageRows - 1) * StorageGap;
+    Element storage =
+        Panel(theme::DialogPanel,
+              {Row({Literal("", theme::Heading).Name("SlotTitle").Bind(m_StorageTitle).FillWidth(),
+                    ButtonWith<UIButton>({Literal("", theme::ButtonText).Bind(m_SortingLabel)}, theme::Quiet)
+                        .Name("SortButton")
+                        .Size(SmallButton)
+                        .Bind(m_SortButton)
+                        .Do([](UIButton& b) { b.Variance = 110; }),
+                    CodeButton("barracks_compare", theme::Quiet, 0, m_CompareButton)
+                        .Name("CompareButton")
+                        .Size(SmallButton),
+                    IconButton<UIButton>(theme::art::Close, theme::IconSmall)
+                        .Name("StorageClose")
+                        .Bind(m_StorageCloseButton)
+                        .Do([](UIButton& b) { b.Variance = 109; })})
+                   .Gap(theme::GapSmall)
+                   .AlignMiddle()
+                   .FillWidth(),
+               Box({VirtualScroll({CellSize, CellSize}, StorageColumns)
+                        .Bind(m_Grid)
+                        .Name("StorageGrid")
+                        .Size(GridWidth + 8, GridHeight + 8),
+                    Label("barracks_storage_empty", theme::Caption).Name("StorageEmpty").Bind(m_StorageEmpty)})
+                   .Height(GridHeight + 8)
+                   .FillWidth(),
+               Row({Column({Literal("", theme::Strong).Name("SelectedName").Bind(m_SelectedName),
+                            Literal("", theme::Caption).Name("SelectedStats").Bind(m_SelectedStats)})
+                        .Gap(0)
+                        .FillWidth(),
+                    CodeButton("barracks_upgrade", theme::Secondary, 140, m_UpgradeButton)
+                        .Name("OpenUpgrade")
+                        .Size(SmallButton),
+                    CodeButton("bt_equip_on", theme::Primary, 20, m_ApplyButton, &m_ApplyLabel)
+                        .Name("ApplyItem")
+                        .Size(SmallButton)})
+                   .Gap(theme::GapSmall)
+                   .AlignMiddle()
+                   .Name("SelectedPanel")
+                   .Bind(m_SelectedPanel)
+                   .FillWidth()})
+            .Name("StoragePanel")
+            .Bind(m_StoragePanel)
+            .FillWidth()
+            .Hidden();
+
+    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(storage),
+                           Literal("", theme::Body).Name("BarracksStatus").Bind(m_Status)})
+                       .Name("Body")
+                       .Gap(theme::GapSmall)
+                       .AlignTop()
+                       .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
+    Element band =
+        BoxPanel(theme::Band,
+                 {Label("section_barracks", theme::Title).Name("Title").NoWrap().Stretch(Insets::Sides(140, 16)),
+                  CloseButton().Name("CloseBarracks").Bind(m_CloseButton).At(anchor::Right, -20, 0)})
+            .Name("Band")
+            .DockTop()
+            .Height(BandHeight);
+
+    Element upgrade =
+        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable(),
+             Panel(
+                 theme::DialogPanel,
+                 {Row({View<EquipmentSlot>()
+                           .Size(EquipmentSlot::Size, EquipmentSlot::Size)
+                           .Bind(m_UpgradeSlot)
+                           .Name("UpgradeSlot"),
+                       Column({Literal("", theme::Heading).Name("UpgradeName").Bind(m_UpgradeName),
+                               Literal("", theme::Strong).Name("UpgradeLevels").Bind(m_UpgradeLevels)})
+                           .Gap(0)
+                           .FillWidth()})
+                      .Gap(theme::Gap)
+                      .AlignMiddle()
+                      .FillWidth(),
+                  Panel(theme::Well, {Literal("", theme::Body).Name("UpgradeStats").Bind(m_UpgradeStats).FillWidth()})
+                      .FillWidth(),
+                  Literal("", theme::Strong).Name("UpgradePrice").Bind(m_UpgradePrice),
+                  Label("barracks_top_level", theme::Caption).Name("NoUpgrade").Bind(m_NoUpgradeLabel).Hidden(),
+                  Label("barracks_hold_hint", theme::Caption).Name("HoldHint"),
+                  Row({HoldButton("barracks_downgrade", theme::Secondary, m_DowngradeItemButton).Name("DowngradeItem"),
+                       HoldButton("barracks_upgrade", theme::Primary, m_UpgradeItemButton).Name("UpgradeItem")})
+                      .Gap(theme::Gap)})
+                 .Width(theme::DialogWidth)
+                 .Name("UpgradeFrame"),
+             CloseButton()
+                 .Name("UpgradeClose")
+                 .Bind(m_UpgradeCloseButton)
+                 .At(anchor::TopRight, -(1080 - theme::DialogWidth) / 2 + 18, -560)})
+            .Name("UpgradePanel")
+            .Bind(m_UpgradePanel)
+            .Hidden();
+
+    return Box({SafeBox({std::move(band), std::move(body)}), std::move(upgrade)}).Name("BarracksDialog");
 }
 
 BarracksDialog* BarracksDialog::Open() {
     if (BarracksDialog* open = Dialogs::FindDialog<BarracksDialog>())
         return open;
     const Prefab prefab("BarracksDialog", [](Node& node) { View<BarracksDialog>().blueprint.BuildInto(node); });
-    BarracksDialog* dialog = Dialogs::ShowDialog<BarracksDialog>(prefab, nullptr, dialog_mode::Main, false);
+    BarracksDialog* dialog =
+        Dialogs::ShowDialog<BarracksDialog>(prefab, std::make_shared<BarracksMediator>(), dialog_mode::Main, false);
     if (dialog)
         dialog->IsMainMenuBehind = true;
     return dialog;
 }
 
 void BarracksDialog::OnCreated() {
-    BarracksEnv& barracks = GameRules::BarracksEnv();
-    _heroKinds = SortedHeroes(barracks);
-    _heroKind = GameRules::UserEnv().HeroKind;
-    if (!Contains(_heroKinds, _heroKind) && !_heroKinds.empty())
-        _heroKind = _heroKinds.front();
-    _previousButton->Clicked.Add(this, [this] { ChangeHero(-1); });
-    _nextButton->Clicked.Add(this, [this] { ChangeHero(1); });
-    for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i)
-        _slotButtons[i]->Clicked.Add(this, [this, i] { SelectSlot(Hero::allEquipmentTypes[i]); });
-    for (int i = 0; i < StorageButtons; ++i)
-        _storeButtons[i]->Clicked.Add(this, [this, i] { EquipStored(i); });
-    _selectButton->Clicked.Add(this, [this] { ChooseHero(); });
-    _buyButton->Clicked.Add(this, [this] { BuyShownHero(); });
-    _levelUpButton->Clicked.Add(this, [this] { LevelUp(); });
-    _upgradeButton->Clicked.Add(this, [this] { Upgrade(); });
-    _downgradeButton->Clicked.Add(this, [this] { Downgrade(); });
-    _closeButton->Clicked.Add(this, [this] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
+    m_Grid->Spacing = {StorageGap, StorageGap};
+    m_Grid->Padding = Insets::All(4);
+}
+
+void BarracksDialog::OnDestroyed() {
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->ClearUnit();
+}
+
+BarracksMediator& BarracksDialog::Mediator() const {
+    return dynamic_cast<BarracksMediator&>(*BaseDialog::Mediator());
+}
+
+const std::string& BarracksDialog::HeroKind() const {
+    return Mediator().currentHero().Kind;
+}
+
+int BarracksDialog::StorageType() const {
+    return Mediator().StorageType();
+}
+
+EquipmentSlot& BarracksDialog::HeroSlot(EquipmentType type) const {
+    for (std::size_t i = 0; i < SlotOrder.size(); ++i)
+        if (SlotOrder[i] == type)
+            return *m_Slots[i];
+    throw std::out_of_range(fmt::format("type: {}", EnumName(type)));
+}
+
+void BarracksDialog::SetSelectedIndex(int index) {
+    _selectedIndex = index;
+    for (const auto& [at, cell] : m_Grid->LiveCells())
+        if (EquipmentSlot* slot = cell->Get<EquipmentSlot>())
+            slot->SetSelected(at == _selectedIndex && slot->Data());
+}
+
+void BarracksDialog::SyncStorageGrid() {
+    static const Prefab cell("StorageCell",
+                             [](Node& node) { EquipmentSlot::Template(10, CellSize).blueprint.BuildInto(node); });
+    const auto fill = [this](Node& node, int index) {
+        EquipmentSlot& slot = *node.Get<EquipmentSlot>();
+        node.SetName(fmt::format("Stored{}", index));
+        const EquipmentSlotDataPtr data =
+            index < static_cast<int>(StorageList.size()) ? StorageList[static_cast<std::size_t>(index)] : nullptr;
+        slot.AssignData(data, true, false);
+        slot.SetSelected(data && index == _selectedIndex);
+        // Shown once, an item is no longer new.
+        if (data && data->IsNew) {
+            data->IsNew = false;
+            Mediator().OnNewItemRendered(data->Source->ItemIndex());
         }
-        Close();
-    });
-    Refresh();
+    };
+    m_Grid->Init(cell, fill, static_cast<int>(StorageList.size()));
 }
 
-Hero& BarracksDialog::ShownHero() const {
-    return GameRules::BarracksEnv().GetHero(_heroKind);
-}
-
-void BarracksDialog::ChangeHero(int step) {
-    const auto count = static_cast<int>(_heroKinds.size());
-    int index =
-        static_cast<int>(std::find(_heroKinds.begin(), _heroKinds.end(), _heroKind) - _heroKinds.begin()) + step;
-    if (index == count)
-        index = 0;
-    if (index < 0 || index >= count)
-        return;
-    _heroKind = _heroKinds[static_cast<std::size_t>(index)];
-    Say({});
-    Refresh();
-}
-
-void BarracksDialog::ChooseHero() {
-    vm::UserEnv& user = GameRules::UserEnv();
-    const HeroChoice choice = ChoiceFor(user, GameRules::BarracksEnv(), _heroKind);
-    if (choice != HeroChoice::Select) {
-        Say(choice == HeroChoice::Soon ? "bt_soongame" : choice == HeroChoice::Selected ? "" : "lb_closed_hero");
-        return;
-    }
-    user.SetHeroKind(_heroKind, true);
-    Save();
-    Say({});
-    Refresh();
-}
-
-void BarracksDialog::BuyShownHero() {
-    const BarracksRefusal refusal = BuyHero(GameRules::UserEnv(), GameRules::BarracksEnv(), _heroKind);
-    // A refused purchase is saved too, as the shop may have been visited.
-    Save();
-    Say(refusal == BarracksRefusal::None ? "barracks_hero_bought" : RefusalKey(refusal));
-    Refresh();
-}
-
-void BarracksDialog::LevelUp() {
-    const BarracksRefusal refusal = LevelUpHero(GameRules::UserEnv(), ShownHero());
-    if (refusal == BarracksRefusal::None)
-        Save();
-    Say(refusal == BarracksRefusal::None ? "barracks_levelled_up" : RefusalKey(refusal));
-    Refresh();
-}
-
-void BarracksDialog::SelectSlot(EquipmentType type) {
-    if (!GameRules::BarracksEnv().IsUnlockedHero(_heroKind)) {
-        Say("lb_closed_hero");
-        return;
-    }
-    _slot = type;
-    Say({});
-    Refresh();
-}
-
-void BarracksDialog::EquipStored(int index) {
-    if (index < 0 || index >= static_cast<int>(_stored.size()))
-        return;
-    const BarracksRefusal refusal = EquipItem(ShownHero(), _stored[static_cast<std::size_t>(index)]);
-    if (refusal == BarracksRefusal::None)
-        Save();
-    Say(RefusalKey(refusal));
-    Refresh();
-}
-
-void BarracksDialog::Upgrade() {
-    const BarracksRefusal refusal =
-        UpgradeItem(GameRules::UserEnv(), GameRules::BarracksEnv(), ShownHero().GetEquipmentByType(_slot));
-    if (refusal == BarracksRefusal::None)
-        Save();
-    Say(refusal == BarracksRefusal::None ? "barracks_upgraded" : RefusalKey(refusal));
-    Refresh();
-}
-
-void BarracksDialog::Downgrade() {
-    const BarracksRefusal refusal =
-        DowngradeItem(GameRules::UserEnv(), GameRules::BarracksEnv(), ShownHero().GetEquipmentByType(_slot));
-    if (refusal == BarracksRefusal::None)
-        Save();
-    Say(refusal == BarracksRefusal::None ? "barracks_downgraded" : RefusalKey(refusal));
-    Refresh();
-}
-
-void BarracksDialog::Save() const {
-    GameRules::Saves().Save(SaveProgress::None);
-}
-
-void BarracksDialog::Say(std::string_view key) {
-    _status->SetText(key.empty() ? std::string() : Lang::GetString(key));
-}
-
-void BarracksDialog::Refresh() {
-    if (_heroKinds.empty())
-        return;
-    _previousButton->SetInteractable(_heroKind != _heroKinds.front());
-    Hero& hero = ShownHero();
-    vm::UserEnv& user = GameRules::UserEnv();
-    _heroName->SetText(Lang::GetString(hero.Kind));
-    _heroOnShow->SetSpriteByKey(fmt::format("UI/Avatars1/{}.png", hero.Kind));
-    _levelLabel->SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(hero.Level)));
-    const int needed = CardsForNextLevel(hero);
-    _cardsLabel->SetText(needed > 0 ? fmt::format("{}/{}", user.GetCost(hero.Kind), needed) : std::string());
-    const HeroChoice choice = ChoiceFor(user, GameRules::BarracksEnv(), hero.Kind);
-    _selectButton->GetNode().SetActive(choice != HeroChoice::Buy);
-    _buyButton->GetNode().SetActive(choice == HeroChoice::Buy);
-    switch (choice) {
-    case HeroChoice::Soon:
-        _selectLabel->SetText(Lang::GetString("bt_soongame"));
-        break;
-    case HeroChoice::Selected:
-        _selectLabel->SetText(Lang::GetString("barracks_selected"));
-        break;
-    case HeroChoice::Locked:
-        _selectLabel->SetText(Lang::GetString("barracks_locked"));
-        break;
-    case HeroChoice::Buy:
-    case HeroChoice::Select:
-        _selectLabel->SetText(Lang::GetString("barracks_select"));
-        break;
-    }
-    if (choice == HeroChoice::Buy) {
-        const VOCost& price = *Conf::GetHeroRequirements(hero.Kind)->Price;
-        // Heroes are hired with their own cards; the name is already over the portrait.
-        _buyLabel->SetText(
-            price.Kind == hero.Kind
-                ? Lang::getReplaceString("barracks_buy_cards", "__VALUE__", std::to_string(price.Count()))
-                : fmt::format("{} {} {}", Lang::GetString("barracks_buy"), price.Count(), Lang::GetString(price.Kind)));
-    }
-    _heroPower->SetText(
-        Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(hero.TotalEquipmentPower())));
-    for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i) {
-        const EquipmentType type = Hero::allEquipmentTypes[i];
-        const EquipmentPtr& item = hero.GetEquipmentByType(type);
-        const std::string slot = Lang::GetString(fmt::format("barracks_slot_{}", EnumName(type)));
-        _slotLabels[i]->SetText(item ? ItemText(*item) : slot);
-    }
-    _slotTitle->SetText(Lang::GetString(fmt::format("barracks_slot_{}", EnumName(_slot))));
-    _stored = WearableItems(GameRules::BarracksEnv(), hero.Kind, _slot);
-    const EquipmentPtr& worn = hero.GetEquipmentByType(_slot);
-    std::erase(_stored, worn);
-    for (int i = 0; i < StorageButtons; ++i) {
-        const bool used = i < static_cast<int>(_stored.size());
-        _storeButtons[i]->GetNode().SetActive(used);
-        if (used)
-            _storeLabels[i]->SetText(ItemText(*_stored[static_cast<std::size_t>(i)]));
-    }
-    _storageEmpty->GetNode().SetActive(_stored.empty());
-    _upgradeButton->SetInteractable(worn != nullptr);
-    _downgradeButton->SetInteractable(worn != nullptr);
+void BarracksDialog::ShowStatus(const std::string& text) {
+    m_Status->SetText(text);
 }
 
 } // namespace vm::game

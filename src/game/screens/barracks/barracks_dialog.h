@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
+#include "rules/model/barracks_storage.h"
 #include "rules/model/hero.h"
 
 #include <array>
@@ -11,58 +12,71 @@
 namespace vm {
 class Image;
 class TextLabel;
+class VirtualGrid;
 } // namespace vm
 
 namespace vm::game {
 
-/// The barracks screen: the heroes to choose from, the one on show with its seven slots, the stored items that fit
-/// the chosen slot, and the upgrade and downgrade of the chosen item.
+class BarracksMediator;
+class EquipmentSlot;
+class ExpandingButton;
+class UIButton;
+
+/// The barracks screen over its 3D tent: the hero on show between its seven slots, its plate with the hero cards,
+/// the storage of the slot that is open, and the upgrade panel of the chosen item. Its buttons send codes to the
+/// barracks mediator.
 class BarracksDialog : public BaseDialog {
 public:
-    static constexpr int StorageButtons = 6;
+    /// The hero panel's order of slots: four on the left, three on the right.
+    static constexpr std::array SlotOrder{EquipmentType::Weapon,    EquipmentType::Helmet, EquipmentType::Armor,
+                                          EquipmentType::Accessory, EquipmentType::Gloves, EquipmentType::Boots,
+                                          EquipmentType::Special};
+    static constexpr int StorageColumns = 5;
+    static constexpr int StorageRows = 2;
 
     ui::Element Build();
     static BarracksDialog* Open();
     /// The script lines that set up and check the player's stock.
     static void AddScriptCommands();
 
-    /// The hero shown and the slot chosen.
-    const std::string& HeroKind() const { return _heroKind; }
-    EquipmentType SlotType() const { return _slot; }
+    BarracksMediator& Mediator() const;
+    /// The hero shown and the storage open (-1 for none).
+    const std::string& HeroKind() const;
+    int StorageType() const;
+
+    EquipmentSlot& HeroSlot(EquipmentType type) const;
+    /// Fills the storage grid again from StorageList.
+    void SyncStorageGrid();
+    void SetSelectedIndex(int index);
+    int SelectedIndex() const { return _selectedIndex; }
+    void ShowStatus(const std::string& text);
+
+    std::vector<EquipmentSlotDataPtr> StorageList;
+
+    Ref<PushButton> m_CloseButton, m_PrevHeroButton, m_NextHeroButton;
+    Ref<TextLabel> m_HeroName, m_ClassLabel, m_LevelLabel, m_PowerLabel, m_CardsLabel, m_Status;
+    Ref<Image> m_CardsFill;
+    Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow;
+    Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton;
+    Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;
+    std::array<Ref<EquipmentSlot>, SlotOrder.size()> m_Slots;
+
+    Ref<TextLabel> m_StorageTitle, m_SortingLabel, m_StorageEmpty, m_SelectedName, m_SelectedStats;
+    Ref<UIButton> m_SortButton, m_CompareButton, m_ApplyButton, m_UpgradeButton, m_StorageCloseButton;
+    Ref<TextLabel> m_ApplyLabel;
+    Ref<VirtualGrid> m_Grid;
+
+    Ref<EquipmentSlot> m_UpgradeSlot;
+    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_UpgradeStats, m_UpgradePrice, m_NoUpgradeLabel;
+    Ref<PushButton> m_UpgradeCloseButton;
+    Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 
 protected:
     void OnCreated() override;
+    void OnDestroyed() override;
 
 private:
-    /// Shows the previous or the next hero of the barracks' order; the last leads back to the first.
-    void ChangeHero(int step);
-    void SelectSlot(EquipmentType type);
-    void EquipStored(int index);
-    void ChooseHero();
-    void BuyShownHero();
-    void LevelUp();
-    void Upgrade();
-    void Downgrade();
-    void Refresh();
-    void Say(std::string_view key);
-    Hero& ShownHero() const;
-    void Save() const;
-
-    std::vector<std::string> _heroKinds;
-    std::string _heroKind;
-    EquipmentType _slot = EquipmentType::Weapon;
-    std::vector<EquipmentPtr> _stored;
-
-    Ref<PushButton> _closeButton;
-    Ref<PushButton> _previousButton, _nextButton;
-    Ref<TextLabel> _heroName, _heroPower, _status, _slotTitle, _storageEmpty;
-    std::array<Ref<PushButton>, Hero::allEquipmentTypes.size()> _slotButtons;
-    std::array<Ref<TextLabel>, Hero::allEquipmentTypes.size()> _slotLabels;
-    std::array<Ref<PushButton>, StorageButtons> _storeButtons;
-    std::array<Ref<TextLabel>, StorageButtons> _storeLabels;
-    Ref<PushButton> _upgradeButton, _downgradeButton, _selectButton, _buyButton, _levelUpButton;
-    Ref<TextLabel> _selectLabel, _buyLabel, _levelLabel, _cardsLabel;
-    Ref<Image> _heroOnShow;
+    int _selectedIndex = -1;
 };
 
 } // namespace vm::game

@@ -1,0 +1,795 @@
+#include "game/screens/barracks/barracks_mediator.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/virtual_grid.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/barracks_map.h"
+#include "game/screens/barracks/equipment_slot.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/service_buttons.h"
+#include "kit/lang.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/config/references.h"
+#include "rules/model/barracks_actions.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+#include "rules/util/lang_helper.h"
+
+#include <fmt/format.h>
+
+namespace vm::game {
+namespace {
+
+constexpr float HintOffset = 0.57f;
+
+std::string ItemName(const Equipment& item) {
+    return fmt::format("{} {}", Lang::GetString(item.Kind),
+                       Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(item.Level)));
+}
+
+std::string Number(float value) {
+    return std::abs(value - std::round(value)) < 0.05f ? std::to_string(static_cast<int>(std::round(value)))
+                                                       : fmt::format("{:.1f}", value);
+}
+
+struct StatLine {
+    const char* key;
+    float (*read)(const Equipment&);
+};
+
+constexpr std::array StatLines{
+    StatLine{"barracks_stat_damage", [](const Equipment& e) { return static_cast<float>(e.Damage()); }},
+    StatLine{"barracks_stat_magic", [](const Equipment& e) { return static_cast<float>(e.MagickDamage()); }},
+    StatLine{"barracks_stat_heal", [](const Equipment& e) { return static_cast<float>(e.Heal()); }},
+    StatLine{"barracks_stat_armor", [](const Equipment& e) { return static_cast<float>(e.Armor()); }},
+    StatLine{"barracks_stat_crit", [](const Equipment& e) { return e.CriticalDamage(); }},
+    StatLine{"barracks_stat_crit_rate", [](const Equipment& e) { return e.CriticalChance(); }},
+};
+
+/// One line per stat the item has: its value, and what the next and the previous level change.
+std::string StatsText(const Equipment& item, const Equipment* next, const Equipment* previous) {
+    std::string text;
+    for (const StatLine& line : StatLines) {
+        const float value = item.EquipmentData ? line.read(item) : 0;
+        const float up = next && next->EquipmentData ? line.read(*next) - value : 0;
+        const float down = previous && previous->EquipmentData ? line.read(*previous) - value : 0;
+        if (value <= 0 && up <= 0)
+            continue;
+        if (!text.empty())
+            text += "\n";
+        text += fmt::format("{}: {}", Lang::GetString(line.key), Number(value));
+        if (up > 0)
+            text += fmt::format("  <color=#{}>+{}</color>", "93E86B", Number(up));
+        if (down < 0)
+            text += fmt::format("  <color=#{}>{}</color>", "FF7566", Number(down));
+    }
+    return text;
+}
+
+std::string ShortStats(const Equipment& item) {
+    std::string text;
+    for (const StatLine& line : StatLines) {
+        const float value = item.EquipmentData ? line.read(item) : 0;
+        if (value <= 0)
+            continue;
+        if (!text.empty())
+            text += "   ";
+        text += fmt::format("{} {}", Lang::GetString(line.key), Number(value));
+    }
+    return text;
+}
+
+std::string CostsText(const std::vector<VOCost>& costs, const UserEnv& user) {
+    std::string text;
+    for (const VOCost& cost : costs) {
+        if (!text.empty())
+            text += "   ";
+        const bool enough = user.GetCost(cost.Kind) >= cost.Count();
+        text += fmt::format("<color=#{}>{} {}</color>", enough ? "FFF4DC" : "FF7566", cost.Count(),
+                            Lang::GetString(cost.Kind));
+    }
+    return text;
+}
+
+EquipmentPtr ItemAt(const Equipment& item, int level) {
+    auto copy = std::make_shared<Equipment>(item);
+    copy->Level = level;
+    copy->EquipmentData = Conf::GetEquipment(item.Type, item.Kind, level);
+    return copy->EquipmentData ? copy : nullptr;
+}
+
+} // namespace
+
+std::string& BarracksMediator::Save() {
+    static std::string save;
+    return save;
+}
+
+BarracksMediator::BarracksMediator() = default;
+
+Hero& BarracksMediator::currentHero() const {
+    return GameEnv::BarracksEnv().GetHero(_currentHeroKind);
+}
+
+void BarracksMediator::OnInit(BarracksDialog& dialog) {
+    dialog.VarianceHandler = [this](int code, const std::any& data) { OnVariance(code, data); };
+    dialog.m_PrevHeroButton->Clicked.Add(&dialog, [this] { OnVariance(51, {}); });
+    dialog.m_NextHeroButton->Clicked.Add(&dialog, [this] { OnVariance(52, {}); });
+    dialog.m_CompareButton->Clicked.Add(&dialog, [this] { OnCompareEquipmentBtClicked(); });
+    dialog.m_UpgradeCloseButton->Clicked.Add(&dialog, [this] { OnVariance(148, {}); });
+    dialog.m_UpgradeItemButton->SimpleClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(144, {}); });
+    dialog.m_UpgradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(146, {}); });
+    dialog.m_DowngradeItemButton->SimpleClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(160, {}); });
+    dialog.m_DowngradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(161, {}); });
+    dialog.m_CloseButton->Clicked.Add(&dialog, [&dialog] {
+        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
+            menu->OnMainCastleClicked().Forget();
+            return;
+        }
+        dialog.Close();
+    });
+    dialog.m_SortingLabel->SetText(Lang::GetString(GameEnv::BarracksEnv().StorageEquipmentSortingType));
+    for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i)
+        dialog.m_Slots[i]->SetSlotMode(BarracksDialog::SlotOrder[i], GameEnv::UserEnv().HeroKind);
+    dialog.OnHideAnimMethodStarted.Add(&dialog, [] {
+        if (BarracksMap* map = BarracksMap::Instance())
+            map->ClearUnit();
+    });
+}
+
+void BarracksMediator::OnShow() {
+    std::string kind = Save().empty() ? GameEnv::UserEnv().HeroKind : Save();
+    Save().clear();
+    const std::vector<std::string> heroes = GetSortedHeroes();
+    if (!GameEnv::BarracksEnv().Heroes.Find(kind) && !heroes.empty())
+        kind = heroes.front();
+    SetHeroAndUpdatePowerLevel(kind);
+    UpdateHero();
+    if (BarracksMap* map = BarracksMap::Instance()) {
+        map->LoadMap();
+        map->ResetTransform();
+        map->LoadUnit(_currentCombatHero);
+    }
+    switch (GameEnv::ActiveTutorial()) {
+    case TutorialFlag::DressEquipment:
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCamp);
+        break;
+    case TutorialFlag::UpgradeEquipment:
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickSecondCamp);
+        break;
+    case TutorialFlag::SelectHeroMage:
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::StartHeroSelectionMage);
+        break;
+    case TutorialFlag::LevelUpHero:
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::StartLevelUpHero);
+        break;
+    default:
+        break;
+    }
+}
+
+bool BarracksMediator::OnReShow() {
+    if (_isUpgradePanel)
+        OnVariance(148, {});
+    else if (_storageType >= 0)
+        OnVariance(static_cast<unsigned>(_storageType) + 100, {});
+    return true;
+}
+
+void BarracksMediator::OnRemove() {
+    ClearStorageCache();
+    _currentHeroKind.clear();
+    _currentCombatHero.reset();
+    GameEnv::UpdatePowerLevel();
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->ClearUnit();
+}
+
+std::vector<std::string> BarracksMediator::GetSortedHeroes() const {
+    return SortedHeroes(GameEnv::BarracksEnv());
+}
+
+void BarracksMediator::SetHeroAndUpdatePowerLevel(const std::string& kind) {
+    _currentHeroKind = kind;
+    if (kind.empty()) {
+        _currentCombatHero.reset();
+    } else {
+        const HeroPtr& hero = *GameEnv::BarracksEnv().Heroes.Find(kind);
+        _currentCombatHero = std::make_shared<CombatHero>(hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false);
+    }
+    UpdatePowerLevel();
+}
+
+void BarracksMediator::UpdatePowerLevel() {
+    GameEnv::UpdatePowerLevel(_currentHeroKind);
+}
+
+void BarracksMediator::OnVariance(int code, const std::any& data) {
+    if (code >= 100 && code <= 107) {
+        if (!GameEnv::BarracksEnv().IsUnlockedHero(_currentHeroKind)) {
+            Say("lb_closed_hero");
+            return;
+        }
+        if (code == 100 + ComingSoonSlotIndex) {
+            Say("bt_soongame");
+            return;
+        }
+        ToggleStorage(code - 100);
+        return;
+    }
+    switch (code) {
+    case 10:
+        if (const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data); slot && *slot)
+            SelectItem(**slot);
+        return;
+    case 20:
+        Apply();
+        return;
+    case 50:
+        ChooseHero();
+        return;
+    case 51:
+        OnChangeHero(-1);
+        return;
+    case 52:
+        OnChangeHero(1);
+        return;
+    case 109:
+        if (_storageType >= 0)
+            OnVariance(_storageType + 100, {});
+        return;
+    case 110:
+        NextSorting();
+        return;
+    case 140:
+        if (!_selectEquipment)
+            return;
+        ChangeUpgradeVisible(true);
+        TrySyncStorageWithoutCompareEquipment();
+        return;
+    case 142:
+        Fail("old case (142, downgrade panel)");
+    case 144:
+    case 146:
+        Upgrade(code == 146);
+        return;
+    case 148:
+        ChangeUpgradeVisible(false);
+        return;
+    case 160:
+    case 161:
+        Downgrade(code == 161);
+        return;
+    case EquipmentSlot::HintVariance:
+        ShowItemHint(data);
+        return;
+    case EquipmentSlot::HintEndVariance:
+        if (HintPanel* hint = HintPanel::Instance())
+            hint->Hide();
+        return;
+    case 400:
+    case 405:
+        UIFactory::FlightText(Lang::GetString("bt_soongame"), true);
+        return;
+    case 510:
+        LevelUpHero();
+        return;
+    case 600:
+    case 601:
+        SaveNow();
+        return;
+    case 800:
+        BuyHero();
+        GameEnv::Saves().Save(SaveProgress::Secondary);
+        return;
+    default:
+        return;
+    }
+}
+
+void BarracksMediator::OnChangeHero(int step) {
+    const std::vector<std::string> heroes = GetSortedHeroes();
+    const auto count = static_cast<int>(heroes.size());
+    int index = static_cast<int>(std::find(heroes.begin(), heroes.end(), _currentHeroKind) - heroes.begin()) + step;
+    if (index == count)
+        index = 0;
+    if (index < 0 || index >= count)
+        return;
+    SelectHero(heroes[static_cast<std::size_t>(index)]);
+}
+
+void BarracksMediator::SelectHero(const std::string& kind) {
+    if (_storageType >= 0)
+        ChangeStorageVisible(false);
+    ClearStorageCache();
+    SetHeroAndUpdatePowerLevel(kind);
+    Say({});
+    UpdateHero();
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->LoadUnit(_currentCombatHero);
+}
+
+void BarracksMediator::UpdateHero() {
+    BarracksDialog& view = View();
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+    Hero& hero = currentHero();
+    const UserEnv& user = GameEnv::UserEnv();
+    const std::vector<std::string> heroes = GetSortedHeroes();
+    const auto index = static_cast<int>(std::find(heroes.begin(), heroes.end(), hero.Kind) - heroes.begin());
+    view.m_PrevHeroButton->SetInteractable(index > 0);
+    view.m_NextHeroButton->SetInteractable(index < static_cast<int>(heroes.size()) - 1);
+    view.m_HeroName->SetText(Lang::GetString(hero.Kind));
+    view.m_ClassLabel->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
+    view.m_LevelLabel->SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(hero.Level)));
+    view.m_PowerLabel->SetText(
+        Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(hero.TotalEquipmentPower())));
+    const int held = user.GetCost(hero.Kind);
+    const int needed = CardsForNextLevel(hero);
+    const float fraction = HeroCardsFraction(held, needed);
+    view.m_CardsFill->SetFillAmount(fraction);
+    view.m_CardsLabel->SetText(fmt::format("{}/{}", held, needed));
+    view.m_CardsGlow->SetActive(needed > 0 && held >= needed);
+    for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i) {
+        EquipmentSlot& slot = *view.m_Slots[i];
+        const EquipmentType type = BarracksDialog::SlotOrder[i];
+        slot.SetSlotMode(type, hero.Kind);
+        slot.AssignData(EquipmentSlotData::FromEquipment(hero.GetEquipmentByType(type), true), true, false);
+    }
+    SyncEquippedSlots();
+    UpdateSelectButton();
+}
+
+void BarracksMediator::UpdateSelectButton() {
+    BarracksDialog& view = View();
+    const UserEnv& user = GameEnv::UserEnv();
+    const HeroChoice choice = ChoiceFor(user, GameEnv::BarracksEnv(), _currentHeroKind);
+    const VOHeroRequirements& row = *Conf::GetHeroRequirements(_currentHeroKind);
+    view.m_SelectHeroButton->GetNode().SetActive(choice == HeroChoice::Select || choice == HeroChoice::Selected);
+    view.m_SelectHeroButton->SetInteractable(choice == HeroChoice::Select);
+    view.m_SelectHeroLabel->SetText(
+        Lang::GetString(choice == HeroChoice::Selected ? "barracks_selected" : "barracks_select"));
+    view.m_BuyHeroButton->GetNode().SetActive(choice == HeroChoice::Buy);
+    view.m_LevelUpButton->GetNode().SetActive(choice == HeroChoice::Select || choice == HeroChoice::Selected);
+    const bool locked = choice == HeroChoice::Buy || choice == HeroChoice::Locked || choice == HeroChoice::Soon;
+    view.m_LockedLabel->GetNode().SetActive(locked);
+    if (choice == HeroChoice::Soon)
+        view.m_LockedLabel->SetText(Lang::GetString("lb_new_feature_default"));
+    else if (locked)
+        view.m_LockedLabel->SetText(row.Requirement ? LangHelper::GetRequirement(*row.Requirement)
+                                                    : Lang::GetString("barracks_locked"));
+    if (choice == HeroChoice::Buy) {
+        const VOCost& price = *row.Price;
+        view.m_BuyHeroButton->SetInteractable(GameEnv::CheckRequirement(References::BuyHeroButtonReq));
+        view.m_BuyHeroLabel->SetText(
+            price.Kind == _currentHeroKind
+                ? Lang::getReplaceString("barracks_buy_cards", "__VALUE__", std::to_string(price.Count()))
+                : fmt::format("{} {} {}", Lang::GetString("barracks_buy"), price.Count(), Lang::GetString(price.Kind)));
+    }
+}
+
+void BarracksMediator::ChooseHero() {
+    UserEnv& user = GameEnv::UserEnv();
+    const std::string kind = _currentHeroKind;
+    if (ChoiceFor(user, GameEnv::BarracksEnv(), kind) != HeroChoice::Select)
+        return;
+    user.SetHeroKind(kind, true);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::SelectHeroMage && kind == "hr_mage") {
+        // Only what the mage may wear follows it from the knight; the rest would be dropped at the next load.
+        BarracksEnv& barracks = GameEnv::BarracksEnv();
+        Hero& mage = barracks.GetHero("hr_mage");
+        for (const EquipmentPtr& item : barracks.GetHero("hr_knight").GetEquipments())
+            if (item && BarracksEnv::CanUseItem(*item, mage.Kind))
+                mage.EquipItem(item);
+        mage.UpdateSpecialEffects();
+        GameEnv::CompleteTutorialFlag(TutorialFlag::SelectHeroMage);
+        user.TrySendStatisticsStageFlag(StatisticsStage::FinishHeroSelectionMage);
+    }
+    UpdatePowerLevel();
+    SaveNow();
+    GameEnv::SendFactToStat("BarracksDlg", "SelectHero", {}, true, false, {{"kind", kind}});
+    UpdateHero();
+}
+
+void BarracksMediator::BuyHero() {
+    UserEnv& user = GameEnv::UserEnv();
+    const VOHeroRequirements& row = *Conf::GetHeroRequirements(_currentHeroKind);
+    if (row.SoonInGame)
+        Fail("Cant Buy Hero: soon in game");
+    if (user.CheckPaidHero(_currentHeroKind))
+        Fail("Cant Buy Hero: already paid");
+    if (GameEnv::BarracksEnv().CheckHeroRequirements(row))
+        Fail("Cant Buy Hero: requirement already met");
+    if (row.PriceType != VOShopItemPriceType::Default || !row.Price)
+        return;
+    if (!user.BuyHero(_currentHeroKind, *row.Price)) {
+        Say(std::string(RefusalKey(BarracksRefusal::NotEnoughResources)));
+        Dialogs::ShowShopOrAlert(row.Price->Kind);
+        return;
+    }
+    GameEnv::SendFactToStat("BarracksDlg", "BuyHero", "btRes", true, false, {{"kind", _currentHeroKind}});
+    Say("barracks_hero_bought");
+    UpdateHero();
+}
+
+void BarracksMediator::LevelUpHero() {
+    Hero& hero = currentHero();
+    const BarracksRefusal refusal = vm::LevelUpHero(GameEnv::UserEnv(), hero);
+    if (refusal != BarracksRefusal::None) {
+        Say(std::string(RefusalKey(refusal)));
+        return;
+    }
+    hero.UpdateSpecialEffects();
+    GameEnv::SendFactToStat("BarracksDlg", "LevelUpHero", {}, false, false,
+                            {{"kind", hero.Kind}, {"newLevel", std::to_string(hero.Level)}});
+    SetHeroAndUpdatePowerLevel(hero.Kind);
+    Say("barracks_levelled_up");
+    UpdateHero();
+    if (GameEnv::IsTutorial() && GameEnv::ActiveTutorial() == TutorialFlag::LevelUpHero) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::LevelUpHero);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FinishLevelUpHero);
+        GameEnv::SetActiveTutorial(TutorialFlag::PassiveUpgradeHero);
+    }
+    // Saved like the castle's other changes, with the next save.
+    SaveNow();
+}
+
+// The storage.
+
+void BarracksMediator::ClearStorageCache() {
+    for (auto& list : _storageCache)
+        list.clear();
+    _cached.fill(false);
+    _selectEquipment.reset();
+    _usingEquipment.reset();
+}
+
+void BarracksMediator::ToggleStorage(int type) {
+    BarracksDialog& view = View();
+    if (type == _storageType) {
+        ChangeStorageVisible(false);
+        return;
+    }
+    ChangeStorageVisible(true);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenWeaponSlot);
+    SyncStorage(type, false, false, false);
+    view.m_StorageTitle->SetText(
+        Lang::GetString(fmt::format("barracks_slot_{}", EnumName(static_cast<EquipmentType>(type)))));
+    for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i)
+        view.m_Slots[i]->SetSelected(static_cast<int>(BarracksDialog::SlotOrder[i]) == type);
+    SyncStorageButtons();
+}
+
+void BarracksMediator::ChangeStorageVisible(bool shown) {
+    BarracksDialog& view = View();
+    view.SetSelectedIndex(-1);
+    view.m_StoragePanel->SetActive(shown);
+    view.m_HeroPlate->SetActive(!shown);
+    view.m_SkinsButton->GetNode().SetActive(!shown);
+    if (!shown) {
+        _storageType = -1;
+        _selectEquipment.reset();
+        _usingEquipment.reset();
+        _isCompareEquipment = false;
+        for (const Ref<EquipmentSlot>& slot : view.m_Slots)
+            slot->SetSelected(false);
+        OnChangeSelect();
+    }
+}
+
+void BarracksMediator::SyncStorage(int type, bool, bool keepSelectedItem, bool isCompareEquipment) {
+    BarracksDialog& view = View();
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    _isCompareEquipment = isCompareEquipment;
+    _storageType = type;
+    const auto at = static_cast<std::size_t>(type);
+    if (!_cached[at]) {
+        _storageCache[at] = CreateStorageEntries(barracks, currentHero(), static_cast<EquipmentType>(type));
+        _cached[at] = true;
+    }
+    std::vector<EquipmentSlotDataPtr> list =
+        SortedStorage(_storageCache[at], barracks.StorageEquipmentSortingType, isCompareEquipment);
+    const EquipmentSlotDataPtr* worn = FindWhere(list, [](const EquipmentSlotDataPtr& e) { return e->UsingNow; });
+    _usingEquipment = worn ? *worn : nullptr;
+    const int shown = static_cast<int>(list.size());
+    view.m_StorageEmpty->GetNode().SetActive(shown == 0);
+    // Empty cells fill the grid's sight, so that a short storage still reads as a storage.
+    const int visible = BarracksDialog::StorageColumns * BarracksDialog::StorageRows;
+    while (static_cast<int>(list.size()) < visible)
+        list.push_back(nullptr);
+    view.StorageList = list;
+    int index = -1;
+    if (_usingEquipment) {
+        if (!keepSelectedItem || !_selectEquipment)
+            _selectEquipment = _usingEquipment;
+    } else {
+        index = 0;
+        if (keepSelectedItem && _selectEquipment) {
+            const int wanted = _selectEquipment->Source->ItemIndex();
+            const auto found = std::find_if(list.begin(), list.end(), [wanted](const EquipmentSlotDataPtr& e) {
+                return e && e->Source->ItemIndex() == wanted;
+            });
+            index = found == list.end() ? 0 : static_cast<int>(found - list.begin());
+        }
+        _selectEquipment = index < shown ? list[static_cast<std::size_t>(index)] : nullptr;
+    }
+    if (_selectEquipment) {
+        const auto found = std::find(list.begin(), list.end(), _selectEquipment);
+        index = found == list.end() ? -1 : static_cast<int>(found - list.begin());
+        if (index < 0)
+            _selectEquipment = nullptr;
+    } else {
+        index = -1;
+    }
+    view.SetSelectedIndex(index);
+    view.SyncStorageGrid();
+    if (index >= 0)
+        view.m_Grid->ScrollTo(index);
+    OnChangeSelect();
+    SyncEquippedSlots();
+    SyncCompareEquipmentBt();
+}
+
+void BarracksMediator::OnNewItemRendered(int inventoryIndex) {
+    GameEnv::BarracksEnv().SetNewFlag(inventoryIndex, false);
+    SyncEquippedSlots();
+}
+
+void BarracksMediator::SelectItem(EquipmentSlot& slot) {
+    if (!slot.Data() || _isUpgradePanel)
+        return;
+    BarracksDialog& view = View();
+    const auto found = std::find(view.StorageList.begin(), view.StorageList.end(), slot.Data());
+    if (found == view.StorageList.end())
+        return;
+    _selectEquipment = slot.Data();
+    view.SetSelectedIndex(static_cast<int>(found - view.StorageList.begin()));
+    SyncStorageButtons();
+    OnChangeSelect();
+}
+
+void BarracksMediator::OnChangeSelect() {
+    BarracksDialog& view = View();
+    view.m_SelectedPanel->SetActive(_selectEquipment != nullptr);
+    if (_selectEquipment) {
+        const Equipment& item = *_selectEquipment->GetFakeOrRealSource();
+        view.m_SelectedName->SetText(ItemName(item));
+        view.m_SelectedStats->SetText(_selectEquipment->CanUse ? ShortStats(item)
+                                                               : Lang::GetString("barracks_not_for_class"));
+    }
+    SyncApplyBt();
+}
+
+void BarracksMediator::SyncApplyBt() {
+    BarracksDialog& view = View();
+    const bool takeOff = _selectEquipment && _selectEquipment == _usingEquipment;
+    view.m_ApplyLabel->SetText(Lang::GetString(takeOff ? "bt_equip_off" : "bt_equip_on"));
+}
+
+void BarracksMediator::SyncStorageButtons() {
+    BarracksDialog& view = View();
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    view.m_UpgradeButton->SetInteractable(_selectEquipment && step != TutorialFlag::DressEquipment);
+    view.m_ApplyButton->SetInteractable(_selectEquipment && _selectEquipment->CanUse &&
+                                        step != TutorialFlag::UpgradeEquipment);
+}
+
+void BarracksMediator::SyncEquippedSlots() {
+    BarracksDialog& view = View();
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const UserEnv& user = GameEnv::UserEnv();
+    std::array<bool, SlotsCount> fresh{};
+    for (int index : barracks.NewIndexList)
+        if (const EquipmentPtr item = barracks.GetEquipment(index))
+            fresh[static_cast<std::size_t>(item->Type)] = true;
+    for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i) {
+        EquipmentSlot& slot = *view.m_Slots[i];
+        const EquipmentType type = BarracksDialog::SlotOrder[i];
+        slot.SetNewMark(fresh[static_cast<std::size_t>(type)]);
+        bool affordable = false;
+        if (slot.Data() && slot.Data()->Source->EquipmentData &&
+            slot.Data()->Source->Level < References::MaxEquipmentLevel)
+            if (const VOUpturn* row =
+                    Conf::GetUpturn(slot.Data()->Source->EquipmentData->Rarity, slot.Data()->Source->Level))
+                affordable = user.CheckCost(row->Cost);
+        slot.SetUpgradeMark(affordable);
+    }
+}
+
+void BarracksMediator::SyncCompareEquipmentBt() {
+    BarracksDialog& view = View();
+    view.m_CompareButton->SetInteractable(_usingEquipment != nullptr);
+    view.m_CompareButton->GetNode().Get<Image>()->SetAlpha(_isCompareEquipment ? 1.0f : 0.6f);
+}
+
+void BarracksMediator::TrySyncStorageWithoutCompareEquipment() {
+    if (_isCompareEquipment)
+        SyncStorage(_storageType, false, true, false);
+    else
+        SyncCompareEquipmentBt();
+}
+
+void BarracksMediator::OnCompareEquipmentBtClicked() {
+    if (_storageType < 0)
+        return;
+    SyncStorage(_storageType, false, true, !_isCompareEquipment);
+    if (_isCompareEquipment)
+        UIFactory::FlightText(Lang::GetString("things_aligned"), true);
+}
+
+void BarracksMediator::NextSorting() {
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    barracks.StorageEquipmentSortingType =
+        std::string(BarracksEquipSortingTypes::GetNextComparer(barracks.StorageEquipmentSortingType));
+    View().m_SortingLabel->SetText(Lang::GetString(barracks.StorageEquipmentSortingType));
+    if (_storageType >= 0)
+        SyncStorage(_storageType, true, false, false);
+}
+
+void BarracksMediator::Apply() {
+    if (!_selectEquipment)
+        return;
+    if (_usingEquipment && _selectEquipment != _usingEquipment &&
+        _selectEquipment->Source->Level < _usingEquipment->Source->Level) {
+        Dialogs::ShowYesNoAlert(
+            Lang::GetString("ask_transfer_level_equip"), [this] { TransferLevel(); }, [this] { Equip(); }, {}, 1);
+        return;
+    }
+    Equip();
+}
+
+void BarracksMediator::Equip() {
+    if (!_selectEquipment)
+        return;
+    Hero& hero = currentHero();
+    const EquipmentPtr item = _selectEquipment->Source;
+    if (!EquipOrTakeOff(hero, item)) {
+        Say(std::string(RefusalKey(BarracksRefusal::NotForClass)));
+        return;
+    }
+    const bool worn = hero.GetEquipmentByType(item->Type) == item;
+    if (worn && GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment) {
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DressWeapon);
+        GameEnv::CompleteTutorialFlag(TutorialFlag::DressEquipment);
+        GameEnv::SetActiveTutorial(TutorialFlag::UpgradeEquipment);
+    }
+    Say({});
+    AfterItemChange();
+}
+
+void BarracksMediator::TransferLevel() {
+    if (!_selectEquipment || !_usingEquipment)
+        return;
+    TransferLevelAndEquip(GameEnv::UserEnv(), GameEnv::BarracksEnv(), currentHero(), _usingEquipment->Source,
+                          _selectEquipment->Source);
+    AfterItemChange();
+}
+
+void BarracksMediator::AfterItemChange() {
+    UpdatePowerLevel();
+    const int type = _storageType;
+    const int selected = _selectEquipment ? _selectEquipment->Source->ItemIndex() : -1;
+    UpdateHero();
+    if (type >= 0) {
+        _cached[static_cast<std::size_t>(type)] = false;
+        SyncStorage(type, false, false, false);
+        // The item acted on stays chosen.
+        for (std::size_t i = 0; i < View().StorageList.size(); ++i)
+            if (const EquipmentSlotDataPtr& entry = View().StorageList[i];
+                entry && entry->Source->ItemIndex() == selected) {
+                _selectEquipment = entry;
+                View().SetSelectedIndex(static_cast<int>(i));
+                OnChangeSelect();
+                break;
+            }
+        SyncStorageButtons();
+    }
+    SaveNow();
+}
+
+// The upgrade panel.
+
+void BarracksMediator::ChangeUpgradeVisible(bool shown) {
+    BarracksDialog& view = View();
+    _isUpgradePanel = shown && _selectEquipment;
+    view.m_UpgradePanel->SetActive(_isUpgradePanel);
+    if (!_isUpgradePanel)
+        return;
+    const EquipmentPtr& item = _selectEquipment->Source;
+    const int level = item->Level;
+    const EquipmentPtr next = level < References::MaxEquipmentLevel ? ItemAt(*item, level + 1) : nullptr;
+    const EquipmentPtr previous = level > 1 ? ItemAt(*item, level - 1) : nullptr;
+    view.m_UpgradeSlot->AssignData(EquipmentSlotData::FromEquipment(item, false), false, false);
+    view.m_UpgradeName->SetText(Lang::GetString(item->Kind));
+    view.m_UpgradeLevels->SetText(
+        next
+            ? fmt::format("{} ▶ {}", Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)),
+                          Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level + 1)))
+            : Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)));
+    view.m_UpgradeStats->SetText(StatsText(*item, next.get(), previous.get()));
+    const UserEnv& user = GameEnv::UserEnv();
+    const std::vector<VOCost> price = next ? UpgradePrice(*item) : std::vector<VOCost>{};
+    view.m_UpgradePrice->GetNode().SetActive(next != nullptr);
+    view.m_UpgradePrice->SetText(CostsText(price, user));
+    view.m_NoUpgradeLabel->GetNode().SetActive(next == nullptr);
+    view.m_UpgradeItemButton->interactable(next && user.CheckCost(price));
+    view.m_DowngradeItemButton->interactable(level > 1);
+    view.m_UpgradeCloseButton->SetInteractable(GameEnv::ActiveTutorial() != TutorialFlag::UpgradeEquipment);
+}
+
+void BarracksMediator::Upgrade(bool toMax) {
+    if (!_isUpgradePanel || !_selectEquipment)
+        return;
+    const EquipmentPtr item = _selectEquipment->Source;
+    if (!UpgradeEquipment(GameEnv::UserEnv(), GameEnv::BarracksEnv(), item, toMax)) {
+        Say(std::string(RefusalKey(item->Level >= References::MaxEquipmentLevel
+                                       ? BarracksRefusal::TopLevel
+                                       : BarracksRefusal::NotEnoughResources)));
+        return;
+    }
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeEquipment) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::UpgradeEquipment);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeWeaponFirst);
+        GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
+    }
+    Say("barracks_upgraded");
+    AfterItemChange();
+    ChangeUpgradeVisible(true);
+}
+
+void BarracksMediator::Downgrade(bool toFirst) {
+    if (!_isUpgradePanel || !_selectEquipment)
+        return;
+    const EquipmentPtr item = _selectEquipment->Source;
+    if (item->Level <= 1) {
+        Say(std::string(RefusalKey(BarracksRefusal::BottomLevel)));
+        return;
+    }
+    const std::vector<VOCost> refunds = DowngradeEquipment(GameEnv::UserEnv(), GameEnv::BarracksEnv(), item, toFirst);
+    GameEnv::SendFactToStat("BarracksMediator", "DowngradeEquipment", {}, false, false,
+                            {{"isMax", toFirst ? "1" : "0"}});
+    Say("barracks_downgraded");
+    AfterItemChange();
+    ChangeUpgradeVisible(true);
+    if (toFirst && !refunds.empty()) {
+        std::string text = Lang::GetString("barracks_returns");
+        for (const VOCost& cost : refunds)
+            text += fmt::format("\n{} {}", cost.Count(), Lang::GetString(cost.Kind));
+        Dialogs::ShowAlert(text, nullptr, "bt_ok");
+    }
+}
+
+void BarracksMediator::ShowItemHint(const std::any& data) {
+    const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data);
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint || !slot || !*slot || !(*slot)->Data())
+        return;
+    const Equipment& item = *(*slot)->Data()->GetFakeOrRealSource();
+    std::string text = ShortStats(item);
+    if (!(*slot)->Data()->CanUse)
+        text += "\n" + Lang::GetString("barracks_not_for_class");
+    hint->Show(ItemName(item), text, HintYAnchor::Bottom, 0, HintTarget{Ref<Node>((*slot)->GetNode()), HintOffset});
+}
+
+void BarracksMediator::SaveNow() const {
+    GameEnv::Saves().Save(SaveProgress::None);
+}
+
+void BarracksMediator::Say(const std::string& key) {
+    View().ShowStatus(key.empty() ? std::string() : Lang::GetString(key));
+}
+
+} // namespace vm::game

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "game/screens/barracks/barracks_dialog.h"
+#include "rules/model/barracks_storage.h"
+
+#include <any>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+class CombatHero;
+class Hero;
+} // namespace vm
+
+namespace vm::game {
+
+/// The barracks' logic beside its dialog: the hero on view and the choice of the player's hero, hiring, the storage
+/// of a slot with its sorting, compare mode and equipping, the upgrade panel, hero levels and hints. The dialog's
+/// controls send it numbered codes.
+class BarracksMediator : public DialogMediatorOf<BarracksDialog> {
+public:
+    static constexpr int SlotsCount = 7;
+    static constexpr int ComingSoonSlotIndex = 7;
+
+    /// A hero kind to show at the next opening instead of the player's; used once.
+    static std::string& Save();
+
+    BarracksMediator();
+
+    void OnInit(BarracksDialog& dialog) override;
+    void OnShow() override;
+    bool OnReShow() override;
+    void OnRemove() override;
+    void OnVariance(int code, const std::any& data);
+
+    Hero& currentHero() const;
+    const std::shared_ptr<CombatHero>& currentCombatHero() const { return _currentCombatHero; }
+    int StorageType() const { return _storageType; }
+    bool IsCompareEquipment() const { return _isCompareEquipment; }
+    bool IsUpgradePanel() const { return _isUpgradePanel; }
+    const EquipmentSlotDataPtr& SelectEquipment() const { return _selectEquipment; }
+    const EquipmentSlotDataPtr& UsingEquipment() const { return _usingEquipment; }
+
+    std::vector<std::string> GetSortedHeroes() const;
+    void SetHeroAndUpdatePowerLevel(const std::string& kind);
+    void SelectHero(const std::string& kind);
+    void OnChangeHero(int step);
+    void UpdateHero();
+    void UpdateSelectButton();
+
+    void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
+    void ChangeStorageVisible(bool shown);
+    void ChangeUpgradeVisible(bool shown);
+    void ClearStorageCache();
+    /// A storage cell showed a new item: it is new no more.
+    void OnNewItemRendered(int inventoryIndex);
+
+private:
+    void ChooseHero();
+    void BuyHero();
+    void LevelUpHero();
+    void ToggleStorage(int type);
+    void SelectItem(EquipmentSlot& slot);
+    void OnChangeSelect();
+    void SyncApplyBt();
+    void SyncStorageButtons();
+    void SyncEquippedSlots();
+    void SyncCompareEquipmentBt();
+    void TrySyncStorageWithoutCompareEquipment();
+    void OnCompareEquipmentBtClicked();
+    void NextSorting();
+    void Apply();
+    void Equip();
+    void TransferLevel();
+    void Upgrade(bool toMax);
+    void Downgrade(bool toFirst);
+    void ShowItemHint(const std::any& data);
+    void AfterItemChange();
+    void UpdatePowerLevel();
+    void SaveNow() const;
+    void Say(const std::string& key);
+
+    std::string _currentHeroKind;
+    std::shared_ptr<CombatHero> _currentCombatHero;
+    EquipmentSlotDataPtr _selectEquipment, _usingEquipment;
+    int _storageType = -1;
+    std::array<std::vector<EquipmentSlotDataPtr>, SlotsCount> _storageCache;
+    std::array<bool, SlotsCount> _cached{};
+    bool _isCompareEquipment = false;
+    bool _isUpgradePanel = false;
+};
+
+} // namespace vm::game

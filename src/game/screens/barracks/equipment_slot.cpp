@@ -1,0 +1,235 @@
+#include "game/screens/barracks/equipment_slot.h"
+
+#include "engine/assets/catalogue.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "game/ui/ui_button.h"
+#include "kit/lang.h"
+#include "rules/config/references.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float MarkSize = 40;
+
+std::string_view SpecialSlotName(std::string_view heroKind) {
+    if (heroKind == "hr_knight" || heroKind == "hr_knight_holy")
+        return "coat";
+    if (heroKind == "hr_mage" || heroKind == "hr_mage_fire" || heroKind == "hr_mage_naga")
+        return "sphere";
+    if (heroKind == "hr_paladin" || heroKind == "hr_paladin_endurance")
+        return "shield";
+    if (heroKind == "hr_assassin")
+        return "shuriken";
+    return "special";
+}
+
+Color FusionTint(const std::string& colour) {
+    if (colour == "white")
+        return theme::Cream;
+    if (colour == "red")
+        return theme::Red;
+    return theme::Green;
+}
+
+/// Where an empty slot has no outline of its own: the resource picture of its kind of gear.
+std::string FallbackIcon(EquipmentType type) {
+    return type == EquipmentType::Weapon ? "Icons/Rares/rares.spriteatlas[weapon]"
+                                         : "Icons/Rares/rares.spriteatlas[armor]";
+}
+
+} // namespace
+
+Of<EquipmentSlot> EquipmentSlot::Template(int variance, float size) {
+    return View<EquipmentSlot>().Size(size, size).Do([variance](EquipmentSlot& slot) {
+        slot.Button().Variance = variance;
+    });
+}
+
+Element EquipmentSlot::Build() {
+    Elements fusion;
+    for (std::size_t i = 0; i < _fusion.size(); ++i)
+        fusion.push_back(Icon(theme::art::Star, MarkSize - 8).Name(fmt::format("Fusion{}", i + 1)).Bind(_fusion[i]));
+    return ButtonWith<UIButton>(
+               {BoxPanel(theme::Slot).Name("Background").Bind(_background).Stretch(),
+                Icon("").Stretch(Insets::All(16)).Name("Icon").Bind(_icon),
+                BoxPanel(theme::GoldCard).Name("SetFrame").Bind(_setFrame).Stretch().Hidden(),
+                Row(std::move(fusion)).Gap(0).At(anchor::TopLeft, 10, -8),
+                Label(theme::Outlined).Name("Level").Bind(_level).FontSize(34).At(anchor::BottomRight, -12, 6),
+                Icon(theme::art::Lock, MarkSize + 8).Name("Lock").Bind(_lock).At(anchor::Center, 0, 0).Hidden(),
+                Icon(theme::art::Badge, MarkSize).Name("NewMark").Bind(_newMark).At(anchor::TopRight, -4, -4).Hidden(),
+                Icon(theme::art::ArrowUp, MarkSize)
+                    .Name("UpgradeMark")
+                    .Bind(_upgradeMark)
+                    .Tint(theme::Good)
+                    .At(anchor::BottomLeft, 8, 8)
+                    .Hidden(),
+                BoxPanel(theme::Selection).Name("Selection").Bind(_selection).Stretch(-6).Hidden()},
+               theme::Quiet)
+        .Bind(_button)
+        .Name("EquipmentSlot");
+}
+
+void EquipmentSlot::OnCreated() {
+    // The button's code carries the cell itself.
+    _button->Data = Ref<EquipmentSlot>(*this);
+    _button->GetNode().Get<Image>()->SetColor(Color::Clear());
+    Draw();
+}
+
+void EquipmentSlot::OnDisabled() {
+    StopWait();
+}
+
+UIButton& EquipmentSlot::Button() const {
+    return *_button;
+}
+
+std::optional<std::string> EquipmentSlot::GetFusionColor(int fusion, int order) {
+    if (fusion >= order + 7)
+        return "white";
+    if (fusion >= order + 4)
+        return "red";
+    if (fusion >= order + 1)
+        return "green";
+    return std::nullopt;
+}
+
+std::string EquipmentSlot::DefaultIcon(EquipmentType type, std::string_view heroKind) {
+    std::string name;
+    switch (type) {
+    case EquipmentType::Weapon:
+        name = "def_weapon_slot";
+        break;
+    case EquipmentType::Gloves:
+        name = "def_gloves_slot";
+        break;
+    case EquipmentType::Accessory:
+        name = "def_amulet_slot";
+        break;
+    case EquipmentType::Helmet:
+        name = "def_helmet_slot";
+        break;
+    case EquipmentType::Armor:
+        name = "def_armor_slot";
+        break;
+    case EquipmentType::Boots:
+        name = "def_boots_slot";
+        break;
+    case EquipmentType::Special:
+        name = fmt::format("def_{}_slot", SpecialSlotName(heroKind));
+        break;
+    default:
+        throw std::invalid_argument(fmt::format("slotType: {}", static_cast<int>(type)));
+    }
+    return fmt::format("UI/Barracks/{}.png", name);
+}
+
+void EquipmentSlot::SetSlotMode(EquipmentType type, std::string heroKind) {
+    _slotMode = true;
+    _slotType = type;
+    _heroKind = std::move(heroKind);
+}
+
+void EquipmentSlot::AssignData(EquipmentSlotDataPtr data, bool showHint, bool showLockIcon) {
+    StopWait();
+    _data = std::move(data);
+    _showHint = showHint;
+    _showLockIcon = showLockIcon;
+    Draw();
+    SetSelected(false);
+    SetInteractable(!_data || _data->CanUse);
+}
+
+void EquipmentSlot::SetSelected(bool value) {
+    _selected = value;
+    _selection->GetNode().SetActive(value);
+}
+
+void EquipmentSlot::SetInteractable(bool value) {
+    // Another class's item still answers a tap: its lock says why it cannot be worn.
+    _lock->GetNode().SetActive(!value);
+}
+
+void EquipmentSlot::SetNewMark(bool shown) {
+    _newMark->GetNode().SetActive(shown);
+}
+
+void EquipmentSlot::SetUpgradeMark(bool shown) {
+    _upgradeMark->GetNode().SetActive(shown);
+}
+
+void EquipmentSlot::Draw() {
+    if (!_icon)
+        return;
+    const Equipment* real = _data ? _data->Source.get() : nullptr;
+    const Equipment* shown = _data ? _data->GetFakeOrRealSource().get() : nullptr;
+    const VOEquipment* row = real ? real->EquipmentData : nullptr;
+    // The background follows the real item, worn or not; the copy of compare mode only changes level and stats.
+    const int rarity = row ? static_cast<int>(row->Rarity) : -1;
+    Color background = rarity >= 0 ? theme::RarityColor(rarity) : theme::Locked;
+    if (!(_data && _data->UsingNow))
+        background = background.WithAlpha(0.75f);
+    _background->SetColor(background);
+    _setFrame->GetNode().SetActive(row && !row->Set.empty());
+    std::string icon;
+    if (real) {
+        icon = fmt::format("Icons/Equipments/{}.png", real->Kind);
+    } else if (_slotMode) {
+        icon = DefaultIcon(_slotType, _heroKind);
+        if (!Catalogue::Exists<Sprite>(icon))
+            icon = FallbackIcon(_slotType);
+    }
+    const bool hasIcon = !icon.empty() && Catalogue::Exists<Sprite>(icon);
+    _icon->GetNode().SetActive(hasIcon);
+    if (hasIcon)
+        _icon->SetSpriteByKey(icon);
+    // An empty slot's outline is drawn faint.
+    _icon->SetColor(real ? Color::White() : Color::White().WithAlpha(0.35f));
+    _level->GetNode().SetActive(shown != nullptr);
+    if (shown)
+        _level->SetText(std::to_string(shown->Level));
+    SetNewMark(_data && _data->IsNew);
+    SetUpgradeMark(_data && _data->IsUpgradeable);
+    for (std::size_t k = 0; k < _fusion.size(); ++k) {
+        const std::optional<std::string> colour =
+            shown ? GetFusionColor(shown->Fusion, static_cast<int>(k)) : std::nullopt;
+        _fusion[k]->GetNode().SetActive(colour.has_value());
+        if (colour)
+            _fusion[k]->SetColor(FusionTint(*colour));
+    }
+}
+
+void EquipmentSlot::OnPointerDown(PointerEvent& event) {
+    StopWait();
+    _wait = WaitForLongPress(Ref<PointerEvent>(&event));
+}
+
+Task<> EquipmentSlot::WaitForLongPress(Ref<PointerEvent> press) {
+    co_await Delay(LongPressSeconds);
+    if (!_data || !_showHint)
+        co_return;
+    if (press)
+        press->eligibleForClick = false;
+    _button->EmitVariance(HintVariance, Ref<EquipmentSlot>(*this));
+}
+
+void EquipmentSlot::OnPointerUp(PointerEvent&) {
+    StopWait();
+    if (_data && _showHint)
+        _button->EmitVariance(HintEndVariance, {});
+}
+
+void EquipmentSlot::StopWait() {
+    if (const auto wait = std::exchange(_wait, std::nullopt); wait && !wait->IsDone())
+        wait->Cancel();
+}
+
+} // namespace vm::game

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/task.h"
+#include "engine/input/pointer.h"
+#include "engine/ui/builder.h"
+#include "rules/model/barracks_storage.h"
+
+#include <optional>
+#include <string>
+
+namespace vm {
+class Image;
+class TextLabel;
+} // namespace vm
+
+namespace vm::game {
+
+class UIButton;
+
+/// The cell of one equipment item on the castle's screens: its icon on its rarity, level, fusion marks, new and
+/// upgrade marks, a lock for another class's item and the selection frame. A tap sends the cell's code with the cell
+/// itself; a hold sends the hint code, and its release the hint's end.
+class EquipmentSlot : public Component, public IPressHandler {
+public:
+    static constexpr float Size = 176;
+    static constexpr int HintVariance = 200;
+    static constexpr int HintEndVariance = 201;
+    static constexpr float LongPressSeconds = 0.5f;
+
+    ui::Element Build();
+    /// A cell that sends this code when tapped.
+    static ui::Of<EquipmentSlot> Template(int variance, float size = Size);
+
+    void AssignData(EquipmentSlotDataPtr data, bool showHint, bool showLockIcon);
+    void SetSelected(bool value);
+    void SetInteractable(bool value);
+    /// An empty cell in slot mode shows its type's outline.
+    void SetSlotMode(EquipmentType type, std::string heroKind);
+    void SetNewMark(bool shown);
+    void SetUpgradeMark(bool shown);
+
+    const EquipmentSlotDataPtr& Data() const { return _data; }
+    UIButton& Button() const;
+    bool IsSelected() const { return _selected; }
+    /// For each of the three marks, the colour name of fusion `fusion`: white, red, green or none.
+    static std::optional<std::string> GetFusionColor(int fusion, int order);
+    /// The key of an empty slot's outline; throws for a type that is none of the seven.
+    static std::string DefaultIcon(EquipmentType type, std::string_view heroKind);
+
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+
+protected:
+    void OnCreated() override;
+    void OnDisabled() override;
+
+private:
+    Task<> WaitForLongPress(Ref<PointerEvent> press);
+    void StopWait();
+    void Draw();
+
+    EquipmentSlotDataPtr _data;
+    bool _showHint = true;
+    bool _showLockIcon = false;
+    bool _selected = false;
+    bool _slotMode = false;
+    EquipmentType _slotType = EquipmentType::Weapon;
+    std::string _heroKind;
+    std::optional<Task<>> _wait;
+
+    Ref<UIButton> _button;
+    Ref<Image> _background, _icon, _selection, _lock, _newMark, _upgradeMark, _setFrame;
+    std::array<Ref<Image>, 3> _fusion;
+    Ref<TextLabel> _level;
+};
+
+} // namespace vm::game

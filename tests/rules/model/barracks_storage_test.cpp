@@ -1,0 +1,127 @@
+#include "rules/config/conf.h"
+#include "rules/model/barracks_storage.h"
+#include "support/rules/player_fixture.h"
+
+namespace vm {
+namespace {
+
+using testing::ElementsAre;
+
+struct BarracksStorage : test::PlayerFixture {
+    BarracksStorage() {
+        for (int level = 1; level <= 3; ++level) {
+            VOEquipment row;
+            row.Kind = "wp_saber";
+            row.Level = level;
+            row.Class = "all";
+            row.Rarity = TRarity::Rare;
+            row.Damage = 10 * level;
+            Conf::WeaponsList.Add(row);
+            VOUpturn common;
+            common.Rarity = TRarity::Common;
+            common.Level = level;
+            common.Cost = {VOCost(VOCost::MagicDust, 10 * level)};
+            Conf::UpturnsList.Add(common);
+            VOUpturn rare;
+            rare.Rarity = TRarity::Rare;
+            rare.Level = level;
+            rare.Cost = {VOCost(VOCost::MagicDust, 25)};
+            Conf::UpturnsList.Add(rare);
+        }
+    }
+
+    EquipmentSlotDataPtr Entry(std::string kind, int level, int fusion, bool canUse) {
+        EquipmentSlotDataPtr entry =
+            EquipmentSlotData::FromEquipment(barracks.AddEquipment(EquipmentType::Weapon, kind, level, fusion), false);
+        entry->CanUse = canUse;
+        return entry;
+    }
+
+    static std::vector<std::string> Order(const std::vector<EquipmentSlotDataPtr>& list) {
+        std::vector<std::string> names;
+        for (const EquipmentSlotDataPtr& entry : list)
+            names.push_back(fmt::format("{}{}f{}{}", entry->Source->Kind, entry->Source->Level, entry->Source->Fusion,
+                                        entry->CanUse ? "" : "x"));
+        return names;
+    }
+};
+
+TEST_F(BarracksStorage, BothOrdersPutUsableFirstThenTheirOwnKeysThenFusionThenKindsDescending) {
+    const std::vector<EquipmentSlotDataPtr> cache{
+        Entry("wp_dagger", 3, 0, true), Entry("wp_saber", 1, 0, true), Entry("wp_saber", 2, 0, false),
+        Entry("wp_dagger", 3, 2, true), Entry("wp_saber", 1, 1, true), nullptr,
+    };
+    EXPECT_THAT(Order(SortedStorage(cache, BarracksEquipSortingTypes::Best, false)),
+                ElementsAre("wp_saber1f1", "wp_saber1f0", "wp_dagger3f2", "wp_dagger3f0", "wp_saber2f0x"));
+    EXPECT_THAT(Order(SortedStorage(cache, BarracksEquipSortingTypes::Level, false)),
+                ElementsAre("wp_dagger3f2", "wp_dagger3f0", "wp_saber1f1", "wp_saber1f0", "wp_saber2f0x"));
+    EXPECT_THROW(BarracksEquipSortingTypes::GetComparer("equip_sort_price"), std::out_of_range);
+    EXPECT_EQ(BarracksEquipSortingTypes::GetNextComparer("equip_sort_price"), BarracksEquipSortingTypes::Best);
+}
+
+TEST_F(BarracksStorage, CompareModeShowsCopiesAtTheWornLevelWithoutTakingIndexes) {
+    Hero& knight = barracks.GetHero("hr_knight");
+    const EquipmentPtr worn = barracks.AddEquipment(EquipmentType::Weapon, "wp_saber", 3, 0);
+    knight.EquipItem(worn);
+    const EquipmentPtr low = barracks.AddEquipment(EquipmentType::Weapon, "wp_saber", 1, 0);
+    const int nextIndex = Equipment::GlobalIndex();
+    const auto list = SortedStorage(CreateStorageEntries(barracks, knight, EquipmentType::Weapon),
+                                    BarracksEquipSortingTypes::Best, true);
+    ASSERT_EQ(list.size(), 2u);
+    for (const EquipmentSlotDataPtr& entry : list)
+        EXPECT_EQ(entry->GetFakeOrRealSource()->Level, 3);
+    EXPECT_EQ(low->Level, 1);
+    EXPECT_EQ(Equipment::GlobalIndex(), nextIndex);
+    EXPECT_TRUE(list.front()->UsingNow);
+}
+
+TEST_F(BarracksStorage, ALevelTransferRaisesAsFarAsThePurseGoesAndStillEquips) {
+    Hero& knight = barracks.GetHero("hr_knight");
+    const EquipmentPtr worn = barracks.AddEquipment(EquipmentType::Weapon, "wp_dagger", 3, 0);
+    knight.EquipItem(worn);
+    const EquipmentPtr saber = barracks.AddEquipment(EquipmentType::Weapon, "wp_saber", 1, 0);
+    user.SetCost(VOCost::MagicDust, 0);
+    // The refund is 10 + 20; one step of the saber costs 25.
+    EXPECT_EQ(TransferLevelAndEquip(user, barracks, knight, worn, saber), 2);
+    EXPECT_EQ(worn->Level, 1);
+    EXPECT_EQ(user.GetCost(VOCost::MagicDust), 5);
+    EXPECT_EQ(knight.GetEquipmentByType(EquipmentType::Weapon), saber);
+    EXPECT_EQ(knight.TotalEquipmentDamage(), saber->Damage());
+}
+
+TEST_F(BarracksStorage, UpgradesFollowEveryWearerAndRefusalsChangeNothing) {
+    Hero& knight = barracks.GetHero("hr_knight");
+    Hero& mage = barracks.GetHero("hr_mage");
+    const EquipmentPtr saber = barracks.AddEquipment(EquipmentType::Weapon, "wp_saber", 1, 0);
+    knight.EquipItem(saber);
+    mage.EquipItem(saber);
+    knight.UpdateSpecialEffects();
+    mage.UpdateSpecialEffects();
+    user.SetCost(VOCost::MagicDust, 60);
+    EXPECT_TRUE(UpgradeEquipment(user, barracks, saber, true));
+    EXPECT_EQ(saber->Level, 3);
+    EXPECT_EQ(mage.TotalEquipmentDamage(), 30);
+    EXPECT_FALSE(UpgradeEquipment(user, barracks, saber, false));
+    EXPECT_EQ(user.GetCost(VOCost::MagicDust), 10);
+    EXPECT_EQ(DowngradeEquipment(user, barracks, saber, true), (std::vector<VOCost>{VOCost(VOCost::MagicDust, 50)}));
+    EXPECT_EQ(knight.TotalEquipmentDamage(), 10);
+}
+
+TEST(BarracksTrack, TheTreeCountsThreeStepsALevelAndItsPipsModuloFour) {
+    const std::vector<std::tuple<int, int, int>> table{{0, 1, 0}, {3, 1, 3}, {4, 2, 0}, {7, 3, 3}, {9, 3, 1}};
+    for (const auto& [steps, level, progress] : table) {
+        const PassiveTreeProgress tree = PassiveTreeOf(steps);
+        EXPECT_EQ(tree.Level, level) << steps;
+        EXPECT_EQ(tree.Progress, progress) << steps;
+    }
+}
+
+TEST(BarracksTrack, TheHeroCardBarIsFullWhenNoMoreCardsAreNeeded) {
+    EXPECT_FLOAT_EQ(HeroCardsFraction(0, 5), 0);
+    EXPECT_FLOAT_EQ(HeroCardsFraction(2, 5), 0.4f);
+    EXPECT_FLOAT_EQ(HeroCardsFraction(7, 5), 1);
+    EXPECT_FLOAT_EQ(HeroCardsFraction(3, 0), 1);
+}
+
+} // namespace
+} // namespace vm
