@@ -182,6 +182,8 @@ TEST_F(FightTest, ASavedRunIsKeptOnlyWhenItFitsItsMapAndResumedOnce) {
     save.Context = Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)});
     env.InitFromNewSave(save);
     ASSERT_TRUE(env.HaveContext());
+    // A save written before the resume keeps the run.
+    EXPECT_EQ(ToJson(env.GetNewSave()).ToText(), ToJson(save).ToText());
     env.InitFromContext();
     EXPECT_FALSE(env.HaveContext());
     EXPECT_TRUE(env.InCombat());

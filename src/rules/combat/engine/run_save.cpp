@@ -22,6 +22,12 @@ std::optional<std::vector<T>> WhileOpen(bool open, const std::vector<T>& list) {
 } // namespace
 
 void CombatEnv::SaveContent(CombatSave& save) const {
+    // A run read from the save but not resumed yet is written back as it was read, or a save before the resume would
+    // lose it.
+    if (!m_BoardMap && _context) {
+        save = *_context;
+        return;
+    }
     if (!m_BoardMap) {
         save.mapType = BoardMapType::Regular;
         save.mapId = 0;
