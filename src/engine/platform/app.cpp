@@ -79,6 +79,8 @@ void RunScriptedFrame(ScriptDriver& script) {
         App::Quit(script.ExitCode());
     else
         FrameLoop::Tick(script.FrameSeconds());
+    if (state.exitCode == 0 && script.TakeQuit())
+        state.exitCode.reset();
 }
 
 /// A clock that was set moves only with the frames, so it is given the time that they skipped.
@@ -123,6 +125,8 @@ void Play(const LaunchOptions& options, const AppSetup& setup) {
         while (!state.exitCode)
             RunScriptedFrame(*script);
     });
+    if (script)
+        script->GameEnded();
     if (!endedWell || (script && script->ExitCode() != 0))
         state.exitCode = 1;
     App::Quitting().RaiseGuarded();

@@ -12,6 +12,27 @@
 #include <cstdio>
 
 namespace vm::script {
+
+const Node* DisabledControlOver(const Node& node) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (const Selectable* control = step->Get<Selectable>(); control && control->IsRunning())
+            return control->IsInteractable() ? nullptr : step;
+    return nullptr;
+}
+
+const Node* MaskHiding(const Node& node, Vec2 point) {
+    for (const Node* step = node.Parent(); step; step = step->Parent())
+        if (const RectMask* mask = step->Get<RectMask>();
+            mask && mask->IsRunning() && !mask->WorldClip().Contains(point))
+            return step;
+    return nullptr;
+}
+
+bool IsUnwired(const Node& node) {
+    const PushButton* button = node.Get<PushButton>();
+    return button && typeid(*button) == typeid(PushButton) && button->Clicked.ListenerCount() == 0;
+}
+
 namespace {
 
 constexpr double DefaultHoldSeconds = 1;
@@ -39,39 +60,6 @@ const std::string& WordAt(const Arguments& words, std::size_t index, std::string
 void RequireCount(const Arguments& words, std::size_t low, std::size_t high, std::string_view usage) {
     if (words.size() < low || words.size() > high)
         Fail("expected \"{}\"", usage);
-}
-
-/// The nearest node at or above this one with a running handler of any of those kinds.
-template <class... Handlers>
-Node* NearestWith(Node* node) {
-    for (; node; node = node->Parent())
-        for (const auto& component : node->ComponentList())
-            if (component->IsRunning() && (dynamic_cast<Handlers*>(component.get()) || ...))
-                return node;
-    return nullptr;
-}
-
-/// A control at or above the node that would refuse the pointer.
-const Node* DisabledControlOver(const Node& node) {
-    for (const Node* step = &node; step; step = step->Parent())
-        if (const Selectable* control = step->Get<Selectable>(); control && control->IsRunning())
-            return control->IsInteractable() ? nullptr : step;
-    return nullptr;
-}
-
-/// A clipping rectangle above the node that the point lies outside of, as when a list has scrolled it away.
-const Node* MaskHiding(const Node& node, Vec2 point) {
-    for (const Node* step = node.Parent(); step; step = step->Parent())
-        if (const RectMask* mask = step->Get<RectMask>();
-            mask && mask->IsRunning() && !mask->WorldClip().Contains(point))
-            return step;
-    return nullptr;
-}
-
-/// A plain button that nobody listens to does nothing when tapped.
-bool IsUnwired(const Node& node) {
-    const PushButton* button = node.Get<PushButton>();
-    return button && typeid(*button) == typeid(PushButton) && button->Clicked.ListenerCount() == 0;
 }
 
 /// Where a press on the target lands, after checking that a player's press there would reach a handler of one of those
@@ -303,6 +291,7 @@ void AddBuiltInCommands(CommandTable& table) {
     table["expect"] = Expect;
     table["screenshot"] = Screenshot;
     table["tree"] = PrintTree;
+    table["monkey"] = Monkey;
 }
 
 } // namespace vm::script

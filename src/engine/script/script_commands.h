@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/node.h"
 #include "engine/script/script_driver.h"
 
 #include <map>
@@ -18,5 +19,32 @@ void AddBuiltInCommands(CommandTable& table);
 
 /// Lets the current line run that much longer than the time-out before it fails.
 void AllowMoreTime(double seconds);
+
+/// The nearest node at or above this one with a running handler of any of those kinds.
+template <class... Handlers>
+Node* NearestWith(Node* node) {
+    for (; node; node = node->Parent())
+        for (const auto& component : node->ComponentList())
+            if (component->IsRunning() && (dynamic_cast<Handlers*>(component.get()) || ...))
+                return node;
+    return nullptr;
+}
+/// A control at or above the node that would refuse the pointer.
+const Node* DisabledControlOver(const Node& node);
+/// A clipping rectangle above the node that the point lies outside of, as when a list has scrolled it away.
+const Node* MaskHiding(const Node& node, Vec2 point);
+/// A plain button that nobody listens to does nothing when tapped.
+bool IsUnwired(const Node& node);
+
+/// A command of the driver or of the game, or null.
+const ScriptDriver::Command* FindCommand(std::string_view name);
+
+/// "monkey SEED STEPS": random taps, drags, back keys, pauses, clock jumps and relaunches.
+Task<> Monkey(Arguments words);
+/// While a monkey plays, a quit that the game asks for is taken as the player closing and opening the game again.
+bool IsQuitHeld();
+void SetQuitHeld(bool held);
+/// Whether the game asked to quit since the last call.
+bool TakeQuitRequest();
 
 } // namespace vm::script

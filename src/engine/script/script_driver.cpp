@@ -21,11 +21,43 @@ script::CommandTable& Commands() {
 
 /// The limit of the line that runs now, in unscaled seconds; only one script plays at a time.
 double lineDeadline = 0;
+bool quitHeld = false;
+bool quitTaken = false;
 
 } // namespace
 
 void script::AllowMoreTime(double seconds) {
     lineDeadline += seconds;
+}
+
+const ScriptDriver::Command* script::FindCommand(std::string_view name) {
+    const auto found = Commands().find(name);
+    return found == Commands().end() ? nullptr : &found->second;
+}
+
+bool script::IsQuitHeld() {
+    return quitHeld;
+}
+
+void script::SetQuitHeld(bool held) {
+    quitHeld = held;
+    quitTaken = false;
+}
+
+bool ScriptDriver::TakeQuit() {
+    if (!quitHeld || _done)
+        return false;
+    quitTaken = true;
+    return true;
+}
+
+bool script::TakeQuitRequest() {
+    return std::exchange(quitTaken, false);
+}
+
+void ScriptDriver::GameEnded() {
+    if (!_done)
+        Abort("the game quit before the script ended");
 }
 
 void ScriptDriver::AddCommand(std::string name, Command command) {

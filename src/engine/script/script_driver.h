@@ -27,6 +27,10 @@ public:
     const std::string& Failure() const { return _failure; }
     /// How long the next frame should be on virtual time.
     double FrameSeconds() const;
+    /// Whether the script keeps the game running when it asks to quit, as a monkey does.
+    bool TakeQuit();
+    /// A script that has not reached its end when the game stops fails.
+    void GameEnded();
 
 private:
     struct Line {

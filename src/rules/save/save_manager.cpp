@@ -189,10 +189,18 @@ void SaveManager::Load() {
     for (IStorage* storage : _storageList)
         storage->Load(*Filesystem);
     Filesystem->End(GetGameProgress());
+    ModelsRead();
     _isLoaded = true;
     Log::Info("Load Complete, progress: A:{}, B:{}, C:{}, D:{}", _serviceBits, _paymentBits, _primaryBits,
               _secondaryBits);
     LoadingComplete();
+}
+
+std::vector<Bytes> SaveManager::StorageBytes() const {
+    std::vector<Bytes> bytes;
+    for (const IStorage* storage : _storageList)
+        bytes.push_back(storage->SaveBytes());
+    return bytes;
 }
 
 void SaveManager::ToFile(const Path& path) const {

@@ -43,6 +43,9 @@ public:
     /// Writes to disk before it returns. Call it when the game is paused, loses focus or quits.
     void SaveNow();
 
+    /// What each model would write now, in the order of the list.
+    std::vector<Bytes> StorageBytes() const;
+
     /// The debug export and import. A bad file throws and leaves the save as it was.
     void ToFile(const Path& path) const;
     void FromFile(const Path& path);
@@ -62,6 +65,8 @@ public:
 
     /// Raised before a reload, for the game to close its screens and forget its state.
     Event<> ResetRequested;
+    /// Raised when every model has read its record, before anything starts on it.
+    Event<> ModelsRead;
     Event<> LoadingComplete;
     Event<> AppUpdateRequired;
 

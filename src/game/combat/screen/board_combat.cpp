@@ -4,6 +4,7 @@
 #include "game/combat/screen/board_mediator.h"
 #include "game/ui/dialogs.h"
 #include "rules/game_rules.h"
+#include "rules/save/save_manager.h"
 
 namespace vm::game {
 
@@ -21,11 +22,26 @@ Task<> StartLevel(ScriptDriver::Arguments words) {
     co_return;
 }
 
-/// For scripts: the game is written, forgotten and read again, as when it is closed and opened.
+/// For scripts: the game is written, forgotten and read again, as when it is closed and opened. Whatever was written
+/// must come back: a model that reads differently from what it wrote would lose progress.
 Task<> Relaunch(ScriptDriver::Arguments) {
     if (!GameRules::Exists())
         throw std::runtime_error("relaunch: the game has not started");
+    SaveManager& saves = GameRules::Saves();
+    const std::vector<Bytes> before = saves.StorageBytes();
+    // Compared as read, before the start of the game draws what is new today.
+    std::vector<Bytes> after;
+    const Connection read = saves.ModelsRead.Subscribe([&] { after = saves.StorageBytes(); });
     GameRules::RestartGame();
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) {
+            const std::string_view was = AsText(before[i]), is = AsText(after[i]);
+            const auto differ = std::ranges::mismatch(was, is).in1 - was.begin();
+            const auto from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, differ - 60));
+            throw std::runtime_error(fmt::format("relaunch: save record {} reads back differently: wrote \"{}\", "
+                                                 "read \"{}\"",
+                                                 i, was.substr(from, 160), is.substr(from, 160)));
+        }
     co_return;
 }
 
