@@ -1,4 +1,6 @@
 #include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/model/barracks_skins.h"
 #include "rules/model/barracks_storage.h"
 #include "support/rules/player_fixture.h"
 
@@ -121,6 +123,40 @@ TEST(BarracksTrack, TheHeroCardBarIsFullWhenNoMoreCardsAreNeeded) {
     EXPECT_FLOAT_EQ(HeroCardsFraction(2, 5), 0.4f);
     EXPECT_FLOAT_EQ(HeroCardsFraction(7, 5), 1);
     EXPECT_FLOAT_EQ(HeroCardsFraction(3, 0), 1);
+}
+
+} // namespace
+} // namespace vm
+
+namespace vm {
+namespace {
+
+struct BarracksSkins : test::PlayerFixture {
+    BarracksSkins() {
+        VOHeroSkin row;
+        row.Kind = "hr_knight";
+        row.Type = HeroSkinType::Weapon;
+        row.Skin = "sk_hr_knight_gilded_weapon";
+        Conf::HeroSkinsList.Add(row);
+    }
+};
+
+TEST_F(BarracksSkins, OnlyOwnedSkinsOfTheHerosRowsGoOnAndTakingOffBringsTheDefaultBack) {
+    Hero& knight = barracks.GetHero("hr_knight");
+    const std::string gilded = "sk_hr_knight_gilded_weapon";
+    EXPECT_THROW(PutOnSkin(barracks, knight, HeroSkinType::Weapon, gilded), std::exception);
+    EXPECT_THROW(PutOnSkin(barracks, knight, HeroSkinType::Body, gilded), std::exception);
+    EXPECT_TRUE(BuildSkinsData(barracks, knight)[2].front().IsLocked);
+    barracks.AddSkin(gilded);
+    const HeroSkin preview = PreviewSkin(knight, HeroSkinType::Weapon, gilded);
+    EXPECT_EQ(preview.GetSkin(HeroSkinType::Weapon), gilded);
+    EXPECT_NE(knight.Skin.GetSkin(HeroSkinType::Weapon), gilded);
+    PutOnSkin(barracks, knight, HeroSkinType::Weapon, gilded);
+    const auto data = BuildSkinsData(barracks, knight);
+    EXPECT_TRUE(data[2].front().IsEquipped);
+    EXPECT_FALSE(data[2].front().IsLocked);
+    TakeOffSkin(knight, HeroSkinType::Weapon);
+    EXPECT_EQ(knight.Skin.GetSkin(HeroSkinType::Weapon), knight.Skin.GetDefaultSkin(HeroSkinType::Weapon));
 }
 
 } // namespace

@@ -159,7 +159,55 @@ Element BarracksDialog::Build() {
             .FillWidth()
             .Hidden();
 
-    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(storage),
+    Elements tabs;
+    constexpr std::array TabKeys{"barracks_skin_body", "barracks_skin_head", "barracks_skin_weapon"};
+    for (std::size_t i = 0; i < TabKeys.size(); ++i)
+        tabs.push_back(CodeButton(TabKeys[i], theme::Quiet, 410 + static_cast<int>(i), m_SkinTabs[i])
+                           .Name(fmt::format("SkinTab{}", i))
+                           .Size(SmallButton));
+    tabs.push_back(IconButton<UIButton>(theme::art::Close, theme::IconSmall)
+                       .Name("SkinsClose")
+                       .Bind(m_SkinsClose)
+                       .Do([](UIButton& b) { b.Variance = 430; }));
+    Elements cells;
+    for (int i = 0; i < SkinCells; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        cells.push_back(
+            ButtonWith<UIButton>(
+                {BoxPanel(theme::Slot).Name("WornBg").Bind(m_SkinWorn[at]).Stretch(),
+                 Icon("").Name("SkinIcon").Bind(m_SkinIcons[at]).Stretch(Insets::All(14)),
+                 Icon(theme::art::Lock, theme::IconSmall)
+                     .Name("SkinLock")
+                     .Bind(m_SkinLocks[at])
+                     .At(anchor::BottomRight, -6, 6),
+                 BoxPanel(theme::Selection).Name("SkinSelection").Bind(m_SkinSelections[at]).Stretch(-6).Hidden()},
+                theme::Quiet)
+                .Name(fmt::format("Skin{}", i))
+                .Bind(m_SkinCells[at])
+                .Do([i](UIButton& b) {
+                    b.Variance = 420;
+                    b.IntData = i;
+                }));
+    }
+    Element skins =
+        Panel(theme::DialogPanel,
+              {Row(std::move(tabs)).Gap(theme::GapSmall).AlignMiddle().FillWidth(),
+               Grid(4, {CellSize, CellSize}, std::move(cells)).Name("SkinGrid"),
+               Literal("", theme::Strong).Name("SkinName").Bind(m_SkinName),
+               Row({CodeButton("bt_equip_on", theme::Primary, 431, m_SkinEquip).Name("PutOnSkin").Size(SmallButton),
+                    CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
+                        .Name("TakeOffSkin")
+                        .Size(SmallButton),
+                    Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable)})
+                   .Gap(theme::Gap)
+                   .AlignMiddle()
+                   .Height(SmallButton.y)})
+            .Name("SkinsPanel")
+            .Bind(m_SkinsPanel)
+            .FillWidth()
+            .Hidden();
+
+    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(storage), std::move(skins),
                            Literal("", theme::Body).Name("BarracksStatus").Bind(m_Status)})
                        .Name("Body")
                        .Gap(theme::GapSmall)

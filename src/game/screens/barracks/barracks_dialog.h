@@ -71,6 +71,14 @@ public:
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 
+    static constexpr int SkinCells = 8;
+    Ref<Node> m_SkinsPanel;
+    std::array<Ref<UIButton>, 3> m_SkinTabs;
+    std::array<Ref<UIButton>, SkinCells> m_SkinCells;
+    std::array<Ref<Image>, SkinCells> m_SkinIcons, m_SkinSelections, m_SkinLocks, m_SkinWorn;
+    Ref<TextLabel> m_SkinName, m_SkinUnavailable;
+    Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose;
+
 protected:
     void OnCreated() override;
     void OnDestroyed() override;

@@ -160,8 +160,8 @@ void BarracksMap::SetEquipmentMode() {
 }
 
 void BarracksMap::SetSkinsMode() {
-    // Lifted only: the skins panel covers the lower half.
-    Pose({0, 0.7f, 0}, _world ? _world->LocalEuler() : Vec3(0));
+    // Lifted only, and a little: the skins panel covers the feet, the header must not cover the face.
+    Pose({0, 0.3f, 0}, _world ? _world->LocalEuler() : Vec3(0));
 }
 
 void BarracksMap::SetLevelUpMode() {

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/log.h"
+#include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -280,8 +281,30 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
             hint->Hide();
         return;
     case 400:
+        OpenSkins();
+        return;
     case 405:
         UIFactory::FlightText(Lang::GetString("bt_soongame"), true);
+        return;
+    case 410:
+    case 411:
+    case 412:
+        if (BarracksMap* map = BarracksMap::Instance())
+            map->LoadSkin(currentHero().Skin);
+        ChangeSkinType(static_cast<HeroSkinType>(code - 410));
+        return;
+    case 420:
+        if (const int* index = std::any_cast<int>(&data))
+            SelectSkin(*index);
+        return;
+    case 430:
+        CloseSkins();
+        return;
+    case 431:
+        PutOnSelectedSkin();
+        return;
+    case 432:
+        TakeOffSelectedSkin();
         return;
     case 510:
         LevelUpHero();
@@ -350,6 +373,9 @@ void BarracksMediator::UpdateHero() {
     }
     SyncEquippedSlots();
     UpdateSelectButton();
+    _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), hero);
+    if (_isSkinsPanel)
+        ChangeSkinType(_skinPart);
 }
 
 void BarracksMediator::UpdateSelectButton() {
@@ -446,6 +472,122 @@ void BarracksMediator::LevelUpHero() {
     SaveNow();
 }
 
+// The skins.
+
+std::vector<SkinButtonData>& BarracksMediator::SkinList() {
+    return _skinsData.at(static_cast<std::size_t>(_skinPart));
+}
+
+void BarracksMediator::OpenSkins() {
+    if (_storageType >= 0)
+        ChangeStorageVisible(false);
+    BarracksDialog& view = View();
+    _isSkinsPanel = true;
+    view.m_SkinsPanel->SetActive(true);
+    view.m_HeroPlate->SetActive(false);
+    view.m_SkinsButton->GetNode().SetActive(false);
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->SetSkinsMode();
+    ChangeSkinType(HeroSkinType::Weapon);
+}
+
+void BarracksMediator::CloseSkins() {
+    BarracksDialog& view = View();
+    _isSkinsPanel = false;
+    _selectedSkin = -1;
+    view.m_SkinsPanel->SetActive(false);
+    view.m_HeroPlate->SetActive(true);
+    view.m_SkinsButton->GetNode().SetActive(true);
+    if (BarracksMap* map = BarracksMap::Instance()) {
+        map->LoadSkin(currentHero().Skin);
+        map->SetEquipmentMode();
+    }
+}
+
+void BarracksMediator::ChangeSkinType(HeroSkinType part) {
+    _skinPart = part;
+    _selectedSkin = -1;
+    // Opening a part selects what it wears.
+    const std::vector<SkinButtonData>& list = SkinList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].IsEquipped) {
+            _selectedSkin = static_cast<int>(i);
+            break;
+        }
+    RefreshSkins();
+}
+
+void BarracksMediator::SelectSkin(int index) {
+    std::vector<SkinButtonData>& list = SkinList();
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return;
+    _selectedSkin = index;
+    // A preview: the hero's own skin does not change.
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->LoadSkin(PreviewSkin(currentHero(), _skinPart, list[static_cast<std::size_t>(index)].Kind));
+    RefreshSkins();
+}
+
+void BarracksMediator::RefreshSkins() {
+    BarracksDialog& view = View();
+    std::vector<SkinButtonData>& list = SkinList();
+    for (std::size_t i = 0; i < view.m_SkinTabs.size(); ++i)
+        view.m_SkinTabs[i]->SetInteractable(static_cast<int>(i) != static_cast<int>(_skinPart));
+    for (std::size_t i = 0; i < view.m_SkinCells.size(); ++i) {
+        const bool used = i < list.size();
+        const SkinButtonData* entry = used ? &list[i] : nullptr;
+        view.m_SkinCells[i]->SetInteractable(used);
+        const std::string icon = entry ? VOCost::GetCostPath(entry->Kind) : std::string();
+        const bool hasIcon = entry && Catalogue::Exists<Sprite>(icon);
+        view.m_SkinIcons[i]->GetNode().SetActive(hasIcon);
+        if (hasIcon)
+            view.m_SkinIcons[i]->SetSpriteByKey(icon);
+        view.m_SkinLocks[i]->GetNode().SetActive(entry && (entry->IsLocked || entry->IsDisabled));
+        view.m_SkinSelections[i]->GetNode().SetActive(entry && static_cast<int>(i) == _selectedSkin);
+        view.m_SkinWorn[i]->SetColor(entry && entry->IsEquipped ? ui::theme::Gold : Color::White().WithAlpha(0.6f));
+    }
+    const SkinButtonData* selected = _selectedSkin >= 0 && _selectedSkin < static_cast<int>(list.size())
+                                         ? &list[static_cast<std::size_t>(_selectedSkin)]
+                                         : nullptr;
+    view.m_SkinName->GetNode().SetActive(selected != nullptr);
+    if (selected)
+        view.m_SkinName->SetText(Lang::GetString(selected->Kind));
+    const bool owned = selected && !selected->IsLocked && !selected->IsDisabled;
+    view.m_SkinEquip->GetNode().SetActive(owned && !selected->IsEquipped);
+    view.m_SkinTakeOff->GetNode().SetActive(owned && selected->IsEquipped && !IsDefaultSkin(selected->Kind));
+    view.m_SkinUnavailable->GetNode().SetActive(selected && !owned);
+    if (selected && !owned) {
+        const std::vector<VOSeasonPassItem> pass(Conf::HeroSeasonPassItems.begin(), Conf::HeroSeasonPassItems.end());
+        const bool inPass = GameEnv::HasSkinInSeasonPass(pass, selected->Kind) &&
+                            GameEnv::CheckRequirement(References::EnableHeroSeasonPassRequirement);
+        view.m_SkinUnavailable->SetText(
+            Lang::GetString(inPass ? "available_in_hero_season_pass" : "temporarily_unavailable"));
+    }
+}
+
+void BarracksMediator::PutOnSelectedSkin() {
+    std::vector<SkinButtonData>& list = SkinList();
+    if (_selectedSkin < 0 || _selectedSkin >= static_cast<int>(list.size()))
+        return;
+    PutOnSkin(GameEnv::BarracksEnv(), currentHero(), _skinPart, list[static_cast<std::size_t>(_selectedSkin)].Kind);
+    _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), currentHero());
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->LoadSkin(currentHero().Skin);
+    RefreshSkins();
+    // Written at once: a choice of look must survive a quit.
+    SaveNow();
+}
+
+void BarracksMediator::TakeOffSelectedSkin() {
+    TakeOffSkin(currentHero(), _skinPart);
+    _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), currentHero());
+    _selectedSkin = -1;
+    if (BarracksMap* map = BarracksMap::Instance())
+        map->LoadSkin(currentHero().Skin);
+    ChangeSkinType(_skinPart);
+    SaveNow();
+}
+
 // The storage.
 
 void BarracksMediator::ClearStorageCache() {
@@ -462,6 +604,8 @@ void BarracksMediator::ToggleStorage(int type) {
         ChangeStorageVisible(false);
         return;
     }
+    if (_isSkinsPanel)
+        CloseSkins();
     ChangeStorageVisible(true);
     if (GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment)
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenWeaponSlot);

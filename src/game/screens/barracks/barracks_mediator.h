@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/screens/barracks/barracks_dialog.h"
+#include "rules/model/barracks_skins.h"
 #include "rules/model/barracks_storage.h"
 
 #include <any>
@@ -80,6 +81,14 @@ private:
     void AfterItemChange();
     void UpdatePowerLevel();
     void SaveNow() const;
+    void OpenSkins();
+    void CloseSkins();
+    void ChangeSkinType(HeroSkinType part);
+    void SelectSkin(int index);
+    void RefreshSkins();
+    void PutOnSelectedSkin();
+    void TakeOffSelectedSkin();
+    std::vector<SkinButtonData>& SkinList();
     void Say(const std::string& key);
 
     std::string _currentHeroKind;
@@ -90,6 +99,10 @@ private:
     std::array<bool, SlotsCount> _cached{};
     bool _isCompareEquipment = false;
     bool _isUpgradePanel = false;
+    bool _isSkinsPanel = false;
+    HeroSkinType _skinPart = HeroSkinType::Weapon;
+    std::array<std::vector<SkinButtonData>, 3> _skinsData;
+    int _selectedSkin = -1;
 };
 
 } // namespace vm::game

@@ -1,0 +1,52 @@
+#include "rules/model/barracks_skins.h"
+
+#include "base/error.h"
+#include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/model/barracks_env.h"
+
+namespace vm {
+
+bool IsDefaultSkin(std::string_view skin) {
+    return skin.starts_with("sk_") &&
+           (skin.ends_with("_default_body") || skin.ends_with("_default_head") || skin.ends_with("_default_weapon"));
+}
+
+std::array<std::vector<SkinButtonData>, 3> BuildSkinsData(const BarracksEnv& barracks, const Hero& hero) {
+    std::array<std::vector<SkinButtonData>, 3> data;
+    for (std::size_t i = 0; i < SkinParts.size(); ++i) {
+        const HeroSkinType part = SkinParts[i];
+        for (const VOHeroSkin* row : Conf::GetSkins(hero.Kind, part)) {
+            SkinButtonData entry;
+            entry.Type = row->Type;
+            entry.Kind = row->Skin;
+            entry.IsEquipped = hero.Skin.GetSkin(part) == row->Skin;
+            entry.IsLocked = !IsDefaultSkin(row->Skin) && !barracks.HasSkin(row->Skin);
+            data[i].push_back(std::move(entry));
+        }
+    }
+    return data;
+}
+
+void PutOnSkin(const BarracksEnv& barracks, Hero& hero, HeroSkinType part, const std::string& skin) {
+    const std::vector<const VOHeroSkin*> rows = Conf::GetSkins(hero.Kind, part);
+    if (std::none_of(rows.begin(), rows.end(), [&](const VOHeroSkin* row) { return row->Skin == skin; }))
+        Fail("Cant select skin: {}/{}: not in conf", EnumName(part), skin);
+    if (!IsDefaultSkin(skin) && !barracks.HasSkin(skin))
+        Fail("Cant select skin: {}/{}: not owned", EnumName(part), skin);
+    // The default is kept as no choice, as saves have always held it.
+    hero.Skin.SetSkin(part, IsDefaultSkin(skin) ? std::string() : skin);
+}
+
+void TakeOffSkin(Hero& hero, HeroSkinType part) {
+    hero.Skin.SetSkin(part, {});
+}
+
+HeroSkin PreviewSkin(const Hero& hero, HeroSkinType part, const std::string& skin) {
+    HeroSkin preview = hero.Skin;
+    preview.HeroKind = hero.Kind;
+    preview.SetSkin(part, skin);
+    return preview;
+}
+
+} // namespace vm
