@@ -12,6 +12,8 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/castle_upgrades.h"
 #include "rules/model/hero.h"
 #include "rules/model/user_env.h"
 
@@ -22,9 +24,29 @@
 
 namespace {
 
-/// Spends what the player holds the way an eager player would: hero levels with the hero's cards, the strongest item
-/// of each slot, then one upgrade at a time of the cheapest worn item or deck card until nothing more can be paid.
+/// Builds and raises every building that is open and affordable, in the castle's order, and finishes each at once:
+/// the simulated player waits out every timer between two maps.
+void BuildCastle(vm::UserEnv& user, vm::CastleEnv& castle) {
+    const double now = vm::GameRules::GameTime();
+    for (bool built = true; built;) {
+        built = false;
+        for (const vm::BuildingPtr& building : castle.BuildingList()) {
+            if (!vm::castle_rules::CanUpgradeBuilding(user, *building))
+                continue;
+            vm::castle_rules::StartUpgradeBuilding(user, *building, now);
+            vm::castle_rules::SpeedupUpgradeForFree(*building, 1e9, now);
+            vm::castle_rules::CheckUpgradeTime(*building, now);
+            vm::castle_rules::CompleteUpgrade(*building, now);
+            built = true;
+        }
+    }
+}
+
+/// Spends what the player holds the way an eager player would: the castle, hero levels with the hero's cards, the
+/// class passives with hero tokens, the strongest item of each slot, then one upgrade at a time of the cheapest worn
+/// item or deck card until nothing more can be paid.
 void SpendOnHero(vm::UserEnv& user, vm::BarracksEnv& barracks, const std::string& heroKind) {
+    BuildCastle(user, vm::GameRules::CastleEnv());
     vm::Hero& hero = barracks.GetHero(heroKind);
     for (const vm::VOHeroUpgrade* upgrade : vm::Conf::GetHeroUpgradesData(heroKind)) {
         if (upgrade->Level != hero.Level + 1 || user.GetCost(heroKind) < upgrade->Card)
@@ -32,6 +54,9 @@ void SpendOnHero(vm::UserEnv& user, vm::BarracksEnv& barracks, const std::string
         user.ChangeCost(heroKind, upgrade->Card, true);
         hero.LevelUpHero();
     }
+    const std::string heroClass = vm::Conf::GetHeroClass(heroKind);
+    while (user.CanClassPassiveUpgrade(heroClass).ok)
+        user.PerformClassPassiveUpgrade(heroClass);
     for (vm::EquipmentType type : vm::Hero::allEquipmentTypes) {
         vm::EquipmentPtr best;
         for (const vm::EquipmentPtr& item : barracks.Equipments.ValueOr(type))
@@ -69,9 +94,15 @@ struct CampaignResult {
     int runs = 0;
 };
 
+/// The hero that a player who wants `heroKind` fights with now: that one once it is open, and until then the first
+/// hero, which is always open, as the game allows no fight with a locked hero.
+const std::string& PlayedHero(const std::string& heroKind) {
+    return vm::GameRules::BarracksEnv().IsUnlockedHero(heroKind) ? heroKind : vm::Conf::HeroKindList.at(0);
+}
+
 /// Plays the maps of the difficulty in order as one player, from map 1 to the one before `stopMapId` (0 for all),
 /// each until it is won but at most `maxTries` times, and spends the rewards after every win.
-CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, const std::string& heroKind,
+CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, const std::string& wantedHero,
                             int stopMapId, int maxTries, bool print) {
     vm::UserEnv& user = vm::GameRules::UserEnv();
     vm::CombatEnv& env = vm::GameRules::CombatEnv();
@@ -79,6 +110,11 @@ CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, co
     for (const vm::VOMapRewards& row : vm::Conf::RewardsDict.at(difficulty)) {
         if (row.MapId == stopMapId)
             break;
+        const std::string heroKind = PlayedHero(wantedHero);
+        if (user.HeroKind != heroKind) {
+            user.SetHeroKind(heroKind);
+            SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
+        }
         int tries = 0;
         bool won = false;
         while (!won && tries < maxTries) {
@@ -99,8 +135,8 @@ CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, co
         SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
         if (print) {
             const vm::Hero& hero = vm::GameRules::BarracksEnv().GetHero(heroKind);
-            fmt::print("map {:2}  tries {:2}  player level {:2}  hero level {}  item power {}\n", row.MapId, tries,
-                       user.HeroLevel, hero.Level, hero.TotalEquipmentPower());
+            fmt::print("map {:2}  tries {:2}  player level {:2}  {} level {}  item power {}\n", row.MapId, tries,
+                       user.HeroLevel, heroKind, hero.Level, hero.TotalEquipmentPower());
         }
     }
     return result;
@@ -202,6 +238,11 @@ int main(int argc, char** argv) {
                            result.runs);
                 if (passed < *difficulty && result.reached < 75)
                     break;
+            }
+            // The map is measured with the hero asked for, wearing what fits it.
+            if (user.HeroKind != hero) {
+                user.SetHeroKind(hero);
+                SpendOnHero(user, vm::GameRules::BarracksEnv(), hero);
             }
         }
         int wins = 0, stalled = 0;

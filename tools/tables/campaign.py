@@ -139,10 +139,10 @@ def write_difficulty(name, tier):
     for map_id in MAPS:
         step = map_id - 1 + 60 * tier
         enemies, boss = roster(region_of(map_id))
-        balances.append((map_id, f"{0.7 + ladder(step, 0.10, 0.032):.2f}", f"{0.8 + ladder(step, 0.15, 0.05):.2f}", 0.05, 0.08, 2,
+        balances.append((map_id, f"{0.7 + ladder(step, 0.10, 0.05):.2f}", f"{0.8 + ladder(step, 0.15, 0.08):.2f}", 0.05, 0.08, 2,
                          enemies + ";en_totem_mending" * (map_id > 8), boss, "en_grave_knight" * (map_id > 5)))
         prize = f"mdust {300 + 60 * step};steel {4 + step // 2};token_hero {2 + step // 4};card_random {6 + step} " \
-                f"{10 + step};equip_random_{RARITIES[min(3, step // 20)]}"
+                f"{10 + step};hero_card_random {4 + step};equip_random_{RARITIES[min(3, step // 20)]}"
         chest = f"crystal {15 + 5 * tier};mdust {200 + 50 * step};silver {2 + step // 5}"
         if tier == 0:
             prize = TUTORIAL_PRIZES.get(map_id, prize)

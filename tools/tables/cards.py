@@ -135,7 +135,7 @@ def write():
           + [f"{stat}_buff,effect,{stat}_buff 15" for stat in ("damage", "health", "magick", "defence")])
     table("combat/board_chests", "kind,value", [(f"gold{size}", f"gold {5 + size * 10}") for size in range(1, 6)])
     table("combat/board_prize_chests", "kind,type,prize",
-          ["equip_random_common,equip,gold 10;equip_random_common", "hero_card_random,hero,gold 10;hero_card_random",
+          ["equip_random_common,equip,gold 10;equip_random_common", "hero_card_random,hero,gold 10;hero_card_random 5",
            "card_random,card,gold 10;card_random 4 8"])
     table("combat/advertising", "kind,level,effect,requirement",
           [(f"ad_{kind}", level, f"{effect}_blessing {8 + 2 * level}") for level in range(1, 6)

@@ -10,7 +10,7 @@ mage_fire | 6 15 60 1 | level 15 | hr_mage_fire 30 | all_enemies | magick_damage
 mage_naga | 7 13 70 1 | level 25 | hr_mage_naga 30 | all_enemies | effect_target spoilage 60+ 25 3
 paladin | 9 9 90 3 | level 8 | hr_paladin 30 | hero | effect_self damage_immunity, heal_self 12+
 paladin_endurance | 8 9 100 4 | level 20 | hr_paladin_endurance 30 | hero | effect_self punishment 90+ 3, shield_self 20+
-assassin | 12 8 65 1 | level 30 | hr_assassin 30 | all_enemies | phys_damage 70+, effect_target bleeding_stack 3
+assassin | 15 8 90 3 | level 12 | hr_assassin 30 | all_enemies | phys_damage 70+, effect_target bleeding_stack 3
 """)
 KINDS = [f"hr_{hero[0]}" for hero in HEROES]
 CLASSES = ["knight", "mage", "paladin", "assassin"]
@@ -47,6 +47,14 @@ def gear_rows(prefix, stats, names, special):
                        special * (tier >= 2), round(10 * factor), SETS[rarity][0] if in_set else "")
 
 
+def card_drops(unlock):
+    """A hero's cards drop from half of the way to its unlock, so that it opens with its price and a few levels in
+    hand rather than at level 1 among enemies made for a hero of ten."""
+    if not unlock.startswith("level "):
+        return unlock
+    return f"level {int(unlock.split()[1]) // 2}"
+
+
 def hero_rows():
     for kind, stats, *_ in HEROES:
         hero_class = kind.split("_")[0]
@@ -59,7 +67,7 @@ def write():
     table("hero", "kind,class,level,damage,damage_magic_k,health,defence,crit,crit_damage,action_points,luck,power",
           hero_rows())
     table("hero_requirements", "kind,requirement,price", [(f"hr_{h[0]}", h[2], h[3]) for h in HEROES])
-    table("hero_cards", "kind,drop_requirement", [(f"hr_{h[0]}", h[2]) for h in HEROES])
+    table("hero_cards", "kind,drop_requirement", [(f"hr_{h[0]}", card_drops(h[2])) for h in HEROES])
     table("hero_skins", "kind,type,skin,pack",
           [(kind, part, f"sk_{kind}_gilded_{part}", f"pack_{kind}_gilded") for kind in KINDS for part in SKIN_PARTS])
     table("hero_upgrades", "kind,level,card,upgrade",
