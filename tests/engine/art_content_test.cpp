@@ -435,6 +435,7 @@ TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
     std::vector<std::string> keys;
     for (const std::string& hero : Column("hero.csv")) {
         keys.push_back("UI/Avatars1/" + hero + ".png");
+        keys.push_back("Icons/HeroCards/hero_cards.spriteatlas[" + hero + "]");
         for (const char* part : {"bg", "progress", "active"})
             keys.push_back(fmt::format("UI/Combat/UltHit/ult_{}_{}.png", part, hero));
     }

@@ -57,6 +57,8 @@ def write(rows):
                       f"  ultbg Units/Player/{kind}/{kind}.prefab {ground}")
         blocks.append(f"sprite UI/Combat/UltHit/ult_progress_{kind}.png 192\n  ultprogress {ink}")
         blocks.append(f"sprite UI/Combat/UltHit/ult_active_{kind}.png 192\n  ultactive {ink}")
+        blocks.append(f"sprite Icons/HeroCards/hero_cards.spriteatlas[{kind}] 192\n"
+                      f"  herocard Units/Player/{kind}/{kind}.prefab {ground} rim={ink}")
     for hero_class, kind in classes.items():
         ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
         blocks.append(f"sprite UI/Avatars1/{hero_class}.png 192\n"

@@ -30,6 +30,14 @@ hr_mage_naga_active | Fen Rot | Гниль топей
 hr_paladin_active | Aegis of Dawn | Эгида рассвета
 hr_paladin_endurance_active | Stonevow | Каменный обет
 hr_assassin_active | Thousand Cuts | Тысяча порезов
+hr_knight_desc | A sworn shield of the Vell, Aldric has held every bridge he was sent to. Steel, patience and a banner that never dips. | Присяжный щит Велла: Олдрик удержал каждый мост, куда его посылали. Сталь, терпение и знамя, что никогда не склоняется.
+hr_mage_desc | Wenna reads the mist the way others read letters. Her cold sorcery slows a whole line of foes to a crawl. | Венна читает туман, как другие читают письма. Её холодное колдовство сковывает целый строй врагов.
+hr_knight_holy_desc | Cassel swore his sword to the light of the old chapels. Every blow he lands carries a spark of it. | Кассель поклялся мечом свету старых часовен. В каждом его ударе горит искра этого света.
+hr_mage_fire_desc | Ysolde burned her first spellbook by accident and has never stopped since. What she touches keeps smouldering. | Изольда сожгла свою первую книгу заклинаний случайно и с тех пор не останавливается. Всё, чего она коснётся, тлеет.
+hr_mage_naga_desc | Sythra rose from the drowned fens with their patience. Her rot creeps through armour and wears the strongest down. | Ситра поднялась из затопленных топей с их терпением. Её гниль просачивается сквозь доспех и изводит сильнейших.
+hr_paladin_desc | Dame Orla stands where the fight is thickest and shrugs off the worst of it. Her wards mend as she strikes. | Дама Орла встаёт туда, где бой гуще всего, и сносит худшие удары. Её обереги лечат, пока она разит.
+hr_paladin_endurance_desc | Gorrim took a vow of stone: never to step back. Those who strike him pay for it twice over. | Горрим дал каменный обет: ни шагу назад. Кто бьёт его, расплачивается вдвойне.
+hr_assassin_desc | Kaede moves between two heartbeats. Her blades open wounds that keep bleeding long after she has gone. | Каэдэ движется между двумя ударами сердца. Её клинки оставляют раны, что кровоточат ещё долго после её ухода.
 """)
 
 CARDS = records("""
@@ -355,6 +363,12 @@ bl_library | Library | Библиотека
 bl_forge | Forge | Кузница
 bl_portal | Portal | Портал
 bl_mine_power | Dust Mine | Пылевая шахта
+bl_town_hall_desc | The heart of the castle. Each level lets you keep more magic dust from your travels. | Сердце замка. Каждый уровень позволяет хранить больше волшебной пыли из походов.
+bl_store_mdust_desc | Deep cellars for magic dust: the higher it rises, the less of your loot spills away. | Глубокие погреба для волшебной пыли: чем выше уровень, тем меньше добычи пропадает.
+bl_camp_desc | Where your heroes rest, train and change their gear. Raise it to welcome new heroes. | Здесь герои отдыхают, тренируются и меняют снаряжение. Улучшайте лагерь, чтобы принять новых героев.
+bl_library_desc | Study your cards and grow them stronger. Each level opens another slot in your deck. | Изучайте карты и делайте их сильнее. Каждый уровень открывает ещё одно место в колоде.
+bl_forge_desc | Fuse, dismantle and forge gear. The hotter the forge, the rarer what leaves it. | Сплавляйте, разбирайте и куйте снаряжение. Чем жарче горн, тем реже то, что из него выходит.
+bl_portal_desc | An old gate of standing stones. Through it lie contracts and hunts beyond the campaign. | Древние врата из стоячих камней. За ними ждут контракты и охоты вне похода.
 ad_damage | Blessing of Might | Благословение мощи
 ad_defence | Blessing of the Shield | Благословение щита
 ad_resources | Blessing of Plenty | Благословение изобилия
@@ -399,6 +413,24 @@ sh_lb_mdust_desc | Every __COUNT__th barrel is brimming: it holds far more dust.
 sh_lb_hero_hint | Cards of heroes you can already play. | Карты героев, за которых вы уже можете играть.
 sh_ads_bonuses_desc | Watch an advert, take a gift. | Посмотрите рекламу — получите подарок.
 sh_chest_squire_desc | Dust, steel and a silver key to start your forge. | Пыль, сталь и серебряный ключ, чтобы разжечь кузницу.
+sh_lb_chest_1_desc | A plain iron-bound chest: mostly common gear, now and then something rare. | Простой окованный сундук: в основном обычное снаряжение, порой что-то редкое.
+sh_lb_chest_2_desc | Silver locks keep better gear: rare pieces, and a fair chance of an epic one. | Серебряные замки берегут снаряжение получше: редкие вещи и неплохой шанс на эпическую.
+sh_lb_chest_3_desc | A chest fit for a court: epic gear at the least, and sometimes a legend. | Сундук, достойный двора: не меньше чем эпическое снаряжение, а порой и легендарное.
+sh_lb_chest_4_desc | Taken from a dragon's hoard. Legendary gear waits inside, and rumours of older things. | Взят из драконьей сокровищницы. Внутри ждёт легендарное снаряжение и слухи о вещах ещё древнее.
+vip_level_percents | More of every reward at the end of a level | Больше каждой награды в конце уровня
+vip_energy_limit_delta | A larger energy reserve | Больший запас энергии
+vip_magic_dust_limit_delta | Room for more magic dust | Место для большего запаса волшебной пыли
+vip_card_shard_percents | More card shards | Больше осколков карт
+vip_mine_speed_percents | The dust mine works faster | Пылевая шахта работает быстрее
+vip_min_for_refresh_shop_daily_offers | Free refreshes of the daily offers | Бесплатное обновление ежедневных предложений
+vip_min_for_refresh_combat_select_mastery | A free new choice of masteries in a run | Бесплатный новый выбор мастерства в походе
+vip_select_mastery_extra_slots | More masteries to choose from | Больше мастерства на выбор
+vip_min_for_contract_attempt | Extra contract attempts | Дополнительные попытки контрактов
+vip_sphere_max_extra_slots | Room for more spheres | Место для большего числа сфер
+vip_min_for_refresh_combat_select_spell | A free new choice of cards in a run | Бесплатный новый выбор карт в походе
+vip_min_for_refresh_combat_shop_spell | A free restock of the card merchant | Бесплатное обновление товара у торговца картами
+vip_min_for_refresh_combat_shop_sphere | A free restock of the sphere merchant | Бесплатное обновление товара у торговца сферами
+vip_min_for_resurrection | A free return to life in a run | Бесплатное воскрешение в походе
 sh_offer_scholar_desc | Two scholar's bookmarks and a heap of dust for the library. | Две закладки учёного и гора пыли для библиотеки.
 lb_probability_colon | Chances: | Шансы:
 """)

@@ -3,6 +3,7 @@
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
+#include "rules/config/references_vip.h"
 #include "support/base/sandbox.h"
 #include "support/rules/conf_fixture.h"
 
@@ -692,8 +693,11 @@ std::vector<std::string> KindsWithTexts() {
         if (!kind.empty() && !Contains(kinds, kind))
             kinds.push_back(kind);
     };
-    for (const std::string& kind : Conf::HeroKindList)
+    // The barracks tells each hero's story under its name.
+    for (const std::string& kind : Conf::HeroKindList) {
         add(kind);
+        add(kind + "_desc");
+    }
     for (const std::string& kind : Conf::HeroClassList)
         add(kind);
     for (const VOCombatPlayerSpell& spell : Conf::CombatPlayerSpells) {
@@ -724,8 +728,13 @@ std::vector<std::string> KindsWithTexts() {
         add(sphere.Kind);
     for (const VOBuilding& building : Conf::BuildingList) {
         add(building.Kind);
+        add(building.Kind + "_desc");
         add(building.NewFeatureKey);
     }
+    // The VIP dialog names each bonus by its type in lower case.
+    for (const VipBonusType type : EnumValues<VipBonusType>())
+        if (type != VipBonusType::Unset)
+            add(ToLower(EnumName(type)));
     for (const EquipmentType type : EnumValues<EquipmentType>())
         for (const VOEquipment& item : Conf::GetEquipmentTable(type)) {
             add(item.Kind);
@@ -748,6 +757,11 @@ std::vector<std::string> KindsWithTexts() {
         add(item.Kind);
     for (const VOShopLootBox& box : Conf::ShopLootBoxes) {
         add(box.Kind);
+        // A hero box tells on a long press whose cards it holds; a plain or a dust box describes itself.
+        if (box.LootBoxType == VOShopLootBoxType::HeroCard)
+            add(box.Kind + "_hint");
+        if (box.LootBoxType == VOShopLootBoxType::Default || box.LootBoxType == VOShopLootBoxType::MagicDust)
+            add(box.Kind + "_desc");
         // The drop list names random rewards by their first and last word.
         std::vector<VOCost> drops = box.NormalReward;
         if (box.CoolReward)
