@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reruns the balance measurement with the greedy bot and a fixed seed, and prints it as markdown: for every Normal map
 # and a sample of Hard, the win rate of a bare hero and of the hero the bot has made on its way to the map
-# (--progress), then whether a whole campaign reaches map 75 and opens Hard, for each hero.
+# (--progress), then each hero on a sample of maps, geared and (bare), and whether a whole campaign reaches map 75
+# and opens Hard, for each hero.
 # Usage: tools/balance.sh [sim binary] [runs] [seed]
 set -euo pipefail
 sim=${1:-build/release/bin/vellmoor-sim}
@@ -33,6 +34,20 @@ echo "| Difficulty | Map | Bare hero | Geared hero | Player level | Item power |
 echo "|---|---|---|---|---|---|---|---|"
 for map in $(seq 1 75); do measure Normal "$map"; done
 for map in $hard_maps; do measure Hard "$map"; done
+
+echo
+sample_maps=${SAMPLE_MAPS:-"1 5 10 20 30 40 50 60 70 75"}
+printf "| Hero |"; for map in $sample_maps; do printf " Map %s |" "$map"; done; echo
+printf "|---|"; for map in $sample_maps; do printf -- "---|"; done; echo
+for hero in $heroes; do
+    printf "| %s |" "$hero"
+    for map in $sample_maps; do
+        geared=$(play --map "$map" --hero "$hero" --progress | awk '/^win rate/ { print $3 }')
+        bare=$(play --map "$map" --hero "$hero" | awk '/^win rate/ { print $3 }')
+        printf " %s (%s) |" "$geared" "$bare"
+    done
+    echo
+done
 
 echo
 echo "| Hero | Normal campaign | Runs | Hard opened |"
