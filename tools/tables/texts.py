@@ -368,6 +368,7 @@ bl_store_mdust_desc | Deep cellars for magic dust: the higher it rises, the less
 bl_camp_desc | Where your heroes rest, train and change their gear. Raise it to welcome new heroes. | Здесь герои отдыхают, тренируются и меняют снаряжение. Улучшайте лагерь, чтобы принять новых героев.
 bl_library_desc | Study your cards and grow them stronger. Each level opens another slot in your deck. | Изучайте карты и делайте их сильнее. Каждый уровень открывает ещё одно место в колоде.
 bl_forge_desc | Fuse, dismantle and forge gear. The hotter the forge, the rarer what leaves it. | Сплавляйте, разбирайте и куйте снаряжение. Чем жарче горн, тем реже то, что из него выходит.
+bl_mine_power_desc | Miners dig magic dust out of the hill day and night. Collect it before the bins are full. | Горняки днём и ночью добывают из холма волшебную пыль. Соберите её, пока лари не переполнились.
 bl_portal_desc | An old gate of standing stones. Through it lie contracts and hunts beyond the campaign. | Древние врата из стоячих камней. За ними ждут контракты и охоты вне похода.
 ad_damage | Blessing of Might | Благословение мощи
 ad_defence | Blessing of the Shield | Благословение щита
