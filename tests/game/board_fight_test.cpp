@@ -73,7 +73,7 @@ TEST_F(BoardFightTest, TheArenaRisesWithTheHeroFacingItsAnimatedFoes) {
         EXPECT_TRUE(attack.IsDone());
 
         Node& hud = Hud();
-        EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+        EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
         for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
             bars.AddEnemyPanel(enemy, Env().RunActionCounter());
         Run(0.5f);
@@ -156,7 +156,7 @@ TEST_F(BoardFightTest, ASixFoeFightStaysWithinTheBudget) {
         board->SpawnEnemy(enemy, true).Forget();
     }
     Node& hud = Hud();
-    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
     for (int slot = 0; slot < 6; ++slot)
         if (BoardUnit* unit = board->GetUnitByIndex(100 + slot)) {
             UpdateEnemyData enemy = present.front();
@@ -239,7 +239,7 @@ TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {
     board->EnterCombat(true).Result();
     ShowEnemies();
     Node& hud = Hud();
-    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, *board);
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
     UpdateEnemyData data = Env().CreateUpdateEnemyData().front();
     data.CurrentHealth = 10;
     data.MaxHealth = 10;
@@ -282,9 +282,32 @@ TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {
     bar.UpdateInterface(data, 0, true, counter + 1);
     EXPECT_EQ(bar.HealthText(), "12K");
 
-    bars.RemoveEnemyPanel(bar.EnemyUnitIndex);
-    bars.RemoveEnemyPanel(9999);
+    // The same icon twice shows twice, each at its own place.
+    data.NegativeEffectsList = {"bleeding_stack", "poison", "poison"};
+    bar.UpdateInterface(data, 0, true, counter + 1);
+    const std::vector<std::string> twice{"", "poison", "poison", ""};
+    EXPECT_EQ(bar.ShownEffectIcons(), twice);
+
+    std::vector<int> removed;
+    const Connection heard = bars.BarRemoved.Subscribe([&](int unit) { removed.push_back(unit); });
+    EXPECT_EQ(bars.RemoveEnemyPanel(bar.EnemyUnitIndex), &bar);
+    EXPECT_EQ(bars.RemoveEnemyPanel(9999), nullptr) << "an enemy without a bar changes nothing";
+    EXPECT_EQ(removed, std::vector<int>{data.UnitIndex});
     EXPECT_EQ(bars.GetEnemyPanel(data.UnitIndex), nullptr);
+    EXPECT_EQ(bars.PooledCount(), 1);
+    EXPECT_FALSE(bar.IsShieldShown());
+
+    // A pooled bar comes back for the next enemy of its kind, with its shield panel open again.
+    data.UnitIndex = 77;
+    BoardEnemyBar& again = bars.AddEnemyPanel(data, counter + 1);
+    EXPECT_EQ(&again, &bar);
+    EXPECT_TRUE(again.IsShieldShown());
+    EXPECT_EQ(again.GetNode().Name(), "Enemy " + EnumName(data.UnitPosition));
+    EXPECT_EQ(bars.SlotAt(again.GetNode().Find("EnemyHealth " + EnumName(data.UnitPosition))), data.UnitPosition);
+    bars.MarkTargets({77});
+    EXPECT_TRUE(again.IsTargeted());
+    bars.MarkTargets({});
+    EXPECT_FALSE(again.IsTargeted());
 }
 
 TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {
@@ -317,6 +340,25 @@ TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {
     EXPECT_TRUE(alone.IsDone());
     drop.Clear();
     EXPECT_EQ(CellDrop::IconKey(VOCost(VOCost::Gold, 1)), "Icons/Rares/rares_small.spriteatlas[gold]");
+
+    // Experience, dust and crystals do not fly; a drop started during another waits behind its entries.
+    std::vector<std::string> landed;
+    loot.Landed = [&](const VOCost& reward) { landed.push_back(reward.Kind); };
+    const Task<> none =
+        loot.PlayDropAnimation({VOCost(VOCost::Exp, 5), VOCost("mdust", 2), VOCost("crystal", 1)}, {540, 900});
+    EXPECT_TRUE(none.IsDone());
+    const Task<> first = loot.PlayDropAnimation({VOCost(VOCost::Gold, 4), VOCost(VOCost::Exp, 5)}, {540, 900});
+    EXPECT_EQ(loot.DropsCounter(), 2);
+    const Task<> second = loot.PlayDropAnimation({VOCost("sp_fireball", 1)}, {540, 900});
+    Run(1.3f);
+    EXPECT_EQ(landed, std::vector<std::string>{VOCost::Gold});
+    Run(0.3f);
+    EXPECT_FALSE(second.IsDone()) << "the second drop starts half a second late, behind two entries";
+    Run(0.2f);
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_TRUE(second.IsDone());
+    EXPECT_EQ(landed, (std::vector<std::string>{VOCost::Gold, "sp_fireball"}));
+    EXPECT_EQ(loot.DropsCounter(), 0);
 }
 
 // The fight is framed in the part of the screen that the hand and the hero's panel leave free, with the hero standing

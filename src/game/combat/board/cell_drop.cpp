@@ -8,12 +8,6 @@
 #include "rules/config/equipment.h"
 
 namespace vm::game {
-namespace {
-
-constexpr float DropSpacing = 0.15f;
-
-} // namespace
-
 ui::Element CellDrop::Build() {
     using namespace ui;
     return Box({Icon(theme::IconMedium).Bind(m_Image).Name("Icon"),
@@ -121,16 +115,27 @@ int LootFlight::ActiveCount() const {
         _pool, [](const Ref<CellDrop>& drop) { return drop && (drop->IsLoaded() || drop->IsLoading()); }));
 }
 
+bool LootFlight::Flies(const VOCost& reward) {
+    return reward.Kind != VOCost::Exp && reward.Kind != "mdust" && reward.Kind != "crystal";
+}
+
 Task<> LootFlight::PlayDropAnimation(std::vector<VOCost> rewards, Vec2 from) {
     std::vector<Task<>> flights;
-    float delay = 0;
+    float delay = static_cast<float>(dropsCounter) * Stagger;
     for (const VOCost& reward : rewards) {
+        if (!Flies(reward))
+            continue;
         CellDrop& drop = Take();
         const Vec2 to = reward.Kind == VOCost::Gold ? GoldTarget : DropTarget;
         flights.push_back(FlyOne(Ref<CellDrop>(drop), reward, from, to, delay));
-        delay += DropSpacing;
+        delay += Stagger;
     }
+    if (flights.empty())
+        co_return;
+    const int entries = static_cast<int>(rewards.size());
+    dropsCounter += entries;
     co_await WhenAll(std::move(flights));
+    dropsCounter -= entries;
 }
 
 Task<> LootFlight::FlyOne(Ref<CellDrop> drop, VOCost cost, Vec2 from, Vec2 to, float delay) {
@@ -138,9 +143,13 @@ Task<> LootFlight::FlyOne(Ref<CellDrop> drop, VOCost cost, Vec2 from, Vec2 to, f
     co_await drop->Load(cost);
     if (!drop)
         co_return;
+    drop->GetNode().SetAsLastSibling();
     co_await drop->PlayAnimation({to.x, to.y, 0}, delay);
-    if (drop)
-        drop->Clear();
+    if (!drop)
+        co_return;
+    if (Landed)
+        Landed(cost);
+    drop->Clear();
 }
 
 } // namespace vm::game

@@ -5,6 +5,7 @@
 #include "engine/ui/builder.h"
 #include "rules/config/cost.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,23 +54,33 @@ private:
 };
 
 /// The combat screen's pool of loot icons: one flies per reward from a point to the gold counter or the drop button.
+/// Experience, magic dust and crystals do not fly. Drops started while others fly queue behind them, a quarter of a
+/// second an entry.
 class LootFlight : public Component {
 public:
+    static constexpr float Stagger = 0.25f;
+
     static LootFlight& Create(const NodeRef& canvasParent);
 
     /// Screen points of the two destinations.
     Vec2 GoldTarget{0};
     Vec2 DropTarget{0};
+    /// Called as each icon lands, for the counter it reached.
+    std::function<void(const VOCost&)> Landed;
 
+    static bool Flies(const VOCost& reward);
     /// Ends when every icon has landed.
     Task<> PlayDropAnimation(std::vector<VOCost> rewards, Vec2 from);
     int ActiveCount() const;
+    /// The entries of the drops now flying, which the next drop waits behind.
+    int DropsCounter() const { return dropsCounter; }
 
 private:
     Task<> FlyOne(Ref<CellDrop> drop, VOCost cost, Vec2 from, Vec2 to, float delay);
     CellDrop& Take();
 
     std::vector<Ref<CellDrop>> _pool;
+    int dropsCounter = 0;
 };
 
 } // namespace vm::game

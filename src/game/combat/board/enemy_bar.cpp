@@ -18,7 +18,6 @@ namespace {
 
 constexpr float MarkSize = 44;
 constexpr float SlotIcon = 36;
-constexpr float BarLift = 40;
 
 std::string StatusIcon(std::string_view kind) {
     return GameRules::GetStatusIconPath(kind);
@@ -130,7 +129,15 @@ ui::Element BoardEnemyBar::Build() {
         .Name("EnemyBar")
         .Gap(2)
         .Hug()
-        .Add({BoxPanel(theme::Selection).Name("EliteFrame").Stretch(-6).Bind(_eliteFrame).Hidden().PassThrough()});
+        .Add({BoxPanel(theme::Selection).Name("EliteFrame").Stretch(-6).Bind(_eliteFrame).Hidden().PassThrough(),
+              BoxPanel(theme::Selection)
+                  .Tint(theme::Gold)
+                  .Name("TargetFrame")
+                  .Stretch(-12)
+                  .Bind(_targetFrame)
+                  .Hidden()
+                  .PassThrough()})
+        .Hittable();
 }
 
 void BoardEnemyBar::OnCreated() {
@@ -183,12 +190,22 @@ void BoardEnemyBar::Assign(const UpdateEnemyData& data) {
         if (shown)
             SetIcon(slot, StatusIcon(std::string(data.ImmunityList[i]) + "_immunity"));
     }
-    const VOCombatEnemy* row = data.UnitConf;
-    const bool special = row && (row->Type == VOCombatEnemyType::Elite || row->Type == VOCombatEnemyType::Boss);
-    _type = special && row->Type == VOCombatEnemyType::Boss ? BoardEnemyBarType::Boss
-            : special                                       ? BoardEnemyBarType::Elite
-                                                            : BoardEnemyBarType::Default;
-    _eliteFrame->SetActive(special || (row && row->IsMimic()));
+    _type = EnemyBarsLayer::GetEnemyBarType(data);
+    _eliteFrame->SetActive(_type != BoardEnemyBarType::Default);
+}
+
+void BoardEnemyBar::NameForSlot(CombatUnitPosition slot) {
+    const std::string name = EnumName(slot);
+    GetNode().SetName("Enemy " + name);
+    _healthLabel->GetNode().SetName("EnemyHealth " + name);
+    _shieldLabel->GetNode().SetName("EnemyShield " + name);
+    _attackLabel->GetNode().SetName("EnemyAttack " + name);
+    _intent->SetName("EnemyIntent " + name);
+}
+
+void BoardEnemyBar::SetTargeted(bool targeted) {
+    _targeted = targeted;
+    _targetFrame->SetActive(targeted);
 }
 
 std::string BoardEnemyBar::GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType) {
@@ -369,6 +386,7 @@ Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
 
 void BoardEnemyBar::Clear() {
     ++_turnRequest;
+    SetTargeted(false);
     currentTurnType = CombatEnemyTurn::Wait;
     _intent->SetActive(false);
     shieldPanelVisible = false;
@@ -402,26 +420,51 @@ bool BoardEnemyBar::IsGhostBlinking() const {
 
 // The layer.
 
-EnemyBarsLayer& EnemyBarsLayer::Create(const NodeRef& canvasParent, CombatBoard& board) {
+EnemyBarsLayer& EnemyBarsLayer::Create(const NodeRef& canvasParent, CombatBoard* board) {
     Node& node = Node::Create("EnemyBars", canvasParent);
     node.Stretch();
     EnemyBarsLayer& layer = node.Add<EnemyBarsLayer>();
-    layer._board = board;
+    layer.SetBoard(board);
     return layer;
 }
 
+void EnemyBarsLayer::SetBoard(CombatBoard* board) {
+    _board = board ? Ref<CombatBoard>(*board) : Ref<CombatBoard>();
+}
+
+BoardEnemyBarType EnemyBarsLayer::GetEnemyBarType(const UpdateEnemyData& data) {
+    const VOCombatEnemy* row = data.UnitConf;
+    if (!row)
+        return BoardEnemyBarType::Default;
+    if (row->IsMimic())
+        return BoardEnemyBarType::Elite;
+    if (row->Type == VOCombatEnemyType::Boss)
+        return BoardEnemyBarType::Boss;
+    return row->Type == VOCombatEnemyType::Elite ? BoardEnemyBarType::Elite : BoardEnemyBarType::Default;
+}
+
 BoardEnemyBar& EnemyBarsLayer::AddEnemyPanel(const UpdateEnemyData& data, int runActionCounter) {
-    Ref<BoardEnemyBar> bar;
-    if (!_pool.empty()) {
-        bar = _pool.back();
-        _pool.pop_back();
+    // A second spawn of the same enemy, as when a saved fight is shown again, refreshes its bar.
+    if (BoardEnemyBar* shown = GetEnemyPanel(data.UnitIndex)) {
+        shown->UpdateInterface(data, 0, true, runActionCounter);
+        return *shown;
     }
-    if (!bar)
+    std::vector<Ref<BoardEnemyBar>>& pool = _pools[GetEnemyBarType(data)];
+    std::erase_if(pool, [](const Ref<BoardEnemyBar>& bar) { return !bar; });
+    Ref<BoardEnemyBar> bar;
+    if (!pool.empty()) {
+        bar = pool.front();
+        pool.erase(pool.begin());
+    } else {
         bar = ui::View<BoardEnemyBar>().Name("EnemyBar").Instantiate(GetNode());
+    }
     bar->GetNode().SetActive(true);
+    bar->EnemyUnitIndex = data.UnitIndex;
+    bar->NameForSlot(data.UnitPosition);
     bar->Assign(data);
     bar->UpdateInterface(data, 0, true, runActionCounter);
     _active.push_back(bar);
+    Place(*bar);
     return *bar;
 }
 
@@ -432,22 +475,27 @@ BoardEnemyBar* EnemyBarsLayer::GetEnemyPanel(int unitIndex) const {
     return nullptr;
 }
 
-void EnemyBarsLayer::RemoveEnemyPanel(int unitIndex) {
+BoardEnemyBar* EnemyBarsLayer::RemoveEnemyPanel(int unitIndex) {
     const auto found = std::ranges::find_if(
         _active, [&](const Ref<BoardEnemyBar>& bar) { return bar && bar->EnemyUnitIndex == unitIndex; });
     if (found == _active.end())
-        return;
+        return nullptr;
     const Ref<BoardEnemyBar> bar = *found;
     _active.erase(found);
+    // The enemy's hint closes when it shows this enemy.
+    BarRemoved(unitIndex);
     bar->Clear();
     bar->GetNode().SetActive(false);
-    _pool.push_back(bar);
+    _pools[bar->BarType()].push_back(bar);
+    return bar.Get();
 }
 
-void EnemyBarsLayer::UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter) {
+void EnemyBarsLayer::UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter,
+                               const std::function<int(int)>& incoming) {
     for (const UpdateEnemyData& data : enemies)
         if (BoardEnemyBar* bar = GetEnemyPanel(data.UnitIndex))
-            bar->UpdateInterface(data, bar->CurrentHealthDelta(), true, runActionCounter);
+            bar->UpdateInterface(data, incoming ? incoming(data.UnitIndex) : bar->CurrentHealthDelta(), true,
+                                 runActionCounter);
 }
 
 std::vector<BoardEnemyBar*> EnemyBarsLayer::Bars() const {
@@ -458,22 +506,80 @@ std::vector<BoardEnemyBar*> EnemyBarsLayer::Bars() const {
     return bars;
 }
 
-void EnemyBarsLayer::OnLateUpdate() {
-    const Camera* lens = Camera::Main();
-    if (!_board || !lens)
-        return;
-    for (const Ref<BoardEnemyBar>& bar : _active) {
-        if (!bar)
-            continue;
-        const BoardUnit* unit = _board->GetUnitByIndex(bar->EnemyUnitIndex);
-        if (!unit) {
-            bar->GetNode().SetActive(false);
-            continue;
+int EnemyBarsLayer::PooledCount() const {
+    int count = 0;
+    for (const auto& [type, pool] : _pools)
+        count += static_cast<int>(
+            std::ranges::count_if(pool, [](const Ref<BoardEnemyBar>& bar) { return static_cast<bool>(bar); }));
+    return count;
+}
+
+void EnemyBarsLayer::MarkTargets(const std::vector<int>& unitIndexes) {
+    for (const Ref<BoardEnemyBar>& bar : _active)
+        if (bar)
+            bar->SetTargeted(std::ranges::find(unitIndexes, bar->EnemyUnitIndex) != unitIndexes.end());
+}
+
+std::optional<CombatUnitPosition> EnemyBarsLayer::SlotAt(const Node* node) const {
+    for (; node; node = node->Parent())
+        if (const BoardEnemyBar* bar = node->Get<BoardEnemyBar>(); bar && bar->EnemyUnitIndex >= 0)
+            return bar->Data().UnitPosition;
+    return std::nullopt;
+}
+
+std::optional<Vec2> EnemyBarsLayer::BarPosition(int unitIndex) const {
+    const BoardEnemyBar* bar = GetEnemyPanel(unitIndex);
+    if (!bar)
+        return std::nullopt;
+    const Vec3 at = bar->GetNode().Position();
+    return Vec2(at.x, at.y);
+}
+
+Vec2 EnemyBarsLayer::SlotPoint(CombatUnitPosition slot) const {
+    // The arena as the hero sees it: the rear row high, the front row below it.
+    const Rect area = GetNode().WorldRect();
+    const float column = slot == CombatUnitPosition::RearLeft || slot == CombatUnitPosition::FrontLeft     ? 0.2f
+                         : slot == CombatUnitPosition::RearRight || slot == CombatUnitPosition::FrontRight ? 0.8f
+                                                                                                           : 0.5f;
+    const bool rear = slot == CombatUnitPosition::RearLeft || slot == CombatUnitPosition::RearCenter ||
+                      slot == CombatUnitPosition::RearRight;
+    return {area.min.x + area.Size().x * column, area.min.y + area.Size().y * (rear ? 0.74f : 0.62f)};
+}
+
+void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
+    Node& node = bar.GetNode();
+    const Rect area = GetNode().WorldRect();
+    const Rect own = node.WorldRect();
+    Vec2 point;
+    if (bar.BarType() == BoardEnemyBarType::Boss) {
+        // A boss's bar keeps its place at the top, clear of the fighters.
+        point = {area.min.x + area.Size().x * 0.5f, area.max.y - BossBarTop};
+    } else {
+        const Camera* lens = Camera::Main();
+        const BoardUnit* unit = _board ? _board->GetUnitByIndex(bar.EnemyUnitIndex) : nullptr;
+        if (unit && lens && unit->IsLoaded()) {
+            const Vec3 seen = lens->WorldToScreenPoint(unit->UIAnchor().Position() + Vec3(0, 0.2f, 0));
+            if (seen.z <= 0) {
+                node.SetActive(false);
+                return;
+            }
+            point = {seen.x, seen.y + BarLift};
+        } else {
+            point = SlotPoint(bar.Data().UnitPosition);
         }
-        const Vec3 point = lens->WorldToScreenPoint(unit->UIAnchor().Position() + Vec3(0, 0.2f, 0));
-        bar->GetNode().SetActive(point.z > 0);
-        bar->GetNode().SetPosition({point.x, point.y + BarLift, 0});
+        // The whole bar stays inside the layer.
+        const float half = own.Size().x * 0.5f;
+        if (area.Size().x > own.Size().x)
+            point.x = std::clamp(point.x, area.min.x + half, area.max.x - half);
     }
+    node.SetActive(true);
+    node.SetPosition({point.x, point.y, 0});
+}
+
+void EnemyBarsLayer::OnLateUpdate() {
+    for (const Ref<BoardEnemyBar>& bar : _active)
+        if (bar)
+            Place(*bar);
 }
 
 } // namespace vm::game

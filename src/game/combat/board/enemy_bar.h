@@ -2,11 +2,14 @@
 
 #include "base/event.h"
 #include "base/task.h"
+#include "engine/input/pointer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "rules/combat/actions/snapshots.h"
 #include "rules/combat/units/combat_enemy.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +47,7 @@ private:
 /// The bar over a living enemy: health and shield with a blinking preview of a hit, the attack value on a panel that
 /// shows what the enemy's hit applies, the intent of its next turn, its negative effects and immunities, and marks for
 /// holy and bleeding stacks, a coming spawn, provoke and a predicted death. It shows a copy the rules made.
-class BoardEnemyBar : public Component {
+class BoardEnemyBar : public Component, public IPressHandler {
 public:
     static constexpr float BarWidth = 160;
     static constexpr int EffectSlots = 4;
@@ -59,7 +62,14 @@ public:
 
     int EnemyUnitIndex = -1;
 
+    void OnPointerDown(PointerEvent&) override { Pressed(*this); }
+    void OnPointerUp(PointerEvent&) override { Released(); }
+
     void Assign(const UpdateEnemyData& data);
+    /// Names the bar and its labels after the enemy's slot, for scripts and for aiming cards.
+    void NameForSlot(CombatUnitPosition slot);
+    void SetTargeted(bool targeted);
+    bool IsTargeted() const { return _targeted; }
     /// An unforced update is dropped when the rules have played another action since the last forced one.
     void UpdateInterface(const UpdateEnemyData& data, int healthDelta, bool forceUpdate, int runActionCounter);
     void ShowDamage(int totalDamage);
@@ -102,38 +112,62 @@ private:
     bool shieldPanelVisible = false;
     int _runActionCounter = 0;
     int _turnRequest = 0;
+    bool _targeted = false;
 
     Ref<TextLabel> _healthLabel, _shieldLabel, _attackLabel, _holyText, _spawnText;
     Ref<BleedingStackIcon> _bleedingIcon;
     Ref<Image> _healthFill, _healthGhost, _shieldFill, _shieldGhost, _attackPanel, _intentIcon, _abilityIcon;
-    Ref<Node> _shieldPanel, _intent, _skull, _provoke, _holy, _spawn, _eliteFrame;
+    Ref<Node> _shieldPanel, _intent, _skull, _provoke, _holy, _spawn, _eliteFrame, _targetFrame;
     std::vector<Ref<Image>> _effectIcons, _immunityIcons;
     Tween _healthBlink, _shieldBlink;
     std::vector<std::string> _shownEffects;
     std::string _abilityKey;
 };
 
-/// The bars of a fight on a canvas, pooled, each kept over its enemy's unit view.
+/// The bars of a fight on a canvas, pooled by kind, each kept over its enemy's unit view (a boss's at the top). A bar
+/// is named after its enemy's slot, so that a card let go over it is aimed at that enemy. Without a board, or before
+/// the enemy's view has loaded, a bar stands at its slot's place over the arena.
 class EnemyBarsLayer : public Component {
 public:
-    /// A full-screen layer under the parent canvas node, following the units of the board.
-    static EnemyBarsLayer& Create(const NodeRef& canvasParent, CombatBoard& board);
+    static constexpr float BarLift = 40;
+    /// A boss's bar hangs this far below the top of the layer.
+    static constexpr float BossBarTop = 330;
 
+    /// A full-screen layer under the parent canvas node, following the units of the board, if any.
+    static EnemyBarsLayer& Create(const NodeRef& canvasParent, CombatBoard* board = nullptr);
+    void SetBoard(CombatBoard* board);
+
+    /// A mimic's bar is an elite's; a boss's and an elite's are their own.
+    static BoardEnemyBarType GetEnemyBarType(const UpdateEnemyData& data);
     BoardEnemyBar& AddEnemyPanel(const UpdateEnemyData& data, int runActionCounter);
     BoardEnemyBar* GetEnemyPanel(int unitIndex) const;
-    /// Tolerates an enemy that had no bar.
-    void RemoveEnemyPanel(int unitIndex);
-    /// Refreshes every bar from the snapshot that came with an action.
-    void UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter);
+    /// Returns the bar to its pool; none, and no change, for an enemy that had no bar.
+    BoardEnemyBar* RemoveEnemyPanel(int unitIndex);
+    /// Refreshes the bars of the snapshot, forced, with each unit's predicted health change.
+    void UpdateAll(const std::vector<UpdateEnemyData>& enemies, int runActionCounter,
+                   const std::function<int(int unitIndex)>& incoming = {});
     std::vector<BoardEnemyBar*> Bars() const;
+    int PooledCount() const;
+    /// Raised with the unit index when a bar goes back to its pool.
+    Event<int> BarRemoved;
+
+    /// Lights the bars of the units a card would hit.
+    void MarkTargets(const std::vector<int>& unitIndexes);
+    /// The slot of the enemy whose bar holds the node, if any.
+    std::optional<CombatUnitPosition> SlotAt(const Node* node) const;
+    /// Where the bar of an enemy stands now, on the canvas; none without a bar.
+    std::optional<Vec2> BarPosition(int unitIndex) const;
 
 protected:
     void OnLateUpdate() override;
 
 private:
+    Vec2 SlotPoint(CombatUnitPosition slot) const;
+    void Place(BoardEnemyBar& bar) const;
+
     Ref<CombatBoard> _board;
     std::vector<Ref<BoardEnemyBar>> _active;
-    std::vector<Ref<BoardEnemyBar>> _pool;
+    std::map<BoardEnemyBarType, std::vector<Ref<BoardEnemyBar>>> _pools;
 };
 
 } // namespace vm::game

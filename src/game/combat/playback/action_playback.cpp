@@ -95,12 +95,12 @@ Task<ActionPostRun> Play(AliveToken, PlaySurpriseAction action, PlaybackContext 
 
 Task<ActionPostRun> Play(AliveToken, CompleteCellAction action, PlaybackContext context) {
     context.stage->CompleteCell({action.PosX, action.PosY});
-    co_await context.stage->FlyLoot(action.Rewards, {action.PosX, action.PosY});
+    co_await context.stage->FlyLoot(action.Rewards, {{action.PosX, action.PosY}});
     co_return ActionPostRun::Next;
 }
 
 Task<ActionPostRun> Play(AliveToken, OpenPrizeChestAction action, PlaybackContext context) {
-    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_await context.stage->FlyLoot(action.Rewards, {context.env->CurrentPosition()});
     co_return ActionPostRun::Next;
 }
 
@@ -112,7 +112,7 @@ Task<ActionPostRun> Play(AliveToken, PlayDropAction action, PlaybackContext cont
                 gold -= reward.Count();
         context.stage->SetGold(gold);
     }
-    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_await context.stage->FlyLoot(action.Rewards, {context.env->CurrentPosition()});
     co_return ActionPostRun::Next;
 }
 
@@ -138,7 +138,7 @@ Task<ActionPostRun> Play(AliveToken, SpawnEnemyAction action, PlaybackContext co
 Task<ActionPostRun> Play(AliveToken, RemoveEnemyAction action, PlaybackContext context) {
     context.stage->RemoveEnemyBar(action.Enemy.UnitIndex);
     co_await context.stage->RetireEnemy(action.Enemy.UnitIndex);
-    co_await context.stage->FlyLoot(action.Rewards, context.env->CurrentPosition());
+    co_await context.stage->FlyLoot(action.Rewards, {context.env->CurrentPosition(), action.Enemy.UnitIndex});
     co_return ActionPostRun::Next;
 }
 

@@ -10,6 +10,12 @@
 
 namespace vm::game {
 
+/// Where loot comes from: a cell of the board, or a fallen enemy.
+struct LootOrigin {
+    MapPos cell;
+    int unitIndex = CombatActionMessage::NoUnit;
+};
+
 /// What the replay of a fight asks of the views: the board and its figures, the hand, and the HUD. Each call returns
 /// when its animation is over, takes its arguments by value and copes with a figure that is not there (a summon that
 /// died before it was shown, a view already retired).
@@ -53,8 +59,8 @@ public:
     virtual void SetGold(int gold) = 0;
     virtual void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) = 0;
     virtual void RemoveEnemyBar(int unitIndex) = 0;
-    /// Loot flies from the board to the counters; returns when it has landed.
-    virtual Task<> FlyLoot(std::vector<VOCost> rewards, MapPos from) = 0;
+    /// Loot flies from the board to the counters; returns at once, and the counters count it as it lands.
+    virtual Task<> FlyLoot(std::vector<VOCost> rewards, LootOrigin from) = 0;
     virtual void UpdateInterface(const UpdateInterfaceData& snapshot) = 0;
     /// The result of the run; returns when the player has left it.
     virtual Task<> ShowEnd(EndAction end) = 0;
@@ -87,7 +93,7 @@ public:
     void SetGold(int) override {}
     void AddEnemyBars(const std::vector<UpdateEnemyData>&) override {}
     void RemoveEnemyBar(int) override {}
-    Task<> FlyLoot(std::vector<VOCost>, MapPos) override { return {}; }
+    Task<> FlyLoot(std::vector<VOCost>, LootOrigin) override { return {}; }
     void UpdateInterface(const UpdateInterfaceData&) override {}
     Task<> ShowEnd(EndAction) override { return {}; }
 };

@@ -7,13 +7,17 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "game/combat/board/cell_drop.h"
+#include "game/combat/board/enemy_bar.h"
 #include "game/combat/screen/icons.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
+#include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_records.h"
 #include "rules/config/cost.h"
 #include "rules/config/enemies.h"
 #include "rules/config/spells.h"
+#include "rules/game_rules.h"
 
 namespace vm::game {
 
@@ -25,19 +29,8 @@ constexpr int MaxCells = 3;
 constexpr int MaxHand = 7;
 constexpr Vec2 CardSize{176, 262};
 constexpr Vec2 CellSize{300, 250};
-constexpr Vec2 BarSize{300, 200};
 /// How far above its place a card must be let go to count as played on the board.
 constexpr float PlayHeight = 260;
-
-/// The arena, in the order of its two rows as the hero sees them: the rear row behind the front one.
-constexpr std::array RearRow{CombatUnitPosition::RearLeft, CombatUnitPosition::RearCenter,
-                             CombatUnitPosition::RearRight};
-constexpr std::array FrontRow{CombatUnitPosition::FrontLeft, CombatUnitPosition::FrontCenter,
-                              CombatUnitPosition::FrontRight};
-
-std::string SlotName(CombatUnitPosition slot) {
-    return "Enemy " + EnumName(slot);
-}
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -131,18 +124,7 @@ void HandCard::Release(const PointerEvent& event) {
 }
 
 Element BoardUI::Build() {
-    Elements rear, front, cells, cards;
-    _slots.resize(RearRow.size() + FrontRow.size());
-    for (std::size_t i = 0; i < RearRow.size(); ++i)
-        rear.push_back(Box({EnemyBarTemplate(EnumName(RearRow[i])).Hidden()})
-                           .Size(BarSize)
-                           .Name(SlotName(RearRow[i]))
-                           .Bind(_slots[i]));
-    for (std::size_t i = 0; i < FrontRow.size(); ++i)
-        front.push_back(Box({EnemyBarTemplate(EnumName(FrontRow[i])).Hidden()})
-                            .Size(BarSize)
-                            .Name(SlotName(FrontRow[i]))
-                            .Bind(_slots[RearRow.size() + i]));
+    Elements cells, cards;
     _cellButtons.resize(MaxCells);
     for (int i = 0; i < MaxCells; ++i)
         cells.push_back(CellButton(i).Bind(_cellButtons[static_cast<std::size_t>(i)]).Hidden());
@@ -160,13 +142,8 @@ Element BoardUI::Build() {
                       .Gap(theme::Gap)
                       .Pad(Insets::Sides(theme::Gap, theme::Gap));
 
-    Element arena = Column({Row(std::move(rear)).Gap(theme::Gap), Row(std::move(front)).Gap(theme::Gap)})
-                        .Gap(theme::Gap)
-                        .AlignMiddle()
-                        .AlignTop()
-                        .Name("Arena")
-                        .Bind(ArenaPanel)
-                        .Hidden();
+    // The enemies' bars float over their figures, under the rest of the screen.
+    Element arena = Box({}).Stretch().Name("Arena").Bind(ArenaPanel).Hidden();
     Element path = Column({Label("board_path_title", theme::Heading).Bind(_pathTitle),
                            Row(std::move(cells)).Gap(theme::GapLarge).AlignBottom()})
                        .Gap(theme::Gap)
@@ -239,31 +216,13 @@ Element BoardUI::Build() {
                                dismiss();
                        })
                        .Hidden();
-    return Box({SafeBox({std::move(top).DockTop(0, theme::GapSmall),
-                         // The bars stand high, over the arena's far side, and leave the fighters in view.
-                         Box({std::move(arena)}).Stretch(Insets{0, 1180, 0, 170}),
+    return Box({std::move(arena),
+                SafeBox({std::move(top).DockTop(0, theme::GapSmall),
                          Box({std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
-                std::move(veil), std::move(hint),
+                Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), std::move(veil), std::move(hint),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
         .Name("BoardUI");
-}
-
-Element BoardUI::EnemyBarTemplate(const std::string& slot) {
-    return Panel(theme::Card, {Literal("", theme::Small).Name("EnemyName " + slot).NoWrap(),
-                               Box({Bar(theme::Red, 1).Name("HealthFill " + slot).FillWidth().Height(40),
-                                    Literal("", theme::Small).Name("EnemyHealth " + slot)})
-                                   .FillWidth()
-                                   .Height(40),
-                               Row({Icon("UI/Combat/status/status_atlas.spriteatlas[defence_buff]", 44),
-                                    Literal("0", theme::Small).Name("EnemyShield " + slot), Spacer(),
-                                    Icon("UI/Combat/status/status_atlas.spriteatlas[damage_buff]", 44),
-                                    Literal("", theme::Small).Name("EnemyIntent " + slot)})
-                                   .AlignMiddle()
-                                   .Gap(theme::GapSmall)})
-        .Gap(theme::GapSmall)
-        .Name("Bar")
-        .Hittable();
 }
 
 Element BoardUI::CellButton(int index) {
@@ -294,9 +253,7 @@ Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& cl
 
 void BoardUI::OnShow() {
     SectionDialog::OnShow();
-    for (const Ref<Node>& slot : _slots)
-        if (Node* bar = slot->Find("Bar"))
-            bar->SetActive(false);
+    CreateLayers();
     PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->SetActive(false); });
 }
 
@@ -339,84 +296,78 @@ void BoardUI::SetCombatMode(bool inCombat) {
     PathPanel->SetActive(!inCombat && !_boardShown);
 }
 
-Node* BoardUI::SlotNode(CombatUnitPosition slot) const {
-    for (std::size_t i = 0; i < RearRow.size(); ++i)
-        if (RearRow[i] == slot)
-            return _slots[i].Get();
-    for (std::size_t i = 0; i < FrontRow.size(); ++i)
-        if (FrontRow[i] == slot)
-            return _slots[RearRow.size() + i].Get();
-    return nullptr;
+void BoardUI::CreateLayers() {
+    if (!_enemyBars)
+        _enemyBars = ArenaPanel->Add<EnemyBarsLayer>();
+    if (!_loot) {
+        _loot = _lootLayer->Add<LootFlight>();
+        _loot->Landed = [this](const VOCost& reward) {
+            if (reward.Kind == VOCost::Gold)
+                UpdateResourceLabels(VOCost::Gold, _goldValue + reward.Count());
+        };
+    }
+}
+
+void BoardUI::SetBoard(CombatBoard* board) {
+    CreateLayers();
+    _enemyBars->SetBoard(board);
+}
+
+int BoardUI::RunActionCounter() {
+    return GameRules::CombatEnv().RunActionCounter();
 }
 
 Node* BoardUI::EnemySlot(CombatUnitPosition slot) const {
-    return SlotNode(slot);
-}
-
-BoardUI::EnemyBar* BoardUI::FindBar(int unitIndex) {
-    for (EnemyBar& bar : _bars)
-        if (bar.unitIndex == unitIndex)
-            return &bar;
+    if (!_enemyBars)
+        return nullptr;
+    for (BoardEnemyBar* bar : _enemyBars->Bars())
+        if (bar->Data().UnitPosition == slot)
+            return &bar->GetNode();
     return nullptr;
 }
 
-const BoardUI::EnemyBar* BoardUI::FindBar(int unitIndex) const {
-    return const_cast<BoardUI*>(this)->FindBar(unitIndex);
+Node* BoardUI::EnemyBarOf(int unitIndex) const {
+    if (!_enemyBars)
+        return nullptr;
+    BoardEnemyBar* bar = _enemyBars->GetEnemyPanel(unitIndex);
+    return bar ? &bar->GetNode() : nullptr;
 }
 
 bool BoardUI::HasEnemyBar(int unitIndex) const {
-    return FindBar(unitIndex) != nullptr;
+    return _enemyBars && _enemyBars->GetEnemyPanel(unitIndex) != nullptr;
 }
 
 void BoardUI::AddEnemyBar(const UpdateEnemyData& enemy) {
-    if (FindBar(enemy.UnitIndex))
-        return;
-    Node* slot = SlotNode(enemy.UnitPosition);
-    Node* bar = slot ? slot->Find("Bar") : nullptr;
-    if (!bar) {
-        Log::Warning("No bar for the enemy {} at {}", enemy.UnitIndex, EnumName(enemy.UnitPosition));
-        return;
-    }
-    _bars.push_back({enemy.UnitIndex, enemy.UnitPosition, Ref<Node>(bar)});
-    bar->SetActive(true);
-    SetLabel(*bar, "EnemyName " + EnumName(enemy.UnitPosition),
-             enemy.UnitConf ? Lang::GetString(enemy.UnitConf->Kind) : std::string());
-    UpdateEnemyBar(enemy, 0);
+    EnemyBars().AddEnemyPanel(enemy, RunActionCounter());
 }
 
 void BoardUI::RemoveEnemyBar(int unitIndex) {
-    const auto found = std::ranges::find_if(_bars, [&](const EnemyBar& bar) { return bar.unitIndex == unitIndex; });
-    if (found == _bars.end())
-        return;
-    if (found->node)
-        found->node->SetActive(false);
-    _bars.erase(found);
+    EnemyBars().RemoveEnemyPanel(unitIndex);
 }
 
 void BoardUI::UpdateEnemyBar(const UpdateEnemyData& enemy, int incoming) {
-    EnemyBar* bar = FindBar(enemy.UnitIndex);
-    if (!bar || !bar->node)
-        return;
-    Node& node = *bar->node;
-    const std::string slot = " " + EnumName(bar->slot);
-    SetLabel(node, "EnemyHealth" + slot, fmt::format("{}/{}", enemy.CurrentHealth, enemy.MaxHealth));
-    SetLabel(node, "EnemyShield" + slot, std::to_string(enemy.CurrentShield));
-    SetLabel(node, "EnemyIntent" + slot,
-             enemy.CurrentDamage > 0 ? std::to_string(enemy.CurrentDamage) : std::string("-"));
-    if (Node* fill = node.Find("HealthFill" + slot))
-        if (auto* image = fill->Get<Image>())
-            image->SetFillAmount(enemy.MaxHealth > 0
-                                     ? static_cast<float>(enemy.CurrentHealth) / static_cast<float>(enemy.MaxHealth)
-                                     : 0.f);
-    (void)incoming;
+    if (BoardEnemyBar* bar = EnemyBars().GetEnemyPanel(enemy.UnitIndex))
+        bar->UpdateInterface(enemy, incoming, true, RunActionCounter());
+}
+
+void BoardUI::UpdateEnemyBarAtHit(const UpdateEnemyData& enemy) {
+    if (BoardEnemyBar* bar = EnemyBars().GetEnemyPanel(enemy.UnitIndex))
+        bar->UpdateInterface(enemy, 0, false, RunActionCounter());
 }
 
 void BoardUI::MarkTargets(const std::vector<int>& unitIndexes) {
-    for (const EnemyBar& bar : _bars)
-        if (bar.node)
-            if (auto* image = bar.node->Get<Image>())
-                image->SetColor(std::ranges::find(unitIndexes, bar.unitIndex) != unitIndexes.end() ? theme::Gold
-                                                                                                   : Color::White());
+    EnemyBars().MarkTargets(unitIndexes);
+}
+
+Task<> BoardUI::PlayDropAnimation(std::vector<VOCost> rewards, std::optional<Vec2> from) {
+    const auto centre = [](const Node& node) {
+        const Rect rect = node.WorldRect();
+        return rect.min + rect.Size() * 0.5f;
+    };
+    LootFlight& loot = Loot();
+    loot.GoldTarget = centre(_goldLabel->GetNode());
+    loot.DropTarget = centre(DropButton->GetNode());
+    co_await loot.PlayDropAnimation(std::move(rewards), from ? *from : centre(GetNode()));
 }
 
 void BoardUI::UpdateHero(const UpdateHeroData& hero, int incoming) {
@@ -513,12 +464,7 @@ void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> di
 void BoardUI::Release(int cardIndex, const PointerEvent& event) {
     if (!CardReleased)
         return;
-    std::optional<CombatUnitPosition> slot;
-    for (Node* node = event.hovered.Get(); node; node = node->Parent())
-        for (const CombatUnitPosition candidate :
-             {RearRow[0], RearRow[1], RearRow[2], FrontRow[0], FrontRow[1], FrontRow[2]})
-            if (node == SlotNode(candidate))
-                slot = candidate;
+    std::optional<CombatUnitPosition> slot = EnemyBars().SlotAt(event.hovered.Get());
     const bool overBoard = event.position.y - event.pressPosition.y > PlayHeight;
     if (!slot && overBoard)
         slot = CombatUnitPosition::Hero;

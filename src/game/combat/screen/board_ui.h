@@ -20,6 +20,9 @@ class PushButton;
 namespace vm::game {
 
 class BoardUI;
+class CombatBoard;
+class EnemyBarsLayer;
+class LootFlight;
 
 /// A card of the hand: it is dragged onto an enemy, or anywhere above the hand for a card that needs no target.
 class HandCard : public Component, public IDragHandler, public IPressHandler {
@@ -70,12 +73,31 @@ public:
     bool CombatMode() const { return _combatMode; }
 
     // Enemies.
+    /// The bars follow the board's unit views; without a board they stand at their slots.
+    void SetBoard(CombatBoard* board);
     void AddEnemyBar(const UpdateEnemyData& enemy);
     void RemoveEnemyBar(int unitIndex);
+    /// A forced update from the snapshot of an action.
     void UpdateEnemyBar(const UpdateEnemyData& enemy, int incoming);
+    /// A hit's update while a cast plays; dropped when the rules have played on since the last forced one.
+    void UpdateEnemyBarAtHit(const UpdateEnemyData& enemy);
+    /// The bar of the enemy at the slot, if it has one.
     Node* EnemySlot(CombatUnitPosition slot) const;
+    Node* EnemyBarOf(int unitIndex) const;
     bool HasEnemyBar(int unitIndex) const;
     void MarkTargets(const std::vector<int>& unitIndexes);
+    EnemyBarsLayer& EnemyBars() {
+        CreateLayers();
+        return *_enemyBars;
+    }
+
+    // Loot.
+    /// Flies the rewards from a point of the screen to the counters; the gold label counts up as gold lands.
+    Task<> PlayDropAnimation(std::vector<VOCost> rewards, std::optional<Vec2> from);
+    LootFlight& Loot() {
+        CreateLayers();
+        return *_loot;
+    }
 
     // The hero and the hand.
     void UpdateHero(const UpdateHeroData& hero, int incoming);
@@ -103,19 +125,12 @@ public:
 
 private:
     friend class HandCard;
-    static ui::Element EnemyBarTemplate(const std::string& slot);
     static ui::Element CellButton(int index);
     static ui::Element CardTemplate();
     static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
 
-    struct EnemyBar {
-        int unitIndex = -1;
-        CombatUnitPosition slot{};
-        Ref<Node> node;
-    };
-    EnemyBar* FindBar(int unitIndex);
-    const EnemyBar* FindBar(int unitIndex) const;
-    Node* SlotNode(CombatUnitPosition slot) const;
+    static int RunActionCounter();
+    void CreateLayers();
     void Release(int cardIndex, const PointerEvent& event);
 
     Ref<TextLabel> _goldLabel, _heroHealth, _heroShield, _heroPoints, _deckCount, _discardCount, _exileCount, _heroName,
@@ -124,8 +139,9 @@ private:
     std::function<void()> _dismissHint;
     Ref<Image> _heroHealthBar;
     std::vector<Ref<Node>> _cellButtons;
-    std::vector<Ref<Node>> _slots;
-    std::vector<EnemyBar> _bars;
+    Ref<EnemyBarsLayer> _enemyBars;
+    Ref<LootFlight> _loot;
+    Ref<Node> _lootLayer;
     std::vector<SpellCardData> _hand;
     int _goldValue = 0;
     bool _combatMode = false;

@@ -2,6 +2,9 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "engine/render/camera.h"
+#include "game/combat/board/enemy_bar.h"
+#include "game/combat/board/hexagonal_cell.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
@@ -15,7 +18,6 @@ namespace {
 
 constexpr double StepSeconds = 0.3;
 constexpr double HitSeconds = 0.35;
-constexpr double LootStagger = 0.25;
 
 Color HitColor(VOSpellHitType type) {
     try {
@@ -31,10 +33,31 @@ Node* ScreenStage::UnitNode(int unitIndex) const {
     const CombatEnv& env = _run->Env();
     if (env.PlayerHero() && env.PlayerHero()->UnitIndex() == unitIndex)
         return _screen->HeroPanel.Get();
-    for (const auto& enemy : env.Enemies())
-        if (enemy && enemy->UnitIndex() == unitIndex)
-            return _screen->EnemySlot(enemy->UnitPosition());
-    return nullptr;
+    return _screen->EnemyBarOf(unitIndex);
+}
+
+void ScreenStage::SetBoard(Ref<CombatBoard> board) {
+    _board = std::move(board);
+    _screen->SetBoard(_board.Get());
+}
+
+std::optional<Vec2> ScreenStage::ScreenPointOf(LootOrigin from) const {
+    if (from.unitIndex != CombatActionMessage::NoUnit) {
+        if (const auto bar = _screen->EnemyBars().BarPosition(from.unitIndex))
+            return bar;
+        if (const auto fallen = _fallenAt.find(from.unitIndex); fallen != _fallenAt.end())
+            return fallen->second;
+    }
+    const Camera* lens = Camera::Main();
+    if (!_board || !lens)
+        return std::nullopt;
+    const HexagonalCell* cell = _board->GetCell(from.cell.X, from.cell.Y);
+    if (!cell || !cell->GetNode().IsActiveInHierarchy())
+        return std::nullopt;
+    const Vec3 seen = lens->WorldToScreenPoint(cell->GetNode().Position());
+    if (seen.z <= 0)
+        return std::nullopt;
+    return Vec2(seen.x, seen.y);
 }
 
 void ScreenStage::ShowPileCounts() {
@@ -136,7 +159,7 @@ Task<> ScreenStage::SpawnEnemy(UpdateEnemyData enemy, bool isNow) {
 
 Task<> ScreenStage::RetireEnemy(int unitIndex) {
     // A summon that died in the input that made it never had a bar.
-    _screen->RemoveEnemyBar(unitIndex);
+    RemoveEnemyBar(unitIndex);
     if (_board)
         co_await _board->RetireEnemy(unitIndex);
     else
@@ -152,7 +175,7 @@ Task<> ScreenStage::PlayCast(UnitAction action) {
                 FloatText(unit == UnitActionAttackData::NoUnit ? record.UnitId : unit, record.Message, record.Type);
         if (hit.interfaceData)
             for (const UpdateEnemyData& enemy : *hit.interfaceData)
-                _screen->UpdateEnemyBar(enemy, 0);
+                _screen->UpdateEnemyBarAtHit(enemy);
         co_await Delay(HitSeconds);
     }
     for (const UnitActionEffectData& effects : action.actionEffectData)
@@ -254,20 +277,17 @@ void ScreenStage::AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) {
 }
 
 void ScreenStage::RemoveEnemyBar(int unitIndex) {
+    if (const auto at = _screen->EnemyBars().BarPosition(unitIndex))
+        _fallenAt[unitIndex] = *at;
     _screen->RemoveEnemyBar(unitIndex);
 }
 
-Task<> ScreenStage::FlyLoot(std::vector<VOCost> rewards, MapPos) {
-    for (const VOCost& reward : rewards) {
-        if (reward.Kind == VOCost::Exp || reward.Kind == "mdust" || reward.Kind == "crystal")
-            continue;
-        if (reward.Kind == VOCost::Gold)
-            _screen->UpdateResourceLabels(VOCost::Gold, _screen->GoldValue() + reward.Count());
-        else
-            FloatText(CombatActionMessage::NoUnit, fmt::format("+{} {}", reward.Count(), Lang::GetString(reward.Kind)),
-                      VOSpellHitType::None);
-        co_await Delay(LootStagger);
-    }
+Task<> ScreenStage::FlyLoot(std::vector<VOCost> rewards, LootOrigin from) {
+    const std::optional<Vec2> start = ScreenPointOf(from);
+    _fallenAt.erase(from.unitIndex);
+    // The replay goes on while the loot flies; the counters take it as it lands.
+    _screen->PlayDropAnimation(std::move(rewards), start).Forget();
+    co_return;
 }
 
 void ScreenStage::UpdateInterface(const UpdateInterfaceData& snapshot) {

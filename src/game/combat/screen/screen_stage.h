@@ -5,6 +5,8 @@
 #include "game/combat/screen/board_ui.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace vm {
 class RunController;
@@ -19,7 +21,7 @@ public:
     ScreenStage(BoardUI& screen, const RunController& run) : _screen(&screen), _run(&run) {}
 
     /// The run's hex board and arena, when there is one; without it the moves are only paced.
-    void SetBoard(Ref<CombatBoard> board) { _board = std::move(board); }
+    void SetBoard(Ref<CombatBoard> board);
 
     /// Called when the hero has moved or the board changed, to show the cells ahead again.
     std::function<void()> BoardChanged;
@@ -54,7 +56,7 @@ public:
     void SetGold(int gold) override;
     void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) override;
     void RemoveEnemyBar(int unitIndex) override;
-    Task<> FlyLoot(std::vector<VOCost> rewards, MapPos from) override;
+    Task<> FlyLoot(std::vector<VOCost> rewards, LootOrigin from) override;
     void UpdateInterface(const UpdateInterfaceData& snapshot) override;
     Task<> ShowEnd(EndAction end) override;
 
@@ -63,11 +65,15 @@ private:
     /// Drops the cards that have left the rules' hand, and shows the rest with their castability of now.
     void SyncHand();
     void ShowPileCounts();
+    /// The screen point of a cell or a fighter, when it is on show.
+    std::optional<Vec2> ScreenPointOf(LootOrigin from) const;
 
     Ref<BoardUI> _screen;
     Ref<CombatBoard> _board;
     const RunController* _run;
     std::vector<SpellCardData> _hand;
+    /// Where the bars of fallen enemies last stood, for the loot they drop.
+    std::map<int, Vec2> _fallenAt;
 };
 
 } // namespace vm::game
