@@ -854,6 +854,15 @@ def write():
         add(f"sh_lb_equip_{rarity}_short", en, ru_item)
         add(f"sh_lb_card_{rarity}", f"{en} card", f"{ru_card} карта")
         add(f"sh_lb_card_{rarity}_short", en, ru_card)
+    # A reward that is drawn when it is paid is named by what it may be.
+    drawn = [("equip_random", "Random item", "Случайный предмет")]
+    for rarity, (en, ru_item, ru_card) in DROP_WORDS.items():
+        drawn.append((f"equip_random_{rarity}", f"Random {en} item", f"Случайный {ru_item} предмет"))
+        if rarity != "ancient":
+            drawn.append((f"card_random_{rarity}", f"Random {en} card", f"Случайная {ru_card} карта"))
+    for key, en, ru in drawn:
+        if key not in texts["EN"]:
+            add(key, en, ru)
     for kind, en, ru in LORE:
         add(f"{kind}_desc", en, ru)
     for grade, (en, ru) in SPECIAL_LORE.items():

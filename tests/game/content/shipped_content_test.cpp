@@ -1,11 +1,17 @@
 #include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
 #include "game/content/content_whitelists.h"
 #include "game/content/game_content_manager.h"
 #include "game/content/section_content.h"
+#include "kit/lang.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
+#include "rules/config/cost.h"
+#include "rules/config/references_vip.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/conf_fixture.h"
+
+#include <set>
 
 namespace vm::test {
 namespace {
@@ -53,6 +59,103 @@ TEST_F(ShippedContentTest, EverySectionFindsItsContent) {
         EXPECT_TRUE(
             manager->HasAsset("Objects/Biomes/Background/" + VOBoardMap::GetBiomePath(biome) + "Background.prefab"));
         EXPECT_TRUE(manager->HasAsset("Objects/CombatBase/Contents/DeathToken.prefab"));
+    }
+}
+
+/// Every kind that a table pays out, sells, or asks as a price, as a reward cell would show it.
+std::set<std::string> ShownCostKinds() {
+    std::set<std::string> kinds;
+    const auto add = [&](const std::vector<VOCost>& costs) {
+        for (const VOCost& cost : costs)
+            kinds.insert(cost.Kind);
+    };
+    const auto addOne = [&](const std::optional<VOCost>& cost) {
+        if (cost)
+            kinds.insert(cost->Kind);
+    };
+    for (const auto& [difficulty, rows] : Conf::RewardsDict)
+        for (const VOMapRewards& row : rows) {
+            for (const auto* list : {&row.CellPrize, &row.MapPrize, &row.MapRandomPrize, &row.MapChancePrize,
+                                     &row.RegionPrize, &row.RegionRandomPrize, &row.ChestPrize})
+                add(*list);
+        }
+    for (const auto& [difficulty, rows] : Conf::RegionRewardsDict)
+        for (const VORegionRewards& row : rows)
+            add(row.RegionPrize);
+    for (const VOBonusMapRewards& row : Conf::BonusMapRewards) {
+        add(row.CellPrize);
+        add(row.MapPrize);
+        add(row.MapRandomPrize);
+    }
+    for (const VOBoardPrizeChest& chest : Conf::BoardPrizeChests) {
+        add(chest.Prize);
+        add(chest.RandomPrize);
+    }
+    for (const VOShopItem& item : Conf::ShopItems) {
+        add(item.Rewards);
+        addOne(item.Price);
+    }
+    for (const VOShopLootBox& box : Conf::ShopLootBoxes) {
+        add(box.NormalReward);
+        addOne(box.InitReward);
+        addOne(box.CoolReward);
+        addOne(box.OpenPrice1);
+        addOne(box.OpenPrice2);
+    }
+    // A daily offer's reward names a family that becomes a real item when the offers are drawn.
+    for (const VOShopDailyOffer& offer : Conf::ShopDailyOffers)
+        kinds.insert(offer.PossibleRewardPrice.Kind);
+    for (const VODailyReward& row : Conf::DailyRewards) {
+        add(row.Rewards);
+        add(row.RandomRewards);
+    }
+    for (const VODailyEventReward& row : Conf::DailyEventRewards) {
+        add(row.Rewards);
+        add(row.RandomRewards);
+    }
+    for (const VODailyQuestReward& row : Conf::DailyQuestRewards)
+        addOne(row.Reward);
+    for (const VODiceBoardElement& row : Conf::DiceBoardElements)
+        addOne(row.Reward);
+    for (const VODiceDailyQuest& row : Conf::DiceDailyQuests)
+        add(row.Rewards);
+    for (const VODiceShopExchangeItem& row : Conf::DiceShopExchangeItems) {
+        addOne(row.Reward);
+        addOne(row.Price);
+    }
+    for (const auto* pass : {&Conf::HeroSeasonPassItems, &Conf::DiceSeasonPassItems})
+        for (const VOSeasonPassItem& row : *pass) {
+            add(row.FreePass);
+            addOne(row.PaidPass);
+            addOne(row.PaidPass2);
+        }
+    for (const VORatingCompetitionReward& row : Conf::RatingCompetitionRewards)
+        add(row.Reward);
+    for (const VOBuilding& row : Conf::BuildingList)
+        add(row.UpgradeCost);
+    for (const VOHeroRequirements& row : Conf::HeroRequirementsList)
+        addOne(row.Price);
+    kinds.erase("");
+    return kinds;
+}
+
+TEST_F(ShippedContentTest, EveryVipBonusHasItsIcon) {
+    for (const VipBonusType type : EnumValues<VipBonusType>())
+        if (type != VipBonusType::Unset)
+            EXPECT_TRUE(Catalogue::Exists<Sprite>("UI/VipDialog/" + ToLower(EnumName(type)) + ".png"))
+                << EnumName(type);
+}
+
+TEST_F(ShippedContentTest, EveryKindThatATablePaysOrAsksHasItsIconAndName) {
+    const Lang::Table english = Lang::LoadTable(Lang::Locale::EN);
+    const Lang::Table russian = Lang::LoadTable(Lang::Locale::RU);
+    const std::set<std::string> kinds = ShownCostKinds();
+    EXPECT_GT(kinds.size(), 50u);
+    for (const std::string& kind : kinds) {
+        for (const bool small : {false, true})
+            EXPECT_TRUE(Catalogue::Exists<Sprite>(VOCost::GetCostPath(kind, small)))
+                << kind << ": " << VOCost::GetCostPath(kind, small);
+        EXPECT_TRUE(english.contains(kind) && russian.contains(kind)) << "no name for " << kind;
     }
 }
 
