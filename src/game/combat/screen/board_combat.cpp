@@ -57,6 +57,9 @@ Task<> BoardCombat::ShowSection(int) {
     if (_screen)
         _screen->WeakClose();
     GetNode().SetActive(true);
+    // A reload while a replay runs must end it first, or the reloaded run would find an action still running.
+    if (!_reload && SaveManager::HasInstance())
+        _reload = SaveManager::Instance().ResetRequested.Subscribe([this] { StopReplay(); });
     // The board outlives each screen: it is built once and cleared when the section goes.
     if (!_board)
         _board = CombatBoard::Create();
@@ -79,6 +82,12 @@ void BoardCombat::HideSection() {
         _board->GetNode().SetActive(false);
     }
     GetNode().SetActive(false);
+}
+
+void BoardCombat::StopReplay() {
+    if (BoardUI* screen = _screen.Get())
+        if (auto mediator = std::dynamic_pointer_cast<BoardMediator>(screen->Mediator()))
+            mediator->StopReplay();
 }
 
 BoardUI* BoardCombat::GetDialog() const {

@@ -26,8 +26,11 @@ protected:
     void OnCreated() override;
 
 private:
+    void StopReplay();
+
     Ref<BoardUI> _screen;
     Ref<CombatBoard> _board;
+    Connection _reload;
 };
 
 } // namespace vm::game

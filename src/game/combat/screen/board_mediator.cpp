@@ -201,6 +201,10 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
 }
 
 void BoardMediator::OnRemove() {
+    StopReplay();
+}
+
+void BoardMediator::StopReplay() {
     if (_replay)
         _replay->Stop();
     if (_offer)

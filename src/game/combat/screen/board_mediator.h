@@ -22,6 +22,8 @@ public:
     void OnInit(BoardUI& view) override;
     void OnShow() override;
     void OnRemove() override;
+    /// Ends the replay and any offer at once, as before the game reloads under the screen.
+    void StopReplay();
 
     // ReplayHost
     void ChangeLockControls(bool locked) override;
