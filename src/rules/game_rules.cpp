@@ -202,6 +202,10 @@ void GameRules::OpenFirstScreen() {
 }
 
 void GameRules::Reset() {
+    // The run in memory goes before the models read theirs: cleared during the load, it would empty the run's purse
+    // that the player's record has just read.
+    if (CombatEnv().BoardMap())
+        CombatEnv().ClearCombat();
     Session().Resetting();
     ResetGlobalIndexCount(true, true);
 }

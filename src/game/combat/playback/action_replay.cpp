@@ -63,6 +63,9 @@ Task<> ActionReplay::Run() {
     try {
         while (std::optional<QueuedAction> action = _run.TakeAction()) {
             co_await PlayOne(std::move(*action), result);
+            // A stop (the screen going, or the game reloading under it) leaves the queue to whoever plays next.
+            if (_ended && !_running)
+                co_return;
             if (result != ActionPostRun::Next)
                 break;
         }

@@ -53,7 +53,9 @@ void BoardCombat::OnCreated() {
 }
 
 Task<> BoardCombat::ShowSection(int) {
-    // A new run over an open screen (the first map again) starts on a new screen.
+    // A new run over an open screen (the first map again) starts on a new screen; the old one's work ends now, not when
+    // its closing has played.
+    StopReplay();
     if (_screen)
         _screen->WeakClose();
     GetNode().SetActive(true);
@@ -74,6 +76,7 @@ Task<> BoardCombat::ShowSection(int) {
 }
 
 void BoardCombat::HideSection() {
+    StopReplay();
     if (_screen)
         _screen->WeakClose();
     _screen = nullptr;

@@ -161,7 +161,8 @@ void BoardMediator::OnShow() {
     }
     // Nothing is taken until the board stands and the opening has played.
     ChangeLockControls(true);
-    Open().Forget();
+    _opening = Open();
+    _opening.Forget();
 }
 
 Task<> BoardMediator::Open() {
@@ -205,6 +206,8 @@ void BoardMediator::OnRemove() {
 }
 
 void BoardMediator::StopReplay() {
+    // An opening still waiting for the board would start its run on whatever the rules hold by then.
+    _opening.Cancel();
     if (_replay)
         _replay->Stop();
     if (_offer)

@@ -72,6 +72,7 @@ private:
     std::unique_ptr<RunController> _run;
     std::unique_ptr<ScreenStage> _stage;
     std::unique_ptr<ActionReplay> _replay;
+    Task<> _opening;
     Ref<BoardUI> _view;
     Ref<CombatBoard> _board;
     Ref<CombatOfferDialog> _offer;
