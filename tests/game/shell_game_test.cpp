@@ -33,50 +33,15 @@
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "rules/save/save_manager.h"
-#include "support/base/sandbox.h"
 
-#include <gtest/gtest.h>
+#include "game_launch_fixture.h"
 
 namespace vm::game {
 namespace {
 
 /// The whole game on its own server, launched as a player who has passed the first fight.
-class ShellGameTest : public testing::Test, public test::Sandbox {
+class ShellGameTest : public GameLaunchTest {
 protected:
-    ShellGameTest() {
-        Quorvane::Reset();
-        Screen::SetSize({540, 960});
-        Preferences::Open(folder / "preferences.json");
-        Catalogue::Open(Paths::Content());
-    }
-    ~ShellGameTest() override {
-        StopGame();
-        Scene::Reset();
-        FrameLoop::Reset();
-        Catalogue::Reset();
-        Quorvane::Reset();
-    }
-
-    static void Frame() {
-        FrameLoop::Tick(1.0 / 30);
-        if (SaveManager::HasInstance() && SaveManager::Instance().IsLoaded() &&
-            GameRules::TutorialFlagIncomplete(TutorialFlag::InitGame))
-            GameRules::CompleteTutorialFlag(TutorialFlag::InitGame);
-    }
-
-    static bool PlayUntil(const std::function<bool()>& done, double seconds = 60) {
-        for (double played = 0; played < seconds; played += 1.0 / 30) {
-            Frame();
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    static void Play(double seconds) {
-        PlayUntil([] { return false; }, seconds);
-    }
-
     /// Starts the game and plays past the loading screen and the comic into the castle.
     static void Launch() {
         StartGame({});

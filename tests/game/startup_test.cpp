@@ -15,48 +15,15 @@
 #include "kit/quorvane.h"
 #include "rules/save/save_manager.h"
 #include "server/http_server.h"
-#include "support/base/sandbox.h"
 
-#include <gtest/gtest.h>
+#include "game_launch_fixture.h"
 
 namespace vm::game {
 namespace {
 
 /// Whole launches of the game on its own server, from an empty data folder.
-class StartupTest : public testing::Test, public test::Sandbox {
+class StartupTest : public GameLaunchTest {
 protected:
-    StartupTest() {
-        Quorvane::Reset();
-        Screen::SetSize({540, 960});
-        Preferences::Open(folder / "preferences.json");
-        Catalogue::Open(Paths::Content());
-    }
-    ~StartupTest() override {
-        StopGame();
-        Scene::Reset();
-        FrameLoop::Reset();
-        Catalogue::Reset();
-        Quorvane::Reset();
-    }
-
-    /// These launches begin as a player who has passed the first fight, the moment the save has loaded, so that they
-    /// land in the castle.
-    static void Frame() {
-        FrameLoop::Tick(1.0 / 30);
-        if (SaveManager::HasInstance() && SaveManager::Instance().IsLoaded() &&
-            GameRules::TutorialFlagIncomplete(TutorialFlag::InitGame))
-            GameRules::CompleteTutorialFlag(TutorialFlag::InitGame);
-    }
-
-    static bool PlayUntil(const std::function<bool()>& done, double seconds = 60) {
-        for (double played = 0; played < seconds; played += 1.0 / 30) {
-            Frame();
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
     static PreloaderIntro* Intro() {
         return Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
     }

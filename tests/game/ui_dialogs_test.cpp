@@ -3,6 +3,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/controls.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/grid_base_dialog.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/queued_dialog.h"
 #include "game/ui/section_dialog.h"
@@ -324,6 +325,90 @@ TEST_F(UiDialogsTest, ASectionShowsItsObjectsOnlyWhileItIsDrawn) {
     Dialogs::CloseAllDialogs();
     Settle();
     EXPECT_FALSE(world.IsActive());
+}
+
+/// A dialog with no show clip, no dim and an animated part.
+class StillDialog : public BaseDialog {
+public:
+    Element Build() {
+        return Box({Box().Name("Part").Size(100), Tappable(Solid(Color::White())).Name("Pick").Size(200).Bind(pick)})
+            .Name("Still");
+    }
+    void OnCreated() override {
+        BaseDialog::OnCreated();
+        IsNoBg = true;
+        m_ShowClip = nullptr;
+        Node& part = *GetNode().Find("Part");
+        m_ChildAnimators.emplace_back(part.Add<Animator>(AnimationSet{
+            {.name = "Idle", .loops = true, .reports = false},
+            {.name = std::string(ShowState), .length = 0.2f, .reports = false, .next = std::string(AnimationClip::End)},
+            {.name = std::string(HideState), .length = 0.3f, .reports = false, .next = std::string(AnimationClip::End)},
+        }));
+    }
+    Ref<PushButton> pick;
+};
+
+TEST_F(UiDialogsTest, ADialogWithoutAShowClipFinishesNothingAndItsPartsHideOnceTheirClipHasPlayed) {
+    auto* dialog = Dialogs::ShowDialog<StillDialog>(TemplateOf<StillDialog>("Still"));
+    int finished = 0;
+    dialog->ShowAnimFinished.Add([&] { ++finished; });
+    Settle();
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(dialog->IsOnShowAnimRunning());
+    EXPECT_TRUE(dialog->HasMode(mode::NoBg));
+    EXPECT_FALSE(Dim().IsActive()) << "a dialog that takes no dim got one";
+
+    Node& part = *dialog->GetNode().Find("Part");
+    dialog->SetActive(part, false, true);
+    Frame(0.15);
+    EXPECT_TRUE(part.IsActive()) << "the part went before its hide had played";
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05);
+    EXPECT_FALSE(part.IsActive());
+    dialog->SetActive(part, true, true);
+    EXPECT_TRUE(part.IsActive());
+    EXPECT_TRUE(dialog->m_ChildAnimators[0]->CurrentState().IsName(BaseDialog::ShowState));
+    // Without playAnim a part simply goes.
+    dialog->SetActive(part, false, false);
+    EXPECT_FALSE(part.IsActive());
+
+    // Bound arguments reach the handler as they were when bound, and go with the dialog.
+    std::vector<std::pair<int, std::string>> picks;
+    dialog->AddEvent<int, std::string>(
+        *dialog->pick, [&](int n, std::string what) { picks.emplace_back(n, std::move(what)); }, 7, "gold");
+    Tap(CenterOf(dialog->pick->GetNode()));
+    EXPECT_EQ(picks, (std::vector<std::pair<int, std::string>>{{7, "gold"}}));
+    dialog->Close();
+    Settle();
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+}
+
+struct RowCell : game::GridCell {};
+
+class RowsDialog : public game::GridBaseDialog<RowCell> {
+public:
+    Element Build() { return Box().Name("Rows"); }
+    int GetItemCount() override { return 3; }
+    void OnCreateCellT(RowCell* cell) override { created.push_back(cell); }
+    void OnDestroyCellT(RowCell* cell) override { destroyed.push_back(cell); }
+    void SetCellT(RowCell* cell, int index) override { set.emplace_back(cell, index); }
+    std::vector<RowCell*> created, destroyed;
+    std::vector<std::pair<RowCell*, int>> set;
+};
+
+TEST_F(UiDialogsTest, AGridDialogTakesItsOwnCellsAndGetsNoneForAnotherKind) {
+    auto* dialog = Dialogs::ShowDialog<RowsDialog>(TemplateOf<RowsDialog>("Rows"));
+    Node& cells = Area().AddChild("Cells");
+    RowCell& row = cells.AddChild("Row").Add<RowCell>();
+    game::GridCell& plain = cells.AddChild("Plain").Add<game::GridCell>();
+    game::IGridDataSource& source = *dialog;
+    source.OnCreateCell(row);
+    source.OnCreateCell(plain);
+    source.SetCell(row, 2);
+    source.OnDestroyCell(plain);
+    EXPECT_EQ(dialog->created, (std::vector<RowCell*>{&row, nullptr}));
+    EXPECT_EQ(dialog->set, (std::vector<std::pair<RowCell*, int>>{{&row, 2}}));
+    EXPECT_EQ(dialog->destroyed, (std::vector<RowCell*>{nullptr}));
 }
 
 } // namespace

@@ -258,7 +258,8 @@ int SaveDialog::GetItemCount() {
     return files ? static_cast<int>(files->size()) : 0;
 }
 
-void SaveDialog::OnCreateCell(GridCell& cell) {
+void SaveDialog::OnCreateCellT(GridCell* created) {
+    GridCell& cell = *created;
     Ref<GridCell> ref(&cell);
     for (int action = 0; action < 3; ++action) {
         PushButton& button = CellButton(cell, action == 0 ? "RemoteBt" : action == 1 ? "LinkBt" : "LoadBt");
@@ -270,16 +271,16 @@ void SaveDialog::OnCreateCell(GridCell& cell) {
     }
 }
 
-void SaveDialog::OnDestroyCell(GridCell& cell) {
+void SaveDialog::OnDestroyCellT(GridCell* cell) {
     for (const char* name : {"RemoteBt", "LinkBt", "LoadBt"})
-        CellButton(cell, name).Clicked.Remove(&cell);
+        CellButton(*cell, name).Clicked.Remove(cell);
 }
 
-void SaveDialog::SetCell(GridCell& cell, int index) {
-    Node* title = cell.GetNode().Find("Title");
+void SaveDialog::SetCellT(GridCell* cell, int index) {
+    Node* title = cell->GetNode().Find("Title");
     if (title)
         title->Get<TextLabel>()->SetText((*files)[static_cast<std::size_t>(index)]);
-    if (Image* bg = cell.GetNode().Get<Image>())
+    if (Image* bg = cell->GetNode().Get<Image>())
         bg->SetColor(index % 2 == 0 ? Color1 : Color2);
 }
 

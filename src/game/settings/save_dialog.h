@@ -2,8 +2,7 @@
 
 #include "base/files.h"
 #include "engine/ui/builder.h"
-#include "game/ui/base_dialog.h"
-#include "game/ui/ui_grid.h"
+#include "game/ui/grid_base_dialog.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +18,7 @@ namespace vm::game {
 
 /// A tester's tool: exports the running game's save into a named file of a shared folder, one sub-folder per user id,
 /// and loads any of them back. A file of another user is named "uid|name". Developer mode only.
-class SaveDialog : public BaseDialog, public IGridDataSource {
+class SaveDialog : public GridBaseDialog<GridCell> {
 public:
     static constexpr const char* SaveUserIdKey = "saveUserId";
     static constexpr std::size_t MaxUserIdLength = 20;
@@ -47,9 +46,9 @@ public:
     Path FilePath(const std::string& name, const std::string& user) const;
 
     int GetItemCount() override;
-    void OnCreateCell(GridCell& cell) override;
-    void OnDestroyCell(GridCell& cell) override;
-    void SetCell(GridCell& cell, int index) override;
+    void OnCreateCellT(GridCell* cell) override;
+    void OnDestroyCellT(GridCell* cell) override;
+    void SetCellT(GridCell* cell, int index) override;
 
     Ref<TextLabel> Prompt, Info;
     Ref<PushButton> AddBt, LinkBt, UserIdBt;

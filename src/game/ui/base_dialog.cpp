@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -21,6 +22,34 @@ struct StackState {
 StackState& Stack() {
     static StackState state;
     return state;
+}
+
+/// The player's resting state: it holds no clip and leaves the last pose as it was.
+constexpr std::string_view Idle = "Idle";
+constexpr std::string_view ShowClipName = "DialogShow";
+constexpr std::string_view HideClipName = "DialogHide";
+
+constexpr float ShownScale = 1;
+constexpr float SmallScale = 0.92f;
+
+AnimationClip NamedCopy(const AnimationClip& clip, std::string_view name) {
+    AnimationClip copy = clip;
+    copy.name = std::string(name);
+    copy.loops = false;
+    copy.reports = false;
+    copy.next.clear();
+    return copy;
+}
+
+std::shared_ptr<const AnimationClip> GrowClip(float seconds, bool appearing) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->length = seconds;
+    clip->sample = [appearing](Node& node, float t) {
+        const float shown = appearing ? Eased(Ease::OutQuad, t) : 1 - Eased(Ease::OutQuad, t);
+        node.GetOrAdd<CanvasGroup>().Alpha = shown;
+        node.SetLocalScale(SmallScale + (ShownScale - SmallScale) * shown);
+    };
+    return clip;
 }
 
 } // namespace
@@ -118,7 +147,10 @@ void BaseDialog::SetVisible(bool visible) {
         _mediator->OnPause(!visible);
 }
 
-void BaseDialog::OnShow() {}
+void BaseDialog::OnShow() {
+    if (IsNoBg)
+        Mode |= dialog_mode::NoBg;
+}
 
 void BaseDialog::CheckAssets(std::function<void(BaseDialog&)> callback) {
     if (_bgLoading) {
@@ -148,28 +180,121 @@ void BaseDialog::OnShowAnim() {
     ShowRoutine().Forget();
 }
 
+std::shared_ptr<const AnimationClip> BaseDialog::DefaultShowClip() {
+    static const std::shared_ptr<const AnimationClip> clip = GrowClip(ShowSeconds, true);
+    return clip;
+}
+
+std::shared_ptr<const AnimationClip> BaseDialog::DefaultHideClip() {
+    static const std::shared_ptr<const AnimationClip> clip = GrowClip(HideSeconds, false);
+    return clip;
+}
+
+Animator& BaseDialog::GetAnimator() {
+    if (m_Animation)
+        return *m_Animation;
+    AnimationSet clips{{.name = std::string(Idle), .loops = true, .reports = false}};
+    if (m_ShowClip)
+        clips.push_back(NamedCopy(*m_ShowClip, ShowClipName));
+    if (m_HideClip)
+        clips.push_back(NamedCopy(*m_HideClip, HideClipName));
+    Animator& player = GetNode().Add<Animator>(std::move(clips));
+    m_Animation = player;
+    return player;
+}
+
+bool BaseDialog::IsClipPlaying() {
+    return !GetAnimator().CurrentState().IsName(Idle);
+}
+
 Task<> BaseDialog::ShowRoutine() {
     _showAnimRunning = true;
     SoundManager::PlayOneShot(OpenSound);
-    CanvasGroup& group = Group();
-    group.Alpha = 0;
-    GetNode().SetLocalScale(0.92f);
-    Tweens::Fade(Ref<CanvasGroup>(group), 1, ShowSeconds);
-    Tweens::Scale(GetNode(), 1, ShowSeconds);
+    if (!m_ShowClip) {
+        _showAnimRunning = false;
+        co_return;
+    }
+    Animator& player = GetAnimator();
+    if (IsClipPlaying()) {
+        _showAnimRunning = false;
+        Log::Error("Tried to show dialog but some clip is already playing: {}/{}", DialogName(*this),
+                   player.CurrentState().name);
+        co_return;
+    }
+    player.Play(ShowClipName);
+    player.Advance(0);
     // A destroyed dialog ends the wait quietly, without the finished notice.
-    co_await Delay(ShowSeconds);
+    co_await Delay(m_ShowClip->length);
+    // A dialog hidden under another meanwhile comes back in its final pose.
+    if (m_ShowClip->sample)
+        m_ShowClip->sample(GetNode(), 1);
+    player.Play(Idle);
+    player.Advance(0);
     _showAnimRunning = false;
     ShowAnimFinished.RaiseGuarded();
 }
 
 Task<> BaseDialog::OnHideAnim() {
     OnHideAnimMethodStarted.RaiseGuarded();
-    Tweens::KillAll(&GetNode(), true);
-    Tweens::KillAll(&Group(), true);
-    Tweens::Fade(Ref<CanvasGroup>(Group()), 0, HideSeconds);
-    Tweens::Scale(GetNode(), 0.92f, HideSeconds);
-    co_await Delay(HideSeconds);
+    if (m_HideClip) {
+        Animator& player = GetAnimator();
+        player.Play(HideClipName);
+        player.Advance(0);
+        for (const Ref<Animator>& child : m_ChildAnimators)
+            if (child && child->GetNode().IsActive())
+                PlayHideOnChildAnimatorAsync(child).Forget();
+        // Not cut short: the dialog goes only once its clip has played.
+        co_await Delay(m_HideClip->length);
+        player.Play(Idle);
+        player.Advance(0);
+    }
     OnHideAnimMethodFinished.RaiseGuarded();
+}
+
+void BaseDialog::SetActive(Node& object, bool value, bool playAnim) {
+    Animator* part = nullptr;
+    int parts = 0;
+    if (playAnim)
+        for (const Ref<Animator>& child : m_ChildAnimators)
+            if (child && &child->GetNode() == &object) {
+                part = child.Get();
+                ++parts;
+            }
+    if (parts != 1) {
+        object.SetActive(value);
+        return;
+    }
+    if (value) {
+        object.SetActive(true);
+        part->Play(ShowState);
+        part->Advance(0);
+        return;
+    }
+    PlayHideOnChildAnimatorAsync(Ref<Animator>(*part)).Forget();
+}
+
+Task<> BaseDialog::PlayHideOnChildAnimatorAsync(Ref<Animator> animator) {
+    if (!animator->HasState(HideState)) {
+        Log::Warning("no state '{}' in childAnimator '{}'", HideState, animator->GetNode().Name());
+        co_return;
+    }
+    // Where the hide leads once played; any other state means that something played over it.
+    std::string after;
+    for (const AnimationClip& clip : animator->Clips())
+        if (clip.name == HideState)
+            after = clip.next.empty() ? animator->Clips().front().name : clip.next;
+    animator->Play(HideState);
+    co_await WaitUntil([animator] { return !animator || animator->CurrentState().IsName(HideState); });
+    if (!animator)
+        co_return;
+    co_await WaitUntil([animator] {
+        return !animator || !animator->CurrentState().IsName(HideState) || animator->CurrentState().normalizedTime >= 1;
+    });
+    if (!animator)
+        co_return;
+    const AnimatorStateInfo state = animator->CurrentState();
+    if (state.IsName(HideState) || state.IsName(after))
+        animator->GetNode().SetActive(false);
 }
 
 void BaseDialog::OnRemove() {

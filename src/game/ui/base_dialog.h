@@ -2,8 +2,10 @@
 
 #include "base/event.h"
 #include "base/task.h"
+#include "engine/animation/animator.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/node.h"
+#include "engine/scene/prefab.h"
 #include "game/ui/asset_manager.h"
 #include "game/ui/ui_button.h"
 
@@ -81,6 +83,15 @@ public:
     Ref<PushButton> CloseBt;
     /// Lets the main menu stay in view just below this dialog.
     bool IsMainMenuBehind = false;
+    /// The dialog never takes the shared dim.
+    bool IsNoBg = false;
+    /// Played on the dialog's own node as it shows and as it hides; none shows or hides it at once.
+    std::shared_ptr<const AnimationClip> m_ShowClip = DefaultShowClip();
+    std::shared_ptr<const AnimationClip> m_HideClip = DefaultHideClip();
+    /// Animated parts with the states "show" and "hide".
+    std::vector<Ref<Animator>> m_ChildAnimators;
+    static constexpr std::string_view ShowState = "show";
+    static constexpr std::string_view HideState = "hide";
     /// Closing it hands this over once; the opener attaches its close routine here.
     std::function<void()> OnClose;
     Event<> ShowAnimFinished;
@@ -105,6 +116,15 @@ public:
     /// Recorded listeners: all of them go when the dialog is removed.
     void AddEvent(PushButton& button, std::function<void()> handler);
     void AddEvent(Slider& slider, std::function<void(float)> handler);
+    /// A click that calls the handler with the argument, or arguments, bound now.
+    template <class T>
+    void AddEvent(PushButton& button, std::function<void(T)> handler, T argument) {
+        AddEvent(button, [handler = std::move(handler), argument] { handler(argument); });
+    }
+    template <class T1, class T2>
+    void AddEvent(PushButton& button, std::function<void(T1, T2)> handler, T1 first, T2 second) {
+        AddEvent(button, [handler = std::move(handler), first, second] { handler(first, second); });
+    }
     template <class... Args>
     void AddEvent(Event<Args...>& event, std::function<void(Args...)> listener) {
         Connection connection = event.Subscribe(std::move(listener));
@@ -132,6 +152,15 @@ public:
     void OnShowAnim();
     Task<> OnHideAnim();
     bool IsOnShowAnimRunning() const { return _showAnimRunning; }
+    /// The player of the show and hide clips, made on first use.
+    Animator& GetAnimator();
+    /// With playAnim, a part with its own animator plays its "show" as it comes and its "hide" before it goes.
+    void SetActive(Node& object, bool value, bool playAnim);
+    /// Plays "hide" on a part and switches it off once that has played, unless the part left the state meanwhile.
+    static Task<> PlayHideOnChildAnimatorAsync(Ref<Animator> animator);
+    /// The dialog's usual clips: it grows in from a little smaller as it fades in, and back as it fades out.
+    static std::shared_ptr<const AnimationClip> DefaultShowClip();
+    static std::shared_ptr<const AnimationClip> DefaultHideClip();
 
     /// Detaches the recorded listeners and releases the dialog's assets and its claims as an asset user.
     virtual void OnRemove();
@@ -158,10 +187,12 @@ private:
     void Record(const void* event, Connection connection);
     Task<> ShowRoutine();
     CanvasGroup& Group();
+    bool IsClipPlaying();
 
     std::shared_ptr<DialogMediator> _mediator;
     std::vector<Recorded> _events;
     std::vector<std::shared_ptr<const void>> _assets;
+    Ref<Animator> m_Animation;
     bool _showAnimRunning = false;
     bool _bgLoading = false;
     std::function<void(BaseDialog&)> _assetsCallback;
