@@ -7,7 +7,10 @@
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/camera_views.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
@@ -18,6 +21,7 @@ namespace {
 
 struct SceneState {
     NodeRef mainUI;
+    Ref<TutorialPanel> tutorial;
     std::vector<IGameSection*> sections;
     IGameSection* current = nullptr;
     Event<IGameSection*> currentSectionChanged;
@@ -55,7 +59,15 @@ void SwitchLook(GameSectionId id, BoardMapBiome biome) {
 }
 
 Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance,
-                      std::shared_ptr<GameContentDynamicWhitelist> whitelist, bool showLoadPanel) {
+                      std::shared_ptr<GameContentDynamicWhitelist> whitelist, bool showLoadPanel,
+                      bool hideFixedCameraFrameView) {
+    // The overlay stays on across the switch; only what it pointed at goes.
+    if (GameEnv::Exists() && GameEnv::IsTutorial())
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+            tutorial->HideTutorial();
+    if (hideFixedCameraFrameView)
+        if (const Ref<FixedCameraFrameView>& frame = UIFactory::FixedCameraFrameView())
+            frame->Hide(true);
     if (FpsOverlay* fps = FpsOverlay::Instance())
         fps->ResetAvg();
     scene.current = nullptr;
@@ -113,6 +125,7 @@ void GameEnv::AssignScene(Node& mainUI, std::vector<IGameSection*> sections) {
 
 void GameEnv::ForgetScene() {
     scene.mainUI = {};
+    scene.tutorial = {};
     scene.sections.clear();
     scene.current = nullptr;
     scene.biome = BoardMapBiome::Forest;
@@ -125,6 +138,14 @@ bool GameEnv::IsSwitching() {
 
 const Ref<Node>& GameEnv::MainUI() {
     return scene.mainUI;
+}
+
+TutorialPanel* GameEnv::TutorialPanel() {
+    return scene.tutorial.Get();
+}
+
+void GameEnv::SetTutorialPanel(Ref<class TutorialPanel> panel) {
+    scene.tutorial = std::move(panel);
 }
 
 IGameSection* GameEnv::CurrentSection() {
@@ -147,7 +168,7 @@ int GameEnv::SwitchCount() {
     return scene.switches;
 }
 
-Task<> GameEnv::LoadSection(GameSectionId id, BoardMapBiome biome, int variance, bool /*hideFixedCameraFrameView*/) {
+Task<> GameEnv::LoadSection(GameSectionId id, BoardMapBiome biome, int variance, bool hideFixedCameraFrameView) {
     ++scene.switches;
     if (scene.switching)
         co_await WaitWhile([] { return scene.switching; });
@@ -160,7 +181,7 @@ Task<> GameEnv::LoadSection(GameSectionId id, BoardMapBiome biome, int variance,
     // The barracks open over the castle's own look, and the way back is as quick: no loading panel either way.
     const bool fromBarracks = scene.current && scene.current->GetSectionId() == GameSectionId::Barracks;
     const bool showLoadPanel = id != GameSectionId::Barracks && !(id == GameSectionId::Castle && fromBarracks);
-    co_await SetGameSection(id, biome, variance, SectionWhitelist(id), showLoadPanel);
+    co_await SetGameSection(id, biome, variance, SectionWhitelist(id), showLoadPanel, hideFixedCameraFrameView);
     co_await SectionContent::Finish();
     if (Exists())
         UpdateTimeScale();

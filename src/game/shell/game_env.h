@@ -12,6 +12,8 @@
 
 namespace vm::game {
 
+class TutorialPanel;
+
 VM_ENUM(GameSectionId, Custom, Castle, Region, Barracks, BoardCombat, BoardEditor);
 
 /// A screen of the game that is shown one at a time: the castle, the region map, the barracks, the board.
@@ -32,6 +34,9 @@ public:
     /// Forgets the scene, for a restart inside the process.
     static void ForgetScene();
     static const Ref<Node>& MainUI();
+    /// The tutorial's overlay of the scene; none without one.
+    static class TutorialPanel* TutorialPanel();
+    static void SetTutorialPanel(Ref<class TutorialPanel> panel);
 
     static IGameSection* CurrentSection();
     /// Castle while no section is shown.

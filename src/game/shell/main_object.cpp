@@ -24,10 +24,13 @@
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/safe_area.h"
 #include "game/shell/screen_fit.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/camera_views.h"
+#include "game/ui/widgets/screen_blocker.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 
@@ -144,7 +147,21 @@ ui::Element Main::Build() {
                        .Bind(_safeArea),
                    Box(std::move(sections)).Name("MainUI"),
                    Box({View<FakeRewardedVideoDialog>().Bind(_fakeVideo).Hidden()}).Name("InfoUI").Bind(_infoUI),
-                   Box({View<MainMenuPanel>().Bind(_menu).Hidden()}).Name("DialogUI").Bind(_dialogUI),
+                   // The frozen picture of the scene stands behind every dialog.
+                   Box({Box()
+                            .Name("FixedCameraFrameView")
+                            .With<RawImage>()
+                            .With<FixedCameraFrameView>()
+                            .Do([](FixedCameraFrameView& frame) { frame.m_RawImage = frame.GetNode().Get<RawImage>(); })
+                            .Bind(_frame)
+                            .Hidden(),
+                        View<MainMenuPanel>().Bind(_menu).Hidden()})
+                       .Name("DialogUI")
+                       .Bind(_dialogUI),
+                   // The tutorial points over every screen and dialog, and its words and every hint stand over that.
+                   View<TutorialPanel>().Bind(_tutorial).Hidden(),
+                   Box().Name("HintUI").Bind(_hintUI),
+                   ScreenBlocker::Template().Bind(_screenBlocker),
                })
         .Name("UI");
 }
@@ -178,10 +195,25 @@ void Main::OnCreated() {
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());
     UIFactory::InfoUI() = _infoUI;
+    UIFactory::FixedCameraFrameView() = _frame;
+    UIFactory::ScreenBlocker() = _screenBlocker;
+    UIFactory::FakeRewardedVideoDialog() = _fakeVideo;
+    _frame->Hide(true);
+    _screenBlocker->Hide();
     SafeArea& safe = _safeArea->Add<SafeArea>();
     safe.m_RefreshOnDimensionsChange = true;
     SafeAreaLines::Default() = {Ref<SafeArea>(safe), _safeTopLine, _safeBottomLine};
-    HintPanel::Create(*_infoUI);
+    HintPanel::Create(*_hintUI);
+    GameEnv::SetTutorialPanel(_tutorial);
+    _tutorial->GetNode().SetActive(GameEnv::Exists() && GameEnv::IsTutorial());
+    if (GameEnv::Exists())
+        GameEnv::IsTutorialChanged().Add(this, [this](bool isTutorial) {
+            if (!_tutorial)
+                return;
+            if (!isTutorial)
+                _tutorial->HideTutorial();
+            _tutorial->GetNode().SetActive(isTutorial);
+        });
     Dialogs::Start(*_dialogUI);
     BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
     Dialogs::BackHandler() = [this] { OnBackClick(); };
@@ -208,6 +240,8 @@ void Main::OnCreated() {
         if (SafeArea* safe = _safeArea ? _safeArea->Get<SafeArea>() : nullptr)
             safe->Refresh();
         FitCamera();
+        if (Camera::Main())
+            UIFactory::OnResize().RaiseGuarded();
     });
     FitCamera();
 }

@@ -7,6 +7,9 @@ namespace vm::game {
 
 class CameraManager;
 class FakeRewardedVideoDialog;
+class FixedCameraFrameView;
+class ScreenBlocker;
+class TutorialPanel;
 class HudButtonsLeftPanel;
 class HudButtonsRightPanel;
 class LightManager;
@@ -82,6 +85,10 @@ private:
     Ref<Node> _infoUI;
     Ref<MainMenuPanel> _menu;
     Ref<FakeRewardedVideoDialog> _fakeVideo;
+    Ref<FixedCameraFrameView> _frame;
+    Ref<ScreenBlocker> _screenBlocker;
+    Ref<TutorialPanel> _tutorial;
+    Ref<Node> _hintUI;
     NodeRef _camera;
     std::unique_ptr<LightManager> _light;
     std::unique_ptr<PostProcessingManager> _post;

@@ -7,6 +7,7 @@
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
+#include "game/shell/camera_manager.h"
 
 namespace vm::game {
 namespace {
@@ -15,6 +16,10 @@ struct Roots {
     Ref<Node> canvas;
     Ref<Node> info;
     Prefab flightText;
+    Ref<FixedCameraFrameView> frame;
+    Ref<ScreenBlocker> blocker;
+    Ref<FakeRewardedVideoDialog> fakeVideo;
+    Event<> resized;
 };
 
 Roots& State() {
@@ -32,10 +37,16 @@ Vec3 ChoosePosition(const UIFactory::FlightOptions& options, Ref<Node>& parent) 
         return *options.customPosition;
     if (options.worldTransform) {
         Node& under = parent ? *parent : *UIFactory::InfoUI();
-        Vec3 world = options.worldTransform->Position() + Vec3(0, 1, 0);
-        Vec3 screen = Camera::Main() ? Camera::Main()->WorldToScreenPoint(world) : world;
-        Vec3 local = under.InverseTransformPoint(Vec3(screen.x, screen.y, 0));
-        local.z = 0;
+        const Vec3 world = options.worldTransform->Position() + Vec3(0, 1, 0);
+        Vec3 local{0};
+        if (CameraManager::MainCamera()) {
+            local = CameraManager::WorldToLocalPosition(under, world);
+        } else {
+            // A scene without the camera manager, as in a widget's own test: the plain main camera.
+            const Vec3 screen = Camera::Main() ? Camera::Main()->WorldToScreenPoint(world) : world;
+            local = under.InverseTransformPoint(Vec3(screen.x, screen.y, 0));
+            local.z = 0;
+        }
         if (options.yIndex >= 1)
             local.y += options.yIndexHeightFactor * (UIFactory::StackStep * static_cast<float>(options.yIndex));
         return local;
@@ -91,8 +102,30 @@ Prefab& UIFactory::FlightTextPrefab() {
     return State().flightText;
 }
 
+Ref<FixedCameraFrameView>& UIFactory::FixedCameraFrameView() {
+    return State().frame;
+}
+
+Ref<ScreenBlocker>& UIFactory::ScreenBlocker() {
+    return State().blocker;
+}
+
+Ref<FakeRewardedVideoDialog>& UIFactory::FakeRewardedVideoDialog() {
+    return State().fakeVideo;
+}
+
+Event<>& UIFactory::OnResize() {
+    return State().resized;
+}
+
 void UIFactory::Reset() {
-    State() = {};
+    State().canvas = {};
+    State().info = {};
+    State().flightText = {};
+    State().frame = {};
+    State().blocker = {};
+    State().fakeVideo = {};
+    State().resized.Clear();
 }
 
 Color UIFactory::RedTextColor() {

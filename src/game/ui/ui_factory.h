@@ -14,6 +14,10 @@ class Graphic;
 
 namespace vm::game {
 
+class FakeRewardedVideoDialog;
+class FixedCameraFrameView;
+class ScreenBlocker;
+
 /// Where the game finds its shared UI roots, and the small factories over them: flying texts, the pop effect, click
 /// wiring and the colours of hits and rarities.
 class UIFactory {
@@ -23,6 +27,13 @@ public:
     static Ref<Node>& InfoUI();
     /// A flying text's template: a label, whose outline and colour each text sets. A themed one until changed.
     static Prefab& FlightTextPrefab();
+    /// The frozen picture of the scene behind full-screen screens, the catcher of presses that lifts one element
+    /// above all, and the stand-in video screen; the scene's, hidden at start-up.
+    static Ref<game::FixedCameraFrameView>& FixedCameraFrameView();
+    static Ref<game::ScreenBlocker>& ScreenBlocker();
+    static Ref<game::FakeRewardedVideoDialog>& FakeRewardedVideoDialog();
+    /// Raised when the screen changed size, once the camera has been fitted to it.
+    static Event<>& OnResize();
     static void Reset();
 
     static constexpr Color WhiteTextColor = Color::Rgb(0xFFFFFF);

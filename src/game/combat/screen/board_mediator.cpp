@@ -1,5 +1,6 @@
 #include "game/combat/screen/board_mediator.h"
 
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/screen/cell_hint.h"
 
@@ -8,7 +9,9 @@
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/ui/controls.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
@@ -707,36 +710,83 @@ void BoardMediator::Leave(EndAction end) {
 }
 
 void BoardMediator::ShowTutorialStep() {
-    // The overlay of the step that the player is on; hidden for any other.
+    // The overlay of the step that the player is on: a hand on what to touch and the step's word; none for any other.
     const CombatEnv& env = _run->Env();
-    std::string key;
-    switch (GameRules::ActiveTutorial()) {
-    case TutorialFlag::PlayFirstCard:
-        if (env.InCombat() && env.TurnCounter() == 1)
-            key = "tut_play_first_card";
-        break;
-    case TutorialFlag::ClickFirstEndTurnBt:
-        if (env.InCombat())
-            key = "tut_end_turn";
-        break;
-    case TutorialFlag::ClickFirstCardHex:
-        if (!env.InCombat())
-            key = "tut_tap_cell";
-        break;
-    case TutorialFlag::HexHint:
-        if (!env.InCombat() && !env.Spellbox())
-            key = "fs_first_session_grip_finger";
-        break;
-    default:
-        break;
-    }
+    TutorialPanel* tutorial = GameRules::IsTutorial() ? GameEnv::TutorialPanel() : nullptr;
+    if (tutorial)
+        tutorial->HideTutorial();
     if (_run->IsTurnOrderHintShown()) {
         // The hint on the enemies' order waits for a tap, and nothing else can be done meanwhile.
+        if (tutorial)
+            if (Node* bar = TutorialEnemyBar()) {
+                const Vec3 at = tutorial->LocalPointOf(*bar);
+                const Vec2 size = bar->Size() + Vec2(2 * TutorialMaskMargin);
+                tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, size.x, size.y);
+            }
         _view->ShowTutorialHint(Lang::GetString("fs_first_session_enemy_wait"),
                                 [this] { Input(input::DismissHint{}); });
         return;
     }
+    std::string key;
+    switch (GameRules::ActiveTutorial()) {
+    case TutorialFlag::PlayFirstCard:
+        if (!env.InCombat() || env.TurnCounter() != 1)
+            break;
+        key = "tut_play_first_card";
+        if (tutorial && _board)
+            if (const BoardUnit* enemy = _board->GetUnitByPosition(CombatUnitPosition::FrontCenter)) {
+                const Vec3 from = tutorial->LocalPointOf(*_view->HandRow);
+                const Vec3 to = CameraManager::WorldToLocalPosition(tutorial->GetNode(),
+                                                                    enemy->GetNode().Position() + Vec3(0, 0.5f, 0));
+                tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+            }
+        break;
+    case TutorialFlag::ClickFirstEndTurnBt:
+        if (!env.InCombat())
+            break;
+        key = "tut_end_turn";
+        if (tutorial)
+            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
+                                                  _view->EndTurnBt->GetNode().Position(), 0, 0);
+        break;
+    case TutorialFlag::ClickFirstCardHex:
+        if (env.InCombat())
+            break;
+        key = "tut_tap_cell";
+        if (tutorial && _board)
+            if (const HexagonalCell* cell = _board->GetCell(0, 2)) {
+                const Vec3 at = cell->GetNode().Position() + Vec3(0, 0.4f, 0);
+                tutorial->ShowTapScreenWorldPosition(TutorialTapStyle::Circle, at, at, 0, 0);
+            }
+        break;
+    case TutorialFlag::HexHint:
+        if (env.InCombat() || env.Spellbox())
+            break;
+        key = "fs_first_session_grip_finger";
+        if (tutorial && _board)
+            if (const HexagonalCell* cell = _board->GetCell(0, 5)) {
+                const Vec3 at = cell->GetNode().Position() + Vec3(0, 0.4f, 0);
+                tutorial->ShowHoldScreenWorldPosition(TutorialTapStyle::Circle, at, at, 0, 0);
+            }
+        break;
+    default:
+        break;
+    }
     _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key), nullptr);
+}
+
+Node* BoardMediator::TutorialEnemyBar() const {
+    // The bars in the order that the screen shows them, back row first; the second one, else the only one.
+    std::vector<Node*> bars;
+    for (const CombatUnitPosition slot :
+         {CombatUnitPosition::RearLeft, CombatUnitPosition::RearCenter, CombatUnitPosition::RearRight,
+          CombatUnitPosition::FrontLeft, CombatUnitPosition::FrontCenter, CombatUnitPosition::FrontRight})
+        if (Node* node = _view->EnemySlot(slot))
+            if (Node* bar = node->Find("Bar"); bar && bar->IsActive())
+                bars.push_back(bar);
+    if (bars.empty())
+        return nullptr;
+    return bars.size() > 1 ? bars[1] : bars[0];
 }
 
 } // namespace vm::game

@@ -81,6 +81,9 @@ private:
     bool _locked = false;
     bool _resurrectionShown = false;
     int _hexHintClicks = 0;
+    /// The bar that the hint on the enemies' order points at, with the room the hole leaves around it.
+    Node* TutorialEnemyBar() const;
+    static constexpr float TutorialMaskMargin = 12;
 };
 
 } // namespace vm::game

@@ -10,6 +10,9 @@
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/screen/icons.h"
+#include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
@@ -198,29 +201,11 @@ Element BoardUI::Build() {
                          .Name("BottomBlock")
                          .Bind(BottomBlock);
 
-    Element hint = Panel(theme::Tooltip, {Literal("", theme::Body).Name("TutorialText").Bind(_tutorialText)})
-                       .Name("TutorialHint")
-                       .Bind(_tutorialHint)
-                       .Width(theme::DialogWidth)
-                       .At(anchor::Bottom, 0, 690)
-                       .PassThrough()
-                       .Hidden();
-    // A veil that takes any tap while a hint waits to be read.
-    Element veil = Solid(theme::Dim)
-                       .Name("TutorialVeil")
-                       .Bind(_tutorialVeil)
-                       .OnClick([this] {
-                           const std::function<void()> dismiss = std::exchange(_dismissHint, nullptr);
-                           ShowTutorialHint({}, nullptr);
-                           if (dismiss)
-                               dismiss();
-                       })
-                       .Hidden();
     return Box({std::move(arena),
                 SafeBox({std::move(top).DockTop(0, theme::GapSmall),
                          Box({std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
-                Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), std::move(veil), std::move(hint),
+                Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
         .Name("BoardUI");
 }
@@ -455,10 +440,19 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
 }
 
 void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss) {
-    _tutorialHint->SetActive(!text.empty());
-    _tutorialText->SetText(text);
-    _dismissHint = std::move(dismiss);
-    _tutorialVeil->SetActive(!text.empty() && _dismissHint);
+    // The words stand in the shared hint above the hand; a hint that waits to be read takes the next tap anywhere.
+    HintPanel* hint = HintPanel::Instance();
+    if (text.empty()) {
+        if (hint)
+            hint->Hide();
+        return;
+    }
+    if (hint)
+        hint->Show({}, text, HintYAnchor::Bottom, TutorialHintY);
+    if (!dismiss)
+        return;
+    if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && tutorial->GetNode().IsActive())
+        tutorial->ShowTutorialButton(std::move(dismiss));
 }
 
 void BoardUI::Release(int cardIndex, const PointerEvent& event) {

@@ -116,6 +116,8 @@ public:
     void FloatText(Node* over, const std::string& text, Color color);
     /// The tutorial's word for the step the player is on; empty hides it.
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
+    /// Where the tutorial's words stand, above the hand.
+    static constexpr int TutorialHintY = 690;
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt, DeckBt, DiscardBt,
         ExileBt, HeroAvatarBt, AbilityBt;
@@ -134,9 +136,7 @@ private:
     void Release(int cardIndex, const PointerEvent& event);
 
     Ref<TextLabel> _goldLabel, _heroHealth, _heroShield, _heroPoints, _deckCount, _discardCount, _exileCount, _heroName,
-        _pathTitle, _incoming, _tutorialText;
-    Ref<Node> _tutorialHint, _tutorialVeil;
-    std::function<void()> _dismissHint;
+        _pathTitle, _incoming;
     Ref<Image> _heroHealthBar;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;

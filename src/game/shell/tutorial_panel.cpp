@@ -1,0 +1,213 @@
+#include "game/shell/tutorial_panel.h"
+
+#include "base/error.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/shell/camera_manager.h"
+#include "kit/lang.h"
+
+namespace vm::game {
+namespace {
+
+using namespace ui;
+
+constexpr const char* CircleShape = "UI/Tutorial/MaskCircle";
+constexpr const char* SoftSquareShape = "UI/Tutorial/MaskSoftSquare";
+constexpr float HandSize = 150;
+/// The hands press a little and let go, over and over, so that the eye finds them.
+constexpr float PulseSeconds = 0.45f;
+constexpr float PressedScale = 0.86f;
+
+bool IsZero(Vec3 position) {
+    return glm::dot(position, position) < 1e-10f;
+}
+
+/// Where the fingertip is in the hands' pictures.
+constexpr Vec2 Fingertip{0.07f, 0.93f};
+
+// A hand whose fingertip stands at its position.
+Element Hand(std::string key, std::string name, Ref<Node>& bind) {
+    return Icon(std::move(key), HandSize).Name(std::move(name)).Bind(bind).Pivot(Fingertip).PassThrough().Hidden();
+}
+
+} // namespace
+
+Element TutorialPanel::Build() {
+    return Box({// The hole: its children show only outside its shape, and so take touches only there.
+                Box({Solid(theme::Dim).Name("TutorialFill").Bind(m_TutorialFill).Hittable()})
+                    .Name("TutorialMask")
+                    .Bind(m_TutorialMask)
+                    .Hidden(),
+                Box().Name("BgBlocker").Bind(m_BgBlocker).Hittable().Hidden(),
+                Tappable(Box()).Name("TutorialButton").Bind(m_TutorialButton).Hidden(),
+                Hand("UI/Tutorial/TapHand", "TutorialTapHand", m_TutorialTapImage),
+                Hand("UI/Tutorial/HoldHand", "TutorialHoldHand", m_TutorialHoldImage),
+                Hand("UI/Tutorial/ScrollHand", "TutorialScrollHand", m_TutorialScrollImage)})
+        .Name("TutorialPanel")
+        .With<CanvasGroup>()
+        .Bind(m_CanvasGroup);
+}
+
+void TutorialPanel::OnCreated() {
+    Node& mask = *m_TutorialMask;
+    mask.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    mask.SetPivot({0.5f, 0.5f});
+    Image& shape = mask.Add<Image>();
+    shape.SetSpriteByKey(CircleShape);
+    m_TutorialMaskSprite = shape;
+    mask.Add<SpriteMask>(true);
+    // The fill covers the overlay wherever the hole goes.
+    Node& fill = *m_TutorialFill;
+    fill.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    fill.SetPivot({0.5f, 0.5f});
+    for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
+        hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+}
+
+void TutorialPanel::OnEnabled() {
+    const Vec2 size = GetNode().Size();
+    // Twice the screen, so that the fill still covers it with the hole at an edge.
+    m_TutorialFill->SetSizeDelta(size * 2.0f);
+}
+
+Vec3 TutorialPanel::WorldToLocal(Vec3 world) const {
+    Vec3 local = GetNode().InverseTransformPoint(world);
+    local.z = 0;
+    return local;
+}
+
+Vec3 TutorialPanel::LocalPointOf(const Node& node) const {
+    return WorldToLocal(node.Position());
+}
+
+void TutorialPanel::SetupMask(TutorialTapStyle style, Vec3 maskPosition, float maskSizeW, float maskSizeH) {
+    if (maskSizeW == 0 || maskSizeH == 0)
+        return;
+    const char* key = nullptr;
+    switch (style) {
+    case TutorialTapStyle::Circle:
+        key = CircleShape;
+        break;
+    case TutorialTapStyle::SoftSquare:
+        key = SoftSquareShape;
+        break;
+    default:
+        Fail("style is out of range: {}", static_cast<int>(style));
+    }
+    Image& shape = *m_TutorialMaskSprite;
+    shape.SetSpriteByKey(key);
+    // The circle stretches whole; the soft square keeps its corners.
+    shape.BorderScale = style == TutorialTapStyle::SoftSquare ? 1.0f : 0.0f;
+    Node& mask = *m_TutorialMask;
+    mask.SetLocalPosition(maskPosition);
+    mask.SetSizeDelta({maskSizeW, maskSizeH});
+    // The fill stays where it is while the hole moves.
+    m_TutorialFill->SetLocalPosition(-maskPosition);
+    m_TutorialFill->SetSizeDelta(GetNode().Size() * 2.0f);
+    mask.SetActive(true);
+}
+
+void TutorialPanel::ShowHand(Node& hand, Vec3 position) {
+    hand.SetLocalPosition(position);
+    hand.SetLocalScale(1);
+    hand.SetActive(true);
+    _handPulses.push_back(Tweens::Scale(hand, PressedScale, PulseSeconds)
+                              .SetEase(Ease::InOutQuad)
+                              .SetLoops(Tween::Forever, LoopType::Yoyo)
+                              .SetOwner(this));
+}
+
+void TutorialPanel::ShowTapScreen(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
+                                  float maskSizeH) {
+    HideTutorial();
+    SetupMask(style, maskPosition, maskSizeW, maskSizeH);
+    if (!IsZero(position))
+        ShowHand(*m_TutorialTapImage, position);
+}
+
+void TutorialPanel::ShowHoldScreen(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
+                                   float maskSizeH) {
+    HideTutorial();
+    SetupMask(style, maskPosition, maskSizeW, maskSizeH);
+    if (!IsZero(position))
+        ShowHand(*m_TutorialHoldImage, position);
+}
+
+void TutorialPanel::ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
+                                                float maskSizeW, float maskSizeH) {
+    const Vec3 mask = IsZero(maskPosition) ? maskPosition : WorldToLocal(maskPosition);
+    const Vec3 hand = IsZero(position) ? position : WorldToLocal(position);
+    ShowTapScreen(style, mask, hand, maskSizeW, maskSizeH);
+}
+
+void TutorialPanel::ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
+                                               float maskSizeW, float maskSizeH) {
+    ShowTapScreen(style, CameraManager::WorldToLocalPosition(GetNode(), maskPosition),
+                  CameraManager::WorldToLocalPosition(GetNode(), position), maskSizeW, maskSizeH);
+}
+
+void TutorialPanel::ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
+                                                float maskSizeW, float maskSizeH) {
+    ShowHoldScreen(style, CameraManager::WorldToLocalPosition(GetNode(), maskPosition),
+                   CameraManager::WorldToLocalPosition(GetNode(), position), maskSizeW, maskSizeH);
+}
+
+void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition,
+                                             float maskSizeW, float maskSizeH) {
+    HideTutorial();
+    SetupMask(style, maskPosition, maskSizeW, maskSizeH);
+    Node& hand = *m_TutorialScrollImage;
+    hand.SetLocalPosition(from);
+    hand.SetLocalScale(1);
+    hand.SetActive(true);
+    // The empty step at the end makes each round last the full loop, the rest included.
+    sequence = Tweens::NewSequence()
+                   .Insert(0, Tweens::LocalMove(hand, to, ScrollMoveSeconds).SetEase(Ease::InOutQuad))
+                   .AppendInterval(ScrollLoopSeconds - ScrollMoveSeconds)
+                   .SetLoops(Tween::Forever)
+                   .SetOwner(this)
+                   .Play();
+}
+
+void TutorialPanel::ShowTutorialHint(const std::string& langKey, HintYAnchor yAnchor, int yPos) {
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Show({}, Lang::GetString(langKey), yAnchor, yPos, std::nullopt, HintPanelViewType::A, 1);
+}
+
+void TutorialPanel::ShowTutorialButton(std::function<void()> handler) {
+    m_BgBlocker->SetActive(true);
+    m_TutorialButton->GetNode().SetActive(true);
+    m_TutorialButton->Clicked.Add(this, std::move(handler));
+}
+
+void TutorialPanel::HideTutorial() {
+    m_TutorialMask->SetActive(false);
+    for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
+        hand->SetActive(false);
+    m_TutorialButton->Clicked.Clear();
+    m_TutorialButton->GetNode().SetActive(false);
+    m_BgBlocker->SetActive(false);
+    // Stopped where it is, not run to its end.
+    sequence.Kill(false);
+    sequence = {};
+    for (const Tween& pulse : _handPulses)
+        pulse.Kill(false);
+    _handPulses.clear();
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+}
+
+bool TutorialPanel::IsMaskShown() const {
+    return m_TutorialMask->IsActive();
+}
+
+bool TutorialPanel::IsHandShown() const {
+    return m_TutorialTapImage->IsActive() || m_TutorialHoldImage->IsActive() || m_TutorialScrollImage->IsActive();
+}
+
+bool TutorialPanel::IsButtonShown() const {
+    return m_TutorialButton->GetNode().IsActive();
+}
+
+} // namespace vm::game

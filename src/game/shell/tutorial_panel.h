@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/tween/tween.h"
+#include "engine/ui/builder.h"
+#include "game/ui/hint_panel.h"
+
+#include <functional>
+#include <string>
+
+namespace vm {
+class CanvasGroup;
+class Image;
+class PushButton;
+} // namespace vm
+
+namespace vm::game {
+
+/// The shape of the hole that the overlay leaves over what is to be touched.
+enum class TutorialTapStyle { Circle = 0, SoftSquare = 1 };
+
+/// The tutorial's overlay over every screen: a dark fill with a hole over what the player must touch, which takes
+/// every touch outside the hole; a hand that shows the gesture (tap, hold or drag); the step's words in the shared
+/// hint popup; and a button over everything for steps that wait for a tap anywhere. Positions are in the overlay's
+/// own space unless a call says otherwise.
+class TutorialPanel : public Component {
+public:
+    ui::Element Build();
+
+    Ref<CanvasGroup> m_CanvasGroup;
+    Ref<Node> m_TutorialFill;
+    Ref<Node> m_TutorialMask;
+    Ref<Image> m_TutorialMaskSprite;
+    Ref<Node> m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage;
+    Ref<Node> m_BgBlocker;
+    Ref<PushButton> m_TutorialButton;
+
+    /// The hole: none when either size is 0.
+    void SetupMask(TutorialTapStyle style, Vec3 maskPosition, float maskSizeW, float maskSizeH);
+    /// Clears the marks, sets the hole and, unless the position is zero, puts the tapping hand there.
+    void ShowTapScreen(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW, float maskSizeH);
+    void ShowHoldScreen(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW, float maskSizeH);
+    /// The same with world positions of interface elements; a zero position stays zero.
+    void ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
+                                     float maskSizeH);
+    /// The same with points of the 3D scene, seen through the camera.
+    void ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
+                                    float maskSizeH);
+    void ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
+                                     float maskSizeH);
+    /// A hand that drags from one point to another, over and over: a second to get there, then a rest.
+    void ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition, float maskSizeW,
+                                  float maskSizeH);
+    /// The step's words, by their key, in the shared hint popup.
+    void ShowTutorialHint(const std::string& langKey, HintYAnchor yAnchor, int yPos);
+    /// A press anywhere runs the handler; nothing else takes one meanwhile.
+    void ShowTutorialButton(std::function<void()> handler);
+    /// Takes every mark away; the overlay itself stays on.
+    void HideTutorial();
+
+    /// A point of a node as the overlay's own space sees it.
+    Vec3 LocalPointOf(const Node& node) const;
+    bool IsMaskShown() const;
+    bool IsHandShown() const;
+    bool IsButtonShown() const;
+    const Tween& HandSequence() const { return sequence; }
+
+    static constexpr float ScrollMoveSeconds = 1;
+    static constexpr float ScrollLoopSeconds = 1.5f;
+
+protected:
+    void OnCreated() override;
+    void OnEnabled() override;
+
+private:
+    void ShowHand(Node& hand, Vec3 position);
+    Vec3 WorldToLocal(Vec3 world) const;
+
+    Tween sequence;
+    std::vector<Tween> _handPulses;
+};
+
+} // namespace vm::game

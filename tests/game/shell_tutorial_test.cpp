@@ -1,0 +1,145 @@
+#include "base/error.h"
+#include "base/paths.h"
+#include "engine/assets/catalogue.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/shell/tutorial_panel.h"
+#include "game/ui/hint_panel.h"
+#include "kit/lang.h"
+#include "support/engine/ui_fixture.h"
+
+namespace vm::test {
+namespace {
+
+using game::HintPanel;
+using game::HintYAnchor;
+using game::TutorialPanel;
+using game::TutorialTapStyle;
+
+/// The overlay over a screen with two buttons, one of which the tutorial points at.
+class ShellTutorialTest : public UiTest {
+protected:
+    ShellTutorialTest() {
+        Catalogue::Open(Paths::Content());
+        Node& area = Area();
+        ui::Tappable(ui::Solid(Color::White()).Size(200))
+            .Name("Target")
+            .At(ui::anchor::Center, -300, 0)
+            .Do([this](PushButton& button) { button.Clicked.Add([this] { ++targetTaps; }); })
+            .Instantiate(area);
+        ui::Tappable(ui::Solid(Color::White()).Size(200))
+            .Name("Other")
+            .At(ui::anchor::Center, 300, 0)
+            .Do([this](PushButton& button) { button.Clicked.Add([this] { ++otherTaps; }); })
+            .Instantiate(area);
+        panel = &ui::View<TutorialPanel>().Instantiate(area);
+        panel->GetNode().Stretch();
+        HintPanel::Create(area);
+        Frame();
+    }
+    ~ShellTutorialTest() override { Catalogue::Reset(); }
+
+    Node& Target() const { return *canvas->Find("Target"); }
+    Node& Other() const { return *canvas->Find("Other"); }
+    std::string Shape() const { return panel->m_TutorialMaskSprite->GetSprite()->Name(); }
+
+    TutorialPanel* panel = nullptr;
+    int targetTaps = 0;
+    int otherTaps = 0;
+};
+
+TEST_F(ShellTutorialTest, TheHoleLetsTouchesReachItsTargetAndBlocksTheRest) {
+    // Nothing blocks while no mark is up, even with the overlay on.
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(otherTaps, 1);
+
+    const Vec3 at = panel->LocalPointOf(Target());
+    panel->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, 240, 240);
+    Frame();
+    EXPECT_TRUE(panel->IsMaskShown());
+    EXPECT_TRUE(panel->m_TutorialTapImage->IsActive());
+    EXPECT_EQ(Shape(), "MaskSoftSquare");
+    // The fill stays put as the hole moves, so it still covers the screen.
+    EXPECT_EQ(panel->m_TutorialFill->LocalPosition(), -at);
+    Tap(CenterOf(Target()));
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(targetTaps, 1);
+    EXPECT_EQ(otherTaps, 1) << "a touch outside the hole got through";
+
+    panel->HideTutorial();
+    Frame();
+    EXPECT_FALSE(panel->IsMaskShown());
+    EXPECT_FALSE(panel->IsHandShown());
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(otherTaps, 2);
+}
+
+TEST_F(ShellTutorialTest, AMaskOfNoSizeChangesNothingAndAZeroPositionShowsNoHand) {
+    panel->SetupMask(TutorialTapStyle::SoftSquare, Vec3(10, 10, 0), 0, 100);
+    EXPECT_FALSE(panel->IsMaskShown());
+    EXPECT_EQ(Shape(), "MaskCircle") << "the sprite changed";
+
+    panel->ShowTapScreenCanvasPosition(TutorialTapStyle::Circle, Target().Position(), Vec3(0), 200, 200);
+    EXPECT_TRUE(panel->IsMaskShown());
+    EXPECT_FALSE(panel->IsHandShown());
+    EXPECT_NEAR(glm::distance(panel->m_TutorialMask->LocalPosition(), panel->LocalPointOf(Target())), 0, 1e-3);
+
+    // A hand with no hole lets every touch through.
+    panel->ShowHoldScreen(TutorialTapStyle::Circle, Vec3(0), panel->LocalPointOf(Other()), 0, 0);
+    EXPECT_FALSE(panel->IsMaskShown());
+    EXPECT_TRUE(panel->m_TutorialHoldImage->IsActive());
+    EXPECT_FALSE(panel->m_TutorialTapImage->IsActive());
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(otherTaps, 1);
+    EXPECT_THROW(panel->SetupMask(static_cast<TutorialTapStyle>(7), Vec3(0), 10, 10), Error);
+}
+
+TEST_F(ShellTutorialTest, TheDragHandGetsThereInASecondRestsAndStartsAgain) {
+    const Vec3 from(-200, -300, 0), to(150, 400, 0);
+    panel->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+    Node& hand = *panel->m_TutorialScrollImage;
+    EXPECT_TRUE(hand.IsActive());
+    EXPECT_EQ(hand.LocalPosition(), from);
+    for (int i = 0; i < 25; ++i)
+        Frame(0.02);
+    const Vec3 halfway = hand.LocalPosition();
+    EXPECT_GT(glm::distance(halfway, from), 1);
+    EXPECT_GT(glm::distance(halfway, to), 1);
+    for (int i = 0; i < 26; ++i)
+        Frame(0.02);
+    EXPECT_NEAR(glm::distance(hand.LocalPosition(), to), 0, 1) << "not there after a second";
+    Frame(0.35);
+    EXPECT_NEAR(glm::distance(hand.LocalPosition(), to), 0, 1) << "the rest was cut short";
+    Frame(0.2);
+    EXPECT_LT(glm::distance(hand.LocalPosition(), from), glm::distance(halfway, from)) << "the loop did not restart";
+
+    panel->HideTutorial();
+    EXPECT_FALSE(panel->HandSequence().IsActive());
+    EXPECT_FALSE(hand.IsActive());
+}
+
+TEST_F(ShellTutorialTest, TheButtonTakesATapAnywhereOnceAndTheWordsComeFromTheirKey) {
+    int presses = 0;
+    panel->ShowTutorialButton([&] { ++presses; });
+    panel->ShowTutorialHint("fs_first_session_enemy_wait", HintYAnchor::Bottom, 450);
+    Frame(0.3);
+    EXPECT_TRUE(panel->IsButtonShown());
+    EXPECT_TRUE(HintPanel::Instance()->IsShown());
+    EXPECT_EQ(HintPanel::Instance()->DescText(), Lang::GetString("fs_first_session_enemy_wait"));
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(otherTaps, 0) << "the button let the tap through";
+
+    panel->HideTutorial();
+    Frame(0.3);
+    EXPECT_FALSE(panel->IsButtonShown());
+    EXPECT_FALSE(HintPanel::Instance()->IsShown());
+    EXPECT_EQ(panel->m_TutorialButton->Clicked.ListenerCount(), 0u);
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(otherTaps, 1);
+}
+
+} // namespace
+} // namespace vm::test
