@@ -4,11 +4,13 @@
 #include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/script_targets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace vm::script {
@@ -247,6 +249,49 @@ Task<> Screenshot(Arguments words) {
     co_return;
 }
 
+/// Taken as the program is loaded, before main: the start that a player waits through.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// "elapsed LABEL": how long the program has run, on the real clock.
+Task<> Elapsed(Arguments words) {
+    RequireCount(words, 2, 2, "elapsed LABEL");
+    fmt::print("elapsed {}: {:.3f} s\n", words[1], SecondsSince(processStart));
+    std::fflush(stdout);
+    co_return;
+}
+
+/// "frames SECONDS LABEL": lets frames run unpaced for that long and prints what each took on the real clock.
+Task<> Frames(Arguments words) {
+    RequireCount(words, 3, 3, "frames SECONDS LABEL");
+    const double seconds = NumberAt(words, 1, "The time");
+    AllowMoreTime(seconds * 4);
+    const int paced = App::TargetFrameRate();
+    App::SetTargetFrameRate(1000);
+    std::vector<double> times;
+    int drawCalls = 0;
+    const double end = FrameLoop::UnscaledTime() + seconds;
+    auto last = std::chrono::steady_clock::now();
+    while (FrameLoop::UnscaledTime() < end) {
+        co_await NextFrame();
+        times.push_back(SecondsSince(last) * 1000);
+        last = std::chrono::steady_clock::now();
+        drawCalls = std::max(drawCalls, Renderer::DrawCalls());
+    }
+    App::SetTargetFrameRate(paced);
+    if (times.empty())
+        Fail("no frame ran in {} s", seconds);
+    std::ranges::sort(times);
+    const auto at = [&](double share) { return times[static_cast<std::size_t>(share * (times.size() - 1))]; };
+    fmt::print("frames {}: {} frames, median {:.2f} ms, 99th percentile {:.2f} ms, longest {:.2f} ms, up to {} draw "
+               "calls\n",
+               words[2], times.size(), at(0.5), at(0.99), times.back(), drawCalls);
+    std::fflush(stdout);
+}
+
 Task<> PrintTree(Arguments words) {
     RequireCount(words, 1, 1, "tree");
     fmt::print("{}", DescribeShownTree());
@@ -292,6 +337,8 @@ void AddBuiltInCommands(CommandTable& table) {
     table["screenshot"] = Screenshot;
     table["tree"] = PrintTree;
     table["monkey"] = Monkey;
+    table["elapsed"] = Elapsed;
+    table["frames"] = Frames;
 }
 
 } // namespace vm::script
