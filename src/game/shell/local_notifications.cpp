@@ -56,7 +56,8 @@ void EditorNotifications::RescheduleNotification(const std::string& id, const st
 }
 
 void EditorNotifications::RequestPermissions() {
-    if (std::exchange(_asking, true))
+    // As on a phone, the question is put once: a refusal is an answer too.
+    if (Preferences::HasKey(AccessGrantedKey) || std::exchange(_asking, true))
         return;
     Log::Info("RequestPermissions, begin, this: {}", static_cast<const void*>(this));
     FrameLoop::Post([this] {

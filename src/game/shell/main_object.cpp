@@ -218,7 +218,10 @@ void Main::OnCreated() {
     BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
     Dialogs::BackHandler() = [this] { OnBackClick(); };
     _menu->ScreenRequested.Add(this, [this](MainMenuPanel::Screen screen) { OpenScreen(static_cast<int>(screen)); });
-    _menu->OnRegion.Add(this, [] {
+    _menu->OnRegion.Add(this, [this] {
+        // On the map the button lists the regions, which the map itself opens.
+        if (_menu->IsRegionMode() && GameEnv::GetCurrentSectionId() == GameSectionId::Region)
+            return;
         Dialogs::CloseAllDialogs();
         GameEnv::ShowRegion();
     });

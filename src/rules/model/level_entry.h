@@ -1,10 +1,16 @@
 #pragma once
 
+#include "rules/config/cost.h"
 #include "rules/config/enums.h"
+#include "rules/model/map_progress.h"
+
+#include <optional>
+#include <vector>
 
 namespace vm {
 
 class UserEnv;
+struct VORegion;
 
 /// Why a level of the region map cannot be entered.
 enum class LevelLock { Open, AboveProgress, LowerDifficulty, BelowFirst };
@@ -19,6 +25,8 @@ struct LevelEntryCheck {
 
 /// The first level that a difficulty opens at.
 int FirstLevelOf(CombatDifficulty difficulty);
+/// The first region that a difficulty shows.
+int FirstRegionOf(CombatDifficulty difficulty);
 /// The difficulty whose progress gates this one; Normal gates nothing and answers itself.
 CombatDifficulty LowerDifficulty(CombatDifficulty difficulty);
 LevelEntryCheck CheckLevelEntry(const UserEnv& user, int mapId, CombatDifficulty difficulty);
@@ -31,5 +39,68 @@ bool TryPayLevelEntry(UserEnv& user, int mapId, CombatDifficulty difficulty);
 
 /// Fills the energy up for crystals. False, with nothing spent, when the crystals are short.
 bool TryBuyEnergy(UserEnv& user);
+/// The seconds until the energy is full by itself, from the time of the next point; 0 at or above the cap.
+float SecondsUntilFullEnergy(int energy, int cap, double nextRestore, double now, int regenSeconds);
+
+/// How a difficulty button draws: locked, selectable, or the one shown.
+enum class DifficultySelectorState { RequiresInit, Normal, Disabled, Active };
+/// The region map's switch: a difficulty is locked only by its own requirement.
+DifficultySelectorState GetDifficultySelectorState(const UserEnv& user, CombatDifficulty difficulty,
+                                                   CombatDifficulty current);
+/// The entry dialog's buttons: also locked while that difficulty, or the one below it, has not reached the level.
+DifficultySelectorState GetEnterDialogDifficultySelectorState(const UserEnv& user, CombatDifficulty difficulty,
+                                                              CombatDifficulty current, int mapId);
+
+/// A map chest of the region map: shut until its level is won, then ready until its prize is taken.
+enum class RegionChestState { Unavailable, Available, Opened };
+
+struct RegionChestData {
+    int MapIndex = 0;
+    RegionChestState State = RegionChestState::Unavailable;
+    /// A bonus map stands where the opened chest was.
+    bool HasBonusMap = false;
+};
+
+/// The region's levels whose map chest holds a prize at the difficulty, in the region's order.
+std::vector<int> PrizeCarryingMaps(const VORegion& region, CombatDifficulty difficulty);
+/// One record per prize-carrying level; `bonusPositions` are the levels beside which a bonus map stands.
+std::vector<RegionChestData> BuildRegionChests(const UserEnv& user, const VORegion& region, CombatDifficulty difficulty,
+                                               const std::vector<int>& bonusPositions);
+/// Credits the map chest's prize and records it as taken. Nothing, and an empty list, when its level is not won yet
+/// or the chest is already open, so a second tap pays nothing.
+std::vector<VOCost> ClaimMapChestReward(UserEnv& user, int mapId, CombatDifficulty difficulty);
+/// Whether the region map may step to the region before and after this one.
+std::pair<bool, bool> RegionArrows(const UserEnv& user, const VORegion& region, CombatDifficulty difficulty);
+
+/// One cell of the regions dialog.
+struct RegionViewData {
+    int RegionId = 0;
+    bool IsOpened = false;
+    float Progress = 0;
+    bool IsSelected = false;
+    /// A region still to come, shown locked.
+    bool IsFake = false;
+    LevelRewardChestState ChestState = LevelRewardChestState::Unavailable;
+};
+/// The regions open to the difficulty from its first one, then the placeholders of those to come.
+std::vector<RegionViewData> GetRegionsDialogData(const UserEnv& user, int currentRegionId, CombatDifficulty difficulty);
+
+/// Seconds until a fully won level of a replayable region may be played again (the next midnight, UTC, after it was
+/// won); none when it is not waiting.
+std::optional<double> ReplayStartsLeftTime(const UserEnv& user, int mapId, CombatDifficulty difficulty, double now);
+/// How many reward cells stand in a row of the entry dialog.
+int GetMaxInRow(int count);
+
+/// The player's level bar at one moment: the level and the share of it filled.
+struct PlayerLevelProgress {
+    int Level = 1;
+    int PrevExp = 0;
+    int NextExp = 0;
+    /// The experience gained within the level.
+    int CurExp = 0;
+    /// 0 to 1; full at the top of the table.
+    float Value = 0;
+};
+PlayerLevelProgress MakePlayerLevelProgress(int level, int totalExp);
 
 } // namespace vm

@@ -77,5 +77,134 @@ TEST_F(LevelEntry, EnergyIsBoughtForCrystalsOnlyWhenThePurseHoldsThem) {
     EXPECT_EQ(user.GetCost(VOCost::Crystal), 0);
 }
 
+TEST_F(LevelEntry, TheTimeUntilFullEnergyCountsEveryMissingPointAndStaysWithinTheWholeRefill) {
+    const int regen = 600;
+    const int cap = 15;
+    // One point short: only the time to the next point.
+    EXPECT_FLOAT_EQ(SecondsUntilFullEnergy(cap - 1, cap, 1300, 1000, regen), 300);
+    // Empty, the clock just restarted: the whole refill, and never more.
+    EXPECT_FLOAT_EQ(SecondsUntilFullEnergy(0, cap, 1000 + regen, 1000, regen), cap * regen);
+    EXPECT_FLOAT_EQ(SecondsUntilFullEnergy(0, cap, 1000 + 2 * regen, 1000, regen), cap * regen);
+    // Bought above the cap, or a point overdue: nothing to wait for.
+    EXPECT_FLOAT_EQ(SecondsUntilFullEnergy(2 * cap, cap, 0, 1000, regen), 0);
+    EXPECT_FLOAT_EQ(SecondsUntilFullEnergy(cap - 1, cap, 900, 1000, regen), 0);
+}
+
+struct RegionChests : LevelEntry {
+    RegionChests() {
+        for (CombatDifficulty difficulty : Conf::Difficulties)
+            for (int mapId : {2, 3})
+                Conf::RewardsDict[difficulty].FindForEdit(mapId)->RegionPrize = {VOCost(VOCost::MagicDust, 7)};
+    }
+    const VORegion& region = *Conf::GetRegion(1);
+};
+
+TEST_F(RegionChests, AChestIsShutUntilItsLevelIsWonThenReadyThenOpenWithTheBonusMapBesideIt) {
+    SetProgress(3, 4);
+    EXPECT_EQ(PrizeCarryingMaps(region, CombatDifficulty::Normal), (std::vector<int>{2, 3}));
+    auto chests = BuildRegionChests(user, region, CombatDifficulty::Normal, {2});
+    ASSERT_EQ(chests.size(), 2u);
+    EXPECT_EQ(chests[0].State, RegionChestState::Available);
+    EXPECT_EQ(chests[1].State, RegionChestState::Unavailable);
+    EXPECT_FALSE(chests[0].HasBonusMap);
+
+    const int dust = user.GetCost(VOCost::MagicDust);
+    EXPECT_EQ(ClaimMapChestReward(user, 2, CombatDifficulty::Normal), (std::vector<VOCost>{{VOCost::MagicDust, 7}}));
+    // A second tap, or a chest whose level is not won, pays nothing.
+    EXPECT_TRUE(ClaimMapChestReward(user, 2, CombatDifficulty::Normal).empty());
+    EXPECT_TRUE(ClaimMapChestReward(user, 3, CombatDifficulty::Normal).empty());
+    EXPECT_EQ(user.GetCost(VOCost::MagicDust), dust + 7);
+    EXPECT_EQ(user.GetProgress(CombatDifficulty::Normal).CollectedChestBonuses, (std::vector<int>{2}));
+
+    chests = BuildRegionChests(user, region, CombatDifficulty::Normal, {2});
+    EXPECT_EQ(chests[0].State, RegionChestState::Opened);
+    EXPECT_TRUE(chests[0].HasBonusMap);
+    // Bonus maps stand on the Normal map only, and the Hard chests are their own.
+    const auto hard = BuildRegionChests(user, region, CombatDifficulty::Hard, {2});
+    EXPECT_NE(hard[0].State, RegionChestState::Opened);
+    EXPECT_FALSE(hard[0].HasBonusMap);
+}
+
+TEST_F(RegionChests, TheRegionsDialogListsTheOpenRegionsWithTheirProgressThenThreePlaceholders) {
+    SetProgress(2, 4);
+    ASSERT_TRUE(user.TryCompleteCell(*Conf::GetBoardMap(1), CombatDifficulty::Normal, 0, 0));
+    const auto list = GetRegionsDialogData(user, 1, CombatDifficulty::Normal);
+    ASSERT_EQ(list.size(), 2u + References::REGIONS_DIALOG_FAKE_REGIONS_COUNT);
+    EXPECT_TRUE(list[0].IsOpened);
+    EXPECT_TRUE(list[0].IsSelected);
+    // One cell of three on the first of three maps.
+    EXPECT_NEAR(list[0].Progress, 1.0f / 9, 1e-6);
+    EXPECT_FALSE(list[1].IsOpened);
+    EXPECT_FALSE(list[1].IsSelected);
+    for (std::size_t i = 2; i < list.size(); ++i) {
+        EXPECT_TRUE(list[i].IsFake);
+        EXPECT_FALSE(list[i].IsOpened);
+        EXPECT_EQ(list[i].RegionId, static_cast<int>(i) - 1);
+    }
+    // Hard starts at the region of its first level.
+    const auto hard = GetRegionsDialogData(user, 2, CombatDifficulty::Hard);
+    EXPECT_EQ(hard.front().RegionId, 2);
+    EXPECT_TRUE(hard.front().IsOpened);
+}
+
+TEST_F(RegionChests, TheArrowsStopAtTheFirstRegionOfTheDifficultyAndAtTheProgress) {
+    SetProgress(3, 4);
+    EXPECT_EQ(RegionArrows(user, region, CombatDifficulty::Normal), std::pair(false, false));
+    SetProgress(4, 4);
+    EXPECT_EQ(RegionArrows(user, region, CombatDifficulty::Normal), std::pair(false, true));
+    EXPECT_EQ(RegionArrows(user, *Conf::GetRegion(2), CombatDifficulty::Normal), std::pair(true, false));
+    EXPECT_EQ(RegionArrows(user, *Conf::GetRegion(2), CombatDifficulty::Hard), std::pair(false, false));
+}
+
+TEST_F(LevelEntry, AWonLevelOfAReplayableRegionWaitsForTheNextMidnight) {
+    SetProgress(5, 4);
+    const double now = user.ServerTime(true);
+    EXPECT_FALSE(ReplayStartsLeftTime(user, 4, CombatDifficulty::Normal, now));
+    user.SetLevelCompletion(4, CombatDifficulty::Normal);
+    const std::optional<double> left = ReplayStartsLeftTime(user, 4, CombatDifficulty::Normal, now);
+    ASSERT_TRUE(left);
+    EXPECT_DOUBLE_EQ(*left, UserEnv::NextMidnightTime(now) - now);
+    EXPECT_GT(*left, 0);
+    EXPECT_LE(*left, 86400);
+    // The first region is never replayed.
+    user.SetLevelCompletion(1, CombatDifficulty::Normal);
+    EXPECT_FALSE(ReplayStartsLeftTime(user, 1, CombatDifficulty::Normal, now));
+}
+
+TEST_F(LevelEntry, RewardRowsHoldThreeForThreeTwoForFourThreeForSixAndFourForEight) {
+    const std::vector<std::pair<int, int>> cases{{1, 2}, {3, 3}, {4, 2}, {5, 3}, {6, 3},
+                                                 {7, 4}, {8, 4}, {9, 3}, {10, 4}};
+    for (const auto& [count, perRow] : cases)
+        EXPECT_EQ(GetMaxInRow(count), perRow) << count;
+}
+
+TEST_F(LevelEntry, EntryDifficultyButtonsLockWhereTheLevelIsNotOpen) {
+    SetProgress(6, 5);
+    using S = DifficultySelectorState;
+    EXPECT_EQ(GetEnterDialogDifficultySelectorState(user, CombatDifficulty::Normal, CombatDifficulty::Normal, 5),
+              S::Active);
+    EXPECT_EQ(GetEnterDialogDifficultySelectorState(user, CombatDifficulty::Hard, CombatDifficulty::Normal, 5),
+              S::Normal);
+    // Hard has not reached level 6.
+    EXPECT_EQ(GetEnterDialogDifficultySelectorState(user, CombatDifficulty::Hard, CombatDifficulty::Normal, 6),
+              S::Disabled);
+}
+
+TEST_F(LevelEntry, TheLevelBarIsFullAtTheTopAndOtherwiseTheShareOfTheLevelGained) {
+    Conf::ExpList.clear();
+    for (int value : {100, 300, 600}) {
+        VOExp row;
+        row.Value = value;
+        Conf::ExpList.Add(row);
+    }
+    const PlayerLevelProgress mid = MakePlayerLevelProgress(2, 200);
+    EXPECT_EQ(mid.PrevExp, 100);
+    EXPECT_EQ(mid.NextExp, 300);
+    EXPECT_EQ(mid.CurExp, 100);
+    EXPECT_FLOAT_EQ(mid.Value, 0.5f);
+    const PlayerLevelProgress top = MakePlayerLevelProgress(4, 700);
+    EXPECT_FLOAT_EQ(top.Value, 1.0f);
+}
+
 } // namespace
 } // namespace vm

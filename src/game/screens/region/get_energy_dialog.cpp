@@ -1,5 +1,6 @@
 #include "game/screens/region/get_energy_dialog.h"
 
+#include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
@@ -8,57 +9,168 @@
 #include "rules/config/cost.h"
 #include "rules/config/references.h"
 #include "rules/model/level_entry.h"
+#include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
+#include "rules/save/signal.h"
+#include "rules/util/lang_helper.h"
 
 namespace vm::game {
 
 using namespace ui;
 
+namespace {
+constexpr const char* Placement = "GetEnergyDlg";
+}
+
 Element GetEnergyDialog::Build() {
     const std::string amount =
         Lang::getReplaceString("lb_refill_energy", "__VALUE__", std::to_string(References::MAX_ENERGY));
+    const std::string advert =
+        Lang::getReplaceString("lb_ad_energy", "__VALUE__", std::to_string(References::TV_ENERGY_PRIZE));
+    Element full = Panel(theme::Well, {Row({Label("lb_energy_full_in", theme::Body).FillWidth(),
+                                            Literal("", theme::Number).Name("EnergyFullTime").Bind(m_TimeText)})
+                                           .AlignMiddle()
+                                           .FillWidth(),
+                                       Bar(theme::Amber).Name("EnergyFullBar").Bind(m_ProgressbarFiller).FillWidth()})
+                       .Gap(theme::GapSmall)
+                       .FillWidth();
+    Element buy = Row({Icon(VOCost::GetCostPath(VOCost::Energy), theme::IconMedium),
+                       Literal(amount, theme::Body).Name("RefillAmount").FillWidth(),
+                       ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                                   Literal(std::to_string(References::BUY_ENERGY_COST), theme::ButtonText)},
+                                  theme::Premium)
+                           .Name("BuyEnergyButton")
+                           .Bind(m_BuyButton)})
+                      .Gap(theme::Gap)
+                      .AlignMiddle()
+                      .FillWidth();
+    Element ads =
+        Row({Icon(VOCost::GetCostPath(VOCost::Energy), theme::IconMedium),
+             Literal(advert, theme::Body).Name("AdsAmount").FillWidth(),
+             Column(
+                 {Button("bt_watch_ad", theme::Secondary).Name("AdsEnergyButton").Bind(m_ShowAdsButton),
+                  Literal("", theme::Small).Name("AdsCooldown").Bind(m_ShowAdsButtonCooldownTimer).NoWrap().Hidden()})})
+            .Gap(theme::Gap)
+            .AlignMiddle()
+            .FillWidth();
     return DialogFrame("lb_get_energy", {.close = &CloseBt},
-                       {Row({Icon(VOCost::GetCostPath("energy"), theme::IconLarge),
-                             Literal(amount, theme::Body).Name("RefillAmount").FillWidth()})
-                            .Gap(theme::Gap)
-                            .AlignMiddle()
-                            .FillWidth(),
-                        Row({ResourceView::Template("energy"), ResourceView::Template(VOCost::Crystal), Spacer(),
-                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
-                                         Literal(std::to_string(References::BUY_ENERGY_COST), theme::ButtonText)},
-                                        theme::Premium)
-                                 .Name("BuyEnergyButton")
-                                 .Bind(_buyButton)})
-                            .Gap(theme::GapSmall)
-                            .AlignMiddle()
+                       {std::move(full), std::move(buy), Divider(), std::move(ads),
+                        Row({ResourceView::Template(VOCost::Energy), Spacer(), ResourceView::Template(VOCost::Crystal)})
                             .FillWidth()})
         .Name("GetEnergyDialog");
 }
 
-GetEnergyDialog* GetEnergyDialog::Open() {
+GetEnergyDialog* GetEnergyDialog::Open(std::optional<GetEnergyDialogArgs> args) {
     if (GetEnergyDialog* open = Dialogs::FindDialog<GetEnergyDialog>())
         return open;
     static const Prefab prefab("GetEnergyDialog", [](Node& node) {
         View<GetEnergyDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
     });
-    return Dialogs::ShowDialog<GetEnergyDialog>(prefab, nullptr, dialog_mode::Sub, true);
+    GetEnergyDialog* dialog = Dialogs::ShowDialog<GetEnergyDialog>(prefab, nullptr, dialog_mode::Sub, false);
+    if (dialog) {
+        dialog->_args = std::move(args);
+        dialog->OnSecondPassed();
+    }
+    return dialog;
 }
 
 void GetEnergyDialog::OnCreated() {
-    _buyButton->Clicked.Add(this, [this] { Buy(); });
+    m_Content = NodeRef(GetNode());
+    AddEvent(*m_BuyButton, [this] { Buy(); });
+    AddEvent(*m_ShowAdsButton, [this] { ShowAds(); });
+    _second = Signal::Env().OnSecondPassed.Subscribe([this](double time) {
+        if (GameEnv::Exists())
+            GameEnv::UserEnv().TryProcessEnergy(time);
+        OnSecondPassed();
+    });
+}
+
+void GetEnergyDialog::OnLateUpdate() {
+    // The frame is laid out by now: hang it by the node it was opened from, once.
+    if (!_placed)
+        Place();
+}
+
+void GetEnergyDialog::Place() {
+    _placed = true;
+    if (!_args || !_args->Target)
+        return;
+    Node* frame = &GetNode();
+    const Rect target = _args->Target->WorldRect();
+    const Rect content = frame->WorldRect();
+    const float f = _args->VerticalOffsetFactor;
+    float half = (target.Height() + content.Height()) / 2;
+    if (f < 0)
+        half = -half;
+    const float y = target.min.y + target.Height() / 2 + half + target.Height() * f;
+    const Vec3 position = frame->Position();
+    frame->SetPosition({position.x, y, position.z});
+}
+
+void GetEnergyDialog::OnSecondPassed() {
+    if (!GameEnv::Exists())
+        return;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    const double now = user.ServerTime(true);
+    const int energy = user.GetCost(VOCost::Energy);
+    const int cap = user.MAX_ENERGY();
+    const int regen = vm::UserEnv::REGEN_ENERGY_SECONDS();
+    const float left = SecondsUntilFullEnergy(energy, cap, user.NextEnergyRestore(), now, regen);
+    const float total = static_cast<float>(cap) * static_cast<float>(regen);
+    m_ProgressbarFiller->SetFillAmount(total > 0 ? 1 - left / total : 1);
+    m_TimeText->SetText(LangHelper::getTimeDesc(static_cast<int>(left), false, false));
+    m_BuyButton->SetInteractable(user.CheckCost(VOCost::Crystal, References::BUY_ENERGY_COST) ||
+                                 MainMenuPanel::CheckShopAvailable());
+    // The advert: not at full energy, and after the limit only the time until it comes back.
+    EntityAdsViewsHelper& ads = user.EnergyAdsViewsHelper();
+    ads.RefreshAdsViews(false);
+    const EntityAdsViewsHelper::Cooldown cooldown = ads.GetAdsViewsCooldown(now);
+    const bool waiting = ads.IsLimit() && cooldown.isActive;
+    m_ShowAdsButton->GetNode().SetActive(!waiting);
+    m_ShowAdsButton->SetInteractable(cap - energy > 0);
+    m_ShowAdsButtonCooldownTimer->GetNode().SetActive(waiting);
+    if (waiting)
+        m_ShowAdsButtonCooldownTimer->SetText(
+            LangHelper::getTimeDesc(static_cast<int>(cooldown.secondsLeft), false, false));
 }
 
 void GetEnergyDialog::Buy() {
-    if (_bought || !GameEnv::Exists())
+    if (_done || !GameEnv::Exists())
         return;
     if (!TryBuyEnergy(GameEnv::UserEnv())) {
         UIFactory::FlightText(Lang::GetString("lb_not_enough_crystal"));
         return;
     }
-    _bought = true;
+    _done = true;
     SaveManager::Instance().Save(SaveProgress::None);
+    GameEnv::SendFactToStat(Placement, "AddEnergy", GameEnv::Reason_BtPrice_Resource, false);
     Close();
+}
+
+void GetEnergyDialog::ShowAds() {
+    if (_done || !GameEnv::Exists())
+        return;
+    const Ref<GetEnergyDialog> self(*this);
+    const bool started = GameEnv::UserEnv().EnergyAdsViewsHelper().OnShowAdsButtonClicked(
+        Placement,
+        [self] {
+            // The energy is owed even when the dialog went meanwhile.
+            if (!GameEnv::Exists())
+                return;
+            GameEnv::UserEnv().ChangeEnergy(References::TV_ENERGY_PRIZE);
+            SaveManager::Instance().Save(SaveProgress::None);
+            GameEnv::SendFactToStat(Placement, "AddEnergy", GameEnv::Reason_BtPrice_AdsRewardedVideo, false);
+            if (self) {
+                self->_done = true;
+                self->Close();
+            }
+        },
+        [](const std::string& placement, std::function<void()> onReward) {
+            GameEnv::ShowRewardedVideo(std::move(onReward), placement);
+        });
+    if (!started)
+        UIFactory::FlightText(GameEnv::UserEnv().EnergyAdsViewsHelper().LimitText());
 }
 
 } // namespace vm::game

@@ -3,23 +3,46 @@
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 
+#include <optional>
+
 namespace vm::game {
 
-/// Offers a full store of energy for crystals, with the time until it fills up by itself.
+/// Where the refill hangs: against a node, above it for a factor of 0 or more, below it otherwise.
+struct GetEnergyDialogArgs {
+    NodeRef Target;
+    float VerticalOffsetFactor = 0;
+};
+
+/// Offers a full store of energy for crystals, or a smaller one for an advert within its limit, with the time until
+/// the energy fills up by itself.
 class GetEnergyDialog : public BaseDialog {
 public:
     ui::Element Build();
-    static GetEnergyDialog* Open();
+    static GetEnergyDialog* Open(std::optional<GetEnergyDialogArgs> args = {});
+
+    void OnSecondPassed();
 
 protected:
     void OnCreated() override;
+    void OnLateUpdate() override;
 
 private:
     void Buy();
+    void ShowAds();
+    void AddEnergy(int energy, const std::string& button);
+    void Place();
 
-    Ref<PushButton> _buyButton;
-    /// Bought once: a second tap on the way out pays nothing.
-    bool _bought = false;
+    Ref<Node> m_Content;
+    Ref<TextLabel> m_TimeText;
+    Ref<Image> m_ProgressbarFiller;
+    Ref<PushButton> m_BuyButton;
+    Ref<PushButton> m_ShowAdsButton;
+    Ref<TextLabel> m_ShowAdsButtonCooldownTimer;
+    std::optional<GetEnergyDialogArgs> _args;
+    Connection _second;
+    /// Paid once: a second tap on the way out pays nothing.
+    bool _done = false;
+    bool _placed = false;
 };
 
 } // namespace vm::game

@@ -2,21 +2,29 @@
 
 #include "engine/assets/catalogue.h"
 #include "engine/input/collider.h"
+#include "engine/models/model_properties.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/screen.h"
 #include "engine/script/script_driver.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/region/energy_block.h"
 #include "game/screens/region/enter_level_dialog.h"
+#include "game/screens/region/region_chest_dialog.h"
+#include "game/screens/region/regions_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
-#include "game/ui/widgets/resource_view.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
-#include "rules/model/level_entry.h"
+#include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -30,6 +38,9 @@ namespace {
 /// Room that the page leaves under its content for the bottom bar.
 constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
 constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
+/// World units of scroll for one screen unit of a drag, on the reference screen's height.
+constexpr float DragScale = 0.01f;
+constexpr float ReferenceHeight = 1920;
 
 std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
@@ -54,6 +65,9 @@ Task<> BotWinLevel(ScriptDriver::Arguments words) {
     if (!won)
         throw std::runtime_error(fmt::format("bot_win_level: level {} was not won", mapId));
     GameEnv::UserEnv().CheckLevelChanges();
+    GameEnv::BonusMapEnv().CheckNewPositionForBonusMaps();
+    // As a won fight does, the map opens again at the player's progress.
+    GameEnv::Navigation().ResetScroll();
     SaveManager::Instance().Save(SaveProgress::None);
     // A map on show is drawn again at the new progress.
     if (GameEnv::GetCurrentSectionId() == GameSectionId::Region)
@@ -61,9 +75,27 @@ Task<> BotWinLevel(ScriptDriver::Arguments words) {
     co_return;
 }
 
-int RegionOfProgress(CombatDifficulty difficulty) {
-    const int mapId = std::min(GameEnv::UserEnv().GetMapId(difficulty), Conf::FinalLevelId);
-    return Conf::GetRegionIndexByMapIndex(std::max(mapId, FirstLevelOf(difficulty)));
+/// Drags on the map scroll it along its road.
+class MapDrag : public Component, public IDragHandler {
+public:
+    explicit MapDrag(std::function<void(float)> drag) : _drag(std::move(drag)) {}
+    void OnDrag(PointerEvent& event) override {
+        const float height = std::max(1, Screen::Height());
+        _drag(DragScale * event.delta.y * ReferenceHeight / height);
+    }
+
+private:
+    std::function<void(float)> _drag;
+};
+
+void SetLook(Node& node, const std::string& key) {
+    const auto material = Catalogue::Find<Material>(key);
+    if (!material) {
+        Log::Warning("The region look {} is missing", key);
+        return;
+    }
+    for (MeshRenderer* renderer : node.GetAllInChildren<MeshRenderer>())
+        renderer->material = *material;
 }
 
 } // namespace
@@ -79,15 +111,10 @@ Element RegionMap::Build() {
                                         .Bind(_difficultyButtons[i])
                                         .FillWidth());
     }
-    Element header =
-        Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevRegion").Bind(_prevRegion),
-             Panel(theme::Band, {Literal("", theme::Heading).Name("RegionName").Bind(_regionName)}).FillWidth(),
-             IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextRegion").Bind(_nextRegion)})
-            .Gap(theme::GapSmall)
-            .AlignMiddle();
+    Element header = Panel(theme::Band, {Literal("", theme::Heading).Name("RegionName").Bind(_regionName)}).FillWidth();
     // The map itself is the 3D scene under this column, open to taps wherever the column leaves it bare.
     Element body = Column({std::move(header), Row(std::move(difficultyButtons)).Gap(theme::GapSmall).FillWidth(),
-                           Row({ResourceView::Template("energy")})})
+                           Row({EnergyBlock::Template().Bind(_energy)})})
                        .Name("Body")
                        .Pad(theme::Gap)
                        .Gap(theme::GapSmall)
@@ -104,14 +131,14 @@ Element RegionMap::Build() {
                          .Name("SettingsButton")
                          .Bind(SettingsButton)
                          .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)};
-    return Box({SafeBox({std::move(band), std::move(body)}), SafeBox(std::move(overlay))});
+    // The level numbers follow their points over the map, under everything else.
+    return Box({Box().Name("PointLabels").Bind(_labels).Stretch().PassThrough(),
+                SafeBox({std::move(band), std::move(body)}), SafeBox(std::move(overlay))});
 }
 
 void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_win_level", BotWinLevel);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
-    _prevRegion->Clicked.Add(this, [this] { ShowRegionOf(_regionId - 1, _difficulty); });
-    _nextRegion->Clicked.Add(this, [this] { ShowRegionOf(_regionId + 1, _difficulty); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
         _difficultyButtons[i]->Clicked.Add(this, [this, difficulty] {
@@ -122,8 +149,7 @@ void RegionMap::OnCreated() {
                                                              Lang::GetString(DifficultyKey(difficulty))));
                 return;
             }
-            GameEnv::UserEnv().CurrentDifficulty = difficulty;
-            ShowRegionOf(RegionOfProgress(difficulty), difficulty);
+            ChangeDifficulty(difficulty);
         });
     }
 }
@@ -132,9 +158,11 @@ Task<> RegionMap::ShowSection(int) {
     GetNode().SetActive(true);
     if (GameEnv::Exists()) {
         const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
-        const RegionSave& last = GameEnv::Navigation().Region;
-        const int regionId = last.Id >= 0 && last.Difficulty == difficulty ? last.Id : RegionOfProgress(difficulty);
-        ShowRegionOf(regionId, difficulty);
+        const RegionSave last = GameEnv::Navigation().Region;
+        ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
+        if (last.Id != -1 && last.Difficulty == difficulty)
+            SetScroll(last.Scroll);
+        SubscribeWhileShown();
     }
     // The region map brings its own navigation into the bar once the bar is still.
     MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
@@ -144,13 +172,39 @@ Task<> RegionMap::ShowSection(int) {
     co_await WaitWhile([bar] { return bar && bar->IsLocked(); });
     if (bar && !bar->IsRegionMode())
         bar->ShowRegionMode();
+    if (bar && GameEnv::Exists() && GetNode().IsActive()) {
+        const auto [left, right] = RegionArrows(GameEnv::UserEnv(), *Conf::GetRegion(_regionId), _difficulty);
+        bar->UpdateLeftRightButtons(left, right);
+    }
+}
+
+void RegionMap::SubscribeWhileShown() {
+    _whileShown.clear();
+    if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr) {
+        _whileShown.push_back(menu->OnLeft.Subscribe([this] { ChangeRegion(-1); }));
+        _whileShown.push_back(menu->OnRight.Subscribe([this] { ChangeRegion(+1); }));
+        _whileShown.push_back(menu->OnRegion.Subscribe([this, menu] {
+            if (GameEnv::GetCurrentSectionId() == GameSectionId::Region && menu->IsRegionMode())
+                ShowRegionsDialog();
+        }));
+    }
+    _whileShown.push_back(GameEnv::BonusMapEnv().OnBonusMapUpdate.Subscribe([this] { OnBonusMapUpdate(); }));
 }
 
 void RegionMap::OnDestroyed() {
+    _whileShown.clear();
     ClearWorld();
 }
 
 void RegionMap::HideSection() {
+    // The view to come back to, when there was one.
+    if (_map && GameEnv::Exists()) {
+        RegionSave& save = GameEnv::Navigation().Region;
+        save.Id = _regionId;
+        save.Scroll = Scroll();
+        save.Difficulty = _difficulty;
+    }
+    _whileShown.clear();
     ClearWorld();
     GetNode().SetActive(false);
 }
@@ -163,18 +217,33 @@ void RegionMap::OnBackClick() {
 }
 
 void RegionMap::ShowRegionOf(int regionId, CombatDifficulty difficulty) {
-    const int top = RegionOfProgress(difficulty);
-    regionId = std::clamp(regionId, 1, std::max(1, top));
+    const int first = FirstRegionOf(difficulty);
+    if (regionId < first)
+        Fail("AssignRegion: tried to assign RegionId={} on {}", regionId, difficulty);
     if (!Conf::GetRegion(regionId))
-        Fail("RegionMap: no region {}", regionId);
+        Fail("not found region by id={}", regionId);
     _regionId = regionId;
     _difficulty = difficulty;
-    RegionSave& save = GameEnv::Navigation().Region;
-    save.Id = regionId;
-    save.Difficulty = difficulty;
     RefreshHeader();
     if (GetNode().IsActive())
         BuildWorld();
+    if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr) {
+        const auto [left, right] = RegionArrows(GameEnv::UserEnv(), *Conf::GetRegion(regionId), difficulty);
+        menu->UpdateLeftRightButtons(left, right);
+        menu->TryRefreshRegionsNewIcon(difficulty);
+    }
+}
+
+void RegionMap::ChangeRegion(int delta) {
+    const int target = _regionId + delta;
+    if (!Conf::GetRegion(target))
+        Fail("not found region by id={}", target);
+    ShowRegionOf(target, _difficulty);
+}
+
+void RegionMap::ChangeDifficulty(CombatDifficulty difficulty) {
+    GameEnv::UserEnv().CurrentDifficulty = difficulty;
+    ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
 }
 
 void RegionMap::RefreshHeader() {
@@ -184,10 +253,19 @@ void RegionMap::RefreshHeader() {
     for (std::size_t i = 0; i < Difficulties.size(); ++i)
         if (TextLabel* label = _difficultyButtons[i]->GetNode().GetInChildren<TextLabel>())
             label->SetKey(DifficultyKey(Difficulties[i]));
-    _prevRegion->SetInteractable(_regionId > 1);
-    _nextRegion->SetInteractable(_regionId < RegionOfProgress(_difficulty));
     for (std::size_t i = 0; i < Difficulties.size(); ++i)
         _difficultyButtons[i]->SetInteractable(Difficulties[i] != _difficulty);
+}
+
+std::vector<int> RegionMap::BonusPositions() const {
+    std::vector<int> positions;
+    for (const BonusMapPtr& map : GameEnv::BonusMapEnv().Maps())
+        positions.push_back(map->MapPosition);
+    return positions;
+}
+
+Node* RegionMap::ChestAnchor(int index) const {
+    return _map ? _map->Find(fmt::format("Chest{}", index + 1)) : nullptr;
 }
 
 void RegionMap::BuildWorld() {
@@ -200,11 +278,11 @@ void RegionMap::BuildWorld() {
         ->Instantiate(world);
     Node& map =
         Catalogue::Get<Prefab>(fmt::format("Objects/RegionMaps/RegionMap{}.prefab", _regionId))->Instantiate(world);
+    map.SetName("RegionRoad");
     _map = NodeRef(map);
     const int current = GameEnv::UserEnv().GetMapId(_difficulty);
     const int last = region.MapIds.empty() ? 0 : region.MapIds.back();
     const auto pointTemplate = Catalogue::Get<Prefab>("Objects/RegionBase/RegionPointPrefab.prefab");
-    Node* focus = nullptr;
     for (std::size_t i = 0; i < region.MapIds.size(); ++i) {
         Node* anchor = map.Find(fmt::format("Point{}", i + 1));
         if (!anchor)
@@ -213,12 +291,42 @@ void RegionMap::BuildWorld() {
         Node& point = pointTemplate->Instantiate(*anchor);
         point.SetName(fmt::format("Level{}", mapId));
         AssignPoint(point, mapId, current, last);
-        if (mapId == current || (!focus && i + 1 == region.MapIds.size()))
-            focus = anchor;
+        Node& label = RowPanel(theme::Pill, {Literal(std::to_string(mapId), theme::Number).NoWrap()})
+                          .Name(fmt::format("LevelNumber{}", mapId))
+                          .Instantiate(NodeRef(*_labels))
+                          .GetNode();
+        _points.push_back({mapId, NodeRef(*anchor), NodeRef(label)});
     }
-    // The map is moved so that the current level stands at z 0, in front of the camera.
-    if (focus)
-        map.SetPosition({0, 0, -focus->Position().z});
+
+    const std::vector<RegionChestData> chests =
+        BuildRegionChests(GameEnv::UserEnv(), region, _difficulty, BonusPositions());
+    int anchors = 0;
+    while (ChestAnchor(anchors))
+        ++anchors;
+    if (anchors != SizeOf(chests))
+        Fail("Region chests count mismatch ({}/{})", anchors, chests.size());
+    for (std::size_t i = 0; i < chests.size(); ++i) {
+        Node& anchor = *ChestAnchor(static_cast<int>(i));
+        if (chests[i].State != RegionChestState::Opened)
+            PlaceChest(anchor, chests[i]);
+        else if (chests[i].HasBonusMap)
+            PlaceBonusPoint(anchor, chests[i].MapIndex);
+    }
+
+    const Node* wall1 = map.Find("Wall1");
+    const Node* wall2 = map.Find("Wall2");
+    _minZ = wall1 ? wall1->LocalPosition().z : 0;
+    _maxZ = wall2 ? wall2->LocalPosition().z : 0;
+    // Drags anywhere on the ground scroll the map.
+    map.Add<Collider>(Collider::Shape::Box, Vec3(16, 0.2f, _maxZ - _minZ + 14), Vec3(0, -0.1f, (_minZ + _maxZ) / 2));
+    map.Add<MapDrag>([this](float delta) { Drag(delta); });
+
+    // The tutorial's second level, else the current one, else the last, stands in front of the camera.
+    const int focus = GameEnv::ActiveTutorial() == TutorialFlag::StartSecondMap ? 2 : current;
+    const auto found = std::ranges::find_if(_points, [focus](const PointView& view) { return view.mapId == focus; });
+    const PointView* shown = found != _points.end() ? &*found : (_points.empty() ? nullptr : &_points.back());
+    if (shown)
+        Drag(-shown->anchor->Position().z);
 }
 
 void RegionMap::AssignPoint(Node& point, int mapId, int current, int last) {
@@ -227,16 +335,75 @@ void RegionMap::AssignPoint(Node& point, int mapId, int current, int last) {
         if (Node* node = point.Find(part))
             node->SetActive(false);
     const std::string prefix = final ? "Final" : "";
-    const bool open = CheckLevelEntry(GameEnv::UserEnv(), mapId, _difficulty).Lock == LevelLock::Open;
+    const std::string difficulty = ToLower(EnumName(_difficulty));
     if (Node* node = point.Find(prefix + "Point"))
         node->SetActive(true);
-    if (Node* node = point.Find(prefix + "PointPortal"))
-        node->SetActive(open || current >= mapId);
-    if (Node* node = point.Find(prefix + "PointGlow"))
-        node->SetActive(current == mapId);
+    if (Node* portal = point.Find(prefix + "PointPortal"); portal && current >= mapId) {
+        SetLook(*portal, fmt::format("Objects/RegionBase/portal_{}.mat", difficulty));
+        portal->SetActive(true);
+    }
+    if (Node* glow = point.Find(prefix + "PointGlow"); glow && current == mapId) {
+        SetLook(*glow, fmt::format("Objects/RegionBase/cylinder_mat_{}.mat", difficulty));
+        glow->SetActive(true);
+    }
     point.Add<Collider>(Collider::Shape::Cylinder, Vec3(1.2f, 1.0f, 1.2f), Vec3(0, 0.5f, 0));
     auto& click = point.Add<PointerClickHandler>();
     click.Clicked.Add(this, [this, mapId](PointerEvent&) { OnClickPoint(mapId); });
+}
+
+void RegionMap::PlaceChest(Node& anchor, const RegionChestData& chest) {
+    if (chest.State == RegionChestState::Opened)
+        Fail("Chest already opened on initialization");
+    Node& node = Catalogue::Get<Prefab>("Objects/RegionBase/RegionChestPrefab.prefab")->Instantiate(anchor);
+    node.SetName(fmt::format("MapChest{}", chest.MapIndex));
+    if (Node* effect = node.Find("Effect"))
+        effect->SetActive(chest.State == RegionChestState::Available);
+    node.Add<Collider>(Collider::Shape::Box, Vec3(1.1f, 1.0f, 1.0f), Vec3(0, 0.45f, 0));
+    const int mapId = chest.MapIndex;
+    node.Add<PointerClickHandler>().Clicked.Add(this, [this, mapId](PointerEvent&) { OnClickChest(mapId); });
+    _chests.push_back({mapId, NodeRef(node)});
+}
+
+void RegionMap::PlaceBonusPoint(Node& anchor, int mapId) {
+    Node& node = Catalogue::Get<Prefab>("Objects/RegionBase/RegionBonusPointPrefab.prefab")->Instantiate(anchor);
+    node.SetName(fmt::format("BonusPoint{}", mapId));
+    node.Add<Collider>(Collider::Shape::Cylinder, Vec3(1.0f, 1.4f, 1.0f), Vec3(0, 0.6f, 0));
+    node.Add<PointerClickHandler>().Clicked.Add(this, [this, mapId](PointerEvent&) { OnClickBonusPoint(mapId); });
+    _bonusPoints.push_back({mapId, NodeRef(node)});
+}
+
+void RegionMap::RemoveChest(int mapId) {
+    const auto found = std::ranges::find_if(_chests, [mapId](const PlacedView& view) { return view.mapId == mapId; });
+    if (found == _chests.end())
+        Fail("RemoveChest: no chest of level {}", mapId);
+    if (found->node)
+        found->node->SetActive(false);
+}
+
+void RegionMap::ChangeBonusMap(int mapId, int chestIndex, bool hasBonusMap) {
+    const auto found =
+        std::ranges::find_if(_bonusPoints, [mapId](const PlacedView& view) { return view.mapId == mapId; });
+    if (hasBonusMap && found == _bonusPoints.end()) {
+        if (Node* anchor = ChestAnchor(chestIndex))
+            PlaceBonusPoint(*anchor, mapId);
+    } else if (!hasBonusMap && found != _bonusPoints.end()) {
+        if (found->node)
+            found->node->Destroy();
+        _bonusPoints.erase(found);
+    }
+}
+
+void RegionMap::OnBonusMapUpdate() {
+    if (_difficulty != CombatDifficulty::Normal || !_map)
+        return;
+    const std::vector<int> positions = BonusPositions();
+    const UserProgressData& progress = GameEnv::UserEnv().GetProgress(_difficulty);
+    int i = 0;
+    for (const int mapId : PrizeCarryingMaps(*Conf::GetRegion(_regionId), CombatDifficulty::Normal)) {
+        if (Contains(progress.CollectedChestBonuses, mapId))
+            ChangeBonusMap(mapId, i, Contains(positions, mapId));
+        ++i;
+    }
 }
 
 void RegionMap::ClearWorld() {
@@ -244,6 +411,62 @@ void RegionMap::ClearWorld() {
         _world->Destroy();
     _world = {};
     _map = {};
+    for (PointView& point : _points)
+        if (point.label)
+            point.label->Destroy();
+    _points.clear();
+    _chests.clear();
+    _bonusPoints.clear();
+}
+
+void RegionMap::Drag(float deltaZ) {
+    if (!_map)
+        return;
+    Vec3 position = _map->Position();
+    const float v = std::clamp(-(position.z + deltaZ), _minZ, _maxZ);
+    position.z = -v;
+    _map->SetPosition(position);
+}
+
+float RegionMap::Scroll() const {
+    return _map ? _map->LocalPosition().z : 0;
+}
+
+void RegionMap::SetScroll(float value) {
+    if (!_map)
+        return;
+    Vec3 position = _map->LocalPosition();
+    position.z = value;
+    _map->SetLocalPosition(position);
+}
+
+std::vector<int> RegionMap::ShownChests() const {
+    std::vector<int> shown;
+    for (const PlacedView& chest : _chests)
+        if (chest.node && chest.node->IsActive())
+            shown.push_back(chest.mapId);
+    return shown;
+}
+
+std::vector<int> RegionMap::ShownBonusPoints() const {
+    std::vector<int> shown;
+    for (const PlacedView& point : _bonusPoints)
+        shown.push_back(point.mapId);
+    return shown;
+}
+
+void RegionMap::OnLateUpdate() {
+    const Camera* lens = Camera::Main();
+    if (!lens)
+        return;
+    // A number sits just in front of its pedestal.
+    for (PointView& point : _points) {
+        if (!point.anchor || !point.label)
+            continue;
+        const Vec3 screen = lens->WorldToScreenPoint(point.anchor->Position() + Vec3(0, 0, -0.75f));
+        point.label->SetActive(screen.z > 0);
+        point.label->SetPosition({screen.x, screen.y, 0});
+    }
 }
 
 void RegionMap::OnClickPoint(int mapId) {
@@ -272,6 +495,94 @@ void RegionMap::OnClickPoint(int mapId) {
         return;
     }
     EnterLevelDialog::Open(mapId, _difficulty);
+}
+
+void RegionMap::OnClickChest(int mapId) {
+    const VOBoardMap* map = Conf::GetBoardMap(mapId);
+    if (!map)
+        Fail("OnClickChest: no level {}", mapId);
+    const bool locked = mapId >= GameEnv::UserEnv().GetMapId(_difficulty);
+    RegionChestDialog* dialog = RegionChestDialog::Open();
+    if (!dialog)
+        return;
+    dialog->Assign(*map, Conf::GetRewards(_difficulty, mapId), locked);
+    if (locked)
+        return;
+    if (mapId == 2)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickRegionChest1, true);
+    const Ref<RegionChestDialog> chest(*dialog);
+    dialog->AddEvent(dialog->TakeButton(), [this, chest, mapId] {
+        if (chest)
+            chest->Close();
+        TakeChest(mapId);
+    });
+}
+
+void RegionMap::TakeChest(int mapId) {
+    if (GameEnv::ActiveTutorial() == TutorialFlag::ShowRegionChest) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::ShowRegionChest);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenRegionChest1, true);
+        GameEnv::SetActiveTutorial(TutorialFlag::BuildLibrary);
+    }
+    const std::vector<VOCost> prize = ClaimMapChestReward(GameEnv::UserEnv(), mapId, _difficulty);
+    if (prize.empty())
+        return;
+    RemoveChest(mapId);
+    SaveManager::Instance().Save(SaveProgress::Secondary);
+    PrizeDialog::Show(prize);
+    // The bonus maps may take the chest's place, which the update event draws.
+    GameEnv::BonusMapEnv().HandleChestClick(mapId);
+}
+
+void RegionMap::OnClickBonusPoint(int mapId) {
+    if (GameEnv::IsTutorial())
+        return;
+    GameEnv::ShowHub(2, mapId);
+}
+
+void RegionMap::ShowRegionsDialog() {
+    if (_regionsDialog || Dialogs::FindDialog<RegionsDialog>()) {
+        Log::Warning("stop, already has regions dlg");
+        return;
+    }
+    RegionsDialog* dialog = RegionsDialog::Open();
+    if (!dialog)
+        return;
+    _regionsDialog = Ref<RegionsDialog>(*dialog);
+    dialog->Assign(GetRegionsDialogData(GameEnv::UserEnv(), _regionId, _difficulty));
+    dialog->RegionClicked.Add(this, [this](RegionView& view) {
+        if (!view.Data().IsOpened) {
+            UIFactory::FlightText(Lang::GetString("lb_closed_region"));
+            return;
+        }
+        ChangeRegion(view.Data().RegionId - _regionId);
+        RefreshRegionsDialog();
+    });
+    dialog->RegionChestClicked.Add(this, [this](int regionId) {
+        vm::UserEnv& user = GameEnv::UserEnv();
+        switch (user.GetRegionChestState(regionId, _difficulty)) {
+        case LevelRewardChestState::Unavailable:
+            if (const VORegionRewards* rewards = Conf::GetRegionRewards(regionId, _difficulty))
+                PrizeDialog::Show(rewards->RegionPrize, "cheast_prize_title");
+            return;
+        case LevelRewardChestState::Available: {
+            const auto prize = user.TakeRegionChestReward(regionId, _difficulty);
+            SaveManager::Instance().Save(SaveProgress::Secondary);
+            PrizeDialog::Show(prize);
+            RefreshRegionsDialog();
+            if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr)
+                menu->TryRefreshRegionsNewIcon(_difficulty);
+            return;
+        }
+        case LevelRewardChestState::Taken:
+            return;
+        }
+    });
+}
+
+void RegionMap::RefreshRegionsDialog() {
+    if (_regionsDialog)
+        _regionsDialog->Assign(GetRegionsDialogData(GameEnv::UserEnv(), _regionId, _difficulty));
 }
 
 } // namespace vm::game

@@ -3,14 +3,18 @@
 #include "engine/ui/builder.h"
 #include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
+#include "rules/model/level_entry.h"
 
 namespace vm::game {
 
+class EnergyBlock;
 class HudButtonsLeftPanel;
 class HudButtonsRightPanel;
+class RegionsDialog;
 
-/// The region map: one region at a time, its levels along the road, the difficulty switch and the energy at hand. A
-/// tap on a level asks the rules whether it is open, then offers the fight.
+/// The region map: one region at a time, its levels along the road with their numbers, the map chests and the bonus
+/// maps beside them, the difficulty switch and the energy at hand. The map scrolls by dragging; a tap on a level asks
+/// the rules whether it is open, then offers the fight.
 class RegionMap : public Component, public IGameSection, public IBackClickHandler {
 public:
     ui::Element Build();
@@ -24,7 +28,22 @@ public:
     CombatDifficulty Difficulty() const { return _difficulty; }
 
     void ShowRegionOf(int regionId, CombatDifficulty difficulty);
+    /// To the region before or after this one.
+    void ChangeRegion(int delta);
+    void ChangeDifficulty(CombatDifficulty difficulty);
     void OnClickPoint(int mapId);
+    void OnClickChest(int mapId);
+    void OnClickBonusPoint(int mapId);
+    void ShowRegionsDialog();
+
+    /// Moves the map along its road, within its two walls.
+    void Drag(float deltaZ);
+    /// The map's place along the road; 0 with no map.
+    float Scroll() const;
+    void SetScroll(float value);
+    /// The chests that stand on the map, the bonus points and the level points, by level.
+    std::vector<int> ShownChests() const;
+    std::vector<int> ShownBonusPoints() const;
 
     Ref<PushButton> SettingsButton;
     Ref<HudButtonsLeftPanel> LeftPanel;
@@ -33,20 +52,48 @@ public:
 protected:
     void OnCreated() override;
     void OnDestroyed() override;
+    void OnLateUpdate() override;
 
 private:
+    struct PointView {
+        int mapId = 0;
+        NodeRef anchor;
+        Ref<Node> label;
+    };
+    struct PlacedView {
+        int mapId = 0;
+        NodeRef node;
+    };
+
     void BuildWorld();
     void AssignPoint(Node& point, int mapId, int current, int last);
+    void PlaceChest(Node& anchor, const RegionChestData& chest);
+    void PlaceBonusPoint(Node& anchor, int mapId);
+    void RemoveChest(int mapId);
+    void ChangeBonusMap(int mapId, int chestIndex, bool hasBonusMap);
+    void OnBonusMapUpdate();
+    void TakeChest(int mapId);
     void ClearWorld();
     void RefreshHeader();
+    void RefreshRegionsDialog();
+    void SubscribeWhileShown();
+    Node* ChestAnchor(int index) const;
+    std::vector<int> BonusPositions() const;
 
     NodeRef _world;
     NodeRef _map;
+    Ref<Node> _labels;
     Ref<TextLabel> _title;
     Ref<TextLabel> _regionName;
-    Ref<PushButton> _prevRegion;
-    Ref<PushButton> _nextRegion;
+    Ref<EnergyBlock> _energy;
     std::vector<Ref<PushButton>> _difficultyButtons;
+    std::vector<PointView> _points;
+    std::vector<PlacedView> _chests;
+    std::vector<PlacedView> _bonusPoints;
+    std::vector<Connection> _whileShown;
+    Ref<RegionsDialog> _regionsDialog;
+    float _minZ = 0;
+    float _maxZ = 0;
     int _regionId = 1;
     CombatDifficulty _difficulty = CombatDifficulty::Normal;
 };

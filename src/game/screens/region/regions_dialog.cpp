@@ -1,0 +1,116 @@
+#include "game/screens/region/regions_dialog.h"
+
+#include "game/ui/dialogs.h"
+#include "kit/lang.h"
+#include "rules/config/cost.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+constexpr float CellWidth = 430;
+constexpr float CellHeight = 300;
+} // namespace
+
+Of<RegionView> RegionView::Template() {
+    Element progress = Box({Bar(theme::Green).Name("RegionBar").FillWidth().Height(theme::BarHeight),
+                            Literal("", theme::Small).Name("RegionPercent").NoWrap()})
+                           .Name("RegionProgress")
+                           .FillWidth()
+                           .Height(theme::BarHeight);
+    Element chest = Box({Icon(theme::art::Glow, theme::IconLarge).Tint(theme::Gold).Name("RegionChestGlow").Hidden(),
+                         IconButton(VOCost::GetCostPath(VOCost::PrizeChest), theme::IconMedium).Name("RegionChest"),
+                         Icon(theme::art::Check, theme::IconSmall)
+                             .Tint(theme::Good)
+                             .Name("RegionChestTaken")
+                             .At(anchor::BottomRight)
+                             .Hidden()})
+                        .Size(theme::IconMedium + theme::Gap);
+    Element body = Column({Label("", theme::Strong).Name("RegionCellName").NoWrap(),
+                           Row({std::move(progress), std::move(chest)}).Gap(theme::GapSmall).AlignMiddle().FillWidth()})
+                       .Gap(theme::GapSmall)
+                       .Pad(theme::Gap)
+                       .Stretch();
+    Element locked =
+        BoxPanel(theme::Rounded, {Icon(theme::art::Lock, theme::IconMedium).At(anchor::Bottom, 0, theme::Gap)})
+            .Tint(theme::Dim)
+            .Name("RegionLocked")
+            .Stretch()
+            .Hidden();
+    return Box({BoxPanel(theme::Card).Name("RegionFace").Stretch(), std::move(body), std::move(locked),
+                BoxPanel(theme::Selection).Tint(theme::Gold).Name("RegionSelected").Stretch().Hidden()})
+        .Size(CellWidth, CellHeight)
+        .Name("RegionView")
+        .With<PushButton>()
+        .With<RegionView>()
+        .Do([](RegionView& view) {
+            Node& node = view.GetNode();
+            view.m_NameText = node.Find("RegionCellName")->Get<TextLabel>();
+            view.m_Button = node.Get<PushButton>();
+            view.m_Progressbar = NodeRef(*node.Find("RegionProgress"));
+            view.m_ProgressbarFill = node.Find("RegionBar")->Find("Fill")->Get<Image>();
+            view.m_ProgressbarLabel = node.Find("RegionPercent")->Get<TextLabel>();
+            view.m_SelectionFrame = NodeRef(*node.Find("RegionSelected"));
+            view.m_LockedOverlay = NodeRef(*node.Find("RegionLocked"));
+            view.m_GlowImagesContainer = NodeRef(*node.Find("RegionChestGlow"));
+            view.m_ChestButton = node.Find("RegionChest")->Get<PushButton>();
+            view.m_ChestTakenIcon = NodeRef(*node.Find("RegionChestTaken"));
+        });
+}
+
+void RegionView::OnCreated() {
+    m_Button->Clicked.Add(this, [this] { Clicked(*this); });
+    m_ChestButton->Clicked.Add(this, [this] { ChestClicked(m_Data.RegionId); });
+}
+
+void RegionView::Assign(const RegionViewData& data) {
+    m_Data = data;
+    const std::string prefix = data.IsFake ? "fake_" : "";
+    GetNode().SetName(fmt::format("{}RegionCell{}", data.IsFake ? "Fake" : "", data.RegionId));
+    m_NameText->SetText(Lang::GetString(fmt::format("{}region{}", prefix, data.RegionId)));
+    m_SelectionFrame->SetActive(data.IsSelected);
+    m_LockedOverlay->SetActive(!data.IsOpened);
+    m_Progressbar->SetActive(data.IsOpened);
+    m_ChestButton->GetNode().Parent()->SetActive(data.IsOpened);
+    if (!data.IsOpened)
+        return;
+    m_ProgressbarFill->SetFillAmount(data.Progress);
+    m_ProgressbarLabel->SetText(fmt::format("{}%", static_cast<int>(data.Progress * 100)));
+    m_GlowImagesContainer->SetActive(data.ChestState == LevelRewardChestState::Available);
+    m_ChestButton->SetInteractable(data.ChestState != LevelRewardChestState::Taken);
+    m_ChestTakenIcon->SetActive(data.ChestState == LevelRewardChestState::Taken);
+}
+
+Element RegionsDialog::Build() {
+    return DialogFrame("lb_regions", {.close = &CloseBt},
+                       {Scroll(Grid(2, {CellWidth, CellHeight}).Name("RegionsGrid").Bind(m_RegionsGrid).Gap(theme::Gap))
+                            .Name("RegionsScroll")
+                            .FillWidth()
+                            .Height(3 * CellHeight + 2 * theme::Gap)})
+        .Name("RegionsDialog");
+}
+
+RegionsDialog* RegionsDialog::Open() {
+    static const Prefab prefab("RegionsDialog", [](Node& node) {
+        View<RegionsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return Dialogs::ShowDialog<RegionsDialog>(prefab, nullptr, dialog_mode::Sub | dialog_mode::NoBg, false);
+}
+
+void RegionsDialog::Assign(const std::vector<RegionViewData>& regions) {
+    static const PrefabOf<RegionView> cell = RegionView::Template().ToPrefab();
+    while (_cells.size() < regions.size()) {
+        RegionView& view = cell.Instantiate(m_RegionsGrid);
+        view.Clicked.Add(this, [this](RegionView& clicked) { RegionClicked(clicked); });
+        view.ChestClicked.Add(this, [this](int regionId) { RegionChestClicked(regionId); });
+        _cells.emplace_back(view);
+    }
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        _cells[i]->GetNode().SetActive(i < regions.size());
+        if (i < regions.size())
+            _cells[i]->Assign(regions[i]);
+    }
+}
+
+} // namespace vm::game

@@ -1,0 +1,125 @@
+#include "game/ui/widgets/reward_prefab.h"
+
+#include "game/ui/widgets/reward_icon.h"
+#include "kit/lang.h"
+#include "rules/config/enums.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+Of<RewardPrefab> RewardPrefab::Template(float size) {
+    // The count hangs from the frame's lower edge, inside the cell.
+    const float countHeight = theme::Small.size + 2 * theme::GapSmall;
+    return Box({BoxPanel(theme::Slot, {RewardIcon::Template(size * 0.86f)}).Size(size).At(anchor::Top).Name("Bg"),
+                BoxPanel(theme::Pill, {Literal("", theme::Small).Name("Text").NoWrap()})
+                    .Name("TextBg")
+                    .Height(countHeight)
+                    .At(anchor::Bottom),
+                Icon(theme::art::Check, theme::IconSmall)
+                    .Tint(theme::Good)
+                    .Name("CompletedMark")
+                    .At(anchor::TopRight)
+                    .Hidden()})
+        .Size(size, size + countHeight / 2)
+        .Hittable()
+        .Name("RewardPrefab")
+        .With<RewardPrefab>()
+        .Do([](RewardPrefab& cell) {
+            Node& node = cell.GetNode();
+            cell.m_Bg = node.Find("Bg")->Get<Image>();
+            cell.m_Icon = node.Find("RewardIcon")->Get<RewardIcon>();
+            cell.m_TextBg = NodeRef(*node.Find("TextBg"));
+            cell.m_Text = node.Find("Text")->Get<TextLabel>();
+            cell.m_CompletedMark = NodeRef(*node.Find("CompletedMark"));
+        });
+}
+
+void RewardPrefab::OnCreated() {
+    HintComponent& hint = GetNode().Add<HintComponent>();
+    hint.YAnchor = HintYAnchor::Bottom;
+    hint.YPos = 0;
+    hint.Target = HintTarget{NodeRef(GetNode()), 0.5f};
+    hint.WidthFactor = 0.7f;
+    hint.Init(*this);
+}
+
+void RewardPrefab::Show(const std::string& kind, std::string text, bool isCompleted, bool isRarity) {
+    m_Kind = kind;
+    if (HintComponent* hint = GetNode().Get<HintComponent>())
+        hint->IsHintEnabled = true;
+    if (m_TextBg)
+        m_TextBg->SetActive(true);
+    if (m_Text)
+        m_Text->SetText(std::move(text));
+    if (m_Icon) {
+        m_Icon->GetNode().SetActive(true);
+        m_Icon->Assign(kind);
+    }
+    if (m_CompletedMark)
+        m_CompletedMark->SetActive(isCompleted);
+    LoadBg(isRarity);
+}
+
+void RewardPrefab::Assign(const VOCost& cost, bool isCompleted, bool isRarity, std::optional<std::string> customHintKey,
+                          Replaces customHintReplaces, bool previewCountDetailed) {
+    m_CustomHintKey = std::move(customHintKey);
+    m_CustomHintReplaces = std::move(customHintReplaces);
+    Show(cost.Kind, cost.GetPreviewCountString(previewCountDetailed), isCompleted, isRarity);
+}
+
+void RewardPrefab::Assign(const VOHaveCost& cost, bool isRarity) {
+    m_CustomHintKey.reset();
+    m_CustomHintReplaces.clear();
+    Show(cost.Kind, fmt::format("{}/{}", cost.HaveCount, cost.Count()), false, isRarity);
+}
+
+void RewardPrefab::Assign(const std::string& kind, int available, int total, bool isRarity,
+                          std::optional<std::string> customHintKey, Replaces customHintReplaces) {
+    m_CustomHintKey = std::move(customHintKey);
+    m_CustomHintReplaces = std::move(customHintReplaces);
+    const int taken = total - available;
+    Show(kind, fmt::format("{}/{}", taken, total), taken >= total, isRarity);
+}
+
+void RewardPrefab::AssignNull() {
+    m_Kind.reset();
+    m_CustomHintKey.reset();
+    m_CustomHintReplaces.clear();
+    if (HintComponent* hint = GetNode().Get<HintComponent>())
+        hint->IsHintEnabled = false;
+    for (Node* part : {m_TextBg.Get(), m_CompletedMark.Get()})
+        if (part)
+            part->SetActive(false);
+    if (m_Icon)
+        m_Icon->GetNode().SetActive(false);
+    LoadBg(false);
+}
+
+void RewardPrefab::Clear() {
+    if (m_Icon && m_Icon->Icon())
+        m_Icon->Icon()->SetSprite(nullptr);
+}
+
+void RewardPrefab::LoadBg(bool applyRarity) {
+    if (!m_Bg)
+        return;
+    std::optional<TRarity> rarity;
+    if (applyRarity && m_Kind)
+        rarity = VOCost::FindRarity(*m_Kind);
+    // The frame is the theme's slot, in the colour of the kind's rarity, or plain.
+    m_Bg->SetColor(rarity && *rarity != TRarity::All ? theme::RarityColor(static_cast<int>(*rarity)) : theme::Lilac);
+}
+
+bool RewardPrefab::IsCompleted() const {
+    return m_CompletedMark && m_CompletedMark->IsActive();
+}
+
+void RewardPrefab::GetHintData(std::string& title, std::string& desc) {
+    title.clear();
+    desc = Lang::GetString(m_CustomHintKey ? *m_CustomHintKey : m_Kind.value_or(""));
+    for (const auto& [from, to] : m_CustomHintReplaces)
+        desc = ReplaceAll(desc, from, to);
+}
+
+} // namespace vm::game

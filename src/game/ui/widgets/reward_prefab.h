@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/ui/hint_panel.h"
+#include "rules/config/cost.h"
+
+#include <map>
+#include <optional>
+
+namespace vm::game {
+
+class RewardIcon;
+
+/// One reward in a cell: the kind's icon in a frame of its rarity, the count under it, a tick once it is taken, and
+/// its description on a press and hold.
+class RewardPrefab : public Component, public IHintData {
+public:
+    using Replaces = std::vector<std::pair<std::string, std::string>>;
+
+    Ref<Image> m_Bg;
+    Ref<RewardIcon> m_Icon;
+    Ref<Node> m_TextBg;
+    Ref<TextLabel> m_Text;
+    Ref<Node> m_CompletedMark;
+
+    /// The reward with its preview count: a range as "min-max", a chance, when detailed, with its percent.
+    void Assign(const VOCost& cost, bool isCompleted, bool isRarity, std::optional<std::string> customHintKey = {},
+                Replaces customHintReplaces = {}, bool previewCountDetailed = false);
+    /// What is held against what is needed.
+    void Assign(const VOHaveCost& cost, bool isRarity);
+    /// How much of the total is taken, as "taken/total"; ticked when none is left.
+    void Assign(const std::string& kind, int available, int total, bool isRarity,
+                std::optional<std::string> customHintKey = {}, Replaces customHintReplaces = {});
+    void AssignNull();
+    /// Forgets the images, so that a pooled cell holds none.
+    void Clear();
+    void LoadBg(bool applyRarity);
+
+    const std::optional<std::string>& Kind() const { return m_Kind; }
+    bool IsCompleted() const;
+    void GetHintData(std::string& title, std::string& desc) override;
+
+    static ui::Of<RewardPrefab> Template(float size = ui::theme::IconLarge);
+
+protected:
+    void OnCreated() override;
+
+private:
+    void Show(const std::string& kind, std::string text, bool isCompleted, bool isRarity);
+
+    std::optional<std::string> m_Kind;
+    std::optional<std::string> m_CustomHintKey;
+    Replaces m_CustomHintReplaces;
+};
+
+} // namespace vm::game
