@@ -172,6 +172,11 @@ void MainMenuPanel::OnCreated() {
     m_RightButton->Button->Clicked.Add(this, [this] { OnRight(); });
     GameEnv::IsTutorialChanged().Add(this, [this](bool) { RefreshForceLocks(); });
     GameEnv::GameLoaded().Add(this, [this] { Assign(); });
+    // The castle may be reached without the bar, as from a fight left on the region map: the bar follows it there.
+    GameEnv::CurrentSectionChanged().Add(this, [this](IGameSection* section) {
+        if (section && section->GetSectionId() == GameSectionId::Castle && isRegionMode && !isLocked)
+            EnterCastleMode().Forget();
+    });
     SubscribeBadges();
 }
 
@@ -473,14 +478,19 @@ Task<> MainMenuPanel::ReturnToCastle(bool playMainButtonAnim, std::function<void
     co_await GameEnv::ShowCastle();
     if (playMainButtonAnim)
         m_MainCastleButton->PlayButtonSound();
+    co_await EnterCastleMode();
+    if (onComplete)
+        onComplete();
+}
+
+Task<> MainMenuPanel::EnterCastleMode() {
+    isRegionMode = false;
     isLocked = true;
     co_await WhenAll({m_ForgeButton->PlayShowAnimation(), m_LibraryButton->PlayShowAnimation(),
                       m_CampButton->PlayShowAnimation(), m_ShopButton->PlayShowAnimation(),
                       m_LeftButton->PlayHideAnimation(), m_RightButton->PlayHideAnimation(),
                       m_RegionsButton->PlayHideAnimation(), ChangeMainButton(false)});
     isLocked = false;
-    if (onComplete)
-        onComplete();
 }
 
 } // namespace vm::game

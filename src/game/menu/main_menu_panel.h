@@ -79,6 +79,7 @@ private:
     Task<> ChangeMainButton(bool isCastle);
     Task<> ReturnToCastle(bool playMainButtonAnim, std::function<void()> onComplete);
     Task<> EnterRegionMode();
+    Task<> EnterCastleMode();
     Task<> ShowNavigation();
     void RefreshForceLocks();
     void OnRegionFaceClicked();

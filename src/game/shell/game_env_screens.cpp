@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "engine/ui/canvas.h"
 #include "game/menu/screen_page.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
@@ -16,6 +17,11 @@
 #include "rules/save/save_manager.h"
 
 namespace vm::game {
+
+namespace {
+/// Over the dialogs, under the loading screen.
+constexpr int FakeVideoCanvasOrder = 90;
+} // namespace
 
 void GameEnv::ShowSettings() {
     Dialogs::ShowDialog<SettingsDialog>(SettingsDialog::Template(), std::make_shared<SettingsMediator>(),
@@ -121,6 +127,10 @@ void GameEnv::ShowRewardedVideo(std::function<void()> onReward, const std::strin
         return;
     }
     fake->GetNode().SetAsLastSibling();
+    // Adverts are asked for from dialogs: the stand-in stands over them, as a video would.
+    Canvas& lifted = fake->GetNode().GetOrAdd<Canvas>();
+    lifted.OverrideSorting = true;
+    lifted.SortingOrder = FakeVideoCanvasOrder;
     fake->Show([onReward = std::move(onReward), placement]() mutable {
         ShowRewardedVideoInternal(std::move(onReward), placement);
     });

@@ -56,8 +56,7 @@ void EditorNotifications::RescheduleNotification(const std::string& id, const st
 }
 
 void EditorNotifications::RequestPermissions() {
-    // As on a phone, the question is put once: a refusal is an answer too.
-    if (Preferences::HasKey(AccessGrantedKey) || std::exchange(_asking, true))
+    if (std::exchange(_asking, true))
         return;
     Log::Info("RequestPermissions, begin, this: {}", static_cast<const void*>(this));
     FrameLoop::Post([this] {
@@ -169,6 +168,10 @@ void LocalNotifications::OnStart() {
     _connections.push_back(GameEnv::CurrentSectionChanged().Subscribe([this](IGameSection* section) {
         if (!section || section->GetSectionId() != GameSectionId::Region)
             return;
+        // Put once a launch, however often the map is visited.
+        if (_requested || !IsUserReadyForNotifications() || Implementation().AccessGranted())
+            return;
+        _requested = true;
         try {
             TryRequestPermissions();
         } catch (const std::exception& error) {

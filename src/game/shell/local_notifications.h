@@ -91,6 +91,8 @@ protected:
 
 private:
     std::vector<Connection> _connections;
+    /// The region map asks once a launch, not at every visit.
+    bool _requested = false;
 };
 
 } // namespace vm::game

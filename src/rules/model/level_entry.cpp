@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/error.h"
+#include "base/log.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
@@ -191,6 +192,24 @@ std::optional<double> ReplayStartsLeftTime(const UserEnv& user, int mapId, Comba
     if (!completed)
         return std::nullopt;
     return UserEnv::NextMidnightTime(*completed, 0) - now;
+}
+
+LevelEntryRepair PrepareLevelForEntry(UserEnv& user, int mapId, CombatDifficulty difficulty, double now) {
+    if (user.GetAvailableCellRewards(difficulty, mapId).CalcProgressByCells() < 1)
+        return LevelEntryRepair::None;
+    if (!user.GetLevelCompletionTime(mapId, difficulty)) {
+        Log::Warning("no completed level data for mapId: {}, will be created ...", mapId);
+        user.SetLevelCompletion(mapId, difficulty);
+        return LevelEntryRepair::Recorded;
+    }
+    const VOBoardMap* map = Conf::GetBoardMap(mapId);
+    const std::optional<double> left = ReplayStartsLeftTime(user, mapId, difficulty, now);
+    if (map && map->IsReplayableRegion() && !(left && *left > 0)) {
+        Log::Warning("force clear completed level for mapId: {}, ...", mapId);
+        user.ClearCompletedLevel(mapId, difficulty);
+        return LevelEntryRepair::Cleared;
+    }
+    return LevelEntryRepair::None;
 }
 
 int GetMaxInRow(int count) {

@@ -88,6 +88,11 @@ std::vector<RegionViewData> GetRegionsDialogData(const UserEnv& user, int curren
 /// Seconds until a fully won level of a replayable region may be played again (the next midnight, UTC, after it was
 /// won); none when it is not waiting.
 std::optional<double> ReplayStartsLeftTime(const UserEnv& user, int mapId, CombatDifficulty difficulty, double now);
+/// What the entry dialog did to a fully won level before showing it.
+enum class LevelEntryRepair { None, Recorded, Cleared };
+/// A fully won level with no record of when is recorded now; one of a replayable region whose wait is over is made
+/// playable again ("force").
+LevelEntryRepair PrepareLevelForEntry(UserEnv& user, int mapId, CombatDifficulty difficulty, double now);
 /// How many reward cells stand in a row of the entry dialog.
 int GetMaxInRow(int count);
 

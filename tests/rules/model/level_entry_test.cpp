@@ -171,6 +171,26 @@ TEST_F(LevelEntry, AWonLevelOfAReplayableRegionWaitsForTheNextMidnight) {
     EXPECT_FALSE(ReplayStartsLeftTime(user, 1, CombatDifficulty::Normal, now));
 }
 
+TEST_F(LevelEntry, AWonLevelIsRecordedWhenItsRecordIsMissingAndOpensAgainOnceItsWaitIsOver) {
+    SetProgress(5, 4);
+    for (int mapId : {1, 4})
+        for (int y = 0; y < 3; ++y)
+            ASSERT_TRUE(user.TryCompleteCell(*Conf::GetBoardMap(mapId), CombatDifficulty::Normal, 0, y));
+    const double now = user.ServerTime(true);
+    // Waiting for midnight: nothing to do.
+    EXPECT_EQ(PrepareLevelForEntry(user, 4, CombatDifficulty::Normal, now), LevelEntryRepair::None);
+    // After it the cells pay again.
+    EXPECT_EQ(PrepareLevelForEntry(user, 4, CombatDifficulty::Normal, UserEnv::NextMidnightTime(now) + 1),
+              LevelEntryRepair::Cleared);
+    EXPECT_LT(user.GetAvailableCellRewards(CombatDifficulty::Normal, 4).CalcProgressByCells(), 1);
+    EXPECT_FALSE(user.GetLevelCompletionTime(4, CombatDifficulty::Normal));
+    // A first-region level is never cleared, but a lost record is written again.
+    user.GetProgress(CombatDifficulty::Normal).m_CompletedLevelsDict.erase(1);
+    EXPECT_EQ(PrepareLevelForEntry(user, 1, CombatDifficulty::Normal, now), LevelEntryRepair::Recorded);
+    EXPECT_TRUE(user.GetLevelCompletionTime(1, CombatDifficulty::Normal));
+    EXPECT_EQ(PrepareLevelForEntry(user, 1, CombatDifficulty::Normal, now + 5 * 86400), LevelEntryRepair::None);
+}
+
 TEST_F(LevelEntry, RewardRowsHoldThreeForThreeTwoForFourThreeForSixAndFourForEight) {
     const std::vector<std::pair<int, int>> cases{{1, 2}, {3, 3}, {4, 2}, {5, 3}, {6, 3},
                                                  {7, 4}, {8, 4}, {9, 3}, {10, 4}};

@@ -1,24 +1,30 @@
 #include "game/screens/region/enter_level_dialog.h"
 
 #include "game/screens/region/get_energy_dialog.h"
+#include "game/screens/region/region_chest_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
-#include "game/ui/widgets/widget_styles.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/config/cost.h"
-#include "rules/model/level_entry.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
+#include "rules/save/signal.h"
+#include "rules/util/utils.h"
 
 namespace vm::game {
 
 using namespace ui;
 
 namespace {
+
+constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
+constexpr const char* Placement = "EnterLevelDlg";
+constexpr float CellSize = 150;
 
 const VOBoardMap& MapOf(int mapId) {
     const VOBoardMap* map = Conf::GetBoardMap(mapId);
@@ -27,67 +33,374 @@ const VOBoardMap& MapOf(int mapId) {
     return *map;
 }
 
+std::string DifficultyKey(CombatDifficulty difficulty) {
+    return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
+}
+
 } // namespace
 
 Element EnterLevelDialog::Build() {
-    const VOBoardMap& map = MapOf(_mapId);
-    if (_mapId < FirstLevelOf(_difficulty))
-        Fail("EnterLevelDialog: tried to enter mapId={} on {}", _mapId, _difficulty);
-    const std::string level = Lang::getReplaceString("lb_level_number", "__VALUE__", std::to_string(_mapId));
-    const std::string difficulty = Lang::GetString(fmt::format("diff_{}", ToLower(EnumName(_difficulty))));
-    Of<Image> price = Panel(theme::Well, {Row({Label("lb_entry_price", theme::Body).FillWidth(),
-                                               Icon(VOCost::GetCostPath("energy", true), theme::IconSmall),
-                                               Literal(std::to_string(map.Energy), theme::Number).Name("EnergyCost")})
-                                              .Gap(theme::GapSmall)
-                                              .AlignMiddle()})
-                          .FillWidth();
-    Of<Image> chest =
-        Panel(theme::Parchment, {Row({Icon(VOCost::GetCostPath("prize_chest"), theme::IconMedium),
-                                      Label("", theme::InkBody).Name("ChestState").Bind(_chestState).FillWidth(),
-                                      Button("bt_take_chest", theme::Premium).Name("TakeChestButton").Bind(_takeChest)})
-                                     .Gap(theme::Gap)
-                                     .AlignMiddle()})
+    Elements difficultyButtons;
+    m_DifficultyButtons.resize(Difficulties.size());
+    m_DifficultyMarks.resize(Difficulties.size());
+    for (std::size_t i = 0; i < Difficulties.size(); ++i)
+        difficultyButtons.push_back(
+            Box({Button(DifficultyKey(Difficulties[i]), theme::Quiet)
+                     .Name(fmt::format("Entry{}", EnumName(Difficulties[i])))
+                     .Bind(m_DifficultyButtons[i])
+                     .Stretch(),
+                 BoxPanel(theme::Selection).Tint(theme::Gold).Bind(m_DifficultyMarks[i]).Stretch(-4).PassThrough()})
+                .FillWidth()
+                .Height(theme::FieldHeight));
+    Element header =
+        Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevLevelButton").Bind(m_PrevButton),
+             Column({Literal("", theme::Heading).Name("LevelNumber").Bind(m_NumberLb).NoWrap(),
+                     Literal("", theme::Caption).Name("LevelDifficulty").Bind(m_DifficultyLb).NoWrap()})
+                 .FillWidth(),
+             IconButton(theme::art::Info, theme::IconSmall).Name("HintButton").Bind(m_HintButton),
+             IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextLevelButton").Bind(m_NextButton)})
+            .Gap(theme::GapSmall)
+            .AlignMiddle()
             .FillWidth();
-    return DialogFrame(fmt::format("region{}", map.RegionId), {.close = &CloseBt},
-                       {Literal(level, theme::Heading).Name("LevelNumber"),
-                        Literal(difficulty, theme::Caption).Name("LevelDifficulty"), std::move(price), std::move(chest),
-                        Row({ResourceView::Template("energy"), Spacer(),
-                             Button("bt_enter_level").Name("EnterButton").Bind(_enterButton)})
-                            .AlignMiddle()
-                            .FillWidth()})
+    Element rewards = Panel(theme::Well, {Label("lb_level_rewards", theme::Caption).Bind(m_RewardsCaption),
+                                          Row().Name("LevelRewards1").Bind(m_Rewards1).Gap(theme::Gap),
+                                          Row().Name("LevelRewards2").Bind(m_Rewards2).Gap(theme::Gap)})
+                          .Gap(theme::GapSmall)
+                          .FillWidth();
+    Element cells =
+        Panel(theme::Parchment,
+              {Row().Name("CellRewards").Bind(m_CellRewards).Gap(theme::Gap),
+               Row({Literal("", theme::InkBody).Name("ProgressLabel").Bind(m_ProgressLabel).NoWrap(),
+                    Bar(theme::Green).Name("LevelProgress").Bind(m_ProgressBarFiller).FillWidth()})
+                   .Gap(theme::Gap)
+                   .AlignMiddle()
+                   .FillWidth(),
+               Label("lb_cells_reward", theme::InkCaption).Name("CellsRewardLabel").Bind(m_CellsRewardLabel)})
+            .Gap(theme::GapSmall)
+            .FillWidth();
+    Element chest =
+        Row({Box({Icon(theme::art::Glow, theme::IconLarge).Tint(theme::Gold).Bind(m_GlowImagesContainer).Hidden(),
+                  IconButton(VOCost::GetCostPath(VOCost::PrizeChest), theme::IconMedium + theme::Gap)
+                      .Name("ChestButton")
+                      .Bind(m_ChestButton),
+                  Icon(theme::art::Check, theme::IconSmall)
+                      .Tint(theme::Good)
+                      .Bind(m_ChestTakenIcon)
+                      .At(anchor::BottomRight)
+                      .Hidden()})
+                 .Size(theme::IconLarge * 0.8f),
+             Label("", theme::Body).Name("ChestState").Bind(m_ChestState).FillWidth()})
+            .Gap(theme::Gap)
+            .AlignMiddle()
+            .FillWidth();
+    Element enter =
+        Row({Label("lb_entry_price", theme::Body), Icon(VOCost::GetCostPath(VOCost::Energy, true), theme::IconSmall),
+             Literal("", theme::Number).Name("EnergyCost").Bind(m_EnergyCostLb), Spacer(),
+             Column({Literal("", theme::Strong).Name("ReplayTimer").Bind(m_ReplayTimerText).NoWrap(),
+                     Button("bt_watch_ad", theme::Secondary).Name("ReplayAdsButton").Bind(m_AdvertisingButton)}),
+             Button("bt_enter_level").Name("EnterButton").Bind(m_EnterButton)})
+            .Gap(theme::GapSmall)
+            .AlignMiddle()
+            .FillWidth();
+    Element controls = Column({std::move(cells), std::move(chest), std::move(enter)})
+                           .Name("Controls")
+                           .Bind(m_ControlsContainer)
+                           .Gap(theme::Gap)
+                           .FillWidth();
+    return DialogFrame("region1", {.close = &m_CloseButton, .title = &m_TitleLb},
+                       {std::move(header),
+                        Row(std::move(difficultyButtons))
+                            .Name("EntryDifficulties")
+                            .Bind(m_DifficultyRow)
+                            .Gap(theme::GapSmall)
+                            .FillWidth(),
+                        std::move(rewards), std::move(controls),
+                        Button("bt_take_chest", theme::Premium).Name("TakeChestButton").Bind(m_TakeChestButton),
+                        Row({ResourceView::Template(VOCost::Energy)})})
         .Name("EnterLevelDialog");
 }
 
 EnterLevelDialog* EnterLevelDialog::Open(int mapId, CombatDifficulty difficulty) {
-    if (EnterLevelDialog* open = Dialogs::FindDialog<EnterLevelDialog>())
-        open->DestroyNode();
-    const Prefab prefab("EnterLevelDialog", [mapId, difficulty](Node& node) {
-        View<EnterLevelDialog>(mapId, difficulty).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
-    return Dialogs::ShowDialog<EnterLevelDialog>(prefab, nullptr, dialog_mode::Sub, true);
+    EnterLevelDialog* dialog = Dialogs::FindDialog<EnterLevelDialog>();
+    if (!dialog) {
+        static const Prefab prefab("EnterLevelDialog", [](Node& node) {
+            View<EnterLevelDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+        });
+        dialog = Dialogs::ShowDialog<EnterLevelDialog>(prefab, nullptr, dialog_mode::Sub, true);
+    }
+    if (dialog) {
+        if (mapId == 2 && GameEnv::Exists())
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenedSecondLevel, true);
+        dialog->Refresh(mapId, difficulty);
+    }
+    return dialog;
 }
 
 void EnterLevelDialog::OnCreated() {
-    _enterButton->Clicked.Add(this, [this] { Enter(); });
-    _takeChest->Clicked.Add(this, [this] { TakeChest(); });
-    RefreshChest();
+    AddEvent(*m_CloseButton, [this] { CloseOrLeaveLoot(); });
+    AddEvent(*m_EnterButton, [this] { Enter(); });
+    AddEvent(*m_TakeChestButton, [this] { TakeChest(); });
+    AddEvent(*m_ChestButton, [this] { OnChestClicked(); });
+    AddEvent(*m_AdvertisingButton, [this] { ShowAds(); });
+    AddEvent(*m_PrevButton, [this] { Step(-1); });
+    AddEvent(*m_NextButton, [this] { Step(+1); });
+    AddEvent(*m_HintButton, [] { Dialogs::ShowAlert(Lang::GetString("enter_level_hint")); });
+    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
+        const CombatDifficulty difficulty = Difficulties[i];
+        AddEvent(*m_DifficultyButtons[i], [this, difficulty] { OnDifficultyClicked(difficulty); });
+    }
 }
 
-void EnterLevelDialog::RefreshChest() {
-    const LevelRewardChestState state = GameEnv::Exists() ? GameEnv::UserEnv().GetLevelChestState(_mapId, _difficulty)
-                                                          : LevelRewardChestState::Unavailable;
-    switch (state) {
-    case LevelRewardChestState::Unavailable:
-        _chestState->SetKey("lb_chest_unavailable");
+void EnterLevelDialog::OnDestroyed() {
+    _second = {};
+}
+
+void EnterLevelDialog::Refresh(int mapId, CombatDifficulty difficulty) {
+    if (!GameEnv::Exists())
+        return;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    const VOBoardMap& map = MapOf(mapId);
+    if (mapId < FirstLevelOf(difficulty))
+        Fail("EnterLevelDialog: tried to enter mapId={} on {}", mapId, difficulty);
+    switch (PrepareLevelForEntry(user, mapId, difficulty, user.ServerTime(true))) {
+    case LevelEntryRepair::Recorded:
+        SaveManager::Instance().Save(SaveProgress::None);
         break;
-    case LevelRewardChestState::Available:
-        _chestState->SetKey("lb_chest_available");
+    case LevelEntryRepair::Cleared:
+        SaveManager::Instance().Save(SaveProgress::None);
+        GameEnv::SendFactToStat(Placement, "ClearCompletedLevel", "force", false, false,
+                                {{"mapId", std::to_string(mapId)}});
         break;
-    case LevelRewardChestState::Taken:
-        _chestState->SetKey("lb_chest_taken");
+    case LevelEntryRepair::None:
         break;
     }
-    _takeChest->GetNode().SetActive(state == LevelRewardChestState::Available);
+    _mapId = mapId;
+    _difficulty = difficulty;
+    _maxId = MaxEnterLevel(user, difficulty);
+    _rewardData = user.GetAvailableCellRewards(difficulty, mapId);
+
+    m_TitleLb->SetKey(fmt::format("region{}", map.RegionId));
+    m_NumberLb->SetText(Lang::getReplaceString("lb_level_number", "__VALUE__", std::to_string(mapId)));
+    m_DifficultyLb->SetText(Lang::GetString(DifficultyKey(difficulty)));
+    const bool tutorial = GameEnv::IsTutorial();
+    m_PrevButton->SetInteractable(!tutorial && FirstLevelOf(difficulty) < mapId);
+    m_NextButton->SetInteractable(!tutorial && mapId < _maxId);
+    m_EnergyCostLb->SetText(std::to_string(map.Energy));
+    m_CellsRewardLabel->GetNode().SetActive(map.IsReplayableRegion());
+
+    const LevelRewardChestState chest = _rewardData.ChestState;
+    m_GlowImagesContainer->SetActive(chest == LevelRewardChestState::Available);
+    m_ChestButton->SetInteractable(chest != LevelRewardChestState::Taken);
+    m_ChestTakenIcon->SetActive(chest == LevelRewardChestState::Taken);
+    switch (chest) {
+    case LevelRewardChestState::Unavailable:
+        m_ChestState->SetKey("lb_chest_unavailable");
+        break;
+    case LevelRewardChestState::Available:
+        m_ChestState->SetKey("lb_chest_available");
+        break;
+    case LevelRewardChestState::Taken:
+        m_ChestState->SetKey("lb_chest_taken");
+        break;
+    }
+    // Always the level's own rewards after a refresh.
+    m_ChestRewardsMode = true;
+    ChangeChestLootVisible(false);
+    RefreshEnterAndTimeoutElems();
+    AssignDifficultyButtons();
+}
+
+void EnterLevelDialog::AssignDifficultyButtons() {
+    // The tutorial's first levels are played at one difficulty only.
+    const bool shown = _difficulty != CombatDifficulty::Normal || _mapId > 3;
+    m_DifficultyRow->SetActive(shown);
+    if (!shown)
+        return;
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
+        const DifficultySelectorState state =
+            GetEnterDialogDifficultySelectorState(user, Difficulties[i], _difficulty, _mapId);
+        m_DifficultyButtons[i]->SetInteractable(state != DifficultySelectorState::Active);
+        m_DifficultyButtons[i]->GetNode().Get<Image>()->SetColor(
+            state == DifficultySelectorState::Disabled ? theme::Locked : Color::White());
+        m_DifficultyMarks[i]->SetActive(state == DifficultySelectorState::Active);
+    }
+}
+
+void EnterLevelDialog::ChangeChestLootVisible(bool value) {
+    if (value == m_ChestRewardsMode)
+        return;
+    m_ChestRewardsMode = value;
+    if (value) {
+        ClearPrefabs();
+        AssignLevelRewards(_rewardData.ChestRewards);
+    } else {
+        AssignRewards(_rewardData.ChestState != LevelRewardChestState::Unavailable ? 1.0f
+                                                                                   : _rewardData.CalcProgressByCells());
+    }
+    m_RewardsCaption->SetKey(value ? "lb_chest_available" : "lb_level_rewards");
+    m_TakeChestButton->GetNode().SetActive(value);
+    m_ControlsContainer->SetActive(!value);
+}
+
+void EnterLevelDialog::AssignRewards(float progress) {
+    ClearPrefabs();
+    m_ProgressLabel->SetText(
+        fmt::format("{} {}%", Lang::GetString("lb_progress"), static_cast<int>(std::floor(progress * 100))));
+    m_ProgressBarFiller->SetFillAmount(progress);
+    AssignLevelRewards(_rewardData.LevelRewards);
+    for (const VOCost& reward : _rewardData.TotalRewards) {
+        RewardPrefab& cell = GetRewardPrefab(*m_CellRewards);
+        const auto available = std::ranges::find(_rewardData.AvailableRewards, reward.Kind, &VOCost::Kind);
+        const int left = available != _rewardData.AvailableRewards.end() ? available->Count() : 0;
+        if (reward.IsRandom())
+            cell.Assign(reward, left == 0, true);
+        else
+            cell.Assign(reward.Kind, left, reward.Count(), true);
+    }
+}
+
+void EnterLevelDialog::AssignLevelRewards(const std::vector<VOCost>& rewards) {
+    const int count = SizeOf(rewards);
+    const int perRow = GetMaxInRow(count);
+    const std::array<Node*, 2> rows{m_Rewards1.Get(), m_Rewards2.Get()};
+    const int rowCount = count == 0 ? 0 : (count + perRow - 1) / perRow;
+    m_Rewards1->SetActive(rowCount >= 1);
+    m_Rewards2->SetActive(rowCount >= 2);
+    for (int i = 0; i < count; ++i) {
+        int row = i / perRow;
+        if (row >= SizeOf(rows)) {
+            Log::Warning("null container, containerIndex: {}, containers count: {}, rewards count: {}", row,
+                         rows.size(), count);
+            row = SizeOf(rows) - 1;
+        }
+        RewardPrefab& cell = GetRewardPrefab(*rows[static_cast<std::size_t>(row)]);
+        const VOCost& reward = rewards[static_cast<std::size_t>(i)];
+        if (reward.HasChance() && !reward.IsRandom())
+            cell.Assign(reward, false, true, reward.Kind + "_chance", {{"__CHANCE__", std::to_string(reward.Chance())}},
+                        true);
+        else
+            cell.Assign(reward, false, true);
+    }
+}
+
+RewardPrefab& EnterLevelDialog::GetRewardPrefab(Node& row) {
+    static const PrefabOf<RewardPrefab> prefab = RewardPrefab::Template(CellSize).ToPrefab();
+    Ref<RewardPrefab> cell;
+    while (!cachedRewards.empty() && !cell) {
+        cell = cachedRewards.front();
+        cachedRewards.erase(cachedRewards.begin());
+    }
+    if (!cell)
+        cell = Ref<RewardPrefab>(prefab.Instantiate(NodeRef(row)));
+    cell->GetNode().SetParent(NodeRef(row));
+    cell->GetNode().SetAsLastSibling();
+    cell->GetNode().SetActive(true);
+    activeRewards.push_back(cell);
+    return *cell;
+}
+
+void EnterLevelDialog::ClearPrefabs() {
+    for (const Ref<RewardPrefab>& cell : activeRewards) {
+        if (!cell)
+            continue;
+        cell->Clear();
+        cell->GetNode().SetActive(false);
+        cachedRewards.push_back(cell);
+    }
+    activeRewards.clear();
+}
+
+bool EnterLevelDialog::IsShowReplayElems() const {
+    if (!GameEnv::Exists())
+        return false;
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    const std::optional<double> left = ReplayStartsLeftTime(user, _mapId, _difficulty, user.ServerTime(true));
+    return left && *left > 0;
+}
+
+void EnterLevelDialog::RefreshEnterAndTimeoutElems() {
+    _second = {};
+    m_EnterButton->GetNode().SetActive(!IsShowReplayElems());
+    m_AdvertisingButton->GetNode().SetActive(RefreshReplayTimerText(true));
+    if (m_ReplayTimerText->GetNode().IsActive())
+        _second = Signal::Env().OnSecondPassed.Subscribe([this](double) { OnSecondPassed(); });
+}
+
+bool EnterLevelDialog::RefreshReplayTimerText(bool activate) {
+    const bool shown = IsShowReplayElems();
+    if (activate)
+        m_ReplayTimerText->GetNode().SetActive(shown);
+    if (m_ReplayTimerText->GetNode().IsActive()) {
+        const vm::UserEnv& user = GameEnv::UserEnv();
+        const double left = ReplayStartsLeftTime(user, _mapId, _difficulty, user.ServerTime(true)).value_or(0);
+        m_ReplayTimerText->SetText(
+            Lang::getReplaceString("enter_level_replay_timer", "__TIME__", Utils::GetTimeLeftFormat1String(left)));
+    }
+    return shown;
+}
+
+void EnterLevelDialog::OnSecondPassed() {
+    if (!RefreshReplayTimerText(false))
+        ClearCompletedLevel("timer");
+}
+
+void EnterLevelDialog::ClearCompletedLevel(const std::string& reason) {
+    if (!GameEnv::Exists())
+        return;
+    GameEnv::UserEnv().ClearCompletedLevel(_mapId, _difficulty);
+    SaveManager::Instance().Save(SaveProgress::None);
+    GameEnv::SendFactToStat(Placement, "ClearCompletedLevel", reason, false, false,
+                            {{"mapId", std::to_string(_mapId)}});
+    Refresh(_mapId, _difficulty);
+}
+
+void EnterLevelDialog::ShowAds() {
+    const Ref<EnterLevelDialog> self(*this);
+    const int mapId = _mapId;
+    const CombatDifficulty difficulty = _difficulty;
+    GameEnv::ShowRewardedVideo(
+        [self, mapId, difficulty] {
+            if (!GameEnv::Exists())
+                return;
+            // The wait is over even when the dialog went meanwhile.
+            if (!self || self->MapId() != mapId || self->Difficulty() != difficulty) {
+                if (ReplayStartsLeftTime(GameEnv::UserEnv(), mapId, difficulty, GameEnv::UserEnv().ServerTime(true)))
+                    GameEnv::UserEnv().ClearCompletedLevel(mapId, difficulty);
+                SaveManager::Instance().Save(SaveProgress::None);
+                return;
+            }
+            self->ClearCompletedLevel(GameEnv::Reason_BtPrice_AdsRewardedVideo);
+        },
+        Placement);
+}
+
+void EnterLevelDialog::OnDifficultyClicked(CombatDifficulty difficulty) {
+    if (difficulty == _difficulty)
+        return;
+    switch (GetEnterDialogDifficultySelectorState(GameEnv::UserEnv(), difficulty, _difficulty, _mapId)) {
+    case DifficultySelectorState::Disabled:
+        Dialogs::ShowAlert(Lang::getReplaceString(
+            "difficulty_locked_level",
+            {{"__VALUE1__", std::to_string(_mapId)}, {"__VALUE2__", Lang::GetString(DifficultyKey(difficulty))}}));
+        return;
+    case DifficultySelectorState::Normal:
+        if (OnDifficultyChange)
+            OnDifficultyChange(difficulty, _mapId);
+        else
+            Refresh(_mapId, difficulty);
+        return;
+    case DifficultySelectorState::Active:
+    case DifficultySelectorState::RequiresInit:
+        return;
+    }
+}
+
+void EnterLevelDialog::OnChestClicked() {
+    if (_rewardData.ChestState == LevelRewardChestState::Available)
+        ChangeChestLootVisible(true);
+    else
+        PrizeDialog::Show(_rewardData.ChestRewards, "cheast_prize_title");
 }
 
 void EnterLevelDialog::TakeChest() {
@@ -97,27 +410,37 @@ void EnterLevelDialog::TakeChest() {
         return;
     const auto prize = user.TakeLevelChestReward(_mapId, _difficulty);
     SaveManager::Instance().Save(SaveProgress::None);
-    std::string text;
-    for (const VOCost& cost : prize)
-        text += fmt::format("{}+{} {}", text.empty() ? "" : "\n", cost.Count(), Lang::GetString(cost.Kind));
-    if (!text.empty())
-        UIFactory::FlightText(text);
-    RefreshChest();
+    PrizeDialog::Show(prize);
+    Refresh(_mapId, _difficulty);
+}
+
+void EnterLevelDialog::Step(int delta) {
+    const int target = _mapId + delta;
+    if (target < FirstLevelOf(_difficulty) || target > _maxId)
+        return;
+    Refresh(target, _difficulty);
+}
+
+void EnterLevelDialog::CloseOrLeaveLoot() {
+    if (m_ChestRewardsMode)
+        ChangeChestLootVisible(false);
+    else
+        Close();
 }
 
 void EnterLevelDialog::Enter() {
-    if (_entered || !GameEnv::Exists())
+    if (_entered || !GameEnv::Exists() || IsShowReplayElems())
         return;
     vm::UserEnv& user = GameEnv::UserEnv();
     const VOBoardMap& map = MapOf(_mapId);
-    if (!user.CheckCost("energy", map.Energy)) {
+    if (!user.CheckCost(VOCost::Energy, map.Energy)) {
         GetEnergyDialog::Open();
         return;
     }
     if (!TryPayLevelEntry(user, _mapId, _difficulty))
         return;
     _entered = true;
-    _enterButton->SetInteractable(false);
+    m_EnterButton->SetInteractable(false);
     if (GameEnv::ActiveTutorial() == TutorialFlag::StartSecondMap)
         GameEnv::CompleteTutorialFlag(TutorialFlag::StartSecondMap);
     SaveManager::Instance().Save(SaveProgress::None);

@@ -75,6 +75,21 @@ Task<> BotWinLevel(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: every cell of a won level is cleared, as a player who walked the whole board would have it.
+Task<> CompleteLevel(ScriptDriver::Arguments words) {
+    if (!GameEnv::Exists() || words.size() < 2)
+        throw std::runtime_error("complete_level MAP: the game has not started, or no map is named");
+    const int mapId = std::stoi(words[1]);
+    const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
+    if (mapId >= GameEnv::UserEnv().GetMapId(difficulty))
+        throw std::runtime_error(fmt::format("complete_level: level {} is not won yet", mapId));
+    const VOBoardMap& map = *Conf::GetBoardMap(mapId);
+    for (const VOBoardCell& cell : map.Cells)
+        GameEnv::UserEnv().TryCompleteCell(map, difficulty, cell.PosX, cell.PosY);
+    SaveManager::Instance().Save(SaveProgress::None);
+    co_return;
+}
+
 /// Drags on the map scroll it along its road.
 class MapDrag : public Component, public IDragHandler {
 public:
@@ -138,6 +153,7 @@ Element RegionMap::Build() {
 
 void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_win_level", BotWinLevel);
+    ScriptDriver::AddCommand("complete_level", CompleteLevel);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
@@ -149,7 +165,7 @@ void RegionMap::OnCreated() {
                                                              Lang::GetString(DifficultyKey(difficulty))));
                 return;
             }
-            ChangeDifficulty(difficulty);
+            ChangeDifficulty(difficulty, GameEnv::Navigation().GetLastRegionId(difficulty), false);
         });
     }
 }
@@ -241,9 +257,12 @@ void RegionMap::ChangeRegion(int delta) {
     ShowRegionOf(target, _difficulty);
 }
 
-void RegionMap::ChangeDifficulty(CombatDifficulty difficulty) {
+void RegionMap::ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool tryKeepScroll) {
     GameEnv::UserEnv().CurrentDifficulty = difficulty;
-    ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
+    const std::optional<float> scroll = tryKeepScroll && regionId == _regionId ? std::optional(Scroll()) : std::nullopt;
+    ShowRegionOf(regionId, difficulty);
+    if (scroll)
+        SetScroll(*scroll);
 }
 
 void RegionMap::RefreshHeader() {
@@ -456,6 +475,9 @@ std::vector<int> RegionMap::ShownBonusPoints() const {
 }
 
 void RegionMap::OnLateUpdate() {
+    // The entry dialog's energy stands in for the map's while it is open.
+    if (_energy)
+        _energy->GetNode().SetActive(!Dialogs::FindDialog<EnterLevelDialog>());
     const Camera* lens = Camera::Main();
     if (!lens)
         return;
@@ -494,7 +516,15 @@ void RegionMap::OnClickPoint(int mapId) {
             Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
         return;
     }
-    EnterLevelDialog::Open(mapId, _difficulty);
+    EnterLevelDialog* dialog = EnterLevelDialog::Open(mapId, _difficulty);
+    if (!dialog)
+        return;
+    const Ref<EnterLevelDialog> entry(*dialog);
+    dialog->OnDifficultyChange = [this, entry](CombatDifficulty difficulty, int level) {
+        ChangeDifficulty(difficulty, Conf::GetRegionIndexByMapIndex(level), true);
+        if (entry)
+            entry->Refresh(level, difficulty);
+    };
 }
 
 void RegionMap::OnClickChest(int mapId) {

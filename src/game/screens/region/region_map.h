@@ -30,7 +30,7 @@ public:
     void ShowRegionOf(int regionId, CombatDifficulty difficulty);
     /// To the region before or after this one.
     void ChangeRegion(int delta);
-    void ChangeDifficulty(CombatDifficulty difficulty);
+    void ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool tryKeepScroll);
     void OnClickPoint(int mapId);
     void OnClickChest(int mapId);
     void OnClickBonusPoint(int mapId);
