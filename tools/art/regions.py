@@ -20,11 +20,18 @@ PROPS = {
 }
 GROUNDS = {
     "forest": "#5f9a44",
-    "snow": "#c4d4e8",
+    "snow": "#5f7dab",
     "desert": "#d08a52",
     "morrowind": "#5a5058",
     "outland": "#4a3a7a",
     "japan": "#8aa86a",
+}
+
+# Flat patches laid over a ground that would read flat on its own: snow drifts and frozen pools on the blue-grey of
+# the snowfields, so that the snow map has the light and dark of the other maps.
+PATCHES = {
+    "snow": ("sphere 1.9,0.05,1.2 #a9bcd8,#b9cbe3 sides=8", "prism 1.2,1.1 0.03 #3c5f92,#4a6ea2 sides=7",
+             "sphere 1.3,0.05,0.9 #9fb3d2,#b0c3de sides=7"),
 }
 
 
@@ -77,6 +84,11 @@ def region_map(region, maps, chests, biome):
         side = -1 if x > 0 else 1
         lines.append(f"  {props[i % len(props)]} at={fmt(x + side * 3.3)},0,{fmt(z + 1.1)}")
         lines.append(f"  {props[(i + 1) % len(props)]} at={fmt(-side * 6)},0,{fmt(z + 0.3)}")
+    patches = PATCHES.get(biome, ())
+    for i, (x, z) in enumerate(points if patches else []):
+        side = 1 if x > 0 else -1
+        lines.append(f"  {patches[i % len(patches)]} at={fmt(side * (4.6 + (i % 3) * 0.9))},-0.04,{fmt(z + 1.6)}")
+        lines.append(f"  {patches[(i + 2) % len(patches)]} at={fmt(-side * 2.2)},-0.04,{fmt(z - 0.9)}")
     lines.append(f"  node Wall1 at=0,0,{fmt(first)}")
     lines.append(f"  node Wall2 at=0,0,{fmt(last)}")
     lines.append(f"  set points={len(points)} chests={chest}")
