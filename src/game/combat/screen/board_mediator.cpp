@@ -737,7 +737,7 @@ void BoardMediator::ShowTutorialStep() {
             if (const BoardUnit* enemy = _board->GetUnitByPosition(CombatUnitPosition::FrontCenter)) {
                 const Vec3 from = tutorial->LocalPointOf(*_view->HandRow);
                 const Vec3 to = CameraManager::WorldToLocalPosition(tutorial->GetNode(),
-                                                                    enemy->GetNode().Position() + Vec3(0, 0.5f, 0));
+                                                                    enemy->GetNode().Position() + Vec3(0, 0.2f, 0));
                 tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
             }
         break;
@@ -745,9 +745,12 @@ void BoardMediator::ShowTutorialStep() {
         if (!env.InCombat())
             break;
         key = "tut_end_turn";
-        if (tutorial)
-            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
-                                                  _view->EndTurnBt->GetNode().Position(), 0, 0);
+        if (tutorial) {
+            // On the button's upper half, so that the hand below the fingertip stays on the screen.
+            const Node& button = _view->EndTurnBt->GetNode();
+            const Vec3 at = tutorial->LocalPointOf(button) + Vec3(0, button.Size().y * 0.3f, 0);
+            tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+        }
         break;
     case TutorialFlag::ClickFirstCardHex:
         if (env.InCombat())
