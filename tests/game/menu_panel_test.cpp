@@ -3,9 +3,12 @@
 #include "game/ui/hint_panel.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/castle_env.h"
+#include "rules/model/library_cards.h"
+#include "rules/model/user_env.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -163,6 +166,35 @@ TEST_F(MenuPanelTest, RegionModeSwapsTheScreenButtonsForTheNavigation) {
     EXPECT_FALSE(panel->IsCastleMode());
     EXPECT_TRUE(Shown(panel->ButtonOf(Screen::Forge).m_Locked));
     EXPECT_FALSE(panel->LeftButton()->m_Icon->GetNode().IsActive());
+}
+
+TEST_F(MenuPanelTest, BadgesTellOfAnInfoPageThatThePlayerHasNotRead) {
+    for (const char* building : {CastleEnv::BL_LIBRARY, CastleEnv::BL_FORGE})
+        GameRules::CastleEnv().GetBuilding(building)->Level = 1;
+    GameRules::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(7);
+    panel->Assign();
+    Frame();
+    for (const Screen screen : {Screen::Library, Screen::Forge})
+        panel->RefreshBadge(screen);
+    // The info pages of the library and the forge are newer than what the player has read.
+    EXPECT_TRUE(panel->IsBadgeShown(Screen::Library));
+    EXPECT_TRUE(panel->IsBadgeShown(Screen::Forge));
+
+    // Reading both pages puts both badges out, each on its own event.
+    GameRules::UserEnv().ChangeLibraryInfoViewedVersion(References::LibraryInfoVersion);
+    GameRules::UserEnv().ChangeForgeInfoViewedVersion(References::ForgeInfoVersion);
+    EXPECT_EQ(panel->IsBadgeShown(Screen::Library),
+              LibraryRules(GameRules::UserEnv(), GameRules::BarracksEnv()).HasVisibleUpgradeIconInCards());
+    EXPECT_FALSE(panel->IsBadgeShown(Screen::Forge));
+}
+
+TEST_F(MenuPanelTest, TheMainButtonSwellsAtAPressAndSettles) {
+    Node& button = *panel->GetNode().Find("MainButton");
+    Tap(CenterOf(panel->MainRegionButton()->Button->GetNode()));
+    Frame(MainMenuPanel::MainButtonPlaySeconds * 0.4);
+    EXPECT_GT(button.LocalScale().x, 1.05f);
+    Run(MainMenuPanel::MainButtonPlaySeconds);
+    EXPECT_NEAR(button.LocalScale().x, 1, 1e-3);
 }
 
 } // namespace

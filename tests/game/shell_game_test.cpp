@@ -26,10 +26,13 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/camera_views.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/shop/shop_env.h"
+#include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "rules/save/save_manager.h"
@@ -356,6 +359,34 @@ TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
     EXPECT_NE(GameEnv::CurrentSection(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<ScreenPage>(), nullptr);
     EXPECT_FALSE(menu.IsCastleMode());
+}
+
+TEST_F(ShellGameTest, TheShopBadgeLightsWhenNewAdvertBonusesAreDueAndTheFrameFreezesBehindScreens) {
+    Launch();
+    vm::UserEnv& user = GameEnv::UserEnv();
+    user.GetProgress(CombatDifficulty::Normal).SetMapId(4);
+    MainMenuPanel& menu = Menu();
+    menu.Assign();
+    Play(0.5);
+    GameEnv::ShopEnv().GenerateAdsBonuses(GameEnv::GameTime() + 600, {});
+    GameEnv::ShopEnv().AdsBonusesGenerated();
+    const bool before = menu.IsBadgeShown(MainMenuPanel::Screen::Shop);
+    GameEnv::ShopEnv().GenerateAdsBonuses(GameEnv::GameTime() - 1, {});
+    GameEnv::ShopEnv().AdsBonusesGenerated();
+    EXPECT_TRUE(menu.IsBadgeShown(MainMenuPanel::Screen::Shop));
+    // Not due yet, the bonuses leave the badge to the offers and the keys.
+    EXPECT_EQ(before, ShopService::HasNewDailyOffers() || ShopService::HasLootboxWithKeyPrice());
+
+    // A building's screen freezes the scene behind it until the castle comes back.
+    FixedCameraFrameView& frame = *UIFactory::FixedCameraFrameView();
+    EXPECT_FALSE(frame.IsShown());
+    menu.OnScreenClicked(MainMenuPanel::Screen::Shop);
+    Play(1);
+    EXPECT_TRUE(frame.IsShown());
+    menu.OnMainCastleClicked().Forget();
+    Play(1);
+    EXPECT_FALSE(frame.IsShown());
+    EXPECT_FALSE(frame.HasPicture());
 }
 
 TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGiven) {

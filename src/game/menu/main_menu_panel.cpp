@@ -2,10 +2,16 @@
 
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/camera_views.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/library_cards.h"
+#include "rules/model/shop/shop_env.h"
+#include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
 
 #include <algorithm>
@@ -111,7 +117,9 @@ Element MainMenuPanel::Build() {
     return Box({RowPanel(theme::Band, {state(Screen::Forge), state(Screen::Library),
                                        Box({plain(Slot::MainCastle, "UI/MainMenu/castle", "MainCastleButton"),
                                             plain(Slot::MainRegion, "UI/MainMenu/region", "MainRegionButton")})
-                                           .Size(theme::IconLarge),
+                                           .Size(theme::IconLarge)
+                                           .Name("MainButton")
+                                           .Bind(_mainButton),
                                        state(Screen::Camp), state(Screen::Shop)})
                     .Gap(theme::Gap)
                     .AlignMiddle()
@@ -139,6 +147,7 @@ void MainMenuPanel::OnCreated() {
         button.ButtonPressedAudioEvent = PressSound;
         return &button;
     };
+    m_MainButtonAnimator = _mainButton->Add<Animator>(MainButtonClips());
     m_MainCastleButton = plain(Slot::MainCastle);
     m_MainRegionButton = plain(Slot::MainRegion);
     m_LeftButton = plain(Slot::Left);
@@ -178,6 +187,10 @@ void MainMenuPanel::OnCreated() {
             EnterCastleMode().Forget();
     });
     SubscribeBadges();
+    if (GameEnv::Exists()) {
+        GameEnv::ShopEnv().AdsBonusesGenerated.Add(this, [this] { RefreshBadge(Screen::Shop); });
+        GameEnv::ShopEnv().DailyOffersGenerated.Add(this, [this] { RefreshBadge(Screen::Shop); });
+    }
 }
 
 void MainMenuPanel::SubscribeBadges() {
@@ -209,6 +222,11 @@ void MainMenuPanel::OnEnabled() {
     _shownConnections.push_back(
         user.SpellUpgraded.Subscribe([this](const std::string&) { RefreshBadge(Screen::Library); }));
     _shownConnections.push_back(
+        user.ShownSpellNotificationsUpdated.Subscribe([this] { RefreshBadge(Screen::Library); }));
+    _shownConnections.push_back(
+        user.LibraryInfoVersionChanged.Subscribe([this](int) { RefreshBadge(Screen::Library); }));
+    _shownConnections.push_back(user.ForgeInfoVersionChanged.Subscribe([this](int) { RefreshBadge(Screen::Forge); }));
+    _shownConnections.push_back(
         user.ClassPassiveUpgraded.Subscribe([this](const std::string&) { RefreshBadge(Screen::Camp); }));
     _shownConnections.push_back(
         GameEnv::BarracksEnv().FusionNewChanged.Subscribe([this](bool) { RefreshBadge(Screen::Forge); }));
@@ -224,7 +242,10 @@ void MainMenuPanel::OnDisabled() {
 bool MainMenuPanel::BadgeWanted(Screen screen) const {
     switch (screen) {
     case Screen::Forge:
-        return GameEnv::BarracksEnv().FusionNew;
+        return GameEnv::BarracksEnv().FusionNew ||
+               UIUtils::IsShowInfoButtonNotification(References::ForgeInfoButtonReq,
+                                                     GameEnv::UserEnv().ForgeInfoViewedVersion(),
+                                                     References::ForgeInfoVersion);
     case Screen::Camp: {
         if (!GameEnv::BarracksEnv().NewIndexList.empty())
             return true;
@@ -232,10 +253,14 @@ bool MainMenuPanel::BadgeWanted(Screen screen) const {
         return !user.HeroKind.empty() && user.CanClassPassiveUpgrade(Conf::GetHeroClass(user.HeroKind)).ok;
     }
     case Screen::Library:
-        return LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv()).HasVisibleUpgradeIconInCards();
+        return LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv()).HasVisibleUpgradeIconInCards() ||
+               UIUtils::IsShowInfoButtonNotification(References::LibraryInfoButtonReq,
+                                                     GameEnv::UserEnv().LibraryInfoViewedVersion(),
+                                                     References::LibraryInfoVersion);
     case Screen::Shop:
-        // Its screen says what is new in it; until that exists there is nothing to point at.
-        return false;
+        // In this order, up to the first that holds.
+        return ShopService::HasNewAdsBonuses() || ShopService::HasNewDailyOffers() ||
+               ShopService::HasLootboxWithKeyPrice();
     }
     return false;
 }
@@ -343,12 +368,15 @@ void MainMenuPanel::OnScreenClicked(Screen screen) {
         ScreenRequested(screen);
         return;
     }
+    // The scene freezes behind the building's screen, and stays so through the switch under it.
+    if (const Ref<FixedCameraFrameView>& frame = UIFactory::FixedCameraFrameView())
+        frame->TryShow();
     ChangeCurrentButton(&button).Forget();
     Dialogs::CloseAllDialogs();
     if (screen == Screen::Camp)
-        GameEnv::ShowBarracks(0);
+        GameEnv::ShowBarracks(0, false);
     else
-        GameEnv::LoadCustomSection(0);
+        GameEnv::LoadCustomSection(0, false);
     ScreenRequested(screen);
 }
 
@@ -389,14 +417,33 @@ Task<> MainMenuPanel::OnMainCastleClicked() {
     Dialogs::CloseAllDialogs();
     GameEnv::ShowCastle().Forget();
     const Task<> change = ChangeCurrentButton(nullptr);
+    PlayMainButton();
     m_MainCastleButton->PlayButtonSound();
     co_await change;
     isLocked = false;
 }
 
+AnimationSet MainMenuPanel::MainButtonClips() {
+    // A press swells the medallion and lets it settle, whichever face it shows.
+    return {{.name = "Idle", .loops = true, .reports = false},
+            {.name = std::string(PlayTrigger),
+             .length = MainButtonPlaySeconds,
+             .reports = false,
+             .sample = [](Node& node, float t) {
+                 const float swell = std::sin(t * Pi) * (1 - t * 0.5f);
+                 node.SetLocalScale(1 + MainButtonSwell * swell);
+             }}};
+}
+
+void MainMenuPanel::PlayMainButton() {
+    if (m_MainButtonAnimator)
+        m_MainButtonAnimator->SetTrigger(PlayTrigger);
+}
+
 void MainMenuPanel::OnRegionFaceClicked() {
     if (isLocked)
         return;
+    PlayMainButton();
     m_MainRegionButton->PlayButtonSound();
     OnRegion();
 }
@@ -476,8 +523,10 @@ Task<> MainMenuPanel::ReturnToCastle(bool playMainButtonAnim, std::function<void
     isRegionMode = false;
     Dialogs::CloseAllDialogs();
     co_await GameEnv::ShowCastle();
-    if (playMainButtonAnim)
+    if (playMainButtonAnim) {
+        PlayMainButton();
         m_MainCastleButton->PlayButtonSound();
+    }
     co_await EnterCastleMode();
     if (onComplete)
         onComplete();

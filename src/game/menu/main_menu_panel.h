@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/animator.h"
 #include "engine/ui/builder.h"
 #include "game/menu/main_menu_button.h"
 #include "game/shell/game_env.h"
@@ -64,6 +65,12 @@ public:
     MainMenuButton* RightButton() const { return m_RightButton; }
     MainMenuButton* RegionsButton() const { return m_RegionsButton; }
 
+    /// Swells the main button at each of its presses.
+    Ref<Animator> m_MainButtonAnimator;
+    static constexpr std::string_view PlayTrigger = "Play";
+    static constexpr float MainButtonPlaySeconds = 0.35f;
+    static constexpr float MainButtonSwell = 0.16f;
+
     Event<> OnLeft, OnRight, OnRegion;
     /// A screen button asks for its screen; the screen's owner opens it over the section already loaded.
     Event<Screen> ScreenRequested;
@@ -83,12 +90,15 @@ private:
     Task<> ShowNavigation();
     void RefreshForceLocks();
     void OnRegionFaceClicked();
+    void PlayMainButton();
+    static AnimationSet MainButtonClips();
     void SubscribeBadges();
     bool BadgeWanted(Screen screen) const;
 
     enum class Slot { MainCastle, MainRegion, Left, Right, Regions };
 
     Ref<Node> m_Canvas;
+    Ref<Node> _mainButton;
     std::array<Ref<PushButton>, 4> _stateButtons;
     std::array<std::array<Ref<Image>, 3>, 4> _faces;
     std::array<Ref<PushButton>, 5> _plainButtons;
