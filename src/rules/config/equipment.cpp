@@ -94,6 +94,14 @@ Equipment::Equipment(std::string kind, int level, int fusion, std::optional<int>
     EquipmentData = Conf::GetEquipment(Type, Kind, Level);
 }
 
+Equipment Equipment::Preview(std::string kind, int level, int fusion) {
+    const int kept = globalIndex;
+    Equipment item(std::move(kind), level, fusion);
+    globalIndex = kept;
+    item.m_ItemIndex = -1;
+    return item;
+}
+
 int Equipment::GetFusionStatValue(int baseValue) const {
     const float bonus = References::FUSION_BONUS_PERCENT * static_cast<float>(baseValue) * static_cast<float>(Fusion);
     return Fusion > 0 ? SaturatingAdd(baseValue, CeilToInt(bonus)) : baseValue;

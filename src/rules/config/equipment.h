@@ -84,6 +84,9 @@ public:
     /// Also finds the type and the row.
     Equipment(std::string kind, int level, int fusion = 0, std::optional<int> savedIndex = std::nullopt);
 
+    /// An item for show only, such as a hint's or a preview's: it takes no inventory index (its index is -1).
+    static Equipment Preview(std::string kind, int level, int fusion = 0);
+
     int ItemIndex() const { return m_ItemIndex; }
     int Heal() const { return GetFusionStatValue(Row().Heal); }
     int Armor() const { return GetFusionStatValue(Row().Armor); }

@@ -1,0 +1,142 @@
+#include "game/screens/castle/widgets/cost_prefab.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
+#include "game/screens/castle/widgets/lock_button.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
+#include "kit/storage/filesystem.h"
+#include "rules/config/conf.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/user_env.h"
+#include "support/engine/ui_fixture.h"
+#include "support/rules/player_fixture.h"
+
+#include <limits>
+
+namespace vm::test {
+namespace {
+
+using namespace game;
+
+/// A new game on the small tables, and a canvas to put widgets on.
+class CastleWidgetsTest : public UiTest {
+protected:
+    CastleWidgetsTest() {
+        LoadSmallTables();
+        Launch(session, save);
+    }
+    ~CastleWidgetsTest() override {
+        session.reset();
+        Conf::Reset();
+    }
+    static UserEnv& User() { return GameRules::UserEnv(); }
+
+    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
+    std::optional<GameSession> session;
+};
+
+TEST_F(CastleWidgetsTest, ACostLineShortensBigPricesAndFollowsWhatThePlayerHolds) {
+    CostPrefab& line = *Build(ui::View<CostPrefab>()).GetInChildren<CostPrefab>();
+    line.Refresh(5);
+    EXPECT_FALSE(line.Kind());
+    User().SetCost("gold", 3000);
+    line.Assign("gold", 12500, 3000, false);
+    EXPECT_EQ(line.m_Text->GetText(), "12K");
+    EXPECT_EQ(line.m_Text->GetColor(), line.m_NotEnoughTextColor);
+    EXPECT_FALSE(line.IsEnough());
+    // Enough gold comes in while it is shown: white, and no way to the shop.
+    User().SetCost("gold", 20000);
+    EXPECT_TRUE(line.IsEnough());
+    EXPECT_EQ(line.m_Text->GetColor(), Color::White());
+    EXPECT_FALSE(line.m_ShopButton->GetNode().IsActive());
+    EXPECT_EQ(line.m_Text->Margin().right, 0);
+    std::string title = "x", desc;
+    line.GetHintData(title, desc);
+    EXPECT_TRUE(title.empty());
+    EXPECT_FALSE(desc.empty());
+}
+
+TEST_F(CastleWidgetsTest, AStatLineWritesOneDecimalAndItsChangeWithAnArrow) {
+    StatPrefab& line = *Build(StatPrefab::Template()).GetInChildren<StatPrefab>();
+    line.Assign(10.25f, -0.5f, true);
+    EXPECT_EQ(line.StatValue().GetText(), "10.2%");
+    EXPECT_FALSE(line.StatIncrease().GetNode().IsActive());
+    ASSERT_TRUE(line.StatDecrease().GetNode().IsActive());
+    EXPECT_EQ(line.StatDecrease().GetText(), "\xE2\x96\xBC-0.5%");
+    line.Assign(12, 3, false);
+    EXPECT_EQ(line.StatValue().GetText(), "12");
+    EXPECT_EQ(line.StatIncrease().GetText(), "\xE2\x96\xB2"
+                                             "3");
+    EXPECT_FALSE(line.StatDecrease().GetNode().IsActive());
+    line.Init("lb_damage", "damage", "damage_info");
+    EXPECT_EQ(line.HintTitle(), "lb_damage");
+    EXPECT_EQ(line.HintDesc(), "damage_info");
+    EXPECT_TRUE(line.m_StatInfo->IsActive());
+}
+
+TEST(CastleStatsDeltaTest, FloatChangesRoundToCentsAndIgnoreNoise) {
+    struct Row {
+        float current, upgraded, delta;
+    };
+    for (const Row row : {Row{7.5f, 7.5000005f, 0}, Row{1.0f, 1.125f, 0.12f}, Row{1.0f, 1.375f, 0.38f},
+                          Row{2.0f, 1.5f, -0.5f}, Row{0, std::numeric_limits<float>::min(), 0}})
+        EXPECT_FLOAT_EQ(StatsBlock::FloatDelta(row.current, row.upgraded), row.delta)
+            << row.current << " " << row.upgraded;
+}
+
+TEST_F(CastleWidgetsTest, AStatsBlockShowsWhatTheUpgradeAddsAndReusesItsLines) {
+    StatsBlock& block = *Build(ui::View<StatsBlock>()).GetInChildren<StatsBlock>();
+    Conf::WeaponsList.FindForEdit({"wp_dagger", 1})->MagickDamage = 2;
+    const Equipment item = Equipment::Preview("wp_dagger", 1);
+    const Equipment next = Equipment::Preview("wp_dagger", 1, 1);
+    block.Assign(item, &next);
+    ASSERT_EQ(block.ActivePrefabs().size(), 2u);
+    EXPECT_EQ(block.ActivePrefabs()[0]->Label(), "lb_damage");
+    EXPECT_EQ(block.ActivePrefabs()[1]->Label(), "lb_magick");
+    EXPECT_TRUE(block.ActivePrefabs()[0]->StatIncrease().GetNode().IsActive());
+    const std::vector<Ref<StatPrefab>> first = block.ActivePrefabs();
+    block.Assign(item, nullptr);
+    ASSERT_EQ(block.ActivePrefabs().size(), 2u);
+    EXPECT_EQ(block.ActivePrefabs()[0].Get(), first[0].Get());
+    EXPECT_EQ(block.ActivePrefabs()[1].Get(), first[1].Get());
+    EXPECT_FALSE(block.ActivePrefabs()[0]->StatIncrease().GetNode().IsActive());
+    // The preview items took no inventory index.
+    EXPECT_EQ(item.ItemIndex(), -1);
+    EXPECT_EQ(Equipment::GlobalIndex(), 0);
+}
+
+TEST_F(CastleWidgetsTest, AnItemHintListsItsStatsInOrderAndHidesOnRelease) {
+    EquipmentHintPanel& hint = *Build(ui::View<EquipmentHintPanel>()).GetInChildren<EquipmentHintPanel>();
+    VOEquipment& row = *Conf::WeaponsList.FindForEdit({"wp_dagger", 3});
+    row.Damage = 12;
+    row.CriticalChance = 7.5f;
+    row.Armor = 3;
+    const Equipment dagger = Equipment::Preview("wp_dagger", 3);
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(EquipmentHintPanel::StatRows(dagger),
+              (Rows{{"damage", "+12"}, {"crit_rate", "+7.5%"}, {"shield", "+3"}}));
+    Node& anchor = Build(ui::Box().Size(100, 100));
+    hint.ShowForItem(&dagger, false, &anchor, nullptr);
+    EXPECT_TRUE(hint.IsShown());
+    EXPECT_TRUE(hint.HintLock->IsActive());
+    // A common item tells no story.
+    EXPECT_FALSE(hint.HintDesc->GetNode().IsActive());
+    hint.ShowForItem(nullptr, true, nullptr, nullptr);
+    EXPECT_FALSE(hint.IsShown());
+}
+
+TEST_F(CastleWidgetsTest, ALockedButtonHintsOnlyWithAKnownRequirement) {
+    LockButton& button =
+        *Build(ui::View<LockButton>("UI/Theme/lock", "bt_forge", "ForgeButton")).GetInChildren<LockButton>();
+    button.SetUnlock(false);
+    EXPECT_FALSE(button.Button().GetNode().IsActive());
+    EXPECT_FALSE(button.m_ButtonLocked->Get<HintComponent>()->IsHintEnabled);
+    button.SetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 2));
+    button.SetUnlock(false);
+    EXPECT_TRUE(button.m_ButtonLocked->Get<HintComponent>()->IsHintEnabled);
+    button.SetUnlock(true);
+    EXPECT_TRUE(button.IsUnlocked());
+    EXPECT_FALSE(button.m_ButtonLocked->Get<HintComponent>()->IsHintEnabled);
+}
+
+} // namespace
+} // namespace vm::test
