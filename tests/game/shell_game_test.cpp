@@ -23,6 +23,7 @@
 #include "game/shell/preloader_intro.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/shell.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/sound_manager.h"
@@ -31,6 +32,7 @@
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/model/barracks_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
@@ -146,7 +148,8 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
             static_cast<std::size_t>(Tweens::ActiveCount()),
             Catalogue::LoadedCount(),
             GameEnv::CurrentSectionChanged().ListenerCount() + GameEnv::UserEnv().CostChanged.ListenerCount() +
-                GameEnv::UserEventsHandler().PromoCodeFailed.ListenerCount() + Input::KeyPressed().ListenerCount(),
+                GameEnv::UserEventsHandler().PromoCodeFailed.ListenerCount() + Input::KeyPressed().ListenerCount() +
+                GameEnv::TutorialPanel()->m_TutorialButton->Clicked.ListenerCount(),
         };
     };
     const auto print = [](const char* when, const std::array<std::size_t, 6>& c) {
@@ -169,6 +172,27 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
         GameEnv::ShowHub(1, -1);
         Play(0.3);
         Dialogs::CloseAllDialogs();
+        GameEnv::ShowGetEnergy();
+        Play(0.3);
+        Dialogs::CloseAllDialogs();
+        const std::array<std::function<void()>, 5> rows{
+            [] { GameEnv::ShowProfile(); }, [] { GameEnv::ShowNewsDialog(false); },
+            [] { GameEnv::ShowCardInfoDialog(true); }, [] { GameEnv::ShowClassPassivesDialog("warrior"); },
+            [] { GameEnv::ShowHeroSelectionDialog([](int, const std::any&) {}); }};
+        rows.at(static_cast<std::size_t>(i) % rows.size())();
+        Play(0.3);
+        Dialogs::CloseAllDialogs();
+        // The tutorial's marks come and go with their tweens and handlers.
+        TutorialPanel& tutorial = *GameEnv::TutorialPanel();
+        tutorial.GetNode().SetActive(true);
+        tutorial.ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, Vec3(0), Vec3(100, 300, 0), Vec3(50, 150, 0),
+                                          200, 200);
+        Play(0.2);
+        tutorial.ShowTapScreen(TutorialTapStyle::Circle, Vec3(0), Vec3(10, 10, 0), 100, 100);
+        tutorial.ShowTutorialButton([] {});
+        Play(0.2);
+        tutorial.HideTutorial();
+        tutorial.GetNode().SetActive(false);
         Menu().OnScreenClicked(MainMenuPanel::Screen::Camp);
         Play(0.4);
         ScreenPage::Open(static_cast<MainMenuPanel::Screen>(i % 2 == 0 ? 0 : 3));
@@ -195,6 +219,34 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
     EXPECT_GE(GameEnv::SwitchCount() - switches, 400);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(ShellGameTest, TheHeroChoiceGroupsHeroesByTheirClassInTableOrder) {
+    Launch();
+    const std::vector<HeroSelectionDialogData> rows = GameEnv::HeroSelectionRows();
+    ASSERT_FALSE(rows.empty());
+    // Classes in the order the table first names them, each hero once under its own, locks as the barracks say.
+    std::vector<std::string> classes, heroes;
+    for (const std::string& kind : Conf::HeroKindList)
+        if (std::ranges::find(classes, Conf::GetHeroClass(kind)) == classes.end())
+            classes.push_back(Conf::GetHeroClass(kind));
+    ASSERT_EQ(rows.size(), classes.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].ClassName, classes[i]);
+        ASSERT_EQ(rows[i].Heroes.size(), rows[i].HeroLocks.size());
+        for (std::size_t j = 0; j < rows[i].Heroes.size(); ++j) {
+            EXPECT_EQ(Conf::GetHeroClass(rows[i].Heroes[j]), rows[i].ClassName);
+            EXPECT_EQ(rows[i].HeroLocks[j], !GameEnv::BarracksEnv().IsUnlockedHero(rows[i].Heroes[j]));
+            heroes.push_back(rows[i].Heroes[j]);
+        }
+    }
+    std::vector<std::string> sorted = heroes, table = Conf::HeroKindList;
+    std::ranges::sort(sorted);
+    std::ranges::sort(table);
+    EXPECT_EQ(sorted, table);
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
+        return std::ranges::find(row.HeroLocks, false) != row.HeroLocks.end();
+    })) << "the player's own hero is locked";
 }
 
 TEST_F(ShellGameTest, SettingsChosenInTheDialogSurviveARestart) {

@@ -5,10 +5,12 @@
 #include "engine/scene/node.h"
 #include "rules/game_rules.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm::game {
 
@@ -24,6 +26,15 @@ public:
     /// Builds and shows the section's screen; the variance is the section's own opening variant.
     virtual Task<> ShowSection(int variance) = 0;
     virtual void HideSection() = 0;
+};
+
+/// One row of the hero choice: a class and its heroes in table order, each with whether it is still locked.
+struct HeroSelectionDialogData {
+    std::string ClassName;
+    std::vector<std::string> Heroes;
+    std::vector<bool> HeroLocks;
+
+    bool operator==(const HeroSelectionDialogData&) const = default;
 };
 
 /// The game's facade as screens see it: the rules, and the sections that the player moves between.
@@ -64,6 +75,20 @@ public:
 
     /// The settings dialog, once.
     static void ShowSettings();
+    static void ShowProfile();
+    /// The energy refill.
+    static void ShowGetEnergy();
+    static void ShowNewsDialog(bool showBack);
+    static void ShowInfoDialog(const std::string& type, bool showBack);
+    static void ShowCardInfoDialog(bool showBack);
+    static void ShowForgeInfoDialog(bool showBack);
+    static void ShowClassPassivesDialog(const std::string& heroClass);
+    static void ShowRatingTableDialog(bool showBackButton);
+    static void ShowRatingRewardsDialog(bool showBackButton);
+    /// The heroes to choose from, grouped by class; its buttons' numbers go to the handler.
+    static void ShowHeroSelectionDialog(std::function<void(int, const std::any&)> onVariance);
+    /// The rows of that choice: classes in the order they are first met in the hero table.
+    static std::vector<HeroSelectionDialogData> HeroSelectionRows();
     /// The rating prompt; nothing when it is open already.
     static void ShowRateApp();
 

@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "engine/ui/canvas.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/region/get_energy_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
 #include "game/shell/game_env.h"
@@ -12,6 +13,8 @@
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/barracks_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -26,6 +29,62 @@ constexpr int FakeVideoCanvasOrder = 90;
 void GameEnv::ShowSettings() {
     Dialogs::ShowDialog<SettingsDialog>(SettingsDialog::Template(), std::make_shared<SettingsMediator>(),
                                         dialog_mode::Sub, true);
+}
+
+void GameEnv::ShowProfile() {
+    ComingDialog::Open("lb_profile");
+}
+
+void GameEnv::ShowGetEnergy() {
+    GetEnergyDialog::Open();
+}
+
+void GameEnv::ShowNewsDialog(bool) {
+    // The news is marked as read by its screen, once there is one to read it on.
+    ComingDialog::Open("lb_news");
+}
+
+void GameEnv::ShowInfoDialog(const std::string&, bool) {
+    ComingDialog::Open("lb_info");
+}
+
+void GameEnv::ShowCardInfoDialog(bool showBack) {
+    ShowInfoDialog("card", showBack);
+}
+
+void GameEnv::ShowForgeInfoDialog(bool showBack) {
+    ShowInfoDialog("forge", showBack);
+}
+
+void GameEnv::ShowClassPassivesDialog(const std::string&) {
+    ComingDialog::Open("lb_class_passives");
+}
+
+void GameEnv::ShowRatingTableDialog(bool) {
+    ComingDialog::Open("hud_rating");
+}
+
+void GameEnv::ShowRatingRewardsDialog(bool) {
+    ComingDialog::Open("hud_rating");
+}
+
+std::vector<HeroSelectionDialogData> GameEnv::HeroSelectionRows() {
+    std::vector<HeroSelectionDialogData> rows;
+    for (const std::string& kind : Conf::HeroKindList) {
+        const std::string& heroClass = Conf::GetHeroClass(kind);
+        auto row = std::ranges::find(rows, heroClass, &HeroSelectionDialogData::ClassName);
+        if (row == rows.end())
+            row = rows.insert(rows.end(), HeroSelectionDialogData{heroClass, {}, {}});
+        row->Heroes.push_back(kind);
+        row->HeroLocks.push_back(!BarracksEnv().IsUnlockedHero(kind));
+    }
+    return rows;
+}
+
+void GameEnv::ShowHeroSelectionDialog(std::function<void(int, const std::any&)> onVariance) {
+    // Until the choice has its screen, the page names it; the rows are ready for it.
+    if (ComingDialog* dialog = ComingDialog::Open("lb_hero_selection"))
+        dialog->VarianceHandler = std::move(onVariance);
 }
 
 void GameEnv::ShowRateApp() {
