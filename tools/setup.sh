@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  clang-19 clang-format-19 libclang-rt-19-dev llvm-19 cmake ninja-build binutils ccache pkg-config python3
+  clang-19 clang-format-19 clang-tidy-19 libclang-rt-19-dev llvm-19 time cmake ninja-build binutils ccache pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libglm-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   nlohmann-json3-dev libbson-dev libssl-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
