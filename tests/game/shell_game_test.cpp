@@ -26,9 +26,11 @@
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/camera_views.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
@@ -247,6 +249,38 @@ TEST_F(ShellGameTest, TheHeroChoiceGroupsHeroesByTheirClassInTableOrder) {
     EXPECT_TRUE(std::ranges::any_of(rows, [](const auto& row) {
         return std::ranges::find(row.HeroLocks, false) != row.HeroLocks.end();
     })) << "the player's own hero is locked";
+}
+
+TEST_F(ShellGameTest, RewardsThatArriveWhileThePopUpIsOpenWaitForItsNextPage) {
+    Launch();
+    vm::UserEnv& user = GameEnv::UserEnv();
+    const int crystals = user.GetCost("crystal");
+    user.AddPendingRewards("mail_a", {VOCost("crystal", 5), VOCost("gold", 100)}, true,
+                           PendingRewardsStorageType::Mailbox);
+    user.AddPendingRewards("mail_b", {VOCost("crystal", 9)}, true, PendingRewardsStorageType::Mailbox);
+    EXPECT_TRUE(GameEnv::TakePendingRewards("mail_a", PendingRewardsStorageType::Mailbox, "First"));
+    EXPECT_TRUE(GameEnv::TakePendingRewards("mail_b", PendingRewardsStorageType::Mailbox, {}));
+    EXPECT_FALSE(GameEnv::TakePendingRewards("mail_b", PendingRewardsStorageType::Mailbox, {}));
+    EXPECT_EQ(user.GetCost("crystal"), crystals + 14);
+    Play(0.5);
+    ShopRewardsDialog* dialog = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Dialogs::OpenCount(), 1u) << "the second parcel opened a pop-up of its own";
+    const auto page = [&] {
+        std::vector<std::string> kinds;
+        for (RewardPrefab* cell : dialog->ShownCells())
+            kinds.push_back(cell->Kind().value_or("?"));
+        return kinds;
+    };
+    EXPECT_EQ(page(), (std::vector<std::string>{"crystal", "gold"}));
+    EXPECT_EQ(dialog->m_TitleLabel->GetText(), "First");
+    EXPECT_FALSE(dialog->GlowRarity().has_value());
+    dialog->m_CloseButton->Clicked();
+    EXPECT_EQ(page(), (std::vector<std::string>{"crystal"}));
+    EXPECT_EQ(dialog->m_TitleLabel->GetText(), Lang::GetString("lb_you_received"));
+    dialog->m_CloseButton->Clicked();
+    Play(0.5);
+    EXPECT_EQ(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
 }
 
 TEST_F(ShellGameTest, SettingsChosenInTheDialogSurviveARestart) {
@@ -526,6 +560,11 @@ TEST_F(ShellGameTest, TheShellsPopUpsAndSideButtonsAreDrawnWithinEachScreen) {
              GameEnv::ShowSettings();
              return static_cast<BaseDialog*>(Dialogs::FindDialog<SettingsDialog>());
          }},
+        {"rewards",
+         [] {
+             GameEnv::TakePendingRewards("mail_1", PendingRewardsStorageType::Mailbox, "A parcel from the wardens");
+             return static_cast<BaseDialog*>(Dialogs::FindDialog<ShopRewardsDialog>());
+         }},
     };
     for (const Vec2i window : {Vec2i(540, 960), Vec2i(540, 1200), Vec2i(768, 1024)}) {
         SCOPED_TRACE(window.y);
@@ -534,7 +573,8 @@ TEST_F(ShellGameTest, TheShellsPopUpsAndSideButtonsAreDrawnWithinEachScreen) {
         // A player well on the way, so that the paid side buttons show too.
         vm::UserEnv& user = GameEnv::UserEnv();
         user.GetProgress(CombatDifficulty::Normal).SetMapId(12);
-        user.AddPendingRewards("mail_1", {VOCost("crystal", 7)}, true, PendingRewardsStorageType::Mailbox);
+        user.AddPendingRewards("mail_1", {VOCost("crystal", 7), VOCost("gold", 1500), VOCost("mdust", 300)}, true,
+                               PendingRewardsStorageType::Mailbox);
         GameEnv::ShowCastle().Forget();
         Play(1);
         Renderer::Capture(window).SavePng(Path(testing::TempDir()) /

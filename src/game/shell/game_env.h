@@ -14,7 +14,9 @@
 
 namespace vm::game {
 
+class ShopRewardsDialog;
 class TutorialPanel;
+struct ShopRewardsDialogData;
 
 VM_ENUM(GameSectionId, Custom, Castle, Region, Barracks, BoardCombat, BoardEditor);
 
@@ -106,9 +108,13 @@ public:
     static void ShowRatingCompetitionDialog();
     /// The hub on the tab of that button type; a map id of 0 or more opens on that bonus map.
     static void ShowHub(int hubButtonType, int mapId);
-    /// Credits a parcel and tells the player what it held under that title.
-    static void TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
+    /// Credits a parcel and tells the player what it held under that title; false when there was none.
+    static bool TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
                                    const std::string& title);
+    /// The reward pop-up: a page queued behind the open one, else a pop-up of its own.
+    static ShopRewardsDialog* ShowShopRewardsDialog(ShopRewardsDialogData data);
+    /// With a title text key; empty keeps the pop-up's own.
+    static ShopRewardsDialog* ShowShopRewardsDialog(const std::vector<VOCost>& rewards, const std::string& customTitle);
 
     /// When true, a video is refused at once if none is ready.
     static bool& CheckAdsForReady();

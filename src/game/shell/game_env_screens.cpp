@@ -8,6 +8,7 @@
 #include "game/shell/main_object.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
@@ -142,16 +143,39 @@ void GameEnv::ShowHub(int, int mapId) {
     ComingDialog::Open("hud_hub");
 }
 
-void GameEnv::TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
+bool GameEnv::TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,
                                  const std::string& title) {
     const std::optional<vm::UserEnv::Costs> rewards = UserEnv().TakePendingRewards(id, storageType);
     if (!rewards)
-        return;
-    Saves().Save(SaveProgress::Primary);
-    std::string text = title;
+        return false;
+    ShopRewardsDialogData data;
     for (const VOCost& reward : *rewards)
-        text += fmt::format("\n{} {}", Lang::GetString(reward.Kind), reward.Count());
-    Dialogs::ShowAlert(text);
+        data.Rewards.push_back({.Cost = reward});
+    if (!title.empty())
+        data.CustomTitle = ShopRewardsTitleData{title, true};
+    ShowShopRewardsDialog(std::move(data));
+    return true;
+}
+
+ShopRewardsDialog* GameEnv::ShowShopRewardsDialog(ShopRewardsDialogData data) {
+    if (ShopRewardsDialog* open = Dialogs::FindDialog<ShopRewardsDialog>()) {
+        open->AddDataToQueue(std::move(data));
+        return open;
+    }
+    ShopRewardsDialog* dialog =
+        Dialogs::ShowDialog<ShopRewardsDialog>(ShopRewardsDialog::Template(), nullptr, dialog_mode::Sub);
+    if (dialog)
+        dialog->Assign(std::move(data));
+    return dialog;
+}
+
+ShopRewardsDialog* GameEnv::ShowShopRewardsDialog(const std::vector<VOCost>& rewards, const std::string& customTitle) {
+    ShopRewardsDialogData data;
+    for (const VOCost& reward : rewards)
+        data.Rewards.push_back({.Cost = reward});
+    if (!customTitle.empty())
+        data.CustomTitle = ShopRewardsTitleData{customTitle, false};
+    return ShowShopRewardsDialog(std::move(data));
 }
 
 bool& GameEnv::CheckAdsForReady() {

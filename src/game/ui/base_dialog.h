@@ -49,8 +49,9 @@ public:
 
     virtual void Init(BaseDialog& /*dialog*/) {}
     virtual void OnShow() {}
-    /// Asked when the screen is requested again while open; true when it handled that.
-    virtual bool OnReShow() { return false; }
+    /// Asked when the screen is requested again while open; true when it handled that, as an open screen does unless
+    /// it says otherwise.
+    virtual bool OnReShow() { return true; }
     virtual void OnPause(bool /*paused*/) {}
     virtual void OnRemove() {}
 

@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/shell/camera_manager.h"
+#include "game/ui/ui_button.h"
 
 namespace vm::game {
 namespace {
@@ -219,6 +220,12 @@ Color UIFactory::GetRarityColor(int rarity) {
 PushButton& UIFactory::OnClick(PushButton& bt, std::function<void()> handler) {
     bt.Clicked.Add(std::move(handler));
     return bt;
+}
+
+ClickComponent& UIFactory::OnClick(Node& target, std::function<void()> handler) {
+    ClickComponent& click = target.Add<ClickComponent>();
+    click.ClickHandler = std::move(handler);
+    return click;
 }
 
 Slider& UIFactory::OnSliderValueChanged(Slider& slider, std::function<void(float)> handler) {

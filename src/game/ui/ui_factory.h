@@ -17,6 +17,7 @@ namespace vm::game {
 class FakeRewardedVideoDialog;
 class FixedCameraFrameView;
 class ScreenBlocker;
+class ClickComponent;
 
 /// Where the game finds its shared UI roots, and the small factories over them: flying texts, the pop effect, click
 /// wiring and the colours of hits and rarities.
@@ -81,6 +82,8 @@ public:
         return OnClick(bt, [handler = std::move(handler), a, b] { handler(a, b); });
     }
     static Slider& OnSliderValueChanged(Slider& slider, std::function<void(float)> handler);
+    /// Any node: a new tap handler on it at every call.
+    static ClickComponent& OnClick(Node& target, std::function<void()> handler);
 
     /// Seconds of a flying text.
     static constexpr float PopSeconds = 0.35f;

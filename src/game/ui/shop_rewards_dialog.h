@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/ui/queued_dialog.h"
+#include "rules/config/cost.h"
+#include "rules/config/enums.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm::game {
+
+class RewardPrefab;
+
+/// One reward in the pop-up.
+struct ShopRewardData {
+    VOCost Cost;
+    /// The hint's text key instead of the kind's.
+    std::optional<std::string> CustomHintKey;
+    bool HideCount = false;
+    bool ShowCompletedMark = false;
+};
+
+/// A title in place of the pop-up's own: a text key, or with IsTranslated the text itself.
+struct ShopRewardsTitleData {
+    std::string Text;
+    bool IsTranslated = false;
+};
+
+/// What one page of the pop-up shows.
+struct ShopRewardsDialogData {
+    std::vector<ShopRewardData> Rewards;
+    /// Tints the light behind the rewards.
+    std::optional<TRarity> Rarity;
+    std::optional<ShopRewardsTitleData> CustomTitle;
+};
+
+/// The one pop-up that tells the player what they received, from wherever it came. Rewards that arrive while it is
+/// open wait in its queue and show one page after another, each as the player closes the one before.
+class ShopRewardsDialog : public QueuedBaseDialog<ShopRewardsDialogData> {
+public:
+    ui::Element Build();
+    static Prefab& Template();
+
+    void Assign(ShopRewardsDialogData data) override;
+
+    Ref<PushButton> m_CloseButton;
+    Ref<TextLabel> m_TitleLabel;
+    Ref<Node> m_Grid;
+    Ref<Node> m_GlowImagesContainer;
+    Ref<Image> m_Glow;
+
+    /// The cells that show a reward now, in order.
+    std::vector<RewardPrefab*> ShownCells() const;
+    /// The rarity whose light stands behind the rewards, if any.
+    std::optional<TRarity> GlowRarity() const { return _glow; }
+
+    static constexpr int Columns = 4;
+    static constexpr float CellSize = 190;
+
+protected:
+    void OnCreated() override;
+
+private:
+    std::vector<Ref<RewardPrefab>> _cells;
+    std::vector<Ref<Node>> _rows;
+    std::string _defaultTitle;
+    std::optional<TRarity> _glow;
+};
+
+} // namespace vm::game
