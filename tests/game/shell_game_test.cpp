@@ -407,9 +407,11 @@ TEST_F(ShellGameTest, TheSideButtonsFollowWhatThePlayerHasUnlocked) {
     right.Init(true);
     right.TakeMailbox();
     Play(0.5);
-    const OptionDialog* alert = Dialogs::FindDialog<OptionDialog>();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_NE(alert->Text().find("Place 2"), std::string::npos) << alert->Text();
+    const ShopRewardsDialog* rewards = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_NE(rewards->m_TitleLabel->GetText().find("Place 2"), std::string::npos) << rewards->m_TitleLabel->GetText();
+    ASSERT_EQ(rewards->ShownCells().size(), 1u);
+    EXPECT_EQ(rewards->ShownCells().front()->Kind(), "crystal");
     EXPECT_EQ(user.GetCost("crystal"), crystals + 7);
     right.Init(true);
     EXPECT_FALSE(right.m_MailboxPendingRewardsButton->GetNode().IsActive());
