@@ -20,6 +20,8 @@ struct Options {
     std::string dataFolder;
     int cell = 160;
     int columns = 8;
+    /// Transparent cells edge to edge, as for an icon file.
+    bool clear = false;
 };
 
 /// Lays the picture over the sheet's cell, both with premultiplied alpha.
@@ -83,14 +85,14 @@ int Run(const Options& options) {
     const int columns = std::min(options.columns, static_cast<int>(assets.size()));
     const int rows = (static_cast<int>(assets.size()) + columns - 1) / columns;
     Bitmap sheet(columns * options.cell, rows * options.cell);
-    for (int i = 0; i < columns * rows; ++i)
+    for (int i = 0; i < columns * rows && !options.clear; ++i)
         PaintBackground(sheet, Vec2i(i % columns, i / columns) * options.cell, options.cell);
     int faults = 0;
     for (int i = 0; i < static_cast<int>(assets.size()); ++i) {
         const vm::AssetLocation& asset = assets[static_cast<std::size_t>(i)];
         const Vec2i corner = Vec2i(i % columns, i / columns) * options.cell;
         try {
-            const int inset = options.cell / 12;
+            const int inset = options.clear ? 0 : options.cell / 12;
             const Bitmap picture = Draw(asset, options.cell - 2 * inset);
             Stamp(sheet, picture,
                   corner + Vec2i((options.cell - picture.width) / 2, (options.cell - picture.height) / 2));
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(32, 1024))
         ->capture_default_str();
     parser.add_option("--columns", options.columns, "Pictures a row")->check(CLI::Range(1, 64))->capture_default_str();
+    parser.add_flag("--clear", options.clear, "Leave the cells transparent, with no margin");
     CLI11_PARSE(parser, argc, argv);
     try {
         return Run(options);
