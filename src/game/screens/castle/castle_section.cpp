@@ -13,6 +13,7 @@
 #include "game/screens/castle/castle_upgrade_dialog.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/rate_app_dialog.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
@@ -125,21 +126,47 @@ CastleSection::CastleSection() = default;
 CastleSection::~CastleSection() = default;
 
 Element CastleSection::Build() {
-    Element top =
-        Row({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
-                 .Name("SettingsButton")
-                 .Bind(SettingsButton),
-             Spacer(), ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
-             ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
-            .Gap(theme::Gap)
-            .FillWidth()
-            .Pad(theme::Gap, theme::GapSmall);
-    constexpr float Below = -150 - theme::Gap;
+    constexpr float AvatarSize = 120;
+    constexpr float LevelBadge = 56;
+    Element avatar =
+        Box({Picture(theme::art::Medallion).Stretch(), Icon(AvatarSize * 0.72f).Bind(m_Avatar).Name("Avatar"),
+             Box({Picture(theme::art::Circle).Tint(theme::Violet).Stretch(),
+                  Label(theme::Small).Bind(m_LevelLabel).Name("PlayerLevel").NoWrap()})
+                 .Size(LevelBadge)
+                 .At(anchor::BottomRight, 6, -6)})
+            .Size(AvatarSize);
+    Element experience = Box({Picture(theme::art::BarTrack).Stretch(),
+                              Bar(theme::Gold).Bind(m_ExpProgressBarFiller).Name("ExpBar").Stretch(Insets::All(4))})
+                             .Size(170, 30);
+    Element player = Row({std::move(avatar), experience}).Gap(theme::GapSmall).AlignMiddle().Name("PlayerPanel");
+    Element settings = Box({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
+                                .Name("SettingsButton")
+                                .Bind(SettingsButton),
+                            Icon(theme::art::Badge, 36).Bind(InfoIcon).Name("InfoIcon").At(anchor::TopRight).Hidden()})
+                           .Size(theme::IconMedium + theme::Gap);
+    Element top = Row({std::move(player), std::move(settings), Spacer(),
+                       ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
+                       ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
+                      .Gap(theme::Gap)
+                      .AlignMiddle()
+                      .FillWidth()
+                      .Pad(theme::Gap, theme::GapSmall);
+    // What developers read of the campaign and the power; hidden from players.
+    Element developer = Column({Literal("", theme::Small).Bind(MapTextNormal).Name("MapTextNormal"),
+                                Literal("", theme::Small).Bind(MapTextHard).Name("MapTextHard"),
+                                Literal("", theme::Small).Bind(MapTextHeroic).Name("MapTextHeroic"),
+                                Literal("", theme::Small).Bind(PowerText).Name("PowerText")})
+                            .Bind(m_DeveloperLabels)
+                            .Name("DeveloperLabels")
+                            .At(anchor::BottomLeft, theme::Gap, theme::IconLarge * 1.6f)
+                            .Hidden();
+    constexpr float Below = -190 - theme::Gap;
     // The castle itself is the 3D scene under this view, open to taps and drags wherever the view leaves it bare.
     return Box({Box().Name("BuildingPanelsContainer").Bind(BuildingPanelsContainer).Stretch(),
                 SafeBox({Column({std::move(top), TitleRibbon("section_castle")}).AlignTop().Stretch(),
                          View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below),
-                         View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below)})})
+                         View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below),
+                         std::move(developer)})})
         .Name("CastleUI");
 }
 
@@ -171,14 +198,16 @@ Task<> CastleSection::ShowSection(int) {
         UpdateBuildingPanels(GameEnv::GameTime());
         if (MagicDustResourceView)
             MagicDustResourceView->Refresh();
+        ConnectHub();
+        UpdatePlayerPanel();
+        ShowCastleDialogs();
     }
-    // Back home after a won fight, the player may be asked for stars.
-    RateAppDialog::TryShow();
     co_return;
 }
 
 void CastleSection::HideSection() {
     _shown = false;
+    DisconnectHub();
     ClearBuildingSignals();
     _secondPassed.Disconnect();
     _costChanged.Disconnect();
@@ -315,6 +344,8 @@ void CastleSection::PlaceCamera() {
     for (auto& [kind, panel] : m_BuildingPanels)
         if (panel)
             panel->Place();
+    if (_shown && GameEnv::IsTutorial() && !OpenDialog())
+        PlaceBuildingHint();
     CameraManager::RunUpdateCameraListeners();
 }
 
@@ -486,7 +517,23 @@ void CastleSection::ShowDialog(const std::string& kind) {
         if (CastleUpgradeDialog* open = OpenDialog(); open && open->CurrentMode() == CastleUpgradeDialog::Mode::Upgrade)
             RefreshDialog();
     });
+    // The tutorial's hand leaves the building for the dialog, and comes back once the dialog has gone.
+    if (GameEnv::IsTutorial()) {
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+            tutorial->HideTutorial();
+        dialog->OnClose = [this, close = std::move(dialog->OnClose)] {
+            if (close)
+                close();
+            SyncTutorialLater().Forget();
+        };
+    }
     RefreshDialog();
+    RunDialogTutorial(kind, GameEnv::CastleEnv().GetBuilding(kind)->IsUpgrading());
+}
+
+Task<> CastleSection::SyncTutorialLater() {
+    co_await NextFrame();
+    SyncTutorial();
 }
 
 void CastleSection::RefreshDialog() {
@@ -519,6 +566,7 @@ void CastleSection::OnUpgradePressed(const std::string& kind) {
     StartUpgradeBuilding(kind);
     // The dialog stays on the building and shows its timer and speed-ups.
     RefreshDialog();
+    RunDialogTutorial(kind, true);
 }
 
 void CastleSection::StartUpgradeBuilding(const std::string& kind) {
@@ -552,13 +600,14 @@ void CastleSection::OnResSpeedupPressed(const std::string& kind) {
     const double now = GameEnv::GameTime();
     const int price = castle_rules::CalcSpeedupCost(castle_rules::UpgradeTimeLeft(building, now));
     if (!GameEnv::UserEnv().CheckCost(VOCost::Crystal, price)) {
-        UIFactory::FlightText(Lang::GetString("lb_not_enough_crystals"), true);
+        Dialogs::ShowShopOrAlert(VOCost::Crystal);
         return;
     }
     TryClearBuildingSignal(kind);
     castle_rules::SpeedupUpgradeForCost(GameEnv::UserEnv(), building, now);
     UpdateBuildingData(building);
     RefreshDialog();
+    RunDialogTutorial(kind, true);
     if (SoundManager::IsStarted())
         SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vm {
 class Building;
@@ -62,7 +63,24 @@ public:
     CastleUpgradeDialog* OpenDialog() const;
     int SignalCount() const { return static_cast<int>(_signals.size()); }
 
+    // The hub around the buildings.
+    void ShowCastleDialogs();
+    void CheckNewTutorialStep();
+    void TryLateProfileTaskActions();
+    void UpdatePlayerPanel();
+    void RefreshInfoIcon();
+    void RefreshMagicDustPanel();
+    void OnPowerLevelChanged();
+    void OnTutorialChanged();
+    void SyncTutorial();
+    /// The building that a castle tutorial step points at, if any.
+    static std::optional<std::string> GuidedBuilding(TutorialFlag step);
+    static bool IsGuidedPair(const std::string& kind);
+
     Ref<PushButton> SettingsButton;
+    Ref<Node> InfoIcon, m_DeveloperLabels;
+    Ref<Image> m_Avatar, m_ExpProgressBarFiller;
+    Ref<TextLabel> m_LevelLabel, MapTextNormal, MapTextHard, MapTextHeroic, PowerText;
     Ref<HudButtonsLeftPanel> LeftPanel;
     Ref<HudButtonsRightPanel> RightPanel;
     Ref<ResourceView> MagicDustResourceView, CrystalResourceView;
@@ -88,6 +106,13 @@ private:
     void OnAdsSpeedupPressed(const std::string& kind);
     void RunTutorialHook(const Building& building);
     Task<> AnimateCompletion(std::string kind);
+    void ConnectHub();
+    void DisconnectHub();
+    void PlaceBuildingHint();
+    Task<> SyncTutorialLater();
+    Task<> ShowCastleUpgradeDialogTutorial(bool isSpeedup);
+    /// The statistics and the hand of a guided step's dialog.
+    void RunDialogTutorial(const std::string& kind, bool isSpeedup);
 
     NodeRef m_Map, m_MapBackground, _world;
     std::map<std::string, Ref<CastleBuilding>> m_Buildings;
@@ -99,6 +124,7 @@ private:
     Ref<CastleUpgradeDialog> _dialog;
     std::string _dialogKind;
     Connection _secondPassed, _costChanged;
+    std::vector<Connection> _hubConnections;
     bool _shown = false;
 };
 

@@ -30,10 +30,12 @@ Prefab& ReturnsDialog::Template() {
     return prefab;
 }
 
-ReturnsDialog* ReturnsDialog::Open(std::vector<VOCost> returns) {
+ReturnsDialog* ReturnsDialog::Open(std::vector<VOCost> returns, const std::string& titleKey) {
     ReturnsDialog* dialog = Dialogs::ShowDialog<ReturnsDialog>(Template());
-    if (dialog)
+    if (dialog) {
+        dialog->_title->SetKey(titleKey);
         dialog->Assign(std::move(returns));
+    }
     return dialog;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ui/builder.h"
+#include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_grid.h"
 #include "rules/config/cost.h"
@@ -11,11 +12,12 @@
 namespace vm::game {
 
 /// Lists what an operation gave back: the forge's detailed result, the refunds of an item taken down a level.
-class ReturnsDialog : public BaseDialog, public TypedGridDataSource<class CostPanelSmall> {
+class ReturnsDialog : public BaseDialog, public TypedGridDataSource<CostPanelSmall> {
 public:
     ui::Element Build();
     static Prefab& Template();
-    static ReturnsDialog* Open(std::vector<VOCost> returns);
+    /// Opens one over the screens, titled with that key.
+    static ReturnsDialog* Open(std::vector<VOCost> returns, const std::string& titleKey = "lb_returns");
 
     void Assign(std::vector<VOCost> list);
     const std::vector<VOCost>& Data() const { return data; }
@@ -30,6 +32,7 @@ private:
     UIGrid* m_Grid = nullptr;
     Ref<VirtualGrid> _gridView;
     Ref<PushButton> _okButton;
+    Ref<TextLabel> _title;
     std::vector<VOCost> data;
 };
 

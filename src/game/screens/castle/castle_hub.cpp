@@ -1,0 +1,341 @@
+// The castle hub around the buildings: the player panel, the pop-ups shown on coming back to the castle, and the
+// castle's part of the tutorial.
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
+#include "game/menu/main_menu_button.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/castle/castle_section.h"
+#include "game/screens/castle/castle_upgrade_dialog.h"
+#include "game/screens/castle/widgets/returns_dialog.h"
+#include "game/settings/debug_element.h"
+#include "game/shell/camera_manager.h"
+#include "game/shell/rate_app_dialog.h"
+#include "game/shell/tutorial_panel.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/activities/profile_task_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/navigation.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+
+namespace {
+
+/// At most this many rewards that waited for the castle are shown at one return.
+constexpr int MaxLateActions = 11;
+
+std::string DifficultyName(CombatDifficulty difficulty) {
+    return Lang::GetString(fmt::format("diff_{}", ToLower(EnumName(difficulty))));
+}
+
+/// The step that the campaign's position starts, first match first.
+struct CampaignStep {
+    int mapId;
+    TutorialFlag step;
+};
+constexpr std::array CampaignSteps{
+    CampaignStep{2, TutorialFlag::BuildCamp}, CampaignStep{6, TutorialFlag::UpgradeCampL2},
+    CampaignStep{4, TutorialFlag::BuildForge}, CampaignStep{5, TutorialFlag::UpgradeForgeL2},
+    CampaignStep{3, TutorialFlag::BuildLibrary}};
+
+/// Steps during which the way to the moors is closed.
+constexpr std::array RegionClosedSteps{TutorialFlag::BuildCamp,
+                                       TutorialFlag::DressEquipment,
+                                       TutorialFlag::UpgradeEquipment,
+                                       TutorialFlag::BuildLibrary,
+                                       TutorialFlag::UpgradeLibraryCardFirst,
+                                       TutorialFlag::DragLibraryCardIntoSlot,
+                                       TutorialFlag::BuildForge,
+                                       TutorialFlag::UseFusion,
+                                       TutorialFlag::LevelUpHero,
+                                       TutorialFlag::PassiveUpgradeHero,
+                                       TutorialFlag::UpgradeForgeL2,
+                                       TutorialFlag::UseDismantle,
+                                       TutorialFlag::UseForging,
+                                       TutorialFlag::UpgradeCampL2,
+                                       TutorialFlag::SelectHeroMage};
+
+MainMenuPanel* Menu() {
+    return Main::Instance ? Main::Instance->Menu() : nullptr;
+}
+
+/// Canvas units to the right of a button at which the hand taps it.
+constexpr float ButtonHandShift = 50;
+constexpr float DialogHandShift = 140;
+
+void TapButton(const Node& target, float shift) {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial)
+        return;
+    const Vec3 at = target.Position() + Vec3(shift * CameraManager::CanvasToWorldScale(), 0, 0);
+    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+}
+
+} // namespace
+
+std::optional<std::string> CastleSection::GuidedBuilding(TutorialFlag step) {
+    switch (step) {
+    case TutorialFlag::BuildCamp:
+    case TutorialFlag::UpgradeCampL2:
+        return std::string(CastleEnv::BL_CAMP);
+    case TutorialFlag::BuildLibrary:
+        return std::string(CastleEnv::BL_LIBRARY);
+    case TutorialFlag::BuildForge:
+    case TutorialFlag::UpgradeForgeL2:
+        return std::string(CastleEnv::BL_FORGE);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CastleSection::IsGuidedPair(const std::string& kind) {
+    const std::optional<std::string> guided = GuidedBuilding(GameEnv::ActiveTutorial());
+    return guided && *guided == kind;
+}
+
+void CastleSection::ConnectHub() {
+    vm::UserEnv& user = GameEnv::UserEnv();
+    _hubConnections.clear();
+    _hubConnections.push_back(user.HeroLevelUp.Subscribe([this](int) { UpdatePlayerPanel(); }));
+    _hubConnections.push_back(user.AvatarChanged.Subscribe([this] { UpdatePlayerPanel(); }));
+    _hubConnections.push_back(user.NewsIdChanged.Subscribe([this] { RefreshInfoIcon(); }));
+    // The VIP level changes the dust vault's size.
+    _hubConnections.push_back(user.VipLevelChanged.Subscribe([this](int) { RefreshMagicDustPanel(); }));
+    _hubConnections.push_back(GameEnv::UpdatePowerLevelEvent().Subscribe([this] { OnPowerLevelChanged(); }));
+    _hubConnections.push_back(GameEnv::IsTutorialChanged().Subscribe([this](bool) { OnTutorialChanged(); }));
+    if (MainMenuPanel* menu = Menu())
+        _hubConnections.push_back(menu->OnRegion.Subscribe([this] { SyncTutorial(); }));
+    // Rewards of profile tasks are shown at once while the castle is up.
+    GameEnv::ProfileTaskEnv().Presenter = [this](const ProfileTaskEnv::Rewards& rewards) {
+        if (!_shown)
+            return false;
+        ReturnsDialog::Open(rewards, "lb_rewards");
+        return true;
+    };
+    OnPowerLevelChanged();
+}
+
+void CastleSection::DisconnectHub() {
+    _hubConnections.clear();
+    if (GameEnv::Exists())
+        GameEnv::ProfileTaskEnv().Presenter = nullptr;
+}
+
+void CastleSection::UpdatePlayerPanel() {
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    m_LevelLabel->SetText(std::to_string(user.HeroLevel));
+    m_ExpProgressBarFiller->SetFillAmount(std::clamp(user.GetHeroProgress(), 0.0f, 1.0f));
+    // The chosen avatar, or the hero's own face while avatars have no pictures of their own.
+    std::string avatar = VOCost::GetCostPath(GameEnv::GetProfileItemOrDefault("avatar_"), true);
+    if (!Catalogue::Find<Sprite>(avatar))
+        avatar = fmt::format("UI/Avatars1/{}.png", user.HeroKind);
+    styles::LoadIcon(*m_Avatar, avatar);
+    RefreshInfoIcon();
+    // The campaign's positions, for developers only.
+    const bool developer = DebugElement::IsShowCheats();
+    m_DeveloperLabels->SetActive(developer);
+    if (developer) {
+        MapTextNormal->SetText(std::to_string(user.GetMapId(CombatDifficulty::Normal)));
+        MapTextHard->SetText(std::to_string(user.GetMapId(CombatDifficulty::Hard)));
+        MapTextHeroic->SetText(std::to_string(user.GetMapId(CombatDifficulty::Heroic)));
+    }
+}
+
+void CastleSection::RefreshInfoIcon() {
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    InfoIcon->SetActive(!user.IsSettingsFbViewed || user.HasNewNewsItem());
+}
+
+void CastleSection::OnPowerLevelChanged() {
+    if (DebugElement::IsShowCheats())
+        PowerText->SetText(fmt::format("max: {}\n{}", GameEnv::UserEnv().MaxPower, GameEnv::PowerDebugStr()));
+}
+
+void CastleSection::RefreshMagicDustPanel() {
+    if (MagicDustResourceView)
+        MagicDustResourceView->Refresh();
+    else
+        Log::Warning("not found magicDustPanel");
+}
+
+void CastleSection::ShowCastleDialogs() {
+    CheckNewTutorialStep();
+    NavigationState& navigation = GameEnv::Navigation();
+    if (navigation.ShowContract) {
+        // Moved out first: the action may set a new one.
+        const std::function<void()> contract = std::move(navigation.ShowContract);
+        navigation.ShowContract = nullptr;
+        contract();
+    } else {
+        RateAppDialog::TryShow();
+    }
+    if (const std::optional<NewDifficultyAlertData> alert =
+            std::exchange(navigation.NewDifficultyAlert, std::nullopt)) {
+        const std::string text = alert->IsAlsoFinalLevel
+                                     ? Lang::getReplaceString("msg_try_next_difficulty",
+                                                              {{"__VALUE1__", DifficultyName(alert->CurrentDifficulty)},
+                                                               {"__VALUE2__", DifficultyName(alert->NextDifficulty)}})
+                                     : Lang::getReplaceString("msg_unlocked_next_difficulty", "__VALUE__",
+                                                              DifficultyName(alert->NextDifficulty));
+        Dialogs::ShowAlert(text, nullptr, "bt_ok", Lang::GetString("msg_congrats"));
+    }
+    if (const std::optional<FinalLevelAlertData> alert = std::exchange(navigation.FinalLevelAlert, std::nullopt)) {
+        const std::string text = alert->IsAlsoFinalDifficulty
+                                     ? Lang::GetString("msg_regions_coming_soon")
+                                     : Lang::getReplaceString("msg_try_next_difficulty",
+                                                              {{"__VALUE1__", DifficultyName(alert->CurrentDifficulty)},
+                                                               {"__VALUE2__", DifficultyName(alert->NextDifficulty)}});
+        Dialogs::ShowAlert(text, nullptr, "bt_ok", Lang::GetString("msg_congrats"));
+    }
+    TryLateProfileTaskActions();
+    GameEnv::ProfileTaskEnv().TryProcessTasks(true);
+}
+
+void CastleSection::TryLateProfileTaskActions() {
+    std::deque<ProfileTaskEnv::Rewards>& pending = GameEnv::ProfileTaskEnv().OnShowCastlePendingActions;
+    try {
+        for (int i = 0; i < MaxLateActions && !pending.empty(); ++i) {
+            ProfileTaskEnv::Rewards rewards = std::move(pending.front());
+            pending.pop_front();
+            ReturnsDialog::Open(std::move(rewards), "lb_rewards");
+        }
+        if (!pending.empty())
+            Quorvane::ReportError("CastleMediator",
+                                  fmt::format("TryLateProfileTaskActions: failed, big i: '{}'", MaxLateActions));
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("CastleMediator", "[CastleMediator] TryLateProfileTaskActions: failed, exception", error);
+    }
+}
+
+void CastleSection::CheckNewTutorialStep() {
+    const int mapId = GameEnv::UserEnv().NormalDifficultyMapId();
+    for (const CampaignStep& row : CampaignSteps) {
+        if (row.mapId == mapId && GameEnv::TutorialFlagIncomplete(row.step)) {
+            GameEnv::SetActiveTutorial(row.step);
+            break;
+        }
+    }
+    OnTutorialChanged();
+}
+
+void CastleSection::OnTutorialChanged() {
+    if (!_shown)
+        return;
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    const bool closed = GameEnv::IsTutorial() && std::ranges::find(RegionClosedSteps, step) != RegionClosedSteps.end();
+    if (MainMenuPanel* menu = Menu(); menu && menu->MainRegionButton() && menu->MainRegionButton()->Button)
+        menu->MainRegionButton()->Button->SetInteractable(!closed);
+    if (GameEnv::IsTutorial())
+        SyncTutorial();
+}
+
+void CastleSection::PlaceBuildingHint() {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    const std::optional<std::string> kind = GuidedBuilding(GameEnv::ActiveTutorial());
+    if (!tutorial || !kind || !GameEnv::IsTutorial())
+        return;
+    const auto model = m_Buildings.find(*kind);
+    if (model == m_Buildings.end() || !model->second)
+        return;
+    tutorial->ShowTapScreenWorldPosition(TutorialTapStyle::SoftSquare, Vec3(0),
+                                         model->second->GetNode().Position() + Vec3(0, 0.2f, 0), 0, 0);
+}
+
+void CastleSection::SyncTutorial() {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial || !_shown || !GameEnv::IsTutorial())
+        return;
+    // A dialog over the castle takes the hand while it is open.
+    if (OpenDialog())
+        return;
+    MainMenuPanel* menu = Menu();
+    const auto tapMenu = [&](const char* kind) {
+        if (!menu)
+            return;
+        if (MainMenuStateButton* button = menu->GetButton(kind))
+            TapButton(button->GetNode(), ButtonHandShift);
+    };
+    switch (GameEnv::ActiveTutorial()) {
+    case TutorialFlag::BuildCamp:
+    case TutorialFlag::UpgradeCampL2:
+    case TutorialFlag::BuildLibrary:
+    case TutorialFlag::BuildForge:
+    case TutorialFlag::UpgradeForgeL2:
+        PlaceBuildingHint();
+        return;
+    case TutorialFlag::DressEquipment:
+    case TutorialFlag::UpgradeEquipment:
+    case TutorialFlag::LevelUpHero:
+    case TutorialFlag::PassiveUpgradeHero:
+    case TutorialFlag::SelectHeroMage:
+        tapMenu(CastleEnv::BL_CAMP);
+        return;
+    case TutorialFlag::UpgradeLibraryCardFirst:
+    case TutorialFlag::DragLibraryCardIntoSlot:
+        tapMenu(CastleEnv::BL_LIBRARY);
+        return;
+    case TutorialFlag::UseFusion:
+    case TutorialFlag::UseDismantle:
+    case TutorialFlag::UseForging:
+        tapMenu(CastleEnv::BL_FORGE);
+        return;
+    case TutorialFlag::StartSecondMap:
+        if (menu && menu->MainRegionButton() && menu->MainRegionButton()->Button) {
+            menu->MainRegionButton()->Button->SetInteractable(true);
+            TapButton(menu->MainRegionButton()->Button->GetNode(), ButtonHandShift);
+        }
+        return;
+    default:
+        tutorial->HideTutorial();
+        return;
+    }
+}
+
+Task<> CastleSection::ShowCastleUpgradeDialogTutorial(bool isSpeedup) {
+    co_await NextFrame();
+    CastleUpgradeDialog* dialog = OpenDialog();
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!dialog || !tutorial)
+        co_return;
+    PushButton* target = !isSpeedup ? dialog->m_UpgradeButton.Get()
+                         : dialog->CurrentMode() == CastleUpgradeDialog::Mode::Complete
+                             ? dialog->m_CompleteButton.Get()
+                             : dialog->m_ResSpeedupButton.Get();
+    if (target)
+        TapButton(target->GetNode(), DialogHandShift);
+}
+
+void CastleSection::RunDialogTutorial(const std::string& kind, bool isSpeedup) {
+    if (!IsGuidedPair(kind))
+        return;
+    if (!isSpeedup) {
+        switch (GameEnv::ActiveTutorial()) {
+        case TutorialFlag::BuildCamp:
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCampUpgradeL1, true);
+            break;
+        case TutorialFlag::UpgradeCampL2:
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCampUpgradeL2, true);
+            break;
+        case TutorialFlag::BuildLibrary:
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickLibraryUpgradeL1, true);
+            break;
+        case TutorialFlag::BuildForge:
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickForgeUpgradeL1, true);
+            break;
+        case TutorialFlag::UpgradeForgeL2:
+            GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickForgeUpgradeL2, true);
+            break;
+        default:
+            break;
+        }
+    }
+    ShowCastleUpgradeDialogTutorial(isSpeedup).Forget();
+}
+
+} // namespace vm::game
