@@ -479,6 +479,8 @@ TEST_F(ShellGameTest, TheShopBadgeLightsWhenNewAdvertBonusesAreDueAndTheFrameFre
 
 TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGiven) {
     Launch();
+    // Past the castle's tutorial, whose steps would otherwise start at these maps.
+    GameEnv::SetTutorialFlagAsCompleted(GameEnv::GetAllDefinedTutorialFlags());
     vm::UserEnv& user = GameEnv::UserEnv();
     const auto winAndComeHome = [] {
         RateAppDialog::CanTryShow();
@@ -521,6 +523,8 @@ TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGi
 
 TEST_F(ShellGameTest, TheRegionMapAsksForNotificationsOncePastTheThirdMap) {
     Launch();
+    // Past the castle's tutorial, whose steps would otherwise start at these maps.
+    GameEnv::SetTutorialFlagAsCompleted(GameEnv::GetAllDefinedTutorialFlags());
     vm::UserEnv& user = GameEnv::UserEnv();
     user.GetProgress(CombatDifficulty::Normal).SetMapId(3);
     GameEnv::ShowRegion();

@@ -13,6 +13,7 @@
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -115,7 +116,7 @@ void CastleSection::ConnectHub() {
     GameEnv::ProfileTaskEnv().Presenter = [this](const ProfileTaskEnv::Rewards& rewards) {
         if (!_shown)
             return false;
-        ReturnsDialog::Open(rewards, "lb_rewards");
+        ShowTaskRewards(rewards);
         return true;
     };
     OnPowerLevelChanged();
@@ -197,13 +198,23 @@ void CastleSection::ShowCastleDialogs() {
     GameEnv::ProfileTaskEnv().TryProcessTasks(true);
 }
 
+void CastleSection::ShowTaskRewards(const std::vector<VOCost>& rewards) {
+    // Told in rising lines rather than a pop-up, so that a finished task never stands in the player's way.
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        UIFactory::FlightOptions options;
+        options.yIndex = static_cast<int>(i);
+        options.isScale = true;
+        UIFactory::FlightText(fmt::format("+{} {}", rewards[i].Count(), Lang::GetString(rewards[i].Kind)), options);
+    }
+}
+
 void CastleSection::TryLateProfileTaskActions() {
     std::deque<ProfileTaskEnv::Rewards>& pending = GameEnv::ProfileTaskEnv().OnShowCastlePendingActions;
     try {
         for (int i = 0; i < MaxLateActions && !pending.empty(); ++i) {
             ProfileTaskEnv::Rewards rewards = std::move(pending.front());
             pending.pop_front();
-            ReturnsDialog::Open(std::move(rewards), "lb_rewards");
+            ShowTaskRewards(rewards);
         }
         if (!pending.empty())
             Quorvane::ReportError("CastleMediator",
@@ -215,9 +226,12 @@ void CastleSection::TryLateProfileTaskActions() {
 
 void CastleSection::CheckNewTutorialStep() {
     const int mapId = GameEnv::UserEnv().NormalDifficultyMapId();
+    // A step that is still running is not replaced by the next one.
+    const TutorialFlag active = GameEnv::ActiveTutorial();
     for (const CampaignStep& row : CampaignSteps) {
         if (row.mapId == mapId && GameEnv::TutorialFlagIncomplete(row.step)) {
-            GameEnv::SetActiveTutorial(row.step);
+            if (active == TutorialFlag::None)
+                GameEnv::SetActiveTutorial(row.step);
             break;
         }
     }

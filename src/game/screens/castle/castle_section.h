@@ -67,6 +67,7 @@ public:
     void ShowCastleDialogs();
     void CheckNewTutorialStep();
     void TryLateProfileTaskActions();
+    void ShowTaskRewards(const std::vector<VOCost>& rewards);
     void UpdatePlayerPanel();
     void RefreshInfoIcon();
     void RefreshMagicDustPanel();
