@@ -3,6 +3,7 @@
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
@@ -35,6 +36,7 @@
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/castle_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
@@ -281,6 +283,41 @@ TEST_F(ShellGameTest, RewardsThatArriveWhileThePopUpIsOpenWaitForItsNextPage) {
     dialog->m_CloseButton->Clicked();
     Play(0.5);
     EXPECT_EQ(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
+}
+
+TEST_F(ShellGameTest, TheTutorialsHandPointsAtACastleBuildingOnEveryScreenShape) {
+    for (const Vec2i window : {Vec2i(540, 960), Vec2i(768, 1024)}) {
+        SCOPED_TRACE(window.x);
+        Screen::SetSize(Vec2(window));
+        Launch();
+        GameEnv::SetActiveTutorial(TutorialFlag::BuildCamp);
+        Play(0.5);
+        TutorialPanel& tutorial = *GameEnv::TutorialPanel();
+        ASSERT_TRUE(tutorial.GetNode().IsActiveInHierarchy()) << "the overlay did not come on with the step";
+        auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
+        ASSERT_NE(castle, nullptr);
+        const Node& camp = castle->Buildings().at(CastleEnv::BL_CAMP)->GetNode();
+        const Vec3 at = camp.Position() + Vec3(0, 0.2f, 0);
+        tutorial.ShowTapScreenWorldPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+        Play(0.5);
+        const Node& hand = *tutorial.m_TutorialTapImage;
+        ASSERT_TRUE(hand.IsActiveInHierarchy());
+        // The fingertip is on the camp as the camera sees it, and the hand stays on the screen.
+        const Vec3 seen = Camera::Main()->WorldToScreenPoint(at);
+        EXPECT_LT(glm::distance(Vec2(hand.Position()), Vec2(seen)), 2.0f);
+        const Rect drawn = hand.WorldRect();
+        EXPECT_GE(drawn.min.x, 0);
+        EXPECT_LE(drawn.max.x, static_cast<float>(Screen::Width()));
+        EXPECT_GE(drawn.min.y, 0);
+        Renderer::Capture(window).SavePng(Path(testing::TempDir()) /
+                                          fmt::format("vellmoor_tutorial_castle_{}x{}.png", window.x, window.y));
+        // Leaving the step takes the overlay away with its marks.
+        GameEnv::SetInactiveTutorial(TutorialFlag::BuildCamp);
+        EXPECT_FALSE(tutorial.GetNode().IsActive());
+        EXPECT_FALSE(tutorial.IsHandShown());
+        StopGame();
+        Scene::Reset();
+    }
 }
 
 TEST_F(ShellGameTest, SettingsChosenInTheDialogSurviveARestart) {
