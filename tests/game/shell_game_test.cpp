@@ -48,6 +48,16 @@
 namespace vm::game {
 namespace {
 
+/// A dialog whose picture is still on its way.
+class WaitingDialog : public BaseDialog {
+public:
+    ui::Element Build() { return ui::DialogFrame("lb_news", {.close = &CloseBt}, {}).Name("WaitingDialog"); }
+    void OnAttached() override {
+        BaseDialog::OnAttached();
+        SetBgLoading(true);
+    }
+};
+
 /// The whole game on its own server, launched as a player who has passed the first fight.
 class ShellGameTest : public GameLaunchTest {
 protected:
@@ -318,6 +328,27 @@ TEST_F(ShellGameTest, TheTutorialsHandPointsAtACastleBuildingOnEveryScreenShape)
         StopGame();
         Scene::Reset();
     }
+}
+
+TEST_F(ShellGameTest, TheLoaderTurnsWhileTheTopDialogWaitsForItsPicture) {
+    Launch();
+    const Node& loader = *Main::Instance->GetNode().Find("UILoader");
+    EXPECT_FALSE(loader.IsActive());
+    const Prefab prefab("WaitingDialog", [](Node& node) { ui::View<WaitingDialog>().blueprint.BuildInto(node); });
+    auto* dialog = Dialogs::ShowDialog<WaitingDialog>(prefab);
+    ASSERT_NE(dialog, nullptr);
+    Play(0.3);
+    EXPECT_TRUE(loader.IsActive());
+    EXPECT_FALSE(dialog->GetNode().IsActive());
+    const float turned = loader.LocalEuler().z;
+    Play(0.3);
+    EXPECT_NE(loader.LocalEuler().z, turned) << "the loader stands still";
+    dialog->SetBgLoading(false);
+    Play(0.3);
+    EXPECT_FALSE(loader.IsActive());
+    EXPECT_TRUE(dialog->GetNode().IsActive());
+    dialog->Close();
+    Play(0.5);
 }
 
 TEST_F(ShellGameTest, SettingsChosenInTheDialogSurviveARestart) {

@@ -5,6 +5,7 @@
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
+#include "engine/tween/tween.h"
 #include "game/combat/screen/board_combat.h"
 #include "game/content/content_services.h"
 #include "game/content/game_content_manager.h"
@@ -160,6 +161,8 @@ ui::Element Main::Build() {
                        .Bind(_dialogUI),
                    // The tutorial points over every screen and dialog, and its words and every hint stand over that.
                    View<TutorialPanel>().Bind(_tutorial).Hidden(),
+                   // Turns while the top dialog waits for its picture.
+                   Icon("UI/Loader", theme::IconMedium).Name("UILoader").Bind(_uiLoader).PassThrough().Hidden(),
                    Box().Name("HintUI").Bind(_hintUI),
                    ScreenBlocker::Template().Bind(_screenBlocker),
                })
@@ -215,6 +218,8 @@ void Main::OnCreated() {
             _tutorial->GetNode().SetActive(isTutorial);
         });
     Dialogs::Start(*_dialogUI);
+    Tweens::Spin(_uiLoader->GetNode(), Vec3(0, 0, -360), UILoaderTurnSeconds).SetLoops(Tween::Forever).SetOwner(this);
+    Dialogs::SetUILoader(NodeRef(_uiLoader->GetNode()));
     BaseDialog::MainMenu() = NodeRef(_menu->GetNode());
     Dialogs::BackHandler() = [this] { OnBackClick(); };
     _menu->ScreenRequested.Add(this, [this](MainMenuPanel::Screen screen) { OpenScreen(static_cast<int>(screen)); });

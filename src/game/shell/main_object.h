@@ -88,6 +88,8 @@ private:
     Ref<FixedCameraFrameView> _frame;
     Ref<ScreenBlocker> _screenBlocker;
     Ref<TutorialPanel> _tutorial;
+    Ref<Image> _uiLoader;
+    static constexpr float UILoaderTurnSeconds = 1.2f;
     Ref<Node> _hintUI;
     NodeRef _camera;
     std::unique_ptr<LightManager> _light;
