@@ -14,8 +14,11 @@
 #include "kit/quorvane.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/game_session.h"
+#include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "server/game_host.h"
+
+#include <charconv>
 
 namespace vm::game {
 namespace {
@@ -68,6 +71,23 @@ Task<> SkipTutorial(ScriptDriver::Arguments) {
     co_await GameEnv::ShowCastle();
 }
 
+/// For scripts that open the mailbox: a letter with a reward, under the text of a key when one is given.
+Task<> Mail(ScriptDriver::Arguments arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("mail: the game has not started");
+    if (arguments.size() < 3 || arguments.size() > 4)
+        throw std::runtime_error("mail: KIND COUNT [MESSAGE_KEY]");
+    int count = 0;
+    const std::string& text = arguments[2];
+    if (std::from_chars(text.data(), text.data() + text.size(), count).ec != std::errc{} || count <= 0)
+        throw std::runtime_error("mail: the count must be a positive number");
+    const std::string message = arguments.size() == 4 ? std::string(arguments[3]) : std::string();
+    GameRules::UserEnv().AddPendingRewards(fmt::format("mail_{}", GameRules::UserEnv().PendingRewardsList().size()),
+                                           {VOCost(std::string(arguments[1]), count)}, true,
+                                           PendingRewardsStorageType::Mailbox, {}, true, message);
+    co_return;
+}
+
 void SaveNowIfLoaded() {
     if (shell.session && shell.session->Saves().IsLoaded())
         shell.session->Saves().SaveNow();
@@ -89,6 +109,7 @@ void StartGame(const ShellOptions& options) {
     }));
 
     ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
+    ScriptDriver::AddCommand("mail", Mail);
 
     Node& loading = Node::Create("Loading");
     loading.Add<Canvas>(PreloaderCanvasOrder);

@@ -14,7 +14,7 @@ using namespace ui;
 Element ShopRewardsDialog::Build() {
     // The light stands behind the rows in the middle, taking no turn among them.
     return DialogFrame("lb_you_received", {.title = &m_TitleLabel},
-                       {Column({Icon("UI/Rewards/Glow", 2 * CellSize)
+                       {Column({Icon("UI/Rewards/Glow", 1.7f * CellSize)
                                     .Name("Glow")
                                     .Bind(m_Glow)
                                     .At(anchor::Center)
