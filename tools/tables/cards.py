@@ -21,16 +21,16 @@ ice_lightning | epic | 2 | mage | magic cold | enemy | magick_damage 150+, effec
 shield_heal | epic | 1 | | magic | hero | heal_self 8+, shield_self 8+
 drop_anchor | rare | 2 | mage | magic | any_enemy | magick_damage 170+, effect_target stun 1
 water_vortex | epic | 2 | mage | magic cold | all_enemies | magick_damage 95+, effect_target weakness 20 2
-armor_faith | common | 1 | paladin | magic holy | any_enemy | holy_damage 60+ 1, shield_self 3+
-punish | rare | 1 | paladin | physical holy | enemy | holy_damage 85+ 1
+armor_faith | common | 1 | paladin | magic holy | any_enemy | holy_damage 45+ 1, shield_self 3+
+punish | rare | 1 | paladin | physical holy | enemy | holy_damage 65+ 1
 shield_vengeance | epic | 1 | paladin | magic | hero | effect_self punishment 50+ 2, shield_self 6+
-vigilance | epic | 1 | paladin | physical holy | enemy_front_row | holy_damage 70+ 1
-ninjato | common | 1 | assassin | physical bleeding | any_enemy | phys_damage 90+, effect_target bleeding_stack 2
-shaken | rare | 1 | assassin | physical | random_enemy_3 | phys_damage 45+
-hankyu | rare | 1 | assassin | physical | enemy | phys_damage 115+
-poisonous_kunai | common | 1 | assassin | physical poison | enemy | phys_damage 60+, effect_target poison 30+ 2
-nemuribi | rare | 1 | assassin | magic | enemy | magick_damage 30+, effect_target stun 1
-makibishi | rare | 1 | assassin | physical bleeding | all_enemies | phys_damage 25+, effect_target bleeding_stack 1
+vigilance | epic | 1 | paladin | physical holy | enemy_front_row | holy_damage 55+ 1
+ninjato | common | 1 | assassin | physical bleeding | any_enemy | phys_damage 110+, effect_target bleeding_stack 2
+shaken | rare | 1 | assassin | physical | random_enemy_3 | phys_damage 55+
+hankyu | rare | 1 | assassin | physical | enemy | phys_damage 140+
+poisonous_kunai | common | 1 | assassin | physical poison | enemy | phys_damage 75+, effect_target poison 30+ 2
+nemuribi | rare | 1 | assassin | magic | enemy | magick_damage 45+, effect_target stun 1
+makibishi | rare | 1 | assassin | physical bleeding | all_enemies | phys_damage 35+, effect_target bleeding_stack 1
 torinoko | epic | 1 | assassin | magic | all_enemies | effect_target weakness 25+ 2
 addition | rare | 0! | | magic | hero | custom 2
 actionrecovery | epic | 0! | | magic | hero | recover_ap 2
