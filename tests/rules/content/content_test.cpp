@@ -1,5 +1,6 @@
 // The shipped tables, held to the rules that the code takes for granted. The loader only refuses what it cannot read;
 // these are the ones that would load and then fail in play.
+#include "base/paths.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -9,6 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace vm {
@@ -909,6 +913,33 @@ TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {
     }
     for (const auto& [key, text] : russian)
         EXPECT_TRUE(english.contains(key)) << "no English text for " << key;
+}
+
+TEST_F(Shipped, EveryTextKeyThatTheCodeNamesReadsInBothLanguages) {
+    // A key written out where a screen or a rule asks for its text; a literal that ends in "_" is a prefix that the
+    // code completes with a kind, which the checks above cover.
+    const std::regex call(
+        R"re((?:Lang::GetString|Lang::getReplaceString|Lang::GetStringOrDefault|\bLabel|\bButton)\(\s*"([a-z][a-z0-9_]*[a-z0-9])")re");
+    const Lang::Table english = Lang::LoadTable(Lang::Locale::EN);
+    const Lang::Table russian = Lang::LoadTable(Lang::Locale::RU);
+    const std::filesystem::path sources = Paths::Content().parent_path() / "src";
+    if (!std::filesystem::is_directory(sources))
+        GTEST_SKIP() << "no source tree beside the content";
+    int named = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        if (entry.path().extension() != ".cpp")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto match = std::sregex_iterator(source.begin(), source.end(), call); match != std::sregex_iterator();
+             ++match) {
+            const std::string key = (*match)[1];
+            ++named;
+            EXPECT_TRUE(english.contains(key)) << "no English text for " << key << " in " << entry.path().filename();
+            EXPECT_TRUE(russian.contains(key)) << "no Russian text for " << key << " in " << entry.path().filename();
+        }
+    }
+    EXPECT_GT(named, 100);
 }
 
 TEST_F(Shipped, TheDebugChecksFindNothing) {
