@@ -3,6 +3,7 @@
 #include "game/content/content_whitelists.h"
 #include "game/content/game_content_manager.h"
 #include "game/content/section_content.h"
+#include "game/settings/settings_panels.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
@@ -137,6 +138,12 @@ std::set<std::string> ShownCostKinds() {
         addOne(row.Price);
     kinds.erase("");
     return kinds;
+}
+
+TEST_F(ShippedContentTest, EveryLanguageOfTheListHasItsFlag) {
+    ASSERT_FALSE(Lang::EnabledLocales().empty());
+    for (const kit::Locale locale : Lang::EnabledLocales())
+        EXPECT_TRUE(Catalogue::Exists<Sprite>(game::LangDropdownItem::FlagKey(locale))) << EnumName(locale);
 }
 
 TEST_F(ShippedContentTest, EveryVipBonusHasItsIcon) {
