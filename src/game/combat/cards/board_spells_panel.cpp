@@ -159,7 +159,6 @@ SpellCard& BoardSpellsPanel::GetNewCard(const SpellCardData& data) {
         card->OnPointUpEvent.Add(this, [this](SpellCard& c) { OnPointUp(c); });
     }
     Node& node = card->GetNode();
-    node.SetName(fmt::format("Card {}", data.PlayerSpellIndex));
     node.SetLocalScale(1);
     node.SetLocalEuler(Vec3(0));
     node.SetActive(true);
@@ -171,6 +170,28 @@ void BoardSpellsPanel::PoolCard(SpellCard& card) {
     card.GetNode().SetActive(false);
     std::erase_if(activeSpellCardsList, [&](const Ref<SpellCard>& held) { return held.Get() == &card; });
     cacheSpellCardsList.emplace_back(&card);
+}
+
+void BoardSpellsPanel::NameHand() {
+    for (std::size_t i = 0; i < activeSpellCardsList.size(); ++i)
+        if (activeSpellCardsList[i])
+            activeSpellCardsList[i]->GetNode().SetName(fmt::format("Card {}", i + 1));
+    for (const Ref<SpellCard>& card : cacheSpellCardsList)
+        if (card)
+            card->GetNode().SetName("PooledCard");
+}
+
+void BoardSpellsPanel::RefreshCanCast(const std::function<CanCastVariance(const SpellCardData&)>& canCast) {
+    for (const Ref<SpellCard>& card : activeSpellCardsList) {
+        if (!card || !card->Source().Data())
+            continue;
+        SpellCardData data = *card->Source().Data();
+        const CanCastVariance now = canCast(data);
+        if (now == data.CanCast)
+            continue;
+        data.CanCast = now;
+        card->Source().Assign(data, true, false);
+    }
 }
 
 int BoardSpellsPanel::IndexOf(int playerSpellIndex) const {
@@ -351,6 +372,7 @@ Task<> BoardSpellsPanel::HandToDiscard(std::optional<std::vector<int>> indexes) 
     }
     if (indexes)
         UpdateHandPositions(sequence, end, Positions(static_cast<int>(activeSpellCardsList.size())));
+    NameHand();
     sequence.InsertCallback(end, [this] { playsAnimation = false; });
     return Play(sequence);
 }
@@ -419,6 +441,7 @@ Task<> BoardSpellsPanel::HandToDeck() {
         ++deckSize;
     }
     activeSpellCardsList.clear();
+    NameHand();
     SetCounter(*_DeckTMP, deckSize);
     sequence.InsertCallback(duration + delay * static_cast<float>(hand.size() - 1), [this] {
         RemoveExceedDeckCards();
@@ -464,6 +487,7 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
             card.GetNode().SetAnchoredPosition(positions[static_cast<std::size_t>(s) + j]);
             activeSpellCardsList.emplace_back(&card);
         }
+        NameHand();
         return {};
     }
     if (fromDeck && fromExile)
@@ -509,6 +533,7 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
         }
         activeSpellCardsList.emplace_back(&card);
     }
+    NameHand();
     sequence.InsertCallback(end, [this] { playsAnimation = false; });
     return Play(sequence);
 }
@@ -522,6 +547,7 @@ Task<> BoardSpellsPanel::CardActionApplied(VOSpellReusable reusable) {
         if (index >= 0)
             PoolCard(*activeSpellCardsList[static_cast<std::size_t>(index)]);
     }
+    NameHand();
     const float a = UpdateHandPositions(sequence, 0, Positions(static_cast<int>(activeSpellCardsList.size())));
     SpellCard& copy = *m_DragableSpellCard;
     if (reusable == VOSpellReusable::Reusable || reusable == VOSpellReusable::Exile) {
@@ -786,9 +812,11 @@ std::optional<SpellTargetData> BoardSpellsPanel::TargetAt(Vec3 world) const {
         const auto slot = static_cast<std::size_t>(position);
         if (slot > 6)
             throw std::out_of_range(fmt::format("position {}", slot));
-        const NodeRef& point =
-            _points[position == CombatUnitPosition::Hero ? static_cast<std::size_t>(CombatUnitPosition::FrontCenter)
-                                                         : slot];
+        const CombatUnitPosition at = position == CombatUnitPosition::Hero ? CombatUnitPosition::FrontCenter : position;
+        const Node* point = PointOf ? PointOf(at) : _points[static_cast<std::size_t>(at)].Get();
+        // A card for the hero needs no figure in front: anywhere over the board will do.
+        if (!point && position == CombatUnitPosition::Hero)
+            point = m_TargetingArea.Get();
         if (!point)
             continue;
         const float distance = glm::distance(Vec2(point->WorldRect().Center()), Vec2(world));

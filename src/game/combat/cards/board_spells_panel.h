@@ -8,6 +8,7 @@
 #include "rules/combat/spells/spell_card_data.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
 
     /// Where a release counts, and the points of the combat positions in it. Without them nothing can be targeted.
     void SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points);
+    /// Where a combat position is now, when its point moves with the figure there; asked at every step of a drag.
+    std::function<Node*(CombatUnitPosition)> PointOf;
     /// Where the drag copy and flying cards go; the canvas by default.
     void SetDragArea(const NodeRef& area);
 
@@ -55,6 +58,10 @@ public:
     void CardActionCancelled();
     void ResetExile();
     void SyncFreezeHandBackground(bool frozen);
+    /// Shows again whether each hand card can be played now.
+    void RefreshCanCast(const std::function<CanCastVariance(const SpellCardData&)>& canCast);
+    /// Whether the hand holds the card with that run index.
+    bool HoldsCard(int playerSpellIndex) const { return IndexOf(playerSpellIndex) >= 0; }
     void ClearPanel();
 
     // Pile operations. Each but the last four refuses to start while another runs.
@@ -118,6 +125,8 @@ private:
     void SetDragableCard(const SpellCardData& data, Vec2 screenPoint);
     void ParkDragCopy();
     int IndexOf(int playerSpellIndex) const;
+    /// Hand cards are named by their place from the left, "Card 1" first.
+    void NameHand();
 
     Node& CreateDeckCard();
     void RemoveDeckCard();

@@ -50,7 +50,7 @@ void CombatDeckDialog::OnCreated() {
     BaseDialog::OnCreated();
     _gridView->Spacing = CellGap;
     // Room for the cost badges that stand out of the faces' corners.
-    _gridView->Padding = Insets{16, 12, 0, 18};
+    _gridView->Padding = Insets{12, 12, 0, 18};
     m_Grid = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_Grid->CellPrefab = View<SpellCardBaseHighlight>().With<HintComponent>().ToPrefab();
     m_PriceButton->Clicked.Add(this, [this] { OnPriceButton(); });

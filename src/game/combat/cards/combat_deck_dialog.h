@@ -27,7 +27,7 @@ class SpellCardBaseHighlight;
 class CombatDeckDialog : public BaseDialog, public IGridDataSource {
 public:
     static constexpr Vec2 CellSize{210, 300};
-    static constexpr Vec2 CellGap{12, 16};
+    static constexpr Vec2 CellGap{8, 16};
     static constexpr int Across = 4;
     static constexpr float DefaultGridHeight = 1180;
     static constexpr float ButtonsGridHeight = 1000;

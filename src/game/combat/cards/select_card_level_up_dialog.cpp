@@ -274,7 +274,8 @@ void SelectCardLevelUpDialog::Close() {
 }
 
 void SelectCardLevelUpDialog::Finish() {
-    BaseDialog::Close();
+    if (OnClose)
+        BaseDialog::Close();
 }
 
 void SelectCardLevelUpDialog::OnAdsButton() {

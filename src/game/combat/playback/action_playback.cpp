@@ -178,6 +178,8 @@ Task<ActionPostRun> Play(AliveToken, PlayPlayerDeathAction, PlaybackContext cont
 }
 
 Task<ActionPostRun> Play(AliveToken, CompletePlayerTurnAction, PlaybackContext context) {
+    // The turn's hand goes to the discard pile as the card block slides away.
+    co_await context.stage->DiscardHand(std::nullopt);
     context.stage->ShowCardBlock(false);
     co_return ActionPostRun::Next;
 }
@@ -220,7 +222,8 @@ Task<ActionPostRun> Play(AliveToken, CastAppliedAction action, PlaybackContext c
 }
 
 Task<ActionPostRun> Play(AliveToken, TakeFromExileCastAction action, PlaybackContext context) {
-    co_await context.stage->CardsToDeck(Faces(context, {action.SpellToTake}), true);
+    std::vector<SpellCardData> faces = Faces(context, {action.SpellToSpend, action.SpellToTake});
+    co_await context.stage->TakeFromExile(std::move(faces[0]), std::move(faces[1]));
     co_return ActionPostRun::Next;
 }
 

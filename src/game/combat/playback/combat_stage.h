@@ -5,6 +5,7 @@
 #include "rules/combat/engine/run_records.h"
 #include "rules/model/map_progress.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,11 @@ public:
     // The hand and the piles.
     virtual Task<> ShowPiles(bool isNow) = 0;
     virtual Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) = 0;
-    virtual Task<> DiscardHand(std::vector<int> cardIndexes) = 0;
+    /// The cards with those run indexes, or the whole hand.
+    virtual Task<> DiscardHand(std::optional<std::vector<int>> cardIndexes) = 0;
     virtual Task<> CardPlayed(int cardIndex, VOSpellReusable reusable) = 0;
+    /// The played card goes to the exile and the card it takes comes from there into the hand.
+    virtual Task<> TakeFromExile(SpellCardData spent, SpellCardData taken) = 0;
     virtual Task<> ShuffleDeck() = 0;
     virtual Task<> CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) = 0;
     virtual Task<> BurnCard(SpellCardData card) = 0;
@@ -83,8 +87,9 @@ public:
     void FloatText(int, std::string, VOSpellHitType) override {}
     Task<> ShowPiles(bool) override { return {}; }
     Task<> FillHand(std::vector<SpellCardData>, bool, bool) override { return {}; }
-    Task<> DiscardHand(std::vector<int>) override { return {}; }
+    Task<> DiscardHand(std::optional<std::vector<int>>) override { return {}; }
     Task<> CardPlayed(int, VOSpellReusable) override { return {}; }
+    Task<> TakeFromExile(SpellCardData, SpellCardData) override { return {}; }
     Task<> ShuffleDeck() override { return {}; }
     Task<> CardsToDeck(std::vector<SpellCardData>, bool) override { return {}; }
     Task<> BurnCard(SpellCardData) override { return {}; }

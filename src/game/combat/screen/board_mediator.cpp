@@ -2,10 +2,18 @@
 
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/hexagonal_cell.h"
+#include "game/combat/cards/active_spell_button.h"
+#include "game/combat/cards/board_hero_panel.h"
+#include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/combat_deck_dialog.h"
+#include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/screen/cell_hint.h"
 
 #include "base/collections.h"
+#include "base/frame_loop.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/ui/controls.h"
@@ -34,7 +42,6 @@ namespace {
 
 /// Dialog ids, so that a shop finds its own open dialog.
 constexpr std::uint32_t OfferDialogId = 10;
-constexpr std::uint32_t RemovalDialogId = 11;
 constexpr std::uint32_t EndDialogId = 12;
 constexpr std::uint32_t PileDialogId = 13;
 
@@ -118,19 +125,18 @@ void BoardMediator::OnInit(BoardUI& view) {
     _stage->BoardChanged = [this] { RefreshBoard(); };
     _stage->EndShown = [this](EndAction end) { return ShowEnd(std::move(end)); };
     view.CellTapped = [this](MapPos cell) { OnClickCell(cell); };
-    view.CardReleased = [this](int card, std::optional<CombatUnitPosition> slot) { SpellReleased(card, slot); };
-    view.CardPicked = [](int) {};
+    BindCards(view);
     view.AddEvent(*view.EndTurnBt, [this] { OnEndTurnButton(); });
     view.AddEvent(*view.EndTurnBigBt, [this] { OnEndTurnButton(); });
     view.AddEvent(*view.UpdateCardsBt, [this] { OnUpdateCardsButton(); });
-    view.AddEvent(*view.AbilityBt, [this] { ActivePressed(); });
+    view.AddEvent(view.HeroPanelView->ActiveSpell().Button(), [this] { ActivePressed(); });
     view.AddEvent(*view.PauseButton, [this] { OnPauseButton(); });
     view.AddEvent(*view.ExitButton, [this] { OnExitButton(false); });
     view.AddEvent(*view.PauseLeaveBt, [this] { OnExitButton(false); });
-    view.AddEvent(*view.HeroAvatarBt, [this] { OnShowHeroEffectsButton(); });
-    view.AddEvent(*view.DeckBt, [this] { ShowPile(0); });
-    view.AddEvent(*view.DiscardBt, [this] { ShowPile(1); });
-    view.AddEvent(*view.ExileBt, [this] { ShowPile(2); });
+    view.AddEvent(view.HeroPanelView->AvatarButton(), [this] { OnShowHeroEffectsButton(); });
+    view.AddEvent(*view.SpellsPanel->DeckButton, [this] { ShowPile(0); });
+    view.AddEvent(*view.SpellsPanel->DiscardButton, [this] { ShowPile(1); });
+    view.AddEvent(*view.SpellsPanel->ExileButton, [this] { ShowPile(2); });
     view.AddEvent(*view.DropButton, [this] {
         std::vector<std::string> drops;
         for (const VOCost& drop : _run->Env().CurrentMapDrops())
@@ -172,6 +178,7 @@ Task<> BoardMediator::Open() {
     const CombatEnv& env = _run->Env();
     _view->UpdateResourceLabels(VOCost::Gold, env.User().GetCost(VOCost::Gold));
     RefreshHero();
+    AssignActiveSpell(false);
     const std::vector<BoardCellData> cells = _run->BoardCells();
     if (_board) {
         co_await _board->InitHexagonalBoard(*env.BoardMap(), cells, env.CurrentPositionX(), env.CurrentPositionY(),
@@ -206,6 +213,9 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
 
 void BoardMediator::OnRemove() {
     StopReplay();
+    _caster.reset();
+    if (_view)
+        _view->SpellsPanel->ClearPanel();
 }
 
 void BoardMediator::StopReplay() {
@@ -215,6 +225,8 @@ void BoardMediator::StopReplay() {
         _replay->Stop();
     if (_offer)
         _offer->Finish();
+    if (_levelUp)
+        _levelUp->Finish();
 }
 
 void BoardMediator::ApplyCombatActions() {
@@ -226,7 +238,43 @@ void BoardMediator::RefreshHero() {
     if (!env.PlayerHero())
         return;
     const UpdateHeroData hero = env.CreateUpdateHeroData();
-    _view->UpdateHero(hero, env.CalcIncomingHealthDelta().Of(hero.UnitIndex));
+    _view->UpdateHero(hero, env.CalcIncomingHealthDelta().Of(hero.UnitIndex), &env);
+}
+
+void BoardMediator::AssignActiveSpell(bool isForce) {
+    const CombatEnv& env = _run->Env();
+    if (!env.PlayerHero())
+        return;
+    ActiveSpellButton& button = _view->HeroPanelView->ActiveSpell();
+    button.GetNode().SetActive(true);
+    button.Assign(env.PlayerHero(), _run->AbilitySpell(), !_run->IsAbilityUnlocked(), isForce);
+}
+
+void BoardMediator::BindCards(BoardUI& view) {
+    _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *view.TargetMarks);
+    _caster->Casted = [this] { ApplyCombatActions(); };
+    _caster->Refused = [this](const Verdict& verdict) {
+        Refused(verdict.HintKey.empty() ? Verdict{false, "lb_no_target"} : verdict);
+    };
+    _caster->ShowArmor = [this](int shield, bool immunity, std::string state) {
+        if (_view)
+            _view->HeroPanelView->RefreshArmor(shield, immunity, std::move(state));
+    };
+    view.TargetMarks->UnitNode = [this](int unitIndex) -> Node* {
+        const CombatEnv& env = _run->Env();
+        if (env.PlayerHero() && env.PlayerHero()->UnitIndex() == unitIndex)
+            return _view ? _view->HeroPanel.Get() : nullptr;
+        for (const EnemyPtr& enemy : env.Enemies())
+            if (enemy && enemy->UnitIndex() == unitIndex)
+                return _view ? _view->EnemySlot(enemy->UnitPosition()) : nullptr;
+        return nullptr;
+    };
+    view.TargetMarks->UnitHealth = [this](int unitIndex) {
+        for (const EnemyPtr& enemy : _run->Env().Enemies())
+            if (enemy && enemy->UnitIndex() == unitIndex)
+                return enemy->CurrentHealth();
+        return 0;
+    };
 }
 
 void BoardMediator::RefreshBoard() {
@@ -243,6 +291,10 @@ void BoardMediator::ChangeLockControls(bool locked) {
     _locked = locked;
     if (_offer)
         _offer->SetLocked(locked);
+    if (_levelUp)
+        _levelUp->SetLocked(locked);
+    if (_deck)
+        _deck->SetLocked(locked);
     SyncControls();
     RefreshBoard();
 }
@@ -258,8 +310,8 @@ void BoardMediator::SyncControls() {
     _view->RefreshEndTurn(mode, !env.IsResurrection());
     _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
     _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
-    _view->AbilityBt->SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
-    _view->SetHandLocked(_locked);
+    _view->HeroPanelView->ActiveSpell().Button().SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
+    _view->SpellsPanel->ChangeLock(_locked);
     // The first turn asks for a card, then for every point to be spent: the rules hold the turn until then.
     const bool turnHeld =
         step == TutorialFlag::ClickFirstEndTurnBt || (step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 &&
@@ -302,38 +354,6 @@ void BoardMediator::OnClickCell(MapPos cell) {
         _view->ShowTutorialHint({}, nullptr);
     }
     Input(input::Move{cell.X, cell.Y});
-}
-
-void BoardMediator::SpellReleased(int card, std::optional<CombatUnitPosition> slot) {
-    _view->MarkTargets({});
-    if (!slot || _locked) {
-        // Back to the hand: show it as it was.
-        _stage->UpdateInterface(
-            UpdateInterfaceData{_run->Env().CreateUpdateHeroData(), _run->Env().CreateUpdateEnemyData(),
-                                _run->Env().CalcIncomingHealthDelta(), _run->Env().PlayerHandFreezeIndexes()});
-        return;
-    }
-    // The drop names a slot; a card that picks its own targets takes whatever the rules list for it.
-    const CombatEnv& env = _run->Env();
-    bool picksOwnTargets = false;
-    for (const PlayerSpell& held : env.PlayerHand())
-        if (held.SpellIndex() == card)
-            picksOwnTargets = !SpellTargeting::NeedsSlot(env.GetSpellRow(held).Targeting);
-    std::optional<RunInput> chosen;
-    for (const RunInput& legal : _run->LegalInputs())
-        if (const auto* play = std::get_if<input::PlayCard>(&legal); play && play->card == card) {
-            if (play->target == *slot) {
-                chosen = legal;
-                break;
-            }
-            if (!chosen && (picksOwnTargets || play->target == CombatUnitPosition::Hero))
-                chosen = legal;
-        }
-    if (!chosen || !Input(*chosen)) {
-        if (!chosen)
-            _view->FloatText(nullptr, Lang::GetString("lb_no_target"), UIFactory::WhiteTextColor);
-        SpellReleased(card, std::nullopt);
-    }
 }
 
 void BoardMediator::OnEndTurnButton() {
@@ -386,19 +406,79 @@ void BoardMediator::Exit() {
 
 void BoardMediator::ShowPile(int type) {
     const CombatEnv& env = _run->Env();
-    const CombatEnv::Cards& pile = type == 0 ? env.PlayerDeck() : type == 1 ? env.PlayerDiscard() : env.PlayerExile();
-    std::vector<OfferItem> items;
-    for (const SpellCardData& card : _run->CreateSpellCardData(pile)) {
-        OfferItem item = CardItem(card);
-        item.enabled = false;
-        items.push_back(std::move(item));
+    CombatDeckDialogData data;
+    switch (type) {
+    case 0:
+        data = {"current_deck", "current_deck_desc", _run->CreateSpellCardData(env.PlayerDeck())};
+        break;
+    case 1:
+        data = {"discard_deck", {}, _run->CreateSpellCardData(env.PlayerDiscard())};
+        break;
+    case 2:
+        data = {"exile_deck", "exile_deck_desc", _run->CreateSpellCardData(env.PlayerExile())};
+        break;
+    case 3:
+    case 4:
+        data = {"current_deck", "lb_deckdell_desc", _run->CreateSpellCardData(env.PlayerDeck()),
+                type == 3 ? RemoveCardMode::ByShopSpell : RemoveCardMode::BySelectCardLevelUp,
+                RunController::RemoveCardPrice()};
+        break;
+    default:
+        throw std::out_of_range(fmt::format("type {}", type));
     }
-    // Sorted by name, so that the order on screen says nothing of the order of the draws.
-    StableSortBy(items, [](const OfferItem& item) { return item.title; });
-    static constexpr std::array Titles{"current_deck", "discard_deck", "exile_deck"};
-    CombatOfferDialog& dialog = OpenOfferDialog(PileDialogId, true);
-    dialog.Assign(Lang::GetString(Titles.at(static_cast<std::size_t>(type))),
-                  items.empty() ? Lang::GetString("lb_pile_empty") : std::string(), std::move(items), {});
+    // Shuffled by the views' own draws, so that the order on screen says nothing of the order of the draws.
+    std::vector<std::pair<int, SpellCardData>> keyed;
+    for (SpellCardData& card : data.ShuffledList)
+        keyed.emplace_back(Random::ForViews().Next(), std::move(card));
+    StableSortBy(keyed, [](const auto& entry) { return entry.first; });
+    data.ShuffledList.clear();
+    for (auto& [key, card] : keyed)
+        data.ShuffledList.push_back(std::move(card));
+    OpenDeck(std::move(data));
+}
+
+void BoardMediator::OpenDeck(CombatDeckDialogData data) {
+    CombatDeckDialog& dialog = OpenCombatDeckDialog(std::move(data));
+    dialog.SpellsPanel = _view->SpellsPanel;
+    dialog.SetLocked(_locked);
+    dialog.Answer = [this](const RunInput& input) { return AnswerFromDialog(input); };
+    _deck = dialog;
+}
+
+Verdict BoardMediator::AnswerFromDialog(const RunInput& input) {
+    if (_locked)
+        return {};
+    const Verdict verdict = _run->Apply(input);
+    if (!verdict)
+        return verdict;
+    // Several answers of one press play in one replay, which starts once they are all in.
+    if (!_replayDue) {
+        _replayDue = true;
+        FrameLoop::Post([self = Ref<BoardMediator>(*this)] {
+            if (!self || !self->_replayDue)
+                return;
+            self->_replayDue = false;
+            self->AfterAnswer();
+        });
+    }
+    return verdict;
+}
+
+void BoardMediator::AfterAnswer() {
+    if (_offer && (_run->GetPending() != _offerFor || !IsOfferKind(_offerFor))) {
+        _offer->Finish();
+        _offer = nullptr;
+        _offerFor = Pending::Ended;
+    } else if (_offer) {
+        FillOffer(_offerFor);
+    }
+    if (_levelUp && _run->GetPending() != Pending::CardLevelUp) {
+        _levelUp->Finish();
+        _levelUp = nullptr;
+    }
+    RefreshHero();
+    _view->UpdateResourceLabels(VOCost::Gold, _run->Env().User().GetCost(VOCost::Gold));
+    ApplyCombatActions();
 }
 
 void BoardMediator::OnShowHeroEffectsButton() {
@@ -438,6 +518,14 @@ bool BoardMediator::ShowMasteryDialog() {
 }
 
 void BoardMediator::ShowOffer(Pending pending) {
+    if (pending == Pending::CardLevelUp) {
+        ShowSelectCardLevelUpDialog();
+        return;
+    }
+    if (pending == Pending::ExileChoice) {
+        ShowTakeCardFromExileDialog();
+        return;
+    }
     if (!_offer) {
         _offer = OpenOfferDialog(OfferDialogId, pending != Pending::Masteries && pending != Pending::Spellbox);
         _offer->CloseRequested = [this] { AnswerOffer(input::CloseOffer{}); };
@@ -446,6 +534,56 @@ void BoardMediator::ShowOffer(Pending pending) {
     _offerFor = pending;
     _offer->SetLocked(_locked);
     FillOffer(pending);
+}
+
+void BoardMediator::ShowSelectCardLevelUpDialog() {
+    if (_levelUp)
+        return;
+    CombatEnv& env = GameRules::CombatEnv();
+    _run->OnPendingShown();
+    std::vector<SpellCardData> cards, upgraded;
+    for (const PlayerSpell& card : env.GetCardLevelUpList()) {
+        cards.push_back(env.GetSpellCardData(card, 0));
+        upgraded.push_back(
+            env.GetSpellCardData(card, Contains(env.SelectCardLevelUpSpellIndexes(), card.SpellIndex()) ? 0 : 1));
+    }
+    SelectCardLevelUpDialog& dialog =
+        OpenSelectCardLevelUpDialog(std::move(cards), std::move(upgraded), !env.IsRatingMap(), env);
+    dialog.SetLocked(_locked);
+    dialog.Answer = [this](const RunInput& input) {
+        const Verdict verdict = AnswerFromDialog(input);
+        if (!verdict)
+            Refused(verdict);
+        return verdict;
+    };
+    dialog.RemoveCardRequested = [this] { ShowRemoveCardDialog(RemoveCardMode::BySelectCardLevelUp); };
+    _levelUp = dialog;
+}
+
+void BoardMediator::ShowTakeCardFromExileDialog() {
+    const CombatEnv& env = _run->Env();
+    if (_deck || !env.TakeExileData())
+        return;
+    _run->OnPendingShown();
+    OpenDeck({"exile_deck",
+              "take_exile_desc",
+              _run->ExileChoices(),
+              RemoveCardMode::ByTakeFromExile,
+              {},
+              *env.TakeExileData()});
+    // Closing it without a card drops the choice.
+    _deck->OnClose = [self = Ref<BoardMediator>(*this), close = std::move(_deck->OnClose)] {
+        if (close)
+            close();
+        if (self && self->_run->GetPending() == Pending::ExileChoice)
+            self->AnswerFromDialog(input::CloseOffer{});
+    };
+}
+
+void BoardMediator::ShowRemoveCardDialog(RemoveCardMode mode) {
+    if (_locked)
+        return;
+    ShowPile(mode == RemoveCardMode::ByShopSpell ? ByShopSpellClickType : BySelectCardLevelUpClickType);
 }
 
 void BoardMediator::FillOffer(Pending pending) {
@@ -539,7 +677,7 @@ void BoardMediator::FillOffer(Pending pending) {
                                       [this] { AnswerOffer(input::TakeAdvertGold{}); }});
     if (_run->IsRemoveCardOffered())
         buttons.push_back(OfferButton{"RemoveCard", "bt_remove_card", Price(RunController::RemoveCardPrice()), true,
-                                      [this] { ShowRemoveCard(); }});
+                                      [this] { ShowRemoveCardDialog(RemoveCardMode::ByShopSpell); }});
     if (used || pending == Pending::ExileChoice)
         buttons.push_back(OfferButton{"CloseOffer", pending == Pending::ExileChoice ? "bt_cancel" : "bt_continue", "",
                                       true, [this] { AnswerOffer(input::CloseOffer{}); }});
@@ -561,8 +699,6 @@ void BoardMediator::AnswerOffer(const RunInput& input) {
         Refused(verdict);
         return;
     }
-    if (_removal)
-        _removal->Finish();
     // The answer may have settled the offer, or opened the next one.
     const Pending now = _run->GetPending();
     if (now != _offerFor || !IsOfferKind(now)) {
@@ -595,25 +731,6 @@ void BoardMediator::Advert(const RunInput& input) {
             self->ApplyCombatActions();
         },
         placement);
-}
-
-void BoardMediator::ShowRemoveCard() {
-    if (_locked)
-        return;
-    const CombatEnv& env = _run->Env();
-    std::vector<OfferItem> items;
-    const VOCost price = RunController::RemoveCardPrice();
-    const bool canPay = env.User().CheckCost(price.Kind, price.Count());
-    for (const SpellCardData& card : _run->CreateSpellCardData(env.PlayerDeck())) {
-        OfferItem item = CardItem(card);
-        item.price = Price(price);
-        item.enabled = canPay;
-        item.choose = [this, index = card.PlayerSpellIndex] { AnswerOffer(input::RemoveCard{index, Payment::Price}); };
-        items.push_back(std::move(item));
-    }
-    StableSortBy(items, [](const OfferItem& item) { return item.title; });
-    _removal = OpenOfferDialog(RemovalDialogId, true);
-    _removal->Assign(Lang::GetString("current_deck"), Lang::GetString("lb_deckdell_desc"), std::move(items), {});
 }
 
 void BoardMediator::ShowResurrection() {
@@ -735,7 +852,7 @@ void BoardMediator::ShowTutorialStep() {
         key = "tut_play_first_card";
         if (tutorial && _board)
             if (const BoardUnit* enemy = _board->GetUnitByPosition(CombatUnitPosition::FrontCenter)) {
-                const Vec3 from = tutorial->LocalPointOf(*_view->HandRow);
+                const Vec3 from = tutorial->LocalPointOf(_view->SpellsPanel->SpellCardContainer());
                 const Vec3 to = CameraManager::WorldToLocalPosition(tutorial->GetNode(),
                                                                     enemy->GetNode().Position() + Vec3(0, 0.2f, 0));
                 tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);

@@ -6,10 +6,15 @@
 #include "game/combat/screen/screen_stage.h"
 #include "game/ui/base_dialog.h"
 #include "rules/combat/control/run_controller.h"
+#include "rules/combat/offers/deck_view.h"
 
 #include <memory>
 
 namespace vm::game {
+
+class CardCaster;
+class CombatDeckDialog;
+class SelectCardLevelUpDialog;
 
 /// The mediator of the combat screen: the one place where a player's input on the board and the screen reaches the
 /// run, through the run controller, and where the replay of what the rules settled is started. It keeps the controls
@@ -39,13 +44,17 @@ public:
 
     // The inputs.
     void OnClickCell(MapPos cell);
-    void SpellReleased(int card, std::optional<CombatUnitPosition> slot);
     void OnEndTurnButton();
     void OnUpdateCardsButton();
     void ActivePressed();
     void OnPauseButton();
     void OnExitButton(bool skip);
+    /// The deck viewer: 0 the draw pile, 1 the discard, 2 the exile; 3 and 4 the draw pile to remove a card from for
+    /// the spell shop and for the level-up offer.
     void ShowPile(int type);
+    void ShowRemoveCardDialog(RemoveCardMode mode);
+    static constexpr int ByShopSpellClickType = 3;
+    static constexpr int BySelectCardLevelUpClickType = 4;
     void OnShowHeroEffectsButton();
 
 private:
@@ -59,11 +68,18 @@ private:
     void Refused(const Verdict& verdict);
     void Exit();
 
+    void BindCards(BoardUI& view);
+    void AssignActiveSpell(bool isForce);
+    void OpenDeck(CombatDeckDialogData data);
+    /// An answer given in a dialog; the replay of what it queued starts once the press has given all of its answers.
+    Verdict AnswerFromDialog(const RunInput& input);
+    void AfterAnswer();
+    void ShowSelectCardLevelUpDialog();
+    void ShowTakeCardFromExileDialog();
     void ShowOffer(Pending pending);
     void FillOffer(Pending pending);
     void AnswerOffer(const RunInput& input);
     void Advert(const RunInput& input);
-    void ShowRemoveCard();
     void ShowResurrection();
     Task<> Revive(RunInput input);
     Task<> ShowEnd(EndAction end);
@@ -77,7 +93,10 @@ private:
     Ref<CombatBoard> _board;
     Ref<CombatOfferDialog> _offer;
     Pending _offerFor = Pending::Ended;
-    Ref<CombatOfferDialog> _removal;
+    Ref<CombatDeckDialog> _deck;
+    Ref<SelectCardLevelUpDialog> _levelUp;
+    std::unique_ptr<CardCaster> _caster;
+    bool _replayDue = false;
     bool _locked = false;
     bool _resurrectionShown = false;
     int _hexHintClicks = 0;

@@ -9,6 +9,11 @@
 #include "engine/ui/layout.h"
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/cards/active_spell_button.h"
+#include "game/combat/cards/board_hero_panel.h"
+#include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/enemy_hint_panel.h"
 #include "game/combat/screen/icons.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
@@ -29,11 +34,9 @@ using namespace ui;
 namespace {
 
 constexpr int MaxCells = 3;
-constexpr int MaxHand = 7;
-constexpr Vec2 CardSize{176, 262};
 constexpr Vec2 CellSize{300, 250};
-/// How far above its place a card must be let go to count as played on the board.
-constexpr float PlayHeight = 260;
+/// The part of the screen under the bottom block's top, where a card let go goes back to the hand.
+constexpr float HandReach = 780;
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -80,59 +83,13 @@ Element HudButton(std::string icon, std::string name, Ref<PushButton>& bound) {
     return IconButton(std::move(icon), 132).Name(std::move(name)).Bind(bound);
 }
 
-Element PileButton(std::string icon, std::string name, Ref<PushButton>& bound, Ref<TextLabel>& count) {
-    return ButtonWith({Icon(std::move(icon), theme::IconSmall), Literal("0", theme::Number).Bind(count)}, theme::Quiet)
-        .Name(std::move(name))
-        .Bind(bound)
-        .Width(150);
-}
-
 } // namespace
 
-void HandCard::OnPointerDown(PointerEvent&) {
-    if (_screen && !_screen->IsHandLocked() && _screen->CardPicked)
-        _screen->CardPicked(_cardIndex);
-}
-
-void HandCard::OnPointerUp(PointerEvent& event) {
-    // A press that never became a drag still ends the preview.
-    if (!_dragging)
-        Release(event);
-}
-
-void HandCard::OnBeginDrag(PointerEvent&) {
-    _dragging = true;
-    _restPosition = GetNode().AnchoredPosition();
-    // The card moves under the finger: let the hits find what lies below it.
-    GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
-}
-
-void HandCard::OnDrag(PointerEvent& event) {
-    if (!_dragging || !_screen || _screen->IsHandLocked())
-        return;
-    GetNode().SetAnchoredPosition(GetNode().AnchoredPosition() + event.delta);
-}
-
-void HandCard::OnEndDrag(PointerEvent& event) {
-    // The drag always ends here, locked or not, so the next one starts clean.
-    _dragging = false;
-    GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = true;
-    GetNode().SetAnchoredPosition(_restPosition);
-    Release(event);
-}
-
-void HandCard::Release(const PointerEvent& event) {
-    if (_screen)
-        _screen->Release(_cardIndex, event);
-}
-
 Element BoardUI::Build() {
-    Elements cells, cards;
+    Elements cells;
     _cellButtons.resize(MaxCells);
     for (int i = 0; i < MaxCells; ++i)
         cells.push_back(CellButton(i).Bind(_cellButtons[static_cast<std::size_t>(i)]).Hidden());
-    for (int i = 0; i < MaxHand; ++i)
-        cards.push_back(CardTemplate().Name(fmt::format("Card {}", i + 1)).Hidden());
 
     Element top = Row({HudButton("Combat/Hud/Pause", "PauseBt", PauseButton),
                        RowPanel(theme::Pill, {Icon("Icons/Rares/rares_small.spriteatlas[gold]", theme::IconSmall),
@@ -154,58 +111,33 @@ Element BoardUI::Build() {
                        .Name("Path")
                        .Bind(PathPanel);
 
-    Element hero =
-        RowPanel(theme::Band,
-                 {Tappable(Icon("Combat/Hud/Hero", 120)).Name("HeroAvatar").Bind(HeroAvatarBt),
-                  Column({Literal("", theme::Strong).Name("HeroName").Bind(_heroName),
-                          Box({Bar(theme::Red, 1).Bind(_heroHealthBar).FillWidth().Height(theme::BarHeight),
-                               Literal("", theme::Small).Name("HeroHealth").Bind(_heroHealth)})
-                              .FillWidth()
-                              .Height(theme::BarHeight),
-                          Row({Icon("UI/Combat/status/status_atlas.spriteatlas[defence_buff]", theme::IconSmall),
-                               Literal("0", theme::Number).Name("HeroShield").Bind(_heroShield), Space(theme::Gap),
-                               Icon("Icons/Rares/rares_small.spriteatlas[energy]", theme::IconSmall),
-                               Literal("", theme::Number).Name("HeroPoints").Bind(_heroPoints), Spacer(),
-                               Literal("", theme::Caption).Name("Incoming").Bind(_incoming)})
-                              .AlignMiddle()
-                              .Gap(theme::GapSmall)})
-                      .FillWidth()
-                      .Gap(theme::GapSmall),
-                  IconButton("UI/Combat/status/status_atlas.spriteatlas[magick_buff]", 120)
-                      .Name("AbilityBt")
-                      .Bind(AbilityBt)})
-            .AlignMiddle()
+    Element bottom =
+        Panel(theme::Well, {View<BoardHeroPanel>().Bind(HeroPanelView).Bind(HeroPanel),
+                            Box({View<BoardSpellsPanel>().Bind(SpellsPanel), Button("bt_end_turn_big", theme::Premium)
+                                                                                 .Name("EndTurnBigBt")
+                                                                                 .Bind(EndTurnBigBt)
+                                                                                 .Size({520, 150})
+                                                                                 .At(anchor::Bottom, 0, 90)
+                                                                                 .Hidden()})
+                                .FillWidth()
+                                .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)})
             .Gap(theme::Gap)
-            .Name("HeroPanel")
-            .Bind(HeroPanel);
-
-    Element hand = Row(std::move(cards)).Gap(theme::GapSmall).Height(CardSize.y).Name("Hand").Bind(HandRow);
-    Element buttons =
-        Row({PileButton("Combat/Hud/Deck", "DeckBt", DeckBt, _deckCount),
-             PileButton("Combat/Hud/Discard", "DiscardBt", DiscardBt, _discardCount),
-             PileButton("Combat/Hud/Exile", "ExileBt", ExileBt, _exileCount), Spacer(),
-             Button("bt_update_cards", theme::Secondary).Name("UpdateCardsBt").Bind(UpdateCardsBt).Width(260).Hidden(),
-             Button("bt_end_turn", theme::Primary).Name("EndTurnBt").Bind(EndTurnBt).Width(300)})
-            .AlignMiddle()
-            .Gap(theme::GapSmall);
-    Element bottom = Panel(theme::Well, {std::move(hero),
-                                         Box({std::move(hand), Button("bt_end_turn_big", theme::Premium)
-                                                                   .Name("EndTurnBigBt")
-                                                                   .Bind(EndTurnBigBt)
-                                                                   .Size({520, 150})
-                                                                   .Hidden()})
-                                             .FillWidth()
-                                             .Height(CardSize.y),
-                                         std::move(buttons)})
-                         .Gap(theme::Gap)
-                         .Name("BottomBlock")
-                         .Bind(BottomBlock);
+            .Name("BottomBlock")
+            .Bind(BottomBlock);
 
     return Box({std::move(arena),
                 SafeBox({std::move(top).DockTop(0, theme::GapSmall),
                          Box({std::move(path)}).Stretch(Insets{0, 760, 0, 180}),
+                         // A card let go in here is aimed at the board; under it, it goes back to the hand.
+                         Box({})
+                             .Stretch(Insets{0, HandReach, 0, 150})
+                             .Name("TargetingArea")
+                             .Bind(TargetingArea)
+                             .PassThrough(),
+                         View<CardTargetMarks>().Bind(TargetMarks),
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
-                Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(),
+                Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), View<EnemyHintPanel>().Bind(EnemyHint),
+                View<ActiveSpellHintPanel>().Bind(ActiveSpellHint),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
         .Name("BoardUI");
 }
@@ -219,26 +151,36 @@ Element BoardUI::CellButton(int index) {
         .Name(fmt::format("CellSlot{}", index));
 }
 
-Element BoardUI::CardTemplate() {
-    return BoxPanel(theme::Card,
-                    {Column({Row({Literal("", theme::Number).Name("CardCost"), Spacer()}), Icon(96).Name("CardArt"),
-                             Literal("", theme::Small).Name("CardName").NoWrap(),
-                             Literal("", theme::Small).Name("CardText").FontSize(22).Width(CardSize.x - 20)})
-                         .Gap(4)
-                         .AlignMiddle()})
-        .Size(CardSize)
-        .Hittable();
-}
-
 Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close) {
     return DialogFrame("pause_title", {.close = &close},
                        {Label("pause_desc", theme::Body), Button("bt_leave_combat", theme::Danger).Bind(leave)})
         .Name("PauseDialog");
 }
 
+void BoardUI::OnCreated() {
+    SectionDialog::OnCreated();
+    // The turn's buttons stand beside the piles.
+    Node& controls = *SpellsPanel->ControlsSlot;
+    Button("bt_update_cards", theme::Secondary)
+        .Name("UpdateCardsBt")
+        .Bind(UpdateCardsBt)
+        .Width(250)
+        .Hidden()
+        .Instantiate(controls);
+    Button("bt_end_turn", theme::Primary).Name("EndTurnBt").Bind(EndTurnBt).Width(280).Instantiate(controls);
+    HeroPanelView->ActiveSpell().HintRequested.Add(
+        this, [this](ActiveSpellButton* button) { ActiveSpellHint->OnHint(button); });
+}
+
 void BoardUI::OnShow() {
     SectionDialog::OnShow();
     CreateLayers();
+    // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
+    SpellsPanel->SetTargeting(TargetingArea, {});
+    SpellsPanel->PointOf = [this](CombatUnitPosition slot) { return EnemySlot(slot); };
+    SpellsPanel->Assign();
+    EnemyHint->OnHint(nullptr);
+    ActiveSpellHint->OnHint(nullptr);
     PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->SetActive(false); });
 }
 
@@ -355,65 +297,31 @@ Task<> BoardUI::PlayDropAnimation(std::vector<VOCost> rewards, std::optional<Vec
     co_await loot.PlayDropAnimation(std::move(rewards), from ? *from : centre(GetNode()));
 }
 
-void BoardUI::UpdateHero(const UpdateHeroData& hero, int incoming) {
-    _heroName->SetText(Lang::GetString(hero.HeroKind));
-    _heroHealth->SetText(fmt::format("{}/{}", hero.CurrentHealth, hero.MaxHealth));
-    _heroHealthBar->SetFillAmount(
-        hero.MaxHealth > 0 ? static_cast<float>(hero.CurrentHealth) / static_cast<float>(hero.MaxHealth) : 0.f);
-    _heroShield->SetText(std::to_string(hero.CurrentShield));
-    _heroPoints->SetText(fmt::format("{}/{}", hero.CurrentActionPoints, hero.MaxActionPoints));
-    _incoming->SetText(incoming < 0
-                           ? Lang::getReplaceString("lb_incoming_damage", "__VALUE__", std::to_string(-incoming))
-                           : std::string());
-}
-
-void BoardUI::SetHand(const std::vector<SpellCardData>& cards) {
-    _hand = cards;
-    for (int i = 0; i < HandRow->ChildCount(); ++i) {
-        Node& slot = HandRow->Child(i);
-        auto* card = &slot.GetOrAdd<HandCard>();
-        if (i >= static_cast<int>(cards.size())) {
-            slot.SetActive(false);
-            continue;
-        }
-        const SpellCardData& face = cards[static_cast<std::size_t>(i)];
-        slot.SetActive(true);
-        card->SetCard(*this, face.PlayerSpellIndex);
-        const VOCombatPlayerSpell& row = *face.SpellData;
-        SetLabel(slot, "CardCost", std::to_string(row.Cost));
-        SetLabel(slot, "CardName", Lang::GetString(row.Kind));
-        SetLabel(slot, "CardText", face.CreateHint());
-        if (Node* art = slot.Find("CardArt"))
-            ShowIcon(*art->Get<Image>(), "UI/Card/spell_cards_small.spriteatlas[" + row.Kind + "]");
-        if (auto* image = slot.Get<Image>())
-            image->SetColor(face.CanCast == CanCastVariance::CanCast ? theme::RarityColor(static_cast<int>(row.Rarity))
-                                                                     : theme::Locked);
-    }
-    RefreshUpdateCardsBt(false);
-}
-
-void BoardUI::SetPileCounts(int deck, int discard, int exile) {
-    _deckCount->SetText(std::to_string(deck));
-    _discardCount->SetText(std::to_string(discard));
-    _exileCount->SetText(std::to_string(exile));
+void BoardUI::UpdateHero(const UpdateHeroData& hero, int incoming, const CombatEnv* env) {
+    HeroPanelView->Assign(hero, incoming, env);
+    HeroPanelView->SyncActionPoints();
+    SpellsPanel->SyncFreezeHandBackground(hero.HaveFreezeHandEffect);
 }
 
 void BoardUI::ShowCardBlock(bool show) {
-    HandRow->SetActive(show);
+    _cardBlockShown = show;
+    SpellsPanel->SpellCardContainer().SetActive(show && _endTurnMode != 2);
 }
 
 void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {
+    _endTurnMode = mode;
     EndTurnBt->SetInteractable(mode > 0);
     EndTurnBt->GetNode().SetActive(mode == 1);
     _bigEndTurn = mode >= 2 && bigAllowed;
     EndTurnBigBt->GetNode().SetActive(_bigEndTurn);
     RefreshUpdateCardsBt(mode != 1);
-    HandRow->SetActive(mode != 2 && _combatMode);
+    SpellsPanel->SpellCardContainer().SetActive(_cardBlockShown && mode != 2);
 }
 
 void BoardUI::RefreshUpdateCardsBt(bool forceHide) {
-    const bool show = !forceHide && !_hand.empty() && std::ranges::none_of(_hand, [](const SpellCardData& card) {
-        return card.CanCast == CanCastVariance::CanCast;
+    const auto& hand = SpellsPanel->SpellCards();
+    const bool show = !forceHide && !hand.empty() && std::ranges::none_of(hand, [](const Ref<SpellCard>& card) {
+        return card && card->Source().Data() && card->Source().Data()->CanCast == CanCastVariance::CanCast;
     });
     UpdateCardsBt->GetNode().SetActive(show);
 }
@@ -453,16 +361,6 @@ void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> di
         return;
     if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && tutorial->GetNode().IsActive())
         tutorial->ShowTutorialButton(std::move(dismiss));
-}
-
-void BoardUI::Release(int cardIndex, const PointerEvent& event) {
-    if (!CardReleased)
-        return;
-    std::optional<CombatUnitPosition> slot = EnemyBars().SlotAt(event.hovered.Get());
-    const bool overBoard = event.position.y - event.pressPosition.y > PlayHeight;
-    if (!slot && overBoard)
-        slot = CombatUnitPosition::Hero;
-    CardReleased(cardIndex, slot);
 }
 
 } // namespace vm::game

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace vm {
+class CombatEnv;
 class TextLabel;
 class Image;
 class PushButton;
@@ -23,29 +24,11 @@ class BoardUI;
 class CombatBoard;
 class EnemyBarsLayer;
 class LootFlight;
-
-/// A card of the hand: it is dragged onto an enemy, or anywhere above the hand for a card that needs no target.
-class HandCard : public Component, public IDragHandler, public IPressHandler {
-public:
-    int CardIndex() const { return _cardIndex; }
-    void SetCard(BoardUI& screen, int cardIndex) {
-        _screen = &screen;
-        _cardIndex = cardIndex;
-    }
-    void OnPointerDown(PointerEvent& event) override;
-    void OnPointerUp(PointerEvent& event) override;
-    void OnBeginDrag(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
-    void OnEndDrag(PointerEvent& event) override;
-
-private:
-    void Release(const PointerEvent& event);
-
-    Ref<BoardUI> _screen;
-    int _cardIndex = 0;
-    Vec2 _restPosition{0};
-    bool _dragging = false;
-};
+class BoardSpellsPanel;
+class BoardHeroPanel;
+class CardTargetMarks;
+class ActiveSpellHintPanel;
+class EnemyHintPanel;
 
 /// The combat screen over the board: the hero's bars, the hand, the turn buttons, the enemies' bars, the next cells
 /// while exploring, the counters, and the pause dialog inside it. It decides nothing: the mediator drives it.
@@ -56,10 +39,6 @@ public:
 
     // What the mediator listens to.
     std::function<void(MapPos)> CellTapped;
-    std::function<void(int card)> CardPicked;
-    /// The card, and where it was let go: an enemy's slot, Hero over the board with no enemy under it, or none back
-    /// on the hand.
-    std::function<void(int card, std::optional<CombatUnitPosition> slot)> CardReleased;
 
     /// The next cells while exploring: the hero's own and those it can step onto.
     void ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, const std::vector<MapPos>& forward,
@@ -100,11 +79,8 @@ public:
     }
 
     // The hero and the hand.
-    void UpdateHero(const UpdateHeroData& hero, int incoming);
-    void SetHand(const std::vector<SpellCardData>& cards);
-    void SetPileCounts(int deck, int discard, int exile);
-    void SetHandLocked(bool locked) { _handLocked = locked; }
-    bool IsHandLocked() const { return _handLocked; }
+    /// The run is read for what the snapshot does not carry.
+    void UpdateHero(const UpdateHeroData& hero, int incoming, const CombatEnv* env);
     void ShowCardBlock(bool show);
 
     // Controls.
@@ -117,35 +93,38 @@ public:
     /// The tutorial's word for the step the player is on; empty hides it.
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
     /// Where the tutorial's words stand, above the hand.
-    static constexpr int TutorialHintY = 690;
+    static constexpr int TutorialHintY = 800;
 
-    Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt, DeckBt, DiscardBt,
-        ExileBt, HeroAvatarBt, AbilityBt;
+    Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt;
     Ref<Node> PauseDialog;
     Ref<PushButton> PauseLeaveBt, PauseCloseBt;
-    Ref<Node> HandRow, PathPanel, ArenaPanel, HeroPanel, BottomBlock, Board;
+    Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea;
+    /// The hand and its piles, the hero's panel with the ability's button, the marks of an aimed card and the hints.
+    Ref<BoardSpellsPanel> SpellsPanel;
+    Ref<BoardHeroPanel> HeroPanelView;
+    Ref<CardTargetMarks> TargetMarks;
+    Ref<ActiveSpellHintPanel> ActiveSpellHint;
+    Ref<EnemyHintPanel> EnemyHint;
+
+protected:
+    void OnCreated() override;
 
 private:
-    friend class HandCard;
     static ui::Element CellButton(int index);
-    static ui::Element CardTemplate();
     static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
 
     static int RunActionCounter();
     void CreateLayers();
-    void Release(int cardIndex, const PointerEvent& event);
 
-    Ref<TextLabel> _goldLabel, _heroHealth, _heroShield, _heroPoints, _deckCount, _discardCount, _exileCount, _heroName,
-        _pathTitle, _incoming;
-    Ref<Image> _heroHealthBar;
+    Ref<TextLabel> _goldLabel, _pathTitle;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;
     Ref<LootFlight> _loot;
     Ref<Node> _lootLayer;
-    std::vector<SpellCardData> _hand;
     int _goldValue = 0;
+    int _endTurnMode = 0;
     bool _combatMode = false;
-    bool _handLocked = true;
+    bool _cardBlockShown = false;
     bool _bigEndTurn = false;
     bool _boardShown = false;
 };

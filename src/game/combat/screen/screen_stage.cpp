@@ -5,6 +5,9 @@
 #include "engine/render/camera.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/board/hexagonal_cell.h"
+#include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/select_card_level_up_dialog.h"
+#include "game/ui/base_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
@@ -60,22 +63,22 @@ std::optional<Vec2> ScreenStage::ScreenPointOf(LootOrigin from) const {
     return Vec2(seen.x, seen.y);
 }
 
-void ScreenStage::ShowPileCounts() {
-    const CombatEnv& env = _run->Env();
-    _screen->SetPileCounts(static_cast<int>(env.PlayerDeck().size()), static_cast<int>(env.PlayerDiscard().size()),
-                           static_cast<int>(env.PlayerExile().size()));
+BoardSpellsPanel& ScreenStage::Panel() const {
+    return *_screen->SpellsPanel;
 }
 
-void ScreenStage::SyncHand() {
+void ScreenStage::InitPiles(bool isNow, Task<>* played) {
+    if (_pilesShown)
+        return;
+    _pilesShown = true;
     const CombatEnv& env = _run->Env();
-    std::vector<PlayerSpell> held;
-    for (const SpellCardData& card : _hand)
-        for (const PlayerSpell& inHand : env.PlayerHand())
-            if (inHand.SpellIndex() == card.PlayerSpellIndex)
-                held.push_back(inHand);
-    _hand = _run->CreateSpellCardData(held);
-    _screen->SetHand(_hand);
-    ShowPileCounts();
+    Task<> shown =
+        Panel().InitDeck(isNow, static_cast<int>(env.PlayerDeck().size()), static_cast<int>(env.PlayerDiscard().size()),
+                         static_cast<int>(env.PlayerExile().size()));
+    if (played)
+        *played = std::move(shown);
+    else
+        shown.Forget();
 }
 
 void ScreenStage::ShowFightNow() {
@@ -89,10 +92,12 @@ void ScreenStage::ShowFightNow() {
         for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
             _board->SpawnEnemy(enemy, true).Forget();
     }
-    _hand = _run->CreateSpellCardData(env.PlayerHand());
-    _screen->SetHand(_hand);
+    // The piles as they were saved, with the hand already dealt.
+    InitPiles(true, nullptr);
+    std::vector<SpellCardData> hand = _run->CreateSpellCardData(env.PlayerHand());
+    std::erase_if(hand, [this](const SpellCardData& card) { return Panel().HoldsCard(card.PlayerSpellIndex); });
+    Panel().AddToHand(true, std::move(hand), false, false).Forget();
     _screen->ShowCardBlock(true);
-    ShowPileCounts();
 }
 
 Task<> ScreenStage::MoveHero(MapPos to) {
@@ -138,8 +143,10 @@ Task<> ScreenStage::EnterCombat(bool isNow) {
 }
 
 Task<> ScreenStage::ExitCombat() {
-    _hand.clear();
-    _screen->SetHand(_hand);
+    // Every card goes back into the deck for the next fight.
+    co_await Panel().HandToDeck();
+    co_await Panel().DiscardToDeck();
+    co_await Panel().ExileToDeck();
     _screen->SetCombatMode(false);
     if (_board && _board->CombatMode())
         co_await _board->ExitCombat();
@@ -207,60 +214,68 @@ void ScreenStage::FloatText(int unitIndex, std::string text, VOSpellHitType type
     _screen->FloatText(UnitNode(unitIndex), text, HitColor(type));
 }
 
-Task<> ScreenStage::ShowPiles(bool) {
-    ShowPileCounts();
-    co_return;
+Task<> ScreenStage::ShowPiles(bool isNow) {
+    Task<> shown;
+    InitPiles(isNow, &shown);
+    co_await shown;
 }
 
-Task<> ScreenStage::FillHand(std::vector<SpellCardData> cards, bool, bool isNow) {
-    for (SpellCardData& card : cards)
-        if (std::ranges::none_of(
-                _hand, [&](const SpellCardData& held) { return held.PlayerSpellIndex == card.PlayerSpellIndex; }))
-            _hand.push_back(std::move(card));
-    SyncHand();
-    if (!isNow)
-        co_await Delay(StepSeconds);
+Task<> ScreenStage::FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) {
+    // A resumed fight deals its hand at once; the replay's deal of that hand then adds nothing.
+    std::erase_if(cards, [this](const SpellCardData& card) { return Panel().HoldsCard(card.PlayerSpellIndex); });
+    if (cards.empty())
+        co_return;
+    co_await Panel().AddToHand(isNow, std::move(cards), fromDeck && !isNow, false);
 }
 
-Task<> ScreenStage::DiscardHand(std::vector<int> cardIndexes) {
-    std::erase_if(_hand, [&](const SpellCardData& card) {
-        return std::ranges::find(cardIndexes, card.PlayerSpellIndex) != cardIndexes.end();
-    });
-    SyncHand();
-    co_await Delay(StepSeconds);
+Task<> ScreenStage::DiscardHand(std::optional<std::vector<int>> cardIndexes) {
+    co_await Panel().HandToDiscard(std::move(cardIndexes));
 }
 
-Task<> ScreenStage::CardPlayed(int, VOSpellReusable) {
-    SyncHand();
-    co_return;
+Task<> ScreenStage::CardPlayed(int, VOSpellReusable reusable) {
+    co_await Panel().CardActionApplied(reusable);
+}
+
+Task<> ScreenStage::TakeFromExile(SpellCardData spent, SpellCardData taken) {
+    if (!Panel().HoldsCard(spent.PlayerSpellIndex)) {
+        Log::Warning("The card {} that takes from the exile is not in the hand", spent.PlayerSpellIndex);
+        co_await Panel().AddToHand(false, {std::move(taken)}, false, true);
+        co_return;
+    }
+    co_await Panel().PlayTakeFromExileAnimation(std::move(spent), std::move(taken));
 }
 
 Task<> ScreenStage::ShuffleDeck() {
-    ShowPileCounts();
-    co_await Delay(StepSeconds);
+    // The discard pile goes under the deck, then the deck is shuffled.
+    co_await Panel().DiscardToDeck();
+    co_await Panel().ShuffleDeck();
 }
 
-Task<> ScreenStage::CardsToDeck(std::vector<SpellCardData> cards, bool) {
-    for (const SpellCardData& card : cards)
-        if (card.SpellData)
-            FloatText(CombatActionMessage::NoUnit, "+ " + Lang::GetString(card.SpellData->Kind), VOSpellHitType::None);
-    ShowPileCounts();
-    co_await Delay(StepSeconds);
+Task<> ScreenStage::CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) {
+    if (fromExile)
+        Panel().ResetExile();
+    // Side by side over the board, then into the deck.
+    std::vector<Task<>> flights;
+    const float middle = static_cast<float>(cards.size() - 1) / 2;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        flights.push_back(Panel().PlayAddCardAnimation(
+            cards[i],
+            cards.size() > 1 ? std::optional(Vec2((static_cast<float>(i) - middle) * 1.1f, 0)) : std::nullopt));
+    co_await WhenAll(std::move(flights));
 }
 
 Task<> ScreenStage::BurnCard(SpellCardData card) {
-    if (card.SpellData)
-        FloatText(CombatActionMessage::NoUnit, "- " + Lang::GetString(card.SpellData->Kind), VOSpellHitType::None);
-    ShowPileCounts();
-    co_await Delay(StepSeconds);
+    co_await Panel().PlayDestroyCardAnimation(std::move(card), {});
 }
 
-Task<> ScreenStage::UpgradeCard(SpellCardData, SpellCardData after, bool) {
-    if (after.SpellData)
-        FloatText(CombatActionMessage::NoUnit,
-                  Lang::getReplaceString("lb_card_upgraded", "__VALUE__", Lang::GetString(after.SpellData->Kind)),
-                  VOSpellHitType::None);
-    co_await Delay(StepSeconds);
+Task<> ScreenStage::UpgradeCard(SpellCardData before, SpellCardData after, bool inDialog) {
+    // A card chosen in the level-up dialog rises inside it.
+    NodeRef parent;
+    if (inDialog)
+        for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+            if (dialog && dynamic_cast<SelectCardLevelUpDialog*>(dialog.Get()))
+                parent = &dialog->GetNode();
+    co_await Panel().PlayUpgradeCardAnimation(std::move(before), std::move(after), parent);
 }
 
 void ScreenStage::ShowCardBlock(bool show) {
@@ -291,10 +306,14 @@ Task<> ScreenStage::FlyLoot(std::vector<VOCost> rewards, LootOrigin from) {
 }
 
 void ScreenStage::UpdateInterface(const UpdateInterfaceData& snapshot) {
-    _screen->UpdateHero(snapshot.UpdateHero, snapshot.UpdateIncomingHealthDeltaData.Of(snapshot.UpdateHero.UnitIndex));
+    _screen->UpdateHero(snapshot.UpdateHero, snapshot.UpdateIncomingHealthDeltaData.Of(snapshot.UpdateHero.UnitIndex),
+                        &_run->Env());
     for (const UpdateEnemyData& enemy : snapshot.UpdateEnemy)
         _screen->UpdateEnemyBar(enemy, snapshot.UpdateIncomingHealthDeltaData.Of(enemy.UnitIndex));
-    SyncHand();
+    Panel().RefreshCanCast([this, &snapshot](const SpellCardData& card) {
+        return Contains(snapshot.HandFreezeIndexes, card.PlayerSpellIndex) ? CanCastVariance::CantCastFrozen
+                                                                           : _run->CanCastSpell(*card.SpellData);
+    });
 }
 
 Task<> ScreenStage::ShowEnd(EndAction end) {

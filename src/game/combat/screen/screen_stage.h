@@ -14,6 +14,8 @@ class RunController;
 
 namespace vm::game {
 
+class BoardSpellsPanel;
+
 /// The replay's stage on the combat screen: it keeps the hand as the replay has dealt it so far and paces each move,
 /// so that what is shown follows the actions rather than the rules' final state.
 class ScreenStage final : public CombatStage, public Object {
@@ -30,7 +32,6 @@ public:
 
     /// Shows a fight in progress at once, as it was saved.
     void ShowFightNow();
-    const std::vector<SpellCardData>& Hand() const { return _hand; }
 
     Task<> MoveHero(MapPos to) override;
     Task<> ActivateCell(MapPos at) override;
@@ -46,8 +47,9 @@ public:
     void FloatText(int unitIndex, std::string text, VOSpellHitType type) override;
     Task<> ShowPiles(bool isNow) override;
     Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) override;
-    Task<> DiscardHand(std::vector<int> cardIndexes) override;
+    Task<> DiscardHand(std::optional<std::vector<int>> cardIndexes) override;
     Task<> CardPlayed(int cardIndex, VOSpellReusable reusable) override;
+    Task<> TakeFromExile(SpellCardData spent, SpellCardData taken) override;
     Task<> ShuffleDeck() override;
     Task<> CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) override;
     Task<> BurnCard(SpellCardData card) override;
@@ -62,18 +64,18 @@ public:
 
 private:
     Node* UnitNode(int unitIndex) const;
-    /// Drops the cards that have left the rules' hand, and shows the rest with their castability of now.
-    void SyncHand();
-    void ShowPileCounts();
     /// The screen point of a cell or a fighter, when it is on show.
     std::optional<Vec2> ScreenPointOf(LootOrigin from) const;
+    BoardSpellsPanel& Panel() const;
+    /// The piles as the run has them, once a screen; the animation is handed back when asked for.
+    void InitPiles(bool isNow, Task<>* played);
 
     Ref<BoardUI> _screen;
     Ref<CombatBoard> _board;
     const RunController* _run;
-    std::vector<SpellCardData> _hand;
     /// Where the bars of fallen enemies last stood, for the loot they drop.
     std::map<int, Vec2> _fallenAt;
+    bool _pilesShown = false;
 };
 
 } // namespace vm::game
