@@ -5,6 +5,7 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/combat_board.h"
+#include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/settings/lighting.h"
 #include "rules/combat/control/run_controller.h"
@@ -70,8 +71,9 @@ public:
         screen->SetCombatMode(true);
         for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
             screen->AddEnemyBar(enemy);
-        screen->SetHand(run->CreateSpellCardData(Env().PlayerHand()));
-        screen->UpdateHero(Env().CreateUpdateHeroData(), 0);
+        screen->SpellsPanel->InitDeck(true, static_cast<int>(Env().PlayerDeck().size()), 0, 0).Forget();
+        screen->SpellsPanel->AddToHand(true, run->CreateSpellCardData(Env().PlayerHand()), true, false).Forget();
+        screen->UpdateHero(Env().CreateUpdateHeroData(), 0, &Env());
         Run(1);
     }
     void Drain() {
