@@ -292,6 +292,8 @@ void BoardSpellsPanel::CheckLock() const {
 }
 
 Task<> BoardSpellsPanel::Play(Sequence sequence) {
+    // Its callbacks touch the panel: they die with it.
+    sequence.SetOwner(this);
     sequence.Play();
     co_await sequence;
 }
