@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/widgets/screen_blocker.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -195,6 +196,26 @@ TEST_F(MenuPanelTest, TheMainButtonSwellsAtAPressAndSettles) {
     EXPECT_GT(button.LocalScale().x, 1.05f);
     Run(MainMenuPanel::MainButtonPlaySeconds);
     EXPECT_NEAR(button.LocalScale().x, 1, 1e-3);
+}
+
+TEST_F(MenuPanelTest, TheBarTakesNoPressWhileAScreenHoldsItsBlocker) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_CAMP)->Level = 1;
+    panel->Assign();
+    std::vector<Screen> requested;
+    panel->ScreenRequested.Add([&](Screen s) { requested.push_back(s); });
+    Node& holder = Area().AddChild("Holder");
+    Node& other = Area().AddChild("Other");
+    panel->m_Blocker->TryActivate(holder);
+    panel->m_Blocker->TryActivate(other);
+    panel->m_Blocker->TryDeactivate(holder);
+    Tap(CenterOf(panel->ButtonOf(Screen::Camp).GetNode()));
+    EXPECT_TRUE(requested.empty()) << "a press went through the blocker";
+    // The last requester goes with its object.
+    other.Destroy();
+    Frame();
+    panel->m_Blocker->TryDeactivate(holder);
+    Tap(CenterOf(panel->ButtonOf(Screen::Camp).GetNode()));
+    EXPECT_EQ(requested, std::vector<Screen>{Screen::Camp});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/camera_views.h"
+#include "game/ui/widgets/screen_blocker.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -120,7 +121,9 @@ Element MainMenuPanel::Build() {
                                            .Size(theme::IconLarge)
                                            .Name("MainButton")
                                            .Bind(_mainButton),
-                                       state(Screen::Camp), state(Screen::Shop)})
+                                       state(Screen::Camp), state(Screen::Shop),
+                                       // Over the whole bar while some screen asks for it.
+                                       Box().Stretch().Name("MenuBlocker").Bind(_blockImage).Hittable().Hidden()})
                     .Gap(theme::Gap)
                     .AlignMiddle()
                     .Name("MenuBand")
@@ -139,6 +142,9 @@ Element MainMenuPanel::Build() {
 void MainMenuPanel::OnCreated() {
     Current() = this;
     m_Canvas = &GetNode();
+    SimpleUIBlocker& blocker = GetNode().Add<SimpleUIBlocker>();
+    blocker.m_BlockImage = _blockImage;
+    m_Blocker = blocker;
     const auto plain = [this](Slot slot) {
         const auto i = static_cast<std::size_t>(slot);
         auto& button = _plainButtons.at(i)->GetNode().Add<MainMenuButton>();

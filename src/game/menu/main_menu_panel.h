@@ -11,6 +11,8 @@
 
 namespace vm::game {
 
+class SimpleUIBlocker;
+
 /// The bottom navigation bar of the castle, the building screens and the region map: the main button with its castle
 /// and region faces, the four screen buttons and the region navigation. Input is refused while it animates.
 class MainMenuPanel : public Component {
@@ -65,6 +67,8 @@ public:
     MainMenuButton* RightButton() const { return m_RightButton; }
     MainMenuButton* RegionsButton() const { return m_RegionsButton; }
 
+    /// Takes the bar's presses while any screen asks it to.
+    Ref<SimpleUIBlocker> m_Blocker;
     /// Swells the main button at each of its presses.
     Ref<Animator> m_MainButtonAnimator;
     static constexpr std::string_view PlayTrigger = "Play";
@@ -99,6 +103,7 @@ private:
 
     Ref<Node> m_Canvas;
     Ref<Node> _mainButton;
+    Ref<Node> _blockImage;
     std::array<Ref<PushButton>, 4> _stateButtons;
     std::array<std::array<Ref<Image>, 3>, 4> _faces;
     std::array<Ref<PushButton>, 5> _plainButtons;
