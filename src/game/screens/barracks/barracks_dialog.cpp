@@ -96,6 +96,17 @@ Element BarracksDialog::Build() {
                     Literal("", theme::Outlined).Name("HeroCards").Bind(m_CardsLabel)})
                    .Height(56)
                    .FillWidth(),
+               Row({Literal("", theme::InkBody).Name("PlayerExp").Bind(m_HeroLevelExpLabel).FillWidth(),
+                    Literal("", theme::InkBody).Name("PassiveTreeLevel").Bind(m_PassiveTreeLevel),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip1").Bind(m_PassiveTreeProgress[0]),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip2").Bind(m_PassiveTreeProgress[1]),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip3").Bind(m_PassiveTreeProgress[2]),
+                    Box({Button("barracks_passives", theme::Quiet).Name("PassivesButton").Bind(m_UpgradeHeroButton),
+                         Badge().Name("PassivesBadge").Bind(m_UpgradeHeroButtonInfoIcon)})
+                        .Size(theme::ButtonSize)})
+                   .Gap(theme::GapSmall)
+                   .AlignMiddle()
+                   .FillWidth(),
                Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).Hidden(),
                Row({CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
                         .Name("SelectHero")

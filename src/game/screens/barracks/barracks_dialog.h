@@ -59,6 +59,10 @@ public:
     Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow;
     Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton;
     Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;
+    Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel;
+    std::array<Ref<Image>, 3> m_PassiveTreeProgress;
+    Ref<PushButton> m_UpgradeHeroButton;
+    Ref<Node> m_UpgradeHeroButtonInfoIcon;
     std::array<Ref<EquipmentSlot>, SlotOrder.size()> m_Slots;
 
     Ref<TextLabel> m_StorageTitle, m_SortingLabel, m_StorageEmpty, m_SelectedName, m_SelectedStats;

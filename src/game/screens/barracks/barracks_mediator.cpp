@@ -9,6 +9,7 @@
 #include "engine/ui/virtual_grid.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_map.h"
+#include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
@@ -129,6 +130,7 @@ void BarracksMediator::OnInit(BarracksDialog& dialog) {
     dialog.m_PrevHeroButton->Clicked.Add(&dialog, [this] { OnVariance(51, {}); });
     dialog.m_NextHeroButton->Clicked.Add(&dialog, [this] { OnVariance(52, {}); });
     dialog.m_CompareButton->Clicked.Add(&dialog, [this] { OnCompareEquipmentBtClicked(); });
+    dialog.m_UpgradeHeroButton->Clicked.Add(&dialog, [this] { OnUpgradeHeroButtonClicked(); });
     dialog.m_UpgradeCloseButton->Clicked.Add(&dialog, [this] { OnVariance(148, {}); });
     dialog.m_UpgradeItemButton->SimpleClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(144, {}); });
     dialog.m_UpgradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(146, {}); });
@@ -357,8 +359,7 @@ void BarracksMediator::UpdateHero() {
     view.m_HeroName->SetText(Lang::GetString(hero.Kind));
     view.m_ClassLabel->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
     view.m_LevelLabel->SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(hero.Level)));
-    view.m_PowerLabel->SetText(
-        Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(hero.TotalEquipmentPower())));
+    view.m_PowerLabel->SetText(Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(user.CurPower)));
     const int held = user.GetCost(hero.Kind);
     const int needed = CardsForNextLevel(hero);
     const float fraction = HeroCardsFraction(held, needed);
@@ -373,6 +374,7 @@ void BarracksMediator::UpdateHero() {
     }
     SyncEquippedSlots();
     UpdateSelectButton();
+    UpdateProgressBars();
     _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), hero);
     if (_isSkinsPanel)
         ChangeSkinType(_skinPart);
@@ -470,6 +472,26 @@ void BarracksMediator::LevelUpHero() {
     }
     // Saved like the castle's other changes, with the next save.
     SaveNow();
+}
+
+void BarracksMediator::UpdateProgressBars() {
+    BarracksDialog& view = View();
+    const UserEnv& user = GameEnv::UserEnv();
+    const auto [span, start] = user.GetRequiredExp();
+    view.m_HeroLevelExpLabel->SetText(Lang::getReplaceString("barracks_player_exp", "__VALUE__",
+                                                             fmt::format("{}/{}", user.GetCurrentExp() - start, span)));
+    const std::string heroClass = Conf::GetHeroClass(_currentHeroKind);
+    const PassiveTreeProgress tree = PassiveTreeOf(user.GetPassiveUpgradeLevel(heroClass));
+    view.m_PassiveTreeLevel->SetText(
+        Lang::getReplaceString("barracks_passive_tree", "__VALUE__", std::to_string(tree.Level)));
+    for (std::size_t i = 0; i < view.m_PassiveTreeProgress.size(); ++i)
+        view.m_PassiveTreeProgress[i]->SetColor(static_cast<int>(i) < tree.Progress ? ui::theme::Gold
+                                                                                    : ui::theme::Locked);
+    view.m_UpgradeHeroButtonInfoIcon->SetActive(user.CanClassPassiveUpgrade(heroClass).ok);
+}
+
+void BarracksMediator::OnUpgradeHeroButtonClicked() {
+    ClassPassivesDialog::Open(Conf::GetHeroClass(_currentHeroKind));
 }
 
 // The skins.

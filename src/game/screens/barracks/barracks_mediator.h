@@ -50,6 +50,9 @@ public:
     void OnChangeHero(int step);
     void UpdateHero();
     void UpdateSelectButton();
+    /// The player's experience, the class passive track's level and pips, and the passives button's mark.
+    void UpdateProgressBars();
+    void OnUpgradeHeroButtonClicked();
 
     void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
     void ChangeStorageVisible(bool shown);

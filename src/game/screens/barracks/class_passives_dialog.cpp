@@ -1,0 +1,248 @@
+#include "game/screens/barracks/class_passives_dialog.h"
+
+#include "base/error.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/virtual_grid.h"
+#include "game/screens/barracks/barracks_mediator.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
+
+#include <fmt/format.h>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr Vec2 CellSize{860, 124};
+constexpr float ListHeight = 640;
+
+std::string AvatarKey(const std::string& heroClass) {
+    return fmt::format("UI/Avatars1/{}.png", heroClass);
+}
+
+int RequiredUserLevel(int step) {
+    return (step - 1) / ClassPassivesDialog::StepsPerUserLevel + 1;
+}
+
+Element CellTemplate() {
+    return BoxPanel(theme::Card, {Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
+                                  Literal("", theme::Body).Name("Desc").Stretch({110, 8, 90, 8}),
+                                  Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
+                                  Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0)})
+        .Size(CellSize);
+}
+
+} // namespace
+
+std::vector<std::string> ClassPassivesDialog::ClassOrder() {
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    std::vector<std::string> unlocked, locked;
+    for (const std::string& heroClass : Conf::HeroClassList)
+        (barracks.IsUnlockedClass(heroClass) ? unlocked : locked).push_back(heroClass);
+    unlocked.insert(unlocked.end(), locked.begin(), locked.end());
+    return unlocked;
+}
+
+std::string ClassPassivesDialog::StepDescription(const VOHeroPassiveUpgrade& step) {
+    std::string text = LangHelper::GetEffect(step.Effect);
+    if (step.PassiveLevel % ForAllEveryN == 0)
+        text += "\n" + Lang::GetString("lb_hero_passive_to_all_heroes");
+    return text;
+}
+
+Element ClassPassivesDialog::Build() {
+    const auto side = [](Ref<Image>& avatar, const char* name) {
+        return Icon("", theme::IconMedium).Name(name).Bind(avatar).Opacity(0.7f);
+    };
+    return DialogFrame(
+               "class_passives_title", {.close = &CloseBt},
+               {Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevClass").Bind(m_PrevClassButton),
+                     side(m_PrevAvatar, "PrevClassAvatar"),
+                     Box({Icon("", theme::IconLarge).Name("ClassAvatar").Bind(m_CurAvatar),
+                          Icon(theme::art::Lock, theme::IconSmall)
+                              .Name("ClassLock")
+                              .Bind(m_CurLock)
+                              .At(anchor::BottomRight, 0, 0)})
+                         .Size(theme::IconLarge, theme::IconLarge),
+                     side(m_NextAvatar, "NextClassAvatar"),
+                     IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextClass").Bind(m_NextClassButton)})
+                    .Gap(theme::Gap)
+                    .AlignMiddle(),
+                Row({Literal("", theme::Heading).Name("ClassName").Bind(m_ClassLabel).FillWidth(),
+                     Literal("", theme::Strong).Name("HeroTokens").Bind(m_TokenText)})
+                    .AlignMiddle()
+                    .FillWidth(),
+                VirtualScroll(CellSize, 1).Bind(m_Cells).Name("PassiveCells").Size(CellSize.x + 20, ListHeight),
+                Column({Literal("", theme::Body).Name("NextStepDesc").Bind(m_DescText),
+                        Row({Literal("", theme::Strong).Name("Price1").Bind(m_Price1Text),
+                             Literal("", theme::Strong).Name("Price2").Bind(m_Price2Text)})
+                            .Gap(theme::Gap),
+                        Row({Button("bt_passive_upgrade").Name("PassiveUpgrade").Bind(m_UpgradeButton),
+                             Button("bt_passive_upgrade", theme::Quiet)
+                                 .Name("PassiveUpgradeLocked")
+                                 .Bind(m_LockedUpgradeButton)})})
+                    .Name("PassiveUpgradePanel")
+                    .Bind(m_UpgradePanel)
+                    .Gap(theme::GapSmall),
+                Label("class_passives_done", theme::Caption).Name("PassivesDone").Bind(m_DoneLabel).Hidden()})
+        .Name("ClassPassivesDialog");
+}
+
+ClassPassivesDialog* ClassPassivesDialog::Open(const std::string& heroClass) {
+    const Prefab prefab("ClassPassivesDialog", [heroClass](Node& node) {
+        View<ClassPassivesDialog>(heroClass).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return Dialogs::ShowDialog<ClassPassivesDialog>(prefab, nullptr, 0, false);
+}
+
+void ClassPassivesDialog::OnCreated() {
+    m_PrevClassButton->Clicked.Add(this, [this] { OnChangeClassButtonClicked(-1); });
+    m_NextClassButton->Clicked.Add(this, [this] { OnChangeClassButtonClicked(1); });
+    m_UpgradeButton->Clicked.Add(this, [this] { Purchase(); });
+    m_LockedUpgradeButton->Clicked.Add(this, [this] { TryShowCannotUpgrade(); });
+    m_Cells->Spacing = {0, theme::GapSmall};
+    Assign(_curHeroClass);
+}
+
+void ClassPassivesDialog::OnChangeClassButtonClicked(int dir) {
+    if (dir != 1 && dir != -1)
+        Fail("bad dir: '{}'", dir);
+    if (_classes.empty())
+        return;
+    const auto count = static_cast<int>(_classes.size());
+    const auto at = static_cast<int>(std::find(_classes.begin(), _classes.end(), _curHeroClass) - _classes.begin());
+    Assign(_classes[static_cast<std::size_t>(((at + dir) % count + count) % count)]);
+}
+
+void ClassPassivesDialog::Assign(const std::string& heroClass) {
+    UserEnv& user = GameEnv::UserEnv();
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero)
+        user.TrySendStatisticsStageFlag(StatisticsStage::StartPassiveUpgradeHero);
+    _curHeroClass = heroClass;
+    _classes = ClassOrder();
+    _counter = user.GetPassiveUpgradeLevel(heroClass);
+    const PassiveUpgradeCheck check = user.CanClassPassiveUpgrade(heroClass);
+    _canUpgrade = check.ok;
+    _errorKey = check.errorKey;
+
+    const auto count = static_cast<int>(_classes.size());
+    const auto at = static_cast<int>(std::find(_classes.begin(), _classes.end(), heroClass) - _classes.begin());
+    const std::string previous = count > 1 ? _classes[static_cast<std::size_t>((at - 1 + count) % count)] : "";
+    const std::string next = count > 1 ? _classes[static_cast<std::size_t>((at + 1) % count)] : "";
+    const bool locked = !barracks.IsUnlockedClass(heroClass);
+    m_CurAvatar->SetSpriteByKey(AvatarKey(heroClass));
+    m_CurAvatar->SetColor(locked ? theme::Locked : Color::White());
+    m_CurLock->GetNode().SetActive(locked);
+    for (auto [image, kind] : {std::pair{&m_PrevAvatar, previous}, std::pair{&m_NextAvatar, next}}) {
+        (*image)->GetNode().SetActive(!kind.empty());
+        if (!kind.empty()) {
+            (*image)->SetSpriteByKey(AvatarKey(kind));
+            (*image)->SetColor(barracks.IsUnlockedClass(kind) ? Color::White() : theme::Locked);
+        }
+    }
+    // A locked class is shown, never browsed to.
+    m_PrevClassButton->SetInteractable(!previous.empty() && barracks.IsUnlockedClass(previous));
+    m_NextClassButton->SetInteractable(!next.empty() && barracks.IsUnlockedClass(next));
+    m_ClassLabel->SetText(Lang::GetString(heroClass));
+    m_TokenText->SetText(fmt::format("{} {}", user.GetCost(VOCost::TokenHero), Lang::GetString(VOCost::TokenHero)));
+
+    _steps.clear();
+    for (const VOHeroPassiveUpgrade& row : Conf::HeroPassiveUpgrades)
+        if (row.Class == heroClass)
+            _steps.push_back(&row);
+    static const Prefab cell("PassiveCell", [](Node& node) { CellTemplate().blueprint.BuildInto(node); });
+    m_Cells->Init(cell, [this](Node& node, int index) { FillCell(node, index); }, static_cast<int>(_steps.size()));
+    if (!_steps.empty())
+        m_Cells->ScrollTo(std::min(_counter, static_cast<int>(_steps.size()) - 1));
+    RefreshUpgradePanel();
+}
+
+void ClassPassivesDialog::FillCell(Node& cell, int index) {
+    const VOHeroPassiveUpgrade& step = *_steps.at(static_cast<std::size_t>(index));
+    cell.SetName(fmt::format("Passive{}", step.PassiveLevel));
+    const bool bought = _counter >= step.PassiveLevel;
+    const bool gated = GameEnv::UserEnv().HeroLevel < RequiredUserLevel(step.PassiveLevel);
+    // The first step of each user level carries that level, as the track's markers do.
+    std::string number = std::to_string(step.PassiveLevel);
+    cell.Find("Step")->Get<TextLabel>()->SetText(number);
+    std::string desc = StepDescription(step);
+    if ((step.PassiveLevel - 1) % StepsPerUserLevel == 0)
+        desc = fmt::format(
+            "<color=#FFD56B>{}</color>  {}",
+            Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(RequiredUserLevel(step.PassiveLevel))),
+            desc);
+    cell.Find("Desc")->Get<TextLabel>()->SetText(desc);
+    cell.Find("Bought")->SetActive(bought);
+    cell.Find("Locked")->SetActive(!bought && gated);
+    if (Image* frame = cell.Get<Image>())
+        frame->SetColor(step.PassiveLevel % ForAllEveryN == 0 ? theme::Gold : Color::White());
+}
+
+void ClassPassivesDialog::RefreshUpgradePanel() {
+    const VOHeroPassiveUpgrade* next = nullptr;
+    for (const VOHeroPassiveUpgrade* step : _steps)
+        if (step->PassiveLevel == _counter + 1)
+            next = step;
+    m_UpgradePanel->SetActive(next != nullptr);
+    m_DoneLabel->GetNode().SetActive(next == nullptr && !_steps.empty());
+    if (!next)
+        return;
+    const UserEnv& user = GameEnv::UserEnv();
+    const std::vector<VOCost> prices = UserEnv::GetClassPassiveUpgradesCost(_counter + 1);
+    const std::array<Ref<TextLabel>*, 2> slots{&m_Price1Text, &m_Price2Text};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        TextLabel& label = **slots[i];
+        label.GetNode().SetActive(i < prices.size());
+        if (i < prices.size()) {
+            const VOCost& price = prices[i];
+            const bool enough = user.CheckCost(price);
+            label.SetText(fmt::format("<color=#{}>{} {}</color>", enough ? "FFF4DC" : "FF7566", price.Count(),
+                                      Lang::GetString(price.Kind)));
+        }
+    }
+    m_DescText->SetText(StepDescription(*next));
+    const bool notEnough = _errorKey.starts_with(LangHelper::lb_not_enough_);
+    const bool offered = _canUpgrade || notEnough;
+    m_UpgradeButton->GetNode().SetActive(offered);
+    m_LockedUpgradeButton->GetNode().SetActive(!offered);
+    if (Image* image = m_UpgradeButton->GetNode().Get<Image>())
+        image->SetAlpha(notEnough ? 0.6f : 1.0f);
+}
+
+bool ClassPassivesDialog::TryShowCannotUpgrade() {
+    if (_canUpgrade)
+        return false;
+    std::string text = Lang::GetString(_errorKey);
+    if (_errorKey == "hero_passive_upgrade_err_required_user_level")
+        text = Lang::getReplaceString(_errorKey, "__LEVEL__", std::to_string(RequiredUserLevel(_counter + 1)));
+    UIFactory::FlightText(text, true);
+    return true;
+}
+
+void ClassPassivesDialog::Purchase() {
+    if (TryShowCannotUpgrade())
+        return;
+    UserEnv& user = GameEnv::UserEnv();
+    user.PerformClassPassiveUpgrade(_curHeroClass);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::PassiveUpgradeHero);
+        user.TrySendStatisticsStageFlag(StatisticsStage::FinishPassiveUpgradeHero);
+    }
+    Assign(_curHeroClass);
+    if (const auto barracks = Dialogs::FindMediator<BarracksMediator>())
+        barracks->UpdateHero();
+}
+
+} // namespace vm::game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/task.h"
+#include "engine/ui/builder.h"
+#include "game/ui/base_dialog.h"
+
+#include <string>
+#include <vector>
+
+namespace vm {
+class Image;
+class TextLabel;
+class VirtualGrid;
+struct VOHeroPassiveUpgrade;
+} // namespace vm
+
+namespace vm::game {
+
+class UIButton;
+
+/// The passive track of one hero class: its steps in a scroll list, bought one at a time with hero tokens and magic
+/// dust, three for each of the player's levels; every sixth reaches every hero. The side avatars browse the unlocked
+/// classes.
+class ClassPassivesDialog : public BaseDialog {
+public:
+    static constexpr int StepsPerUserLevel = 3;
+    static constexpr int ForAllEveryN = 6;
+
+    explicit ClassPassivesDialog(std::string heroClass = {}) : _curHeroClass(std::move(heroClass)) {}
+
+    ui::Element Build();
+    static ClassPassivesDialog* Open(const std::string& heroClass);
+
+    void Assign(const std::string& heroClass);
+    /// Browses by one class either way; any other direction throws.
+    void OnChangeClassButtonClicked(int dir);
+    const std::string& HeroClass() const { return _curHeroClass; }
+    int Counter() const { return _counter; }
+    /// The browsing order: unlocked classes, then locked, each in the table's order.
+    static std::vector<std::string> ClassOrder();
+    /// The step's effect, and the note that it reaches every hero.
+    static std::string StepDescription(const VOHeroPassiveUpgrade& step);
+
+protected:
+    void OnCreated() override;
+
+private:
+    void FillCell(Node& cell, int index);
+    void RefreshUpgradePanel();
+    /// The error text when the next step cannot be bought, shown as a flight text; false when it can.
+    bool TryShowCannotUpgrade();
+    void Purchase();
+
+    std::string _curHeroClass;
+    std::vector<std::string> _classes;
+    std::vector<const VOHeroPassiveUpgrade*> _steps;
+    int _counter = 0;
+    bool _canUpgrade = false;
+    std::string _errorKey;
+
+    Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock;
+    Ref<PushButton> m_PrevClassButton, m_NextClassButton;
+    Ref<TextLabel> m_ClassLabel, m_TokenText, m_DescText, m_Price1Text, m_Price2Text, m_DoneLabel;
+    Ref<Node> m_UpgradePanel;
+    Ref<PushButton> m_UpgradeButton, m_LockedUpgradeButton;
+    Ref<VirtualGrid> m_Cells;
+};
+
+} // namespace vm::game
