@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "engine/ui/canvas.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
@@ -95,7 +96,7 @@ void GameEnv::ShowRateApp() {
 }
 
 void GameEnv::ShowBlessing() {
-    ComingDialog::Open("hud_blessing");
+    BlessingMediator::Show();
 }
 
 void GameEnv::ShowVipDialog(std::optional<int>) {

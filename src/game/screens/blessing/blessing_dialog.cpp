@@ -1,0 +1,244 @@
+#include "game/screens/blessing/blessing_dialog.h"
+
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "kit/lang.h"
+#include "rules/config/enums.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+
+#include <fmt/format.h>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr Vec2 MainSize{300, 420};
+constexpr float IconSize = 130;
+
+std::string MainIcon(const std::string& kind) {
+    const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
+    if (Catalogue::Exists<Sprite>(own))
+        return own;
+    const std::string_view stat = kind == "ad_defence" ? "defence" : kind == "ad_resources" ? "mdust" : "damage";
+    return fmt::format("UI/HudSideButtons/hud_side_buttons.spriteatlas[hud_blessing_{}]", stat);
+}
+
+} // namespace
+
+Element BlessingDialog::Build() {
+    Elements mains;
+    for (std::size_t i = 0; i < MainCount; ++i)
+        mains.push_back(
+            Tappable(
+                BoxPanel(
+                    theme::Card,
+                    {Column(
+                         {Icon("", IconSize).Bind(m_MainIcons[i]).Name("Icon"),
+                          Literal("", theme::Strong).Bind(m_MainNames[i]).Name("Name"),
+                          Literal("", theme::Caption).Bind(m_MainDescs[i]).Name(fmt::format("MainDesc{}", i)),
+                          Box({Bar(theme::Gold, 0).Bind(m_MainFills[i]).Stretch(),
+                               Literal("", theme::Outlined).Bind(m_MainLevels[i]).Name(fmt::format("MainLevel{}", i))})
+                              .Height(48)
+                              .FillWidth()})
+                         .Gap(theme::GapSmall)
+                         .Pad(theme::GapSmall)
+                         .Stretch(),
+                     Solid(theme::Dim).Bind(m_MainOverlays[i]).Name("Inactive").Stretch().Hidden(),
+                     BoxPanel(theme::Selection).Bind(m_MainFrames[i]).Name("Selected").Stretch(-6).Hidden()}))
+                .Size(MainSize)
+                .Name(fmt::format("MainBonus{}", i))
+                .Bind(m_MainButtons[i]));
+    Elements extras;
+    for (std::size_t i = 0; i < ExtraCount; ++i)
+        extras.push_back(
+            BoxPanel(theme::Well,
+                     {Literal("", theme::Number).Bind(m_ExtraRequirements[i]).Name("Required").At(anchor::Left, 20, 0),
+                      Literal("", theme::Body).Bind(m_ExtraDescs[i]).Name("Desc").Stretch({110, 4, 80, 4}),
+                      Icon(theme::art::Check, theme::IconSmall)
+                          .Bind(m_ExtraOpened[i])
+                          .Name("Opened")
+                          .At(anchor::Right, -16, 0),
+                      Icon(theme::art::Lock, theme::IconSmall)
+                          .Bind(m_ExtraClosed[i])
+                          .Name("Closed")
+                          .At(anchor::Right, -16, 0)})
+                .Bind(m_ExtraBgs[i])
+                .Size(900, 80)
+                .Name(fmt::format("ExtraBonus{}", i)));
+    return DialogFrame("hud_blessing", {.close = &CloseBt},
+                       {Label("lb_blessing_select", theme::Strong).Name("SelectLabel").Bind(m_SelectLabel),
+                        Literal("", theme::Strong).Name("ActivatedLabel").Bind(m_ActivatedLabel).Hidden(),
+                        Row(std::move(mains)).Gap(theme::GapSmall), Label("lb_blessing_activations", theme::Caption),
+                        Box({Bar(theme::Green, 0).Bind(m_ProgressbarFiller).Stretch(),
+                             Literal("", theme::Outlined).Name("Activations").Bind(m_ProgressbarText)})
+                            .Height(52)
+                            .FillWidth(),
+                        Column(std::move(extras)).Gap(6),
+                        Row({Button("bt_blessing_free").Name("FreeActivation").Bind(m_FreeButton),
+                             Button("bt_blessing_ad", theme::Secondary).Name("AdActivation").Bind(m_AdButton),
+                             ButtonWith({Literal("", theme::ButtonText).Bind(m_PriceText)}, theme::Premium)
+                                 .Name("PriceActivation")
+                                 .Bind(m_CurrencyButton)})
+                            .Gap(theme::Gap)
+                            .Name("ActivationPanel")
+                            .Bind(m_ActivationPanel)})
+        .Name("BlessingDialog");
+}
+
+int BlessingDialog::SelectedMainBonus() const {
+    for (std::size_t i = 0; i < _data.MainBonuses.size(); ++i)
+        if (_data.MainBonuses[i].IsSelected)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void BlessingDialog::SelectMainBonus(int index) {
+    for (std::size_t i = 0; i < _data.MainBonuses.size(); ++i)
+        _data.MainBonuses[i].IsSelected = static_cast<int>(i) == index;
+    Assign(_data);
+}
+
+void BlessingDialog::Assign(const BlessingDialogData& data) {
+    _data = data;
+    bool activated = false;
+    std::string activeKind;
+    for (std::size_t i = 0; i < MainCount; ++i) {
+        const bool used = i < _data.MainBonuses.size();
+        m_MainButtons[i]->GetNode().SetActive(used);
+        if (!used)
+            continue;
+        const MainBonusData& main = _data.MainBonuses[i];
+        if (main.Status == ActivationStatus::Active) {
+            activated = true;
+            activeKind = main.Kind;
+        }
+        const std::string icon = MainIcon(main.Kind);
+        m_MainIcons[i]->GetNode().SetActive(Catalogue::Exists<Sprite>(icon));
+        if (Catalogue::Exists<Sprite>(icon))
+            m_MainIcons[i]->SetSpriteByKey(icon);
+        m_MainNames[i]->SetText(Lang::GetString(main.Kind));
+        m_MainDescs[i]->SetText(main.Desc);
+        m_MainDescs[i]->GetNode().SetActive(main.Status != ActivationStatus::Inactive);
+        m_MainLevels[i]->SetText(fmt::format("{}/{}", main.Level, main.MaxLevel));
+        m_MainFills[i]->SetFillAmount(main.LevelProgress());
+        m_MainFrames[i]->GetNode().SetActive(main.IsSelected);
+        m_MainOverlays[i]->GetNode().SetActive(main.Status == ActivationStatus::Inactive);
+    }
+    m_ProgressbarText->SetText(fmt::format("{}/{}", _data.CurActivations, _data.MaxActivations));
+    m_ProgressbarFiller->SetFillAmount(_data.ActivationsProgress());
+    for (std::size_t i = 0; i < ExtraCount; ++i) {
+        const bool used = i < _data.ExtraBonuses.size();
+        m_ExtraBgs[i]->GetNode().SetActive(used);
+        if (!used)
+            continue;
+        const ExtraBonusData& extra = _data.ExtraBonuses[i];
+        m_ExtraDescs[i]->SetText(extra.Desc);
+        m_ExtraRequirements[i]->SetText(std::to_string(extra.RequiredActivations));
+        m_ExtraOpened[i]->GetNode().SetActive(extra.IsOpened);
+        m_ExtraClosed[i]->GetNode().SetActive(!extra.IsOpened);
+        m_ExtraBgs[i]->SetColor(extra.IsActive ? theme::Gold : Color::White());
+    }
+    m_SelectLabel->GetNode().SetActive(!activated);
+    m_ActivatedLabel->GetNode().SetActive(activated);
+    if (activated)
+        m_ActivatedLabel->SetText(
+            Lang::getReplaceString("lb_ad_blessing_activated", "__VALUE1__", Lang::GetString(activeKind)));
+    m_ActivationPanel->SetActive(!activated);
+    const bool free = GameEnv::BlessingEnv().ActivationsCounter() == 0;
+    m_FreeButton->GetNode().SetActive(free);
+    m_AdButton->GetNode().SetActive(!free);
+    m_PriceText->SetText(
+        fmt::format("{} {}", _data.ActivationPrice.Count(), Lang::GetString(_data.ActivationPrice.Kind)));
+}
+
+BlessingDialog* BlessingMediator::Show() {
+    if (BlessingDialog* open = Dialogs::FindDialog<BlessingDialog>())
+        return open;
+    const Prefab prefab("BlessingDialog", [](Node& node) {
+        ui::View<BlessingDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return Dialogs::ShowDialog<BlessingDialog>(prefab, std::make_shared<BlessingMediator>(), 0, false);
+}
+
+void BlessingMediator::OnInit(BlessingDialog& dialog) {
+    for (std::size_t i = 0; i < BlessingDialog::MainCount; ++i)
+        dialog.AddEvent(*dialog.m_MainButtons[i], [this, i] { OnMainClicked(static_cast<int>(i)); });
+    dialog.AddEvent(*dialog.m_FreeButton, [this] { OnPayClicked(true); });
+    dialog.AddEvent(*dialog.m_CurrencyButton, [this] { OnPayClicked(false); });
+    dialog.AddEvent(*dialog.m_AdButton, [this] { OnAdClicked(); });
+}
+
+void BlessingMediator::OnShow() {
+    Assign();
+}
+
+void BlessingMediator::Assign() {
+    View().Assign(GetBlessingDialogData(GameEnv::BlessingEnv()));
+}
+
+void BlessingMediator::OnMainClicked(int index) {
+    BlessingDialog& view = View();
+    const std::vector<MainBonusData>& mains = view.Data().MainBonuses;
+    if (index < 0 || index >= static_cast<int>(mains.size()))
+        return;
+    // While a bonus is active the others only answer with their sound.
+    if (mains[static_cast<std::size_t>(index)].Status != ActivationStatus::None)
+        return;
+    view.SelectMainBonus(index);
+}
+
+void BlessingMediator::OnPayClicked(bool free) {
+    BlessingDialog& view = View();
+    const int selected = view.SelectedMainBonus();
+    if (selected < 0) {
+        Log::Info("stop, null selectedMainBonus");
+        return;
+    }
+    const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+    const BlessingPayment payment = free ? BlessingPayment::Free : BlessingPayment::Price;
+    if (!ActivateBlessing(GameEnv::UserEnv(), GameEnv::BlessingEnv(), kind, payment)) {
+        Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
+        return;
+    }
+    ActivateMainBonus(kind, "btRes");
+}
+
+void BlessingMediator::OnAdClicked() {
+    BlessingDialog& view = View();
+    const int selected = view.SelectedMainBonus();
+    if (selected < 0) {
+        Log::Info("stop, null selectedMainBonus");
+        return;
+    }
+    // The reward may come after the dialog has gone; the blessing is still granted.
+    const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+    GameEnv::ShowRewardedVideo(
+        [kind] {
+            vm::BlessingEnv& blessings = GameEnv::BlessingEnv();
+            if (blessings.HasActiveMainBonus())
+                return;
+            ActivateBlessing(GameEnv::UserEnv(), blessings, kind, BlessingPayment::Advert);
+            GameEnv::DailyQuestTaskProgress(DailyQuestTask::ActivateBlessings, 1);
+            GameEnv::SendFactToStat("BlessingDlg", "ActivateMainBonus", "btAdsRV", false, false, {{"kind", kind}});
+            if (const auto mediator = Dialogs::FindMediator<BlessingMediator>())
+                mediator->Assign();
+        },
+        "BlessingDlg");
+}
+
+void BlessingMediator::ActivateMainBonus(const std::string& kind, const std::string& buttonType) {
+    GameEnv::DailyQuestTaskProgress(DailyQuestTask::ActivateBlessings, 1);
+    GameEnv::SendFactToStat("BlessingDlg", "ActivateMainBonus", buttonType, false, false, {{"kind", kind}});
+    Assign();
+}
+
+} // namespace vm::game
