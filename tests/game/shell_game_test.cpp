@@ -12,6 +12,7 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
@@ -627,7 +628,7 @@ TEST_F(ShellGameTest, TheShellsPopUpsAndSideButtonsAreDrawnWithinEachScreen) {
         {"coming",
          [] {
              GameEnv::ShowBlessing();
-             return static_cast<BaseDialog*>(Dialogs::FindDialog<ComingDialog>());
+             return static_cast<BaseDialog*>(Dialogs::FindDialog<BlessingDialog>());
          }},
         {"settings",
          [] {

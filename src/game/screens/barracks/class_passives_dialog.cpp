@@ -125,7 +125,7 @@ void ClassPassivesDialog::OnChangeClassButtonClicked(int dir) {
     Assign(_classes[static_cast<std::size_t>(((at + dir) % count + count) % count)]);
 }
 
-void ClassPassivesDialog::Assign(const std::string& heroClass) {
+void ClassPassivesDialog::Assign(std::string heroClass) {
     UserEnv& user = GameEnv::UserEnv();
     const BarracksEnv& barracks = GameEnv::BarracksEnv();
     if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero)

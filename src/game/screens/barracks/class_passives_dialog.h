@@ -31,7 +31,7 @@ public:
     ui::Element Build();
     static ClassPassivesDialog* Open(const std::string& heroClass);
 
-    void Assign(const std::string& heroClass);
+    void Assign(std::string heroClass);
     /// Browses by one class either way; any other direction throws.
     void OnChangeClassButtonClicked(int dir);
     const std::string& HeroClass() const { return _curHeroClass; }

@@ -21,8 +21,8 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 MainSize{300, 420};
-constexpr float IconSize = 130;
+constexpr Vec2 MainSize{300, 370};
+constexpr float IconSize = 104;
 
 std::string MainIcon(const std::string& kind) {
     const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
@@ -72,7 +72,7 @@ Element BlessingDialog::Build() {
                           .Name("Closed")
                           .At(anchor::Right, -16, 0)})
                 .Bind(m_ExtraBgs[i])
-                .Size(900, 80)
+                .Size(900, 66)
                 .Name(fmt::format("ExtraBonus{}", i)));
     return DialogFrame("hud_blessing", {.close = &CloseBt},
                        {Label("lb_blessing_select", theme::Strong).Name("SelectLabel").Bind(m_SelectLabel),
