@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "engine/ui/canvas.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/settings/debug_element.h"
@@ -58,8 +59,8 @@ void GameEnv::ShowForgeInfoDialog(bool showBack) {
     ShowInfoDialog("forge", showBack);
 }
 
-void GameEnv::ShowClassPassivesDialog(const std::string&) {
-    ComingDialog::Open("lb_class_passives");
+void GameEnv::ShowClassPassivesDialog(const std::string& heroClass) {
+    ClassPassivesDialog::Open(heroClass);
 }
 
 void GameEnv::ShowRatingTableDialog(bool) {

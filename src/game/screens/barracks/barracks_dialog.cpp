@@ -7,6 +7,7 @@
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/pointer_handlers.h"
@@ -68,9 +69,15 @@ Element BarracksDialog::Build() {
 
     Element header =
         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PreviousHero").Bind(m_PrevHeroButton),
-             Panel(theme::Band, {Literal("", theme::Heading).Name("HeroName").Bind(m_HeroName),
-                                 Literal("", theme::Caption).Name("HeroClass").Bind(m_ClassLabel)})
-                 .Gap(0)
+             Box({Panel(theme::Band, {Literal("", theme::Heading).Name("HeroName").Bind(m_HeroName),
+                                      Literal("", theme::Caption).Name("HeroClass").Bind(m_ClassLabel)})
+                      .Gap(0)
+                      .Stretch(),
+                  IconButton<UIButton>(theme::art::ArrowDown, theme::IconSmall)
+                      .Name("QuickSelection")
+                      .Do([](UIButton& b) { b.Variance = 300; })
+                      .At(anchor::Right, -16, 0)})
+                 .Height(140)
                  .FillWidth(),
              IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextHero").Bind(m_NextHeroButton)})
             .Gap(theme::GapSmall)
@@ -247,7 +254,7 @@ Element BarracksDialog::Build() {
                       .Gap(theme::Gap)
                       .AlignMiddle()
                       .FillWidth(),
-                  Panel(theme::Well, {Literal("", theme::Body).Name("UpgradeStats").Bind(m_UpgradeStats).FillWidth()})
+                  Panel(theme::Well, {View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth()})
                       .FillWidth(),
                   Literal("", theme::Strong).Name("UpgradePrice").Bind(m_UpgradePrice),
                   Label("barracks_top_level", theme::Caption).Name("NoUpgrade").Bind(m_NoUpgradeLabel).Hidden(),

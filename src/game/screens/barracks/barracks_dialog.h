@@ -20,6 +20,7 @@ namespace vm::game {
 class BarracksMediator;
 class EquipmentSlot;
 class ExpandingButton;
+class StatsBlock;
 class UIButton;
 
 /// The barracks screen over its 3D tent: the hero on show between its seven slots, its plate with the hero cards,
@@ -71,7 +72,8 @@ public:
     Ref<VirtualGrid> m_Grid;
 
     Ref<EquipmentSlot> m_UpgradeSlot;
-    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_UpgradeStats, m_UpgradePrice, m_NoUpgradeLabel;
+    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_UpgradePrice, m_NoUpgradeLabel;
+    Ref<StatsBlock> m_UpgradeStatsBlock;
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 

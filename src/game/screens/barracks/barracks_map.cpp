@@ -6,6 +6,8 @@
 #include "game/combat/board/board_unit.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/camera_views.h"
 #include "rules/combat/units/combat_hero.h"
 
 namespace vm::game {
@@ -41,6 +43,9 @@ void BarracksMap::OnDestroyed() {
 Task<> BarracksMap::ShowSection(int) {
     GetNode().SetActive(true);
     LoadMap();
+    // The castle was frozen behind the opening barracks; the tent now stands in its place.
+    if (const Ref<FixedCameraFrameView>& frame = UIFactory::FixedCameraFrameView())
+        frame->Hide(false);
     co_return;
 }
 

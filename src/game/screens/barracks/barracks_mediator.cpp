@@ -11,6 +11,10 @@
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/widgets/cost_prefab.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
+#include "game/screens/castle/widgets/returns_dialog.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
@@ -33,8 +37,6 @@
 
 namespace vm::game {
 namespace {
-
-constexpr float HintOffset = 0.57f;
 
 std::string ItemName(const Equipment& item) {
     return fmt::format("{} {}", Lang::GetString(item.Kind),
@@ -59,26 +61,6 @@ constexpr std::array StatLines{
     StatLine{"barracks_stat_crit", [](const Equipment& e) { return e.CriticalDamage(); }},
     StatLine{"barracks_stat_crit_rate", [](const Equipment& e) { return e.CriticalChance(); }},
 };
-
-/// One line per stat the item has: its value, and what the next and the previous level change.
-std::string StatsText(const Equipment& item, const Equipment* next, const Equipment* previous) {
-    std::string text;
-    for (const StatLine& line : StatLines) {
-        const float value = item.EquipmentData ? line.read(item) : 0;
-        const float up = next && next->EquipmentData ? line.read(*next) - value : 0;
-        const float down = previous && previous->EquipmentData ? line.read(*previous) - value : 0;
-        if (value <= 0 && up <= 0)
-            continue;
-        if (!text.empty())
-            text += "\n";
-        text += fmt::format("{}: {}", Lang::GetString(line.key), Number(value));
-        if (up > 0)
-            text += fmt::format("  <color=#{}>+{}</color>", "93E86B", Number(up));
-        if (down < 0)
-            text += fmt::format("  <color=#{}>{}</color>", "FF7566", Number(down));
-    }
-    return text;
-}
 
 std::string ShortStats(const Equipment& item) {
     std::string text;
@@ -131,6 +113,12 @@ void BarracksMediator::OnInit(BarracksDialog& dialog) {
     dialog.m_NextHeroButton->Clicked.Add(&dialog, [this] { OnVariance(52, {}); });
     dialog.m_CompareButton->Clicked.Add(&dialog, [this] { OnCompareEquipmentBtClicked(); });
     dialog.m_UpgradeHeroButton->Clicked.Add(&dialog, [this] { OnUpgradeHeroButtonClicked(); });
+    dialog.m_UpgradeStatsBlock->StatPointerDown.Add(
+        &dialog, [](StatPrefab& line) { EquipmentHintPanel::Shared().OnStatHint(&line); });
+    dialog.m_UpgradeStatsBlock->StatPointerUp.Add(&dialog, [](StatPrefab&) {
+        if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
+            hint->OnStatHint(nullptr);
+    });
     dialog.m_UpgradeCloseButton->Clicked.Add(&dialog, [this] { OnVariance(148, {}); });
     dialog.m_UpgradeItemButton->SimpleClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(144, {}); });
     dialog.m_UpgradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(146, {}); });
@@ -279,7 +267,7 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         ShowItemHint(data);
         return;
     case EquipmentSlot::HintEndVariance:
-        if (HintPanel* hint = HintPanel::Instance())
+        if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
             hint->Hide();
         return;
     case 400:
@@ -308,6 +296,17 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
     case 432:
         TakeOffSelectedSkin();
         return;
+    case 300:
+        GameEnv::ShowHeroSelectionDialog([this](int answer, const std::any& kind) { OnVariance(answer, kind); });
+        return;
+    case 301: {
+        // Any other data is a fault of the caller.
+        const std::string kind = std::any_cast<std::string>(data);
+        SelectHero(kind);
+        // The choice stands above the barracks; whatever is above goes with it.
+        Dialogs::CloseUpDialogs(View());
+        return;
+    }
     case 510:
         LevelUpHero();
         return;
@@ -491,7 +490,7 @@ void BarracksMediator::UpdateProgressBars() {
 }
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {
-    ClassPassivesDialog::Open(Conf::GetHeroClass(_currentHeroKind));
+    GameEnv::ShowClassPassivesDialog(Conf::GetHeroClass(_currentHeroKind));
 }
 
 // The skins.
@@ -885,7 +884,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
             ? fmt::format("{} ▶ {}", Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)),
                           Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level + 1)))
             : Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)));
-    view.m_UpgradeStats->SetText(StatsText(*item, next.get(), previous.get()));
+    view.m_UpgradeStatsBlock->Assign(*item, next.get());
     const UserEnv& user = GameEnv::UserEnv();
     const std::vector<VOCost> price = next ? UpgradePrice(*item) : std::vector<VOCost>{};
     view.m_UpgradePrice->GetNode().SetActive(next != nullptr);
@@ -930,24 +929,17 @@ void BarracksMediator::Downgrade(bool toFirst) {
     Say("barracks_downgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);
-    if (toFirst && !refunds.empty()) {
-        std::string text = Lang::GetString("barracks_returns");
-        for (const VOCost& cost : refunds)
-            text += fmt::format("\n{} {}", cost.Count(), Lang::GetString(cost.Kind));
-        Dialogs::ShowAlert(text, nullptr, "bt_ok");
-    }
+    if (toFirst && !refunds.empty())
+        ReturnsDialog::Open(refunds);
 }
 
 void BarracksMediator::ShowItemHint(const std::any& data) {
     const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data);
-    HintPanel* hint = HintPanel::Instance();
-    if (!hint || !slot || !*slot || !(*slot)->Data())
+    if (!slot || !*slot || !(*slot)->Data())
         return;
-    const Equipment& item = *(*slot)->Data()->GetFakeOrRealSource();
-    std::string text = ShortStats(item);
-    if (!(*slot)->Data()->CanUse)
-        text += "\n" + Lang::GetString("barracks_not_for_class");
-    hint->Show(ItemName(item), text, HintYAnchor::Bottom, 0, HintTarget{Ref<Node>((*slot)->GetNode()), HintOffset});
+    const EquipmentSlotData& entry = *(*slot)->Data();
+    EquipmentHintPanel::Shared().ShowForItem(entry.GetFakeOrRealSource().get(), entry.CanUse, &(*slot)->GetNode(),
+                                             &currentHero());
 }
 
 void BarracksMediator::SaveNow() const {

@@ -1,6 +1,8 @@
 #include "game/screens/barracks/class_passives_dialog.h"
 
+#include "base/collections.h"
 #include "base/error.h"
+#include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -132,7 +134,8 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
         user.TrySendStatisticsStageFlag(StatisticsStage::StartPassiveUpgradeHero);
     _curHeroClass = heroClass;
     _classes = ClassOrder();
-    _counter = user.GetPassiveUpgradeLevel(heroClass);
+    // A class the tables lack shows an empty track.
+    _counter = Contains(Conf::HeroClassList, heroClass) ? user.GetPassiveUpgradeLevel(heroClass) : 0;
     const PassiveUpgradeCheck check = user.CanClassPassiveUpgrade(heroClass);
     _canUpgrade = check.ok;
     _errorKey = check.errorKey;
@@ -142,12 +145,14 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     const std::string previous = count > 1 ? _classes[static_cast<std::size_t>((at - 1 + count) % count)] : "";
     const std::string next = count > 1 ? _classes[static_cast<std::size_t>((at + 1) % count)] : "";
     const bool locked = !barracks.IsUnlockedClass(heroClass);
-    m_CurAvatar->SetSpriteByKey(AvatarKey(heroClass));
+    m_CurAvatar->GetNode().SetActive(Catalogue::Exists<Sprite>(AvatarKey(heroClass)));
+    if (Catalogue::Exists<Sprite>(AvatarKey(heroClass)))
+        m_CurAvatar->SetSpriteByKey(AvatarKey(heroClass));
     m_CurAvatar->SetColor(locked ? theme::Locked : Color::White());
     m_CurLock->GetNode().SetActive(locked);
     for (auto [image, kind] : {std::pair{&m_PrevAvatar, previous}, std::pair{&m_NextAvatar, next}}) {
-        (*image)->GetNode().SetActive(!kind.empty());
-        if (!kind.empty()) {
+        (*image)->GetNode().SetActive(!kind.empty() && Catalogue::Exists<Sprite>(AvatarKey(kind)));
+        if ((*image)->GetNode().IsActive()) {
             (*image)->SetSpriteByKey(AvatarKey(kind));
             (*image)->SetColor(barracks.IsUnlockedClass(kind) ? Color::White() : theme::Locked);
         }
