@@ -2,11 +2,16 @@
 
 #include "base/task.h"
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -23,8 +28,12 @@ using namespace ui;
 namespace {
 
 constexpr int Columns = 4;
+constexpr int CardRows = 2;
+constexpr int PresetCount = 4;
+constexpr Vec2 PresetSize{96, 96};
+constexpr float SortWidth = 330;
 /// The card faces are drawn smaller than in a fight so that four fit across the page.
-constexpr float CardScale = 0.9f;
+constexpr float CardScale = 0.8f;
 constexpr Vec2 CellSize{SpellCardBase::Size.x * CardScale, SpellCardBase::Size.y* CardScale};
 
 LibraryRules Rules() {
@@ -39,8 +48,27 @@ std::string ShownHero() {
     return unlocked.empty() ? std::string() : unlocked.front();
 }
 
+LibraryCardData CardOf(const std::string& hero, const std::string& kind) {
+    return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(hero));
+}
+
+/// The barracks' heroes in their stored order, locked ones too.
+std::vector<std::string> HeroOrder() {
+    std::vector<std::string> kinds;
+    for (const auto& [kind, hero] : GameEnv::BarracksEnv().Heroes)
+        kinds.push_back(kind);
+    return kinds;
+}
+
+/// The hero whose library is open, for the card dialog that stands over it.
+std::string OpenHero() {
+    if (const LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
+        return page->ShownHeroKind();
+    return ShownHero();
+}
+
 LibraryCardData CardOf(const std::string& kind) {
-    return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(ShownHero()));
+    return CardOf(OpenHero(), kind);
 }
 
 SpellCardData FaceOf(const LibraryCardData& card) {
@@ -96,14 +124,20 @@ std::string LibraryRefusalKey(CardUpgradeRefusal refusal) {
 }
 
 std::string LibraryPage::HeroKind() const {
-    return ShownHero();
+    return _heroKind;
 }
 
-Element LibraryPage::Build() {
-    const LibraryCardGroups groups = Rules().CreateHeroCards(ShownHero(), GameEnv::UserEnv().LibraryCardSortingType);
+void LibraryPage::BuildKinds() {
+    _kinds.clear();
+    const LibraryCardGroups groups = Rules().CreateHeroCards(_heroKind, GameEnv::UserEnv().LibraryCardSortingType);
     for (const auto* group : {&groups.Available, &groups.TempLocked, &groups.AlwaysLocked})
         for (const LibraryCardData& card : *group)
             _kinds.push_back(card.Kind());
+}
+
+Element LibraryPage::Build() {
+    _heroKind = ShownHero();
+    BuildKinds();
     _slotFaces.resize(References::LIBRARY_SLOTS_COUNT);
     _slotLocks.resize(References::LIBRARY_SLOTS_COUNT);
     _cardFaces.resize(_kinds.size());
@@ -113,29 +147,69 @@ Element LibraryPage::Build() {
 
     Elements slots = Repeat(References::LIBRARY_SLOTS_COUNT, [this](int i) {
         const auto at = static_cast<std::size_t>(i);
-        return CardCell(fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at]).OnClick([this, i] {
-            OnSlotTapped(i + 1);
-        });
+        return CardCell(fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at])
+            .OnClick([this, i] { OnSlotTapped(i + 1); })
+            .Bind(_slotNodes);
     });
-    Elements cards;
+    // Two rows that scroll sideways, filled column by column so that each group starts at the left.
+    const auto count = static_cast<int>(_kinds.size());
+    const int columns = std::max(1, (count + CardRows - 1) / CardRows);
+    std::vector<Element> cells(static_cast<std::size_t>(columns * CardRows), Box().Size(CellSize));
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         Elements extra{
             Label(theme::Small).Bind(_cardShards[i]).At(anchor::Bottom, 0, 0),
             Icon(theme::art::Star, theme::IconSmall).At(anchor::TopLeft, 0, 0).Hidden().Bind(_cardMarks[i]),
         };
-        cards.push_back(
-            CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra)).OnClick([this, i] {
-                OnCardTapped(i);
-            }));
+        const int row = static_cast<int>(i) % CardRows;
+        const int column = static_cast<int>(i) / CardRows;
+        cells[static_cast<std::size_t>(row * columns + column)] =
+            CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
+                .OnClick([this, i] { OnCardTapped(i); })
+                .With<LibraryCardInput>()
+                .Do([i](LibraryCardInput& input) { input.Index = i; })
+                .Bind(_cardNodes);
     }
+    Elements presets;
+    for (int i = 0; i < PresetCount; ++i)
+        presets.push_back(Button(std::to_string(i + 1), theme::Quiet)
+                              .Name(fmt::format("Preset{}", i + 1))
+                              .Size(PresetSize)
+                              .OnClick([this, i] { OnPresetPressed(i); })
+                              .Bind(_presetButtons));
     constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
-    return Page("section_library", {.close = &_closeButton},
-                {SectionTitle("lb_deck"), Grid(Columns, CellSize, std::move(slots)).Name("Deck"),
-                 Label(theme::Caption).Bind(_note).Name("LibraryNote"), SectionTitle("lb_cards"),
-                 Scroll(Grid(Columns, CellSize, std::move(cards)).Name("Cards")).FillHeight(),
-                 Label(theme::Strong).Bind(_resources).Name("LibraryResources")},
-                MenuRoom)
-        .Name("LibraryPage");
+    Element header = Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevHero").Bind(_prevHero),
+                          Icon("UI/Avatars1/hr_knight.png", theme::IconMedium).Name("HeroAvatar").Bind(_heroAvatar),
+                          Literal("", theme::Heading).Name("LibraryHero").Bind(_heroName).FillWidth(),
+                          IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextHero").Bind(_nextHero),
+                          Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(_infoButton),
+                               Badge().Name("InfoBadge").Bind(_infoBadge)})
+                              .Size(theme::IconMedium, theme::IconMedium)})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle()
+                         .FillWidth();
+    Element page = Page(
+        "section_library", {.close = &_closeButton},
+        {std::move(header),
+         Row({SectionTitle("lb_deck").FillWidth(), Row(std::move(presets)).Gap(theme::GapSmall).Name("Presets")})
+             .AlignMiddle()
+             .FillWidth(),
+         Grid(Columns, CellSize, std::move(slots)).Name("Deck"), Label(theme::Caption).Bind(_note).Name("LibraryNote"),
+         SectionTitle("lb_cards"),
+         ScrollSideways(Grid(columns, CellSize, std::move(cells)).Name("Cards")).Height(CardRows * CellSize.y + 40),
+         // Last, so that the sort order's list opens over the bar rather than under the cards.
+         Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
+              SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
+             .AlignMiddle()
+             .FillWidth()},
+        MenuRoom);
+    // The copy that follows the finger; it lets the pointer through to the slot under it.
+    Element dragged = Box({View<SpellCardBase>().Bind(_draggedFace).Scale(CardScale).Size(SpellCardBase::Size)})
+                          .Size(CellSize)
+                          .Name("DraggedCard")
+                          .PassThrough()
+                          .Bind(_draggedCard)
+                          .Hidden();
+    return Box({std::move(page), std::move(dragged)}).Name("LibraryPage");
 }
 
 LibraryPage* LibraryPage::Open() {
@@ -156,13 +230,92 @@ void LibraryPage::OnCreated() {
         }
         Close();
     });
+    _prevHero->Clicked.Add(this, [this] { ChangeHero(-1); });
+    _nextHero->Clicked.Add(this, [this] { ChangeHero(1); });
+    _infoButton->Clicked.Add(this, [this] { OnInfoPressed(); });
+    _sortMenu->TitleItemClicked.Add(this, [this](SortingMenuItem&) {
+        _sortMenu->Assign({LibraryCardSortingTypes::All, std::end(LibraryCardSortingTypes::All)},
+                          std::string(LibrarySortTypeOrDefault(GameEnv::UserEnv().LibraryCardSortingType)),
+                          !_sortMenu->SelectionMode());
+    });
+    _sortMenu->DropDownItemClicked.Add(this, [this](SortingMenuItem& item) { OnSortPicked(item); });
     UserEnv& user = GameEnv::UserEnv();
     user.CostChanged.Add(this, [this](const std::string&, int, int) { Refresh(); });
     user.SpellUpgraded.Add(this, [this](const std::string&) { Refresh(); });
+    RefreshSort();
     Refresh();
 }
 
+void LibraryPage::RefreshSort() {
+    std::vector<std::string> types(std::begin(LibraryCardSortingTypes::All), std::end(LibraryCardSortingTypes::All));
+    _sortMenu->Assign(types, std::string(LibrarySortTypeOrDefault(GameEnv::UserEnv().LibraryCardSortingType)), false);
+}
+
+void LibraryPage::OnSortPicked(SortingMenuItem& item) {
+    UserEnv& user = GameEnv::UserEnv();
+    GameEnv::SendFactToStat("LibraryMed", "ChangeCardSort",
+                            {{"old", user.LibraryCardSortingType}, {"new", item.SortingType()}});
+    // Kept with the next save, as the rest of the player's choices.
+    user.LibraryCardSortingType = item.SortingType();
+    RefreshSort();
+    ShowHero(_heroKind);
+}
+
+void LibraryPage::ShowHero(std::string heroKind) {
+    _heroKind = std::move(heroKind);
+    _choosing.reset();
+    BuildKinds();
+    // The cells stay; each takes the card now in its place.
+    for (std::size_t i = 0; i < _kinds.size() && i < _cardNodes.size(); ++i)
+        _cardNodes[i]->SetName("Card_" + _kinds[i]);
+    Refresh();
+}
+
+void LibraryPage::ChangeHero(int delta) {
+    const std::vector<std::string> heroes = HeroOrder();
+    const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin() + delta;
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(heroes.size()))
+        return;
+    ShowHero(heroes[static_cast<std::size_t>(at)]);
+}
+
+void LibraryPage::RefreshHeader() {
+    const std::vector<std::string> heroes = HeroOrder();
+    const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin();
+    _prevHero->SetInteractable(at > 0);
+    _nextHero->SetInteractable(at + 1 < static_cast<std::ptrdiff_t>(heroes.size()));
+    _heroName->SetText(Lang::GetString(_heroKind));
+    const std::string avatar = fmt::format("UI/Avatars1/{}.png", _heroKind);
+    if (Catalogue::Exists<Sprite>(avatar))
+        _heroAvatar->SetSpriteByKey(avatar);
+    const UserEnv& user = GameEnv::UserEnv();
+    UIUtils::RefreshInfoButton(*_infoButton, _infoBadge.Get(), References::LibraryInfoButtonReq,
+                               user.LibraryInfoViewedVersion(), References::LibraryInfoVersion);
+    const int preset = _heroKind.empty() ? -1 : user.GetPresetIndex(CardsPresetType::Library, _heroKind);
+    for (std::size_t i = 0; i < _presetButtons.size(); ++i) {
+        _presetButtons[i]->SetInteractable(!_heroKind.empty());
+        _presetButtons[i]->GetNode().SetLocalScale(static_cast<int>(i) == preset ? 1.15f : 1.0f);
+        if (Image* frame = _presetButtons[i]->GetNode().Get<Image>())
+            frame->SetColor(static_cast<int>(i) == preset ? theme::Gold : Color::White());
+    }
+}
+
+void LibraryPage::OnPresetPressed(int index) {
+    if (_heroKind.empty())
+        return;
+    GameEnv::UserEnv().SetPresetIndex(CardsPresetType::Library, _heroKind, index);
+    GameEnv::Saves().Save(SaveProgress::None);
+    Refresh();
+}
+
+void LibraryPage::OnInfoPressed() {
+    GameEnv::UserEnv().ChangeLibraryInfoViewedVersion(References::LibraryInfoVersion);
+    RefreshHeader();
+    GameEnv::ShowCardInfoDialog(true);
+}
+
 void LibraryPage::Refresh() {
+    RefreshHeader();
     const std::string hero = HeroKind();
     const LibraryRules rules = Rules();
     for (int i = 0; i < References::LIBRARY_SLOTS_COUNT; ++i) {
@@ -171,14 +324,14 @@ void LibraryPage::Refresh() {
         const bool locked = hero.empty() || rules.IsSlotLocked(hero, i + 1);
         if (!kind.empty() && Conf::GetCombatPlayerSpell(kind, 1)) {
             _slotFaces[at]->GetNode().SetActive(true);
-            _slotFaces[at]->Assign(FaceOf(CardOf(kind)), false);
+            _slotFaces[at]->Assign(FaceOf(CardOf(hero, kind)), false);
         } else {
             _slotFaces[at]->GetNode().SetActive(false);
         }
         _slotLocks[at]->GetNode().SetActive(locked);
     }
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
-        const LibraryCardData card = CardOf(_kinds[i]);
+        const LibraryCardData card = CardOf(hero, _kinds[i]);
         _cardFaces[i]->Assign(FaceOf(card), false);
         _cardFaces[i]->ApplyDisabledEffect(!card.IsUnlocked());
         _cardLocks[i]->GetNode().SetActive(!card.IsUnlocked());
@@ -211,7 +364,7 @@ void LibraryPage::OnSlotTapped(int number) {
         return;
     }
     LibraryRules rules = Rules();
-    const LibraryCardData card = CardOf(*_choosing);
+    const LibraryCardData card = CardOf(hero, *_choosing);
     const DeckRefusal refusal = rules.PutInSlot(hero, card, number);
     if (refusal != DeckRefusal::None) {
         const int standing = GameEnv::UserEnv().GetSelectedSpellIndex(hero, card.Kind());
@@ -220,8 +373,160 @@ void LibraryPage::OnSlotTapped(int number) {
         return;
     }
     _choosing.reset();
-    GameEnv::Saves().Save(SaveProgress::Primary);
+    GameEnv::Saves().Save(SaveProgress::None);
     Refresh();
+}
+
+void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
+    // A drop is a tap on the slot with the card waiting, for that moment only.
+    _choosing = kind;
+    OnSlotTapped(number);
+    _choosing.reset();
+    Refresh();
+}
+
+void LibraryPage::ShowDraggedCard(const std::string* kind, Vec2 screenPoint) {
+    if (!kind) {
+        _draggedCard->SetActive(false);
+        HighlightSlots(std::nullopt);
+        return;
+    }
+    const LibraryCardData card = CardOf(_heroKind, *kind);
+    if (!_draggedCard->IsActive()) {
+        _draggedFace->Assign(FaceOf(card), false);
+        _draggedCard->SetActive(true);
+        HighlightSlots(card.Rarity());
+    }
+    _draggedCard->SetPosition(Vec3(screenPoint, 0));
+}
+
+void LibraryPage::HighlightSlots(std::optional<TRarity> rarity) {
+    const LibraryRules rules = Rules();
+    for (int i = 0; i < References::LIBRARY_SLOTS_COUNT; ++i) {
+        Node& slot = *_slotNodes.at(static_cast<std::size_t>(i));
+        const bool fits = !rarity || (!rules.IsSlotLocked(_heroKind, i + 1) &&
+                                      UserEnv::IsOkRarity(LibraryRules::GetSlotRarity(i), *rarity));
+        if (auto* group = slot.Get<CanvasGroup>())
+            group->Alpha = fits ? 1.0f : 0.2f;
+        else
+            slot.Add<CanvasGroup>().Alpha = fits ? 1.0f : 0.2f;
+    }
+}
+
+void LibraryPage::ShowLockHint(std::size_t index) {
+    const std::string text = CardOf(_heroKind, _kinds.at(index)).GetRequirementStr();
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint || text.empty() || index >= _cardNodes.size())
+        return;
+    hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{Ref<Node>(*_cardNodes[index]), 0.57f});
+}
+
+void LibraryPage::HideHint() {
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+}
+
+// A card's input.
+
+LibraryPage* LibraryCardInput::Page() const {
+    for (Node* node = GetNode().Parent(); node; node = node->Parent())
+        if (auto* page = node->Get<LibraryPage>())
+            return page;
+    return nullptr;
+}
+
+ScrollView* LibraryCardInput::Scroller() const {
+    for (Node* node = GetNode().Parent(); node; node = node->Parent())
+        if (auto* scroll = node->Get<ScrollView>())
+            return scroll;
+    return nullptr;
+}
+
+void LibraryCardInput::OnPointerDown(PointerEvent& event) {
+    StopWait();
+    _wait = WaitForLongPress(Ref<PointerEvent>(&event));
+}
+
+Task<> LibraryCardInput::WaitForLongPress(Ref<PointerEvent> press) {
+    co_await DelayReal(LongPressSeconds);
+    LibraryPage* page = Page();
+    if (!page || CardOf(page->ShownHeroKind(), page->CardKind(Index)).GetRequirementStr().empty())
+        co_return;
+    // Held this long, it explains and does not open.
+    if (press)
+        press->eligibleForClick = false;
+    page->ShowLockHint(Index);
+}
+
+void LibraryCardInput::OnPointerUp(PointerEvent&) {
+    StopWait();
+    if (LibraryPage* page = Page())
+        page->HideHint();
+}
+
+void LibraryCardInput::StopWait() {
+    if (const auto wait = std::exchange(_wait, std::nullopt); wait && !wait->IsDone())
+        wait->Cancel();
+}
+
+void LibraryCardInput::OnBeginDrag(PointerEvent& event) {
+    event.eligibleForClick = false;
+    StopWait();
+    _picked = false;
+    _scrolling = false;
+    if (LibraryPage* page = Page())
+        page->HideHint();
+}
+
+void LibraryCardInput::OnDrag(PointerEvent& event) {
+    LibraryPage* page = Page();
+    if (!page)
+        return;
+    if (_picked) {
+        page->ShowDraggedCard(&page->CardKind(Index), event.position);
+        return;
+    }
+    if (!_scrolling) {
+        const LibraryCardData card = CardOf(page->ShownHeroKind(), page->CardKind(Index));
+        const bool canPick = card.IsUnlocked() && card.SpellData && card.SpellData->Selectable;
+        const float rise = event.position.y - event.pressPosition.y;
+        const float side = std::abs(event.position.x - event.pressPosition.x);
+        if (canPick && rise >= PickUpRise) {
+            _picked = true;
+            page->ShowDraggedCard(&page->CardKind(Index), event.position);
+            return;
+        }
+        // Until the finger clearly goes sideways, it may still be lifting the card.
+        if (side < SideSlop || side < rise)
+            return;
+    }
+    // Sideways, the cards move under the finger.
+    ScrollView* scroll = Scroller();
+    if (!scroll)
+        return;
+    if (!_scrolling) {
+        _scrolling = true;
+        scroll->OnBeginDrag(event);
+    }
+    scroll->OnDrag(event);
+}
+
+void LibraryCardInput::OnEndDrag(PointerEvent& event) {
+    LibraryPage* page = Page();
+    if (_scrolling)
+        if (ScrollView* scroll = Scroller())
+            scroll->OnEndDrag(event);
+    if (!page || !_picked)
+        return;
+    _picked = false;
+    page->ShowDraggedCard(nullptr, event.position);
+    for (Node* node = event.hovered.Get(); node; node = node->Parent()) {
+        const std::string& name = node->Name();
+        if (name.size() == 5 && name.starts_with("Slot") && name[4] >= '1' && name[4] <= '8') {
+            page->OnCardDraggedIntoSlot(page->CardKind(Index), name[4] - '0');
+            return;
+        }
+    }
 }
 
 Element LibraryCardDialog::Build() {
@@ -263,7 +568,7 @@ void LibraryCardDialog::Refresh() {
     }
     _requirement->SetText(card.GetRequirementStr());
     _upgradeButton->GetNode().SetActive(card.IsUpgradableCard());
-    const std::string hero = ShownHero();
+    const std::string hero = OpenHero();
     const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
     _selectButton->GetNode().SetActive(card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/task.h"
+#include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/model/library_cards.h"
@@ -9,9 +10,44 @@
 #include <string>
 #include <vector>
 
+namespace vm {
+class ScrollView;
+} // namespace vm
+
 namespace vm::game {
 
+class SortingMenuItem;
+class SortingMenuPanel;
 class SpellCardBase;
+
+/// A library card's input: a tap opens it, a hold of a second explains its lock, a sideways drag scrolls the cards
+/// and a drag upwards picks the card up towards the deck.
+class LibraryCardInput : public Component, public IPressHandler, public IDragHandler {
+public:
+    static constexpr float LongPressSeconds = 1;
+    /// How far up a drag goes before it picks the card up instead of scrolling.
+    static constexpr float PickUpRise = 100;
+    /// How far sideways a drag goes before it scrolls the cards.
+    static constexpr float SideSlop = 30;
+
+    std::size_t Index = 0;
+
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+    void OnBeginDrag(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
+    void OnEndDrag(PointerEvent& event) override;
+
+private:
+    Task<> WaitForLongPress(Ref<PointerEvent> press);
+    void StopWait();
+    class LibraryPage* Page() const;
+    ScrollView* Scroller() const;
+
+    std::optional<Task<>> _wait;
+    bool _picked = false;
+    bool _scrolling = false;
+};
 
 /// The library building's screen: the shown hero's eight deck slots over the player's cards. A tap on a card opens it;
 /// from there it is upgraded, or chosen and then put into a slot with a tap on that slot.
@@ -25,6 +61,18 @@ public:
     const std::optional<std::string>& Choosing() const { return _choosing; }
     void ChooseSlotFor(std::string kind);
     void Refresh();
+    /// The hero whose deck is shown.
+    const std::string& ShownHeroKind() const { return _heroKind; }
+    void ShowHero(std::string heroKind);
+    /// Shows the hero before or after in the barracks' order; nothing past either end.
+    void ChangeHero(int delta);
+    /// Checks the drop in the deck's order and puts the card there, or says why not.
+    void OnCardDraggedIntoSlot(const std::string& kind, int number);
+    const std::string& CardKind(std::size_t index) const { return _kinds.at(index); }
+    /// The dragged copy of a card, shown at that screen point; none hides it.
+    void ShowDraggedCard(const std::string* kind, Vec2 screenPoint);
+    void ShowLockHint(std::size_t index);
+    void HideHint();
 
 protected:
     void OnCreated() override;
@@ -33,8 +81,24 @@ private:
     void OnCardTapped(std::size_t index);
     void OnSlotTapped(int number);
     std::string HeroKind() const;
+    void BuildKinds();
+    void RefreshHeader();
+    void RefreshSort();
+    void OnSortPicked(SortingMenuItem& item);
+    void OnPresetPressed(int index);
+    void OnInfoPressed();
+    /// Dims the slots that cannot take a card of that rarity; none lights them all again.
+    void HighlightSlots(std::optional<TRarity> rarity);
 
-    Ref<PushButton> _closeButton;
+    std::string _heroKind;
+    Ref<PushButton> _closeButton, _prevHero, _nextHero, _infoButton;
+    Ref<Node> _infoBadge, _draggedCard;
+    Ref<Image> _heroAvatar;
+    Ref<TextLabel> _heroName;
+    Ref<SortingMenuPanel> _sortMenu;
+    Ref<SpellCardBase> _draggedFace;
+    std::vector<Ref<PushButton>> _presetButtons;
+    std::vector<Ref<Node>> _slotNodes, _cardNodes;
     Ref<TextLabel> _resources, _note;
     std::vector<Ref<SpellCardBase>> _slotFaces, _cardFaces;
     std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks;
