@@ -29,7 +29,7 @@ namespace vm::test {
 /// the board: six slots where the enemies stand.
 class CardsTest : public UiTest {
 protected:
-    explicit CardsTest(std::string hero = "hr_knight") {
+    explicit CardsTest(std::string hero = "hr_knight", bool toFight = true) {
         Conf::Reset();
         TextLabel::SetTranslator([](std::string_view key) { return Lang::GetString(key); });
         Launch(session, std::make_shared<kit::MemoryFilesystem>());
@@ -42,7 +42,8 @@ protected:
         run.emplace(Env());
         run->Open();
         Drain();
-        ToFight();
+        if (toFight)
+            ToFight();
     }
     ~CardsTest() override {
         run->Close();
@@ -144,9 +145,11 @@ protected:
 /// The combat screen with its piles shown and the dialog stack started over it, for the in-fight dialogs.
 class CardsDialogTest : public CardsTest {
 protected:
-    CardsDialogTest() {
+    /// Out of a fight, where the offers wait, there are no piles to show.
+    explicit CardsDialogTest(bool toFight = true) : CardsTest("hr_knight", toFight) {
         BuildScreen();
-        ShowPiles();
+        if (toFight)
+            ShowPiles();
         Node& area = Area();
         game::UIFactory::CanvasRoot() = area;
         game::UIFactory::InfoUI() = area;

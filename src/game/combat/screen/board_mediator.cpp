@@ -6,8 +6,10 @@
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/combat_deck_dialog.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
+#include "game/combat/cards/shop_spell_dialog.h"
 #include "game/combat/screen/cell_hint.h"
 
 #include "base/collections.h"
@@ -42,6 +44,9 @@ namespace {
 
 /// Dialog ids, so that a shop finds its own open dialog.
 constexpr std::uint32_t OfferDialogId = 10;
+/// The shop finds its own open dialog by these.
+constexpr std::uint32_t ShopSpellDialogId = 1;
+constexpr std::uint32_t ShopSphereDialogId = 2;
 constexpr std::uint32_t EndDialogId = 12;
 constexpr std::uint32_t PileDialogId = 13;
 
@@ -227,6 +232,8 @@ void BoardMediator::StopReplay() {
         _offer->Finish();
     if (_levelUp)
         _levelUp->Finish();
+    if (_choice)
+        _choice->Finish();
 }
 
 void BoardMediator::ApplyCombatActions() {
@@ -293,6 +300,12 @@ void BoardMediator::ChangeLockControls(bool locked) {
         _offer->SetLocked(locked);
     if (_levelUp)
         _levelUp->SetLocked(locked);
+    if (_choice) {
+        _choice->SetLocked(locked);
+        // An offer opened while an action still played reads what can be done only once it is over.
+        if (!locked)
+            _choice->Refresh();
+    }
     if (_deck)
         _deck->SetLocked(locked);
     SyncControls();
@@ -465,6 +478,12 @@ Verdict BoardMediator::AnswerFromDialog(const RunInput& input) {
 }
 
 void BoardMediator::AfterAnswer() {
+    if (_choice && _run->GetPending() != _choiceFor) {
+        _choice->Finish();
+        _choice = nullptr;
+    } else if (_choice) {
+        _choice->Refresh();
+    }
     if (_offer && (_run->GetPending() != _offerFor || !IsOfferKind(_offerFor))) {
         _offer->Finish();
         _offer = nullptr;
@@ -526,6 +545,11 @@ void BoardMediator::ShowOffer(Pending pending) {
         ShowTakeCardFromExileDialog();
         return;
     }
+    if (pending == Pending::Masteries || pending == Pending::Spellbox || pending == Pending::SphereShop ||
+        pending == Pending::SpellShop) {
+        ShowChoice(pending);
+        return;
+    }
     if (!_offer) {
         _offer = OpenOfferDialog(OfferDialogId, pending != Pending::Masteries && pending != Pending::Spellbox);
         _offer->CloseRequested = [this] { AnswerOffer(input::CloseOffer{}); };
@@ -534,6 +558,44 @@ void BoardMediator::ShowOffer(Pending pending) {
     _offerFor = pending;
     _offer->SetLocked(_locked);
     FillOffer(pending);
+}
+
+template <class T>
+T& BoardMediator::OpenChoice(Pending pending, const char* name) {
+    T& dialog = OpenOfferDialog<T>(name, *_run, [this](const RunInput& input) { return AnswerFromDialog(input); });
+    _choice = dialog;
+    _choiceFor = pending;
+    _run->OnPendingShown();
+    return dialog;
+}
+
+void BoardMediator::ShowChoice(Pending pending) {
+    // The open dialog of the same offer is drawn again: a re-roll or a purchase changed it.
+    if (_choice && _choiceFor == pending) {
+        _choice->SetLocked(_locked);
+        _choice->Refresh();
+        return;
+    }
+    if (_choice)
+        _choice->Finish();
+    switch (pending) {
+    case Pending::Masteries:
+        OpenChoice<SelectMasteryDialog>(pending, "SelectMasteryDialog");
+        break;
+    case Pending::Spellbox:
+        OpenChoice<SelectSpellDialog>(pending, "SelectSpellDialog");
+        break;
+    default: {
+        ShopSpellDialog& shop = OpenChoice<ShopSpellDialog>(pending, "ShopSpellDialog");
+        const bool sphere = pending == Pending::SphereShop;
+        shop.Id = sphere ? ShopSphereDialogId : ShopSpellDialogId;
+        shop.Init(sphere);
+        shop.RemoveCardRequested = [this] { ShowRemoveCardDialog(RemoveCardMode::ByShopSpell); };
+        break;
+    }
+    }
+    _choice->SetLocked(_locked);
+    _choice->Refresh();
 }
 
 void BoardMediator::ShowSelectCardLevelUpDialog() {

@@ -15,6 +15,7 @@ namespace vm::game {
 class CardCaster;
 class CombatDeckDialog;
 class SelectCardLevelUpDialog;
+class OfferDialogBase;
 
 /// The mediator of the combat screen: the one place where a player's input on the board and the screen reaches the
 /// run, through the run controller, and where the replay of what the rules settled is started. It keeps the controls
@@ -75,6 +76,10 @@ private:
     Verdict AnswerFromDialog(const RunInput& input);
     void AfterAnswer();
     void ShowSelectCardLevelUpDialog();
+    /// The mastery, spell box and shop dialogs.
+    void ShowChoice(Pending pending);
+    template <class T>
+    T& OpenChoice(Pending pending, const char* name);
     void ShowTakeCardFromExileDialog();
     void ShowOffer(Pending pending);
     void FillOffer(Pending pending);
@@ -95,6 +100,8 @@ private:
     Pending _offerFor = Pending::Ended;
     Ref<CombatDeckDialog> _deck;
     Ref<SelectCardLevelUpDialog> _levelUp;
+    Ref<OfferDialogBase> _choice;
+    Pending _choiceFor = Pending::Ended;
     std::unique_ptr<CardCaster> _caster;
     bool _replayDue = false;
     bool _locked = false;

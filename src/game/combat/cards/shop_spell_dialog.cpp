@@ -1,0 +1,173 @@
+#include "game/combat/cards/shop_spell_dialog.h"
+
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/combat/cards/spell_card_base.h"
+#include "game/shell/game_env.h"
+#include "kit/lang.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/config/bonuses.h"
+#include "rules/game_rules.h"
+#include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr Vec2 ItemSize{280, 520};
+
+} // namespace
+
+// One offer.
+
+Element ShopBuyItem::Build() {
+    return Tappable(Panel(theme::Card,
+                          {Column({Icon(160).Bind(_sphereIcon), Literal("", theme::Small).Bind(SphereText).Width(240)})
+                               .Gap(theme::GapSmall)
+                               .AlignMiddle()
+                               .Height(SpellCardBase::Size.y)
+                               .Name("Sphere")
+                               .Bind(SphereUI)
+                               .Hidden(),
+                           Box({View<SpellCardBase>().Bind(_card).PassThrough()})
+                               .Size(SpellCardBase::Size)
+                               .Name("Card")
+                               .Bind(CardUI)
+                               .Hidden(),
+                           RowPanel(theme::Pill, {Icon(theme::IconSmall).Bind(_costIcon),
+                                                  Literal("", theme::Number).Name("Cost").Bind(CostText).NoWrap()})
+                               .Gap(4)
+                               .AlignMiddle()
+                               .Name("CostPanel")
+                               .Bind(CostPanel),
+                           Label("lb_taken", theme::Strong).Name("Taken").Bind(TakenLabel).Hidden()})
+                        .Gap(theme::GapSmall)
+                        .AlignMiddle())
+        .Size(ItemSize)
+        .Bind(BuyButton);
+}
+
+void ShopBuyItem::Assign(const ShopSpellItem* item) {
+    GetNode().SetActive(item != nullptr);
+    if (!item)
+        return;
+    CardUI->SetActive(item->SpellData.has_value());
+    SphereUI->SetActive(!item->SpellData && item->SphereData);
+    if (item->SpellData)
+        _card->Assign(*item->SpellData, true, false);
+    else if (item->SphereData) {
+        LoadSprite(*_sphereIcon, "Icons/Spheres/" + item->SphereData->Kind + ".png");
+        SphereText->SetText(LangHelper::GetEffect(item->SphereData->Effect));
+    }
+    LoadSprite(*_costIcon, VOCost::GetCostPath(item->Cost.Kind, true));
+    CostText->SetText(std::to_string(item->Cost.Count()));
+    TakenLabel->GetNode().SetActive(item->IsPurchased);
+    CostPanel->SetActive(!item->IsPurchased);
+}
+
+void ShopBuyItem::RefreshInteractable(bool canBuy) {
+    BuyButton->SetInteractable(canBuy);
+    CostPanel->GetOrAdd<CanvasGroup>().Alpha = canBuy ? 1.0f : 0.5f;
+}
+
+// The shop.
+
+Element ShopSpellDialog::Build() {
+    Elements items;
+    for (int i = 0; i < MaxItems; ++i)
+        items.push_back(View<ShopBuyItem>().Name(fmt::format("Offer {}", i + 1)).Bind(Items));
+    return DialogFrame(
+               "shop_spell", {.close = &CloseBt, .title = &m_HeaderLabel},
+               {Row(std::move(items)).Gap(theme::Gap).AlignMiddle(),
+                Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall).Bind(_goldIcon),
+                                 Literal("", theme::ButtonText).Bind(m_GetGoldForAdsCountText).NoWrap()},
+                                theme::Secondary)
+                         .Name("AdvertGold")
+                         .Bind(m_GetGoldForAdsButton),
+                     Row({Button("bt_remove_card", theme::Quiet).Name("RemoveCard").Bind(m_RemoveCardButton)})
+                         .Bind(m_RemoveCardButtonPanel)})
+                    .Gap(theme::Gap)
+                    .AlignMiddle(),
+                View<ItemsGenerationPanel>().Bind(m_ItemsGenerationPanel),
+                Button("bt_continue", theme::Primary).Name("CloseOffer").Bind(m_ContinueButton).Width(360)})
+        .Name("ShopSpellDialog");
+}
+
+void ShopSpellDialog::OnCreated() {
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        Items[i]->BuyButton->Clicked.Add(this, [this, i] { OnSelect(static_cast<int>(i)); });
+    m_GetGoldForAdsButton->Clicked.Add(this, [this] { OnGetGoldForAds(); });
+    m_RemoveCardButton->Clicked.Add(this, [this] { OnRemoveCard(); });
+    m_ContinueButton->Clicked.Add(this, [this] { Close(); });
+    CloseBt->Clicked.Add(this, [this] { Close(); });
+    _gold = GameRules::UserEnv().CostChanged.Subscribe([this](const std::string& kind, int, int) {
+        if (kind == VOCost::Gold)
+            Sync();
+    });
+    OpenSound = "Sounds/UI/Open";
+}
+
+std::string ShopSpellDialog::Placement() const {
+    return std::string("Shop") + (_isSphere ? "Sphere" : "Spell") + "Dlg";
+}
+
+void ShopSpellDialog::Init(bool isSphere) {
+    _isSphere = isSphere;
+}
+
+void ShopSpellDialog::Refresh() {
+    if (!Run)
+        return;
+    const std::vector<ShopSpellItem> offer = Run->ShopItems();
+    m_HeaderLabel->SetText(
+        Lang::GetString(_isSphere ? (offer.empty() ? "shop_sphere_empty" : "shop_sphere") : "shop_spell"));
+    // From the last to the first, as the offer views were laid out.
+    for (std::size_t i = Items.size(); i-- > 0;)
+        Items[i]->Assign(i < offer.size() ? &offer[i] : nullptr);
+    ItemsGenerationPanelData data = ItemsGenerationPanelData::Of(*Run, Placement());
+    data.Generate = [this](Payment payment) { return Answer ? Answer(input::Reroll{payment}) : Verdict{}; };
+    m_ItemsGenerationPanel->Assign(std::move(data));
+    m_GetGoldForAdsCountText->SetText(fmt::format("+{}", Run->AdvertGold().Count()));
+    m_GetGoldForAdsButton->SetInteractable(static_cast<bool>(Run->Check(input::TakeAdvertGold{})));
+    m_RemoveCardButtonPanel->SetActive(!_isSphere);
+    m_RemoveCardButton->SetInteractable(Run->IsRemoveCardOffered());
+    Sync();
+}
+
+void ShopSpellDialog::Sync() {
+    if (!Run)
+        return;
+    const std::size_t count = Run->ShopItems().size();
+    for (std::size_t i = 0; i < Items.size() && i < count; ++i)
+        Items[i]->RefreshInteractable(static_cast<bool>(Run->Check(input::Choose{static_cast<int>(i)})));
+}
+
+void ShopSpellDialog::OnSelect(int index) {
+    Give(input::Choose{index});
+}
+
+void ShopSpellDialog::OnGetGoldForAds() {
+    if (IsLocked())
+        return;
+    GameEnv::ShowRewardedVideo(
+        [dialog = Ref<ShopSpellDialog>(this)] {
+            if (dialog && dialog->Give(input::TakeAdvertGold{}))
+                GameRules::SendFactToStat(dialog->Placement(), "GetGold", "btAdsRV", false);
+        },
+        Placement() + "_GetGoldForAds");
+}
+
+void ShopSpellDialog::OnRemoveCard() {
+    if (IsLocked())
+        return;
+    if (RemoveCardRequested)
+        RemoveCardRequested();
+}
+
+} // namespace vm::game
