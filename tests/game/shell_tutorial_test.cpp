@@ -2,8 +2,10 @@
 #include "base/paths.h"
 #include "engine/assets/catalogue.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
@@ -139,6 +141,26 @@ TEST_F(ShellTutorialTest, TheButtonTakesATapAnywhereOnceAndTheWordsComeFromTheir
     Tap(CenterOf(Other()));
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(otherTaps, 1);
+}
+
+TEST_F(ShellTutorialTest, AViewThatMustStandClearHidesTheOverlayWhileItIsShown) {
+    game::GameEnv::SetTutorialPanel(*panel);
+    const Vec3 at = panel->LocalPointOf(Target());
+    panel->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, 240, 240);
+    Node& pause = Area().AddChild("Pause");
+    pause.SetActive(false);
+    pause.Add<game::HidesTutorial>();
+    pause.SetActive(true);
+    Frame();
+    EXPECT_EQ(panel->m_CanvasGroup->Alpha, 0);
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(otherTaps, 1) << "the hidden overlay still took the touch";
+    pause.SetActive(false);
+    Frame();
+    EXPECT_EQ(panel->m_CanvasGroup->Alpha, 1);
+    Tap(CenterOf(Other()));
+    EXPECT_EQ(otherTaps, 1);
+    game::GameEnv::SetTutorialPanel({});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/shell/camera_manager.h"
+#include "game/shell/game_env.h"
 #include "kit/lang.h"
 
 namespace vm::game {
@@ -208,6 +209,20 @@ bool TutorialPanel::IsHandShown() const {
 
 bool TutorialPanel::IsButtonShown() const {
     return m_TutorialButton->GetNode().IsActive();
+}
+
+void HidesTutorial::OnEnabled() {
+    if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+        tutorial->m_CanvasGroup->Alpha = 0;
+        tutorial->m_CanvasGroup->BlocksRaycasts = false;
+    }
+}
+
+void HidesTutorial::OnDisabled() {
+    if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+        tutorial->m_CanvasGroup->Alpha = 1;
+        tutorial->m_CanvasGroup->BlocksRaycasts = true;
+    }
 }
 
 } // namespace vm::game

@@ -79,4 +79,12 @@ private:
     std::vector<Tween> _handPulses;
 };
 
+/// Put on a view that the tutorial must not cover, such as a pause: while the view is shown the overlay is invisible
+/// and lets every touch through.
+class HidesTutorial : public Component {
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+};
+
 } // namespace vm::game

@@ -182,6 +182,8 @@ void BoardUI::OnShow() {
     EnemyHint->OnHint(nullptr);
     ActiveSpellHint->OnHint(nullptr);
     PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->SetActive(false); });
+    // The pause stands clear of the tutorial's marks.
+    PauseDialog->Add<HidesTutorial>();
 }
 
 void BoardUI::ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, const std::vector<MapPos>& forward,
