@@ -1,6 +1,7 @@
 #include "cards_fixture.h"
 
 #include "engine/ui/controls.h"
+#include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/shop_spell_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
@@ -153,6 +154,23 @@ TEST_F(CardsOffersTest, ASpellBoxShowsItsCardsWithAChoiceOrTakesThemAll) {
     cards = run->CreateSpellCardData(Env().PlayerDeck());
     cards.resize(4);
     EXPECT_THROW(dialog.Assign(cards, true), std::out_of_range);
+}
+
+TEST(CheatAddCardDialogData, SortsStablyByKindOrByNameAndLabelsEachWithTheOther) {
+    using Dialog = game::CheatAddCardDialog;
+    Dialog::Data data{{{"sp_b", "Axe"}, {"sp_a", "Bolt"}, {"sp_c", "Axe"}}, Dialog::SortType::ByLocalizedName};
+    const auto byName = data.GetSortedItems();
+    ASSERT_EQ(byName.size(), 3u);
+    // Equal names keep their order.
+    EXPECT_EQ(byName[0].second, "Axe (sp_b)");
+    EXPECT_EQ(byName[1].second, "Axe (sp_c)");
+    EXPECT_EQ(byName[2].second, "Bolt (sp_a)");
+    data.sortType = Dialog::SortType::ByKind;
+    const auto byKind = data.GetSortedItems();
+    EXPECT_EQ(byKind[0].second, "sp_a (Bolt)");
+    EXPECT_EQ(byKind[2].first.Kind, "sp_c");
+    data.sortType = static_cast<Dialog::SortType>(7);
+    EXPECT_THROW(data.GetSortedItems(), std::exception);
 }
 
 } // namespace

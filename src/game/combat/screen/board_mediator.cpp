@@ -1,11 +1,13 @@
 #include "game/combat/screen/board_mediator.h"
 
 #include "game/combat/board/board_unit.h"
+#include "game/combat/board/enemy_bar.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/combat_deck_dialog.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
@@ -102,6 +104,28 @@ bool IsOfferKind(Pending pending) {
 
 } // namespace
 
+/// The aimed card's marks on the board, and its damage and the health to come on the enemies' bars as well.
+class BoardMediator::ScreenTargets : public ICardTargetsView {
+public:
+    explicit ScreenTargets(BoardUI& view) : _view(view) {}
+    void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) override {
+        if (_view)
+            _view->TargetMarks->SetBoardTargets(targets, selection);
+    }
+    void ShowDamage(int unitIndex, int damage, int healthDelta) override {
+        if (!_view)
+            return;
+        _view->TargetMarks->ShowDamage(unitIndex, damage, healthDelta);
+        if (BoardEnemyBar* bar = _view->EnemyBars().GetEnemyPanel(unitIndex)) {
+            bar->ShowDamage(damage);
+            bar->UpdateSkull(healthDelta);
+        }
+    }
+
+private:
+    Ref<BoardUI> _view;
+};
+
 BoardMediator::BoardMediator(Ref<CombatBoard> board) : _board(std::move(board)) {}
 
 BoardMediator::~BoardMediator() {
@@ -131,6 +155,9 @@ void BoardMediator::OnInit(BoardUI& view) {
     _stage->EndShown = [this](EndAction end) { return ShowEnd(std::move(end)); };
     view.CellTapped = [this](MapPos cell) { OnClickCell(cell); };
     BindCards(view);
+    // The developer's panel is heard while the screen is open; the pick is not acted on.
+    view.AddEvent(view.m_CheatAddCardDialog->SelectClicked,
+                  std::function<void(const CheatAddCardDialog::ItemData&)>([](const CheatAddCardDialog::ItemData&) {}));
     view.AddEvent(*view.EndTurnBt, [this] { OnEndTurnButton(); });
     view.AddEvent(*view.EndTurnBigBt, [this] { OnEndTurnButton(); });
     view.AddEvent(*view.UpdateCardsBt, [this] { OnUpdateCardsButton(); });
@@ -258,7 +285,8 @@ void BoardMediator::AssignActiveSpell(bool isForce) {
 }
 
 void BoardMediator::BindCards(BoardUI& view) {
-    _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *view.TargetMarks);
+    _targets = std::make_unique<ScreenTargets>(view);
+    _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *_targets);
     _caster->Casted = [this] { ApplyCombatActions(); };
     _caster->Refused = [this](const Verdict& verdict) {
         Refused(verdict.HintKey.empty() ? Verdict{false, "lb_no_target"} : verdict);

@@ -102,6 +102,8 @@ private:
     Ref<SelectCardLevelUpDialog> _levelUp;
     Ref<OfferDialogBase> _choice;
     Pending _choiceFor = Pending::Ended;
+    class ScreenTargets;
+    std::unique_ptr<ScreenTargets> _targets;
     std::unique_ptr<CardCaster> _caster;
     bool _replayDue = false;
     bool _locked = false;

@@ -13,8 +13,10 @@
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/enemy_hint_panel.h"
 #include "game/combat/screen/icons.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/hint_panel.h"
@@ -138,6 +140,7 @@ Element BoardUI::Build() {
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
                 Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), View<EnemyHintPanel>().Bind(EnemyHint),
                 View<ActiveSpellHintPanel>().Bind(ActiveSpellHint),
+                View<CheatAddCardDialog>().Bind(m_CheatAddCardDialog),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
         .Name("BoardUI");
 }
@@ -168,6 +171,13 @@ void BoardUI::OnCreated() {
         .Hidden()
         .Instantiate(controls);
     Button("bt_end_turn", theme::Primary).Name("EndTurnBt").Bind(EndTurnBt).Width(280).Instantiate(controls);
+    Button("bt_add_card", theme::Quiet)
+        .Name("CheatAddCardBt")
+        .Bind(CheatAddCardBt)
+        .Width(220)
+        .Hidden()
+        .Instantiate(controls);
+    CheatAddCardBt->Clicked.Add(this, [this] { m_CheatAddCardDialog->Show(CheatAddCardDialog::AllCards()); });
     HeroPanelView->ActiveSpell().HintRequested.Add(
         this, [this](ActiveSpellButton* button) { ActiveSpellHint->OnHint(button); });
 }
@@ -181,6 +191,8 @@ void BoardUI::OnShow() {
     SpellsPanel->Assign();
     EnemyHint->OnHint(nullptr);
     ActiveSpellHint->OnHint(nullptr);
+    m_CheatAddCardDialog->Hide();
+    CheatAddCardBt->GetNode().SetActive(DebugElement::IsShowCheats());
     PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->SetActive(false); });
     // The pause stands clear of the tutorial's marks.
     PauseDialog->Add<HidesTutorial>();

@@ -29,6 +29,7 @@ class BoardHeroPanel;
 class CardTargetMarks;
 class ActiveSpellHintPanel;
 class EnemyHintPanel;
+class CheatAddCardDialog;
 
 /// The combat screen over the board: the hero's bars, the hand, the turn buttons, the enemies' bars, the next cells
 /// while exploring, the counters, and the pause dialog inside it. It decides nothing: the mediator drives it.
@@ -105,6 +106,9 @@ public:
     Ref<CardTargetMarks> TargetMarks;
     Ref<ActiveSpellHintPanel> ActiveSpellHint;
     Ref<EnemyHintPanel> EnemyHint;
+    /// The developer's add-card panel and the button that opens it, shown only with the cheats on.
+    Ref<CheatAddCardDialog> m_CheatAddCardDialog;
+    Ref<PushButton> CheatAddCardBt;
 
 protected:
     void OnCreated() override;
