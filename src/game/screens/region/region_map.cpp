@@ -12,6 +12,7 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/region/energy_block.h"
 #include "game/screens/region/enter_level_dialog.h"
+#include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/screens/region/regions_dialog.h"
 #include "game/ui/dialogs.h"
@@ -90,6 +91,15 @@ Task<> CompleteLevel(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: experience as a fight would bring it, for the level-up that the map shows next.
+Task<> GrantExp(ScriptDriver::Arguments words) {
+    if (!GameEnv::Exists() || words.size() < 2)
+        throw std::runtime_error("grant_exp AMOUNT: the game has not started, or no amount is named");
+    GameEnv::UserEnv().ChangeCost(VOCost::Exp, std::stoi(words[1]));
+    SaveManager::Instance().Save(SaveProgress::None);
+    co_return;
+}
+
 /// Drags on the map scroll it along its road.
 class MapDrag : public Component, public IDragHandler {
 public:
@@ -154,6 +164,7 @@ Element RegionMap::Build() {
 void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_win_level", BotWinLevel);
     ScriptDriver::AddCommand("complete_level", CompleteLevel);
+    ScriptDriver::AddCommand("grant_exp", GrantExp);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
@@ -175,6 +186,8 @@ Task<> RegionMap::ShowSection(int) {
     if (GameEnv::Exists()) {
         const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
         const RegionSave last = GameEnv::Navigation().Region;
+        // A level won since the last visit is shown first.
+        PlayerLevelUpDialog::TryShow();
         ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
         if (last.Id != -1 && last.Difficulty == difficulty)
             SetScroll(last.Scroll);
@@ -560,6 +573,7 @@ void RegionMap::TakeChest(int mapId) {
     RemoveChest(mapId);
     SaveManager::Instance().Save(SaveProgress::Secondary);
     PrizeDialog::Show(prize);
+    PlayerLevelUpDialog::TryShow();
     // The bonus maps may take the chest's place, which the update event draws.
     GameEnv::BonusMapEnv().HandleChestClick(mapId);
 }

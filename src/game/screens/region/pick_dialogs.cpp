@@ -1,0 +1,132 @@
+#include "game/screens/region/pick_dialogs.h"
+
+#include "game/screens/region/region_chest_dialog.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/model/barracks_actions.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+constexpr float AvatarSize = 190;
+constexpr int DropColumns = 4;
+constexpr float DropCell = theme::IconLarge + theme::GapLarge;
+} // namespace
+
+Element PossibleDropDialog::Build() {
+    return DialogFrame("lb_possible_drop", {.close = &CloseBt, .title = &m_TitleText},
+                       {Scroll(Grid(DropColumns, {DropCell, DropCell}).Name("DropGrid").Bind(m_Grid).Gap(theme::Gap))
+                            .Name("DropScroll")
+                            .FillWidth()
+                            .Height(2 * DropCell + 2 * theme::Gap),
+                        Label("", theme::Caption).Name("DropProbabilities").Bind(m_ProbabilityText)})
+        .Name("PossibleDropDialog");
+}
+
+PossibleDropDialog* PossibleDropDialog::Show(const PossibleDropDialogData& data) {
+    static const Prefab prefab("PossibleDropDialog", [](Node& node) {
+        View<PossibleDropDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    PossibleDropDialog* dialog = Dialogs::ShowDialog<PossibleDropDialog>(prefab, nullptr, dialog_mode::Sub, false);
+    if (dialog)
+        dialog->Assign(data);
+    return dialog;
+}
+
+void PossibleDropDialog::Assign(const PossibleDropDialogData& data) {
+    _data = data;
+    m_TitleText->SetText(Lang::GetString(data.Kind));
+    m_ProbabilityText->SetText(data.ProbabilitiesStr);
+    m_ProbabilityText->GetNode().SetActive(!data.ProbabilitiesStr.empty());
+    FillRewardRow(*m_Grid, data.Items);
+}
+
+Element HeroSelectionDialog::Build() {
+    return DialogFrame("lb_hero_selection", {.close = &CloseBt},
+                       {Scroll(Column().Name("HeroRows").Bind(m_Grid).Gap(theme::Gap))
+                            .Name("HeroScroll")
+                            .FillWidth()
+                            .Height(3 * (AvatarSize + 90))})
+        .Name("HeroSelectionDialog");
+}
+
+std::vector<HeroSelectionDialogData> HeroSelectionDialog::BuildRows(const UserEnv& user, const BarracksEnv& barracks) {
+    std::vector<HeroSelectionDialogData> rows;
+    for (const std::string& kind : SortedHeroes(barracks)) {
+        const VOHero* hero = Conf::GetHero(kind, 1);
+        const std::string className = hero ? hero->Class : std::string();
+        auto row = std::ranges::find(rows, className, &HeroSelectionDialogData::ClassName);
+        if (row == rows.end()) {
+            rows.push_back({className, {}, {}});
+            row = rows.end() - 1;
+        }
+        const HeroChoice choice = ChoiceFor(user, barracks, kind);
+        row->Heroes.push_back(kind);
+        row->HeroLocks.push_back(choice == HeroChoice::Locked || choice == HeroChoice::Soon ||
+                                 choice == HeroChoice::Buy);
+    }
+    return rows;
+}
+
+HeroSelectionDialog* HeroSelectionDialog::Show(const std::vector<HeroSelectionDialogData>& rows,
+                                               std::function<void(const std::string&)> onSelect) {
+    static const Prefab prefab("HeroSelectionDialog", [](Node& node) {
+        View<HeroSelectionDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    HeroSelectionDialog* dialog = Dialogs::ShowDialog<HeroSelectionDialog>(prefab, nullptr, dialog_mode::Sub, false);
+    if (dialog) {
+        dialog->_onSelect = std::move(onSelect);
+        dialog->Assign(rows);
+    }
+    return dialog;
+}
+
+void HeroSelectionDialog::Assign(const std::vector<HeroSelectionDialogData>& rows) {
+    // Destroying detaches at once: take the rows out of the list first.
+    std::vector<Node*> old;
+    for (const auto& child : m_Grid->ChildList())
+        old.push_back(child.get());
+    for (Node* child : old)
+        child->Destroy();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const HeroSelectionDialogData& data = rows[i];
+        Elements heroes;
+        for (std::size_t h = 0; h < data.Heroes.size(); ++h) {
+            const std::string& kind = data.Heroes[h];
+            const bool locked = h < data.HeroLocks.size() && data.HeroLocks[h];
+            heroes.push_back(Tappable(Box({Icon("UI/Avatars1/" + kind + ".png", AvatarSize)
+                                               .Tint(locked ? theme::Locked : Color::White())
+                                               .Name("Avatar"),
+                                           Icon(theme::art::Lock, theme::IconSmall)
+                                               .At(anchor::BottomRight)
+                                               .Name("HeroLock")
+                                               .Hidden(!locked)})
+                                          .Size(AvatarSize))
+                                 .Name(fmt::format("Hero_{}", kind)));
+        }
+        Elements rowParts;
+        if (i > 0)
+            rowParts.push_back(Divider().Name("Separator"));
+        rowParts.push_back(Label(data.ClassName, theme::Heading).Name("ClassName"));
+        rowParts.push_back(Row(std::move(heroes)).Gap(theme::Gap));
+        Node& row = Column(std::move(rowParts))
+                        .Gap(theme::GapSmall)
+                        .Name(fmt::format("Class_{}", data.ClassName))
+                        .Instantiate(m_Grid);
+        for (const std::string& kind : data.Heroes)
+            if (Node* button = row.Find(fmt::format("Hero_{}", kind)))
+                AddEvent(*button->Get<PushButton>(), [this, kind] {
+                    if (_onSelect)
+                        _onSelect(kind);
+                });
+    }
+}
+
+} // namespace vm::game

@@ -1,0 +1,116 @@
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "game/screens/region/pick_dialogs.h"
+#include "game/screens/region/player_level_up_dialog.h"
+#include "game/screens/region/region_chest_dialog.h"
+#include "game/shell/main_object.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/reward_prefab.h"
+#include "game_launch_fixture.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/board_map.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+/// The region's small dialogs over a launched game.
+class RegionDialogsTest : public GameLaunchTest {
+protected:
+    static void Launch() {
+        StartGame({});
+        ASSERT_TRUE(PlayUntil([] {
+            PreloaderIntro* intro =
+                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+            if (intro && intro->GetNode().IsActiveInHierarchy())
+                intro->Skip();
+            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+        })) << "the game did not reach its first section";
+        Play(1);
+    }
+    static int ShownCells(Node& root) {
+        int shown = 0;
+        for (const RewardPrefab* cell : root.GetAllInChildren<RewardPrefab>())
+            shown += cell->GetNode().IsActiveInHierarchy() ? 1 : 0;
+        return shown;
+    }
+    static void Capture(const std::string& name) {
+        Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / ("vellmoor_" + name + ".png"));
+    }
+};
+
+TEST_F(RegionDialogsTest, APossibleDropShowsACellPerItemAndNoneWithoutItems) {
+    Launch();
+    PossibleDropDialog* drop = PossibleDropDialog::Show(
+        {"lb_possible_drop", {{VOCost::Gold, 100}, {VOCost::Crystal, 5}, {VOCost::MagicDust, 40}}, "Gold 50%"});
+    ASSERT_NE(drop, nullptr);
+    Play(1);
+    Capture("possible_drop");
+    EXPECT_EQ(drop->GetItemCount(), 3);
+    EXPECT_EQ(ShownCells(drop->GetNode()), 3);
+    drop->Assign({"lb_possible_drop", {}, ""});
+    EXPECT_EQ(ShownCells(drop->GetNode()), 0);
+}
+
+TEST_F(RegionDialogsTest, TheHeroChoiceGroupsByClassSeparatesLaterRowsAndHandsBackTheTappedHero) {
+    Launch();
+    const auto rows = HeroSelectionDialog::BuildRows(GameEnv::UserEnv(), GameEnv::BarracksEnv());
+    ASSERT_FALSE(rows.empty());
+    for (const HeroSelectionDialogData& row : rows)
+        EXPECT_EQ(row.Heroes.size(), row.HeroLocks.size()) << row.ClassName;
+    std::string picked;
+    HeroSelectionDialog* dialog =
+        HeroSelectionDialog::Show(rows, [&picked](const std::string& kind) { picked = kind; });
+    ASSERT_NE(dialog, nullptr);
+    Play(1);
+    Capture("hero_selection");
+    const auto& classes = dialog->Rows().ChildList();
+    ASSERT_EQ(classes.size(), rows.size());
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        EXPECT_EQ(classes[i]->Find("Separator") != nullptr, i > 0) << rows[i].ClassName;
+    const std::string& first = rows.front().Heroes.front();
+    Node* button = dialog->Rows().Find("Hero_" + first);
+    ASSERT_NE(button, nullptr);
+    button->Get<PushButton>()->Clicked();
+    EXPECT_EQ(picked, first);
+}
+
+TEST_F(RegionDialogsTest, TheLevelUpFillsTheOldLevelThenEndsAtTheNewShareOrFullAtTheTop) {
+    Launch();
+    const PlayerLevelProgress top{.Level = 5, .PrevExp = 100, .NextExp = 100, .CurExp = 0, .Value = 1};
+    PlayerLevelUpDialog* dialog = PlayerLevelUpDialog::Show({{.Level = 4, .Value = 0.25f}, top});
+    ASSERT_NE(dialog, nullptr);
+    const Image* fill = dialog->GetNode().Find("LevelUpBar")->Find("Fill")->Get<Image>();
+    EXPECT_FLOAT_EQ(fill->FillAmount(), 0.25f);
+    Play(3);
+    Capture("level_up");
+    EXPECT_FLOAT_EQ(fill->FillAmount(), 1.0f);
+    EXPECT_EQ(dialog->GetNode().Find("LevelValue")->Get<TextLabel>()->GetText(), "5");
+}
+
+TEST_F(RegionDialogsTest, AChestPrizeShowsItsLeastRandomCountAndTheLockOfItsLevel) {
+    Launch();
+    RegionChestDialog* dialog = RegionChestDialog::Open();
+    ASSERT_NE(dialog, nullptr);
+    VOMapRewards rewards;
+    rewards.RegionPrize = {{VOCost::Crystal, 5}};
+    rewards.RegionRandomPrize = {VORandCost(VOCost::Gold, 20, 40)};
+    VOBoardMap map;
+    map.Id = 6;
+    dialog->Assign(map, rewards, true);
+    Play(1);
+    const auto cells = dialog->GetNode().GetAllInChildren<RewardPrefab>();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1]->m_Text->GetText(), "20");
+    EXPECT_FALSE(dialog->TakeButton().IsInteractable());
+    EXPECT_TRUE(dialog->GetNode().Find("RequirementLabel")->IsActive());
+    dialog->Assign(map, rewards, false);
+    EXPECT_TRUE(dialog->TakeButton().IsInteractable());
+    EXPECT_FALSE(dialog->GetNode().Find("RequirementLabel")->IsActive());
+}
+
+} // namespace
+} // namespace vm::game
