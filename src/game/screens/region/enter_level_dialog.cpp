@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
 constexpr const char* Placement = "EnterLevelDlg";
-constexpr float CellSize = 150;
+constexpr float CellSize = 130;
 
 const VOBoardMap& MapOf(int mapId) {
     const VOBoardMap* map = Conf::GetBoardMap(mapId);

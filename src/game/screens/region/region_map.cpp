@@ -494,12 +494,15 @@ void RegionMap::OnLateUpdate() {
     const Camera* lens = Camera::Main();
     if (!lens)
         return;
-    // A number sits just in front of its pedestal.
+    // A number sits just in front of its pedestal, and goes under the header rather than through it.
+    const float ceiling = _difficultyButtons.empty() || !_difficultyButtons.front()
+                              ? std::numeric_limits<float>::max()
+                              : _difficultyButtons.front()->GetNode().WorldRect().min.y;
     for (PointView& point : _points) {
         if (!point.anchor || !point.label)
             continue;
         const Vec3 screen = lens->WorldToScreenPoint(point.anchor->Position() + Vec3(0, 0, -0.75f));
-        point.label->SetActive(screen.z > 0);
+        point.label->SetActive(screen.z > 0 && screen.y < ceiling);
         point.label->SetPosition({screen.x, screen.y, 0});
     }
 }
