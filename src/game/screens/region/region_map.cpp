@@ -91,6 +91,32 @@ Task<> CompleteLevel(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: the rules' bot plays the bonus map that stands beside a level, entered as for energy, to a win.
+Task<> BotWinBonusMap(ScriptDriver::Arguments words) {
+    if (!GameEnv::Exists() || words.size() < 2)
+        throw std::runtime_error("bot_win_bonus_map POSITION: the game has not started, or no position is named");
+    const int position = std::stoi(words[1]);
+    vm::BonusMapEnv& bonus = GameEnv::BonusMapEnv();
+    const BonusMapPtr map = bonus.FindMap(position);
+    if (!map)
+        throw std::runtime_error(fmt::format("bot_win_bonus_map: no bonus map stands at {}", position));
+    bonus.BonusMapEntered(position, false);
+    const BonusMapData data = map->MapData;
+    vm::CombatEnv& env = GameEnv::CombatEnv();
+    RunBot bot(BotPolicy::Greedy, 1);
+    bool won = false;
+    for (int tries = 0; tries < 5 && !won; ++tries) {
+        env.InitBonus(data, position, CombatDifficulty::Normal);
+        RunController controller(env);
+        won = bot.Play(controller).IsWin;
+        controller.Close();
+    }
+    if (!won)
+        throw std::runtime_error(fmt::format("bot_win_bonus_map: the map at {} was not won", position));
+    SaveManager::Instance().Save(SaveProgress::None);
+    co_return;
+}
+
 /// For scripts: experience as a fight would bring it, for the level-up that the map shows next.
 Task<> GrantExp(ScriptDriver::Arguments words) {
     if (!GameEnv::Exists() || words.size() < 2)
@@ -165,6 +191,7 @@ void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_win_level", BotWinLevel);
     ScriptDriver::AddCommand("complete_level", CompleteLevel);
     ScriptDriver::AddCommand("grant_exp", GrantExp);
+    ScriptDriver::AddCommand("bot_win_bonus_map", BotWinBonusMap);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
