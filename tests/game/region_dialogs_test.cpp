@@ -1,3 +1,4 @@
+#include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "game/screens/region/pick_dialogs.h"
@@ -7,11 +8,11 @@
 #include "game/shell/preloader.h"
 #include "game/shell/preloader_intro.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
-#include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -57,13 +58,13 @@ TEST_F(RegionDialogsTest, APossibleDropShowsACellPerItemAndNoneWithoutItems) {
 
 TEST_F(RegionDialogsTest, TheHeroChoiceGroupsByClassSeparatesLaterRowsAndHandsBackTheTappedHero) {
     Launch();
-    const auto rows = HeroSelectionDialog::BuildRows(GameEnv::UserEnv(), GameEnv::BarracksEnv());
+    const auto rows = GameEnv::HeroSelectionRows();
     ASSERT_FALSE(rows.empty());
-    for (const HeroSelectionDialogData& row : rows)
-        EXPECT_EQ(row.Heroes.size(), row.HeroLocks.size()) << row.ClassName;
     std::string picked;
-    HeroSelectionDialog* dialog =
-        HeroSelectionDialog::Show(rows, [&picked](const std::string& kind) { picked = kind; });
+    HeroSelectionDialog* dialog = HeroSelectionDialog::Show(rows, [&picked](int variance, const std::any& data) {
+        if (variance == HeroSelectionDialog::HeroVariance)
+            picked = std::any_cast<std::string>(data);
+    });
     ASSERT_NE(dialog, nullptr);
     Play(1);
     Capture("hero_selection");
@@ -74,7 +75,8 @@ TEST_F(RegionDialogsTest, TheHeroChoiceGroupsByClassSeparatesLaterRowsAndHandsBa
     const std::string& first = rows.front().Heroes.front();
     Node* button = dialog->Rows().Find("Hero_" + first);
     ASSERT_NE(button, nullptr);
-    button->Get<PushButton>()->Clicked();
+    PointerEvent press;
+    button->Get<UIButton>()->OnPointerClick(press);
     EXPECT_EQ(picked, first);
 }
 

@@ -4,6 +4,7 @@
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
+#include "game/screens/region/pick_dialogs.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
 #include "game/shell/game_env.h"
@@ -85,9 +86,7 @@ std::vector<HeroSelectionDialogData> GameEnv::HeroSelectionRows() {
 }
 
 void GameEnv::ShowHeroSelectionDialog(std::function<void(int, const std::any&)> onVariance) {
-    // Until the choice has its screen, the page names it; the rows are ready for it.
-    if (ComingDialog* dialog = ComingDialog::Open("lb_hero_selection"))
-        dialog->VarianceHandler = std::move(onVariance);
+    HeroSelectionDialog::Show(HeroSelectionRows(), std::move(onVariance));
 }
 
 void GameEnv::ShowRateApp() {

@@ -6,9 +6,6 @@
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
-#include "rules/model/barracks_actions.h"
-#include "rules/model/barracks_env.h"
-#include "rules/model/user_env.h"
 
 namespace vm::game {
 
@@ -57,32 +54,14 @@ Element HeroSelectionDialog::Build() {
         .Name("HeroSelectionDialog");
 }
 
-std::vector<HeroSelectionDialogData> HeroSelectionDialog::BuildRows(const UserEnv& user, const BarracksEnv& barracks) {
-    std::vector<HeroSelectionDialogData> rows;
-    for (const std::string& kind : SortedHeroes(barracks)) {
-        const VOHero* hero = Conf::GetHero(kind, 1);
-        const std::string className = hero ? hero->Class : std::string();
-        auto row = std::ranges::find(rows, className, &HeroSelectionDialogData::ClassName);
-        if (row == rows.end()) {
-            rows.push_back({className, {}, {}});
-            row = rows.end() - 1;
-        }
-        const HeroChoice choice = ChoiceFor(user, barracks, kind);
-        row->Heroes.push_back(kind);
-        row->HeroLocks.push_back(choice == HeroChoice::Locked || choice == HeroChoice::Soon ||
-                                 choice == HeroChoice::Buy);
-    }
-    return rows;
-}
-
 HeroSelectionDialog* HeroSelectionDialog::Show(const std::vector<HeroSelectionDialogData>& rows,
-                                               std::function<void(const std::string&)> onSelect) {
+                                               std::function<void(int, const std::any&)> onVariance) {
     static const Prefab prefab("HeroSelectionDialog", [](Node& node) {
         View<HeroSelectionDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
     });
     HeroSelectionDialog* dialog = Dialogs::ShowDialog<HeroSelectionDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog) {
-        dialog->_onSelect = std::move(onSelect);
+        dialog->VarianceHandler = std::move(onVariance);
         dialog->Assign(rows);
     }
     return dialog;
@@ -101,31 +80,29 @@ void HeroSelectionDialog::Assign(const std::vector<HeroSelectionDialogData>& row
         for (std::size_t h = 0; h < data.Heroes.size(); ++h) {
             const std::string& kind = data.Heroes[h];
             const bool locked = h < data.HeroLocks.size() && data.HeroLocks[h];
-            heroes.push_back(Tappable(Box({Icon("UI/Avatars1/" + kind + ".png", AvatarSize)
-                                               .Tint(locked ? theme::Locked : Color::White())
-                                               .Name("Avatar"),
-                                           Icon(theme::art::Lock, theme::IconSmall)
-                                               .At(anchor::BottomRight)
-                                               .Name("HeroLock")
-                                               .Hidden(!locked)})
-                                          .Size(AvatarSize))
-                                 .Name(fmt::format("Hero_{}", kind)));
+            heroes.push_back(Tappable<UIButton>(Box({Icon("UI/Avatars1/" + kind + ".png", AvatarSize)
+                                                         .Tint(locked ? theme::Locked : Color::White())
+                                                         .Name("Avatar"),
+                                                     Icon(theme::art::Lock, theme::IconSmall)
+                                                         .At(anchor::BottomRight)
+                                                         .Name("HeroLock")
+                                                         .Hidden(!locked)})
+                                                    .Size(AvatarSize))
+                                 .Name(fmt::format("Hero_{}", kind))
+                                 .Do([kind](UIButton& button) {
+                                     button.StringData = kind;
+                                     button.Variance = HeroVariance;
+                                 }));
         }
         Elements rowParts;
         if (i > 0)
             rowParts.push_back(Divider().Name("Separator"));
         rowParts.push_back(Label(data.ClassName, theme::Heading).Name("ClassName"));
         rowParts.push_back(Row(std::move(heroes)).Gap(theme::Gap));
-        Node& row = Column(std::move(rowParts))
-                        .Gap(theme::GapSmall)
-                        .Name(fmt::format("Class_{}", data.ClassName))
-                        .Instantiate(m_Grid);
-        for (const std::string& kind : data.Heroes)
-            if (Node* button = row.Find(fmt::format("Hero_{}", kind)))
-                AddEvent(*button->Get<PushButton>(), [this, kind] {
-                    if (_onSelect)
-                        _onSelect(kind);
-                });
+        Column(std::move(rowParts))
+            .Gap(theme::GapSmall)
+            .Name(fmt::format("Class_{}", data.ClassName))
+            .Instantiate(m_Grid);
     }
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "engine/ui/builder.h"
+#include "game/shell/game_env.h"
 #include "game/ui/base_dialog.h"
 #include "rules/config/cost.h"
 
 #include <functional>
-
-namespace vm {
-class UserEnv;
-class BarracksEnv;
-} // namespace vm
 
 namespace vm::game {
 
@@ -37,28 +33,21 @@ private:
     PossibleDropDialogData _data;
 };
 
-/// One row of the hero choice: a class and its heroes, a lock on those not had yet.
-struct HeroSelectionDialogData {
-    std::string ClassName;
-    std::vector<std::string> Heroes;
-    std::vector<bool> HeroLocks;
-};
-
-/// All heroes by class, each a button; a tap hands the hero's kind to the caller.
+/// All heroes by class, each a button; a tap hands the hero's kind to the caller's variance handler.
 class HeroSelectionDialog : public BaseDialog {
 public:
+    /// The number the hero buttons send, with the hero's kind as their data.
+    static constexpr int HeroVariance = 1;
+
     ui::Element Build();
     void Assign(const std::vector<HeroSelectionDialogData>& rows);
     Node& Rows() const { return *m_Grid; }
 
-    /// The rows of every hero, grouped by class in the barracks' order.
-    static std::vector<HeroSelectionDialogData> BuildRows(const UserEnv& user, const BarracksEnv& barracks);
     static HeroSelectionDialog* Show(const std::vector<HeroSelectionDialogData>& rows,
-                                     std::function<void(const std::string& heroKind)> onSelect);
+                                     std::function<void(int, const std::any&)> onVariance);
 
 private:
     Ref<Node> m_Grid;
-    std::function<void(const std::string&)> _onSelect;
 };
 
 } // namespace vm::game
