@@ -35,6 +35,7 @@ class PrizeDialog : public BaseDialog {
 public:
     ui::Element Build();
     void Assign(const std::vector<VOCost>& prize, const std::string& titleKey);
+    Node* OkButton() const { return m_Ok ? &m_Ok->GetNode() : nullptr; }
 
     /// An empty prize shows nothing. With no title key the dialog says the prize is the player's.
     static PrizeDialog* Show(const std::vector<VOCost>& prize, const std::string& titleKey = {});

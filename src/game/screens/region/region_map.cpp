@@ -15,6 +15,8 @@
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/screens/region/regions_dialog.h"
+#include "game/shell/camera_manager.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
@@ -117,6 +119,23 @@ Task<> BotWinBonusMap(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: a step of the tutorial is open again, as the steps before it leave it.
+Task<> TutorialStep(ScriptDriver::Arguments words) {
+    if (!GameEnv::Exists() || words.size() < 2)
+        throw std::runtime_error("tutorial_step NAME: the game has not started, or no step is named");
+    const std::optional<TutorialFlag> flag = TryParseEnum<TutorialFlag>(words[1]);
+    if (!flag)
+        throw std::runtime_error(fmt::format("tutorial_step: no step {}", words[1]));
+    vm::UserEnv& user = GameEnv::UserEnv();
+    user.TutorialFlags =
+        TutorialFlag{static_cast<std::uint64_t>(user.TutorialFlags) & ~static_cast<std::uint64_t>(*flag)};
+    if (const TutorialFlag active = GameEnv::ActiveTutorial(); active != TutorialFlag::None)
+        GameEnv::SetInactiveTutorial(active);
+    GameEnv::SetActiveTutorial(*flag);
+    SaveManager::Instance().Save(SaveProgress::None);
+    co_return;
+}
+
 /// For scripts: experience as a fight would bring it, for the level-up that the map shows next.
 Task<> GrantExp(ScriptDriver::Arguments words) {
     if (!GameEnv::Exists() || words.size() < 2)
@@ -192,6 +211,7 @@ void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("complete_level", CompleteLevel);
     ScriptDriver::AddCommand("grant_exp", GrantExp);
     ScriptDriver::AddCommand("bot_win_bonus_map", BotWinBonusMap);
+    ScriptDriver::AddCommand("tutorial_step", TutorialStep);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
@@ -219,6 +239,10 @@ Task<> RegionMap::ShowSection(int) {
         if (last.Id != -1 && last.Difficulty == difficulty)
             SetScroll(last.Scroll);
         SubscribeWhileShown();
+        // Dialogs on show (a level-up) take the hints over until they close.
+        _dialogsOpen = Dialogs::OpenCount();
+        if (GameEnv::IsTutorial())
+            OnChangeTutorial();
     }
     // The region map brings its own navigation into the bar once the bar is still.
     MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
@@ -245,6 +269,7 @@ void RegionMap::SubscribeWhileShown() {
         }));
     }
     _whileShown.push_back(GameEnv::BonusMapEnv().OnBonusMapUpdate.Subscribe([this] { OnBonusMapUpdate(); }));
+    _whileShown.push_back(GameEnv::IsTutorialChanged().Subscribe([this](bool) { OnChangeTutorial(); }));
 }
 
 void RegionMap::OnDestroyed() {
@@ -485,6 +510,66 @@ void RegionMap::Drag(float deltaZ) {
     const float v = std::clamp(-(position.z + deltaZ), _minZ, _maxZ);
     position.z = -v;
     _map->SetPosition(position);
+    if (GameEnv::Exists() && GameEnv::IsTutorial())
+        TryShowTutorialUI();
+}
+
+void RegionMap::TryShowTutorialUI() {
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    TutorialPanel* panel = GameEnv::TutorialPanel();
+    if (step == TutorialFlag::None || !panel || Dialogs::OpenCount() > 0)
+        return;
+    Node* target = nullptr;
+    if (step == TutorialFlag::ShowRegionChest) {
+        const auto chest = std::ranges::find(_chests, 2, &PlacedView::mapId);
+        if (chest == _chests.end() || !chest->node)
+            Fail("TryShowTutorialUI: no chest of level 2");
+        target = chest->node.Get();
+    } else if (step == TutorialFlag::StartSecondMap) {
+        const auto point = std::ranges::find(_points, 2, &PointView::mapId);
+        if (point == _points.end() || !point->anchor)
+            Fail("TryShowTutorialUI: no point of level 2");
+        target = point->anchor.Get();
+    }
+    if (!target)
+        return;
+    const Vec3 position = target->Position();
+    panel->ShowTapScreenWorldPosition(TutorialTapStyle::Circle, position, position, 0, 0);
+}
+
+void RegionMap::OnChangeTutorial() {
+    if (!GameEnv::Exists())
+        return;
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
+    PushButton* castle = menu && menu->MainCastleButton() ? menu->MainCastleButton()->Button.Get() : nullptr;
+    if (castle)
+        castle->SetInteractable(step != TutorialFlag::StartSecondMap && step != TutorialFlag::ShowRegionChest);
+    if (_map)
+        TryShowTutorialUI();
+    Node* target = nullptr;
+    switch (step) {
+    case TutorialFlag::UpgradeEquipment:
+        target = castle ? &castle->GetNode() : nullptr;
+        break;
+    case TutorialFlag::ShowRegionChest:
+        if (RegionChestDialog* chest = Dialogs::FindDialog<RegionChestDialog>())
+            target = &chest->TakeButton().GetNode();
+        break;
+    case TutorialFlag::BuildLibrary:
+        if (PrizeDialog* prize = Dialogs::FindDialog<PrizeDialog>())
+            target = prize->OkButton();
+        else if (castle)
+            target = &castle->GetNode();
+        break;
+    default:
+        break;
+    }
+    TutorialPanel* panel = GameEnv::TutorialPanel();
+    if (!target || !panel)
+        return;
+    const Vec3 position = target->Position() + Vec3(50 * CameraManager::CanvasToWorldScale(), 0, 0);
+    panel->ShowTapScreenCanvasPosition(TutorialTapStyle::Circle, position, position, 0, 0);
 }
 
 float RegionMap::Scroll() const {
@@ -515,6 +600,12 @@ std::vector<int> RegionMap::ShownBonusPoints() const {
 }
 
 void RegionMap::OnLateUpdate() {
+    // A dialog has come or gone: the tutorial's hand follows.
+    if (const std::size_t open = Dialogs::OpenCount(); open != _dialogsOpen) {
+        _dialogsOpen = open;
+        if (GameEnv::Exists() && GameEnv::IsTutorial())
+            OnChangeTutorial();
+    }
     // The entry dialog's energy stands in for the map's while it is open.
     if (_energy)
         _energy->GetNode().SetActive(!Dialogs::FindDialog<EnterLevelDialog>());
@@ -559,6 +650,9 @@ void RegionMap::OnClickPoint(int mapId) {
             Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
         return;
     }
+    if (GameEnv::IsTutorial())
+        if (TutorialPanel* panel = GameEnv::TutorialPanel())
+            panel->HideTutorial();
     EnterLevelDialog* dialog = EnterLevelDialog::Open(mapId, _difficulty);
     if (!dialog)
         return;
@@ -574,6 +668,9 @@ void RegionMap::OnClickChest(int mapId) {
     const VOBoardMap* map = Conf::GetBoardMap(mapId);
     if (!map)
         Fail("OnClickChest: no level {}", mapId);
+    if (GameEnv::IsTutorial())
+        if (TutorialPanel* panel = GameEnv::TutorialPanel())
+            panel->HideTutorial();
     const bool locked = mapId >= GameEnv::UserEnv().GetMapId(_difficulty);
     RegionChestDialog* dialog = RegionChestDialog::Open();
     if (!dialog)

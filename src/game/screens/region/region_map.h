@@ -72,6 +72,9 @@ private:
     void RemoveChest(int mapId);
     void ChangeBonusMap(int mapId, int chestIndex, bool hasBonusMap);
     void OnBonusMapUpdate();
+    /// The tutorial's hand on the level or chest that its step is about.
+    void TryShowTutorialUI();
+    void OnChangeTutorial();
     void TakeChest(int mapId);
     void ClearWorld();
     void RefreshHeader();
@@ -92,6 +95,7 @@ private:
     std::vector<PlacedView> _bonusPoints;
     std::vector<Connection> _whileShown;
     Ref<RegionsDialog> _regionsDialog;
+    std::size_t _dialogsOpen = 0;
     float _minZ = 0;
     float _maxZ = 0;
     int _regionId = 1;
