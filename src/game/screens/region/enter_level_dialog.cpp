@@ -400,7 +400,7 @@ void EnterLevelDialog::OnChestClicked() {
     if (_rewardData.ChestState == LevelRewardChestState::Available)
         ChangeChestLootVisible(true);
     else
-        PrizeDialog::Show(_rewardData.ChestRewards, "cheast_prize_title");
+        GameEnv::ShowShopRewardsDialog(_rewardData.ChestRewards, "cheast_prize_title");
 }
 
 void EnterLevelDialog::TakeChest() {
@@ -410,7 +410,7 @@ void EnterLevelDialog::TakeChest() {
         return;
     const auto prize = user.TakeLevelChestReward(_mapId, _difficulty);
     SaveManager::Instance().Save(SaveProgress::None);
-    PrizeDialog::Show(prize);
+    GameEnv::ShowShopRewardsDialog(prize, {});
     Refresh(_mapId, _difficulty);
 }
 

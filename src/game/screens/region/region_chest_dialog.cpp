@@ -64,33 +64,4 @@ void RegionChestDialog::Assign(const VOBoardMap& map, const VOMapRewards& reward
     FillRewardRow(*m_Rewards, shown);
 }
 
-Element PrizeDialog::Build() {
-    return DialogFrame("lb_prize_taken", {.close = &CloseBt, .title = &m_Title},
-                       {Row().Name("PrizeRewards").Bind(m_Rewards).Gap(theme::Gap).AlignMiddle(),
-                        Button("bt_ok").Name("PrizeOk").Bind(m_Ok)})
-        .Name("PrizeDialog");
-}
-
-void PrizeDialog::OnCreated() {
-    AddEvent(*m_Ok, [this] { Close(); });
-}
-
-void PrizeDialog::Assign(const std::vector<VOCost>& prize, const std::string& titleKey) {
-    if (!titleKey.empty())
-        m_Title->SetKey(titleKey);
-    FillRewardRow(*m_Rewards, prize);
-}
-
-PrizeDialog* PrizeDialog::Show(const std::vector<VOCost>& prize, const std::string& titleKey) {
-    if (prize.empty())
-        return nullptr;
-    static const Prefab prefab("PrizeDialog", [](Node& node) {
-        View<PrizeDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
-    PrizeDialog* dialog = Dialogs::ShowDialog<PrizeDialog>(prefab, nullptr, dialog_mode::Sub, false);
-    if (dialog)
-        dialog->Assign(prize, titleKey);
-    return dialog;
-}
-
 } // namespace vm::game

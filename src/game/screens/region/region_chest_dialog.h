@@ -30,25 +30,6 @@ private:
     int _mapId = 0;
 };
 
-/// What the player has just been given, cell by cell, under a title.
-class PrizeDialog : public BaseDialog {
-public:
-    ui::Element Build();
-    void Assign(const std::vector<VOCost>& prize, const std::string& titleKey);
-    Node* OkButton() const { return m_Ok ? &m_Ok->GetNode() : nullptr; }
-
-    /// An empty prize shows nothing. With no title key the dialog says the prize is the player's.
-    static PrizeDialog* Show(const std::vector<VOCost>& prize, const std::string& titleKey = {});
-
-protected:
-    void OnCreated() override;
-
-private:
-    Ref<Node> m_Rewards;
-    Ref<TextLabel> m_Title;
-    Ref<PushButton> m_Ok;
-};
-
 /// Fills a row with a cell per cost, reusing the cells it holds.
 void FillRewardRow(Node& row, const std::vector<VOCost>& costs);
 

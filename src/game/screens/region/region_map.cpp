@@ -18,6 +18,7 @@
 #include "game/shell/camera_manager.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
@@ -557,8 +558,8 @@ void RegionMap::OnChangeTutorial() {
             target = &chest->TakeButton().GetNode();
         break;
     case TutorialFlag::BuildLibrary:
-        if (PrizeDialog* prize = Dialogs::FindDialog<PrizeDialog>())
-            target = prize->OkButton();
+        if (ShopRewardsDialog* prize = Dialogs::FindDialog<ShopRewardsDialog>(); prize && prize->m_CloseButton)
+            target = &prize->m_CloseButton->GetNode();
         else if (castle)
             target = &castle->GetNode();
         break;
@@ -699,7 +700,7 @@ void RegionMap::TakeChest(int mapId) {
         return;
     RemoveChest(mapId);
     SaveManager::Instance().Save(SaveProgress::Secondary);
-    PrizeDialog::Show(prize);
+    GameEnv::ShowShopRewardsDialog(prize, {});
     PlayerLevelUpDialog::TryShow();
     // The bonus maps may take the chest's place, which the update event draws.
     GameEnv::BonusMapEnv().HandleChestClick(mapId);
@@ -734,12 +735,12 @@ void RegionMap::ShowRegionsDialog() {
         switch (user.GetRegionChestState(regionId, _difficulty)) {
         case LevelRewardChestState::Unavailable:
             if (const VORegionRewards* rewards = Conf::GetRegionRewards(regionId, _difficulty))
-                PrizeDialog::Show(rewards->RegionPrize, "cheast_prize_title");
+                GameEnv::ShowShopRewardsDialog(rewards->RegionPrize, "cheast_prize_title");
             return;
         case LevelRewardChestState::Available: {
             const auto prize = user.TakeRegionChestReward(regionId, _difficulty);
             SaveManager::Instance().Save(SaveProgress::Secondary);
-            PrizeDialog::Show(prize);
+            GameEnv::ShowShopRewardsDialog(prize, {});
             RefreshRegionsDialog();
             if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr)
                 menu->TryRefreshRegionsNewIcon(_difficulty);
