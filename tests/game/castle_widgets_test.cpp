@@ -1,7 +1,9 @@
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/lock_button.h"
+#include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/ui/dialogs.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
@@ -136,6 +138,29 @@ TEST_F(CastleWidgetsTest, ALockedButtonHintsOnlyWithAKnownRequirement) {
     button.SetUnlock(true);
     EXPECT_TRUE(button.IsUnlocked());
     EXPECT_FALSE(button.m_ButtonLocked->Get<HintComponent>()->IsHintEnabled);
+}
+
+} // namespace
+} // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+class CastleReturnsTest : public CastleWidgetsTest {
+protected:
+    CastleReturnsTest() { game::Dialogs::Start(Area()); }
+    ~CastleReturnsTest() override { game::Dialogs::Reset(); }
+};
+
+TEST_F(CastleReturnsTest, TheReturnsListShowsACellPerCostUnderItsTitle) {
+    game::ReturnsDialog* dialog = game::ReturnsDialog::Open({VOCost("gold", 5), VOCost("mdust", 12)}, "lb_rewards");
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(dialog->GetItemCount(), 2);
+    const auto cells = dialog->GetNode().GetAllInChildren<game::CostPanelSmall>(false);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1]->m_CountLabel->GetText(), "12");
 }
 
 } // namespace

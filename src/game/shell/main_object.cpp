@@ -16,6 +16,7 @@
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/forge/forge_dialog.h"
 #include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
 #include "game/settings/debug_element.h"
@@ -291,7 +292,11 @@ void Main::OpenScreen(int screen) {
     if (which != MainMenuPanel::Screen::Library)
         if (LibraryPage* library = Dialogs::FindDialog<LibraryPage>())
             library->DestroyNode();
-    if (which == MainMenuPanel::Screen::Camp || which == MainMenuPanel::Screen::Library)
+    if (which != MainMenuPanel::Screen::Forge)
+        if (ForgeDialog* forge = Dialogs::FindDialog<ForgeDialog>())
+            forge->DestroyNode();
+    if (which == MainMenuPanel::Screen::Camp || which == MainMenuPanel::Screen::Library ||
+        which == MainMenuPanel::Screen::Forge)
         if (ScreenPage* page = Dialogs::FindDialog<ScreenPage>())
             page->DestroyNode();
     if (which == MainMenuPanel::Screen::Camp) {
@@ -300,6 +305,10 @@ void Main::OpenScreen(int screen) {
     }
     if (which == MainMenuPanel::Screen::Library) {
         LibraryPage::Open();
+        return;
+    }
+    if (which == MainMenuPanel::Screen::Forge) {
+        ForgeDialog::Open();
         return;
     }
     ScreenPage::Open(which);

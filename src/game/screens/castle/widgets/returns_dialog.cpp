@@ -33,7 +33,10 @@ Prefab& ReturnsDialog::Template() {
 ReturnsDialog* ReturnsDialog::Open(std::vector<VOCost> returns, const std::string& titleKey) {
     ReturnsDialog* dialog = Dialogs::ShowDialog<ReturnsDialog>(Template());
     if (dialog) {
-        dialog->_title->SetKey(titleKey);
+        // The ribbon's label, found by its name.
+        if (Node* title = dialog->GetNode().Find("Title"))
+            if (TextLabel* label = title->GetInChildren<TextLabel>())
+                label->SetKey(titleKey);
         dialog->Assign(std::move(returns));
     }
     return dialog;

@@ -32,7 +32,6 @@ private:
     UIGrid* m_Grid = nullptr;
     Ref<VirtualGrid> _gridView;
     Ref<PushButton> _okButton;
-    Ref<TextLabel> _title;
     std::vector<VOCost> data;
 };
 

@@ -1,0 +1,463 @@
+// The forge's three crafts: fusion, forging and dismantling, and the dialog that shows what they made.
+#include "engine/ui/controls.h"
+#include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/widgets/returns_dialog.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/screens/forge/forge_dialog.h"
+#include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/csv.h"
+#include "rules/model/activities/profile_task_env.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+#include "rules/util/lang_helper.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr std::array ForgingRarities{TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient};
+constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
+
+void PlayChoose() {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
+}
+
+std::string TypeIconName(EquipmentType type) {
+    switch (type) {
+    case EquipmentType::Weapon:
+        return "def_weapon_slot";
+    case EquipmentType::Gloves:
+        return "def_gloves_slot";
+    case EquipmentType::Accessory:
+        return "def_amulet_slot";
+    case EquipmentType::Helmet:
+        return "def_helmet_slot";
+    case EquipmentType::Armor:
+        return "def_armor_slot";
+    case EquipmentType::Boots:
+        return "def_boots_slot";
+    case EquipmentType::Special:
+        return "def_special_slot";
+    }
+    throw std::out_of_range(fmt::format("type: {}", static_cast<int>(type)));
+}
+
+bool WornByCurrentHero(const EquipmentPtr& item) {
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const std::string& hero = GameEnv::UserEnv().HeroKind;
+    return item && barracks.Heroes.contains(hero) && barracks.GetHero(hero).HaveEquipmentWithIndex(item->ItemIndex());
+}
+
+} // namespace
+
+// Fusion.
+
+void ForgeDialog::ShowFusion() {
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const bool wasNew = barracks.FusionNew;
+    if (wasNew)
+        barracks.SetFusionNew(false, true);
+    const bool tutorial = GameEnv::ActiveTutorial() == TutorialFlag::UseFusion;
+    if (tutorial)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickMerge, false);
+    if (wasNew || tutorial)
+        SaveManager::Instance().Save(SaveProgress::None);
+    ShowPanel(Panel::Fusion);
+    RebuildFusion();
+}
+
+void ForgeDialog::RebuildFusion() {
+    selectedFuseSlots.clear();
+    _fusionList.clear();
+    for (const auto& [index, item] : GameEnv::BarracksEnv().EquipmentsByIndex)
+        if (item)
+            _fusionList.push_back(item);
+    // Fusable items first, then by rarity, best first.
+    StableSortBy(_fusionList, [this](const EquipmentPtr& item) {
+        const bool fusable = forge_rules::CanFuse(_fusionList, *item);
+        const int rarity = item->EquipmentData ? static_cast<int>(item->EquipmentData->Rarity) : 0;
+        return std::tuple(!fusable, -rarity, item->Kind, -item->Fusion);
+    });
+    FillGrid(*FuseGrid, _fusionList, false);
+    m_FuseAllBt->SetInteractable(!forge_rules::FuseAllTriples(GameEnv::BarracksEnv()).empty() &&
+                                 GameEnv::ActiveTutorial() != TutorialFlag::UseFusion);
+    RefreshFusionPicks();
+}
+
+void ForgeDialog::RefreshFusionPicks() {
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    for (std::size_t k = 0; k < Slots.size(); ++k) {
+        EquipmentPtr item = k < selectedFuseSlots.size() ? Item(selectedFuseSlots[k]) : nullptr;
+        Slots[k]->AssignData(
+            item ? EquipmentSlotData::FromEquipment(item, forge_rules::IsWorn(barracks, item->ItemIndex())) : nullptr,
+            item != nullptr, false);
+    }
+    const std::unique_ptr<Equipment> preview = forge_rules::FusionPreview(barracks, selectedFuseSlots);
+    if (preview) {
+        // The highest pick compared with what the fusion makes of it.
+        EquipmentPtr best;
+        for (int index : selectedFuseSlots)
+            if (EquipmentPtr item = Item(index); item && (!best || item->Level > best->Level))
+                best = item;
+        Result->AssignData(EquipmentSlotData::FromEquipment(std::make_shared<Equipment>(*preview), false), false,
+                           false);
+        ResultStatsBlock->Assign(*best, preview.get());
+    } else {
+        Result->AssignData(nullptr, false, false);
+        ResultStatsBlock->Clear();
+    }
+    const std::set<int> tappable = forge_rules::FusionTappable(_fusionList, selectedFuseSlots);
+    for (const Ref<EquipmentSlot>& cell : _fusionCells) {
+        if (!cell || !cell->Data())
+            continue;
+        const int index = cell->Data()->Source->ItemIndex();
+        const bool picked = std::ranges::find(selectedFuseSlots, index) != selectedFuseSlots.end();
+        bool interactable = tappable.contains(index);
+        // The tutorial's first fusion is of daggers only.
+        if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion && !picked)
+            interactable = interactable && cell->Data()->Source->Kind == "wp_dagger";
+        cell->SetInteractable(interactable);
+        cell->SetSelected(picked);
+    }
+    FuseBt->SetInteractable(selectedFuseSlots.size() == 3);
+}
+
+void ForgeDialog::ToggleFusePick(int index) {
+    if (const auto it = std::ranges::find(selectedFuseSlots, index); it != selectedFuseSlots.end())
+        selectedFuseSlots.erase(it);
+    else if (forge_rules::FusionTappable(_fusionList, selectedFuseSlots).contains(index))
+        selectedFuseSlots.push_back(index);
+    PlayChoose();
+    RefreshFusionPicks();
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion)
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+            if (selectedFuseSlots.size() == 3)
+                tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
+                                                      FuseBt->GetNode().Position(), 0, 0);
+            else
+                tutorial->HideTutorial();
+        }
+}
+
+void ForgeDialog::Fuse() {
+    if (selectedFuseSlots.size() != 3)
+        return;
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::UseFusion);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FinishMerge, true);
+        GameEnv::SetActiveTutorial(TutorialFlag::LevelUpHero);
+    }
+    CraftedEquipment made = GameEnv::UserEnv().FuseEquipment(selectedFuseSlots);
+    if (WornByCurrentHero(made.item))
+        GameEnv::UpdatePowerLevel();
+    RebuildFusion();
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    ShowResults(std::move(made.refunds), {made.item});
+    Save();
+}
+
+void ForgeDialog::FuseAll() {
+    const auto triples = forge_rules::FuseAllTriples(GameEnv::BarracksEnv());
+    if (triples.empty())
+        return;
+    std::vector<VOCost> refunds;
+    std::vector<EquipmentPtr> made;
+    bool worn = false;
+    for (const auto& triple : triples) {
+        CraftedEquipment one = GameEnv::UserEnv().FuseEquipment({triple.begin(), triple.end()});
+        VOCost::AddCostToList(refunds, one.refunds);
+        worn = worn || WornByCurrentHero(one.item);
+        made.push_back(std::move(one.item));
+    }
+    if (worn)
+        GameEnv::UpdatePowerLevel();
+    RebuildFusion();
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    ShowResults(std::move(refunds), std::move(made));
+    Save();
+}
+
+void ForgeDialog::ShowResults(std::vector<VOCost> refunds, std::vector<EquipmentPtr> items) {
+    if (refunds.empty()) {
+        ForgeResultDialog::Show(std::move(items));
+        return;
+    }
+    // What came back first, then the new items once it is closed.
+    ReturnsDialog* returns = ReturnsDialog::Open(std::move(refunds), "lb_returns");
+    if (!returns) {
+        ForgeResultDialog::Show(std::move(items));
+        return;
+    }
+    returns->OnClose = [close = std::move(returns->OnClose), items = std::move(items)]() mutable {
+        if (close)
+            close();
+        ForgeResultDialog::Show(std::move(items));
+    };
+}
+
+// Forging.
+
+void ForgeDialog::ShowForging() {
+    ShowPanel(Panel::Forging);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseForging)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickForging, true);
+    RefreshForging();
+}
+
+void ForgeDialog::RefreshForging() {
+    const bool canSelect = forge_rules::CanUseForgeSelection(GameEnv::CastleEnv());
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    for (std::size_t i = 0; i < ForgingRarities.size(); ++i) {
+        const VOCost& price = Conf::GetForging(_choice.Type, ForgingRarities[i]).Cost;
+        const int have = user.GetCost(price.Kind);
+        const bool enough = have >= price.Count();
+        _rarityCosts[i]->SetText(fmt::format("{}/{}", have, price.Count()));
+        _rarityCosts[i]->SetColor(enough ? Color::White() : theme::Bad);
+        styles::LoadIcon(*_rarityIcons[i], VOCost::GetCostPath(price.Kind, true));
+        _rarityButtons[i]->SetInteractable(enough);
+        _rarityLocks[i]->SetActive(!enough);
+        _rarityMarks[i]->SetActive(_choice.Rarity == ForgingRarities[i]);
+    }
+    const bool canPay =
+        _choice.Rarity != TRarity::All && user.CheckCost(Conf::GetForging(_choice.Type, _choice.Rarity).Cost);
+    for (std::size_t i = 1; i < _typeButtons.size(); ++i) {
+        _typeButtons[i]->SetInteractable(canSelect);
+        _typeMarks[i]->SetActive(_choice.Type != ForgingType::Random &&
+                                 static_cast<int>(_choice.Target) == static_cast<int>(i) - 1);
+    }
+    _typeMarks[0]->SetActive(_choice.Type == ForgingType::Random);
+    const int rarity = _choice.Rarity == TRarity::All ? 0 : static_cast<int>(_choice.Rarity);
+    m_ResultBackground->SetColor(rarity == 0 ? Color::White() : theme::RarityColor(rarity));
+    const std::string icon = _choice.Type == ForgingType::Random ? "def_random" : TypeIconName(_choice.Target);
+    styles::LoadIcon(*m_ResultIcon, fmt::format("UI/Forge/ItemsIcon/{}.png", icon));
+    m_CurrentSelectionLabel->SetText(_choice.Type == ForgingType::Random
+                                         ? Lang::GetString("equip_random_common")
+                                         : Lang::GetString(ToLower(EnumName(_choice.Target))));
+    m_ForgeItemButton->SetInteractable(canPay);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseForging)
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+            const Node& target =
+                _choice.Rarity == TRarity::All ? _rarityButtons[0]->GetNode() : m_ForgeItemButton->GetNode();
+            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), target.Position(), 0, 0);
+        }
+}
+
+void ForgeDialog::ChooseType(int type) {
+    if (!forge_rules::CanUseForgeSelection(GameEnv::CastleEnv())) {
+        UIFactory::FlightText(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement(
+                                  CastleEnv::BL_FORGE, forge_rules::SelectionLevel)),
+                              true);
+        return;
+    }
+    _choice.ChooseType(static_cast<EquipmentType>(type), true);
+    RefreshForging();
+}
+
+void ForgeDialog::ChooseRarity(TRarity rarity) {
+    PlayChoose();
+    _choice.Rarity = rarity;
+    RefreshForging();
+}
+
+void ForgeDialog::Forge() {
+    vm::UserEnv& user = GameEnv::UserEnv();
+    if (_choice.Rarity == TRarity::All || !user.CheckCost(Conf::GetForging(_choice.Type, _choice.Rarity).Cost))
+        return;
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    const EquipmentPtr item = user.ForgeEquipment(_choice.Type, _choice.Target, _choice.Rarity);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseForging) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::UseForging);
+        user.TrySendStatisticsStageFlag(StatisticsStage::FinishForging, true);
+    }
+    const TRarity rarity = item->EquipmentData ? item->EquipmentData->Rarity : _choice.Rarity;
+    const std::string kind =
+        ProfileTaskEnv::GetKindWithNewValue(ProfileTaskKind::forge_rarity_rare, CSV::GetRarityString(rarity));
+    ProfileTaskEnv::Rewards held = GameEnv::ProfileTaskEnv().TryProcessTask(kind, 1, false);
+    Save();
+    RefreshForging();
+    ForgeResultDialog::Show({item}, [held = std::move(held)] {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            UIFactory::FlightOptions options;
+            options.yIndex = static_cast<int>(i);
+            options.isScale = true;
+            UIFactory::FlightText(fmt::format("+{} {}", held[i].Count(), Lang::GetString(held[i].Kind)), options);
+        }
+    });
+}
+
+// Dismantling.
+
+void ForgeDialog::ShowDismantle() {
+    ShowPanel(Panel::Dismantle);
+    RebuildDismantle();
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickDismantle, true);
+}
+
+void ForgeDialog::RebuildDismantle() {
+    m_SelectedIndexes.clear();
+    _dismantleList = forge_rules::DismantleCandidates(GameEnv::BarracksEnv());
+    FillGrid(*DismantleGrid, _dismantleList, true);
+    // New marks are seen once the list has shown them.
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    for (const EquipmentPtr& item : _dismantleList)
+        if (std::ranges::find(barracks.NewIndexList, item->ItemIndex()) != barracks.NewIndexList.end())
+            barracks.SetNewFlag(item->ItemIndex(), false);
+    RefreshDismantle();
+}
+
+void ForgeDialog::RefreshDismantle() {
+    const bool tutorial = GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle;
+    bool first = true;
+    for (const Ref<EquipmentSlot>& cell : _dismantleCells) {
+        if (!cell || !cell->Data())
+            continue;
+        const int index = cell->Data()->Source->ItemIndex();
+        cell->SetInteractable(!tutorial || first);
+        cell->SetSelected(std::ranges::find(m_SelectedIndexes, index) != m_SelectedIndexes.end());
+        first = false;
+    }
+    m_DismantleBt->SetInteractable(!m_SelectedIndexes.empty());
+    for (std::size_t i = 0; i < _allButtons.size(); ++i) {
+        const auto rarity = static_cast<TRarity>(i);
+        _allFrames[i]->SetActive(forge_rules::AllOfRaritySelected(_dismantleList, rarity, m_SelectedIndexes));
+        _allButtons[i]->SetInteractable(!tutorial);
+    }
+    const std::vector<VOCost> preview = m_SelectedIndexes.empty()
+                                            ? std::vector<VOCost>{}
+                                            : GameEnv::BarracksEnv().GetDismantleRewards(m_SelectedIndexes);
+    for (std::size_t i = 0; i < ShardKinds.size(); ++i) {
+        const auto it = std::ranges::find_if(preview, [&](const VOCost& cost) { return cost.Kind == ShardKinds[i]; });
+        _rewardCells[i]->SetActive(it != preview.end());
+        if (it != preview.end())
+            _rewardCounts[i]->SetText("+" + std::to_string(it->Count()));
+    }
+}
+
+void ForgeDialog::ToggleDismantlePick(int index) {
+    PlayChoose();
+    if (const auto it = std::ranges::find(m_SelectedIndexes, index); it != m_SelectedIndexes.end())
+        m_SelectedIndexes.erase(it);
+    else
+        m_SelectedIndexes.push_back(index);
+    RefreshDismantle();
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle)
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+            if (m_SelectedIndexes.size() == 1)
+                tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
+                                                      m_DismantleBt->GetNode().Position(), 0, 0);
+            else
+                tutorial->HideTutorial();
+        }
+}
+
+void ForgeDialog::ToggleAllOfRarity(TRarity rarity) {
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle)
+        return;
+    forge_rules::ToggleAllOfRarity(_dismantleList, rarity, m_SelectedIndexes);
+    RefreshDismantle();
+}
+
+void ForgeDialog::Dismantle() {
+    if (m_SelectedIndexes.empty())
+        return;
+    DismantleResult result = GameEnv::BarracksEnv().DismantleEquipment(m_SelectedIndexes);
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::UseDismantle);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FinishDismantle, true);
+        GameEnv::SetActiveTutorial(TutorialFlag::UseForging);
+    }
+    RebuildDismantle();
+    // Saved at once: the items are gone and the shards are in hand.
+    Save();
+    std::vector<VOCost> shards = std::move(result.rewards);
+    if (result.refunds.empty()) {
+        ReturnsDialog::Open(std::move(shards), "lb_dismantle_rewards");
+        return;
+    }
+    ReturnsDialog* returns = ReturnsDialog::Open(std::move(result.refunds), "lb_returns");
+    if (!returns)
+        return;
+    returns->OnClose = [close = std::move(returns->OnClose), shards = std::move(shards)]() mutable {
+        if (close)
+            close();
+        ReturnsDialog::Open(std::move(shards), "lb_dismantle_rewards");
+    };
+}
+
+// The result dialog.
+
+Element ForgeResultDialog::Build() {
+    return DialogFrame("lb_forge_result", {.title = &m_Title},
+                       {EquipmentSlot::Template(0, 220).Bind(m_Slot).Name("ResultSlot"),
+                        View<StatsBlock>().Bind(m_StatsBlock),
+                        Button("bt_take", theme::Primary).Bind(m_TakeButton).Name("TakeButton")})
+        .Name("ForgeResultDialog");
+}
+
+void ForgeResultDialog::Show(std::vector<EquipmentPtr> items, std::function<void()> afterLast) {
+    std::erase(items, nullptr);
+    if (items.empty()) {
+        if (afterLast)
+            afterLast();
+        return;
+    }
+    if (ForgeResultDialog* open = Dialogs::FindDialog<ForgeResultDialog>()) {
+        open->_queue.insert(open->_queue.end(), items.begin(), items.end());
+        if (afterLast) {
+            open->_afterLast = [first = std::move(open->_afterLast), second = std::move(afterLast)] {
+                if (first)
+                    first();
+                second();
+            };
+        }
+        return;
+    }
+    const Prefab prefab("ForgeResultDialog",
+                        [](Node& node) { View<ForgeResultDialog>().Stretch().blueprint.BuildInto(node); });
+    ForgeResultDialog* dialog = Dialogs::ShowDialog<ForgeResultDialog>(prefab, nullptr, dialog_mode::Sub);
+    if (!dialog)
+        return;
+    dialog->_queue = std::move(items);
+    dialog->_afterLast = std::move(afterLast);
+    dialog->ShowNext();
+}
+
+void ForgeResultDialog::OnCreated() {
+    BaseDialog::OnCreated();
+    m_TakeButton->Clicked.Add(this, [this] {
+        if (!_queue.empty()) {
+            ShowNext();
+            return;
+        }
+        std::function<void()> after = std::move(_afterLast);
+        WeakClose();
+        if (after)
+            after();
+    });
+}
+
+void ForgeResultDialog::ShowNext() {
+    const EquipmentPtr item = _queue.front();
+    _queue.erase(_queue.begin());
+    m_Title->SetText(Lang::GetString(item->Kind));
+    m_Slot->AssignData(EquipmentSlotData::FromEquipment(item, false), true, false);
+    m_StatsBlock->Assign(*item, nullptr);
+}
+
+} // namespace vm::game

@@ -1,0 +1,397 @@
+#include "game/screens/forge/forge_dialog.h"
+
+#include "engine/ui/controls.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
+#include "game/screens/castle/widgets/lock_button.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
+constexpr float TileSide = 300;
+constexpr float CellSide = 150;
+constexpr int Across = 6;
+constexpr int MinRows = 2;
+
+void PlayPress() {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::PressButton);
+}
+
+Element CraftTile(const char* icon, const char* title, const char* name, Ref<PushButton>& bind, Elements extra = {}) {
+    Elements parts{ui::Panel(theme::Card, {Icon(icon, TileSide * 0.5f), Label(title, theme::Strong).NoWrap()})
+                       .Gap(theme::GapSmall)
+                       .Stretch()};
+    for (Element& part : extra)
+        parts.push_back(std::move(part));
+    return Tappable(Box(std::move(parts)).Size(TileSide)).Bind(bind).Name(name);
+}
+
+} // namespace
+
+Element ForgeDialog::Build() {
+    Element base =
+        Column({Label("desc_forge", theme::Body).Name("ForgeDesc").FillWidth(),
+                Row({CraftTile("UI/Forge/fusion.png", "lb_fusion", "FusionButton", m_FusionButton,
+                               {Icon(theme::art::Badge, 44)
+                                    .Bind(FuseNewLabel)
+                                    .Name("FuseNewLabel")
+                                    .At(anchor::TopRight, -8, -8)
+                                    .Hidden()}),
+                     View<LockButton>("UI/Forge/forging.png", "lb_forging", "ForgingButton").Bind(m_ForgeButton),
+                     CraftTile("UI/Forge/dismantle.png", "lb_dismantle", "DismantleButton", m_DismantleButton)})
+                    .Gap(theme::Gap)})
+            .Gap(theme::GapLarge)
+            .Bind(m_BasePanel)
+            .Name("BasePanel");
+
+    Elements picks;
+    for (std::size_t i = 0; i < Slots.size(); ++i)
+        picks.push_back(EquipmentSlot::Template(12, CellSide).Bind(Slots[i]).Name(fmt::format("FusePick{}", i + 1)));
+    picks.push_back(Icon(theme::art::ArrowRight, theme::IconSmall));
+    picks.push_back(EquipmentSlot::Template(0, CellSide).Bind(Result).Name("FuseResult"));
+    Element fusion =
+        Column({Row(std::move(picks)).Gap(theme::GapSmall).AlignMiddle(), View<StatsBlock>().Bind(ResultStatsBlock),
+                Row({Button("bt_fuse", theme::Primary).Bind(FuseBt).Name("FuseBt"),
+                     Button("bt_fuse_all", theme::Secondary).Bind(m_FuseAllBt).Name("FuseAllBt")})
+                    .Gap(theme::Gap),
+                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(FuseGrid).Name("FuseGrid")).FillHeight().FillWidth()})
+            .Gap(theme::GapSmall)
+            .Bind(FusePanel)
+            .Name("FusionPanel")
+            .FillHeight()
+            .Hidden();
+
+    static constexpr std::array TypeNames{"Random", "Weapon", "Gloves", "Accessory",
+                                          "Helmet", "Armor",  "Boots",  "Special"};
+    static constexpr std::array TypeIcons{"def_random",      "def_weapon_slot", "def_gloves_slot", "def_amulet_slot",
+                                          "def_helmet_slot", "def_armor_slot",  "def_boots_slot",  "def_special_slot"};
+    Elements types;
+    for (std::size_t i = 0; i < TypeNames.size(); ++i)
+        types.push_back(Tappable(Box({BoxPanel(theme::Slot).Stretch(),
+                                      Icon(fmt::format("UI/Forge/ItemsIcon/{}.png", TypeIcons[i]), 90),
+                                      BoxPanel(theme::Selection).Stretch(-4).Bind(_typeMarks[i]).Hidden()})
+                                     .Size(110))
+                            .Bind(_typeButtons[i])
+                            .Name(fmt::format("ForgeType_{}", TypeNames[i])));
+    static constexpr std::array RarityNames{"Rare", "Epic", "Legend", "Ancient"};
+    Elements rarities;
+    for (std::size_t i = 0; i < RarityNames.size(); ++i)
+        rarities.push_back(
+            Tappable(Box({ui::Panel(theme::Card, {Icon(theme::IconMedium).Bind(_rarityIcons[i]),
+                                                  Literal("", theme::Number)
+                                                      .Bind(_rarityCosts[i])
+                                                      .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
+                                                      .NoWrap()})
+                              .Gap(4)
+                              .Stretch(),
+                          Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::TopRight, -6, -6),
+                          BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
+                         .Size(220, 200))
+                .Bind(_rarityButtons[i])
+                .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
+    Element forging =
+        Column({Label("lb_forge_type", theme::Caption), Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
+                Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection"),
+                Label("lb_forge_rarity", theme::Caption), Row(std::move(rarities)).Gap(theme::GapSmall),
+                Box({BoxPanel(theme::Slot).Bind(m_ResultBackground).Stretch(),
+                     Icon(160).Bind(m_ResultIcon).Name("ForgeResultIcon")})
+                    .Size(200)
+                    .Name("ForgeResult"),
+                Button("bt_forge", theme::Premium).Bind(m_ForgeItemButton).Name("ForgeItemButton")})
+            .Gap(theme::GapSmall)
+            .Bind(m_ForgePanel)
+            .Name("ForgingPanel")
+            .Hidden();
+
+    static constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
+    static constexpr std::array AllNames{"Common", "Rare", "Epic", "Legend"};
+    Elements allButtons, rewards;
+    for (std::size_t i = 0; i < AllNames.size(); ++i) {
+        allButtons.push_back(
+            Tappable(Box({BoxPanel(theme::Slot).Stretch().Tint(theme::RarityColor(static_cast<int>(i))),
+                          Icon(VOCost::GetCostPath(ShardKinds[i], true), theme::IconMedium),
+                          BoxPanel(theme::Selection).Stretch(-4).Bind(_allFrames[i]).Hidden()})
+                         .Size(120))
+                .Bind(_allButtons[i])
+                .Name(fmt::format("DismantleAll_{}", AllNames[i])));
+        rewards.push_back(Row({Icon(VOCost::GetCostPath(ShardKinds[i], true), theme::IconSmall),
+                               Literal("", theme::Number).Bind(_rewardCounts[i]).NoWrap()})
+                              .Gap(4)
+                              .AlignMiddle()
+                              .Bind(_rewardCells[i])
+                              .Name(fmt::format("DismantleReward_{}", ShardKinds[i]))
+                              .Hidden());
+    }
+    Element dismantle =
+        Column({Label("lb_dismantle_all", theme::Caption), Row(std::move(allButtons)).Gap(theme::GapSmall),
+                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(DismantleGrid).Name("DismantleGrid"))
+                    .FillHeight()
+                    .FillWidth(),
+                Row(std::move(rewards)).Gap(theme::Gap).Bind(m_RewardsGroup).Name("DismantleRewards").Height(70),
+                Button("bt_dismantle", theme::Danger).Bind(m_DismantleBt).Name("DismantleBt")})
+            .Gap(theme::GapSmall)
+            .Bind(m_DismantlePanel)
+            .Name("DismantlePanel")
+            .FillHeight()
+            .Hidden();
+
+    return Page("section_forge", {.close = &_closeButton},
+                {Button("bt_back", theme::Quiet).Bind(_backButton).Name("ForgeBack").Hidden(), std::move(base),
+                 std::move(fusion), std::move(forging), std::move(dismantle)},
+                MenuRoom)
+        .Name("ForgeDialog");
+}
+
+ForgeDialog* ForgeDialog::Open() {
+    if (ForgeDialog* open = Dialogs::FindDialog<ForgeDialog>()) {
+        open->ReShow();
+        return open;
+    }
+    const Prefab prefab("ForgeDialog", [](Node& node) { View<ForgeDialog>().blueprint.BuildInto(node); });
+    ForgeDialog* dialog = Dialogs::ShowDialog<ForgeDialog>(prefab, nullptr, dialog_mode::Main, false);
+    if (dialog)
+        dialog->IsMainMenuBehind = true;
+    return dialog;
+}
+
+bool ForgeDialog::ReShow() {
+    selectedFuseSlots.clear();
+    ShowPanel(Panel::Base);
+    OnTutorialChanged();
+    return true;
+}
+
+void ForgeDialog::OnCreated() {
+    BaseDialog::OnCreated();
+    VarianceHandler = [this](int code, const std::any& data) { OnVariance(code, data); };
+    _closeButton->Clicked.Add(this, [this] {
+        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
+            menu->OnMainCastleClicked().Forget();
+            return;
+        }
+        Close();
+    });
+    _backButton->Clicked.Add(this, [this] { ReShow(); });
+    m_FusionButton->Clicked.Add(this, [this] { OnVariance(100, {}); });
+    m_ForgeButton->AddListener([this] { OnVariance(120, {}); });
+    m_ForgeButton->SetRequirement(
+        VORequirement::CreateBuildingRequirement(CastleEnv::BL_FORGE, forge_rules::ForgingLevel));
+    m_DismantleButton->Clicked.Add(this, [this] { OnVariance(140, {}); });
+    FuseBt->Clicked.Add(this, [this] { OnVariance(16, {}); });
+    m_FuseAllBt->Clicked.Add(this, [this] { OnVariance(18, {}); });
+    m_ForgeItemButton->Clicked.Add(this, [this] { OnVariance(50, {}); });
+    m_DismantleBt->Clicked.Add(this, [this] { OnVariance(630, {}); });
+    for (std::size_t i = 0; i < _typeButtons.size(); ++i) {
+        // The first cell stands for a random type, the others for the types in their order.
+        const int code = i == 0 ? 307 : 300 + static_cast<int>(i) - 1;
+        _typeButtons[i]->Clicked.Add(this, [this, code] { OnVariance(code, {}); });
+    }
+    for (std::size_t i = 0; i < _rarityButtons.size(); ++i)
+        _rarityButtons[i]->Clicked.Add(this, [this, i] { OnVariance(401 + static_cast<int>(i), {}); });
+    for (std::size_t i = 0; i < _allButtons.size(); ++i)
+        _allButtons[i]->Clicked.Add(this, [this, i] { OnVariance(600 + static_cast<int>(i), {}); });
+
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    FuseNewLabel->SetActive(barracks.FusionNew);
+    _connections.push_back(barracks.FusionNewChanged.Subscribe([this](bool on) { FuseNewLabel->SetActive(on); }));
+    _connections.push_back(GameEnv::IsTutorialChanged().Subscribe([this](bool) { OnTutorialChanged(); }));
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion)
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickForge, true);
+    RefreshBigButtons();
+    ShowPanel(Panel::Base);
+    OnTutorialChanged();
+}
+
+void ForgeDialog::OnDestroyed() {
+    _connections.clear();
+    if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
+        hint->Hide();
+}
+
+int ForgeDialog::ForgeLevel() const {
+    return GameEnv::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level;
+}
+
+void ForgeDialog::RefreshBigButtons() {
+    const int level = ForgeLevel();
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    const auto is = [step](TutorialFlag flag) { return step == flag; };
+    m_FusionButton->SetInteractable(level >= forge_rules::FusionLevel && !is(TutorialFlag::UseDismantle) &&
+                                    !is(TutorialFlag::UseForging));
+    m_DismantleButton->SetInteractable(level >= forge_rules::DismantleLevel && !is(TutorialFlag::UseForging) &&
+                                       !is(TutorialFlag::UseFusion));
+    m_ForgeButton->Button().SetInteractable(level >= forge_rules::ForgingLevel && !is(TutorialFlag::UseDismantle) &&
+                                            !is(TutorialFlag::UseFusion));
+    m_ForgeButton->SetUnlock(level >= forge_rules::ForgingLevel);
+}
+
+void ForgeDialog::OnTutorialChanged() {
+    RefreshBigButtons();
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial || !GameEnv::IsTutorial() || _shown != Panel::Base)
+        return;
+    const Node* target = nullptr;
+    switch (GameEnv::ActiveTutorial()) {
+    case TutorialFlag::UseFusion:
+        target = &m_FusionButton->GetNode();
+        break;
+    case TutorialFlag::UseDismantle:
+        target = &m_DismantleButton->GetNode();
+        break;
+    case TutorialFlag::UseForging:
+        target = &m_ForgeButton->Button().GetNode();
+        break;
+    default:
+        return;
+    }
+    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), target->Position(), 0, 0);
+}
+
+void ForgeDialog::ShowPanel(Panel panel) {
+    _shown = panel;
+    m_BasePanel->SetActive(panel == Panel::Base);
+    FusePanel->SetActive(panel == Panel::Fusion);
+    m_ForgePanel->SetActive(panel == Panel::Forging);
+    m_DismantlePanel->SetActive(panel == Panel::Dismantle);
+    _backButton->GetNode().SetActive(panel != Panel::Base);
+    if (panel != Panel::Base)
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
+            tutorial->HideTutorial();
+}
+
+void ForgeDialog::OnVariance(int code, const std::any& data) {
+    switch (code) {
+    case 10:
+        OnCellTapped(data);
+        return;
+    case 12:
+        if (const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data); slot && *slot && (*slot)->Data())
+            ToggleFusePick((*slot)->Data()->Source->ItemIndex());
+        return;
+    case 16:
+        Fuse();
+        return;
+    case 18:
+        FuseAll();
+        return;
+    case 50:
+        Forge();
+        return;
+    case 100:
+        PlayPress();
+        ShowFusion();
+        return;
+    case 120:
+        PlayPress();
+        ShowForging();
+        return;
+    case 140:
+        PlayPress();
+        ShowDismantle();
+        return;
+    case EquipmentSlot::HintVariance:
+    case EquipmentSlot::HintEndVariance:
+        OnHint(code == EquipmentSlot::HintVariance ? data : std::any());
+        return;
+    default:
+        break;
+    }
+    if (code >= 300 && code <= 306) {
+        ChooseType(code - 300);
+        return;
+    }
+    if (code == 307) {
+        if (_choice.Type != ForgingType::Random) {
+            _choice.ChooseRandom();
+            RefreshForging();
+        }
+        return;
+    }
+    if (code >= 401 && code <= 404) {
+        ChooseRarity(static_cast<TRarity>(code - 400));
+        return;
+    }
+    if (code >= 600 && code <= 603) {
+        ToggleAllOfRarity(static_cast<TRarity>(code - 600));
+        return;
+    }
+    if (code == 630)
+        Dismantle();
+}
+
+void ForgeDialog::OnCellTapped(const std::any& data) {
+    const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data);
+    if (!slot || !*slot || !(*slot)->Data() || !(*slot)->Button().IsInteractable())
+        return;
+    const int index = (*slot)->Data()->Source->ItemIndex();
+    if (_shown == Panel::Dismantle)
+        ToggleDismantlePick(index);
+    else
+        ToggleFusePick(index);
+}
+
+void ForgeDialog::OnHint(const std::any& data) {
+    EquipmentHintPanel& hint = EquipmentHintPanel::Shared();
+    const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data);
+    if (!slot || !*slot || !(*slot)->Data()) {
+        hint.ShowForItem(nullptr, true, nullptr, nullptr);
+        return;
+    }
+    const EquipmentSlotData& cell = *(*slot)->Data();
+    const Hero& hero = GameEnv::BarracksEnv().GetHero(GameEnv::UserEnv().HeroKind);
+    hint.ShowForItem(cell.GetFakeOrRealSource().get(), cell.CanUse, &(*slot)->GetNode(), &hero);
+}
+
+EquipmentPtr ForgeDialog::Item(int index) const {
+    return GameEnv::BarracksEnv().GetEquipment(index);
+}
+
+void ForgeDialog::Save() const {
+    SaveManager::Instance().Save(SaveProgress::Secondary);
+}
+
+void ForgeDialog::FillGrid(Node& grid, const std::vector<EquipmentPtr>& items, bool dismantle) {
+    std::vector<Ref<EquipmentSlot>>& cells = dismantle ? _dismantleCells : _fusionCells;
+    grid.DestroyChildren();
+    cells.clear();
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    std::size_t count = items.size();
+    // Empty cells fill the first rows and close the last one.
+    const std::size_t across = Across;
+    count = std::max(count, across * MinRows);
+    if (count % across != 0)
+        count += across - count % across;
+    for (std::size_t i = 0; i < count; ++i) {
+        EquipmentSlot& cell = EquipmentSlot::Template(10, CellSide).Instantiate(NodeRef(grid));
+        if (i < items.size()) {
+            const EquipmentPtr& item = items[i];
+            auto data = EquipmentSlotData::FromEquipment(item, forge_rules::IsWorn(barracks, item->ItemIndex()));
+            data->IsNew = std::ranges::find(barracks.NewIndexList, item->ItemIndex()) != barracks.NewIndexList.end();
+            cell.GetNode().SetName(fmt::format("Item_{}", item->ItemIndex()));
+            cell.AssignData(std::move(data), true, false);
+        } else {
+            cell.AssignData(nullptr, false, false);
+        }
+        cells.push_back(Ref<EquipmentSlot>(cell));
+    }
+    Layout::MarkDirty(grid);
+}
+
+} // namespace vm::game
