@@ -14,6 +14,7 @@
 #include "game/menu/screen_page.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/forge/forge_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/settings/settings_dialog.h"
@@ -503,18 +504,17 @@ TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
     EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Barracks);
     EXPECT_TRUE(menu.IsCastleMode());
     EXPECT_EQ(menu.CurrentButton(), &menu.ButtonOf(MainMenuPanel::Screen::Camp));
-    // The forge's page stands over the custom section, and its close goes home.
+    // The forge stands over the custom section, and its close goes home.
     menu.ButtonOf(MainMenuPanel::Screen::Forge).SetUnlock();
     menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
     Play(1);
-    ScreenPage* page = Dialogs::FindDialog<ScreenPage>();
-    ASSERT_NE(page, nullptr);
+    ASSERT_NE(Dialogs::FindDialog<ForgeDialog>(), nullptr);
     EXPECT_EQ(GameEnv::CurrentSection(), nullptr);
     Input::KeyPressed()(Key::Escape);
     Play(1);
     EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
     EXPECT_NE(GameEnv::CurrentSection(), nullptr);
-    EXPECT_EQ(Dialogs::FindDialog<ScreenPage>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<ForgeDialog>(), nullptr);
     EXPECT_FALSE(menu.IsCastleMode());
 }
 
