@@ -18,7 +18,7 @@ constexpr int MaxRows = 3;
 
 Element ReturnsDialog::Build() {
     return DialogFrame(
-               "lb_returns", {.close = &CloseBt, .title = &_title},
+               "lb_returns", {.close = &CloseBt},
                {VirtualScroll(CellSize, Across).Bind(_gridView).Height(CellSize.y).FillWidth().Name("ReturnsGrid"),
                 Button("bt_ok", theme::Primary).Name("ReturnsOk").Bind(_okButton)})
         .Name("ReturnsDialog");
