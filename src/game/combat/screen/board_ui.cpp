@@ -122,7 +122,8 @@ Element BoardUI::Build() {
                                                                                  .At(anchor::Bottom, 0, 90)
                                                                                  .Hidden()})
                                 .FillWidth()
-                                .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)})
+                                .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)
+                                .Bind(_cardsBox)})
             .Gap(theme::Gap)
             .Name("BottomBlock")
             .Bind(BottomBlock);
@@ -235,6 +236,7 @@ void BoardUI::SetCombatMode(bool inCombat) {
     _combatMode = inCombat;
     ArenaPanel->SetActive(inCombat);
     PathPanel->SetActive(!inCombat && !_boardShown);
+    SyncCardBlock();
 }
 
 void BoardUI::CreateLayers() {
@@ -319,7 +321,19 @@ void BoardUI::UpdateHero(const UpdateHeroData& hero, int incoming, const CombatE
 
 void BoardUI::ShowCardBlock(bool show) {
     _cardBlockShown = show;
-    SpellsPanel->SpellCardContainer().SetActive(show && _endTurnMode != 2);
+    SyncCardBlock();
+}
+
+void BoardUI::SyncCardBlock() {
+    SpellsPanel->SpellCardContainer().SetActive(_cardBlockShown && _endTurnMode != 2);
+    // Between fights only the piles stay, and the board has the room.
+    const bool roomForHand = _cardBlockShown || _combatMode;
+    const float height =
+        BoardSpellsPanel::PileSize.y + (roomForHand ? theme::GapSmall + BoardSpellsPanel::HandHeight : 0);
+    if (_cardsBox->Size().y != height) {
+        _cardsBox->SetHeight(height);
+        Layout::MarkDirty(*_cardsBox);
+    }
 }
 
 void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {
@@ -329,7 +343,7 @@ void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {
     _bigEndTurn = mode >= 2 && bigAllowed;
     EndTurnBigBt->GetNode().SetActive(_bigEndTurn);
     RefreshUpdateCardsBt(mode != 1);
-    SpellsPanel->SpellCardContainer().SetActive(_cardBlockShown && mode != 2);
+    SyncCardBlock();
 }
 
 void BoardUI::RefreshUpdateCardsBt(bool forceHide) {

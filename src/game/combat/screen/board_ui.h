@@ -119,12 +119,13 @@ private:
 
     static int RunActionCounter();
     void CreateLayers();
+    void SyncCardBlock();
 
     Ref<TextLabel> _goldLabel, _pathTitle;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;
     Ref<LootFlight> _loot;
-    Ref<Node> _lootLayer;
+    Ref<Node> _lootLayer, _cardsBox;
     int _goldValue = 0;
     int _endTurnMode = 0;
     bool _combatMode = false;
