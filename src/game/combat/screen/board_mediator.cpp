@@ -56,23 +56,6 @@ std::string Price(const VOCost& cost) {
     return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString(cost.Kind)) : std::string();
 }
 
-std::string CardIcon(const SpellCardData& card) {
-    return card.SpellData ? "UI/Card/spell_cards_small.spriteatlas[" + card.SpellData->Kind + "]" : std::string();
-}
-
-OfferItem CardItem(const SpellCardData& card) {
-    OfferItem item;
-    if (!card.SpellData)
-        return item;
-    item.title = Lang::GetString(card.SpellData->Kind);
-    if (card.SpellLevelBonus > 0)
-        item.title += " +";
-    item.text = card.CreateHint();
-    item.icon = CardIcon(card);
-    item.rarity = static_cast<int>(card.SpellData->Rarity);
-    return item;
-}
-
 std::string PendingTitle(Pending pending) {
     switch (pending) {
     case Pending::Masteries:
@@ -512,13 +495,6 @@ void BoardMediator::AfterAnswer() {
     } else if (_choice) {
         _choice->Refresh();
     }
-    if (_offer && (_run->GetPending() != _offerFor || !IsOfferKind(_offerFor))) {
-        _offer->Finish();
-        _offer = nullptr;
-        _offerFor = Pending::Ended;
-    } else if (_offer) {
-        FillOffer(_offerFor);
-    }
     if (_levelUp && _run->GetPending() != Pending::CardLevelUp) {
         _levelUp->Finish();
         _levelUp = nullptr;
@@ -573,19 +549,7 @@ void BoardMediator::ShowOffer(Pending pending) {
         ShowTakeCardFromExileDialog();
         return;
     }
-    if (pending == Pending::Masteries || pending == Pending::Spellbox || pending == Pending::SphereShop ||
-        pending == Pending::SpellShop) {
-        ShowChoice(pending);
-        return;
-    }
-    if (!_offer) {
-        _offer = OpenOfferDialog(OfferDialogId, pending != Pending::Masteries && pending != Pending::Spellbox);
-        _offer->CloseRequested = [this] { AnswerOffer(input::CloseOffer{}); };
-        _run->OnPendingShown();
-    }
-    _offerFor = pending;
-    _offer->SetLocked(_locked);
-    FillOffer(pending);
+    ShowChoice(pending);
 }
 
 template <class T>
@@ -676,133 +640,6 @@ void BoardMediator::ShowRemoveCardDialog(RemoveCardMode mode) {
     ShowPile(mode == RemoveCardMode::ByShopSpell ? ByShopSpellClickType : BySelectCardLevelUpClickType);
 }
 
-void BoardMediator::FillOffer(Pending pending) {
-    const CombatEnv& env = _run->Env();
-    std::vector<OfferItem> items;
-    std::vector<OfferButton> buttons;
-    std::string description;
-    const auto chooseItem = [this](int index) { return [this, index] { AnswerOffer(input::Choose{index}); }; };
-    switch (pending) {
-    case Pending::Masteries:
-        for (std::size_t i = 0; i < env.Masteries()->size(); ++i) {
-            const VOCombatMastery& mastery = *env.Masteries()->at(i);
-            OfferItem item{LangHelper::GetEffect(mastery.Effect), {}, "Icons/Rares/rares.spriteatlas[exp]"};
-            item.rarity = static_cast<int>(mastery.Rarity);
-            item.choose = chooseItem(static_cast<int>(i));
-            items.push_back(std::move(item));
-        }
-        break;
-    case Pending::Spellbox:
-        for (std::size_t i = 0; i < env.SpellboxContent().size(); ++i) {
-            OfferItem item = CardItem(env.GetSpellCardData(env.SpellboxContent()[i]));
-            item.choose = chooseItem(static_cast<int>(i));
-            items.push_back(std::move(item));
-        }
-        description = Lang::GetString("spellbox_desc");
-        break;
-    case Pending::SphereShop:
-    case Pending::SpellShop: {
-        const std::vector<ShopSpellItem> shop = _run->ShopItems();
-        for (std::size_t i = 0; i < shop.size(); ++i) {
-            const ShopSpellItem& offered = shop[i];
-            OfferItem item;
-            if (offered.SpellData) {
-                item = CardItem(*offered.SpellData);
-            } else if (offered.SphereData) {
-                item.title = LangHelper::GetEffect(offered.SphereData->Effect);
-                item.icon = "Icons/Rares/rares.spriteatlas[crystal]";
-            }
-            item.price = Price(offered.Cost);
-            item.taken = offered.IsPurchased;
-            item.enabled = offered.CanBuy() && env.User().CheckCost(offered.Cost.Kind, offered.Cost.Count());
-            item.choose = chooseItem(static_cast<int>(i));
-            items.push_back(std::move(item));
-        }
-        if (shop.empty())
-            description = Lang::GetString("shop_sphere_empty");
-        break;
-    }
-    case Pending::CardLevelUp:
-        for (const PlayerSpell& card : env.GetCardLevelUpList()) {
-            const bool upgraded = std::ranges::find(env.SelectCardLevelUpSpellIndexes(), card.SpellIndex()) !=
-                                  env.SelectCardLevelUpSpellIndexes().end();
-            OfferItem item = CardItem(env.GetSpellCardData(card, upgraded ? 0 : 1));
-            const VOCost price = RunController::UpgradePrice(env.GetSpellRow(card).Rarity);
-            item.price = Price(price);
-            item.taken = upgraded;
-            item.enabled = !env.IsMaxSelectCardLevelUpCounter() && env.User().CheckCost(price.Kind, price.Count());
-            item.choose = [this, index = card.SpellIndex()] { AnswerOffer(input::UpgradeCard{index}); };
-            items.push_back(std::move(item));
-        }
-        description = Lang::GetString("select_card_levelup_desc");
-        break;
-    case Pending::ExileChoice:
-        for (const SpellCardData& card : _run->ExileChoices()) {
-            OfferItem item = CardItem(card);
-            item.enabled = !_run->IsCardLocked(card);
-            item.choose = [this, index = card.PlayerSpellIndex] { AnswerOffer(input::TakeFromExile{index}); };
-            items.push_back(std::move(item));
-        }
-        description = Lang::GetString("take_exile_desc");
-        break;
-    default:
-        return;
-    }
-    for (const Payment payment : {Payment::Price, Payment::Advert, Payment::Vip})
-        if (_run->IsRerollOffered(payment) &&
-            (payment != Payment::Advert || kit::Advertisement::IsRewardedVideoAvailable())) {
-            const VOCost price = _run->RerollPrice();
-            const bool canPay = payment != Payment::Price || env.User().CheckCost(price.Kind, price.Count());
-            buttons.push_back(OfferButton{"Reroll" + EnumName(payment), "bt_reroll_" + EnumName(payment),
-                                          payment == Payment::Price ? Price(price) : std::string(), canPay,
-                                          [this, payment] { AnswerOffer(input::Reroll{payment}); }});
-        }
-    // Asked of the rules directly: the offer may open while an action still plays, when no input is listed.
-    const CombatEnv::Buttons* used = pending == Pending::SphereShop    ? &env.ShopSphereAppliedButtons()
-                                     : pending == Pending::SpellShop   ? &env.ShopSpellAppliedButtons()
-                                     : pending == Pending::CardLevelUp ? &env.SelectCardLevelUpAppliedButtons()
-                                                                       : nullptr;
-    if (used && !Contains(*used, ExtraButtonType::GetGoldForAds) && kit::Advertisement::IsRewardedVideoAvailable())
-        buttons.push_back(OfferButton{"AdvertGold", "bt_ads_gold", Price(_run->AdvertGold()), true,
-                                      [this] { AnswerOffer(input::TakeAdvertGold{}); }});
-    if (_run->IsRemoveCardOffered())
-        buttons.push_back(OfferButton{"RemoveCard", "bt_remove_card", Price(RunController::RemoveCardPrice()), true,
-                                      [this] { ShowRemoveCardDialog(RemoveCardMode::ByShopSpell); }});
-    if (used || pending == Pending::ExileChoice)
-        buttons.push_back(OfferButton{"CloseOffer", pending == Pending::ExileChoice ? "bt_cancel" : "bt_continue", "",
-                                      true, [this] { AnswerOffer(input::CloseOffer{}); }});
-    _offer->Assign(Lang::GetString(PendingTitle(pending)), description, std::move(items), std::move(buttons));
-}
-
-void BoardMediator::AnswerOffer(const RunInput& input) {
-    if (_locked || !_offer)
-        return;
-    const bool needsAdvert =
-        (std::holds_alternative<input::Reroll>(input) && std::get<input::Reroll>(input).payment == Payment::Advert) ||
-        std::holds_alternative<input::TakeAdvertGold>(input);
-    if (needsAdvert) {
-        Advert(input);
-        return;
-    }
-    const Verdict verdict = _run->Apply(input);
-    if (!verdict) {
-        Refused(verdict);
-        return;
-    }
-    // The answer may have settled the offer, or opened the next one.
-    const Pending now = _run->GetPending();
-    if (now != _offerFor || !IsOfferKind(now)) {
-        _offer->Finish();
-        _offer = nullptr;
-        _offerFor = Pending::Ended;
-    } else {
-        FillOffer(now);
-    }
-    RefreshHero();
-    _view->UpdateResourceLabels(VOCost::Gold, _run->Env().User().GetCost(VOCost::Gold));
-    ApplyCombatActions();
-}
-
 void BoardMediator::Advert(const RunInput& input) {
     const std::string placement = _run->AdvertPlacement(input);
     kit::Advertisement::ShowRewardedVideo(
@@ -814,9 +651,7 @@ void BoardMediator::Advert(const RunInput& input) {
                 self->Revive(input).Forget();
                 return;
             }
-            const Verdict verdict = self->_run->Apply(input);
-            if (verdict && self->_offer)
-                self->FillOffer(self->_run->GetPending());
+            self->_run->Apply(input);
             self->_view->UpdateResourceLabels(VOCost::Gold, self->_run->Env().User().GetCost(VOCost::Gold));
             self->ApplyCombatActions();
         },

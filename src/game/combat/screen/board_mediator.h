@@ -82,8 +82,6 @@ private:
     T& OpenChoice(Pending pending, const char* name);
     void ShowTakeCardFromExileDialog();
     void ShowOffer(Pending pending);
-    void FillOffer(Pending pending);
-    void AnswerOffer(const RunInput& input);
     void Advert(const RunInput& input);
     void ShowResurrection();
     Task<> Revive(RunInput input);
