@@ -28,6 +28,7 @@
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
@@ -45,6 +46,7 @@ constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Ha
 /// World units of scroll for one screen unit of a drag, on the reference screen's height.
 constexpr float DragScale = 0.01f;
 constexpr float ReferenceHeight = 1920;
+constexpr float DifficultyButtonWidth = 320;
 
 std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
@@ -180,17 +182,19 @@ Element RegionMap::Build() {
         difficultyButtons.push_back(Button(DifficultyKey(difficulty), theme::Quiet)
                                         .Name(fmt::format("Difficulty{}", EnumName(difficulty)))
                                         .Bind(_difficultyButtons[i])
-                                        .FillWidth());
+                                        .Width(DifficultyButtonWidth));
     }
     Element header = Panel(theme::Band, {Literal("", theme::Heading).Name("RegionName").Bind(_regionName)}).FillWidth();
     // The map itself is the 3D scene under this column, open to taps wherever the column leaves it bare.
-    Element body = Column({std::move(header), Row(std::move(difficultyButtons)).Gap(theme::GapSmall).FillWidth(),
-                           Row({EnergyBlock::Template().Bind(_energy)})})
-                       .Name("Body")
-                       .Pad(theme::Gap)
-                       .Gap(theme::GapSmall)
-                       .AlignTop()
-                       .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
+    Element body =
+        Column({std::move(header),
+                Row(std::move(difficultyButtons)).Name("DifficultySelector").Gap(theme::GapSmall).FillWidth(),
+                Row({EnergyBlock::Template().Bind(_energy)})})
+            .Name("Body")
+            .Pad(theme::Gap)
+            .Gap(theme::GapSmall)
+            .AlignTop()
+            .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
     Element band =
         BoxPanel(
             theme::Band,
@@ -203,7 +207,9 @@ Element RegionMap::Build() {
                          .Bind(SettingsButton)
                          .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)};
     // The level numbers follow their points over the map, under everything else.
+    // Behind the open difficulty switch: a tap anywhere else folds it.
     return Box({Box().Name("PointLabels").Bind(_labels).Stretch().PassThrough(),
+                Tappable(Box()).Name("CloseDifficultySelectorBgButton").Bind(_closeSelector).Stretch().Hidden(),
                 SafeBox({std::move(band), std::move(body)}), SafeBox(std::move(overlay))});
 }
 
@@ -214,18 +220,10 @@ void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_win_bonus_map", BotWinBonusMap);
     ScriptDriver::AddCommand("tutorial_step", TutorialStep);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
+    _closeSelector->Clicked.Add(this, [this] { SetSelectorOpen(false); });
     for (std::size_t i = 0; i < Difficulties.size(); ++i) {
         const CombatDifficulty difficulty = Difficulties[i];
-        _difficultyButtons[i]->Clicked.Add(this, [this, difficulty] {
-            if (difficulty == _difficulty)
-                return;
-            if (!GameEnv::UserEnv().CheckDifficultyRequirement(difficulty)) {
-                UIFactory::FlightText(Lang::getReplaceString("msg_difficulty_locked", "__VALUE__",
-                                                             Lang::GetString(DifficultyKey(difficulty))));
-                return;
-            }
-            ChangeDifficulty(difficulty, GameEnv::Navigation().GetLastRegionId(difficulty), false);
-        });
+        _difficultyButtons[i]->Clicked.Add(this, [this, difficulty] { OnDifficultyClicked(difficulty); });
     }
 }
 
@@ -331,6 +329,44 @@ void RegionMap::ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool
         SetScroll(*scroll);
 }
 
+void RegionMap::OnDifficultyClicked(CombatDifficulty difficulty) {
+    // Folded, the switch shows the difficulty on show; a tap unfolds it.
+    if (!_selectorOpen) {
+        SetSelectorOpen(true);
+        return;
+    }
+    if (difficulty == _difficulty) {
+        SetSelectorOpen(false);
+        return;
+    }
+    switch (GetDifficultySelectorState(GameEnv::UserEnv(), difficulty, _difficulty)) {
+    case DifficultySelectorState::Disabled: {
+        const VORequirement& requirement = difficulty == CombatDifficulty::Hard
+                                               ? References::DIFFICULTY_HARD_REQUIREMENT
+                                               : References::DIFFICULTY_HEROIC_REQUIREMENT;
+        Dialogs::ShowAlert(Lang::getReplaceString(
+            "difficulty_locked", {{"__VALUE1__", Lang::GetString(DifficultyKey(difficulty))},
+                                  {"__VALUE2__", std::to_string(requirement.IntValue)},
+                                  {"__VALUE3__", Lang::GetString(DifficultyKey(LowerDifficulty(difficulty)))}}));
+        return;
+    }
+    case DifficultySelectorState::Normal:
+        SetSelectorOpen(false);
+        ChangeDifficulty(difficulty, GameEnv::Navigation().GetLastRegionId(difficulty), false);
+        return;
+    case DifficultySelectorState::Active:
+    case DifficultySelectorState::RequiresInit:
+        return;
+    }
+}
+
+void RegionMap::SetSelectorOpen(bool open) {
+    _selectorOpen = open;
+    if (_closeSelector)
+        _closeSelector->GetNode().SetActive(open);
+    RefreshHeader();
+}
+
 void RegionMap::RefreshHeader() {
     _regionName->SetText(Lang::GetString(fmt::format("region{}", _regionId)));
     // The language may have changed since the screen was built.
@@ -338,8 +374,18 @@ void RegionMap::RefreshHeader() {
     for (std::size_t i = 0; i < Difficulties.size(); ++i)
         if (TextLabel* label = _difficultyButtons[i]->GetNode().GetInChildren<TextLabel>())
             label->SetKey(DifficultyKey(Difficulties[i]));
-    for (std::size_t i = 0; i < Difficulties.size(); ++i)
-        _difficultyButtons[i]->SetInteractable(Difficulties[i] != _difficulty);
+    // Folded, only the difficulty on show; open, all three, the locked ones dimmed.
+    const bool ready = GameEnv::Exists();
+    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
+        PushButton& button = *_difficultyButtons[i];
+        const CombatDifficulty difficulty = Difficulties[i];
+        button.GetNode().SetActive(_selectorOpen || difficulty == _difficulty);
+        const DifficultySelectorState state =
+            ready ? GetDifficultySelectorState(GameEnv::UserEnv(), difficulty, _difficulty)
+                  : DifficultySelectorState::Normal;
+        if (Image* face = button.GetNode().Get<Image>())
+            face->SetColor(state == DifficultySelectorState::Disabled ? theme::Locked : Color::White());
+    }
 }
 
 std::vector<int> RegionMap::BonusPositions() const {

@@ -78,6 +78,8 @@ private:
     void TakeChest(int mapId);
     void ClearWorld();
     void RefreshHeader();
+    void OnDifficultyClicked(CombatDifficulty difficulty);
+    void SetSelectorOpen(bool open);
     void RefreshRegionsDialog();
     void SubscribeWhileShown();
     Node* ChestAnchor(int index) const;
@@ -90,6 +92,8 @@ private:
     Ref<TextLabel> _regionName;
     Ref<EnergyBlock> _energy;
     std::vector<Ref<PushButton>> _difficultyButtons;
+    Ref<PushButton> _closeSelector;
+    bool _selectorOpen = false;
     std::vector<PointView> _points;
     std::vector<PlacedView> _chests;
     std::vector<PlacedView> _bonusPoints;
