@@ -150,7 +150,7 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
         m_CurAvatar->SetSpriteByKey(AvatarKey(heroClass));
     m_CurAvatar->SetColor(locked ? theme::Locked : Color::White());
     m_CurLock->GetNode().SetActive(locked);
-    for (auto [image, kind] : {std::pair{&m_PrevAvatar, previous}, std::pair{&m_NextAvatar, next}}) {
+    for (const auto& [image, kind] : {std::pair{&m_PrevAvatar, previous}, std::pair{&m_NextAvatar, next}}) {
         (*image)->GetNode().SetActive(!kind.empty() && Catalogue::Exists<Sprite>(AvatarKey(kind)));
         if ((*image)->GetNode().IsActive()) {
             (*image)->SetSpriteByKey(AvatarKey(kind));
