@@ -75,6 +75,7 @@ Element BarracksDialog::Build() {
                       .Stretch(),
                   IconButton<UIButton>(theme::art::ArrowDown, theme::IconSmall)
                       .Name("QuickSelection")
+                      .Bind(m_QuickSelectionButton)
                       .Do([](UIButton& b) { b.Variance = 300; })
                       .At(anchor::Right, -16, 0)})
                  .Height(140)
@@ -239,10 +240,11 @@ Element BarracksDialog::Build() {
             .DockTop()
             .Height(BandHeight);
 
+    // A frame of its own over the barracks, with the dialogs' veil and close button.
     Element upgrade =
         Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable(),
-             Panel(
-                 theme::DialogPanel,
+             DialogFrame(
+                 "", {.close = &m_UpgradeCloseButton},
                  {Row({View<EquipmentSlot>()
                            .Size(EquipmentSlot::Size, EquipmentSlot::Size)
                            .Bind(m_UpgradeSlot)
@@ -254,20 +256,16 @@ Element BarracksDialog::Build() {
                       .Gap(theme::Gap)
                       .AlignMiddle()
                       .FillWidth(),
-                  Panel(theme::Well, {View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth()})
-                      .FillWidth(),
+                  View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth(),
                   Literal("", theme::Strong).Name("UpgradePrice").Bind(m_UpgradePrice),
                   Label("barracks_top_level", theme::Caption).Name("NoUpgrade").Bind(m_NoUpgradeLabel).Hidden(),
                   Label("barracks_hold_hint", theme::Caption).Name("HoldHint"),
                   Row({HoldButton("barracks_downgrade", theme::Secondary, m_DowngradeItemButton).Name("DowngradeItem"),
                        HoldButton("barracks_upgrade", theme::Primary, m_UpgradeItemButton).Name("UpgradeItem")})
                       .Gap(theme::Gap)})
+                 .Name("UpgradeFrame")
                  .Width(theme::DialogWidth)
-                 .Name("UpgradeFrame"),
-             CloseButton()
-                 .Name("UpgradeClose")
-                 .Bind(m_UpgradeCloseButton)
-                 .At(anchor::TopRight, -(1080 - theme::DialogWidth) / 2 + 18, -560)})
+                 .HugHeight()})
             .Name("UpgradePanel")
             .Bind(m_UpgradePanel)
             .Hidden();

@@ -58,7 +58,7 @@ public:
     Ref<TextLabel> m_HeroName, m_ClassLabel, m_LevelLabel, m_PowerLabel, m_CardsLabel, m_Status;
     Ref<Image> m_CardsFill;
     Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow;
-    Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton;
+    Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton, m_QuickSelectionButton;
     Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;
     Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel;
     std::array<Ref<Image>, 3> m_PassiveTreeProgress;

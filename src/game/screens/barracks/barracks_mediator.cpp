@@ -6,7 +6,9 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
+#include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/class_passives_dialog.h"
@@ -15,13 +17,16 @@
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
@@ -85,6 +90,26 @@ std::string CostsText(const std::vector<VOCost>& costs, const UserEnv& user) {
                             Lang::GetString(cost.Kind));
     }
     return text;
+}
+
+/// The room of one line of the upgrade panel's stats.
+constexpr float StatLineHeight = ui::theme::IconSmall + ui::theme::GapSmall;
+
+/// Canvas units to the right of a control at which the hand taps it.
+constexpr float HandShift = 50;
+
+void PointAt(const Node& target) {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial)
+        return;
+    const Vec3 at = target.Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
+    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+}
+
+bool IsBarracksStep(TutorialFlag step) {
+    return step == TutorialFlag::DressEquipment || step == TutorialFlag::UpgradeEquipment ||
+           step == TutorialFlag::LevelUpHero || step == TutorialFlag::PassiveUpgradeHero ||
+           step == TutorialFlag::SelectHeroMage;
 }
 
 EquipmentPtr ItemAt(const Equipment& item, int level) {
@@ -153,6 +178,7 @@ void BarracksMediator::OnShow() {
         map->ResetTransform();
         map->LoadUnit(_currentCombatHero);
     }
+    View().AddEvent(GameEnv::IsTutorialChanged(), std::function<void(bool)>([this](bool) { OnChangeTutorial(); }));
     switch (GameEnv::ActiveTutorial()) {
     case TutorialFlag::DressEquipment:
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCamp);
@@ -169,6 +195,8 @@ void BarracksMediator::OnShow() {
     default:
         break;
     }
+    if (GameEnv::IsTutorial())
+        OnChangeTutorial();
 }
 
 bool BarracksMediator::OnReShow() {
@@ -218,6 +246,8 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
             return;
         }
         ToggleStorage(code - 100);
+        if (GameEnv::IsTutorial())
+            OnChangeTutorial();
         return;
     }
     switch (code) {
@@ -249,6 +279,8 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
             return;
         ChangeUpgradeVisible(true);
         TrySyncStorageWithoutCompareEquipment();
+        if (GameEnv::IsTutorial())
+            OnChangeTutorial();
         return;
     case 142:
         Fail("old case (142, downgrade panel)");
@@ -258,6 +290,7 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         return;
     case 148:
         ChangeUpgradeVisible(false);
+        TryShowTutorialForStartSecondMap();
         return;
     case 160:
     case 161:
@@ -343,6 +376,8 @@ void BarracksMediator::SelectHero(const std::string& kind) {
     UpdateHero();
     if (BarracksMap* map = BarracksMap::Instance())
         map->LoadUnit(_currentCombatHero);
+    if (GameEnv::IsTutorial())
+        OnChangeTutorial();
 }
 
 void BarracksMediator::UpdateHero() {
@@ -468,6 +503,7 @@ void BarracksMediator::LevelUpHero() {
         GameEnv::CompleteTutorialFlag(TutorialFlag::LevelUpHero);
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FinishLevelUpHero);
         GameEnv::SetActiveTutorial(TutorialFlag::PassiveUpgradeHero);
+        OnChangeTutorial();
     }
     // Saved like the castle's other changes, with the next save.
     SaveNow();
@@ -491,6 +527,77 @@ void BarracksMediator::UpdateProgressBars() {
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {
     GameEnv::ShowClassPassivesDialog(Conf::GetHeroClass(_currentHeroKind));
+}
+
+void BarracksMediator::OnChangeTutorial() {
+    BarracksDialog& view = View();
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    const bool restricted = IsBarracksStep(step);
+    const bool dressing = step == TutorialFlag::DressEquipment || step == TutorialFlag::UpgradeEquipment;
+    for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i) {
+        const bool weapon = BarracksDialog::SlotOrder[i] == EquipmentType::Weapon;
+        view.m_Slots[i]->Button().SetInteractable(!restricted || (weapon && dressing));
+    }
+    view.m_PrevHeroButton->SetInteractable(!restricted && view.m_PrevHeroButton->IsInteractable());
+    const bool knightToMage = step == TutorialFlag::SelectHeroMage && _currentHeroKind == "hr_knight";
+    if (restricted)
+        view.m_NextHeroButton->SetInteractable(knightToMage);
+    view.m_LevelUpButton->SetInteractable(!restricted || step == TutorialFlag::LevelUpHero);
+    view.m_SkinsButton->SetInteractable(!restricted);
+    view.m_UpgradeHeroButton->SetInteractable(!restricted || step == TutorialFlag::PassiveUpgradeHero);
+    view.m_QuickSelectionButton->SetInteractable(!restricted);
+    SyncStorageButtons();
+    TryShowTutorialForStartSecondMap();
+    if (!restricted || !GameEnv::IsTutorial())
+        return;
+    if (_storageType >= 0) {
+        if (step == TutorialFlag::UpgradeEquipment)
+            PointAt(_isUpgradePanel ? view.m_UpgradeItemButton->GetNode() : view.m_UpgradeButton->GetNode());
+        else
+            PointAt(view.m_ApplyButton->GetNode());
+        return;
+    }
+    switch (step) {
+    case TutorialFlag::LevelUpHero:
+        PointAt(view.m_LevelUpButton->GetNode());
+        return;
+    case TutorialFlag::PassiveUpgradeHero:
+        PointAt(view.m_UpgradeHeroButton->GetNode());
+        return;
+    case TutorialFlag::SelectHeroMage:
+        if (_currentHeroKind == "hr_knight")
+            PointAt(view.m_NextHeroButton->GetNode());
+        else if (_currentHeroKind == "hr_mage")
+            PointAt(view.m_SelectHeroButton->GetNode());
+        else
+            Quorvane::ReportError("BarracksMed", fmt::format("null position, tut: '{}', cur hero: '{}'", EnumName(step),
+                                                             _currentHeroKind));
+        return;
+    default:
+        PointAt(view.HeroSlot(EquipmentType::Weapon).GetNode());
+        return;
+    }
+}
+
+void BarracksMediator::TryShowTutorialForStartSecondMap() {
+    if (GameEnv::ActiveTutorial() != TutorialFlag::StartSecondMap || !GameEnv::IsTutorial())
+        return;
+    BarracksDialog& view = View();
+    if (_isUpgradePanel) {
+        PointAt(view.m_UpgradeCloseButton->GetNode());
+        return;
+    }
+    if (_storageType >= 0) {
+        PointAt(view.m_StorageCloseButton->GetNode());
+        return;
+    }
+    MainMenuPanel* menu = MainMenuPanel::Instance();
+    MainMenuButton* castle = menu ? menu->MainCastleButton() : nullptr;
+    if (!castle)
+        return;
+    if (castle->Button)
+        castle->Button->SetInteractable(true);
+    PointAt(castle->GetNode());
 }
 
 // The skins.
@@ -833,6 +940,8 @@ void BarracksMediator::Equip() {
     }
     Say({});
     AfterItemChange();
+    if (GameEnv::IsTutorial())
+        OnChangeTutorial();
 }
 
 void BarracksMediator::TransferLevel() {
@@ -893,6 +1002,10 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     view.m_UpgradeItemButton->interactable(next && user.CheckCost(price));
     view.m_DowngradeItemButton->interactable(level > 1);
     view.m_UpgradeCloseButton->SetInteractable(GameEnv::ActiveTutorial() != TutorialFlag::UpgradeEquipment);
+    // The stat lines were made just now; the frame must hold them at once.
+    const auto lines = static_cast<float>(view.m_UpgradeStatsBlock->ActivePrefabs().size());
+    view.m_UpgradeStatsBlock->GetNode().SetHeight(lines * StatLineHeight);
+    Layout::Rebuild(*view.m_UpgradePanel);
 }
 
 void BarracksMediator::Upgrade(bool toMax) {
@@ -913,6 +1026,8 @@ void BarracksMediator::Upgrade(bool toMax) {
     Say("barracks_upgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);
+    if (GameEnv::IsTutorial())
+        OnChangeTutorial();
 }
 
 void BarracksMediator::Downgrade(bool toFirst) {

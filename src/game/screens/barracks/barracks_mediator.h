@@ -58,6 +58,9 @@ public:
     void ChangeStorageVisible(bool shown);
     void ChangeUpgradeVisible(bool shown);
     void ClearStorageCache();
+    /// During the barracks' tutorial steps: only the step's controls answer, and the hand points at the next.
+    void OnChangeTutorial();
+    void TryShowTutorialForStartSecondMap();
     /// A storage cell showed a new item: it is new no more.
     void OnNewItemRendered(int inventoryIndex);
 

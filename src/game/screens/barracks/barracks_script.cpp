@@ -76,9 +76,27 @@ Task<> ExpectHas(ScriptDriver::Arguments arguments) {
     co_return;
 }
 
+/// For scripts that start at a later tutorial step: makes that step the active one, with the overlay on.
+Task<> TutorialStep(ScriptDriver::Arguments arguments) {
+    if (arguments.size() != 2)
+        throw std::runtime_error("tutorial_step STEP");
+    const std::optional<TutorialFlag> step = TryParseEnum<TutorialFlag>(arguments[1]);
+    if (!step)
+        throw std::runtime_error(fmt::format("tutorial_step: no step is called {}", arguments[1]));
+    // The step and those after it are undone again, as a player who has just reached it would have them.
+    vm::UserEnv& user = GameRules::UserEnv();
+    using Bits = std::underlying_type_t<TutorialFlag>;
+    const auto earlier = static_cast<Bits>(static_cast<Bits>(*step) - 1);
+    user.TutorialFlags = static_cast<TutorialFlag>(static_cast<Bits>(user.TutorialFlags) & earlier);
+    user.ActiveTutorial = TutorialFlag::None;
+    GameRules::SetActiveTutorial(*step);
+    co_return;
+}
+
 } // namespace
 
 void BarracksDialog::AddScriptCommands() {
+    ScriptDriver::AddCommand("tutorial_step", TutorialStep);
     ScriptDriver::AddCommand("give", Give);
     ScriptDriver::AddCommand("expect_has", ExpectHas);
     ScriptDriver::AddCommand("build", BuildNow);
