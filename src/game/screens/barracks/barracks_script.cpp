@@ -76,13 +76,14 @@ Task<> ExpectHas(ScriptDriver::Arguments arguments) {
     co_return;
 }
 
-/// For scripts that start at a later tutorial step: makes that step the active one, with the overlay on.
-Task<> TutorialStep(ScriptDriver::Arguments arguments) {
+/// For scripts that start at a later tutorial step: that step and the later ones are undone, and that step is
+/// the active one, with the overlay on.
+Task<> TutorialFrom(ScriptDriver::Arguments arguments) {
     if (arguments.size() != 2)
-        throw std::runtime_error("tutorial_step STEP");
+        throw std::runtime_error("tutorial_from STEP");
     const std::optional<TutorialFlag> step = TryParseEnum<TutorialFlag>(arguments[1]);
     if (!step)
-        throw std::runtime_error(fmt::format("tutorial_step: no step is called {}", arguments[1]));
+        throw std::runtime_error(fmt::format("tutorial_from: no step is called {}", arguments[1]));
     // The step and those after it are undone again, as a player who has just reached it would have them.
     vm::UserEnv& user = GameRules::UserEnv();
     using Bits = std::underlying_type_t<TutorialFlag>;
@@ -96,7 +97,7 @@ Task<> TutorialStep(ScriptDriver::Arguments arguments) {
 } // namespace
 
 void BarracksDialog::AddScriptCommands() {
-    ScriptDriver::AddCommand("tutorial_step", TutorialStep);
+    ScriptDriver::AddCommand("tutorial_from", TutorialFrom);
     ScriptDriver::AddCommand("give", Give);
     ScriptDriver::AddCommand("expect_has", ExpectHas);
     ScriptDriver::AddCommand("build", BuildNow);
