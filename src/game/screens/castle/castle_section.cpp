@@ -138,7 +138,10 @@ Element CastleSection::Build() {
     Element experience = Box({Picture(theme::art::BarTrack).Stretch(),
                               Bar(theme::Gold).Bind(m_ExpProgressBarFiller).Name("ExpBar").Stretch(Insets::All(4))})
                              .Size(170, 30);
-    Element player = Row({std::move(avatar), experience}).Gap(theme::GapSmall).AlignMiddle().Name("PlayerPanel");
+    Element player = Row({Tappable(std::move(avatar)).Bind(AvatarButton).Name("AvatarButton"), experience})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle()
+                         .Name("PlayerPanel");
     Element settings = Box({Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
                                 .Name("SettingsButton")
                                 .Bind(SettingsButton),
@@ -173,7 +176,17 @@ Element CastleSection::Build() {
 void CastleSection::OnCreated() {
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
     ScriptDriver::AddCommand("castle_resource", CastleResource);
-    SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
+    // The tutorial's hand steps aside while these pages are open.
+    SettingsButton->Clicked.Add(this, [] {
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
+            tutorial->HideTutorial();
+        GameEnv::ShowSettings();
+    });
+    AvatarButton->Clicked.Add(this, [] {
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
+            tutorial->HideTutorial();
+        GameEnv::ShowProfile();
+    });
 }
 
 void CastleSection::OnDestroyed() {

@@ -78,7 +78,7 @@ public:
     static std::optional<std::string> GuidedBuilding(TutorialFlag step);
     static bool IsGuidedPair(const std::string& kind);
 
-    Ref<PushButton> SettingsButton;
+    Ref<PushButton> SettingsButton, AvatarButton;
     Ref<Node> InfoIcon, m_DeveloperLabels;
     Ref<Image> m_Avatar, m_ExpProgressBarFiller;
     Ref<TextLabel> m_LevelLabel, MapTextNormal, MapTextHard, MapTextHeroic, PowerText;
