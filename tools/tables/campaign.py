@@ -142,7 +142,7 @@ def write_difficulty(name, tier):
     for map_id in MAPS:
         step = map_id - 1 + 60 * tier
         enemies, boss = roster(region_of(map_id))
-        balances.append((map_id, f"{0.7 + ladder(step, 0.10, 0.168, 0.045, 0.05):.2f}", f"{0.8 + ladder(step, 0.15, 0.252, 0.07, 0.08):.2f}", 0.05, 0.08, 2,
+        balances.append((map_id, f"{0.7 + ladder(step, 0.10, 0.168, 0.045, 0.052):.2f}", f"{0.8 + ladder(step, 0.15, 0.252, 0.07, 0.083):.2f}", 0.05, 0.08, 2,
                          enemies + ";en_totem_mending" * (map_id > 8), boss, "en_grave_knight" * (map_id > 5)))
         prize = f"mdust {300 + 60 * step};steel {4 + step // 2};token_hero {2 + step // 4};card_random {6 + step} " \
                 f"{10 + step};hero_card_random {4 + step};equip_random_{RARITIES[min(3, step // 20)]}"
