@@ -7,8 +7,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/sorting_menu.h"
@@ -50,6 +53,17 @@ std::string ShownHero() {
 
 LibraryCardData CardOf(const std::string& hero, const std::string& kind) {
     return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(hero));
+}
+
+/// Canvas units to the right of a control at which the hand taps it.
+constexpr float HandShift = 50;
+
+void TapAt(const Node& target) {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial || !GameEnv::IsTutorial())
+        return;
+    const Vec3 at = target.Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
+    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
 }
 
 /// The barracks' heroes in their stored order, locked ones too.
@@ -242,8 +256,74 @@ void LibraryPage::OnCreated() {
     UserEnv& user = GameEnv::UserEnv();
     user.CostChanged.Add(this, [this](const std::string&, int, int) { Refresh(); });
     user.SpellUpgraded.Add(this, [this](const std::string&) { Refresh(); });
+    GameEnv::IsTutorialChanged().Add(this, [this](bool) { SyncTutorial(); });
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst)
+        user.TrySendStatisticsStageFlag(StatisticsStage::ClickLibrary);
     RefreshSort();
     Refresh();
+    SyncTutorial();
+}
+
+void LibraryPage::OnRemove() {
+    BaseDialog::OnRemove();
+    // The hand on the castle button goes with the library.
+    if (std::exchange(_castleHand, false))
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
+            tutorial->HideTutorial();
+            tutorial->GetNode().SetActive(GameEnv::IsTutorial());
+        }
+}
+
+bool LibraryPage::IsLibraryStep() {
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    return step == TutorialFlag::UpgradeLibraryCardFirst || step == TutorialFlag::DragLibraryCardIntoSlot;
+}
+
+bool LibraryPage::AllowsTap(std::size_t index) const {
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    if (step == TutorialFlag::UpgradeLibraryCardFirst)
+        return _kinds.at(index) == TutorialTapCardKind;
+    return step != TutorialFlag::DragLibraryCardIntoSlot;
+}
+
+bool LibraryPage::AllowsDrag(std::size_t index) const {
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    if (step == TutorialFlag::DragLibraryCardIntoSlot)
+        return _kinds.at(index) == TutorialDragCardKind;
+    return step != TutorialFlag::UpgradeLibraryCardFirst;
+}
+
+void LibraryPage::SyncTutorial(bool dialogClosing) {
+    const bool guided = IsLibraryStep();
+    RefreshHeader();
+    if (guided) {
+        _prevHero->SetInteractable(false);
+        _nextHero->SetInteractable(false);
+        for (const Ref<PushButton>& preset : _presetButtons)
+            preset->SetInteractable(false);
+    }
+    for (const Ref<SortingMenuItem>& item : _sortMenu->SortingMenuItems())
+        if (item && item->Button())
+            item->Button()->SetInteractable(!guided);
+    if (!guided || !GameEnv::IsTutorial() || (!dialogClosing && Dialogs::FindDialog<LibraryCardDialog>()))
+        return;
+    const auto cell = [this](const char* kind) -> Node* {
+        const auto found = std::find(_kinds.begin(), _kinds.end(), kind);
+        return found == _kinds.end() ? nullptr : _cardNodes.at(static_cast<std::size_t>(found - _kinds.begin())).Get();
+    };
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial)
+        return;
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst) {
+        if (Node* card = cell(TutorialTapCardKind))
+            TapAt(*card);
+        return;
+    }
+    if (Node* card = cell(TutorialDragCardKind)) {
+        const Vec3 from = tutorial->LocalPointOf(*card);
+        const Vec3 to = tutorial->LocalPointOf(*_slotNodes.front());
+        tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+    }
 }
 
 void LibraryPage::RefreshSort() {
@@ -351,6 +431,8 @@ void LibraryPage::ChooseSlotFor(std::string kind) {
 }
 
 void LibraryPage::OnCardTapped(std::size_t index) {
+    if (!AllowsTap(index))
+        return;
     _choosing.reset();
     Refresh();
     LibraryCardDialog::Open(_kinds.at(index));
@@ -381,8 +463,22 @@ void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
     // A drop is a tap on the slot with the card waiting, for that moment only.
     _choosing = kind;
     OnSlotTapped(number);
+    const bool placed = !_choosing;
     _choosing.reset();
     Refresh();
+    if (placed && GameEnv::ActiveTutorial() == TutorialFlag::DragLibraryCardIntoSlot) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::DragLibraryCardIntoSlot);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DragCardFirst);
+        // Back to the castle next, where the following step waits.
+        MainMenuPanel* menu = MainMenuPanel::Instance();
+        MainMenuButton* castle = menu ? menu->MainCastleButton() : nullptr;
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && castle) {
+            tutorial->GetNode().SetActive(true);
+            const Vec3 at = castle->GetNode().Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
+            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+            _castleHand = true;
+        }
+    }
 }
 
 void LibraryPage::ShowDraggedCard(const std::string* kind, Vec2 screenPoint) {
@@ -444,6 +540,9 @@ ScrollView* LibraryCardInput::Scroller() const {
 
 void LibraryCardInput::OnPointerDown(PointerEvent& event) {
     StopWait();
+    // During the library's tutorial a hold explains nothing.
+    if (LibraryPage::IsLibraryStep())
+        return;
     _wait = WaitForLongPress(Ref<PointerEvent>(&event));
 }
 
@@ -488,7 +587,8 @@ void LibraryCardInput::OnDrag(PointerEvent& event) {
     }
     if (!_scrolling) {
         const LibraryCardData card = CardOf(page->ShownHeroKind(), page->CardKind(Index));
-        const bool canPick = card.IsUnlocked() && card.SpellData && card.SpellData->Selectable;
+        const bool canPick =
+            card.IsUnlocked() && card.SpellData && card.SpellData->Selectable && page->AllowsDrag(Index);
         const float rise = event.position.y - event.pressPosition.y;
         const float side = std::abs(event.position.x - event.pressPosition.x);
         if (canPick && rise >= PickUpRise) {
@@ -544,7 +644,15 @@ LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
     const Prefab prefab("LibraryCardDialog", [kind](Node& node) {
         View<LibraryCardDialog>(kind).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
     });
-    return Dialogs::ShowDialog<LibraryCardDialog>(prefab, nullptr, dialog_mode::Sub, true);
+    LibraryCardDialog* dialog = Dialogs::ShowDialog<LibraryCardDialog>(prefab, nullptr, dialog_mode::Sub, true);
+    if (dialog)
+        dialog->OnClose = [close = std::move(dialog->OnClose)] {
+            if (close)
+                close();
+            if (LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
+                page->SyncTutorial(true);
+        };
+    return dialog;
 }
 
 void LibraryCardDialog::OnCreated() {
@@ -571,6 +679,14 @@ void LibraryCardDialog::Refresh() {
     const std::string hero = OpenHero();
     const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
     _selectButton->GetNode().SetActive(card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
+    const TutorialFlag step = GameEnv::ActiveTutorial();
+    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
+    if (CloseBt)
+        CloseBt->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
+    if (step == TutorialFlag::UpgradeLibraryCardFirst)
+        TapAt(_upgradeButton->GetNode());
+    else if (step == TutorialFlag::DragLibraryCardIntoSlot && CloseBt)
+        TapAt(CloseBt->GetNode());
 }
 
 void LibraryCardDialog::OnUpgrade() {
@@ -581,6 +697,11 @@ void LibraryCardDialog::OnUpgrade() {
     if (refusal != CardUpgradeRefusal::None) {
         Dialogs::ShowAlert(Lang::GetString(LibraryRefusalKey(refusal)));
         return;
+    }
+    if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst) {
+        GameEnv::CompleteTutorialFlag(TutorialFlag::UpgradeLibraryCardFirst);
+        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeCardFirst);
+        GameEnv::SetActiveTutorial(TutorialFlag::DragLibraryCardIntoSlot);
     }
     GameEnv::Saves().Save(SaveProgress::Secondary);
     Refresh();

@@ -73,6 +73,18 @@ public:
     void ShowDraggedCard(const std::string* kind, Vec2 screenPoint);
     void ShowLockHint(std::size_t index);
     void HideHint();
+    /// The library's two tutorial steps: the first upgrade of "sp_attack", then "sp_icearrow" dragged into the deck.
+    /// Meanwhile the other controls wait and the hand shows what to do.
+    /// With the card dialog closing, its marks give way to the page's.
+    void SyncTutorial(bool dialogClosing = false);
+    /// Whether the card may be tapped, dragged or held now, as the tutorial step allows.
+    bool AllowsTap(std::size_t index) const;
+    bool AllowsDrag(std::size_t index) const;
+    static bool IsLibraryStep();
+    static constexpr const char* TutorialTapCardKind = "sp_attack";
+    static constexpr const char* TutorialDragCardKind = "sp_icearrow";
+
+    void OnRemove() override;
 
 protected:
     void OnCreated() override;
@@ -105,6 +117,7 @@ private:
     std::vector<Ref<TextLabel>> _cardShards;
     std::vector<std::string> _kinds;
     std::optional<std::string> _choosing;
+    bool _castleHand = false;
 };
 
 /// One card of the library, large: its text, the price of its next level, and the buttons to upgrade it and to put it
