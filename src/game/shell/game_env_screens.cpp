@@ -3,6 +3,7 @@
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
+#include "game/screens/hub/hub_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/pick_dialogs.h"
 #include "game/settings/debug_element.h"
@@ -139,9 +140,10 @@ void GameEnv::ShowRatingCompetitionDialog() {
     ComingDialog::Open("hud_rating");
 }
 
-void GameEnv::ShowHub(int, int mapId) {
+void GameEnv::ShowHub(int hubButtonType, int mapId) {
     Navigation().OpenMapId = mapId;
-    ComingDialog::Open("hud_hub");
+    Dialogs::ShowDialog<HubDialog>(HubDialog::Template(),
+                                   std::make_shared<HubMediator>(static_cast<HubButton::Type>(hubButtonType)));
 }
 
 bool GameEnv::TakePendingRewards(const std::string& id, PendingRewardsStorageType storageType,

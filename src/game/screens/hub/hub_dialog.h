@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/menu/hud_buttons.h"
+#include "game/screens/hub/hub_panels.h"
+#include "game/ui/base_dialog.h"
+#include "rules/model/activities/hub_service.h"
+
+namespace vm::game {
+
+/// A tab of the hub: its title, a badge, and a brighter face while it is the one shown.
+class TabButton : public Component {
+public:
+    explicit TabButton(std::string key = {}) : _key(std::move(key)) {}
+
+    ui::Element Build();
+    void Assign(bool active, bool selected, bool notification);
+    void Refresh();
+
+    Ref<UIButton> m_Button;
+    Ref<Image> m_Image;
+    Ref<Node> m_Notification;
+    Ref<TextLabel> m_Title;
+    std::string m_ClickSound = "UI/ButtonPress";
+    Event<TabButton&> Clicked;
+
+protected:
+    void OnCreated() override;
+
+private:
+    std::string _key;
+    bool _isActiveState = false;
+    bool _isSelected = false;
+    bool _isNotification = false;
+};
+
+/// The hub: contracts, the daily bonus and the daily quests under three tabs.
+class HubDialog : public BaseDialog {
+public:
+    ui::Element Build();
+    static Prefab& Template();
+
+    void HidePanels();
+    void ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification);
+    void ShowOpenBonusMap(const BonusMapDataSave& map, const std::optional<std::vector<VOCost>>& rewards,
+                          int energyCost);
+    void ShowDailyBonus();
+    void ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+
+    Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;
+    Ref<SelectContractPanel> m_SelectContractPanel;
+    Ref<OpenContractPanel> m_OpenContractPanel;
+    Ref<DailyBonusPanel> m_DailyBonusPanel;
+    Ref<DailyQuestPanel> m_DailyQuestPanel;
+    Ref<TextLabel> m_DialogHeader;
+    Ref<UIButton> m_PrevButton, m_NextButton;
+    /// Goes back from an open contract to the list, else closes.
+    Ref<PushButton> m_CloseButton;
+};
+
+enum class ContractVariant { SelectBonusMap, OpenBonusMap };
+
+/// The hub's logic: which tab and contract are shown, and what each button code does.
+class HubMediator : public DialogMediatorOf<HubDialog> {
+public:
+    using HubType = HubButton::Type;
+
+    explicit HubMediator(HubType type) : _hubButtonType(type) {}
+
+    void OnInit(HubDialog& dialog) override;
+    void OnShow() override;
+    void OnRemove() override;
+    void OnVariance(int code, const std::any& data);
+
+    void Refresh();
+    void RefreshBase(const std::string& headerKey);
+    void ShowContract();
+    void ShowSelectContracts();
+    void ShowDailyBonus();
+    void ShowDailyQuest();
+    void RefreshTabButtons();
+    void OnTabButtonClicked(TabButton& tab);
+    void UpdatePrevNextButtons();
+    int GetBonusMapIndex(int mapId) const;
+    void SetOpenBonusMapData();
+    void HelpWithDailyQuestTask(DailyQuestTask task);
+    void HelpHandler(const DailyQuestTaskHelper& help);
+    HubType HubButtonType() const { return _hubButtonType; }
+    ContractVariant Variant() const { return contractVariant; }
+
+    static void ShowShop(const std::string& section);
+    static void ShowRegion();
+    /// Lists the rewards that were credited.
+    static void ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey = {});
+
+private:
+    void OnBonusMapUpdate();
+    void Enter(ContractEntry entry);
+
+    BonusMapPtr map;
+    int currentMapIndex = 0;
+    int maxMapIndex = -1;
+    ContractVariant contractVariant = ContractVariant::SelectBonusMap;
+    HubType _hubButtonType;
+    std::vector<Connection> _connections;
+};
+
+} // namespace vm::game

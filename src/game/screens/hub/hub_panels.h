@@ -1,0 +1,197 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "rules/config/activity_records.h"
+#include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/activities/daily_quest_env.h"
+
+namespace vm {
+class PushButton;
+class TextLabel;
+} // namespace vm
+
+namespace vm::game {
+
+class RewardIcon;
+class UIButton;
+
+/// The codes that the hub's buttons hand to its mediator.
+namespace hub_code {
+inline constexpr int Back = 10;
+inline constexpr int Step = 20;
+inline constexpr int OpenContract = 100;
+inline constexpr int TakeDailyBonus = 111;
+inline constexpr int EnterForEnergy = 200;
+inline constexpr int EnterForVip = 209;
+inline constexpr int EnterForAds = 210;
+inline constexpr int TakeContractRewards = 220;
+inline constexpr int HelpWithQuest = 310;
+inline constexpr int TakeQuestReward = 320;
+inline constexpr int QuestChest = 330;
+} // namespace hub_code
+
+/// One reward of the hub: its picture, its count and a tick once it has been taken.
+class HubRewardCell : public Component {
+public:
+    explicit HubRewardCell(float size = 150) : _size(size) {}
+
+    ui::Element Build();
+    void Assign(const VOCost& cost, bool completed);
+
+    Ref<RewardIcon> m_Icon;
+    Ref<TextLabel> m_Count;
+    Ref<Node> m_Completed;
+
+private:
+    float _size;
+};
+
+/// A contract on the list: its boss, or a lock while it waits, and its countdown.
+class Contract : public Component {
+public:
+    ui::Element Build();
+    void Assign(const BonusMapDataSave* map, bool showNotification);
+    void RefreshTime();
+    static std::string GetBossImagePath(const std::string& bossKind);
+
+    Ref<UIButton> m_Button;
+    Ref<Image> m_TargetIcon;
+    Ref<Node> m_LockIcon;
+    Ref<TextLabel> m_Text;
+    Ref<Node> m_SuccessIcon;
+    Ref<Node> m_FailureIcon;
+    Ref<Node> m_Notification;
+    double mapTime = 0;
+    bool _over = false;
+};
+
+/// The list of contracts: two slots.
+class SelectContractPanel : public Component {
+public:
+    ui::Element Build();
+    void Assign(const std::vector<BonusMapPtr>& maps, bool showNotifications);
+
+    std::vector<Ref<Contract>> m_Contracts;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override { _tick = {}; }
+
+private:
+    Connection _tick;
+};
+
+/// One contract opened: its boss, what it can pay and the way in that it offers now.
+class OpenContractPanel : public Component {
+public:
+    ui::Element Build();
+    void Assign(const BonusMapDataSave& map, const std::optional<std::vector<VOCost>>& overrideRewards, int energyCost);
+    void RefreshHeader();
+    BonusMapDataSaveType MapType() const { return mapType; }
+
+    Ref<TextLabel> m_ContractHeader;
+    Ref<Image> m_BossIcon;
+    std::vector<Ref<Node>> m_RewardRows;
+    std::vector<Ref<HubRewardCell>> rewardPrefabs;
+    Ref<Node> m_LockedButton;
+    Ref<UIButton> m_RewardsButton, m_StartEnergyButton, m_StartAdsButton, m_StartVipButton;
+    Ref<TextLabel> m_StartEnergyCost;
+    Ref<Node> m_ContractAvailablePanel;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override { _tick = {}; }
+
+private:
+    BonusMapDataSaveType mapType = BonusMapDataSaveType::New;
+    double mapTime = 0;
+    Connection _tick;
+};
+
+/// One day of the daily bonus: what it gives and whether it is taken, due today, or still to come.
+class DailyReward : public Component {
+public:
+    ui::Element Build();
+    void Assign(bool bonusAvailable, int index, int currentIndex, const VODailyReward& row, double nextInterval);
+
+    Ref<TextLabel> m_HeaderText;
+    Ref<Image> m_Sphere;
+    Ref<Node> m_Line;
+    Ref<UIButton> m_Button;
+    Ref<Image> m_ButtonImage;
+    Ref<TextLabel> m_ButtonText;
+    Ref<Node> m_ButtonLock;
+    std::vector<Ref<HubRewardCell>> m_Rewards;
+
+private:
+    void RefreshTimer();
+
+    double nextInterval = 0;
+    Connection _tick;
+};
+
+/// The daily bonus: a week of days, or the pages of a running daily event.
+class DailyBonusPanel : public Component {
+public:
+    ui::Element Build();
+    void Assign();
+    void Assign(bool available, int index, const OrderedMap<int, const VODailyReward*>& rewards, double next,
+                const VODailyEvent* event);
+    void ChangePage(int step);
+    void AssignRewardList(int from);
+
+    std::vector<Ref<DailyReward>> m_RewardPanels;
+    Ref<Node> m_Pages;
+    std::string m_OpenDailyEvent = "UI/ButtonPress";
+    std::string m_TakeDailyEvent = "UI/RewardChime";
+
+private:
+    bool bonusAvailable = false;
+    const VODailyEvent* currentEvent = nullptr;
+    OrderedMap<int, const VODailyReward*> rewards;
+    int currentIndex = 0;
+    double nextInterval = 0;
+    int currentPage = 0;
+    int maxPage = 0;
+};
+
+/// A quest of the day: its count, its reward and the button that fits its state.
+class DailyQuestItem : public Component {
+public:
+    ui::Element Build();
+    void Assign(const DailyQuestData& quest);
+
+    Ref<Image> m_Bg;
+    Ref<TextLabel> m_QuestLabel;
+    Ref<HubRewardCell> m_Reward;
+    Ref<UIButton> m_HelpButton, m_TakeButton;
+    Ref<Node> m_TakenButton;
+    Ref<Node> m_Notification;
+};
+
+/// The day's quests, how many are done, the chest for all of them and the time until new ones.
+class DailyQuestPanel : public Component {
+public:
+    ui::Element Build();
+    void Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+    void RefreshTimer();
+
+    Ref<TextLabel> m_TimerText;
+    Ref<TextLabel> m_ProgressLabel;
+    Ref<Image> m_ProgressBarFiller;
+    Ref<Node> m_GlowImagesContainer;
+    Ref<UIButton> m_ChestButton;
+    Ref<Node> m_ChestTakenIcon;
+    Ref<Node> m_List;
+    std::vector<Ref<DailyQuestItem>> _items;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override { _tick = {}; }
+
+private:
+    std::vector<DailyQuestData> questData;
+    Connection _tick;
+};
+
+} // namespace vm::game
