@@ -3,10 +3,8 @@
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
-#include "game/screens/region/get_energy_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
-#include "game/ui/option_dialog.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
@@ -401,7 +399,7 @@ void HubMediator::Enter(ContractEntry entry) {
         return;
     }
     if (receipt.refusalKey == "lb_not_enough_energy")
-        GetEnergyDialog::Open();
+        GameEnv::ShowGetEnergy();
 }
 
 void HubMediator::HelpWithDailyQuestTask(DailyQuestTask task) {
@@ -444,17 +442,8 @@ void HubMediator::ShowRegion() {
 }
 
 void HubMediator::ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey) {
-    if (rewards.empty())
-        return;
-    std::string text;
-    for (const VOCost& reward : rewards) {
-        if (!text.empty())
-            text += "\n";
-        text += fmt::format("+{} {}", reward.Count(), Lang::GetString(reward.Kind));
-    }
-    Dialogs::ShowAlert(text, nullptr, "bt_ok", Lang::GetString(titleKey.empty() ? "lb_rewards_title" : titleKey))
-        .GetNode()
-        .SetName("HubRewards");
+    if (!rewards.empty())
+        GameEnv::ShowShopRewardsDialog(rewards, titleKey);
 }
 
 } // namespace vm::game
