@@ -6,6 +6,7 @@
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "game/screens/castle/castle_section.h"
 #include "game/shell/game_env.h"
 #include "game/shell/preloader.h"
 #include "game/ui/dialogs.h"
@@ -48,7 +49,8 @@ std::string& SettingsDialog::TermsOfServiceUrl() {
 Element SettingsDialog::Build() {
     // The panels are taller than a short screen: the whole body scrolls under the title.
     Element body =
-        Column({View<DeviceSettingsPanel>().Bind(m_DevicePanel), Divider(), SectionTitle("settings_promo_title"),
+        Column({Button("bt_profile", theme::Premium).Bind(m_ProfileButton).Name("ProfileButton").FillWidth(),
+                View<DeviceSettingsPanel>().Bind(m_DevicePanel), Divider(), SectionTitle("settings_promo_title"),
                 Row({TextInput("settings_promo_hint").Bind(m_PromocodeInputField).FillWidth().Name("Promo"),
                      Button("bt_paste", theme::Secondary).Bind(m_PastePromocodeButton).Name("PastePromo")})
                     .Gap(theme::GapSmall),
@@ -125,8 +127,11 @@ void SettingsMediator::OnInit(SettingsDialog& dialog) {
     dialog.AddEvent(*dialog.m_CloseButton, [&dialog] { dialog.Close(); });
     dialog.AddEvent(*dialog.m_CopyDeviceIdButton, [this] { OnCopyId(); });
     dialog.AddEvent(*dialog.m_FeedbackButton, [this] { OnFeedback(); });
-    // The news screen comes later; until then its button stays out of the way.
-    dialog.m_NewsButton->GetNode().SetActive(false);
+    dialog.AddEvent(*dialog.m_ProfileButton, [] { GameEnv::ShowProfile(); });
+    dialog.AddEvent(*dialog.m_NewsButton, [&dialog] {
+        GameEnv::ShowNewsDialog(true);
+        dialog.RefreshNewsButtonInfoIcon();
+    });
     dialog.AddEvent(*dialog.m_FbSocialButton, [this] { OnSocialButton(SocialNetworkType::Fb); });
     dialog.AddEvent(*dialog.m_VkSocialButton, [this] { OnSocialButton(SocialNetworkType::Vk); });
     dialog.AddEvent(*dialog.m_PastePromocodeButton,
@@ -145,6 +150,8 @@ void SettingsMediator::OnShow() {
     if (_userEnv && !_userEnv->IsSettingsFbViewed) {
         _userEnv->IsSettingsFbViewed = true;
         GameEnv::Saves().Save(SaveProgress::None);
+        if (auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection()))
+            castle->RefreshInfoIcon();
     }
 }
 
@@ -170,7 +177,8 @@ void SettingsMediator::OnCopyId() {
     const std::string id = Quorvane::SupportID();
     Device::SetClipboard(id);
     UIFactory::FlightText(Lang::GetString("copied"));
-    Log::Info("copied id to clipboard, id: {}", id);
+    // The id names the player's device and accounts: it goes to the clipboard, never into the log.
+    Log::Info("copied id to clipboard");
 }
 
 void SettingsMediator::OnFeedback() {

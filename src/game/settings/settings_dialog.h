@@ -40,6 +40,7 @@ public:
     Ref<TextLabel> m_DeviceIdText;
     Ref<PushButton> m_CopyDeviceIdButton, m_FeedbackButton;
     Ref<PushButton> m_NewsButton;
+    Ref<PushButton> m_ProfileButton;
     Ref<Node> m_NewsButtonInfoIcon;
     Ref<PushButton> m_FbSocialButton;
     Ref<Node> m_FbSocialButtonInfoIcon;

@@ -4,6 +4,8 @@
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/hub/hub_dialog.h"
+#include "game/screens/hub/info_dialogs.h"
+#include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/pick_dialogs.h"
 #include "game/settings/debug_element.h"
@@ -37,20 +39,24 @@ void GameEnv::ShowSettings() {
 }
 
 void GameEnv::ShowProfile() {
-    ComingDialog::Open("lb_profile");
+    Dialogs::ShowDialog<ProfileDialog>(ProfileDialog::Template(), std::make_shared<ProfileMediator>(), dialog_mode::Sub,
+                                       true);
 }
 
 void GameEnv::ShowGetEnergy() {
     GetEnergyDialog::Open();
 }
 
-void GameEnv::ShowNewsDialog(bool) {
-    // The news is marked as read by its screen, once there is one to read it on.
-    ComingDialog::Open("lb_news");
+void GameEnv::ShowNewsDialog(bool showBack) {
+    if (NewsDialog* dialog = Dialogs::ShowDialog<NewsDialog>(NewsDialog::Template()))
+        dialog->Assign(showBack);
+    if (const VONewsItem* newest = UserEnv().GetNewNewsItemOrNull())
+        UserEnv().ViewNews(newest->Id);
 }
 
-void GameEnv::ShowInfoDialog(const std::string&, bool) {
-    ComingDialog::Open("lb_info");
+void GameEnv::ShowInfoDialog(const std::string& type, bool showBack) {
+    if (InfoDialog* dialog = Dialogs::ShowDialog<InfoDialog>(InfoDialog::Template()))
+        dialog->Assign(type, showBack);
 }
 
 void GameEnv::ShowCardInfoDialog(bool showBack) {
