@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/hub/castle_resource_hint.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -101,8 +102,14 @@ void ResourceProgressbar::Refresh() {
 }
 
 void ResourceProgressbar::ShowHint() {
+    if (!m_EnableHint)
+        return;
+    if (CastleResourceHint* hint = CastleResourceHint::Instance()) {
+        hint->Show(m_HintPoint ? *m_HintPoint : GetNode(), Count(), Capacity().value_or(0));
+        return;
+    }
     HintPanel* hint = HintPanel::Instance();
-    if (!m_EnableHint || !hint)
+    if (!hint)
         return;
     const std::string text = fmt::format("{}/{}", Count(), Capacity().value_or(0));
     hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{m_HintPoint ? m_HintPoint : Ref<Node>(&GetNode()), 0.5f});
