@@ -156,7 +156,9 @@ Task<> CombatBoard::RemoveEnemy(int unitIndex) {
 Task<> CombatBoard::DissolveAndRemove(Ref<BoardUnit> unit) {
     if (!unit)
         co_return;
-    co_await PlayDissolveEffect(RenderersUnder(unit->GetNode()), DeathDissolveSeconds, "RemoveEnemy");
+    // A figure that dissolved as it died goes at once.
+    if (!unit->UnitPrefab() || !unit->UnitPrefab()->IsDeadState())
+        co_await PlayDissolveEffect(RenderersUnder(unit->GetNode()), DeathDissolveSeconds, "RemoveEnemy");
     if (unit) {
         unit->Clear();
         unit->GetNode().Destroy();

@@ -576,10 +576,37 @@ void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
     node.SetPosition({point.x, point.y, 0});
 }
 
+void EnemyBarsLayer::KeepApart() const {
+    // Bars of one row that would overlap move apart, each by half of the overlap, and stay inside the layer.
+    std::vector<Node*> shown;
+    for (const Ref<BoardEnemyBar>& bar : _active)
+        if (bar && bar->GetNode().IsActive() && bar->BarType() != BoardEnemyBarType::Boss)
+            shown.push_back(&bar->GetNode());
+    StableSortBy(shown, [](const Node* node) { return node->Position().x; });
+    const Rect area = GetNode().WorldRect();
+    for (std::size_t j = 1; j < shown.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i) {
+            Node& left = *shown[i];
+            Node& right = *shown[j];
+            const Rect a = left.WorldRect(), b = right.WorldRect();
+            const bool sameRow = a.min.y < b.max.y && b.min.y < a.max.y;
+            const float overlap = a.max.x + MinGap - b.min.x;
+            if (!sameRow || overlap <= 0)
+                continue;
+            const float leftRoom = std::max(0.f, a.min.x - area.min.x);
+            const float rightRoom = std::max(0.f, area.max.x - b.max.x);
+            const float toLeft = std::min(overlap * 0.5f, leftRoom);
+            const float toRight = std::min(overlap - toLeft, rightRoom);
+            left.SetPosition(left.Position() - Vec3(toLeft, 0, 0));
+            right.SetPosition(right.Position() + Vec3(toRight, 0, 0));
+        }
+}
+
 void EnemyBarsLayer::OnLateUpdate() {
     for (const Ref<BoardEnemyBar>& bar : _active)
         if (bar)
             Place(*bar);
+    KeepApart();
 }
 
 } // namespace vm::game

@@ -132,6 +132,8 @@ public:
     static constexpr float BarLift = 40;
     /// A boss's bar hangs this far below the top of the layer.
     static constexpr float BossBarTop = 330;
+    /// The least room between two bars of a row.
+    static constexpr float MinGap = 8;
 
     /// A full-screen layer under the parent canvas node, following the units of the board, if any.
     static EnemyBarsLayer& Create(const NodeRef& canvasParent, CombatBoard* board = nullptr);
@@ -164,6 +166,7 @@ protected:
 private:
     Vec2 SlotPoint(CombatUnitPosition slot) const;
     void Place(BoardEnemyBar& bar) const;
+    void KeepApart() const;
 
     Ref<CombatBoard> _board;
     std::vector<Ref<BoardEnemyBar>> _active;

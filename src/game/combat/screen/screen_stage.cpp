@@ -7,6 +7,7 @@
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
+#include "game/combat/fx/cast_playback.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
@@ -174,23 +175,48 @@ Task<> ScreenStage::RetireEnemy(int unitIndex) {
 }
 
 Task<> ScreenStage::PlayCast(UnitAction action) {
-    // The board shows the clips and hits; the bars and the texts of each hit follow here.
-    Task<> shown = _board ? _board->PlayCast(action) : Task<>();
-    for (UnitActionAttackData& hit : action.actionAttackData) {
-        for (const auto& [unit, records] : hit.Data)
-            for (const UnitActionRecord& record : records)
-                FloatText(unit == UnitActionAttackData::NoUnit ? record.UnitId : unit, record.Message, record.Type);
-        if (hit.interfaceData)
-            for (const UpdateEnemyData& enemy : *hit.interfaceData)
-                _screen->UpdateEnemyBarAtHit(enemy);
-        co_await Delay(HitSeconds);
+    if (_board) {
+        // The texts and the bars of each hit follow its impact on the board.
+        auto barsShown = std::make_shared<std::set<const UnitActionAttackData*>>();
+        co_await PlayCastEffects(_board, action, [this, barsShown](UnitActionAttackData& hit, int target) {
+            ShowHitTexts(hit, target);
+            if (hit.interfaceData && barsShown->insert(&hit).second)
+                for (const UpdateEnemyData& enemy : *hit.interfaceData)
+                    _screen->UpdateEnemyBarAtHit(enemy);
+        });
+    } else {
+        for (UnitActionAttackData& hit : action.actionAttackData) {
+            ShowHitTexts(hit, UnitActionAttackData::NoUnit);
+            if (hit.interfaceData)
+                for (const UpdateEnemyData& enemy : *hit.interfaceData)
+                    _screen->UpdateEnemyBarAtHit(enemy);
+            co_await Delay(HitSeconds);
+        }
     }
     for (const UnitActionEffectData& effects : action.actionEffectData)
         for (const auto& [unit, records] : effects.EffectsData)
             for (const EffectRecord& record : records)
                 for (const std::string& message : record.Messages)
                     FloatText(unit, message, VOSpellHitType::None);
-    co_await shown;
+}
+
+void ScreenStage::ShowHitTexts(UnitActionAttackData& hit, int target) {
+    // Each text of a hit floats once: those of the target as it is hit, and the rest when the hit is over.
+    std::vector<int> keys;
+    if (target == UnitActionAttackData::NoUnit)
+        for (const auto& [unit, records] : hit.Data)
+            keys.push_back(unit);
+    else
+        keys.push_back(target);
+    for (const int key : keys) {
+        const std::vector<UnitActionRecord>* records = hit.Data.Find(key);
+        if (!records)
+            continue;
+        for (const UnitActionRecord& record : *records)
+            FloatText(key == UnitActionAttackData::NoUnit ? CombatActionMessage::NoUnit : record.UnitId, record.Message,
+                      record.Type);
+        hit.Data.erase(key);
+    }
 }
 
 Task<> ScreenStage::PlayUnitClip(int unitIndex, std::string clip) {
@@ -202,7 +228,7 @@ Task<> ScreenStage::PlayUnitClip(int unitIndex, std::string clip) {
 
 Task<> ScreenStage::PlayEffect(int unitIndex, std::string vfx) {
     if (_board)
-        co_await _board->PlayEffect(unitIndex, std::move(vfx));
+        co_await PlayUnitEffect(_board, unitIndex, std::move(vfx));
     else if (!vfx.empty())
         co_await Delay(StepSeconds);
 }

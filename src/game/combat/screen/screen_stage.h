@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace vm {
 class RunController;
@@ -69,6 +70,8 @@ private:
     BoardSpellsPanel& Panel() const;
     /// The piles as the run has them, once a screen; the animation is handed back when asked for.
     void InitPiles(bool isNow, Task<>* played);
+    /// Floats the texts of a hit for one target, or all that are left for the no-unit index, once each.
+    void ShowHitTexts(UnitActionAttackData& hit, int target);
 
     Ref<BoardUI> _screen;
     Ref<CombatBoard> _board;
