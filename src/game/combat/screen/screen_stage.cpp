@@ -178,12 +178,16 @@ Task<> ScreenStage::PlayCast(UnitAction action) {
     if (_board) {
         // The texts and the bars of each hit follow its impact on the board.
         auto barsShown = std::make_shared<std::set<const UnitActionAttackData*>>();
-        co_await PlayCastEffects(_board, action, [this, barsShown](UnitActionAttackData& hit, int target) {
-            ShowHitTexts(hit, target);
-            if (hit.interfaceData && barsShown->insert(&hit).second)
-                for (const UpdateEnemyData& enemy : *hit.interfaceData)
-                    _screen->UpdateEnemyBarAtHit(enemy);
-        });
+        // The effects may land after the screen has gone, as on a relaunch mid-cast: then they show no texts.
+        co_await PlayCastEffects(_board, action,
+                                 [this, alive = Token(), barsShown](UnitActionAttackData& hit, int target) {
+                                     if (!alive.IsAlive() || !_screen)
+                                         return;
+                                     ShowHitTexts(hit, target);
+                                     if (hit.interfaceData && barsShown->insert(&hit).second)
+                                         for (const UpdateEnemyData& enemy : *hit.interfaceData)
+                                             _screen->UpdateEnemyBarAtHit(enemy);
+                                 });
     } else {
         for (UnitActionAttackData& hit : action.actionAttackData) {
             ShowHitTexts(hit, UnitActionAttackData::NoUnit);
