@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "game/combat/board/fog_clear.h"
 #include "engine/scene/screen.h"
 #include "rules/config/conf.h"
 
@@ -21,6 +22,10 @@ void BoardCamera::OnCreated() {
     lens.farClip = 120;
     GetNode().SetEuler(Conf::CameraConstants.RegionCameraRotation);
     Input::SetViewpoint(&lens);
+}
+
+void BoardCamera::OnLateUpdate() {
+    ClearToFog(Lens());
 }
 
 Camera& BoardCamera::Lens() const {

@@ -35,6 +35,8 @@ public:
 
 protected:
     void OnCreated() override;
+    /// Clears to the biome's fog, so that the far hills fade into the sky on any screen's shape.
+    void OnLateUpdate() override;
 
 private:
     void RequireMode(bool isCombat, std::string_view what) const;
