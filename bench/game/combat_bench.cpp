@@ -4,8 +4,10 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "engine/ui/canvas.h"
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/fx/vfx_manager.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/settings/lighting.h"
 #include "rules/combat/control/run_controller.h"
@@ -68,6 +70,7 @@ public:
         ui.Add<Canvas>();
         screen = &ui::View<game::BoardUI>().Instantiate(NodeRef(ui));
         screen->SetBoardShown(true);
+        screen->SetBoard(board);
         screen->SetCombatMode(true);
         for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
             screen->AddEnemyBar(enemy);
@@ -143,6 +146,72 @@ void SixEnemyFightDrawn(benchmark::State& state) {
     Scene::Reset();
 }
 BENCHMARK(SixEnemyFightDrawn)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+/// Starts a bolt from the hero at one enemy after another, so that a few effects are always in the air.
+void CastAtTheNextFoe(SixEnemyFight& fight, int frame) {
+    const auto& enemies = fight.board->EnemyUnitsList();
+    if (enemies.empty() || frame % 10 != 0)
+        return;
+    static std::shared_ptr<game::VFXLoader> fire;
+    if (!fire || !fire->GetPrefab())
+        fire = game::VFXManager::LoadVFX("spell_fire").Result();
+    const Ref<game::BoardUnit> target = enemies[static_cast<std::size_t>(frame / 10) % enemies.size()];
+    if (target)
+        game::VFXManager::Play(std::make_shared<game::VFXHandler>(), fire, {}, fight.board->PlayerUnit(), target,
+                               target->BoardUnitContainer().Position())
+            .Forget();
+}
+
+/// The update and layout of frames with spells in flight and landing.
+void SixEnemyFightUpdateWithEffects(benchmark::State& state) {
+    SixEnemyFight fight;
+    fight.Open();
+    std::vector<UpdateEnemyData> enemies = fight.Env().CreateUpdateEnemyData();
+    std::vector<double> frames;
+    int frame = 0;
+    int live = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        CastAtTheNextFoe(fight, frame++);
+        for (UpdateEnemyData& enemy : enemies) {
+            enemy.CurrentHealth = enemy.CurrentHealth > 1 ? enemy.CurrentHealth - 1 : enemy.MaxHealth;
+            fight.screen->UpdateEnemyBar(enemy, -1);
+        }
+        FrameLoop::Tick(1.0 / 30);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        live = std::max(live, game::VFXManager::LiveCount());
+    }
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["effects"] = live;
+    Scene::Reset();
+}
+BENCHMARK(SixEnemyFightUpdateWithEffects)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+/// Whole frames drawn with spells in flight and landing.
+void SixEnemyFightDrawnWithEffects(benchmark::State& state) {
+    SixEnemyFight fight;
+    fight.Open();
+    Renderer::Capture({540, 960});
+    std::vector<double> frames;
+    int frame = 0;
+    int calls = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        CastAtTheNextFoe(fight, frame++);
+        FrameLoop::Tick(1.0 / 30);
+        benchmark::DoNotOptimize(Renderer::Capture({540, 960}));
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        calls = std::max(calls, Renderer::DrawCalls());
+    }
+    double total = 0;
+    for (double one : frames)
+        total += one;
+    state.counters["fps"] = 1000.0 * static_cast<double>(frames.size()) / total;
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["draw_calls_max"] = calls;
+    Scene::Reset();
+}
+BENCHMARK(SixEnemyFightDrawnWithEffects)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vm::test
