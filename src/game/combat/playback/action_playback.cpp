@@ -191,6 +191,7 @@ Task<ActionPostRun> Play(AliveToken, HandToDiscardAction action, PlaybackContext
 
 Task<ActionPostRun> Play(AliveToken, PlayerNewTurnAction, PlaybackContext context) {
     context.stage->ShowCardBlock(true);
+    context.stage->ShowNewRound();
     co_return ActionPostRun::Next;
 }
 

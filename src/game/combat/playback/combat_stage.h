@@ -66,6 +66,8 @@ public:
     /// Loot flies from the board to the counters; returns at once, and the counters count it as it lands.
     virtual Task<> FlyLoot(std::vector<VOCost> rewards, LootOrigin from) = 0;
     virtual void UpdateInterface(const UpdateInterfaceData& snapshot) = 0;
+    /// A new turn of the hero: a rating fight shows its round.
+    virtual void ShowNewRound() = 0;
     /// The result of the run; returns when the player has left it.
     virtual Task<> ShowEnd(EndAction end) = 0;
 };
@@ -100,6 +102,7 @@ public:
     void RemoveEnemyBar(int) override {}
     Task<> FlyLoot(std::vector<VOCost>, LootOrigin) override { return {}; }
     void UpdateInterface(const UpdateInterfaceData&) override {}
+    void ShowNewRound() override {}
     Task<> ShowEnd(EndAction) override { return {}; }
 };
 

@@ -102,7 +102,7 @@ void BoardCombat::OnBackClick() {
     BoardUI* screen = _screen.Get();
     if (!screen || BaseDialog::List().empty() || BaseDialog::List().back().Get() != screen)
         return;
-    if (screen->PauseDialog->IsActive())
+    if (screen->IsPauseShown() || screen->IsTimeOverShown())
         return;
     if (auto mediator = std::dynamic_pointer_cast<BoardMediator>(screen->Mediator()))
         mediator->OnPauseButton();

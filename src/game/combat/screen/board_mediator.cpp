@@ -13,6 +13,8 @@
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/shop_spell_dialog.h"
 #include "game/combat/screen/cell_hint.h"
+#include "game/combat/screen/combat_effects_dialog.h"
+#include "game/combat/screen/combat_end_dialog.h"
 
 #include "base/collections.h"
 #include "base/frame_loop.h"
@@ -49,8 +51,6 @@ constexpr std::uint32_t OfferDialogId = 10;
 /// The shop finds its own open dialog by these.
 constexpr std::uint32_t ShopSpellDialogId = 1;
 constexpr std::uint32_t ShopSphereDialogId = 2;
-constexpr std::uint32_t EndDialogId = 12;
-constexpr std::uint32_t PileDialogId = 13;
 
 std::string Price(const VOCost& cost) {
     return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString(cost.Kind)) : std::string();
@@ -73,12 +73,6 @@ std::string PendingTitle(Pending pending) {
     default:
         return {};
     }
-}
-
-/// The picture of a reward: a resource, or a piece of equipment.
-std::string RewardIcon(const std::string& kind) {
-    const std::string resource = "Icons/Rares/rares.spriteatlas[" + kind + "]";
-    return Catalogue::Exists(resource) ? resource : "Icons/Equipments/" + kind + ".png";
 }
 
 bool IsOfferKind(Pending pending) {
@@ -148,6 +142,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.PauseButton, [this] { OnPauseButton(); });
     view.AddEvent(*view.ExitButton, [this] { OnExitButton(false); });
     view.AddEvent(*view.PauseLeaveBt, [this] { OnExitButton(false); });
+    view.AddEvent(*view.TimeOverLeaveBt, [this] { Exit(); });
     view.AddEvent(view.HeroPanelView->AvatarButton(), [this] { OnShowHeroEffectsButton(); });
     view.AddEvent(*view.SpellsPanel->DeckButton, [this] { ShowPile(0); });
     view.AddEvent(*view.SpellsPanel->DiscardButton, [this] { ShowPile(1); });
@@ -158,9 +153,10 @@ void BoardMediator::OnInit(BoardUI& view) {
             drops.push_back(fmt::format("{} {}", Lang::GetString(drop.Kind), drop.Count()));
         Dialogs::ShowAlert(
             drops.empty() ? Lang::GetString("lb_no_drops") : Join(drops, ", "),
-            [this] {
-                if (GameRules::IsTutorial())
-                    ShowTutorialStep();
+            // The alert may outlive the fight, when the fight ends under it.
+            [self = Ref<BoardMediator>(*this)] {
+                if (self && GameRules::IsTutorial())
+                    self->ShowTutorialStep();
             },
             "bt_ok", Lang::GetString("lb_drops_title"));
     });
@@ -343,6 +339,9 @@ void BoardMediator::SyncControls() {
     _view->EndTurnBt->SetInteractable(mode > 0 && !turnHeld);
     if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
         ShowResurrection();
+    // A season that closed mid-fight leaves only the way out.
+    if (!_locked && env.BoardMap() && _run->IsRatingTimeOver())
+        _view->ShowTimeOver();
 }
 
 bool BoardMediator::Input(const RunInput& input) {
@@ -397,7 +396,7 @@ void BoardMediator::ActivePressed() {
 }
 
 void BoardMediator::OnPauseButton() {
-    _view->PauseDialog->SetActive(true);
+    _view->ShowPause();
     SyncControls();
 }
 
@@ -509,16 +508,7 @@ void BoardMediator::OnShowHeroEffectsButton() {
     if (!env.PlayerHero())
         return;
     _view->ShowTutorialHint({}, nullptr);
-    std::vector<OfferItem> items;
-    for (const EffectPtr& effect : env.PlayerHero()->Effects()) {
-        OfferItem item{LangHelper::GetEffect(effect->GetSaveTotal()),
-                       {},
-                       "UI/Combat/status/status_atlas.spriteatlas[" + effect->EffectData().Icon + "]"};
-        items.push_back(std::move(item));
-    }
-    CombatOfferDialog& dialog = OpenOfferDialog(PileDialogId, true);
-    dialog.Assign(Lang::GetString(env.PlayerHero()->Kind()),
-                  items.empty() ? Lang::GetString("lb_no_effects") : std::string(), std::move(items), {});
+    CombatEffectsDialog& dialog = OpenCombatEffectsDialog(*env.PlayerHero());
     // The tutorial's word comes back when the dialog goes.
     dialog.OnHideAnimMethodFinished.Add(this, [this] { ShowTutorialStep(); });
 }
@@ -712,24 +702,16 @@ Task<> BoardMediator::Revive(RunInput input) {
 }
 
 Task<> BoardMediator::ShowEnd(EndAction end) {
-    std::vector<OfferItem> items;
-    for (const VOCost& reward : end.Rewards)
-        items.push_back(OfferItem{
-            Lang::GetString(reward.Kind), {}, RewardIcon(reward.Kind), std::to_string(reward.Count()), 0, false});
-    if (end.ConvertedDust > 0)
-        items.push_back(OfferItem{Lang::GetString("mdust"), Lang::GetString("lb_gold_to_dust"),
-                                  "Icons/Rares/rares.spriteatlas[mdust]", std::to_string(end.ConvertedDust), 0, false});
     const CompletionSource<> left;
-    CombatOfferDialog& dialog = OpenOfferDialog(EndDialogId, false);
-    dialog.Assign(Lang::GetString(end.IsWin ? "lb_victory" : "lb_defeat"),
-                  Lang::GetString(end.IsWin ? "lb_victory_desc" : "lb_defeat_desc"), std::move(items),
-                  {OfferButton{"EndContinue", "bt_continue", "", true, [left] { left.SetResult(); }}},
-                  end.IsWin || end.ForceWinAnim ? "Combat/Victory" : "Combat/Defeat");
-    dialog.GetNode().SetName("CombatEndDialog");
-    Ref<CombatOfferDialog> shown(dialog);
+    CombatEndDialog& dialog = OpenCombatEndDialog(end.IsWin || end.ForceWinAnim);
+    dialog.Assign(end.Rewards, end.ConvertedDust);
+    dialog.AddEvent(*dialog.Button, [left] { left.SetResult(); });
+    Ref<CombatEndDialog> shown(dialog);
     co_await left.GetTask();
+    // Out of the button's own press before the screen goes.
+    co_await NextFrame();
     if (shown)
-        shown->Finish();
+        shown->Close();
     Leave(std::move(end));
 }
 

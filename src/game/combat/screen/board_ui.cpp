@@ -15,6 +15,7 @@
 #include "game/combat/cards/card_cast.h"
 #include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/enemy_hint_panel.h"
+#include "game/combat/screen/hud_panels.h"
 #include "game/combat/screen/icons.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
@@ -142,7 +143,24 @@ Element BoardUI::Build() {
                 Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), View<EnemyHintPanel>().Bind(EnemyHint),
                 View<ActiveSpellHintPanel>().Bind(ActiveSpellHint),
                 View<CheatAddCardDialog>().Bind(m_CheatAddCardDialog),
-                PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden()})
+                RowPanel(theme::Ribbon, {Literal("", theme::Banner).Name("RoundText").Bind(_roundText).NoWrap()})
+                    .Name("RoundPanel")
+                    .Bind(_roundNode)
+                    .At(anchor::Center, 0, 420)
+                    .PassThrough()
+                    .Hidden(),
+                RowPanel(theme::Pill, {Literal("", theme::Small).Name("RatingRound").Bind(_ratingRound),
+                                       Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall),
+                                       Literal("0", theme::Number).Name("RatingDamage").Bind(_ratingDamage)})
+                    .AlignMiddle()
+                    .Gap(theme::GapSmall)
+                    .Name("RatingInfoPanel")
+                    .Bind(_ratingNode)
+                    .At(anchor::Top, 0, -190)
+                    .PassThrough()
+                    .Hidden(),
+                PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden(),
+                TimeOverDialogTemplate(TimeOverLeaveBt).Bind(RatingTimeOverDialog).Hidden()})
         .Name("BoardUI");
 }
 
@@ -183,9 +201,25 @@ void BoardUI::OnCreated() {
         this, [this](ActiveSpellButton* button) { ActiveSpellHint->OnHint(button); });
 }
 
+Element BoardUI::TimeOverDialogTemplate(Ref<PushButton>& leave) {
+    // No close button: the fight can only be left.
+    return DialogFrame("lb_time_over", {},
+                       {Label("lb_time_over_desc", theme::Body), Button("bt_leave_combat", theme::Danger).Bind(leave)})
+        .Name("RatingTimeOverDialog");
+}
+
 void BoardUI::OnShow() {
     SectionDialog::OnShow();
     CreateLayers();
+    if (!PauseDialog->Get<game::PauseDialog>()) {
+        PauseDialog->Add<game::PauseDialog>();
+        RatingTimeOverDialog->Add<game::RatingTimeOverDialog>();
+        RatingTimeOverDialog->Add<HidesTutorial>();
+        _roundPanel = _roundNode->Add<RoundPanel>();
+        _roundPanel->Bind(_roundText);
+        _ratingInfo = _ratingNode->Add<RatingInfoPanel>();
+        _ratingInfo->Bind(_ratingRound, _ratingDamage);
+    }
     // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
     SpellsPanel->SetTargeting(TargetingArea, {});
     SpellsPanel->PointOf = [this](CombatUnitPosition slot) { return EnemySlot(slot); };
@@ -194,7 +228,7 @@ void BoardUI::OnShow() {
     ActiveSpellHint->OnHint(nullptr);
     m_CheatAddCardDialog->Hide();
     CheatAddCardBt->GetNode().SetActive(DebugElement::IsShowCheats());
-    PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->SetActive(false); });
+    PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->PlayHide(); });
     // The pause stands clear of the tutorial's marks.
     PauseDialog->Add<HidesTutorial>();
 }
@@ -249,6 +283,31 @@ void BoardUI::CreateLayers() {
                 UpdateResourceLabels(VOCost::Gold, _goldValue + reward.Count());
         };
     }
+}
+
+void BoardUI::ShowPause() {
+    PauseDialog->Get<game::PauseDialog>()->Show();
+}
+
+void BoardUI::ShowTimeOver() {
+    if (!IsTimeOverShown())
+        RatingTimeOverDialog->Get<game::RatingTimeOverDialog>()->Show();
+}
+
+bool BoardUI::IsPauseShown() const {
+    return PauseDialog->IsActive();
+}
+
+bool BoardUI::IsTimeOverShown() const {
+    return RatingTimeOverDialog->IsActive();
+}
+
+void BoardUI::ShowNewRound(const CombatEnv& env) {
+    if (!env.IsRatingMap())
+        return;
+    _roundPanel->Show(RoundPanel::TextFor(env));
+    if (_ratingInfo->TryShow(env, _combatMode))
+        _ratingInfo->Refresh(env);
 }
 
 void BoardUI::SetBoard(CombatBoard* board) {

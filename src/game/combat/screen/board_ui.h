@@ -13,6 +13,7 @@
 
 namespace vm {
 class CombatEnv;
+class CombatEnv;
 class TextLabel;
 class Image;
 class PushButton;
@@ -24,6 +25,10 @@ class BoardUI;
 class CombatBoard;
 class EnemyBarsLayer;
 class LootFlight;
+class PauseDialog;
+class RatingTimeOverDialog;
+class RatingInfoPanel;
+class RoundPanel;
 class BoardSpellsPanel;
 class BoardHeroPanel;
 class CardTargetMarks;
@@ -97,8 +102,18 @@ public:
     static constexpr int TutorialHintY = 800;
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt;
-    Ref<Node> PauseDialog;
-    Ref<PushButton> PauseLeaveBt, PauseCloseBt;
+    Ref<Node> PauseDialog, RatingTimeOverDialog;
+    Ref<PushButton> PauseLeaveBt, PauseCloseBt, TimeOverLeaveBt;
+
+    // The in-screen dialogs and the rating fight's panels.
+    void ShowPause();
+    void ShowTimeOver();
+    bool IsPauseShown() const;
+    bool IsTimeOverShown() const;
+    /// A rating fight's new round: its banner, and the round and damage panel.
+    void ShowNewRound(const CombatEnv& env);
+    RoundPanel& RoundBanner() const { return *_roundPanel; }
+    RatingInfoPanel& RatingInfo() const { return *_ratingInfo; }
     Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea;
     /// The hand and its piles, the hero's panel with the ability's button, the marks of an aimed card and the hints.
     Ref<BoardSpellsPanel> SpellsPanel;
@@ -116,6 +131,7 @@ protected:
 private:
     static ui::Element CellButton(int index);
     static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
+    static ui::Element TimeOverDialogTemplate(Ref<PushButton>& leave);
 
     static int RunActionCounter();
     void CreateLayers();
@@ -124,6 +140,10 @@ private:
     Ref<TextLabel> _goldLabel, _pathTitle;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;
+    Ref<RoundPanel> _roundPanel;
+    Ref<RatingInfoPanel> _ratingInfo;
+    Ref<TextLabel> _roundText, _ratingRound, _ratingDamage;
+    Ref<Node> _roundNode, _ratingNode;
     Ref<LootFlight> _loot;
     Ref<Node> _lootLayer, _cardsBox;
     int _goldValue = 0;

@@ -346,6 +346,10 @@ void ScreenStage::UpdateInterface(const UpdateInterfaceData& snapshot) {
     });
 }
 
+void ScreenStage::ShowNewRound() {
+    _screen->ShowNewRound(_run->Env());
+}
+
 Task<> ScreenStage::ShowEnd(EndAction end) {
     if (EndShown)
         co_await EndShown(std::move(end));

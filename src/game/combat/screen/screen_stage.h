@@ -61,6 +61,7 @@ public:
     void RemoveEnemyBar(int unitIndex) override;
     Task<> FlyLoot(std::vector<VOCost> rewards, LootOrigin from) override;
     void UpdateInterface(const UpdateInterfaceData& snapshot) override;
+    void ShowNewRound() override;
     Task<> ShowEnd(EndAction end) override;
 
 private:

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/ui/base_dialog.h"
+#include "rules/combat/effects/base_effect.h"
+#include "rules/combat/effects/effect_mechanic.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm {
+class CombatHero;
+class Image;
+class TextLabel;
+} // namespace vm
+
+namespace vm::game {
+
+/// What one row of the hero's stats shows: the value, and whether a lasting effect raises or lowers it, for how long.
+struct CombatStatRow {
+    EffectMechanic Mechanic{};
+    std::string LabelKey, Icon, DescKey;
+    std::string Value;
+    bool IsPercent = false;
+    /// Set when an effect with a duration changes the stat: true when it raises it.
+    std::optional<bool> IsIncreased;
+    int TurnsLeft = 0;
+};
+
+/// One row of the hero's stats; held down, it explains the stat.
+class CombatStatPrefab : public Component, public IPressHandler {
+public:
+    ui::Element Build();
+    void Init(const CombatStatRow& row);
+    void Assign(const CombatStatRow& row);
+    void OnPointerDown(PointerEvent&) override;
+    void OnPointerUp(PointerEvent&) override;
+
+    const std::string& HintTitle() const { return m_HintTitle; }
+    const std::string& HintDesc() const { return m_HintDesc; }
+    std::string ValueText() const;
+
+private:
+    Ref<TextLabel> m_StatLabel, m_StatValue, m_StatIncValue, m_StatDecValue, m_StatTimerLabel;
+    Ref<Image> m_StatIcon;
+    Ref<Node> m_StatTimer;
+    std::string m_HintTitle, m_HintDesc;
+};
+
+/// The hero's combat stats and every other effect on the hero, as they stand when it opens.
+class CombatEffectsDialog : public BaseDialog {
+public:
+    ui::Element Build();
+    void Assign(const CombatHero& hero);
+
+    /// A change against a base, in whole percent: 120 against 100 is 20; nothing against a base of 0.
+    static int ChangeAgainstBase(int current, int base);
+    /// The rows in their order, and the mechanics that rows stand for, shown or not.
+    static std::vector<CombatStatRow> StatRows(const CombatHero& hero, std::vector<EffectMechanic>& mainStats);
+    /// The effects that get a card of their own: those with a mechanic that no row stands for.
+    static std::vector<EffectPtr> EffectCards(const CombatHero& hero, const std::vector<EffectMechanic>& mainStats);
+
+    const std::vector<EffectMechanic>& MainStats() const { return m_MainStatsList; }
+
+private:
+    Ref<Node> m_StatsContainer, m_EffectsContainer;
+    Ref<TextLabel> _title;
+    std::vector<EffectMechanic> m_MainStatsList;
+};
+
+/// Opens the dialog over the fight for the hero.
+CombatEffectsDialog& OpenCombatEffectsDialog(const CombatHero& hero);
+
+} // namespace vm::game

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/task.h"
+#include "engine/ui/builder.h"
+#include "game/ui/base_dialog.h"
+#include "rules/config/cost.h"
+
+#include <string>
+#include <vector>
+
+namespace vm {
+class Image;
+class TextLabel;
+} // namespace vm
+
+namespace vm::game {
+
+/// The result of a run on a regular map: the rewards in a grid, magic dust first and gold never, and the gold counter.
+/// When the run's gold turned into dust, gold pieces fly from the counter onto the dust while the one runs down and
+/// the other up; the continue button waits for them.
+class CombatEndDialog : public BaseDialog {
+public:
+    static constexpr int GoldPieces = 5;
+    static constexpr int MaxRewards = 8;
+    static constexpr float PieceStagger = 0.1f;
+    static constexpr float PieceFlight = 1.0f;
+
+    ui::Element Build();
+    /// An empty title key keeps the layout's title.
+    void Assign(const std::vector<VOCost>& rewards, int convertedDust, const std::string& overrideTitleKey = {});
+
+    /// The title of the win or the lose layout.
+    void SetLayout(bool isWin);
+    /// The rewards in the order the grid shows them.
+    static std::vector<VOCost> Order(const std::vector<VOCost>& rewards, int convertedDust, int& dust);
+    /// The gold counter and the dust after step k of n of a conversion of `convertedDust`.
+    static int GoldAfter(int step, int steps, int convertedDust);
+    static int DustAfter(int dust, int step, int steps, int convertedDust);
+
+    const std::vector<VOCost>& Dp() const { return _dp; }
+    Ref<PushButton> Button;
+    std::string GoldText() const;
+    std::string DustText() const;
+    bool IsConverting() const { return _converting; }
+
+private:
+    Task<> PlayGoldConversionAnim(int dust, int convertedDust);
+    void ShowCell(std::size_t index);
+
+    Ref<TextLabel> m_TitleText, m_GoldLabel;
+    Ref<Node> m_GoldIcon, _grid;
+    std::vector<Ref<Node>> _cells;
+    std::vector<Ref<Image>> m_GoldPiecesList;
+    std::vector<VOCost> _dp;
+    bool _converting = false;
+};
+
+/// Opens the result over the fight, its title and look by the outcome.
+CombatEndDialog& OpenCombatEndDialog(bool isWin);
+
+} // namespace vm::game

@@ -1,0 +1,99 @@
+#include "cards_fixture.h"
+#include "engine/ui/controls.h"
+#include "game/combat/screen/combat_effects_dialog.h"
+#include "game/combat/screen/combat_end_dialog.h"
+#include "rules/combat/units/combat_hero.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+namespace {
+
+using game::CombatEffectsDialog;
+using game::CombatEndDialog;
+
+class BoardHudTest : public CardsDialogTest {};
+
+TEST(BoardHudRules, ChangesAgainstBaseAreWholePercents) {
+    struct Case {
+        int current, base, shown;
+    };
+    for (const Case& c : {Case{120, 100, 20}, Case{105, 100, 5}, Case{100, 100, 0}, Case{80, 100, -20}, Case{7, 3, 133},
+                          Case{50, 0, 0}, Case{0, 0, 0}})
+        EXPECT_EQ(CombatEffectsDialog::ChangeAgainstBase(c.current, c.base), c.shown) << c.current << "/" << c.base;
+}
+
+TEST(BoardHudRules, TheResultPutsDustFirstAndNeverGold) {
+    int dust = 0;
+    const std::vector<VOCost> shown = CombatEndDialog::Order(
+        {VOCost(VOCost::Gold, 40), VOCost("sp_fireball", 1), VOCost("mdust", 3), VOCost(VOCost::Exp, 9)}, 0, dust);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Kind, "mdust");
+    EXPECT_EQ(shown[1].Kind, "sp_fireball");
+    EXPECT_EQ(shown[2].Kind, VOCost::Exp);
+    EXPECT_EQ(dust, 3);
+    const std::vector<VOCost> converted = CombatEndDialog::Order({VOCost("sp_fireball", 1)}, 7, dust);
+    ASSERT_EQ(converted.size(), 2u);
+    EXPECT_EQ(converted.front().Kind, "mdust") << "converted gold always has a dust cell to fly to";
+    EXPECT_EQ(converted.front().Count(), 0);
+    EXPECT_TRUE(CombatEndDialog::Order({VOCost(VOCost::Gold, 5)}, 0, dust).empty());
+
+    // Seven converted over five pieces: the counter runs 6, 5, 3, 2, 0 and the dust 1, 2, 4, 5, 7.
+    std::vector<int> gold, dusts;
+    for (int step = 1; step <= 5; ++step) {
+        gold.push_back(CombatEndDialog::GoldAfter(step, 5, 7));
+        dusts.push_back(CombatEndDialog::DustAfter(0, step, 5, 7));
+    }
+    EXPECT_EQ(gold, (std::vector<int>{6, 5, 3, 2, 0}));
+    EXPECT_EQ(dusts, (std::vector<int>{1, 2, 4, 5, 7}));
+}
+
+TEST_F(BoardHudTest, TheHeroStatsShowTheirRowsAndEveryOtherEffectAsACard) {
+    const CombatHero& hero = *Env().PlayerHero();
+    std::vector<EffectMechanic> main;
+    const std::vector<game::CombatStatRow> rows = CombatEffectsDialog::StatRows(hero, main);
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[0].LabelKey, "lb_health");
+    EXPECT_EQ(rows[0].Value,
+              fmt::format("{}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentMaxHealth(), hero.BaseHealth())));
+    EXPECT_EQ(rows[4].LabelKey, "lb_crit_chance");
+    EXPECT_TRUE(rows[4].Value.ends_with('%'));
+    for (const game::CombatStatRow& row : rows)
+        EXPECT_NE(row.LabelKey, "lb_ap") << "energy shows only above the hero's own";
+    EXPECT_GE(main.size(), 11u) << "every row's mechanic counts, shown or not";
+    for (const EffectPtr& effect : CombatEffectsDialog::EffectCards(hero, main))
+        EXPECT_TRUE(std::ranges::any_of(effect->EffectMechanics(), [&](const auto& declaration) {
+            return std::ranges::find(main, declaration.Mechanic) == main.end();
+        }));
+
+    CombatEffectsDialog& dialog = game::OpenCombatEffectsDialog(hero);
+    Frame(0.5);
+    Node* health = dialog.GetNode().Find("Stat lb_health");
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->Get<game::CombatStatPrefab>()->ValueText(), rows[0].Value);
+    Save("vellmoor_hero_stats.png", {540, 960});
+}
+
+TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {
+    CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
+    dialog.Assign({VOCost(VOCost::Gold, 40), VOCost("sp_fireball", 1)}, 7);
+    EXPECT_FALSE(dialog.Button->IsInteractable());
+    EXPECT_EQ(dialog.GoldText(), "7");
+    EXPECT_EQ(dialog.Dp().front().Kind, "mdust");
+    for (int i = 0; i < 40; ++i)
+        Frame(1.0 / 30);
+    Save("vellmoor_result_conversion.png", {540, 960});
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0 / 30);
+    EXPECT_EQ(dialog.GoldText(), "0");
+    EXPECT_EQ(dialog.DustText(), "7");
+    EXPECT_TRUE(dialog.Button->IsInteractable());
+
+    CombatEndDialog& plain = game::OpenCombatEndDialog(false);
+    plain.Assign({VOCost("sp_fireball", 1)}, 0);
+    EXPECT_TRUE(plain.Button->IsInteractable()) << "without conversion it can be left at once";
+    EXPECT_EQ(plain.Dp().size(), 1u);
+}
+
+} // namespace
+} // namespace vm::test
