@@ -895,8 +895,11 @@ TEST_F(Shipped, ACardsDescriptionShowsEachOfItsNumbers) {
 }
 
 TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {
+    sandbox.log.errors.clear();
     const Lang::Table english = Lang::LoadTable(Lang::Locale::EN);
     const Lang::Table russian = Lang::LoadTable(Lang::Locale::RU);
+    // A key written in two files, or a list where a text belongs, would leave one of them unread.
+    EXPECT_THAT(sandbox.log.errors, testing::IsEmpty());
     for (const std::string& kind : KindsWithTexts()) {
         const auto en = english.find(kind);
         EXPECT_TRUE(en != english.end() && !en->second.empty()) << "no English text for " << kind;
