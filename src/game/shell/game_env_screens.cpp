@@ -8,6 +8,7 @@
 #include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/pick_dialogs.h"
+#include "game/screens/shop/shop_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
 #include "game/shell/game_env.h"
@@ -111,7 +112,7 @@ void GameEnv::ShowVipDialog(std::optional<int>) {
 }
 
 void GameEnv::ShowShop() {
-    ComingDialog::Open("section_shop");
+    ShopDialog::Open();
 }
 
 void GameEnv::ShowBonusesSubscriptionDialog() {

@@ -19,6 +19,7 @@
 #include "game/screens/forge/forge_dialog.h"
 #include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
+#include "game/screens/shop/shop_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
@@ -295,8 +296,11 @@ void Main::OpenScreen(int screen) {
     if (which != MainMenuPanel::Screen::Forge)
         if (ForgeDialog* forge = Dialogs::FindDialog<ForgeDialog>())
             forge->DestroyNode();
+    if (which != MainMenuPanel::Screen::Shop)
+        if (ShopDialog* shop = Dialogs::FindDialog<ShopDialog>())
+            shop->DestroyNode();
     if (which == MainMenuPanel::Screen::Camp || which == MainMenuPanel::Screen::Library ||
-        which == MainMenuPanel::Screen::Forge)
+        which == MainMenuPanel::Screen::Forge || which == MainMenuPanel::Screen::Shop)
         if (ScreenPage* page = Dialogs::FindDialog<ScreenPage>())
             page->DestroyNode();
     if (which == MainMenuPanel::Screen::Camp) {
@@ -309,6 +313,10 @@ void Main::OpenScreen(int screen) {
     }
     if (which == MainMenuPanel::Screen::Forge) {
         ForgeDialog::Open();
+        return;
+    }
+    if (which == MainMenuPanel::Screen::Shop) {
+        GameEnv::ShowShop();
         return;
     }
     ScreenPage::Open(which);
