@@ -116,23 +116,35 @@ ShopRenewal ShopService::Renew() {
     ShopEnv& shop = Shop();
     const double now = CurTime();
     bool changed = false;
-    const std::optional<double> start = shop.AdsBonusesNewBonusesStartTime();
-    if (now >= start.value_or(0)) {
+    // Each draw on its own: a fault in one table leaves the other sections of the shop working.
+    const auto attempt = [](const char* what, const auto& draw) {
+        try {
+            draw();
+        } catch (const std::exception& error) {
+            Quorvane::ReportError("ShopService", fmt::format("Renew: {} failed", what), error);
+        }
+    };
+    attempt("ads bonuses", [&] {
+        if (now < shop.AdsBonusesNewBonusesStartTime().value_or(0))
+            return;
         const VOShopItem* bonuses = FindItem(AdsBonusesKind);
-        if (bonuses) {
-            shop.GenerateAdsBonuses(now + References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, bonuses->Rewards);
-            renewal.adsBonuses = changed = true;
-        } else
-            Log::Error("ShopService: no shop item '{}'", AdsBonusesKind);
-    }
-    if (shop.GenerateDailyOffers())
-        renewal.dailyOffers = changed = true;
-    for (const char* group : ShopEnv::AllLootBoxesGroupKindArr) {
-        auto [data, added] = shop.CreateOrUpdateLootBoxesGroup(group);
-        changed |= added;
-        for (ShopLootBoxData& item : data.LootBoxes)
-            changed |= ShopEnv::TryFinishLootBoxAdsTimeout(item, now);
-    }
+        if (!bonuses)
+            return;
+        shop.GenerateAdsBonuses(now + References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, bonuses->Rewards);
+        renewal.adsBonuses = changed = true;
+    });
+    attempt("daily offers", [&] {
+        if (shop.GenerateDailyOffers())
+            renewal.dailyOffers = changed = true;
+    });
+    attempt("loot boxes", [&] {
+        for (const char* group : ShopEnv::AllLootBoxesGroupKindArr) {
+            auto [data, added] = shop.CreateOrUpdateLootBoxesGroup(group);
+            changed |= added;
+            for (ShopLootBoxData& item : data.LootBoxes)
+                changed |= ShopEnv::TryFinishLootBoxAdsTimeout(item, now);
+        }
+    });
     if (changed)
         Save();
     return renewal;

@@ -1,0 +1,208 @@
+#include "kit/storage/filesystem.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/config/shop_records.h"
+#include "rules/game_rules.h"
+#include "rules/game_session.h"
+#include "rules/model/shop/shop_service.h"
+#include "rules/model/user_env.h"
+#include "support/rules/player_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::test {
+namespace {
+
+/// A launched game over the small tables, with a few shop rows: two packs sold once, a resource, a box that is
+/// opened with a key or else crystals, and one that gives two rewards.
+class ShopServiceTest : public testing::Test {
+protected:
+    ShopServiceTest() {
+        LoadSmallTables();
+        AddPowerRows();
+        AddItem("sh_chest_small", {VOCost(VOCost::Gold, 100)}, VOCost(VOCost::Crystal, 10));
+        AddItem("sh_offer_big", {VOCost(VOCost::Gold, 500)}, VOCost(VOCost::Crystal, 30));
+        AddItem(ShopEnv::NoAdsForeverKind, {VOCost(VOCost::Gold, 1)}, VOCost(VOCost::Crystal, 5));
+        AddItem("sh_building_resource_1", {VOCost(VOCost::MagicDust, 50), VOCost(VOCost::Gold, 9)},
+                VOCost(VOCost::Crystal, 3));
+        // Sold for money: it must not stop the rest of its shelf.
+        VOShopItem paid;
+        paid.Kind = "sh_offer_paid";
+        paid.PriceType = VOShopItemPriceType::InAppPurchase;
+        Conf::ShopItems.Add(paid);
+        AddBox("sh_lb_gold", VOShopLootBoxType::Default, {VOCost(VOCost::Gold, 7)}, 1);
+        AddBox("sh_lb_pair", VOShopLootBoxType::Default, {VOCost(VOCost::Gold, 3), VOCost(VOCost::MagicDust, 4)}, 2);
+        // The gifts scale with the player's map.
+        for (int id = 1; id <= 100; ++id) {
+            VOBoardMapBalance row;
+            row.MapId = id;
+            row.BaseHealth = 10;
+            Conf::BalancesDict[CombatDifficulty::Normal].Add(row);
+        }
+        VOBonusMapRewardScale scale;
+        scale.MinLevel = 0;
+        scale.MaxLevel = 1000;
+        scale.MdustMulti = scale.CardMulti = scale.EquipMulti = scale.SteelMulti = scale.SilverMulti = 1;
+        Conf::BonusMapRewardScaling.Add(scale);
+        Launch(session, save);
+        User().SetCost(VOCost::Crystal, 0);
+        User().SetCost(VOCost::Gold, 0);
+    }
+    ~ShopServiceTest() override {
+        session.reset();
+        Conf::Reset();
+    }
+
+    static void AddItem(std::string kind, std::vector<VOCost> rewards, VOCost price) {
+        VOShopItem item;
+        item.Kind = std::move(kind);
+        item.Rewards = std::move(rewards);
+        item.Price = std::move(price);
+        Conf::ShopItems.Add(item);
+    }
+    static void AddBox(std::string kind, VOShopLootBoxType type, std::vector<VOCost> rewards, int count) {
+        VOShopLootBox box;
+        box.Kind = std::move(kind);
+        box.Group = ShopEnv::AmmunitionLootBoxesGroupKind;
+        box.LootBoxType = type;
+        box.NormalReward = std::move(rewards);
+        // Each reward once, in order.
+        box.RewardProbabilityScaled.assign(box.NormalReward.size(), 0);
+        box.RewardProbabilityScaled[0] = 1000;
+        box.NormalRewardCount = count;
+        box.CoolRewardOpenCount = 3;
+        box.CoolReward = VOCost(VOCost::Crystal, 1);
+        box.OpenPrice1 = VOCost("key_lb_chest_1", 1);
+        box.OpenPrice2 = VOCost(VOCost::Crystal, 40);
+        box.OpenAdsEnabled = true;
+        box.OpenAdsNormalTimeout = 3600;
+        Conf::ShopLootBoxes.Add(box);
+    }
+    UserEnv& User() { return GameRules::UserEnv(); }
+    ShopEnv& Shop() { return GameRules::ShopEnv(); }
+    int Counter(const std::string& kind) {
+        for (const LootBoxOffer& offer : ShopService::LootBoxes(ShopEnv::AmmunitionLootBoxesGroupKind))
+            if (offer.item.Kind == kind)
+                return offer.item.OpenCounter;
+        return -1;
+    }
+
+    Sandbox sandbox;
+    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
+    std::optional<GameSession> session;
+};
+
+TEST_F(ShopServiceTest, PacksAreSoldOnceForTheirPriceAndAShortPurseChangesNothing) {
+    struct Case {
+        const char* kind;
+        int price;
+        int gold;
+        std::function<bool(ShopEnv&)> taken;
+    };
+    const std::vector<Case> cases{
+        {"sh_chest_small", 10, 100, [](ShopEnv& s) { return Contains(s.PurchasedChests(), "sh_chest_small"); }},
+        {"sh_offer_big", 30, 500, [](ShopEnv& s) { return Contains(s.PurchasedOffers(), "sh_offer_big"); }},
+        {ShopEnv::NoAdsForeverKind, 5, 1, [](ShopEnv& s) { return s.IsNoAdsForever(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        User().SetCost(VOCost::Gold, 0);
+        User().SetCost(VOCost::Crystal, c.price - 1);
+        const Receipt poor = ShopService::BuyRewardsPack(c.kind);
+        EXPECT_FALSE(poor);
+        EXPECT_EQ(poor.refusalKey, "lb_not_enough_crystal");
+        EXPECT_EQ(User().GetCost(VOCost::Crystal), c.price - 1);
+        EXPECT_FALSE(c.taken(Shop()));
+
+        User().SetCost(VOCost::Crystal, 2 * c.price);
+        const Receipt bought = ShopService::BuyRewardsPack(c.kind);
+        ASSERT_TRUE(bought);
+        EXPECT_EQ(User().GetCost(VOCost::Crystal), c.price);
+        EXPECT_EQ(User().GetCost(VOCost::Gold), c.gold);
+        EXPECT_TRUE(c.taken(Shop()));
+        // Once taken it leaves the shelf and a second press takes nothing.
+        EXPECT_FALSE(ShopService::BuyRewardsPack(c.kind));
+        EXPECT_EQ(User().GetCost(VOCost::Crystal), c.price);
+    }
+    EXPECT_TRUE(ShopService::Offers().empty());
+    EXPECT_TRUE(ShopService::Chests().empty());
+    EXPECT_TRUE(ShopService::Subscriptions().empty());
+}
+
+TEST_F(ShopServiceTest, AResourceGivesItsFirstRewardOnly) {
+    User().SetCost(VOCost::Crystal, 3);
+    ASSERT_EQ(ShopService::BuildingResources().size(), 1u);
+    const Receipt receipt = ShopService::BuyResource("sh_building_resource_1");
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 0);
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 0);
+    EXPECT_EQ(receipt.rewards, (std::vector<VOCost>{VOCost(VOCost::MagicDust, 50)}));
+}
+
+TEST_F(ShopServiceTest, ALootBoxTakesTheKeyFirstThenCrystalsAndCountsEachOpeningOnce) {
+    ShopService::Renew();
+    User().SetCost("key_lb_chest_1", 1);
+    User().SetCost(VOCost::Crystal, 40);
+    const VOShopLootBox& box = *Conf::ShopLootBoxes.Find(std::string("sh_lb_gold"));
+    EXPECT_EQ(ShopService::GetLootBoxOpenPrice(box).price.Kind, "key_lb_chest_1");
+    EXPECT_TRUE(ShopService::HasLootboxWithKeyPrice());
+
+    const LootBoxOpening first = ShopService::OpenLootBox("sh_lb_gold", ShopEnv::OpenLootBoxReason::Price);
+    ASSERT_TRUE(first.receipt);
+    EXPECT_EQ(User().GetCost("key_lb_chest_1"), 0);
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 40);
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 7);
+    EXPECT_EQ(first.popUps.size(), 1u);
+    EXPECT_EQ(Counter("sh_lb_gold"), 1);
+    EXPECT_FALSE(ShopService::HasLootboxWithKeyPrice());
+
+    EXPECT_EQ(ShopService::GetLootBoxOpenPrice(box).price, VOCost(VOCost::Crystal, 40));
+    ASSERT_TRUE(ShopService::OpenLootBox("sh_lb_gold", ShopEnv::OpenLootBoxReason::Price).receipt);
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 0);
+    EXPECT_EQ(Counter("sh_lb_gold"), 2);
+
+    const LootBoxOpening poor = ShopService::OpenLootBox("sh_lb_gold", ShopEnv::OpenLootBoxReason::Price);
+    EXPECT_FALSE(poor.receipt);
+    EXPECT_EQ(poor.receipt.refusalKey, "lb_not_enough_crystal");
+    EXPECT_EQ(Counter("sh_lb_gold"), 2);
+    EXPECT_EQ(User().GetCost(VOCost::Gold), 14);
+}
+
+TEST_F(ShopServiceTest, TwoRewardsShowEachAloneThenTogetherAndAnAdvertWaitsItsTimeout) {
+    ShopService::Renew();
+    const LootBoxOpening opening = ShopService::OpenLootBox("sh_lb_pair", ShopEnv::OpenLootBoxReason::Ads);
+    ASSERT_TRUE(opening.receipt);
+    ASSERT_EQ(opening.popUps.size(), 3u);
+    EXPECT_EQ(opening.popUps[0].size(), 1u);
+    EXPECT_EQ(opening.popUps[1].size(), 1u);
+    EXPECT_EQ(opening.popUps[2].size(), 2u);
+    EXPECT_FALSE(opening.glow);
+    EXPECT_FALSE(ShopService::CanOpenLootBoxForAds("sh_lb_pair"));
+    const LootBoxOpening early = ShopService::OpenLootBox("sh_lb_pair", ShopEnv::OpenLootBoxReason::Ads);
+    EXPECT_FALSE(early.receipt);
+    EXPECT_EQ(Counter("sh_lb_pair"), 1);
+}
+
+TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
+    VOShopItem gifts;
+    gifts.Kind = ShopService::AdsBonusesKind;
+    gifts.Rewards = {VOCost(VOCost::MagicDust, 5), VOCost(VOCost::Steel, 6), VOCost(VOCost::Silver, 7)};
+    Conf::ShopItems.Add(gifts);
+    EXPECT_TRUE(ShopService::Renew().adsBonuses);
+    EXPECT_FALSE(ShopService::Renew().adsBonuses);
+    std::vector<std::string> kinds;
+    for (int slot = 0; slot < ShopEnv::FixedAdsBonusesCount; ++slot) {
+        const Receipt receipt = ShopService::TakeAdsBonus(slot);
+        ASSERT_TRUE(receipt);
+        kinds.push_back(receipt.rewards.front().Kind);
+        EXPECT_FALSE(ShopService::TakeAdsBonus(slot));
+    }
+    EXPECT_THAT(kinds, testing::UnorderedElementsAre(VOCost::MagicDust, VOCost::Steel, VOCost::Silver));
+    EXPECT_FALSE(ShopService::HasNewAdsBonuses());
+    EXPECT_NEAR(*ShopService::CalcRemainingTimeForNewAdsBonuses(),
+                References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, 2);
+}
+
+} // namespace
+} // namespace vm::test
