@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "engine/text/glyph_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -44,6 +45,8 @@ struct Pending {
 struct AtlasState {
     FT_Library library = nullptr;
     std::array<FT_Face, FaceCount> faces{};
+    /// The distances drawn at earlier starts, one per face.
+    std::array<std::optional<GlyphCache>, FaceCount> caches;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     std::vector<Pending> pending;
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(GlyphAtlas::Side) * GlyphAtlas::Side);
@@ -71,7 +74,27 @@ struct AtlasState {
                 continue;
             }
             FT_Set_Pixel_Sizes(faces[i], 0, PixelsPerEm);
+            OpenCache(i, *file);
         }
+    }
+    void OpenCache(std::size_t face, const Path& file) {
+        std::optional<Bytes> content;
+        try {
+            content = ReadFileBytes(file);
+        } catch (const std::exception&) {
+        }
+        if (!content)
+            return;
+        // The library's version is part of the key too: another one may draw other distances.
+        const std::uint32_t parameters = std::uint32_t(PixelsPerEm) | std::uint32_t(Spread) << 8 |
+                                         std::uint32_t(FREETYPE_MAJOR) << 16 | std::uint32_t(FREETYPE_MINOR) << 24;
+        const Path name = fmt::format("{}-{}-{}.glyphs", file.stem().string(), PixelsPerEm, Spread);
+        caches[face].emplace(Paths::UserData() / "cache" / name, GlyphCache::HashContent(*content), parameters);
+    }
+    void SaveCaches() {
+        for (auto& cache : caches)
+            if (cache)
+                cache->Save();
     }
     ~AtlasState() {
         for (FT_Face face : faces)
@@ -144,28 +167,58 @@ std::optional<Glyph> Prepare(FT_Face face, FT_UInt index, char32_t character) {
     return glyph;
 }
 
+std::optional<GlyphBitmap> Render(FT_Face face, FT_UInt index) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0)
+        return std::nullopt;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& source = slot->bitmap;
+    GlyphBitmap bitmap{int(source.width), int(source.rows), slot->bitmap_left, slot->bitmap_top, {}};
+    bitmap.pixels.reserve(std::size_t(bitmap.width) * std::size_t(bitmap.rows));
+    for (int y = 0; y < bitmap.rows; ++y) {
+        const std::uint8_t* row = source.buffer + std::ptrdiff_t(y) * source.pitch;
+        bitmap.pixels.insert(bitmap.pixels.end(), row, row + bitmap.width);
+    }
+    return bitmap;
+}
+
+/// The cache of the face, if it has one.
+GlyphCache* CacheOf(FT_Face face) {
+    AtlasState& state = State();
+    for (std::size_t i = 0; i < FaceCount; ++i)
+        if (state.faces[i] == face && state.caches[i])
+            return &*state.caches[i];
+    return nullptr;
+}
+
 void Rasterise(const Pending& glyph) {
-    if (FT_Load_Glyph(glyph.face, glyph.index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
-        FT_Render_Glyph(glyph.face->glyph, FT_RENDER_MODE_SDF) != 0)
-        return;
-    const FT_GlyphSlot slot = glyph.face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
+    GlyphCache* cache = CacheOf(glyph.face);
+    std::optional<GlyphBitmap> drawn;
+    const GlyphBitmap* bitmap = cache ? cache->Find(glyph.index) : nullptr;
+    if (!bitmap) {
+        drawn = Render(glyph.face, glyph.index);
+        if (!drawn)
+            return;
+        bitmap = &*drawn;
+    }
     // The distances' top left corner, in pixels from the top left of the room that was kept.
-    const int left = slot->bitmap_left - glyph.origin.x;
-    const int top = glyph.origin.y + glyph.size.y - slot->bitmap_top;
+    const int left = bitmap->left - glyph.origin.x;
+    const int top = glyph.origin.y + glyph.size.y - bitmap->top;
     auto& pixels = State().pixels;
-    for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+    for (int y = 0; y < bitmap->rows; ++y) {
         const int row = top + y;
         if (row < 0 || row >= glyph.size.y)
             continue;
-        for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+        for (int x = 0; x < bitmap->width; ++x) {
             const int column = left + x;
             if (column < 0 || column >= glyph.size.x)
                 continue;
             pixels[std::size_t(glyph.corner.y + row) * GlyphAtlas::Side + std::size_t(glyph.corner.x + column)] =
-                bitmap.buffer[y * bitmap.pitch + x];
+                bitmap->pixels[std::size_t(y) * std::size_t(bitmap->width) + std::size_t(x)];
         }
     }
+    if (drawn && cache)
+        cache->Add(glyph.index, std::move(*drawn));
 }
 
 } // namespace
@@ -227,6 +280,7 @@ std::span<const std::uint8_t> GlyphAtlas::Pixels() {
     if (!state.pending.empty()) {
         for (const Pending& glyph : std::exchange(state.pending, {}))
             Rasterise(glyph);
+        state.SaveCaches();
         ++state.version;
     }
     return state.pixels;
