@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "game/combat/board/fog_clear.h"
 #include "engine/scene/screen.h"
+#include "game/combat/board/fog_clear.h"
 #include "rules/config/conf.h"
 
 namespace vm::game {
