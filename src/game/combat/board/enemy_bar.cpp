@@ -457,6 +457,8 @@ BoardEnemyBar& EnemyBarsLayer::AddEnemyPanel(const UpdateEnemyData& data, int ru
         pool.erase(pool.begin());
     } else {
         bar = ui::View<BoardEnemyBar>().Name("EnemyBar").Instantiate(GetNode());
+        bar->Pressed.Add(this, [this](BoardEnemyBar& pressed) { BarPressed(pressed); });
+        bar->Released.Add(this, [this] { BarReleased(); });
     }
     bar->GetNode().SetActive(true);
     bar->EnemyUnitIndex = data.UnitIndex;

@@ -152,6 +152,9 @@ public:
     int PooledCount() const;
     /// Raised with the unit index when a bar goes back to its pool.
     Event<int> BarRemoved;
+    /// A bar held down, and let go: the enemy's hint shows while it is held.
+    Event<BoardEnemyBar&> BarPressed;
+    Event<> BarReleased;
 
     /// Lights the bars of the units a card would hit.
     void MarkTargets(const std::vector<int>& unitIndexes);

@@ -4,6 +4,7 @@
 #include "game/combat/screen/board_mediator.h"
 #include "game/ui/dialogs.h"
 #include "rules/game_rules.h"
+#include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 
 namespace vm::game {
@@ -45,11 +46,23 @@ Task<> Relaunch(ScriptDriver::Arguments) {
     co_return;
 }
 
+/// For scripts that try a card the first decks do not hold: puts that card into a slot of the current hero's deck, as
+/// the library does when the card is dropped there. Slots count from 1; the slot must take the card's rarity.
+Task<> DeckCard(ScriptDriver::Arguments words) {
+    if (!GameRules::Exists() || words.size() != 3)
+        throw std::runtime_error("deck_card SLOT KIND: the game has not started, or no slot and card are named");
+    UserEnv& user = GameRules::UserEnv();
+    user.SelectSpell(user.HeroKind, std::stoi(words[1]) - 1, words[2]);
+    GameRules::Saves().Save(SaveProgress::None);
+    co_return;
+}
+
 } // namespace
 
 void BoardCombat::OnCreated() {
     ScriptDriver::AddCommand("start_level", StartLevel);
     ScriptDriver::AddCommand("relaunch", Relaunch);
+    ScriptDriver::AddCommand("deck_card", DeckCard);
 }
 
 Task<> BoardCombat::ShowSection(int) {

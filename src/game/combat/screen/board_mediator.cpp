@@ -10,6 +10,7 @@
 #include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/combat_deck_dialog.h"
+#include "game/combat/cards/enemy_hint_panel.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/shop_spell_dialog.h"
 #include "game/combat/screen/cell_hint.h"
@@ -160,6 +161,15 @@ void BoardMediator::OnInit(BoardUI& view) {
             },
             "bt_ok", Lang::GetString("lb_drops_title"));
     });
+    // An enemy's bar held down shows its hint until it is let go, or until the bar goes with its enemy.
+    EnemyBarsLayer& bars = view.EnemyBars();
+    view.AddEvent(bars.BarPressed,
+                  std::function<void(BoardEnemyBar&)>([this](BoardEnemyBar& bar) { ShowEnemyHint(&bar); }));
+    view.AddEvent(bars.BarReleased, std::function<void()>([this] { ShowEnemyHint(nullptr); }));
+    view.AddEvent(bars.BarRemoved, std::function<void(int)>([this](int unitIndex) {
+                      if (_view && _view->EnemyHint->CurrentTarget() == unitIndex)
+                          ShowEnemyHint(nullptr);
+                  }));
     view.AddEvent(GameRules::IsTutorialChanged(), std::function<void(bool)>([this](bool) { SyncControls(); }));
     view.AddEvent(GameRules::UserEnv().CostChanged,
                   std::function<void(const std::string&, int, int)>([this](const std::string& kind, int, int value) {
@@ -503,6 +513,18 @@ void BoardMediator::AfterAnswer() {
     ApplyCombatActions();
 }
 
+void BoardMediator::ShowEnemyHint(const BoardEnemyBar* bar) {
+    if (!_view)
+        return;
+    EnemyHintPanel& hint = *_view->EnemyHint;
+    const CombatEnemy* enemy = nullptr;
+    if (bar)
+        for (const std::shared_ptr<CombatEnemy>& candidate : _run->Env().Enemies())
+            if (candidate && candidate->UnitIndex() == bar->EnemyUnitIndex)
+                enemy = candidate.get();
+    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{});
+}
+
 void BoardMediator::OnShowHeroEffectsButton() {
     const CombatEnv& env = _run->Env();
     if (!env.PlayerHero())
@@ -609,6 +631,10 @@ void BoardMediator::ShowTakeCardFromExileDialog() {
     if (_deck || !env.TakeExileData())
         return;
     _run->OnPendingShown();
+    // The card that asked for the choice waits in the hand; its copy must not hang where it was let go, over the
+    // dialog. The take plays from the hand once a card is chosen.
+    if (_view)
+        _view->SpellsPanel->CardActionCancelled();
     OpenDeck({"exile_deck",
               "take_exile_desc",
               _run->ExileChoices(),

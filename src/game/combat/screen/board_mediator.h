@@ -16,6 +16,7 @@ class CardCaster;
 class CombatDeckDialog;
 class SelectCardLevelUpDialog;
 class OfferDialogBase;
+class BoardEnemyBar;
 
 /// The mediator of the combat screen: the one place where a player's input on the board and the screen reaches the
 /// run, through the run controller, and where the replay of what the rules settled is started. It keeps the controls
@@ -57,6 +58,8 @@ public:
     static constexpr int ByShopSpellClickType = 3;
     static constexpr int BySelectCardLevelUpClickType = 4;
     void OnShowHeroEffectsButton();
+    /// The hint of the enemy whose bar is held; none hides it.
+    void ShowEnemyHint(const BoardEnemyBar* bar);
 
 private:
     Task<> Open();

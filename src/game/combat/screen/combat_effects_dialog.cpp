@@ -4,6 +4,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
@@ -267,6 +268,32 @@ CombatEffectsDialog& OpenCombatEffectsDialog(const CombatHero& hero) {
     auto* dialog = Dialogs::ShowDialog<CombatEffectsDialog>(prefab);
     Require(dialog, "The hero's effects dialog");
     dialog->Assign(hero);
+    return *dialog;
+}
+
+// The plain page.
+
+Element CombatInfoDialog::Build() {
+    // The header is the page's own words, not a language key, so it is a label of its own and not the ribbon.
+    return DialogFrame("", {.close = &CloseBt},
+                       {Literal("", theme::Heading).Name("InfoHeader").Bind(m_HeaderLabel),
+                        Literal("", theme::Body).Name("InfoText").Bind(m_TextLabel).Width(RowWidth)})
+        .Name("CombatInfoDialog");
+}
+
+void CombatInfoDialog::Assign(const std::string& header, const std::string& text) {
+    m_HeaderLabel->SetText(header);
+    m_TextLabel->SetText(text);
+    Layout::Rebuild(GetNode());
+}
+
+CombatInfoDialog& OpenCombatInfoDialog(const std::string& header, const std::string& text) {
+    static const Prefab prefab("CombatInfoDialog", [](Node& node) {
+        View<CombatInfoDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    auto* dialog = Dialogs::ShowDialog<CombatInfoDialog>(prefab);
+    Require(dialog, "The fight's info page");
+    dialog->Assign(header, text);
     return *dialog;
 }
 

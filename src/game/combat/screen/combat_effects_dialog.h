@@ -72,4 +72,16 @@ private:
 /// Opens the dialog over the fight for the hero.
 CombatEffectsDialog& OpenCombatEffectsDialog(const CombatHero& hero);
 
+/// A plain page of the fight: a header and a text, shown as given, with nothing looked up in the language files.
+class CombatInfoDialog : public BaseDialog {
+public:
+    ui::Element Build();
+    void Assign(const std::string& header, const std::string& text);
+
+    Ref<TextLabel> m_HeaderLabel, m_TextLabel;
+};
+
+/// Opens the page over the fight with a header and a text, as they are.
+CombatInfoDialog& OpenCombatInfoDialog(const std::string& header, const std::string& text);
+
 } // namespace vm::game

@@ -1,0 +1,66 @@
+#include "board_fixture.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "game/combat/board/enemy_bar.h"
+
+namespace vm::test {
+namespace {
+
+using game::BoardEnemyBar;
+using game::EnemyBarsLayer;
+
+class CombatEnemyHintTest : public BoardFixture {};
+
+// The enemy's hint shows while its bar is held: the layer tells which bar is pressed, that it was let go, and that
+// the bar of the enemy shown went away.
+TEST_F(CombatEnemyHintTest, ABarHeldDownIsToldWithItsEnemyUntilItIsLetGo) {
+    OpenFight(4, BoardMapBiome::Forest);
+    Node& hud = Node::Create("Hud");
+    hud.Add<Canvas>();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+    for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+        bars.AddEnemyPanel(enemy, Env().RunActionCounter());
+    Run(0.3f);
+    ASSERT_GE(bars.Bars().size(), 2u);
+
+    std::vector<int> pressed, removed;
+    int released = 0;
+    const Connection press =
+        bars.BarPressed.Subscribe([&](BoardEnemyBar& bar) { pressed.push_back(bar.EnemyUnitIndex); });
+    const Connection release = bars.BarReleased.Subscribe([&] { ++released; });
+    const Connection gone = bars.BarRemoved.Subscribe([&](int unit) { removed.push_back(unit); });
+
+    BoardEnemyBar& second = *bars.Bars()[1];
+    const Vec2 at = second.GetNode().WorldRect().Center();
+    Input::PointerDown(at);
+    Run(1.2f);
+    EXPECT_EQ(pressed, std::vector<int>{second.EnemyUnitIndex}) << "held, the bar names its own enemy";
+    EXPECT_EQ(released, 0);
+    Input::PointerUp(at);
+    Run(0.1f);
+    EXPECT_EQ(released, 1);
+
+    // A bar taken from the pool again still tells of its presses.
+    const int unit = bars.Bars()[0]->EnemyUnitIndex;
+    bars.RemoveEnemyPanel(unit);
+    EXPECT_EQ(removed, std::vector<int>{unit});
+    for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+        if (enemy.UnitIndex == unit)
+            bars.AddEnemyPanel(enemy, Env().RunActionCounter());
+    Run(0.3f);
+    BoardEnemyBar* again = bars.GetEnemyPanel(unit);
+    ASSERT_NE(again, nullptr);
+    const Vec2 point = again->GetNode().WorldRect().Center();
+    Input::PointerDown(point);
+    Run(0.1f);
+    Input::PointerUp(point);
+    Run(0.1f);
+    EXPECT_EQ(pressed.back(), unit);
+    EXPECT_EQ(released, 2);
+    hud.Destroy();
+    board->GetNode().Destroy();
+    Run(0.1f);
+}
+
+} // namespace
+} // namespace vm::test

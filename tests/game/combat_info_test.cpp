@@ -1,0 +1,30 @@
+#include "cards_fixture.h"
+#include "engine/ui/controls.h"
+#include "game/combat/screen/combat_effects_dialog.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+namespace {
+
+class CombatInfoTest : public CardsDialogTest {};
+
+// The page shows its words as they are given: a language key stays a key, tags stay out of the plain text.
+TEST_F(CombatInfoTest, ThePageShowsItsHeaderAndTextAsGivenAndCloses) {
+    const std::string text = "The warden's horn calls the camp.\n<b>Two</b> foes wake for each turn you wait.";
+    game::CombatInfoDialog& dialog = game::OpenCombatInfoDialog("lb_health", text);
+    Frame(0.5);
+    EXPECT_EQ(dialog.m_HeaderLabel->GetText(), "lb_health") << "nothing is looked up";
+    EXPECT_EQ(dialog.m_TextLabel->GetText(), text);
+    EXPECT_EQ(dialog.m_TextLabel->PlainText(),
+              "The warden's horn calls the camp.\nTwo foes wake for each turn you wait.");
+    EXPECT_FALSE(dialog.m_TextLabel->Overflows());
+    Save("vellmoor_combat_info.png", {540, 960});
+    const Ref<game::CombatInfoDialog> open(dialog);
+    Tap(CenterOf(dialog.CloseBt->GetNode()));
+    Frame(1.0);
+    EXPECT_FALSE(open && open->GetNode().IsActive()) << "the close button closes it";
+}
+
+} // namespace
+} // namespace vm::test
