@@ -32,7 +32,8 @@ def write():
            [(f"sm_{kind}", "cast", look("magic", targeting)[1]) for kind, targeting, _ in campaign.SPECIALS[1:]]
            + [(f"sm_attack_en_{kind}", "attack", "spell_physical")
               for kind in [enemy[0] for enemy in campaign.ENEMIES] + ["fair_jester"]])
-    asset("GameplayConfig", {"EnemyUnitActionTimeout": 6, "HeroUnitActionTimeout": 6})
+    # A card of one use burns away as quickly as the others fly to their piles.
+    asset("GameplayConfig", {"EnemyUnitActionTimeout": 6, "HeroUnitActionTimeout": 6, "CardAppliedFadeDuration": 0.4})
     asset("CameraConstants", {
         "CastleCameraRotation": [45, 0, 0], "RegionCameraPosition": [0, 16, -10], "RegionCameraRotation": [55, 0, 0],
         "CombatCameraPosition": [0, 17, -8.9], "CombatCameraRotation": [55, 0, 0], "CombatBaseScreenCameraFOV": 50,
