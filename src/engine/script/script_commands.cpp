@@ -4,11 +4,13 @@
 #include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
+#include "engine/platform/device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/script_targets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 
 #include <chrono>
 #include <cstdio>
@@ -237,6 +239,24 @@ Task<> Expect(Arguments words) {
     }
 }
 
+/// "expect_pointing NAME at OTHER [DISTANCE]": fails unless the pivot of NAME, such as a pointing hand's fingertip,
+/// stands within that many screen units (40 unless told) of where a finger would touch OTHER.
+Task<> ExpectPointing(Arguments words) {
+    RequireCount(words, 4, 5, "expect_pointing NAME at OTHER [DISTANCE]");
+    if (words[2] != "at")
+        Fail("expect_pointing NAME at OTHER [DISTANCE]");
+    const double within = words.size() == 5 ? NumberAt(words, 4, "The distance") : 40;
+    const Node& pointer = RequireShown(words[1]);
+    const Node& target = RequireShown(words[3]);
+    Layout::Flush();
+    const Vec2 tip = Vec2(pointer.Position());
+    const Vec2 aim = TouchPoint(target);
+    if (const double off = glm::distance(tip, aim); off > within)
+        Fail("\"{}\" points at ({:.0f}, {:.0f}), {:.0f} units from \"{}\" at ({:.0f}, {:.0f})", pointer.FullName(),
+             tip.x, tip.y, off, target.FullName(), aim.x, aim.y);
+    co_return;
+}
+
 Task<> Screenshot(Arguments words) {
     RequireCount(words, 2, 2, "screenshot FILE.png");
     const Path file = std::filesystem::absolute(WordAt(words, 1, "The file"));
@@ -260,6 +280,14 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 Task<> Elapsed(Arguments words) {
     RequireCount(words, 2, 2, "elapsed LABEL");
     fmt::print("elapsed {}: {:.3f} s\n", words[1], SecondsSince(processStart));
+    std::fflush(stdout);
+    co_return;
+}
+
+/// "memory LABEL": what the process holds in memory now, to see that it stays flat over many levels.
+Task<> Memory(Arguments words) {
+    RequireCount(words, 2, 2, "memory LABEL");
+    fmt::print("memory {}: {:.1f} MB\n", words[1], static_cast<double>(Device::UsedMemoryBytes()) / (1024.0 * 1024.0));
     std::fflush(stdout);
     co_return;
 }
@@ -334,11 +362,13 @@ void AddBuiltInCommands(CommandTable& table) {
     table["wait"] = Wait;
     table["advance"] = Advance;
     table["expect"] = Expect;
+    table["expect_pointing"] = ExpectPointing;
     table["screenshot"] = Screenshot;
     table["tree"] = PrintTree;
     table["monkey"] = Monkey;
     table["elapsed"] = Elapsed;
     table["frames"] = Frames;
+    table["memory"] = Memory;
 }
 
 } // namespace vm::script

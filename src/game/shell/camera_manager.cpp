@@ -109,8 +109,10 @@ float CameraManager::CanvasToWorldScale() {
 }
 
 Vec3 CameraManager::WorldToLocalPosition(const Node& target, Vec3 world) {
-    // Canvas units are screen units, so the screen point is already where the UI stands.
-    const Vec3 screen = Lens().WorldToScreenPoint(world);
+    // Through the camera that draws the scene now: a board brings its own. Canvas units are screen units, so the screen
+    // point is already where the UI stands.
+    const Camera* drawing = Camera::Main();
+    const Vec3 screen = (drawing ? *drawing : Lens()).WorldToScreenPoint(world);
     Vec3 local = target.InverseTransformPoint({screen.x, screen.y, 0});
     local.z = 0;
     return local;

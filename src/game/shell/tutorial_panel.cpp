@@ -100,13 +100,29 @@ void TutorialPanel::SetupMask(TutorialTapStyle style, Vec3 maskPosition, float m
     shape.SetSpriteByKey(key);
     // The circle stretches whole; the soft square keeps its corners.
     shape.BorderScale = style == TutorialTapStyle::SoftSquare ? 1.0f : 0.0f;
-    Node& mask = *m_TutorialMask;
-    mask.SetLocalPosition(maskPosition);
-    mask.SetSizeDelta({maskSizeW, maskSizeH});
+    m_TutorialMask->SetSizeDelta({maskSizeW, maskSizeH});
+    PlaceMask(maskPosition);
+    m_TutorialFill->SetSizeDelta(GetNode().Size() * 2.0f);
+    m_TutorialMask->SetActive(true);
+}
+
+void TutorialPanel::PlaceMask(Vec3 maskPosition) {
+    m_TutorialMask->SetLocalPosition(maskPosition);
     // The fill stays where it is while the hole moves.
     m_TutorialFill->SetLocalPosition(-maskPosition);
-    m_TutorialFill->SetSizeDelta(GetNode().Size() * 2.0f);
-    mask.SetActive(true);
+}
+
+Vec3 TutorialPanel::SceneToLocal(Vec3 world) const {
+    return CameraManager::WorldToLocalPosition(GetNode(), world);
+}
+
+void TutorialPanel::OnLateUpdate() {
+    if (_handInScene)
+        for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage})
+            if (hand->IsActive())
+                hand->SetLocalPosition(SceneToLocal(*_handInScene));
+    if (_maskInScene && m_TutorialMask->IsActive())
+        PlaceMask(SceneToLocal(*_maskInScene));
 }
 
 void TutorialPanel::ShowHand(Node& hand, Vec3 position) {
@@ -144,14 +160,16 @@ void TutorialPanel::ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 mas
 
 void TutorialPanel::ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
                                                float maskSizeW, float maskSizeH) {
-    ShowTapScreen(style, CameraManager::WorldToLocalPosition(GetNode(), maskPosition),
-                  CameraManager::WorldToLocalPosition(GetNode(), position), maskSizeW, maskSizeH);
+    ShowTapScreen(style, SceneToLocal(maskPosition), SceneToLocal(position), maskSizeW, maskSizeH);
+    _handInScene = position;
+    _maskInScene = maskPosition;
 }
 
 void TutorialPanel::ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
                                                 float maskSizeW, float maskSizeH) {
-    ShowHoldScreen(style, CameraManager::WorldToLocalPosition(GetNode(), maskPosition),
-                   CameraManager::WorldToLocalPosition(GetNode(), position), maskSizeW, maskSizeH);
+    ShowHoldScreen(style, SceneToLocal(maskPosition), SceneToLocal(position), maskSizeW, maskSizeH);
+    _handInScene = position;
+    _maskInScene = maskPosition;
 }
 
 void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition,
@@ -171,6 +189,23 @@ void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, 
                    .Play();
 }
 
+void TutorialPanel::ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld) {
+    ShowScrollScreenPosition(style, from, SceneToLocal(toWorld), Vec3(0), 0, 0);
+    // Each drag aims at where the point is seen now.
+    sequence.Kill(false);
+    Node& hand = *m_TutorialScrollImage;
+    sequence = Tweens::NewSequence()
+                   .Insert(0, Tweens::Value(this, 0, 1, ScrollMoveSeconds,
+                                            [this, &hand, from, toWorld](float t) {
+                                                hand.SetLocalPosition(glm::mix(from, SceneToLocal(toWorld), t));
+                                            })
+                                  .SetEase(Ease::InOutQuad))
+                   .AppendInterval(ScrollLoopSeconds - ScrollMoveSeconds)
+                   .SetLoops(Tween::Forever)
+                   .SetOwner(this)
+                   .Play();
+}
+
 void TutorialPanel::ShowTutorialHint(const std::string& langKey, HintYAnchor yAnchor, int yPos) {
     if (HintPanel* hint = HintPanel::Instance())
         hint->Show({}, Lang::GetString(langKey), yAnchor, yPos, std::nullopt, HintPanelViewType::A, 1);
@@ -183,6 +218,8 @@ void TutorialPanel::ShowTutorialButton(std::function<void()> handler) {
 }
 
 void TutorialPanel::HideTutorial() {
+    _handInScene.reset();
+    _maskInScene.reset();
     m_TutorialMask->SetActive(false);
     for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
         hand->SetActive(false);

@@ -5,6 +5,7 @@
 #include "game/ui/hint_panel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -50,6 +51,8 @@ public:
     /// A hand that drags from one point to another, over and over: a second to get there, then a rest.
     void ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition, float maskSizeW,
                                   float maskSizeH);
+    /// The same towards a point of the 3D scene, which the drag keeps reaching while the camera moves.
+    void ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld);
     /// The step's words, by their key, in the shared hint popup.
     void ShowTutorialHint(const std::string& langKey, HintYAnchor yAnchor, int yPos);
     /// A press anywhere runs the handler; nothing else takes one meanwhile.
@@ -72,8 +75,14 @@ protected:
     void OnEnabled() override;
 
 private:
+    void OnLateUpdate() override;
     void ShowHand(Node& hand, Vec3 position);
     Vec3 WorldToLocal(Vec3 world) const;
+    Vec3 SceneToLocal(Vec3 world) const;
+    void PlaceMask(Vec3 maskPosition);
+
+    /// Points of the 3D scene that the hand and the hole stay on: a step often begins while the camera still moves.
+    std::optional<Vec3> _handInScene, _maskInScene;
 
     Tween sequence;
     std::vector<Tween> _handPulses;

@@ -786,9 +786,8 @@ void BoardMediator::ShowTutorialStep() {
         if (tutorial && _board)
             if (const BoardUnit* enemy = _board->GetUnitByPosition(CombatUnitPosition::FrontCenter)) {
                 const Vec3 from = tutorial->LocalPointOf(_view->SpellsPanel->SpellCardContainer());
-                const Vec3 to = CameraManager::WorldToLocalPosition(tutorial->GetNode(),
-                                                                    enemy->GetNode().Position() + Vec3(0, 0.2f, 0));
-                tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+                tutorial->ShowScrollScreenToWorldPosition(TutorialTapStyle::SoftSquare, from,
+                                                          enemy->GetNode().Position() + Vec3(0, 0.2f, 0));
             }
         break;
     case TutorialFlag::ClickFirstEndTurnBt:
