@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures a release build: the start of a returning player, frames in the castle and in a fight on the software
-# renderer, peak memory in that fight, the time to save a late game, and the simulator's speed. With --build it also
-# times a clean build and the relink after one changed source. Prints markdown for docs/performance.md.
+# renderer, peak memory in that fight and over fifty levels, the time to save a late game, and the simulator's speed.
+# With --build it also times a clean build and the relink after one changed source. Prints markdown for
+# docs/performance.md.
 # Usage: ./bench.sh [--build]
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +52,13 @@ fight=$(sed -n 's/^frames fight: //p' <<<"$fight_out")
 cast=$(sed -n 's/^frames cast: //p' <<<"$fight_out")
 peak_kb=$(sed -n 's/^peak \([0-9]*\)$/\1/p' <<<"$fight_out")
 
+levels_data=$(mktemp -d)
+levels_out=$("$game" --data-dir "$levels_data" --window 540x960 --seed 1 --now 2027-03-10T09:00:00Z \
+  --script bench/play/levels.play 2>/dev/null)
+rm -rf "$levels_data"
+level_memory() { sed -n "s/^memory level$1: //p" <<<"$levels_out"; }
+levels="$(level_memory 1) after the first, $(level_memory 25) after 25, $(level_memory 50) after 50"
+
 save=$(build/release/bin/rules_bench --benchmark_filter=SaveLateGame --benchmark_format=csv 2>/dev/null |
   awk -F, '/SaveLateGame/ {printf "%.2f %s", $3, $5}')
 
@@ -67,6 +75,7 @@ cat <<EOF
 | Fight frames | $fight |
 | Frames while a card is cast | $cast |
 | Peak memory in the fight | $((peak_kb / 1024)) MB |
+| Memory over 50 levels, each loaded in turn | $levels |
 | Saving a late game | $save |
 | Simulator, map 10, greedy bot | $sim_rate runs a second |
 EOF
