@@ -121,6 +121,31 @@ TEST_F(ShellTutorialTest, TheDragHandGetsThereInASecondRestsAndStartsAgain) {
     EXPECT_FALSE(hand.IsActive());
 }
 
+TEST_F(ShellTutorialTest, TheHandStaysOnAnElementThatMovesAsADialogOpens) {
+    panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, Target(), 50);
+    Node& hand = *panel->m_TutorialTapImage;
+    const auto expected = [&] { return panel->LocalPointOf(Target()) + Vec3(50, 0, 0); };
+    EXPECT_NEAR(glm::distance(hand.LocalPosition(), expected()), 0, 1e-3);
+    // The target slides and grows, as a dialog's opening clip moves its buttons.
+    Target().SetLocalPosition(Target().LocalPosition() + Vec3(120, -260, 0));
+    Frame();
+    EXPECT_NEAR(glm::distance(hand.LocalPosition(), expected()), 0, 1e-3) << "the hand stayed where the target was";
+    panel->HideTutorial();
+    Target().SetLocalPosition(Target().LocalPosition() + Vec3(0, 100, 0));
+    Frame();
+    EXPECT_FALSE(hand.IsActive());
+    // A target that goes away leaves the hand up, where it last was.
+    Node& gone = Area().AddChild("Gone");
+    gone.SetLocalPosition(Vec3(40, 80, 0));
+    panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, gone);
+    gone.Destroy();
+    Frame();
+    const Vec3 last = hand.LocalPosition();
+    Frame();
+    EXPECT_TRUE(hand.IsActive());
+    EXPECT_EQ(hand.LocalPosition(), last);
+}
+
 TEST_F(ShellTutorialTest, TheButtonTakesATapAnywhereOnceAndTheWordsComeFromTheirKey) {
     int presses = 0;
     panel->ShowTutorialButton([&] { ++presses; });

@@ -117,6 +117,9 @@ Vec3 TutorialPanel::SceneToLocal(Vec3 world) const {
 }
 
 void TutorialPanel::OnLateUpdate() {
+    if (const Node* target = _handOn.Get(); target && m_TutorialTapImage->IsActive())
+        m_TutorialTapImage->SetLocalPosition(
+            WorldToLocal(target->Position() + Vec3(_handShift * CameraManager::CanvasToWorldScale(), 0, 0)));
     if (_handInScene)
         for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage})
             if (hand->IsActive())
@@ -156,6 +159,14 @@ void TutorialPanel::ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 mas
     const Vec3 mask = IsZero(maskPosition) ? maskPosition : WorldToLocal(maskPosition);
     const Vec3 hand = IsZero(position) ? position : WorldToLocal(position);
     ShowTapScreen(style, mask, hand, maskSizeW, maskSizeH);
+}
+
+void TutorialPanel::ShowTapScreenOn(TutorialTapStyle style, const Node& target, float shift) {
+    const Vec3 at = WorldToLocal(target.Position() + Vec3(shift * CameraManager::CanvasToWorldScale(), 0, 0));
+    // A hand at the overlay's very middle would read as none.
+    ShowTapScreen(style, Vec3(0), IsZero(at) ? Vec3(0.01f, 0, 0) : at, 0, 0);
+    _handOn = &target;
+    _handShift = shift;
 }
 
 void TutorialPanel::ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
@@ -220,6 +231,7 @@ void TutorialPanel::ShowTutorialButton(std::function<void()> handler) {
 void TutorialPanel::HideTutorial() {
     _handInScene.reset();
     _maskInScene.reset();
+    _handOn = nullptr;
     m_TutorialMask->SetActive(false);
     for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
         hand->SetActive(false);

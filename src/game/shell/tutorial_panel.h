@@ -43,6 +43,9 @@ public:
     /// The same with world positions of interface elements; a zero position stays zero.
     void ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
                                      float maskSizeH);
+    /// The tapping hand on an interface element, so many canvas units right of its pivot, following it while it
+    /// moves, as a dialog does while it opens; no hole.
+    void ShowTapScreenOn(TutorialTapStyle style, const Node& target, float shift = 0);
     /// The same with points of the 3D scene, seen through the camera.
     void ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
                                     float maskSizeH);
@@ -83,6 +86,9 @@ private:
 
     /// Points of the 3D scene that the hand and the hole stay on: a step often begins while the camera still moves.
     std::optional<Vec3> _handInScene, _maskInScene;
+    /// An interface element that the hand stays on, and how far right of it.
+    Ref<const Node> _handOn;
+    float _handShift = 0;
 
     Tween sequence;
     std::vector<Tween> _handPulses;

@@ -17,7 +17,6 @@
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
-#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -102,8 +101,7 @@ void PointAt(const Node& target) {
     TutorialPanel* tutorial = GameEnv::TutorialPanel();
     if (!tutorial)
         return;
-    const Vec3 at = target.Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
-    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target, HandShift);
 }
 
 bool IsBarracksStep(TutorialFlag step) {

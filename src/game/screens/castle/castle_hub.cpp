@@ -9,7 +9,6 @@
 #include "game/screens/castle/castle_upgrade_dialog.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/settings/debug_element.h"
-#include "game/shell/camera_manager.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -74,8 +73,7 @@ void TapButton(const Node& target, float shift) {
     TutorialPanel* tutorial = GameEnv::TutorialPanel();
     if (!tutorial)
         return;
-    const Vec3 at = target.Position() + Vec3(shift * CameraManager::CanvasToWorldScale(), 0, 0);
-    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target, shift);
 }
 
 } // namespace

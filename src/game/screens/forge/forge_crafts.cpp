@@ -144,8 +144,7 @@ void ForgeDialog::ToggleFusePick(int index) {
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion)
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
             if (selectedFuseSlots.size() == 3)
-                tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
-                                                      FuseBt->GetNode().Position(), 0, 0);
+                tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, FuseBt->GetNode());
             else
                 tutorial->HideTutorial();
         }
@@ -252,7 +251,7 @@ void ForgeDialog::RefreshForging() {
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
             const Node& target =
                 _choice.Rarity == TRarity::All ? _rarityButtons[0]->GetNode() : m_ForgeItemButton->GetNode();
-            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), target.Position(), 0, 0);
+            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target);
         }
 }
 
@@ -359,8 +358,7 @@ void ForgeDialog::ToggleDismantlePick(int index) {
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseDismantle)
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
             if (m_SelectedIndexes.size() == 1)
-                tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0),
-                                                      m_DismantleBt->GetNode().Position(), 0, 0);
+                tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, m_DismantleBt->GetNode());
             else
                 tutorial->HideTutorial();
         }

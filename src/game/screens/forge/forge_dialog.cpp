@@ -261,7 +261,7 @@ void ForgeDialog::OnTutorialChanged() {
     default:
         return;
     }
-    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), target->Position(), 0, 0);
+    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, *target);
 }
 
 void ForgeDialog::ShowPanel(Panel panel) {

@@ -9,7 +9,6 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
-#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -62,8 +61,7 @@ void TapAt(const Node& target) {
     TutorialPanel* tutorial = GameEnv::TutorialPanel();
     if (!tutorial || !GameEnv::IsTutorial())
         return;
-    const Vec3 at = target.Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
-    tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target, HandShift);
 }
 
 /// The barracks' heroes in their stored order, locked ones too.
@@ -474,8 +472,7 @@ void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
         MainMenuButton* castle = menu ? menu->MainCastleButton() : nullptr;
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && castle) {
             tutorial->GetNode().SetActive(true);
-            const Vec3 at = castle->GetNode().Position() + Vec3(HandShift * CameraManager::CanvasToWorldScale(), 0, 0);
-            tutorial->ShowTapScreenCanvasPosition(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
+            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, castle->GetNode(), HandShift);
             _castleHand = true;
         }
     }
