@@ -8,7 +8,9 @@
 #include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/pick_dialogs.h"
+#include "game/screens/shop/bonuses_subscription_dialog.h"
 #include "game/screens/shop/shop_dialog.h"
+#include "game/screens/shop/vip_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/settings_dialog.h"
 #include "game/shell/game_env.h"
@@ -107,8 +109,8 @@ void GameEnv::ShowBlessing() {
     BlessingMediator::Show();
 }
 
-void GameEnv::ShowVipDialog(std::optional<int>) {
-    ComingDialog::Open("hud_vip");
+void GameEnv::ShowVipDialog(std::optional<int> customVipLevel) {
+    VipDialog::Open(customVipLevel);
 }
 
 void GameEnv::ShowShop() {
@@ -116,11 +118,11 @@ void GameEnv::ShowShop() {
 }
 
 void GameEnv::ShowBonusesSubscriptionDialog() {
-    ComingDialog::Open("hud_bonuses_subscription");
+    BonusesSubscriptionDialog::Open();
 }
 
 void GameEnv::ShowBonusesSubscriptionRewardsDialog() {
-    ComingDialog::Open("hud_bonuses_subscription");
+    BonusesSubscriptionRewardsDialog::Open();
 }
 
 void GameEnv::ShowHeroSeasonPassDialog(const std::string&, const std::string&) {
@@ -230,24 +232,29 @@ void GameEnv::ShowRewardedVideo(std::function<void()> onReward, const std::strin
 }
 
 void GameEnv::ShowRewardedVideoInternal(std::function<void()> onReward, const std::string& placement) {
+    const auto resumeMusic = [] {
+        if (SoundManager::IsStarted())
+            SoundManager::PauseMusic(false);
+    };
     if (SoundManager::IsStarted())
         SoundManager::PauseMusic(true);
     auto reward = std::make_shared<std::function<void()>>(std::move(onReward));
-    kit::Advertisement::ShowRewardedVideo(
-        [reward](const kit::RewardedVideoReward&) {
-            if (SoundManager::IsStarted())
-                SoundManager::PauseMusic(false);
+    // The music comes back however the video ends: with its reward, closed before it, failed, or refused outright.
+    const bool asked = kit::Advertisement::ShowRewardedVideo(
+        [reward, resumeMusic](const kit::RewardedVideoReward&) {
+            resumeMusic();
             // At most once, whatever the agent calls back.
             if (auto action = std::exchange(*reward, nullptr))
                 action();
         },
-        std::string(DefaultRewardedVideoPlacement), nullptr,
-        [placement] {
-            if (SoundManager::IsStarted())
-                SoundManager::PauseMusic(false);
+        std::string(DefaultRewardedVideoPlacement), resumeMusic,
+        [placement, resumeMusic] {
+            resumeMusic();
             Log::Warning("failed ShowRewardedVideo for '{}', CheckAdsForReady: '{}', def place: '{}'", placement,
                          CheckAdsForReady(), DefaultRewardedVideoPlacement);
         });
+    if (!asked)
+        resumeMusic();
 }
 
 } // namespace vm::game

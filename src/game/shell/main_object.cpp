@@ -183,6 +183,7 @@ void Main::OnCreated() {
     Log::Info("sup id: {}", Quorvane::SupportID());
     Instance = this;
     BarracksDialog::AddScriptCommands();
+    ShopDialog::Start();
     App::LowMemory().Add(this, [] {
         try {
             Quorvane::SendEvent("LowMemory");

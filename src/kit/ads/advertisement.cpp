@@ -146,8 +146,14 @@ void WireBanners(IAgent& agent, AdvertisementEvents& events) {
         Log::Info("[adv] Banner load error: {}", error.ToString());
         events.OnBannerLoadFailed(error);
     });
-    agent.OnBannerScreenDismissedEvent.Add([&events] { events.OnBannerScreenDismissedEvent(); });
-    agent.OnBannerScreenPresentedEvent.Add([&events] { events.OnBannerScreenPresentedEvent(); });
+    agent.OnBannerScreenDismissedEvent.Add([&events] {
+        Quorvane::Log("[adv] OnBannerAdScreenDismissedEvent");
+        events.OnBannerScreenDismissedEvent();
+    });
+    agent.OnBannerScreenPresentedEvent.Add([&events] {
+        Quorvane::Log("[adv] OnBannerAdScreenPresentedEvent");
+        events.OnBannerScreenPresentedEvent();
+    });
 }
 
 } // namespace
@@ -214,20 +220,27 @@ bool Advertisement::IsRewardedVideoAvailable() {
            State().agent->IsRewardedVideoAvailable();
 }
 
-void Advertisement::ShowRewardedVideo(std::function<void(const RewardedVideoReward&)> onReward,
+bool Advertisement::ShowRewardedVideo(std::function<void(const RewardedVideoReward&)> onReward,
                                       std::optional<std::string> placement, std::function<void()> onClosed,
                                       std::function<void()> onFailed) {
-    if (!Enabled() || !EnabledRewarded())
-        return Log::Warning("[Advertizement] ShowRewardedVideo: Ads manually disabled");
-    if (!Quorvane::Initialized())
-        return Quorvane::ReportError("[Advertizement]", "ShowRewardVideo when not initialized");
-    if (!State().agent)
-        return Quorvane::ReportError("[Advertizement]", "ShowRewardVideo when not advertizement not initialized");
+    if (!Enabled() || !EnabledRewarded()) {
+        Log::Warning("[Advertizement] ShowRewardedVideo: Ads manually disabled");
+        return false;
+    }
+    if (!Quorvane::Initialized()) {
+        Quorvane::ReportError("[Advertizement]", "ShowRewardVideo when not initialized");
+        return false;
+    }
+    if (!State().agent) {
+        Quorvane::ReportError("[Advertizement]", "ShowRewardVideo when not advertizement not initialized");
+        return false;
+    }
     State().onReward = std::move(onReward);
     State().onClosed = std::move(onClosed);
     State().onFailed = std::move(onFailed);
     State().agent->ShowRewardedVideo(placement);
     Quorvane::SendEvent("ad_view_start", {{"ad_type", "rewarded_video"}, {"ad_placement", placement.value_or("")}});
+    return true;
 }
 
 bool Advertisement::IsInterstitialReady() {
@@ -236,6 +249,8 @@ bool Advertisement::IsInterstitialReady() {
 }
 
 void Advertisement::LoadInterstitial() {
+    if (Quorvane::Initialized())
+        Quorvane::Log("[adv] LoadInterstitial");
     if (IAgent* agent = AgentFor("LoadInterstitial"))
         agent->LoadInterstitial();
 }

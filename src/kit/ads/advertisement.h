@@ -48,8 +48,9 @@ public:
     static void SetEnabledBanner(bool on);
 
     static bool IsRewardedVideoAvailable();
-    /// Each callback runs at most once, and a later show replaces all three.
-    static void ShowRewardedVideo(std::function<void(const RewardedVideoReward&)> onReward,
+    /// Each callback runs at most once, and a later show replaces all three. False when it was refused at once, by a
+    /// switch or for want of a started agent: then no callback will run.
+    static bool ShowRewardedVideo(std::function<void(const RewardedVideoReward&)> onReward,
                                   std::optional<std::string> placement = {}, std::function<void()> onClosed = {},
                                   std::function<void()> onFailed = {});
 

@@ -6,7 +6,9 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/shop/shop_service.h"
+#include "rules/model/shop/vip_bonuses.h"
 #include "rules/model/user_env.h"
+#include "rules/save/signal.h"
 #include "support/rules/player_fixture.h"
 
 #include <gmock/gmock.h>
@@ -202,6 +204,121 @@ TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
     EXPECT_FALSE(ShopService::HasNewAdsBonuses());
     EXPECT_NEAR(*ShopService::CalcRemainingTimeForNewAdsBonuses(),
                 References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, 2);
+}
+
+TEST_F(ShopServiceTest, EachVipLevelListsItsBonusesAsCarriedRaisedOrNew) {
+    using enum VipBonusState;
+    struct Row {
+        const char* id;
+        const char* value;
+        VipBonusState state;
+    };
+    const std::vector<std::vector<Row>> levels{
+        {{"vip_level_percents", "+10%", New},
+         {"vip_level_percents", "+10%", New},
+         {"vip_energy_limit_delta", "+5", New},
+         {"vip_magic_dust_limit_delta", "+3000", New},
+         {"vip_card_shard_percents", "+10%", New}},
+        {{"vip_level_percents", "+20%", Inc},
+         {"vip_level_percents", "+20%", Inc},
+         {"vip_energy_limit_delta", "+10", Inc},
+         {"vip_magic_dust_limit_delta", "+5000", Inc},
+         {"vip_card_shard_percents", "+20%", Inc},
+         {"vip_mine_speed_percents", "+20%", New},
+         {"vip_min_for_refresh_shop_daily_offers", "+1", New}},
+        {{"vip_level_percents", "+30%", Inc},
+         {"vip_level_percents", "+30%", Inc},
+         {"vip_energy_limit_delta", "+15", Inc},
+         {"vip_magic_dust_limit_delta", "+8000", Inc},
+         {"vip_card_shard_percents", "+30%", Inc},
+         {"vip_mine_speed_percents", "+30%", Inc},
+         {"vip_min_for_refresh_shop_daily_offers", "+1", Old},
+         {"vip_min_for_refresh_combat_select_mastery", "+1", New}},
+        {{"vip_level_percents", "+40%", Inc},
+         {"vip_level_percents", "+40%", Inc},
+         {"vip_energy_limit_delta", "+20", Inc},
+         {"vip_magic_dust_limit_delta", "+11K", Inc},
+         {"vip_card_shard_percents", "+40%", Inc},
+         {"vip_mine_speed_percents", "+40%", Inc},
+         {"vip_min_for_refresh_shop_daily_offers", "+1", Old},
+         {"vip_min_for_refresh_combat_select_mastery", "+1", Old},
+         {"vip_select_mastery_extra_slots", "+1", New},
+         {"vip_min_for_contract_attempt", "+1", New}},
+        {{"vip_level_percents", "+50%", Inc},
+         {"vip_level_percents", "+50%", Inc},
+         {"vip_energy_limit_delta", "+30", Inc},
+         {"vip_magic_dust_limit_delta", "+15K", Inc},
+         {"vip_card_shard_percents", "+50%", Inc},
+         {"vip_mine_speed_percents", "+50%", Inc},
+         {"vip_min_for_refresh_shop_daily_offers", "+1", Old},
+         {"vip_min_for_refresh_combat_select_mastery", "+1", Old},
+         {"vip_select_mastery_extra_slots", "+1", Old},
+         {"vip_min_for_contract_attempt", "+1", Old},
+         {"vip_sphere_max_extra_slots", "+1", New},
+         {"vip_min_for_refresh_combat_select_spell", "+1", New},
+         {"vip_min_for_refresh_combat_shop_spell", "+1", New},
+         {"vip_min_for_refresh_combat_shop_sphere", "+1", New},
+         {"vip_min_for_resurrection", "+1", New}},
+    };
+    for (std::size_t level = 1; level <= levels.size(); ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<VipBonusData> rows = VipBonuses::GetBonusDatas(static_cast<int>(level));
+        ASSERT_EQ(rows.size(), levels[level - 1].size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Id, levels[level - 1][i].id) << i;
+            EXPECT_EQ(rows[i].ValueStr, levels[level - 1][i].value) << i;
+            EXPECT_EQ(rows[i].State, levels[level - 1][i].state) << i;
+        }
+        // Experience before magic dust, each with the resource's own icon.
+        EXPECT_EQ(rows[0].CustomIcon, VOCost::GetCostPath(VOCost::Exp, true));
+        EXPECT_EQ(rows[1].CustomIcon, VOCost::GetCostPath(VOCost::MagicDust, true));
+        EXPECT_EQ(VipBonuses::IconPath(rows[2]), "UI/VipDialog/vip_energy_limit_delta.png");
+    }
+}
+
+TEST_F(ShopServiceTest, AGrantedVipLevelRaisesTheEnergyCapAndLeavesEachLevelsRewardsToTake) {
+    for (int level = 1; level <= 2; ++level) {
+        VOShopItem item;
+        item.Kind = UserEnv::GetVipIdFormat(level);
+        item.Rewards = {VOCost(VOCost::Crystal, 100 * level)};
+        Conf::ShopItems.Add(item);
+    }
+    const int cap = User().MAX_ENERGY();
+    EXPECT_EQ(VipBonuses::GrantVipLevel(2), 2);
+    EXPECT_EQ(User().VipLevel(), 2);
+    EXPECT_EQ(User().MAX_ENERGY(), cap + ReferencesVip::GET_VIP_ENERGY_LIMIT_DELTA(2).value);
+    // Nothing is credited until taken, and each level keeps its own parcel.
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 0);
+    for (int level = 1; level <= 2; ++level) {
+        const PendingRewardsData* parcel = User().GetPendingRewards(UserEnv::GetVipIdFormat(level));
+        ASSERT_NE(parcel, nullptr) << level;
+        EXPECT_EQ(parcel->Rewards, std::vector<VOCost>{VOCost(VOCost::Crystal, 100 * level)});
+    }
+    // Only upward, and never past the top.
+    EXPECT_EQ(VipBonuses::GrantVipLevel(1), 0);
+    EXPECT_EQ(User().VipLevel(), 2);
+}
+
+TEST_F(ShopServiceTest, AGrantedSubscriptionPutsItsRewardsAsideOnceADayAndCannotBeStartedTwice) {
+    const int cap = User().MAX_ENERGY();
+    ASSERT_TRUE(ShopService::GrantBonusesSubscription(3));
+    EXPECT_TRUE(Shop().IsBonusesSubscriptionActive());
+    EXPECT_EQ(User().MAX_ENERGY(), cap + References::SUBSCRIPTION_1_ENERGY_LIMIT_DELTA);
+    const std::string id(ShopEnv::BonusesSubscriptionIds.front());
+    ASSERT_NE(User().GetPendingRewards(id), nullptr);
+    EXPECT_EQ(User().GetPendingRewards(id)->Rewards, References::SUBSCRIPTION_1_DAILY_REWARDS);
+    // A second one the same day would pay the day twice.
+    EXPECT_FALSE(ShopService::GrantBonusesSubscription(3));
+    ASSERT_TRUE(User().TakePendingRewards(id));
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), References::SUBSCRIPTION_1_DAILY_REWARDS.front().Count());
+    // The same day again brings nothing; the next one brings the day's rewards.
+    GameRules::ProcessSubscriptions();
+    EXPECT_EQ(User().GetPendingRewards(id), nullptr);
+    Clock::Advance(TimeSpan::FromDays(1));
+    Signal::Env().Update();
+    GameRules::ProcessSubscriptions();
+    ASSERT_NE(User().GetPendingRewards(id), nullptr);
+    EXPECT_EQ(User().GetPendingRewards(id)->Rewards, References::SUBSCRIPTION_1_DAILY_REWARDS);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "game/screens/shop/shop_dialog.h"
 
+#include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -10,6 +12,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
@@ -33,6 +36,9 @@ constexpr float CellWidth = 300;
 constexpr float RewardIconSize = 120;
 constexpr float BoxIconSize = 200;
 constexpr float LootBoxWidth = 960;
+constexpr float PackWidth = LootBoxWidth;
+constexpr float PackHeight = 600;
+constexpr const char* ScrollOfferEvent = "Sounds/UI/Click";
 
 /// The sprite, or a star where the kind has no picture, so that no cell stays blank.
 void SetIcon(Image& image, const std::string& key) {
@@ -62,58 +68,192 @@ std::string BoxIcon(const std::string& kind) {
 
 // A pack.
 
-Element ShopPackCell::Build() {
-    Elements rewards;
-    for (std::size_t i = 0; i < MaxRewards; ++i)
-        rewards.push_back(Column({Icon(RewardIconSize * 0.7f).Bind(m_RewardIcons[i]),
-                                  Literal("", theme::Small).Bind(m_RewardCounts[i]).NoWrap()})
-                              .Gap(2)
-                              .AlignMiddle()
-                              .Bind(m_Rewards[i]));
+std::string RewardsPackData::PackKind() const {
+    return Info ? Info->Kind : std::string();
+}
+
+std::vector<VOCost> RewardsPackData::GetGroupedRewardSlots() const {
+    std::vector<VOCost> grouped;
+    for (const VOCost& slot : RewardSlots) {
+        const auto same = std::ranges::find(grouped, slot.Kind, &VOCost::Kind);
+        if (same == grouped.end())
+            grouped.emplace_back(slot.Kind, slot.Count());
+        else
+            *same = VOCost(slot.Kind, same->Count() + slot.Count());
+    }
+    return grouped;
+}
+
+RewardsPackData RewardsPackData::From(const VOShopItem& item, std::vector<std::string> allPackKinds) {
+    return {item.Rewards, std::move(allPackKinds), item.Price, &item};
+}
+
+Element RewardsPack::Build() {
+    const auto rewardRow = [this](std::size_t first) {
+        Elements rewards;
+        for (std::size_t i = first; i < first + RewardsPerRow; ++i)
+            rewards.push_back(Column({Icon(RewardIconSize * 0.8f).Bind(m_RewardIcons[i]),
+                                      Literal("", theme::Small).Bind(m_RewardCounts[i]).NoWrap()})
+                                  .Gap(2)
+                                  .AlignMiddle()
+                                  .Bind(m_Rewards[i]));
+        return Row(std::move(rewards)).Gap(theme::Gap).AlignMiddle();
+    };
     return Panel(theme::GoldCard,
-                 {Literal("", theme::Strong).Bind(m_NameText).Name("Name"),
-                  Row(std::move(rewards)).Gap(theme::GapSmall).AlignMiddle(),
+                 {Literal("", theme::Heading).Bind(m_NameText).Name("Name"),
+                  Row({Box({Icon(BoxIconSize).Bind(m_Icon).Name("Picture")})
+                           .Size(BoxIconSize, BoxIconSize)
+                           .Bind(m_IconPanel),
+                       Column({rewardRow(0), rewardRow(RewardsPerRow).Bind(m_RewardPanel2)})
+                           .Gap(theme::GapSmall)
+                           .AlignMiddle()
+                           .Name("Rewards")})
+                      .Gap(theme::GapLarge)
+                      .AlignMiddle(),
                   Literal("", theme::Caption).Bind(m_DescText).Name("Desc").FillWidth(),
                   ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Premium).Name("Buy").Bind(m_BuyButton)})
         .Gap(theme::GapSmall)
         .AlignMiddle()
-        .Width(LootBoxWidth);
+        .Width(PackWidth);
 }
 
-void ShopPackCell::Assign(const VOShopItem* item) {
-    GetNode().SetActive(item != nullptr);
-    if (!item)
-        return;
-    Kind = item->Kind;
-    GetNode().SetName(item->Kind);
-    m_NameText->SetText(Lang::GetString(item->Kind));
-    m_DescText->SetText(Lang::GetStringOrDefault(item->Kind + "_desc", ""));
-    for (std::size_t i = 0; i < MaxRewards; ++i) {
-        const bool shown = i < item->Rewards.size();
+void RewardsPack::Assign(RewardsPackData data) {
+    _data = std::move(data);
+    const std::string kind = _data.PackKind();
+    _packIndex = IndexOf(_data.AllPackKinds, kind);
+    // Neighbouring packs show their picture on alternate sides.
+    m_IconPanel->SetSiblingIndex(_packIndex & 1);
+    GetNode().SetName(kind);
+    m_NameText->SetText(Lang::GetString(kind));
+    m_DescText->SetText(Lang::GetStringOrDefault(kind + "_desc", ""));
+    SetIcon(*m_Icon, Catalogue::Exists<Sprite>(BoxIcon(kind)) ? BoxIcon(kind) : std::string(theme::art::Medallion));
+    const std::vector<VOCost> grouped = _data.GetGroupedRewardSlots();
+    for (std::size_t i = 0; i < m_Rewards.size(); ++i) {
+        const bool shown = i < grouped.size();
         m_Rewards[i]->SetActive(shown);
         if (!shown)
             continue;
-        SetIcon(*m_RewardIcons[i], VOCost::GetCostPath(item->Rewards[i].Kind));
-        m_RewardCounts[i]->SetText(CountText(item->Rewards[i]));
+        SetIcon(*m_RewardIcons[i], VOCost::GetCostPath(grouped[i].Kind));
+        m_RewardCounts[i]->SetText(CountText(grouped[i]));
     }
-    if (item->Price) {
-        SetIcon(*m_PriceIcon, VOCost::GetCostPath(item->Price->Kind, true));
-        m_PriceText->SetText(std::to_string(item->Price->Count()));
+    m_RewardPanel2->SetActive(grouped.size() > RewardsPerRow);
+    if (!_data.Price) {
+        Log::Error("unexpected Price: '{}' for kind: '{}', this={}", "none", kind, GetNode().FullName());
+        return;
     }
-    m_BuyButton->GetNode().SetActive(item->Price.has_value());
+    m_BuyButton->GetNode().SetActive(true);
+    SetIcon(*m_PriceIcon, VOCost::GetCostPath(_data.Price->Kind, true));
+    m_PriceText->SetText(std::to_string(_data.Price->Count()));
 }
 
-// A gift for an advert.
+// The carousel.
 
-Element ShopAdsBonusCell::Build() {
+Element RewardsPacks::Build() {
+    Elements packs;
+    for (std::size_t i = 0; i < PackCount; ++i)
+        packs.push_back(View<RewardsPack>().Bind(m_Items[i]));
+    return Box({ScrollSideways(Row(std::move(packs)).Gap(theme::Gap).AlignMiddle())
+                    .Bind(m_ScrollRect)
+                    .Name("Strip")
+                    .Size(PackWidth, PackHeight),
+                IconButton(theme::art::ArrowLeft, theme::IconMedium)
+                    .Name("PrevPack")
+                    .Bind(m_PrevButton)
+                    .At(anchor::Left, -theme::GapSmall, 0),
+                IconButton(theme::art::ArrowRight, theme::IconMedium)
+                    .Name("NextPack")
+                    .Bind(m_NextButton)
+                    .At(anchor::Right, theme::GapSmall, 0)})
+        .Size(PackWidth, PackHeight)
+        .Name("RewardsPacks");
+}
+
+void RewardsPacks::OnCreated() {
+    m_PrevButton->Clicked.Add(this, [this] { Navigate(-1); });
+    m_NextButton->Clicked.Add(this, [this] { Navigate(1); });
+    // The strip moves only by its arrows.
+    m_ScrollRect->Draggable = false;
+}
+
+void RewardsPacks::Assign(RewardsPacksData data) {
+    _data = std::move(data);
+    const int start = _data.IsRandomStartIndex ? Random::ForViews().Next(SizeOf(_data.Items)) : 0;
+    const bool any = start < SizeOf(_data.Items);
+    m_CurrentPackKind = any ? _data.Items[static_cast<std::size_t>(start)].PackKind() : std::string();
+    m_AllPackKinds = any ? _data.Items[static_cast<std::size_t>(start)].AllPackKinds : std::vector<std::string>{};
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        const bool shown = i < _data.Items.size();
+        m_Items[i]->GetNode().SetActive(shown);
+        if (shown)
+            m_Items[i]->Assign(_data.Items[i]);
+    }
+    RefreshNavigationButtons();
+    if (_scroll)
+        _scroll->Cancel();
+    _scroll.emplace(RefreshScrollPositionNextFrame());
+}
+
+Task<> RewardsPacks::RefreshScrollPositionNextFrame() {
+    co_await NextFrame();
+    RefreshScrollPosition();
+}
+
+int RewardsPacks::PackIndex(int delta) const {
+    const int count = SizeOf(m_AllPackKinds);
+    if (count == 0)
+        return 0;
+    return std::clamp(IndexOf(m_AllPackKinds, m_CurrentPackKind) + delta, 0, count - 1);
+}
+
+void RewardsPacks::RefreshNavigationButtons() {
+    const int count = SizeOf(m_AllPackKinds);
+    m_PrevButton->GetNode().SetActive(count > 1);
+    m_NextButton->GetNode().SetActive(count > 1);
+    m_PrevButton->SetInteractable(PackIndex() > 0);
+    m_NextButton->SetInteractable(PackIndex() < count - 1);
+}
+
+void RewardsPacks::RefreshScrollPosition() {
+    for (const Ref<RewardsPack>& pack : m_Items)
+        if (pack->GetNode().IsActive() && pack->Data().PackKind() == m_CurrentPackKind) {
+            m_ScrollRect->StopMovement();
+            m_ScrollRect->SetHorizontalPosition(m_ScrollRect->PositionOf(pack->GetNode()).x);
+            return;
+        }
+}
+
+void RewardsPacks::Navigate(int direction) {
+    if (m_AllPackKinds.empty())
+        return;
+    m_CurrentPackKind = m_AllPackKinds[static_cast<std::size_t>(PackIndex(direction))];
+    RefreshNavigationButtons();
+    RefreshScrollPosition();
+    SoundManager::PlayOneShot(ScrollOfferEvent);
+    OnNavigation(direction);
+}
+
+// A gift for an advert or a daily offer.
+
+Element ShopRewardCell::Build() {
+    const bool isGift = _kind == Kind::AdsBonus;
+    Element button =
+        isGift ? Element(Button("bt_watch_ad", theme::Secondary).Name("WatchAd").Bind(m_Button))
+               : Element(ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Primary).Name("Buy").Bind(m_Button));
     return Box({Panel(theme::Card,
                       {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
                        Box({Icon(RewardIconSize).Bind(m_Icon),
                             Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
                            .Size(RewardIconSize + 20, RewardIconSize + 10),
-                       Box({Button("bt_watch_ad", theme::Secondary).Name("WatchAd").Bind(m_ShowAdsButton).Width(240),
-                            Label("lb_taken", theme::Strong).Name("Taken").Bind(m_TakenMark).Hidden()})
-                           .Size(250, theme::ButtonSize.y)})
+                       Box({std::move(button).Width(240),
+                            Column({Label(isGift ? "lb_taken" : "lb_purchased", theme::Strong),
+                                    Literal("", theme::Small).Bind(m_TimerText).Name("Countdown").NoWrap().Hidden()})
+                                .Gap(2)
+                                .AlignMiddle()
+                                .Name(isGift ? "Taken" : "Purchased")
+                                .Bind(m_TakenMark)
+                                .Hidden()})
+                           .Size(250, theme::ButtonSize.y)
+                           .Name("Action")})
                     .Gap(theme::GapSmall)
                     .AlignMiddle()
                     .Stretch(),
@@ -121,46 +261,26 @@ Element ShopAdsBonusCell::Build() {
         .Size(CellWidth, 420);
 }
 
-void ShopAdsBonusCell::Assign(const VOCost& reward, bool viewed, bool isNew) {
+void ShopRewardCell::Assign(const VOCost& reward, bool taken, bool isNew) {
     m_NameText->SetText(Lang::GetString(reward.Kind));
     SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
     m_CountText->SetText(std::to_string(reward.Count()));
-    m_ShowAdsButton->GetNode().SetActive(!viewed);
-    m_ShowAdsButton->SetInteractable(!viewed);
-    m_TakenMark->SetActive(viewed);
-    m_NewIcon->SetActive(isNew && !viewed);
+    m_Button->GetNode().SetActive(!taken);
+    m_Button->SetInteractable(!taken);
+    m_TakenMark->SetActive(taken);
+    m_NewIcon->SetActive(isNew && !taken);
 }
 
-// A daily offer.
-
-Element ShopDailyOfferCell::Build() {
-    return Box({Panel(theme::Card,
-                      {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
-                       Box({Icon(RewardIconSize).Bind(m_Icon),
-                            Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
-                           .Size(RewardIconSize + 20, RewardIconSize + 10),
-                       Box({ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Primary)
-                                .Name("Buy")
-                                .Bind(m_BuyButton)
-                                .Width(240),
-                            Label("lb_purchased", theme::Strong).Name("Purchased").Bind(m_PurchasedMark).Hidden()})
-                           .Size(250, theme::ButtonSize.y)})
-                    .Gap(theme::GapSmall)
-                    .AlignMiddle()
-                    .Stretch(),
-                NewMark(m_NewIcon)})
-        .Size(CellWidth, 420);
-}
-
-void ShopDailyOfferCell::Assign(const VOCost& reward, const VOCost& price, bool purchased, bool isNew) {
-    m_NameText->SetText(Lang::GetString(reward.Kind));
-    SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
-    m_CountText->SetText(std::to_string(reward.Count()));
+void ShopRewardCell::SetPrice(const VOCost& price) {
+    if (!m_PriceIcon || !m_PriceText)
+        return;
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.Kind, true));
     m_PriceText->SetText(std::to_string(price.Count()));
-    m_BuyButton->GetNode().SetActive(!purchased);
-    m_PurchasedMark->SetActive(purchased);
-    m_NewIcon->SetActive(isNew && !purchased);
+}
+
+void ShopRewardCell::SetCountdown(const std::string& text) {
+    m_TimerText->GetNode().SetActive(!text.empty());
+    m_TimerText->SetText(text);
 }
 
 // A loot box.
@@ -290,18 +410,17 @@ Element ShopDialog::Build() {
             .Name(kind)
             .Do([this, kind](Node& node) { _sections.emplace_back(kind, Ref<Node>(&node)); });
     };
-    const auto packs = [](std::array<Ref<ShopPackCell>, PackCount>& cells) {
-        Elements list;
-        for (auto& cell : cells)
-            list.push_back(View<ShopPackCell>().Bind(cell));
-        return list;
-    };
+    const auto packs = [](Ref<RewardsPacks>& carousel) { return Elements{View<RewardsPacks>().Bind(carousel)}; };
     Elements ads;
     for (std::size_t i = 0; i < AdsBonusCount; ++i)
-        ads.push_back(View<ShopAdsBonusCell>().Name(fmt::format("AdsBonus{}", i + 1)).Bind(m_AdsBonuses[i]));
+        ads.push_back(View<ShopRewardCell>(ShopRewardCell::Kind::AdsBonus)
+                          .Name(fmt::format("AdsBonus{}", i + 1))
+                          .Bind(m_AdsBonuses[i]));
     Elements daily;
     for (std::size_t i = 0; i < DailyOfferCount; ++i)
-        daily.push_back(View<ShopDailyOfferCell>().Name(fmt::format("DailyOffer{}", i + 1)).Bind(m_DailyOffers[i]));
+        daily.push_back(View<ShopRewardCell>(ShopRewardCell::Kind::DailyOffer)
+                            .Name(fmt::format("DailyOffer{}", i + 1))
+                            .Bind(m_DailyOffers[i]));
     Elements resources;
     for (std::size_t i = 0; i < ResourceCount; ++i)
         resources.push_back(View<ShopResourceCell>().Bind(m_Resources[i]));
@@ -364,6 +483,28 @@ ShopDialog* ShopDialog::Open() {
     return dialog;
 }
 
+ShopDialog* ShopDialog::ShowShop(const std::string& kind) {
+    ShopDialog* shop = Instance();
+    if (!shop && MainMenuPanel::CheckShopAvailable()) {
+        if (MainMenuPanel* menu = MainMenuPanel::Instance())
+            menu->OnShopClicked();
+        else
+            Open();
+        shop = Instance();
+    }
+    if (!shop)
+        return nullptr;
+    if (shop->_focus)
+        shop->_focus->Cancel();
+    shop->_focus.emplace(shop->FocusNextFrame(ShopService::SectionFor(kind)));
+    return shop;
+}
+
+Task<> ShopDialog::FocusNextFrame(std::string sectionKind) {
+    co_await NextFrame();
+    FocusOnSection(sectionKind);
+}
+
 void ShopDialog::OnCreated() {
     _closeButton->Clicked.Add(this, [this] {
         if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
@@ -372,13 +513,13 @@ void ShopDialog::OnCreated() {
         }
         Close();
     });
-    for (auto* list : {&m_Offers, &m_Chests, &m_Subscriptions})
-        for (auto& cell : *list)
-            cell->m_BuyButton->Clicked.Add(this, [this, cell = cell.Get()] { OnPackBuy(cell->Kind); });
+    for (const Ref<RewardsPacks>* carousel : {&m_Offers, &m_Chests, &m_Subscriptions})
+        for (const Ref<RewardsPack>& pack : (*carousel)->m_Items)
+            pack->m_BuyButton->Clicked.Add(this, [this, pack = pack.Get()] { OnPackBuy(pack->Data().PackKind()); });
     for (std::size_t i = 0; i < AdsBonusCount; ++i)
-        m_AdsBonuses[i]->m_ShowAdsButton->Clicked.Add(this, [this, i] { OnAdsBonus(static_cast<int>(i)); });
+        m_AdsBonuses[i]->m_Button->Clicked.Add(this, [this, i] { OnAdsBonus(static_cast<int>(i)); });
     for (std::size_t i = 0; i < DailyOfferCount; ++i)
-        m_DailyOffers[i]->m_BuyButton->Clicked.Add(this, [this, i] { OnDailyOfferBuy(static_cast<int>(i) + 1); });
+        m_DailyOffers[i]->m_Button->Clicked.Add(this, [this, i] { OnDailyOfferBuy(static_cast<int>(i) + 1); });
     m_RerollPriceButton->Clicked.Add(this, [this] { OnReroll(static_cast<int>(ExtraButtonType::GenerateForPrice)); });
     m_RerollAdsButton->Clicked.Add(this, [this] { OnReroll(static_cast<int>(ExtraButtonType::GenerateForAds)); });
     m_RerollVipButton->Clicked.Add(this, [this] { OnReroll(static_cast<int>(ExtraButtonType::GenerateForVip)); });
@@ -412,9 +553,14 @@ void ShopDialog::Refresh() {
     try {
         const ShopRenewal renewal = ShopService::Renew();
         ShopEnv& shop = GameEnv::ShopEnv();
-        const auto fill = [](std::array<Ref<ShopPackCell>, PackCount>& cells, const ShopService::Items& items) {
-            for (std::size_t i = 0; i < cells.size(); ++i)
-                cells[i]->Assign(i < items.size() ? items[i] : nullptr);
+        const auto fill = [](RewardsPacks& carousel, const ShopService::Items& items, bool isRandomStartIndex) {
+            RewardsPacksData data{.IsRandomStartIndex = isRandomStartIndex};
+            std::vector<std::string> kinds;
+            for (const VOShopItem* item : items)
+                kinds.push_back(item->Kind);
+            for (const VOShopItem* item : items)
+                data.Items.push_back(RewardsPackData::From(*item, kinds));
+            carousel.Assign(std::move(data));
             return !items.empty();
         };
         const auto show = [this](const char* kind, bool shown) {
@@ -422,9 +568,9 @@ void ShopDialog::Refresh() {
                 if (name == kind && node)
                     node->SetActive(shown);
         };
-        show(ShopService::OfferSectionKind, fill(m_Offers, ShopService::Offers()));
-        show(ShopService::ChestSectionKind, fill(m_Chests, ShopService::Chests()));
-        show(ShopService::SubscriptionsSectionKind, fill(m_Subscriptions, ShopService::Subscriptions()));
+        show(ShopService::OfferSectionKind, fill(*m_Offers, ShopService::Offers(), true));
+        show(ShopService::ChestSectionKind, fill(*m_Chests, ShopService::Chests(), true));
+        show(ShopService::SubscriptionsSectionKind, fill(*m_Subscriptions, ShopService::Subscriptions(), false));
 
         const std::vector<VOCost> bonuses = shop.AdsBonusesRewards();
         for (std::size_t i = 0; i < AdsBonusCount; ++i) {
@@ -440,8 +586,9 @@ void ShopDialog::Refresh() {
             m_DailyOffers[i]->GetNode().SetActive(shown);
             if (shown) {
                 const ShopDailyOfferData& slot = offers->Slots[i];
-                m_DailyOffers[i]->Assign(slot.Reward, ShopEnv::GetDailyOfferPrice(slot), slot.IsPurchased,
-                                         renewal.dailyOffers);
+                m_DailyOffers[i]->Assign(slot.Reward, slot.IsPurchased, renewal.dailyOffers);
+                if (!slot.IsPurchased)
+                    m_DailyOffers[i]->SetPrice(ShopEnv::GetDailyOfferPrice(slot));
             }
         }
         show(ShopService::DailyOffersSectionKind, offers.has_value());
@@ -474,11 +621,15 @@ void ShopDialog::OnSecondPassed(double now) {
     bool due = false;
     const std::optional<double> adsLeft = ShopService::CalcRemainingTimeForNewAdsBonuses();
     m_AdsTimerText->GetNode().SetActive(adsLeft.has_value());
-    if (adsLeft) {
-        m_AdsTimerText->SetText(Lang::GetPatternString("new_rewards_timer", "__TIME__",
-                                                       Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0))));
-        due |= *adsLeft <= 0;
-    }
+    const std::string adsCountdown =
+        adsLeft ? Lang::GetPatternString("new_rewards_timer", "__TIME__",
+                                         Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0)))
+                : std::string();
+    m_AdsTimerText->SetText(adsCountdown);
+    due |= adsLeft && *adsLeft <= 0;
+    // A taken gift tells when the next ones come.
+    for (auto& cell : m_AdsBonuses)
+        cell->SetCountdown(adsCountdown);
     const double dailyLeft = ShopService::CalcRemainingTimeForNewDailyOffers();
     m_DailyTimerText->SetText(Lang::GetPatternString("new_rewards_timer", "__TIME__",
                                                      Utils::GetTimeLeftFormat1String(std::max(dailyLeft, 0.0))));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/task.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/config/cost.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,50 +21,109 @@ struct Receipt;
 
 namespace vm::game {
 
-/// A pack on sale: an offer, a chest or a subscription, with what it gives and its price.
-class ShopPackCell : public Component {
+/// A pack on sale, as the carousel shows it: an offer, a chest or a subscription.
+struct RewardsPackData {
+    /// As the table lists them; one kind may come more than once.
+    std::vector<VOCost> RewardSlots;
+    /// The kinds of every pack of the same carousel, in its order.
+    std::vector<std::string> AllPackKinds;
+    /// The price in game currency; none for a pack the shop cannot sell.
+    std::optional<VOCost> Price;
+    const VOShopItem* Info = nullptr;
+
+    std::string PackKind() const;
+    /// One cost a kind, in order of first appearance, with the counts of that kind added up.
+    std::vector<VOCost> GetGroupedRewardSlots() const;
+    static RewardsPackData From(const VOShopItem& item, std::vector<std::string> allPackKinds);
+};
+
+struct RewardsPacksData {
+    std::vector<RewardsPackData> Items;
+    /// Start on a pack drawn at random rather than the first.
+    bool IsRandomStartIndex = false;
+};
+
+/// One pack of the carousel: its picture on alternate sides from pack to pack, its rewards in one or two rows, and
+/// the buy button with the price.
+class RewardsPack : public Component {
 public:
-    static constexpr int MaxRewards = 4;
+    static constexpr int RewardsPerRow = 3;
+    static constexpr int MaxRewards = 2 * RewardsPerRow;
+
     ui::Element Build();
-    void Assign(const VOShopItem* item);
+    void Assign(RewardsPackData data);
+    const RewardsPackData& Data() const { return _data; }
+    int PackIndex() const { return _packIndex; }
 
     Ref<PushButton> m_BuyButton;
-    std::string Kind;
 
 private:
+    RewardsPackData _data;
+    int _packIndex = -1;
+    Ref<Node> m_IconPanel, m_RewardPanel2;
+    Ref<Image> m_Icon, m_PriceIcon;
     Ref<TextLabel> m_NameText, m_DescText, m_PriceText;
-    Ref<Image> m_PriceIcon;
     std::array<Ref<Image>, MaxRewards> m_RewardIcons;
     std::array<Ref<TextLabel>, MaxRewards> m_RewardCounts;
     std::array<Ref<Node>, MaxRewards> m_Rewards;
 };
 
-/// A gift for an advert: the reward, and the advert button until it is taken.
-class ShopAdsBonusCell : public Component {
+/// Packs side by side in a strip that moves only by its arrows, one pack centred at a time.
+class RewardsPacks : public Component {
 public:
-    ui::Element Build();
-    void Assign(const VOCost& reward, bool viewed, bool isNew);
+    static constexpr int PackCount = 3;
 
-    Ref<PushButton> m_ShowAdsButton;
+    ui::Element Build();
+    void Assign(RewardsPacksData data);
+    /// By one pack either way; never past either end.
+    void Navigate(int direction);
+    const std::string& CurrentPackKind() const { return m_CurrentPackKind; }
+    /// The position of the centred pack, moved by delta and kept within the list.
+    int PackIndex(int delta = 0) const;
+
+    Event<int> OnNavigation;
+    std::array<Ref<RewardsPack>, PackCount> m_Items;
+    Ref<PushButton> m_PrevButton, m_NextButton;
+
+protected:
+    void OnCreated() override;
 
 private:
-    Ref<TextLabel> m_NameText, m_CountText;
-    Ref<Image> m_Icon;
-    Ref<Node> m_TakenMark, m_NewIcon;
+    void RefreshNavigationButtons();
+    void RefreshScrollPosition();
+    /// Once the strip has been measured.
+    Task<> RefreshScrollPositionNextFrame();
+
+    Ref<ScrollView> m_ScrollRect;
+    RewardsPacksData _data;
+    std::string m_CurrentPackKind;
+    std::vector<std::string> m_AllPackKinds;
+    std::optional<Task<>> _scroll;
 };
 
-/// One of the day's six offers.
-class ShopDailyOfferCell : public Component {
+/// A reward cell of the shop: the reward's name, icon and count, one button, a mark that stands in for the button once
+/// the reward is taken, and a new mark. A gift for an advert and a daily offer differ only in their button, and a
+/// taken gift also counts down to the next ones.
+class ShopRewardCell : public Component {
 public:
-    ui::Element Build();
-    void Assign(const VOCost& reward, const VOCost& price, bool purchased, bool isNew);
+    enum class Kind { AdsBonus, DailyOffer };
 
-    Ref<PushButton> m_BuyButton;
+    explicit ShopRewardCell(Kind kind) : _kind(kind) {}
+    ui::Element Build();
+    void Assign(const VOCost& reward, bool taken, bool isNew);
+    /// The daily offer's price on its button.
+    void SetPrice(const VOCost& price);
+    /// Under the taken mark; empty hides it.
+    void SetCountdown(const std::string& text);
+
+    /// The advert button of a gift, the buy button of an offer.
+    Ref<PushButton> m_Button;
 
 private:
-    Ref<TextLabel> m_NameText, m_CountText, m_PriceText;
+    Kind _kind;
+    Ref<TextLabel> m_NameText, m_CountText, m_PriceText, m_TimerText;
     Ref<Image> m_Icon, m_PriceIcon;
-    Ref<Node> m_PurchasedMark, m_NewIcon, m_PricePanel;
+    Ref<Node> m_TakenMark, m_NewIcon;
 };
 
 /// A loot box: its picture and text, the progress to its big reward, and the two ways to open it.
@@ -101,7 +162,6 @@ private:
 /// state as the shop service gives it and hands every press to the service; the service pays, credits and saves.
 class ShopDialog : public BaseDialog {
 public:
-    static constexpr int PackCount = 3;
     static constexpr int AdsBonusCount = 3;
     static constexpr int DailyOfferCount = 6;
     static constexpr int LootBoxCount = 4;
@@ -111,6 +171,12 @@ public:
     static ShopDialog* Open();
     /// The open shop, if any.
     static ShopDialog* Instance();
+    /// Opens the shop if it is not open, through the bar's shop button, and scrolls to where that kind is sold.
+    /// Nothing while the shop is locked.
+    static ShopDialog* ShowShop(const std::string& kind);
+    /// Sets the hooks through which other screens open the shop, and the shop's script commands. Called once the
+    /// scene is made.
+    static void Start();
 
     /// Draws what is due and shows every section again.
     void Refresh();
@@ -127,9 +193,9 @@ public:
     void OnLootBoxForAds(const std::string& kind);
 
     Ref<ScrollView> m_ScrollRect;
-    std::array<Ref<ShopPackCell>, PackCount> m_Offers, m_Chests, m_Subscriptions;
-    std::array<Ref<ShopAdsBonusCell>, AdsBonusCount> m_AdsBonuses;
-    std::array<Ref<ShopDailyOfferCell>, DailyOfferCount> m_DailyOffers;
+    Ref<RewardsPacks> m_Offers, m_Chests, m_Subscriptions;
+    std::array<Ref<ShopRewardCell>, AdsBonusCount> m_AdsBonuses;
+    std::array<Ref<ShopRewardCell>, DailyOfferCount> m_DailyOffers;
     std::array<std::array<Ref<ShopLootBoxCell>, LootBoxCount>, 4> m_LootBoxes;
     std::array<Ref<ShopResourceCell>, ResourceCount> m_Resources;
     Ref<PushButton> m_RerollPriceButton, m_RerollAdsButton, m_RerollVipButton;
@@ -139,12 +205,15 @@ protected:
 
 private:
     void OnSecondPassed(double now);
+    /// After the layout has been measured.
+    Task<> FocusNextFrame(std::string sectionKind);
     void ShowReceipt(const Receipt& receipt, const std::string& kind);
 
     Ref<PushButton> _closeButton;
     Ref<TextLabel> m_AdsTimerText, m_DailyTimerText, m_RerollPriceText;
     std::vector<std::pair<std::string, Ref<Node>>> _sections;
     Connection _second;
+    std::optional<Task<>> _focus;
     bool _adsDue = false, _dailyDue = false;
 };
 

@@ -395,6 +395,21 @@ LootBoxOpening ShopService::OpenLootBox(std::string_view kind, ShopEnv::OpenLoot
     return opening;
 }
 
+bool ShopService::GrantBonusesSubscription(int days) {
+    const double now = CurTime();
+    // A second one now would pay the day's rewards twice.
+    if (days <= 0 || Shop().GetActiveBonusesSubscription(now))
+        return false;
+    auto subscription = std::make_shared<ShopSubscription>();
+    subscription->Id = std::string(ShopEnv::BonusesSubscriptionIds.front());
+    subscription->CreateDate = now;
+    subscription->ExpireDate = now + days * 86400.0;
+    if (!GameRules::TryActivateSubscription(subscription, now))
+        return false;
+    Save();
+    return true;
+}
+
 TRarity ShopService::GetRarityFromCardRandom(std::string_view kind) {
     constexpr std::string_view prefix = "card_random_";
     if (kind.starts_with(prefix))

@@ -96,6 +96,10 @@ public:
     /// Epic for "card_random_epic".
     static TRarity GetRarityFromCardRandom(std::string_view kind);
 
+    /// Starts the bonuses subscription for that many days, unless one is running. For admin tools: no purchase leads
+    /// here. False when nothing changed.
+    static bool GrantBonusesSubscription(int days);
+
     // Badges and notifications.
     static std::optional<double> CalcRemainingTimeForNewAdsBonuses();
     static bool HasNewAdsBonuses();

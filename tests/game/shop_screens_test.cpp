@@ -1,0 +1,183 @@
+#include "engine/audio/audio.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/scroll_view.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/shop/bonuses_subscription_dialog.h"
+#include "game/screens/shop/shop_dialog.h"
+#include "game/screens/shop/vip_dialog.h"
+#include "game/shell/game_env.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/sound_manager.h"
+#include "game_launch_fixture.h"
+#include "kit/ads/advertisement.h"
+#include "rules/config/conf.h"
+#include "rules/config/references.h"
+#include "rules/config/shop_records.h"
+#include "rules/model/shop/shop_service.h"
+#include "rules/model/shop/vip_bonuses.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+/// The shop's screens in a launched game, in the castle.
+class ShopScreensTest : public GameLaunchTest {
+protected:
+    static void Launch() {
+        StartGame({});
+        ASSERT_TRUE(PlayUntil([] {
+            PreloaderIntro* intro =
+                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+            if (intro && intro->GetNode().IsActiveInHierarchy())
+                intro->Skip();
+            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+        }));
+        Play(1);
+    }
+
+    static VOShopItem Pack(std::string kind, std::vector<VOCost> rewards) {
+        VOShopItem item;
+        item.Kind = std::move(kind);
+        item.Rewards = std::move(rewards);
+        item.Price = VOCost(VOCost::Crystal, 10);
+        return item;
+    }
+
+    static RewardsPacksData Packs(const std::vector<VOShopItem>& items, bool random = false) {
+        RewardsPacksData data{.IsRandomStartIndex = random};
+        std::vector<std::string> kinds;
+        for (const VOShopItem& item : items)
+            kinds.push_back(item.Kind);
+        for (const VOShopItem& item : items)
+            data.Items.push_back(RewardsPackData::From(item, kinds));
+        return data;
+    }
+};
+
+TEST_F(ShopScreensTest, TheMusicComesBackWhenAVideoIsRefusedOrClosed) {
+    Launch();
+    ASSERT_TRUE(SoundManager::IsStarted());
+    ASSERT_FALSE(Audio::IsPaused(AudioBus::Music));
+    // Refused outright by the switch: nothing is paid and the music plays on.
+    kit::Advertisement::SetEnabledRewarded(false);
+    int paid = 0;
+    GameEnv::ShowRewardedVideoInternal([&] { ++paid; }, "Test");
+    EXPECT_FALSE(Audio::IsPaused(AudioBus::Music));
+    EXPECT_EQ(paid, 0);
+    // Watched to its end: paid once, and the music is back after the close.
+    kit::Advertisement::SetEnabledRewarded(true);
+    GameEnv::ShowRewardedVideoInternal([&] { ++paid; }, "Test");
+    EXPECT_TRUE(Audio::IsPaused(AudioBus::Music));
+    Play(0.5);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(Audio::IsPaused(AudioBus::Music));
+}
+
+TEST_F(ShopScreensTest, TheCarouselMovesByItsArrowsWithinTheListAndGroupsEachPacksRewards) {
+    Launch();
+    RewardsPacks& carousel = ui::View<RewardsPacks>().Instantiate(GameEnv::MainUI());
+    const std::vector<VOShopItem> items{
+        Pack("sh_chest_a", {VOCost(VOCost::Gold, 10), VOCost(VOCost::Gold, 5), VOCost(VOCost::MagicDust, 7)}),
+        Pack("sh_chest_b", {VOCost(VOCost::Gold, 1), VOCost(VOCost::MagicDust, 1), VOCost(VOCost::Steel, 1),
+                            VOCost(VOCost::Silver, 1)}),
+        Pack("sh_chest_c", {VOCost(VOCost::Crystal, 3)})};
+    carousel.Assign(Packs(items));
+    Play(0.1);
+    EXPECT_EQ(carousel.CurrentPackKind(), "sh_chest_a");
+    EXPECT_FALSE(carousel.m_PrevButton->IsInteractable());
+    EXPECT_TRUE(carousel.m_NextButton->IsInteractable());
+    // The same kind twice is one cell with both counts.
+    EXPECT_EQ(carousel.m_Items[0]->Data().GetGroupedRewardSlots(),
+              (std::vector<VOCost>{VOCost(VOCost::Gold, 15), VOCost(VOCost::MagicDust, 7)}));
+    int moved = 0;
+    const Connection heard = carousel.OnNavigation.Subscribe([&](int direction) { moved += direction; });
+    for (int i = 0; i < 4; ++i)
+        carousel.Navigate(1);
+    EXPECT_EQ(carousel.CurrentPackKind(), "sh_chest_c");
+    EXPECT_EQ(moved, 4);
+    EXPECT_TRUE(carousel.m_PrevButton->IsInteractable());
+    EXPECT_FALSE(carousel.m_NextButton->IsInteractable());
+    EXPECT_EQ(carousel.m_Items[1]->PackIndex(), 1);
+
+    // One pack: neither arrow leads anywhere.
+    carousel.Assign(Packs({items[1]}, true));
+    EXPECT_EQ(carousel.CurrentPackKind(), "sh_chest_b");
+    EXPECT_FALSE(carousel.m_PrevButton->IsInteractable());
+    EXPECT_FALSE(carousel.m_NextButton->IsInteractable());
+    EXPECT_FALSE(carousel.m_Items[1]->GetNode().IsActive());
+}
+
+TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnce) {
+    Launch();
+    VipBonuses::GrantVipLevel(2);
+    GameEnv::ShowVipDialog(std::nullopt);
+    Play(0.5);
+    VipDialog* dialog = Dialogs::FindDialog<VipDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Level(), 2);
+    EXPECT_EQ(dialog->BonusDatas().size(), 7u);
+    const VOShopItem& item = *Conf::ShopItems.Find(std::string("sh_vip_2"));
+    const int crystals = GameEnv::UserEnv().GetCost(VOCost::Crystal);
+    dialog->Take();
+    Play(0.2);
+    EXPECT_EQ(GameEnv::UserEnv().GetCost(VOCost::Crystal), crystals + item.Rewards.front().Count());
+    EXPECT_FALSE(GameEnv::UserEnv().HasPendingRewards("sh_vip_2"));
+    EXPECT_EQ(dialog->Level(), 2);
+    Dialogs::FindDialog<ShopRewardsDialog>()->Close();
+    Play(1);
+    EXPECT_EQ(dialog->Level(), 2);
+    // Out of range asks show the nearest level; a level not held offers nothing to take.
+    dialog->Assign(7, true);
+    EXPECT_EQ(dialog->Level(), 5);
+    dialog->Navigate(-1);
+    EXPECT_EQ(dialog->Level(), 4);
+    dialog->Assign(0, true);
+    EXPECT_EQ(dialog->Level(), 1);
+}
+
+TEST_F(ShopScreensTest, TheSubscriptionRewardsAreTakenOnceAndTheButtonThenStaysOff) {
+    Launch();
+    ASSERT_TRUE(ShopService::GrantBonusesSubscription(30));
+    GameEnv::ShowBonusesSubscriptionDialog();
+    Play(0.3);
+    ASSERT_NE(Dialogs::FindDialog<BonusesSubscriptionDialog>(), nullptr);
+    EXPECT_TRUE(Dialogs::FindDialog<BonusesSubscriptionDialog>()->HasProductId());
+    Dialogs::FindDialog<BonusesSubscriptionDialog>()->Close();
+    Play(0.5);
+    GameEnv::ShowBonusesSubscriptionRewardsDialog();
+    Play(0.3);
+    BonusesSubscriptionRewardsDialog* rewards = Dialogs::FindDialog<BonusesSubscriptionRewardsDialog>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_EQ(rewards->ParcelId(), ShopEnv::BonusesSubscriptionIds.front());
+    const int crystals = GameEnv::UserEnv().GetCost(VOCost::Crystal);
+    rewards->Take();
+    Play(0.5);
+    EXPECT_EQ(GameEnv::UserEnv().GetCost(VOCost::Crystal),
+              crystals + References::SUBSCRIPTION_1_DAILY_REWARDS.front().Count());
+    GameEnv::ShowBonusesSubscriptionRewardsDialog();
+    Play(0.3);
+    rewards = Dialogs::FindDialog<BonusesSubscriptionRewardsDialog>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_TRUE(rewards->ParcelId().empty());
+}
+
+TEST_F(ShopScreensTest, AShortPriceOpensTheShopWhereThatKindIsSold) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    ASSERT_TRUE(MainMenuPanel::CheckShopAvailable());
+    Dialogs::ShowShopOrAlert(VOCost::MagicDust);
+    Play(1);
+    ShopDialog* shop = ShopDialog::Instance();
+    ASSERT_NE(shop, nullptr);
+    // Scrolled down to the resources, the last section.
+    const Node* resources = shop->FindSection(ShopService::BuildingResourcesSectionKind);
+    ASSERT_NE(resources, nullptr);
+    EXPECT_LT(shop->m_ScrollRect->VerticalPosition(), 0.05f);
+    EXPECT_TRUE(shop->m_ScrollRect->GetNode().WorldRect().Overlaps(resources->WorldRect()));
+}
+
+} // namespace
+} // namespace vm::game
