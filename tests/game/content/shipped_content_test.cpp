@@ -5,10 +5,12 @@
 #include "game/content/section_content.h"
 #include "game/settings/settings_panels.h"
 #include "kit/lang.h"
+#include "rules/combat/spells/spell_card_data.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/config/cost.h"
 #include "rules/config/references_vip.h"
+#include "rules/game_rules.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/conf_fixture.h"
 
@@ -164,6 +166,21 @@ TEST_F(ShippedContentTest, EveryKindThatATablePaysOrAsksHasItsIconAndName) {
                 << kind << ": " << VOCost::GetCostPath(kind, small);
         EXPECT_TRUE(english.contains(kind) && russian.contains(kind)) << "no name for " << kind;
     }
+}
+
+TEST_F(ShippedContentTest, EveryCardShowsTheIconOfWhatItsActionsDo) {
+    std::set<std::string> missing;
+    const auto check = [&](const auto& spells) {
+        for (const auto& spell : spells)
+            for (const VOCombatSpellAction& action : spell.Actions)
+                if (const std::string icon = SpellCardData::GetParamIcon(&action);
+                    !icon.empty() && !Catalogue::Exists<Sprite>(GameRules::GetStatusIconPath(icon)))
+                    missing.insert(icon + " (" + spell.Kind + ")");
+    };
+    check(Conf::CombatPlayerSpells);
+    check(Conf::CombatPlayerActiveSpells);
+    check(Conf::CombatEnemySpells);
+    EXPECT_TRUE(missing.empty()) << fmt::format("{}", fmt::join(missing, ", "));
 }
 
 } // namespace
