@@ -833,9 +833,10 @@ Node* BoardMediator::TutorialEnemyBar() const {
     for (const CombatUnitPosition slot :
          {CombatUnitPosition::RearLeft, CombatUnitPosition::RearCenter, CombatUnitPosition::RearRight,
           CombatUnitPosition::FrontLeft, CombatUnitPosition::FrontCenter, CombatUnitPosition::FrontRight})
-        if (Node* node = _view->EnemySlot(slot))
-            if (Node* bar = node->Find("Bar"); bar && bar->IsActive())
-                bars.push_back(bar);
+        if (const BoardUnit* unit = _board ? _board->GetUnitByPosition(slot) : nullptr)
+            if (BoardEnemyBar* bar = _view->EnemyBars().GetEnemyPanel(unit->UnitIndex());
+                bar && bar->GetNode().IsActive())
+                bars.push_back(&bar->GetNode());
     if (bars.empty())
         return nullptr;
     return bars.size() > 1 ? bars[1] : bars[0];
