@@ -321,5 +321,13 @@ TEST_F(ShopServiceTest, AGrantedSubscriptionPutsItsRewardsAsideOnceADayAndCannot
     EXPECT_EQ(User().GetPendingRewards(id)->Rewards, References::SUBSCRIPTION_1_DAILY_REWARDS);
 }
 
+TEST_F(ShopServiceTest, RandomItemsRepeatOnlyOnceTheChoiceHasRunOutAndNoneIsLost) {
+    // The small tables hold one common item: a second and third draw must still give one.
+    const std::vector<VOCost> drawn = UnpackAndAddRewards({VOCost("equip_random_common", 3)}, false, true);
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const VOCost& item : drawn)
+        EXPECT_EQ(item, VOCost("wp_dagger", 1));
+}
+
 } // namespace
 } // namespace vm::test

@@ -11,9 +11,11 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -58,6 +60,21 @@ Element PriceRow(Ref<Image>& icon, Ref<TextLabel>& text) {
 
 Element NewMark(Ref<Node>& mark) {
     return Box({Badge("!")}).Size(40, 40).At(anchor::TopRight, -6, 6).Name("New").Bind(mark).Hidden();
+}
+
+/// A long press on the icon tells what the reward is; the kind is read when the press starts.
+Element WithHint(Element icon, std::function<std::string()> kind) {
+    return std::move(icon).Hittable().With<PointerLongPressHandler>().Do([kind](PointerLongPressHandler& press) {
+        const Ref<Node> target(press.GetNode());
+        press.OnLongPressStarted().Add(&press, [kind, target](PointerLongPressHandler&) {
+            if (HintPanel* hint = HintPanel::Instance(); hint && target)
+                hint->Show({}, Lang::GetString(kind()), HintYAnchor::Bottom, 0, HintTarget{target, 0.57f});
+        });
+        press.OnLongPressEnded().Add(&press, [](PointerLongPressHandler&) {
+            if (HintPanel* hint = HintPanel::Instance())
+                hint->Hide();
+        });
+    });
 }
 
 std::string BoxIcon(const std::string& kind) {
@@ -241,7 +258,7 @@ Element ShopRewardCell::Build() {
                : Element(ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Primary).Name("Buy").Bind(m_Button));
     return Box({Panel(theme::Card,
                       {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
-                       Box({Icon(RewardIconSize).Bind(m_Icon),
+                       Box({WithHint(Icon(RewardIconSize).Bind(m_Icon), [this] { return _rewardKind; }),
                             Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
                            .Size(RewardIconSize + 20, RewardIconSize + 10),
                        Box({std::move(button).Width(240),
@@ -262,6 +279,7 @@ Element ShopRewardCell::Build() {
 }
 
 void ShopRewardCell::Assign(const VOCost& reward, bool taken, bool isNew) {
+    _rewardKind = reward.Kind;
     m_NameText->SetText(Lang::GetString(reward.Kind));
     SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
     m_CountText->SetText(std::to_string(reward.Count()));
@@ -374,7 +392,7 @@ bool ShopLootBoxCell::Tick(double now) {
 Element ShopResourceCell::Build() {
     return Panel(theme::Card,
                  {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
-                  Box({Icon(RewardIconSize).Bind(m_Icon),
+                  Box({WithHint(Icon(RewardIconSize).Bind(m_Icon), [this] { return _rewardKind; }),
                        Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
                       .Size(RewardIconSize + 20, RewardIconSize + 10),
                   ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Premium)
@@ -393,6 +411,7 @@ void ShopResourceCell::Assign(const VOShopItem* item) {
     Kind = item->Kind;
     GetNode().SetName(item->Kind);
     const VOCost& reward = item->Rewards.front();
+    _rewardKind = reward.Kind;
     m_NameText->SetText(Lang::GetString(item->Kind));
     SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
     m_CountText->SetText(std::to_string(reward.Count()));
@@ -440,14 +459,17 @@ Element ShopDialog::Build() {
         section(ShopService::DailyOffersSectionKind,
                 {Literal("", theme::Strong).Bind(m_DailyTimerText).Name("DailyOffersTimer"),
                  Grid(3, {CellWidth, 420}, std::move(daily)).Gap(theme::Gap),
-                 Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
-                                  Literal("", theme::ButtonText).Bind(m_RerollPriceText).NoWrap()},
-                                 theme::Premium)
-                          .Name("RerollForPrice")
-                          .Bind(m_RerollPriceButton),
-                      Button("bt_reroll_ad", theme::Secondary).Name("RerollForAds").Bind(m_RerollAdsButton),
-                      Button("bt_reroll_vip", theme::Quiet).Name("RerollForVip").Bind(m_RerollVipButton)})
-                     .Gap(theme::Gap)
+                 Column({Label("lb_reroll_offers", theme::Caption).Name("RerollCaption").Bind(m_RerollCaption),
+                         Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                                          Literal("", theme::ButtonText).Bind(m_RerollPriceText).NoWrap()},
+                                         theme::Premium)
+                                  .Name("RerollForPrice")
+                                  .Bind(m_RerollPriceButton),
+                              Button("bt_reroll_ad", theme::Secondary).Name("RerollForAds").Bind(m_RerollAdsButton),
+                              Button("bt_reroll_vip", theme::Quiet).Name("RerollForVip").Bind(m_RerollVipButton)})
+                             .Gap(theme::Gap)
+                             .AlignMiddle()})
+                     .Gap(theme::GapSmall)
                      .AlignMiddle()
                      .Name("ItemsGenerationPanel")}));
     for (std::size_t group = 0; group < ShopService::LootBoxSections.size(); ++group)
@@ -476,10 +498,9 @@ ShopDialog* ShopDialog::Open() {
         return open;
     const Prefab prefab("ShopDialog", [](Node& node) { View<ShopDialog>().blueprint.BuildInto(node); });
     ShopDialog* dialog = Dialogs::ShowDialog<ShopDialog>(prefab, nullptr, dialog_mode::Main, false);
-    if (dialog) {
-        dialog->IsMainMenuBehind = true;
+    // The bar stays over the shop, which leaves room for it, also after a pop-up has come and gone.
+    if (dialog)
         dialog->Refresh();
-    }
     return dialog;
 }
 
@@ -596,6 +617,8 @@ void ShopDialog::Refresh() {
         m_RerollPriceButton->GetNode().SetActive(ShopService::CanRerollDailyOffers(ExtraButtonType::GenerateForPrice));
         m_RerollAdsButton->GetNode().SetActive(ShopService::CanRerollDailyOffers(ExtraButtonType::GenerateForAds));
         m_RerollVipButton->GetNode().SetActive(ShopService::CanRerollDailyOffers(ExtraButtonType::GenerateForVip));
+        m_RerollCaption->SetActive(m_RerollPriceButton->GetNode().IsActive() ||
+                                   m_RerollAdsButton->GetNode().IsActive() || m_RerollVipButton->GetNode().IsActive());
 
         for (std::size_t group = 0; group < ShopService::LootBoxSections.size(); ++group) {
             const std::vector<LootBoxOffer> list = ShopService::LootBoxes(ShopService::LootBoxSections[group].first);

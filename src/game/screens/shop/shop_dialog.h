@@ -121,6 +121,7 @@ public:
 
 private:
     Kind _kind;
+    std::string _rewardKind;
     Ref<TextLabel> m_NameText, m_CountText, m_PriceText, m_TimerText;
     Ref<Image> m_Icon, m_PriceIcon;
     Ref<Node> m_TakenMark, m_NewIcon;
@@ -144,7 +145,7 @@ private:
     std::optional<double> _timeoutEnd;
 };
 
-/// A resource sold for crystals.
+/// A resource sold for crystals. A long press on its icon says what it is.
 class ShopResourceCell : public Component {
 public:
     ui::Element Build();
@@ -156,6 +157,7 @@ public:
 private:
     Ref<TextLabel> m_NameText, m_CountText, m_PriceText;
     Ref<Image> m_Icon, m_PriceIcon;
+    std::string _rewardKind;
 };
 
 /// The shop: one scrolling column of sections, from the offers down to the building resources. It shows the shop's
@@ -211,6 +213,7 @@ private:
 
     Ref<PushButton> _closeButton;
     Ref<TextLabel> m_AdsTimerText, m_DailyTimerText, m_RerollPriceText;
+    Ref<Node> m_RerollCaption;
     std::vector<std::pair<std::string, Ref<Node>>> _sections;
     Connection _second;
     std::optional<Task<>> _focus;
