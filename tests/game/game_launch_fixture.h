@@ -6,6 +6,9 @@
 #include "engine/assets/catalogue.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
+#include "game/shell/game_env.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
 #include "game/shell/shell.h"
 #include "kit/quorvane.h"
 #include "rules/game_rules.h"
@@ -61,6 +64,26 @@ protected:
 
     static void Play(double seconds) {
         PlayUntil([] { return false; }, seconds);
+    }
+
+    /// Starts the game and plays past the loading screen and the comic into the first section.
+    static void Launch() {
+        StartGame({});
+        ASSERT_TRUE(PlayUntil([] {
+            PreloaderIntro* intro =
+                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+            if (intro && intro->GetNode().IsActiveInHierarchy())
+                intro->Skip();
+            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+        })) << "the game did not reach its first section";
+        Play(1);
+    }
+
+    /// Closes the game and opens it again on the same data folder.
+    static void Relaunch() {
+        StopGame();
+        Scene::Reset();
+        Launch();
     }
 };
 

@@ -5,8 +5,6 @@
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/shell/main_object.h"
-#include "game/shell/preloader.h"
-#include "game/shell/preloader_intro.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_prefab.h"
@@ -21,17 +19,6 @@ namespace {
 /// The region's small dialogs over a launched game.
 class RegionDialogsTest : public GameLaunchTest {
 protected:
-    static void Launch() {
-        StartGame({});
-        ASSERT_TRUE(PlayUntil([] {
-            PreloaderIntro* intro =
-                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
-            if (intro && intro->GetNode().IsActiveInHierarchy())
-                intro->Skip();
-            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
-        })) << "the game did not reach its first section";
-        Play(1);
-    }
     static int ShownCells(Node& root) {
         int shown = 0;
         for (const RewardPrefab* cell : root.GetAllInChildren<RewardPrefab>())

@@ -103,13 +103,28 @@ TEST_F(LightingTest, FrameOverlayCountsFramesAndShowsMemoryOnlyWhenAsked) {
     Preferences::SetInt("Memory", 1);
     fps.SyncPref();
     fps.Measure(1.0f / 30);
-    EXPECT_EQ(lines(), 5);
-    EXPECT_NE(fps.Text().find("System Memory: "), std::string::npos);
+    EXPECT_EQ(lines(), 6);
+    // Four counters in their order, each in whole megabytes.
+    const std::string& text = fps.Text();
+    const std::size_t system = text.find("\nSystem Memory: "), reserved = text.find("\nReserved Memory: "),
+                      used = text.find("\nUsed Memory: "), texture = text.find("\nTexture Memory: ");
+    ASSERT_NE(system, std::string::npos);
+    EXPECT_LT(system, reserved);
+    EXPECT_LT(reserved, used);
+    EXPECT_LT(used, texture);
+    EXPECT_NE(texture, std::string::npos);
+    EXPECT_TRUE(text.ends_with(" MB\n"));
+    // Switched off and on, the overlay starts its counters again.
+    fps.GetNode().SetActive(false);
+    EXPECT_FALSE(fps.RecordsMemory());
+    fps.SyncPref();
+    fps.Measure(1.0f / 30);
+    EXPECT_EQ(lines(), 6);
     // The average starts again from the next frame's smoothed rate.
     fps.ResetAvg();
     fps.Measure(1.0f / 30);
     float smoothed = 1.0f / 60;
-    for (int frame = 0; frame < 3; ++frame)
+    for (int frame = 0; frame < 4; ++frame)
         smoothed += (1.0f / 30 - smoothed) * 0.1f;
     EXPECT_FLOAT_EQ(fps.Average(), 1.0f / smoothed);
     Preferences::SetInt("FPS", 0);

@@ -63,25 +63,6 @@ public:
 /// The whole game on its own server, launched as a player who has passed the first fight.
 class ShellGameTest : public GameLaunchTest {
 protected:
-    /// Starts the game and plays past the loading screen and the comic into the castle.
-    static void Launch() {
-        StartGame({});
-        ASSERT_TRUE(PlayUntil([] {
-            PreloaderIntro* intro =
-                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
-            if (intro && intro->GetNode().IsActiveInHierarchy())
-                intro->Skip();
-            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
-        })) << "the game did not reach its first section";
-        Play(1);
-    }
-
-    static void Relaunch() {
-        StopGame();
-        Scene::Reset();
-        Launch();
-    }
-
     static MainMenuPanel& Menu() { return *Main::Instance->Menu(); }
 };
 
@@ -330,6 +311,35 @@ TEST_F(ShellGameTest, TheTutorialsHandPointsAtACastleBuildingOnEveryScreenShape)
         StopGame();
         Scene::Reset();
     }
+}
+
+TEST_F(ShellGameTest, OnlyADeveloperBuildInDeveloperModeOffersToSkipTheTutorial) {
+    Launch();
+    TutorialPanel& tutorial = *GameEnv::TutorialPanel();
+    const Node& skip = tutorial.m_SkipTutorialButton->GetNode();
+    GameEnv::SetActiveTutorial(TutorialFlag::BuildCamp);
+    Play(0.5);
+    EXPECT_FALSE(skip.IsActiveInHierarchy()) << "a player was offered the developer's skip";
+    GameEnv::SetInactiveTutorial(TutorialFlag::BuildCamp);
+
+    Quorvane::SetIsAdmin(true);
+    DebugElement::SetAdminServiceEnabled(true);
+    DebugElement::SetShowCheats(true);
+    GameEnv::SetActiveTutorial(TutorialFlag::BuildCamp);
+    Play(0.5);
+    ASSERT_EQ(skip.IsActiveInHierarchy(), TutorialPanel::HasDeveloperTools);
+    if (TutorialPanel::HasDeveloperTools) {
+        const Vec2 point = skip.WorldRect().Center();
+        Input::PointerDown(point);
+        Input::PointerUp(point);
+    } else {
+        TutorialPanel::DebugSkipTutorial().Forget();
+    }
+    Play(1);
+    EXPECT_TRUE(GameRules::IsTutorialFlagCompleted(static_cast<TutorialFlag>(GameRules::GetAllDefinedTutorialFlags())));
+    EXPECT_EQ(GameRules::ActiveTutorial(), TutorialFlag::None);
+    EXPECT_FALSE(tutorial.GetNode().IsActive());
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Castle);
 }
 
 TEST_F(ShellGameTest, TheLoaderTurnsWhileTheTopDialogWaitsForItsPicture) {

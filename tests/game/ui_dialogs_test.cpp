@@ -9,6 +9,8 @@
 #include "game/ui/section_dialog.h"
 #include "support/engine/ui_fixture.h"
 
+#include <gmock/gmock.h>
+
 namespace vm::test {
 namespace {
 
@@ -94,7 +96,8 @@ TEST_F(UiDialogsTest, PopUpOverDialogDimsBetweenAndOnlyTopTakesInput) {
     EXPECT_FALSE(under->GetNode().IsActive());
     EXPECT_EQ(popup->pauses, 1);
 
-    // The close button closes it; the stack shrinks at once, the node goes after its hide.
+    // Once it has come in, the close button closes it; the stack shrinks at once, the node goes after its hide.
+    Settle();
     Tap(CenterOf(full->CloseBt->GetNode()));
     EXPECT_EQ(Dialogs::OpenCount(), 2u);
     Ref<BaseDialog> gone(*full);
@@ -347,6 +350,43 @@ public:
     }
     Ref<PushButton> pick;
 };
+
+TEST_F(UiDialogsTest, NoPressReachesADialogOrWhatIsBehindItWhileItsClipsPlay) {
+    Node& behind = ui::Tappable(Solid(Color::White()).Stretch()).Name("Behind").Instantiate(*Dialogs::Root()).GetNode();
+    behind.SetAsFirstSibling();
+    const Vec2 corner{40, 40};
+    const auto blockers = [] {
+        int shown = 0;
+        Scene::Root().Visit([&](Node& node) { shown += node.Name() == "DialogBlocker" && node.IsActiveInHierarchy(); });
+        return shown;
+    };
+    const auto reached = [](Vec2 point) {
+        const Hit hit = Input::Raycast(point);
+        return hit.node ? hit.node->FullName() : std::string("nothing");
+    };
+    // Undimmed, so that a press that got past the closing dialog would reach the button behind it.
+    auto* dialog =
+        Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub | mode::NoBg);
+    ASSERT_TRUE(dialog);
+    Frame();
+    ASSERT_TRUE(dialog->IsOnShowAnimRunning());
+    EXPECT_EQ(blockers(), 1);
+    Tap(CenterOf(dialog->CloseBt->GetNode()));
+    EXPECT_NE(dialog->Activity, DialogActivity::Closed) << "the close button took a press while the dialog came in";
+
+    Settle();
+    EXPECT_FALSE(dialog->IsOnShowAnimRunning());
+    EXPECT_EQ(blockers(), 0);
+    Tap(CenterOf(dialog->CloseBt->GetNode()));
+    EXPECT_EQ(dialog->Activity, DialogActivity::Closed);
+    Frame();
+    // Going out, neither the dialog nor what is behind it takes a press.
+    EXPECT_EQ(blockers(), 1);
+    EXPECT_THAT(reached(corner), testing::EndsWith("DialogBlocker"));
+    Settle();
+    EXPECT_EQ(blockers(), 0);
+    EXPECT_EQ(reached(corner), behind.FullName());
+}
 
 TEST_F(UiDialogsTest, ADialogWithoutAShowClipFinishesNothingAndItsPartsHideOnceTheirClipHasPlayed) {
     auto* dialog = Dialogs::ShowDialog<StillDialog>(TemplateOf<StillDialog>("Still"));

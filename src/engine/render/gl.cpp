@@ -10,9 +10,27 @@ namespace {
 
 constexpr int MipLevels = 3;
 
+std::int64_t storedTextureBytes = 0;
+
 struct TextureStorage : Texture::Storage {
+    TextureStorage() = default;
+    TextureStorage(const TextureStorage&) = delete;
+    TextureStorage& operator=(const TextureStorage&) = delete;
+    TextureStorage(TextureStorage&&) = delete;
+    TextureStorage& operator=(TextureStorage&&) = delete;
+    ~TextureStorage() override { storedTextureBytes -= bytes; }
+
+    void Count(Vec2i size) {
+        // Four bytes a pixel; each smaller copy a quarter of the one before.
+        std::int64_t level = std::int64_t{size.x} * size.y * 4;
+        for (int i = 0; i < levels; ++i, level /= 4)
+            bytes += level;
+        storedTextureBytes += bytes;
+    }
+
     Handle texture{Handle::Kind::Texture};
     int levels = 1;
+    std::int64_t bytes = 0;
     std::optional<Handle> framebuffer;
     std::optional<Handle> depth;
 };
@@ -27,6 +45,7 @@ TextureStorage& BindStorage(Texture& texture, bool isTarget) {
         const bool isBlank = isTarget || texture.pending.empty();
         storage.levels = isBlank ? 1 : MipLevels;
         glTexStorage2D(GL_TEXTURE_2D, storage.levels, GL_RGBA8, texture.Size().x, texture.Size().y);
+        storage.Count(texture.Size());
         SetSampling(!isBlank);
         if (isBlank && !isTarget)
             texture.pending.push_back({{0, 0}, [size = texture.Size()] { return Bitmap(size.x, size.y); }});
@@ -60,6 +79,10 @@ void AttachShader(GLuint program, GLenum kind, const std::string& body) {
 }
 
 } // namespace
+
+std::int64_t TextureBytes() {
+    return storedTextureBytes;
+}
 
 const char* const ScreenVertexShader = R"(
 out vec2 uv;

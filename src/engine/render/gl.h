@@ -88,6 +88,8 @@ struct Surface {
     void Clear(Color color) const;
 };
 
+/// Bytes of the textures that are stored now, their smaller copies included.
+std::int64_t TextureBytes();
 /// Makes the texture that of the unit, first painting what is pending.
 void Bind(Texture& texture, int unit = 0);
 /// The surface, with depth and stencil, that draws into the texture.

@@ -109,4 +109,8 @@ int Renderer::DrawCalls() {
     return gl::DrawCallCount();
 }
 
+std::int64_t Renderer::TextureBytes() {
+    return gl::TextureBytes();
+}
+
 } // namespace vm

@@ -2,6 +2,8 @@
 
 #include "engine/assets/texture.h"
 
+#include <cstdint>
+
 namespace vm {
 
 class Camera;
@@ -27,6 +29,8 @@ public:
     static void SetHighQuality(bool isHigh);
     /// The draw calls of the last frame.
     static int DrawCalls();
+    /// Bytes of the textures that the graphics card holds now, their smaller copies included.
+    static std::int64_t TextureBytes();
 };
 
 } // namespace vm

@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
+#include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -110,8 +111,15 @@ Vec2 AimAt(std::string_view name, std::string_view action) {
     Fail("{}", *firstFault);
 }
 
+/// A player's finger waits for a passing blocker, such as a dialog's opening clip, to go before it presses.
+Task<> Settled() {
+    if (PassingBlocker::AnyShown())
+        co_await WaitUntil([] { return !PassingBlocker::AnyShown(); });
+}
+
 Task<> Tap(Arguments words) {
     RequireCount(words, 2, 2, "tap NAME");
+    co_await Settled();
     const Vec2 point = AimAt<IClickHandler, IPressHandler>(words[1], "tapped");
     Input::PointerMove(point);
     Input::PointerDown(point);
@@ -124,6 +132,7 @@ Task<> Hold(Arguments words) {
     RequireCount(words, 2, 3, "hold NAME [SECONDS]");
     const double seconds = OptionalNumberAt(words, 2, "The time to hold", DefaultHoldSeconds);
     AllowMoreTime(seconds);
+    co_await Settled();
     const Vec2 point = AimAt<IPressHandler, IClickHandler>(words[1], "held");
     Input::PointerMove(point);
     Input::PointerDown(point);
@@ -135,6 +144,7 @@ Task<> Hold(Arguments words) {
 /// "drag NAME DX DY [SECONDS]" moves by screen units with y up; "drag NAME to OTHER [SECONDS]" ends on another.
 Task<> Drag(Arguments words) {
     RequireCount(words, 4, 5, "drag NAME DX DY [SECONDS] or drag NAME to OTHER [SECONDS]");
+    co_await Settled();
     const Vec2 from = AimAt<IDragHandler>(words[1], "dragged");
     Vec2 to;
     if (words[2] == "to") {
@@ -165,6 +175,7 @@ Task<> Wheel(Arguments words) {
     const std::optional<float> notches = TryParseFloat(words[2]);
     if (!notches)
         Fail("expected a number of notches, not \"{}\"", words[2]);
+    co_await Settled();
     const Vec2 point = AimAt<IWheelHandler>(words[1], "scrolled");
     Input::PointerMove(point);
     Input::Wheel(*notches);

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/preferences.h"
+#include "engine/render/renderer.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "kit/quorvane.h"
@@ -29,6 +30,8 @@ std::int64_t StatusKilobytes(std::string_view field) {
             return std::strtoll(line.c_str() + field.size() + 1, nullptr, 10);
     return 0;
 }
+
+constexpr std::int64_t Megabyte = 1048576;
 
 } // namespace
 
@@ -114,9 +117,26 @@ void FpsOverlay::SyncPref() {
     const bool showMemory = fps != 0 && memory != 0;
     if (showMemory != m_ShowMemory) {
         m_ShowMemory = showMemory;
-        recordersInited = showMemory;
+        if (!showMemory)
+            StopRecorders();
     }
+    // Also after the overlay was switched off and on again, which stopped them.
+    if (showMemory)
+        StartRecorders();
     GetNode().SetActive(fps != 0);
+}
+
+void FpsOverlay::OnDisabled() {
+    if (m_ShowMemory)
+        StopRecorders();
+}
+
+void FpsOverlay::StartRecorders() {
+    recordersInited = true;
+}
+
+void FpsOverlay::StopRecorders() {
+    recordersInited = false;
 }
 
 void FpsOverlay::ResetAvg() {
@@ -135,10 +155,12 @@ void FpsOverlay::Measure(float unscaledSeconds) {
     std::string text = fmt::format("{0:.1f} ms ({1:.0f} fps)\n", deltaTime * 1000, 1.0f / deltaTime);
     text += fmt::format("section average {0:.0f} fps\n", avg);
     if (m_ShowMemory && recordersInited) {
-        // The kernel's counts stand in for a profiler: resident, reserved and anonymous (heap) memory.
-        text += fmt::format("System Memory: {0} MB\n", StatusKilobytes("VmRSS") / 1024);
-        text += fmt::format("Reserved Memory: {0} MB\n", StatusKilobytes("VmSize") / 1024);
-        text += fmt::format("Used Memory: {0} MB\n", StatusKilobytes("RssAnon") / 1024);
+        // The kernel's counts stand in for a profiler: resident, reserved and anonymous (heap) memory; the renderer
+        // counts what its textures hold.
+        text += fmt::format("System Memory: {0} MB\n", StatusKilobytes("VmRSS") * 1024 / Megabyte);
+        text += fmt::format("Reserved Memory: {0} MB\n", StatusKilobytes("VmSize") * 1024 / Megabyte);
+        text += fmt::format("Used Memory: {0} MB\n", StatusKilobytes("RssAnon") * 1024 / Megabyte);
+        text += fmt::format("Texture Memory: {0} MB\n", Renderer::TextureBytes() / Megabyte);
     }
     if (m_ShowAPI)
         text += "API:OpenGLES3; CS:False; CBIV:0\n";

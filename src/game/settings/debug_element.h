@@ -54,15 +54,20 @@ public:
     float Average() const { return avg; }
     bool IsShown() const;
     bool ShowsMemory() const { return m_ShowMemory; }
+    bool RecordsMemory() const { return recordersInited; }
 
     bool m_ShowAPI = false;
     Ref<TextLabel> m_Label;
 
 protected:
     void OnCreated() override;
+    void OnDisabled() override;
     void OnLateUpdate() override;
 
 private:
+    void StartRecorders();
+    void StopRecorders();
+
     bool m_ShowMemory = false;
     bool recordersInited = false;
     float deltaTime = 1.0f / 60;

@@ -1,5 +1,6 @@
 #include "game/shell/shell.h"
 
+#include "base/enum_names.h"
 #include "base/frame_loop.h"
 #include "base/http.h"
 #include "engine/platform/app.h"
@@ -7,13 +8,16 @@
 #include "engine/script/script_driver.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/game_session.h"
+#include "rules/model/activities/daily_quest_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "server/game_host.h"
@@ -25,6 +29,8 @@ namespace {
 
 /// The loading screen lies over the game's screens until it is gone.
 constexpr int PreloaderCanvasOrder = 100;
+/// The developer's frame and memory counters stand over everything, the loading screen included.
+constexpr int DeveloperCanvasOrder = 200;
 /// How long a headless frame waits for the server, so that virtual time does not run ahead of it.
 constexpr double HeadlessReplySeconds = 2;
 
@@ -62,13 +68,7 @@ void PreloadComplete(const std::string& abGroup) {
 Task<> SkipTutorial(ScriptDriver::Arguments) {
     if (!GameRules::Exists())
         throw std::runtime_error("skip_tutorial: the game has not started");
-    if (const TutorialFlag active = GameRules::ActiveTutorial(); active != TutorialFlag::None)
-        GameRules::SetInactiveTutorial(active);
-    GameRules::SetTutorialFlagAsCompleted(GameRules::GetAllDefinedTutorialFlags());
-    GameRules::CombatEnv().ClearCombat();
-    GameRules::Saves().Save(SaveProgress::Primary, true);
-    Dialogs::CloseAllDialogs();
-    co_await GameEnv::ShowCastle();
+    co_await TutorialPanel::DebugSkipTutorial();
 }
 
 /// For scripts that open the mailbox: a letter with a reward, under the text of a key when one is given.
@@ -85,6 +85,24 @@ Task<> Mail(ScriptDriver::Arguments arguments) {
     GameRules::UserEnv().AddPendingRewards(fmt::format("mail_{}", GameRules::UserEnv().PendingRewardsList().size()),
                                            {VOCost(std::string(arguments[1]), count)}, true,
                                            PendingRewardsStorageType::Mailbox, {}, true, message);
+    co_return;
+}
+
+/// For scripts that try the hub's quests: counts toward today's quest of that task, as playing would.
+Task<> QuestProgress(ScriptDriver::Arguments arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("quest_progress: the game has not started");
+    if (arguments.size() != 3)
+        throw std::runtime_error("quest_progress: TASK COUNT");
+    const std::optional<DailyQuestTask> task = TryParseEnum<DailyQuestTask>(arguments[1]);
+    if (!task)
+        throw std::runtime_error(fmt::format("quest_progress: no quest task is called {}", arguments[1]));
+    int count = 0;
+    const std::string& text = arguments[2];
+    if (std::from_chars(text.data(), text.data() + text.size(), count).ec != std::errc{} || count <= 0)
+        throw std::runtime_error("quest_progress: the count must be a positive number");
+    GameRules::DailyQuestTaskProgress(*task, count);
+    GameRules::Saves().Save(SaveProgress::None);
     co_return;
 }
 
@@ -110,6 +128,11 @@ void StartGame(const ShellOptions& options) {
 
     ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
     ScriptDriver::AddCommand("mail", Mail);
+    ScriptDriver::AddCommand("quest_progress", QuestProgress);
+
+    Node& developer = Node::Create("Developer");
+    developer.Add<Canvas>(DeveloperCanvasOrder);
+    ui::View<FpsOverlay>().Instantiate(NodeRef(developer));
 
     Node& loading = Node::Create("Loading");
     loading.Add<Canvas>(PreloaderCanvasOrder);

@@ -5,7 +5,11 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/shell/camera_manager.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/save/save_manager.h"
 #include "kit/lang.h"
 
 namespace vm::game {
@@ -44,7 +48,13 @@ Element TutorialPanel::Build() {
                 Tappable(Box()).Name("TutorialButton").Bind(m_TutorialButton).Hidden(),
                 Hand("UI/Tutorial/TapHand", "TutorialTapHand", m_TutorialTapImage),
                 Hand("UI/Tutorial/HoldHand", "TutorialHoldHand", m_TutorialHoldImage),
-                Hand("UI/Tutorial/ScrollHand", "TutorialScrollHand", m_TutorialScrollImage)})
+                Hand("UI/Tutorial/ScrollHand", "TutorialScrollHand", m_TutorialScrollImage),
+                // Developer-only, so its words are not translated.
+                SafeBox({ButtonWith({Literal("Skip tutorial", theme::ButtonText)}, theme::Secondary)
+                             .Name("SkipTutorialButton")
+                             .Bind(m_SkipTutorialButton)
+                             .At(anchor::TopRight, -theme::Gap, -theme::Gap)
+                             .Hidden()})})
         .Name("TutorialPanel")
         .With<CanvasGroup>()
         .Bind(m_CanvasGroup);
@@ -70,6 +80,26 @@ void TutorialPanel::OnEnabled() {
     const Vec2 size = GetNode().Size();
     // Twice the screen, so that the fill still covers it with the hole at an edge.
     m_TutorialFill->SetSizeDelta(size * 2.0f);
+    const bool canSkip = HasDeveloperTools && DebugElement::IsShowCheats();
+    m_SkipTutorialButton->GetNode().SetActive(canSkip);
+    if (canSkip)
+        m_SkipTutorialButton->Clicked.Add(this, [] { DebugSkipTutorial().Forget(); });
+}
+
+void TutorialPanel::OnDisabled() {
+    m_SkipTutorialButton->Clicked.Clear();
+}
+
+Task<> TutorialPanel::DebugSkipTutorial() {
+    if (!GameRules::Exists())
+        co_return;
+    if (const TutorialFlag active = GameRules::ActiveTutorial(); active != TutorialFlag::None)
+        GameRules::SetInactiveTutorial(active);
+    GameRules::SetTutorialFlagAsCompleted(GameRules::GetAllDefinedTutorialFlags());
+    GameRules::CombatEnv().ClearCombat();
+    GameRules::Saves().Save(SaveProgress::Primary, true);
+    Dialogs::CloseAllDialogs();
+    co_await GameEnv::ShowCastle();
 }
 
 Vec3 TutorialPanel::WorldToLocal(Vec3 world) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/ui/hint_panel.h"
@@ -34,6 +35,16 @@ public:
     Ref<Node> m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage;
     Ref<Node> m_BgBlocker;
     Ref<PushButton> m_TutorialButton;
+    /// The developer's way out of the tutorial; only developer builds, in developer mode, show it.
+    Ref<PushButton> m_SkipTutorialButton;
+
+#ifdef NDEBUG
+    static constexpr bool HasDeveloperTools = false;
+#else
+    static constexpr bool HasDeveloperTools = true;
+#endif
+    /// Every step done and no fight waiting, as for a player who has finished them; the castle opens.
+    static Task<> DebugSkipTutorial();
 
     /// The hole: none when either size is 0.
     void SetupMask(TutorialTapStyle style, Vec3 maskPosition, float maskSizeW, float maskSizeH);
@@ -76,6 +87,7 @@ public:
 protected:
     void OnCreated() override;
     void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     void OnLateUpdate() override;

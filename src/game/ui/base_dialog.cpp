@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "engine/tween/ease.h"
+#include "engine/script/passing_blocker.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/content/addressable_image.h"
@@ -13,10 +15,20 @@
 namespace vm::game {
 namespace {
 
+Prefab DefaultBlockPrefab() {
+    return ui::Box()
+        .Name("DialogBlocker")
+        .Stretch(-6000)
+        .Hittable()
+        .With<script::PassingBlocker>()
+        .ToPrefab();
+}
+
 struct StackState {
     std::vector<Ref<BaseDialog>> list;
     Ref<Node> bg;
     Ref<Node> mainMenu;
+    Prefab blockPrefab = DefaultBlockPrefab();
 };
 
 StackState& Stack() {
@@ -223,8 +235,12 @@ Task<> BaseDialog::ShowRoutine() {
     }
     player.Play(ShowClipName);
     player.Advance(0);
+    // Nothing on the dialog takes a press before it has come in; the blocker goes with the dialog if it is destroyed.
+    const Ref<Node> blocker = AddBlocker(GetNode());
     // A destroyed dialog ends the wait quietly, without the finished notice.
     co_await Delay(m_ShowClip->length);
+    if (blocker)
+        blocker->Destroy();
     // A dialog hidden under another meanwhile comes back in its final pose.
     if (m_ShowClip->sample)
         m_ShowClip->sample(GetNode(), 1);
@@ -243,8 +259,17 @@ Task<> BaseDialog::OnHideAnim() {
         for (const Ref<Animator>& child : m_ChildAnimators)
             if (child && child->GetNode().IsActive())
                 PlayHideOnChildAnimatorAsync(child).Forget();
+        // A closing dialog takes no input itself, and vetoes its children's too: the blocker stands beside it so that
+        // a press during the clip reaches neither the dialog nor what is behind it.
+        Ref<Node> blocker;
+        if (Node* parent = GetNode().Parent()) {
+            blocker = AddBlocker(*parent);
+            blocker->SetSiblingIndex(GetNode().SiblingIndex() + 1);
+        }
         // Not cut short: the dialog goes only once its clip has played.
         co_await Delay(m_HideClip->length);
+        if (blocker)
+            blocker->Destroy();
         player.Play(Idle);
         player.Advance(0);
     }
@@ -316,6 +341,16 @@ Ref<Node>& BaseDialog::Bg() {
 
 Ref<Node>& BaseDialog::MainMenu() {
     return Stack().mainMenu;
+}
+
+Prefab& BaseDialog::BlockPrefab() {
+    return Stack().blockPrefab;
+}
+
+Ref<Node> BaseDialog::AddBlocker(Node& parent) {
+    Node& blocker = BlockPrefab().Instantiate(parent);
+    blocker.SetActive(true);
+    return blocker;
 }
 
 void BaseDialog::ResetStack() {

@@ -170,6 +170,8 @@ public:
     /// The shared dim behind the top dialog, and the main menu that stands among the dialogs.
     static Ref<Node>& Bg();
     static Ref<Node>& MainMenu();
+    /// The transparent catcher of presses that covers the screen while a dialog's clip plays; set at start-up.
+    static Prefab& BlockPrefab();
     /// The stack rule: which dialogs are drawn, which takes input and where the dim goes.
     static void OnChanged();
     static void ResetStack();
@@ -189,6 +191,8 @@ private:
     Task<> ShowRoutine();
     CanvasGroup& Group();
     bool IsClipPlaying();
+    /// A copy of the blocker under the parent, in front of its other children.
+    static Ref<Node> AddBlocker(Node& parent);
 
     std::shared_ptr<DialogMediator> _mediator;
     std::vector<Recorded> _events;

@@ -7,6 +7,7 @@
 #include "rules/combat/engine/combat_save.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
+#include "rules/model/activities/daily_quest_env.h"
 #include "rules/model/map_progress.h"
 #include "rules/model/user_env.h"
 #include "rules/run/shipped_run.h"
@@ -158,6 +159,22 @@ TEST_F(RunPlayTest, RandomPlayOverEveryMapOfEveryDifficultyEndsCleanly) {
         }
     EXPECT_LE(stalled, runs / 20);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(RunPlayTest, AWonLevelCountsTowardTodaysQuestOfWinningLevels) {
+    const auto levelsWon = [] {
+        for (const DailyQuestData& quest : GameRules::DailyQuestEnv().Quests())
+            if (quest.QuestData.Task == DailyQuestTask::CompleteLevels)
+                return std::optional<int>(quest.TaskCount);
+        return std::optional<int>();
+    };
+    ASSERT_EQ(levelsWon(), 0) << "today's quests hold no quest of winning levels";
+    Env().InitRegular(1, CombatDifficulty::Normal);
+    RunController run(Env());
+    RunBot bot(BotPolicy::Greedy, 1);
+    ASSERT_TRUE(bot.Play(run).IsWin);
+    run.Close();
+    EXPECT_EQ(levelsWon(), 1);
 }
 
 TEST_F(RunPlayTest, TheSameSeedPlaysTheSameRun) {

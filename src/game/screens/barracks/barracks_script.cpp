@@ -50,6 +50,8 @@ Task<> BuildNow(ScriptDriver::Arguments arguments) {
 
 /// Sets the player's stock of a resource to that amount, whatever it was.
 Task<> Have(ScriptDriver::Arguments arguments) {
+    if (!GameRules::Exists())
+        throw std::runtime_error("have: the game has not started");
     int count = -1;
     if (arguments.size() != 3 ||
         std::from_chars(arguments[2].data(), arguments[2].data() + arguments[2].size(), count).ec != std::errc{} ||

@@ -111,15 +111,6 @@ Task<> CastleProgress(ScriptDriver::Arguments args) {
     co_return;
 }
 
-/// For scripts: sets what the player holds of a resource.
-Task<> CastleResource(ScriptDriver::Arguments args) {
-    if (!GameEnv::Exists() || args.size() < 2)
-        throw std::runtime_error("castle_resource: needs the game and a kind");
-    GameEnv::UserEnv().SetCost(args[1], ScriptNumber(args, 2, "castle_resource"));
-    GameEnv::Saves().Save(SaveProgress::Primary);
-    co_return;
-}
-
 } // namespace
 
 CastleSection::CastleSection() = default;
@@ -175,7 +166,6 @@ Element CastleSection::Build() {
 
 void CastleSection::OnCreated() {
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
-    ScriptDriver::AddCommand("castle_resource", CastleResource);
     // The tutorial's hand steps aside while these pages are open.
     SettingsButton->Clicked.Add(this, [] {
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
