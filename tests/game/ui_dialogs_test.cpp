@@ -365,8 +365,7 @@ TEST_F(UiDialogsTest, NoPressReachesADialogOrWhatIsBehindItWhileItsClipsPlay) {
         return hit.node ? hit.node->FullName() : std::string("nothing");
     };
     // Undimmed, so that a press that got past the closing dialog would reach the button behind it.
-    auto* dialog =
-        Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub | mode::NoBg);
+    auto* dialog = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub | mode::NoBg);
     ASSERT_TRUE(dialog);
     Frame();
     ASSERT_TRUE(dialog->IsOnShowAnimRunning());

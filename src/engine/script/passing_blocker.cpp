@@ -21,9 +21,8 @@ std::vector<const PassingBlocker*>& PassingBlocker::All() {
 }
 
 bool PassingBlocker::AnyShown() {
-    return std::ranges::any_of(All(), [](const PassingBlocker* blocker) {
-        return blocker->IsRunning() && IsShown(blocker->GetNode());
-    });
+    return std::ranges::any_of(
+        All(), [](const PassingBlocker* blocker) { return blocker->IsRunning() && IsShown(blocker->GetNode()); });
 }
 
 } // namespace vm::script

@@ -4,13 +4,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "game/shell/camera_manager.h"
 #include "game/settings/debug_element.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/save/save_manager.h"
-#include "kit/lang.h"
 
 namespace vm::game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/error.h"
 #include "base/log.h"
-#include "engine/tween/ease.h"
 #include "engine/script/passing_blocker.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
@@ -16,12 +16,7 @@ namespace vm::game {
 namespace {
 
 Prefab DefaultBlockPrefab() {
-    return ui::Box()
-        .Name("DialogBlocker")
-        .Stretch(-6000)
-        .Hittable()
-        .With<script::PassingBlocker>()
-        .ToPrefab();
+    return ui::Box().Name("DialogBlocker").Stretch(-6000).Hittable().With<script::PassingBlocker>().ToPrefab();
 }
 
 struct StackState {
