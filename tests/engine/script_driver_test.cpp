@@ -73,7 +73,7 @@ TEST_F(ScriptDriverTest, AFailedLineIsNamedAndStopsTheScript) {
         {"\n# nothing\ntap Plain", "test.play:3: tap Plain: nothing handles \"Plain\" being tapped"},
         {"tap Missing", "nothing shown is named or reads \"Missing\""},
         {"expect no Plain", "\"Plain\" is shown"},
-        {"leap Ok", "there is no command \"leap\""},
+        {"jump Ok", "there is no command \"jump\""},
         {"tap \"Ok", "a quotation is not closed"},
     };
     for (const auto& [script, fault] : cases) {

@@ -1,6 +1,5 @@
 #include "engine/script/script_commands.h"
 
-#include "base/date_time.h"
 #include "base/frame_loop.h"
 #include "base/text.h"
 #include "engine/input/input.h"
@@ -226,16 +225,6 @@ Task<> Wait(Arguments words) {
         Fail("\"{}\" is {} after {} s", name, isAbsence ? "still shown" : "not shown", seconds);
 }
 
-/// "jump SECONDS": the game's clock moves on at once, as for a player who comes back that much later.
-Task<> Jump(Arguments words) {
-    RequireCount(words, 2, 2, "jump SECONDS");
-    const double seconds = NumberAt(words, 1, "The time");
-    if (!Clock::IsVirtual())
-        Fail("the clock can jump only when the game runs on a set time (--now)");
-    Clock::Advance(TimeSpan::FromSeconds(seconds));
-    co_await NextFrame();
-}
-
 Task<> Advance(Arguments words) {
     RequireCount(words, 2, 2, "advance SECONDS");
     const double seconds = NumberAt(words, 1, "The time");
@@ -383,7 +372,6 @@ void AddBuiltInCommands(CommandTable& table) {
     table["type"] = Type;
     table["wait"] = Wait;
     table["advance"] = Advance;
-    table["jump"] = Jump;
     table["expect"] = Expect;
     table["expect_pointing"] = ExpectPointing;
     table["screenshot"] = Screenshot;
