@@ -1,7 +1,9 @@
+#include "base/text.h"
 #include "engine/audio/audio.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/region/pick_dialogs.h"
 #include "game/screens/shop/bonuses_subscription_dialog.h"
 #include "game/screens/shop/shop_dialog.h"
 #include "game/screens/shop/vip_dialog.h"
@@ -177,6 +179,28 @@ TEST_F(ShopScreensTest, AShortPriceOpensTheShopWhereThatKindIsSold) {
     ASSERT_NE(resources, nullptr);
     EXPECT_LT(shop->m_ScrollRect->VerticalPosition(), 0.05f);
     EXPECT_TRUE(shop->m_ScrollRect->GetNode().WorldRect().Overlaps(resources->WorldRect()));
+}
+
+TEST_F(ShopScreensTest, AnEquipmentBoxListsItsItemsBestFirstOverItsOddsTwoThreeAndOneToALine) {
+    Launch();
+    const VOShopLootBox& chest = *Conf::ShopLootBoxes.Find(std::string("sh_lb_chest_1"));
+    const PossibleDropDialogData drops = ShopLootBoxCell::PossibleDrops(chest);
+    ASSERT_FALSE(drops.Items.empty());
+    EXPECT_EQ(VOCost::FindRarity(drops.Items.front().Kind), TRarity::Rare);
+    EXPECT_EQ(VOCost::FindRarity(drops.Items.back().Kind), TRarity::Common);
+    EXPECT_NE(drops.ProbabilitiesStr.find("80%"), std::string::npos);
+
+    VOShopLootBox six = chest;
+    six.NormalReward.assign(6, VOCost("equip_random_rare", 1));
+    // 12.5 % is shown rounded up.
+    six.RewardProbabilityScaled = {125, 100, 100, 100, 100, 100};
+    EXPECT_EQ(ShopLootBoxCell::ProbabilityEntries(six, true).front(),
+              ShopLootBoxCell::ItemWord("equip_random_rare", true) + " 13%");
+    const std::string text = ShopLootBoxCell::PossibleDrops(six).ProbabilitiesStr;
+    std::vector<int> perLine;
+    for (const std::string& line : Split(text, '\n'))
+        perLine.push_back(static_cast<int>(std::ranges::count(line, '%')));
+    EXPECT_EQ(perLine, (std::vector<int>{0, 2, 3, 1}));
 }
 
 } // namespace

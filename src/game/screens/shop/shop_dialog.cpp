@@ -1,8 +1,11 @@
 #include "game/screens/shop/shop_dialog.h"
 
+#include "game/screens/region/pick_dialogs.h"
+
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -316,7 +319,8 @@ Element ShopLootBoxCell::Build() {
                                    .Name("Bar")})
                            .Gap(6)
                            .FillWidth()
-                           .Name("About")})
+                           .Name("About"),
+                       IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(m_InfoButton)})
                       .Gap(theme::Gap)
                       .AlignMiddle()
                       .FillWidth()
@@ -357,6 +361,9 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
                          ? BoxIcon(kind)
                          : VOCost::GetCostPath(box->OpenPrice1 ? box->OpenPrice1->Kind : kind));
     m_OpenForAdsButton->GetNode().Parent()->SetActive(box->OpenAdsEnabled);
+    // Only equipment and dust boxes have more to tell.
+    m_InfoButton->GetNode().SetActive(box->Group == ShopEnv::AmmunitionLootBoxesGroupKind ||
+                                      box->Group == ShopEnv::MagicDustLootBoxesGroupKind);
     const LootBoxPrice price = ShopService::GetLootBoxOpenPrice(*box);
     m_OpenForPriceButton->GetNode().SetActive(!price.price.Kind.empty());
     if (!price.price.Kind.empty()) {
@@ -377,6 +384,77 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     m_TimerText->GetNode().SetActive(_timeoutEnd.has_value());
     m_OpenForAdsButton->GetNode().SetActive(!_timeoutEnd);
     Tick(ShopService::CurTime());
+}
+
+void ShopLootBoxCell::OnCreated() {
+    m_InfoButton->Clicked.Add(this, [this] { ShowInfo(); });
+}
+
+std::string ShopLootBoxCell::ItemWord(const std::string& kind, bool isShort) {
+    if (!kind.starts_with(VOCost::EquipRandom) && !kind.starts_with(VOCost::CardRandom)) {
+        Log::Warning("unexpected itemKind: '{}'", kind);
+        return "?" + kind + "?";
+    }
+    const std::size_t first = kind.find('_');
+    const std::size_t last = kind.rfind('_');
+    const std::string key =
+        fmt::format("sh_lb_{}_{}{}", kind.substr(0, first), kind.substr(last + 1), isShort ? "_short" : "");
+    return ToLower(Lang::GetString(key));
+}
+
+std::vector<std::string> ShopLootBoxCell::ProbabilityEntries(const VOShopLootBox& box, bool isShort) {
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < box.NormalReward.size(); ++i) {
+        const int scaled = i < box.RewardProbabilityScaled.size() ? box.RewardProbabilityScaled[i] : 0;
+        const int percent =
+            (scaled + VOShopLootBox::RewardProbabilityScale - 1) / VOShopLootBox::RewardProbabilityScale;
+        entries.push_back(fmt::format("{} {}%", ItemWord(box.NormalReward[i].Kind, isShort), percent));
+    }
+    return entries;
+}
+
+PossibleDropDialogData ShopLootBoxCell::PossibleDrops(const VOShopLootBox& box) {
+    std::vector<TRarity> rarities;
+    std::string type;
+    for (const VOCost& reward : box.NormalReward)
+        rarities.push_back(Conf::GetEquipmentRandomRarityType(reward.Kind, type));
+    if (box.CoolReward)
+        rarities.push_back(Conf::GetEquipmentRandomRarityType(box.CoolReward->Kind, type));
+    PossibleDropDialogData data{.Kind = box.Kind};
+    if (!rarities.empty()) {
+        const auto [low, high] = std::ranges::minmax(rarities, {}, [](TRarity r) { return static_cast<int>(r); });
+        // The best items first, and each rarity by equipment type.
+        const std::vector<TRarity>& all = EnumValues<TRarity>();
+        for (auto rarity = all.rbegin(); rarity != all.rend(); ++rarity) {
+            if (static_cast<int>(*rarity) < static_cast<int>(low) || static_cast<int>(*rarity) > static_cast<int>(high))
+                continue;
+            for (const EquipmentType equipmentType : EnumValues<EquipmentType>())
+                for (const std::string& kind : Conf::GetEquipmentList(equipmentType, *rarity))
+                    data.Items.emplace_back(kind, 1);
+        }
+    }
+    std::string text = Lang::GetString("lb_probability_colon") + "\n";
+    const std::vector<std::string> entries = ProbabilityEntries(box, true);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && (i + 1) % 3 == 0)
+            text += "\n";
+        text += entries[i] + "       ";
+    }
+    data.ProbabilitiesStr = Trim(ToLower(text));
+    return data;
+}
+
+void ShopLootBoxCell::ShowInfo() {
+    const VOShopLootBox* box = Conf::ShopLootBoxes.Find(Kind);
+    if (!box)
+        return;
+    if (box->Group == ShopEnv::AmmunitionLootBoxesGroupKind) {
+        PossibleDropDialog::Show(PossibleDrops(*box));
+    } else if (box->Group == ShopEnv::MagicDustLootBoxesGroupKind) {
+        Dialogs::ShowAlert(
+            Lang::GetPatternString(Kind + "_desc", "__COUNT__", std::to_string(box->CoolRewardOpenCount)), nullptr,
+            "bt_ok");
+    }
 }
 
 bool ShopLootBoxCell::Tick(double now) {

@@ -16,10 +16,13 @@ class Image;
 class TextLabel;
 class ScrollView;
 struct VOShopItem;
+struct VOShopLootBox;
 struct Receipt;
 } // namespace vm
 
 namespace vm::game {
+
+struct PossibleDropDialogData;
 
 /// A pack on sale, as the carousel shows it: an offer, a chest or a subscription.
 struct RewardsPackData {
@@ -135,8 +138,20 @@ public:
     /// Writes the advert's countdown; tells whether it has run out.
     bool Tick(double now);
 
-    Ref<PushButton> m_OpenForPriceButton, m_OpenForAdsButton;
+    Ref<PushButton> m_OpenForPriceButton, m_OpenForAdsButton, m_InfoButton;
     std::string Kind;
+
+    /// What an equipment box may give, best first, with the odds of each kind of reward.
+    static PossibleDropDialogData PossibleDrops(const VOShopLootBox& box);
+    /// "rare item 20%" for each normal reward.
+    static std::vector<std::string> ProbabilityEntries(const VOShopLootBox& box, bool isShort);
+    /// "rare item" for "equip_random_rare".
+    static std::string ItemWord(const std::string& kind, bool isShort);
+    /// The possible drops of an equipment box, or the explanation of a dust box.
+    void ShowInfo();
+
+protected:
+    void OnCreated() override;
 
 private:
     Ref<TextLabel> m_NameText, m_DescText, m_PriceText, m_ProgressbarText, m_CoolRewardDescText, m_TimerText;
