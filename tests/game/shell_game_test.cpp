@@ -216,6 +216,8 @@ TEST_F(ShellGameTest, OpeningEveryDialogAndSwitchingSectionsLeavesNothingBehind)
     EXPECT_GE(GameEnv::SwitchCount() - switches, 400);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+    // A dialog that catches its own failure logs it: none may.
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST_F(ShellGameTest, TheHeroChoiceGroupsHeroesByTheirClassInTableOrder) {

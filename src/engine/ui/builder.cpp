@@ -525,7 +525,8 @@ Element TitleRibbon(std::string key) {
 Element DialogFrame(std::string titleKey, DialogParts parts, Elements children) {
     // Far beyond any screen, so that wherever the window is the veil covers all behind it.
     constexpr float VeilReach = 6000;
-    const bool titled = !titleKey.empty();
+    // A dialog that names its title later still needs the ribbon to write it on.
+    const bool titled = !titleKey.empty() || parts.title;
     Elements inside{Solid(theme::Dim).Name("Veil").Stretch(-VeilReach).Hittable(),
                     BoxPanel(theme::DialogPanel).Name("Frame").Stretch(),
                     Column(std::move(children)).Name("Body").Gap(theme::Gap)};
