@@ -1,10 +1,16 @@
 #include "game/screens/profile/hero_panels.h"
 
+#include "engine/scene/prefab.h"
 #include "engine/text/text_label.h"
+#include "game/combat/cards/spell_card_base.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/conf.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/blessing_env.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -108,13 +114,16 @@ void PowerPanel::Assign(std::pair<int, int> power) {
 
 Element CardPresetsPanel::Build() {
     Elements buttons;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < Presets; ++i)
         buttons.push_back(Tappable(BoxPanel(theme::Slot, {Literal(std::to_string(i + 1), theme::Number)})
                                        .Bind(m_Bgs)
                                        .Size(theme::IconMedium + theme::Gap))
                               .Bind(m_Buttons)
                               .Name(fmt::format("Preset{}", i + 1)));
-    return Row(std::move(buttons)).Gap(theme::Gap).AlignMiddle().Name("CardPresets");
+    return Column({Row(std::move(buttons)).Gap(theme::Gap).AlignMiddle().Name("PresetButtons"),
+                   Row().Gap(theme::GapSmall).AlignMiddle().Bind(m_CardsContainer).Name("PresetCards").Hidden()})
+        .Gap(theme::Gap)
+        .Name("CardPresets");
 }
 
 void CardPresetsPanel::OnCreated() {
@@ -126,15 +135,57 @@ void CardPresetsPanel::Assign(CardsPresetType presetType, std::string heroKind, 
     _presetType = presetType;
     _heroKind = std::move(heroKind);
     _onPresetChanged = std::move(onPresetChanged);
+    _caster.reset();
+    if (GameEnv::Exists() && !_heroKind.empty())
+        _caster = std::make_shared<CombatHero>(GameEnv::BarracksEnv().Heroes.at(_heroKind),
+                                               GameEnv::BlessingEnv().CampBlessing, 0, 0, false);
     Refresh();
 }
 
 void CardPresetsPanel::Refresh() {
+    RefreshButtons();
+    RefreshCards();
+}
+
+void CardPresetsPanel::RefreshButtons() {
     const int selected =
         GameEnv::Exists() && !_heroKind.empty() ? GameEnv::UserEnv().GetPresetIndex(_presetType, _heroKind) : 0;
     for (int i = 0; i < SizeOf(m_Bgs); ++i) {
         m_Bgs[i]->SetSpriteByKey(i == selected ? theme::GoldCard.sprite : theme::Slot.sprite);
         m_Buttons[i]->GetNode().SetLocalScale(Vec3(i == selected ? 1.2f : 1.f));
+    }
+}
+
+void CardPresetsPanel::RefreshCards() {
+    m_CardsContainer->SetActive(m_RefreshCards);
+    if (!m_RefreshCards || !_caster)
+        return;
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    std::vector<SpellCardData> cards;
+    // An empty slot of the preset shows the hero's own card for it.
+    for (const DeckSpell& spell : user.GetSelectedSpellsOrDefault(_heroKind, _presetType)) {
+        const int* level = user.SpellLevels.Find(spell.kind);
+        SpellCardData card;
+        card.SpellData = Conf::GetCombatPlayerSpell(spell.kind, level ? *level : 1);
+        card.Caster = _caster;
+        if (card.SpellData)
+            cards.push_back(std::move(card));
+    }
+    static const Prefab cell("PresetCard", [](Node& node) {
+        Box({View<SpellCardBase>().Scale(CardScale).Size(SpellCardBase::Size)})
+            .Size(SpellCardBase::Size * CardScale)
+            .blueprint.BuildInto(node);
+    });
+    while (SizeOf(_cardViews) < SizeOf(cards)) {
+        Node& holder = cell.Instantiate(NodeRef(*m_CardsContainer));
+        holder.SetName(fmt::format("PresetCard{}", _cardViews.size() + 1));
+        _cardViews.emplace_back(Require(holder.GetInChildren<SpellCardBase>(), "The preset card's face"));
+    }
+    for (int i = 0; i < SizeOf(_cardViews); ++i) {
+        Node& holder = *_cardViews[i]->GetNode().Parent();
+        holder.SetActive(i < SizeOf(cards));
+        if (i < SizeOf(cards))
+            _cardViews[i]->Assign(cards[static_cast<std::size_t>(i)], true, false);
     }
 }
 

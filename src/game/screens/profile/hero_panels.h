@@ -5,9 +5,15 @@
 #include "rules/model/user_records.h"
 
 #include <functional>
+#include <memory>
+
+namespace vm {
+class CombatHero;
+} // namespace vm
 
 namespace vm::game {
 
+class SpellCardBase;
 class StatPrefab;
 class UIButton;
 
@@ -43,25 +49,37 @@ private:
     std::pair<int, int> _power{0, 0};
 };
 
-/// The four deck presets of one hero for one use; a press makes another the chosen one.
+/// The four deck presets of one hero for one use; a press makes another the chosen one. With m_RefreshCards it also
+/// lays out the cards of the chosen preset, read for the hero.
 class CardPresetsPanel : public Component {
 public:
+    static constexpr int Presets = 4;
+    static constexpr float CardScale = 0.42f;
+
     ui::Element Build();
     void Assign(CardsPresetType presetType, std::string heroKind, std::function<void()> onPresetChanged);
     void Refresh();
 
+    /// Set on the template: whether the chosen preset's cards are shown.
+    bool m_RefreshCards = false;
     std::vector<Ref<PushButton>> m_Buttons;
     std::vector<Ref<Image>> m_Bgs;
+    Ref<Node> m_CardsContainer;
+    /// The cards shown, in slot order; the pool keeps the spare ones hidden.
+    std::vector<Ref<SpellCardBase>> _cardViews;
 
 protected:
     void OnCreated() override;
 
 private:
     void Press(int index);
+    void RefreshButtons();
+    void RefreshCards();
 
     CardsPresetType _presetType = CardsPresetType::Library;
     std::string _heroKind;
     std::function<void()> _onPresetChanged;
+    std::shared_ptr<const CombatHero> _caster;
 };
 
 } // namespace vm::game

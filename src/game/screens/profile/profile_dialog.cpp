@@ -6,6 +6,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "game/screens/profile/hero_3d_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
@@ -35,6 +36,8 @@ constexpr std::array TabTypes{ProfileItemType::Avatar, ProfileItemType::Frame, P
                               ProfileItemType::Ribbon, ProfileItemType::Status};
 constexpr float ItemSize = 150;
 constexpr float AvatarSize = 150;
+/// The hero stands in a portrait window beside its power and decks.
+constexpr Vec2 HeroPreviewSize{260, 330};
 
 std::string ItemIcon(std::string_view kind) {
     return VOCost::GetCostPath(kind, true);
@@ -174,16 +177,20 @@ Element ProfileDialog::Build() {
                 .Bind(m_TabButtons)
                 .FillWidth()
                 .Name(fmt::format("Tab{}", EnumName(type))));
-    Element hero = Panel(theme::Well, {Row({Icon(theme::IconLarge).Bind(m_HeroPicture).Name("HeroPicture"),
-                                            Column({View<PowerPanel>().Bind(m_PowerPanel).FillWidth().HugHeight(),
-                                                    View<CardPresetsPanel>().Bind(m_CardPresets).HugHeight()})
-                                                .Gap(theme::Gap)
-                                                .FillWidth()})
-                                           .Gap(theme::Gap)
-                                           .AlignMiddle()
-                                           .FillWidth(),
-                                       View<HeroStats>().Bind(m_HeroStats).HugHeight()})
-                       .FillWidth();
+    Element hero =
+        Panel(theme::Well, {Row({View<Hero3DPanel>().Bind(m_Hero3DPanel).Size(HeroPreviewSize).Name("HeroPreview"),
+                                 Column({View<PowerPanel>().Bind(m_PowerPanel).FillWidth().HugHeight(),
+                                         View<HeroStats>().Bind(m_HeroStats).HugHeight()})
+                                     .Gap(theme::Gap)
+                                     .FillWidth()})
+                                .Gap(theme::Gap)
+                                .AlignMiddle()
+                                .FillWidth(),
+                            View<CardPresetsPanel>()
+                                .Bind(m_CardPresets)
+                                .Do([](CardPresetsPanel& presets) { presets.m_RefreshCards = true; })
+                                .HugHeight()})
+            .FillWidth();
     Element main =
         Column({Scroll(Column({std::move(hero), Row(std::move(tabs)).Gap(theme::GapSmall).FillWidth(),
                                Grid(5, Vec2(ItemSize), {}).Gap(theme::GapSmall).Bind(m_TabContent).Name("TabContent")})
@@ -277,7 +284,7 @@ void ProfileDialog::Assign(ProfileItemType activeTab, const std::vector<ProfileI
 void ProfileDialog::ShowHero() {
     const vm::UserEnv& user = GameEnv::UserEnv();
     const Hero& hero = GameEnv::BarracksEnv().GetHero(user.HeroKind);
-    styles::LoadIcon(*m_HeroPicture, fmt::format("UI/Avatars1/{}.png", hero.Kind));
+    m_Hero3DPanel->LoadUnit(hero).Forget();
     m_HeroStats->Sync(hero, nullptr, nullptr, {}, user.CreateDeps());
     m_PowerPanel->Assign({user.CurPower, user.MaxPower});
     m_CardPresets->Assign(CardsPresetType::Library, hero.Kind, nullptr);

@@ -14,6 +14,7 @@ namespace vm::game {
 class HeroStats;
 class PowerPanel;
 class CardPresetsPanel;
+class Hero3DPanel;
 
 /// A player's row as others see it: avatar in its frame, name, banner, ribbon and status items. It reads a
 /// PublicUserInfoSave, so it shows a rival as well as the player.
@@ -71,7 +72,7 @@ public:
     Ref<HeroStats> m_HeroStats;
     Ref<PowerPanel> m_PowerPanel;
     Ref<CardPresetsPanel> m_CardPresets;
-    Ref<Image> m_HeroPicture;
+    Ref<Hero3DPanel> m_Hero3DPanel;
     Ref<TextField> m_RenameInputField;
     Ref<PushButton> m_RenameBt;
     Ref<TextLabel> m_RenameBtText, m_RenameBtPriceText;
