@@ -4,9 +4,11 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/virtual_grid.h"
+#include "game/combat/cards/active_spell_button.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/barracks/level_up_panel.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
@@ -66,6 +68,15 @@ Element BarracksDialog::Build() {
                         .Do([](UIButton& b) { b.Variance = 400; })
                         .Name("SkinsButton")
                         .Size(HeroSlotSize, HeroSlotSize));
+    // The hero's two abilities stand under its slots: a tap tells what each does.
+    left.push_back(
+        View<ActiveSpellButton>().Bind(m_ActiveAbilityButton).Name("ActiveAbility").Size(HeroSlotSize, HeroSlotSize));
+    right.push_back(ButtonWith<UIButton>(
+                        {Icon(theme::IconMedium).Bind(m_PassiveAbilityBtImage).Stretch(Insets::All(18))}, theme::Quiet)
+                        .Bind(m_PassiveAbilityButton)
+                        .Do([](UIButton& b) { b.Variance = PassiveHintVariance; })
+                        .Name("PassiveAbility")
+                        .Size(HeroSlotSize, HeroSlotSize));
 
     Element header =
         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PreviousHero").Bind(m_PrevHeroButton),
@@ -85,9 +96,9 @@ Element BarracksDialog::Build() {
             .AlignMiddle();
 
     // The middle shows the 3D hero; a drag over it turns the hero.
-    Element stage = Row({Column(std::move(left)).Gap(theme::GapSmall),
+    Element stage = Row({Column(std::move(left)).Gap(theme::GapSmall).Bind(m_HeroContainer[0]).Name("LeftSlots"),
                          Box().Name("HeroStage").FillWidth().FillHeight().Hittable().With<HeroTurnArea>(),
-                         Column(std::move(right)).Gap(theme::GapSmall)})
+                         Column(std::move(right)).Gap(theme::GapSmall).Bind(m_HeroContainer[1]).Name("RightSlots")})
                         .Gap(theme::GapSmall)
                         .AlignTop()
                         .FillWidth()
@@ -122,7 +133,7 @@ Element BarracksDialog::Build() {
                     CodeButton("barracks_buy", theme::Premium, 800, m_BuyHeroButton, &m_BuyHeroLabel)
                         .Name("BuyHero")
                         .FillWidth(),
-                    CodeButton("barracks_level_up", theme::Secondary, 510, m_LevelUpButton)
+                    CodeButton("barracks_level_up", theme::Secondary, LevelUpPanel::ToggleVariance, m_LevelUpButton)
                         .Name("LevelUpHero")
                         .FillWidth()})
                    .Gap(theme::GapSmall)
@@ -226,8 +237,9 @@ Element BarracksDialog::Build() {
             .FillWidth()
             .Hidden();
 
-    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(storage), std::move(skins),
-                           Literal("", theme::Body).Name("BarracksStatus").Bind(m_Status)})
+    Element levels = View<LevelUpPanel>().Bind(m_LevelUpPanel).FillWidth().HugHeight().Hidden();
+    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(levels), std::move(storage),
+                           std::move(skins), Literal("", theme::Body).Name("BarracksStatus").Bind(m_Status)})
                        .Name("Body")
                        .Gap(theme::GapSmall)
                        .AlignTop()
@@ -270,7 +282,9 @@ Element BarracksDialog::Build() {
             .Bind(m_UpgradePanel)
             .Hidden();
 
-    return Box({SafeBox({std::move(band), std::move(body)}), std::move(upgrade)}).Name("BarracksDialog");
+    return Box({SafeBox({std::move(band), std::move(body)}), std::move(upgrade),
+                View<ActiveSpellHintPanel>().Bind(m_ActiveSpellHintPanel).Stretch()})
+        .Name("BarracksDialog");
 }
 
 BarracksDialog* BarracksDialog::Open() {
@@ -287,6 +301,23 @@ BarracksDialog* BarracksDialog::Open() {
 void BarracksDialog::OnCreated() {
     m_Grid->Spacing = {StorageGap, StorageGap};
     m_Grid->Padding = Insets::All(4);
+    m_ActiveSpellHintPanel->m_UnderTarget = false;
+    m_ActiveAbilityButton->Button().Clicked.Add(this, [this] { OnButtonVariance(ActiveHintVariance, {}); });
+    m_ActiveAbilityButton->HintRequested.Add(this, [this](ActiveSpellButton* button) {
+        OnButtonVariance(button ? ActiveSpellHintVariance : ActiveSpellHintEndVariance, button);
+    });
+}
+
+void BarracksDialog::ChangePanelLevelUp(bool shown) {
+    m_LevelUpPanel->GetNode().SetActive(shown);
+    // The chain takes the place of the slots and the plate while it is open.
+    m_HeroPlate->SetActive(!shown);
+    for (const Ref<Node>& column : m_HeroContainer)
+        column->SetActive(!shown);
+}
+
+bool BarracksDialog::IsLevelUpPanel() const {
+    return m_LevelUpPanel->GetNode().IsActive();
 }
 
 void BarracksDialog::OnDestroyed() {

@@ -17,8 +17,11 @@ class VirtualGrid;
 
 namespace vm::game {
 
+class ActiveSpellButton;
+class ActiveSpellHintPanel;
 class BarracksMediator;
 class EquipmentSlot;
+class LevelUpPanel;
 class ExpandingButton;
 class StatsBlock;
 class UIButton;
@@ -32,6 +35,11 @@ public:
     static constexpr std::array SlotOrder{EquipmentType::Weapon,    EquipmentType::Helmet, EquipmentType::Armor,
                                           EquipmentType::Accessory, EquipmentType::Gloves, EquipmentType::Boots,
                                           EquipmentType::Special};
+    /// The codes of the ability hints: a tap on either ability, and the long press on the active one and its end.
+    static constexpr int ActiveHintVariance = 70;
+    static constexpr int PassiveHintVariance = 71;
+    static constexpr int ActiveSpellHintVariance = 700;
+    static constexpr int ActiveSpellHintEndVariance = 701;
     static constexpr int StorageColumns = 5;
     static constexpr int StorageRows = 2;
 
@@ -51,6 +59,9 @@ public:
     void SetSelectedIndex(int index);
     int SelectedIndex() const { return _selectedIndex; }
     void ShowStatus(const std::string& text);
+    /// The hero's levels take the place of its slots and plate, or give it back.
+    void ChangePanelLevelUp(bool shown);
+    bool IsLevelUpPanel() const;
 
     std::vector<EquipmentSlotDataPtr> StorageList;
 
@@ -65,6 +76,13 @@ public:
     Ref<PushButton> m_UpgradeHeroButton;
     Ref<Node> m_UpgradeHeroButtonInfoIcon;
     std::array<Ref<EquipmentSlot>, SlotOrder.size()> m_Slots;
+    /// The two columns of slots beside the hero.
+    std::array<Ref<Node>, 2> m_HeroContainer;
+    Ref<ActiveSpellButton> m_ActiveAbilityButton;
+    Ref<ActiveSpellHintPanel> m_ActiveSpellHintPanel;
+    Ref<UIButton> m_PassiveAbilityButton;
+    Ref<Image> m_PassiveAbilityBtImage;
+    Ref<LevelUpPanel> m_LevelUpPanel;
 
     Ref<TextLabel> m_StorageTitle, m_SortingLabel, m_StorageEmpty, m_SelectedName, m_SelectedStats;
     Ref<UIButton> m_SortButton, m_CompareButton, m_ApplyButton, m_UpgradeButton, m_StorageCloseButton;

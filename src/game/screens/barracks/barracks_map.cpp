@@ -1,10 +1,12 @@
 #include "game/screens/barracks/barracks_map.h"
 
 #include "base/log.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
 #include "engine/tween/tween.h"
 #include "game/combat/board/board_unit.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/profile/hero_3d_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/camera_views.h"
@@ -120,7 +122,7 @@ Task<> BarracksMap::RunUnitLoad(std::shared_ptr<const CombatHero> fighter, int g
     if (generation != _generation || !mine)
         co_return;
     if (BoardUnitPrefab* model = unit.UnitPrefab())
-        model->PlayAnimation(IdleAnimation).Forget();
+        StartLoop(*model, IdleAnimation);
     co_await NextFrame();
     if (generation != _generation || !mine)
         co_return;
@@ -170,7 +172,8 @@ void BarracksMap::SetSkinsMode() {
 }
 
 void BarracksMap::SetLevelUpMode() {
-    Pose({1.75f, 1.5f, 0}, {0, 0, 11});
+    // Lifted so that the hero's head and shoulders stand over the level list, which covers the rest.
+    Pose({0, LevelUpLift, 0}, Vec3(0));
 }
 
 void HeroTurnArea::OnDrag(PointerEvent& event) {

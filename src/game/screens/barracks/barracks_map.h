@@ -28,6 +28,7 @@ public:
     /// Degrees of turn for each screen unit dragged; dragging right turns the hero left.
     static constexpr float DragDegreesPerUnit = -0.25f;
     static constexpr float PoseSeconds = 0.4f;
+    static constexpr float LevelUpLift = 0.3f;
     static constexpr const char* IdleAnimation = "idle_collection";
 
     /// The map of the one game scene, while it exists.

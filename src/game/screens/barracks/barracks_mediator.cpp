@@ -8,11 +8,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
+#include "game/combat/cards/active_spell_button.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/barracks/level_up_panel.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
@@ -24,8 +26,10 @@
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "rules/combat/spells/spell_card_data.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
@@ -33,6 +37,7 @@
 #include "rules/model/barracks_actions.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
+#include "rules/model/hero_level_up.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "rules/util/lang_helper.h"
@@ -338,9 +343,25 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         Dialogs::CloseUpDialogs(View());
         return;
     }
-    case 510:
+    case LevelUpPanel::ToggleVariance:
+        ToggleLevelUpPanel();
+        return;
+    case LevelUpBenefit::LevelUpVariance:
         LevelUpHero();
         return;
+    case BarracksDialog::ActiveHintVariance:
+        ShowActiveAbilityHint(currentHero(), _currentCombatHero, GameEnv::BarracksEnv().Heroes);
+        return;
+    case BarracksDialog::PassiveHintVariance:
+        Dialogs::ShowAlert(_passiveText, nullptr, "bt_ok", Lang::GetString("lb_passive"), false, true);
+        return;
+    case BarracksDialog::ActiveSpellHintVariance:
+    case BarracksDialog::ActiveSpellHintEndVariance: {
+        ActiveSpellButton* const* button = std::any_cast<ActiveSpellButton*>(&data);
+        View().m_ActiveSpellHintPanel->OnHint(code == BarracksDialog::ActiveSpellHintVariance && button ? *button
+                                                                                                        : nullptr);
+        return;
+    }
     case 600:
     case 601:
         SaveNow();
@@ -407,6 +428,8 @@ void BarracksMediator::UpdateHero() {
     SyncEquippedSlots();
     UpdateSelectButton();
     UpdateProgressBars();
+    UpdateActiveAbility();
+    UpdateLevelUpPanel();
     _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), hero);
     if (_isSkinsPanel)
         ChangeSkinType(_skinPart);
@@ -498,6 +521,7 @@ void BarracksMediator::LevelUpHero() {
     Say("barracks_levelled_up");
     UpdateHero();
     if (GameEnv::IsTutorial() && GameEnv::ActiveTutorial() == TutorialFlag::LevelUpHero) {
+        View().m_LevelUpPanel->EndTutorial();
         GameEnv::CompleteTutorialFlag(TutorialFlag::LevelUpHero);
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::FinishLevelUpHero);
         GameEnv::SetActiveTutorial(TutorialFlag::PassiveUpgradeHero);
@@ -505,6 +529,68 @@ void BarracksMediator::LevelUpHero() {
     }
     // Saved like the castle's other changes, with the next save.
     SaveNow();
+}
+
+bool BarracksMediator::CanShowLevelUpPanel() {
+    return !GameEnv::TutorialFlagIncomplete(TutorialFlag::LevelUpHero) ||
+           GameEnv::ActiveTutorial() == TutorialFlag::LevelUpHero;
+}
+
+void BarracksMediator::ToggleLevelUpPanel() {
+    BarracksDialog& view = View();
+    BarracksMap* map = BarracksMap::Instance();
+    if (view.IsLevelUpPanel()) {
+        view.ChangePanelLevelUp(false);
+        if (map)
+            map->SetEquipmentMode();
+    } else if (CanShowLevelUpPanel()) {
+        if (_storageType >= 0)
+            ChangeStorageVisible(false);
+        // The cards held may have changed since the hero was shown.
+        UpdateLevelUpPanel();
+        view.ChangePanelLevelUp(true);
+        Layout::Rebuild(NodeRef(view.GetNode()));
+        view.m_LevelUpPanel->SyncGrid();
+        if (map)
+            map->SetLevelUpMode();
+    }
+    if (GameEnv::IsTutorial())
+        OnChangeTutorial();
+}
+
+void BarracksMediator::UpdateLevelUpPanel() {
+    BarracksDialog& view = View();
+    LevelUpPanelData data = BuildLevelUpPanel(GameEnv::UserEnv(), currentHero(), *_currentCombatHero);
+    _passiveText = LastPassiveText(data);
+    view.m_PassiveAbilityButton->GetNode().SetActive(!_passiveText.empty());
+    view.m_LevelUpPanel->Assign(std::move(data));
+}
+
+void BarracksMediator::UpdateActiveAbility() {
+    BarracksDialog& view = View();
+    const Hero& hero = currentHero();
+    const bool locked = hero.GetActiveAbilityLevel() <= 0;
+    const VOCombatPlayerActiveSpell* spell =
+        Conf::GetCombatPlayerActiveSpell(hero.Kind + "_active", locked ? 1 : hero.GetActiveAbilityLevel());
+    view.m_ActiveAbilityButton->GetNode().SetActive(spell != nullptr);
+    if (spell)
+        view.m_ActiveAbilityButton->Assign(_currentCombatHero, *spell, locked, true);
+    styles::LoadIcon(*view.m_PassiveAbilityBtImage, "UI/Avatars1/" + Conf::GetHeroClass(hero.Kind) + ".png");
+}
+
+void BarracksMediator::ShowActiveAbilityHint(const Hero& hero, const std::shared_ptr<const CombatHero>& fighter,
+                                             const HeroMap& heroes) {
+    const HeroPtr* found = heroes.Find(hero.Kind);
+    const int level = found && *found ? (*found)->GetActiveAbilityLevel() : 0;
+    if (level <= 0) {
+        UIFactory::FlightText(Lang::getReplaceString(
+            "lb_active_ability_req", "__VALUE__", std::to_string(Conf::GetHeroActiveAbilityRequiredLevel(hero.Kind))));
+        return;
+    }
+    const VOCombatPlayerActiveSpell& spell =
+        Require(Conf::GetCombatPlayerActiveSpell(hero.Kind + "_active", level), "The hero's active ability");
+    Dialogs::ShowAlert(SpellCardData::CreateHint(Require(fighter, "The hero's fighter"), spell), nullptr, "bt_ok",
+                       Lang::GetString(spell.Kind), false, true);
 }
 
 void BarracksMediator::UpdateProgressBars() {
@@ -542,6 +628,8 @@ void BarracksMediator::OnChangeTutorial() {
         view.m_NextHeroButton->SetInteractable(knightToMage);
     view.m_LevelUpButton->SetInteractable(!restricted || step == TutorialFlag::LevelUpHero);
     view.m_SkinsButton->SetInteractable(!restricted);
+    view.m_ActiveAbilityButton->Button().SetInteractable(!restricted);
+    view.m_PassiveAbilityButton->SetInteractable(!restricted);
     view.m_UpgradeHeroButton->SetInteractable(!restricted || step == TutorialFlag::PassiveUpgradeHero);
     view.m_QuickSelectionButton->SetInteractable(!restricted);
     SyncStorageButtons();
@@ -557,6 +645,12 @@ void BarracksMediator::OnChangeTutorial() {
     }
     switch (step) {
     case TutorialFlag::LevelUpHero:
+        if (view.IsLevelUpPanel()) {
+            view.m_LevelUpPanel->ShowTutorial();
+            if (const UIButton* next = view.m_LevelUpPanel->UpgradableButton())
+                PointAt(next->GetNode());
+            return;
+        }
         PointAt(view.m_LevelUpButton->GetNode());
         return;
     case TutorialFlag::PassiveUpgradeHero:

@@ -53,6 +53,14 @@ public:
     /// The player's experience, the class passive track's level and pips, and the passives button's mark.
     void UpdateProgressBars();
     void OnUpgradeHeroButtonClicked();
+    /// The level-up panel opens once the tutorial has come to the hero's first level-up.
+    static bool CanShowLevelUpPanel();
+    void UpdateLevelUpPanel();
+    void UpdateActiveAbility();
+    /// What the hero's active ability does, or from which level it comes while it is locked. The rating's profile of
+    /// another player calls it with that player's heroes.
+    static void ShowActiveAbilityHint(const Hero& hero, const std::shared_ptr<const CombatHero>& fighter,
+                                      const HeroMap& heroes);
 
     void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
     void ChangeStorageVisible(bool shown);
@@ -68,6 +76,7 @@ private:
     void ChooseHero();
     void BuyHero();
     void LevelUpHero();
+    void ToggleLevelUpPanel();
     void ToggleStorage(int type);
     void SelectItem(EquipmentSlot& slot);
     void OnChangeSelect();
@@ -109,6 +118,8 @@ private:
     HeroSkinType _skinPart = HeroSkinType::Weapon;
     std::array<std::vector<SkinButtonData>, 3> _skinsData;
     int _selectedSkin = -1;
+    /// The words of the hero's passive, empty for a hero without one.
+    std::string _passiveText;
 };
 
 } // namespace vm::game
