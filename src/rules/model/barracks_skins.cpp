@@ -1,8 +1,10 @@
 #include "rules/model/barracks_skins.h"
 
 #include "base/error.h"
+#include "rules/config/activity_records.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
+#include "rules/game_rules.h"
 #include "rules/model/barracks_env.h"
 
 namespace vm {
@@ -47,6 +49,21 @@ HeroSkin PreviewSkin(const Hero& hero, HeroSkinType part, const std::string& ski
     preview.HeroKind = hero.Kind;
     preview.SetSkin(part, skin);
     return preview;
+}
+
+SkinWay SkinGoToTarget(std::string_view skin, bool diceEventRuns, const std::vector<VOSeasonPassItem>& dicePass,
+                       bool heroPassOpen) {
+    if (diceEventRuns) {
+        if (const std::optional<SkinOffer> offer = GameRules::HasSkinInEvShopExchange(skin))
+            return {SkinSource::DiceShop, offer->pack.empty() ? offer->skin : offer->pack};
+        if (GameRules::HasSkinInSeasonPass(dicePass, skin))
+            return {SkinSource::DicePass, std::string(skin)};
+        return {};
+    }
+    const std::vector<VOSeasonPassItem> heroPass(Conf::HeroSeasonPassItems.begin(), Conf::HeroSeasonPassItems.end());
+    if (heroPassOpen && GameRules::HasSkinInSeasonPass(heroPass, skin))
+        return {SkinSource::HeroPass, std::string(skin)};
+    return {};
 }
 
 } // namespace vm

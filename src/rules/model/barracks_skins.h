@@ -10,6 +10,7 @@
 namespace vm {
 
 class BarracksEnv;
+struct VOSeasonPassItem;
 
 /// One cell of the skins panel: a skin of the hero for one part.
 struct SkinButtonData {
@@ -36,6 +37,20 @@ void PutOnSkin(const BarracksEnv& barracks, Hero& hero, HeroSkinType part, const
 
 /// Takes the part's skin off: the default comes back.
 void TakeOffSkin(Hero& hero, HeroSkinType part);
+
+/// Where a skin that the player lacks can be won now.
+enum class SkinSource { None, DiceShop, DicePass, HeroPass };
+
+struct SkinWay {
+    SkinSource source = SkinSource::None;
+    /// The shop's entry to scroll to: the pack that holds the skin, or the skin itself.
+    std::string reward;
+};
+
+/// While a dice event runs, its shop's exchange and its pass give skins; otherwise the hero pass does, once it is
+/// open. `dicePass` holds the running event's pass rows.
+SkinWay SkinGoToTarget(std::string_view skin, bool diceEventRuns, const std::vector<VOSeasonPassItem>& dicePass,
+                       bool heroPassOpen);
 
 /// The hero's own skin with one part changed, to preview it without changing the hero.
 HeroSkin PreviewSkin(const Hero& hero, HeroSkinType part, const std::string& skin);

@@ -1,3 +1,4 @@
+#include "rules/config/activity_records.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
 #include "rules/model/barracks_skins.h"
@@ -157,6 +158,24 @@ TEST_F(BarracksSkins, OnlyOwnedSkinsOfTheHerosRowsGoOnAndTakingOffBringsTheDefau
     EXPECT_FALSE(data[2].front().IsLocked);
     TakeOffSkin(knight, HeroSkinType::Weapon);
     EXPECT_EQ(knight.Skin.GetSkin(HeroSkinType::Weapon), knight.Skin.GetDefaultSkin(HeroSkinType::Weapon));
+}
+
+TEST_F(BarracksSkins, ALackingSkinLeadsToTheRunningDiceEventsPassOrElseToTheOpenHeroPass) {
+    const std::string skin = "sk_hr_knight_gilded_weapon";
+    VOSeasonPassItem step;
+    step.Kind = "hero_pass";
+    step.Level = 1;
+    step.FreePass = {VOCost(skin, 1)};
+    Conf::HeroSeasonPassItems.Add(step);
+    EXPECT_EQ(SkinGoToTarget(skin, false, {}, true).source, SkinSource::HeroPass);
+    EXPECT_EQ(SkinGoToTarget(skin, false, {}, false).source, SkinSource::None);
+    // While a dice event runs only its own rewards count.
+    EXPECT_EQ(SkinGoToTarget(skin, true, {}, true).source, SkinSource::None);
+    step.Kind = "dice_pass";
+    const SkinWay dice = SkinGoToTarget(skin, true, {step}, true);
+    EXPECT_EQ(dice.source, SkinSource::DicePass);
+    EXPECT_EQ(dice.reward, skin);
+    EXPECT_EQ(SkinGoToTarget("sk_hr_knight_other_weapon", false, {}, true).source, SkinSource::None);
 }
 
 } // namespace

@@ -228,7 +228,10 @@ Element BarracksDialog::Build() {
                     CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
                         .Name("TakeOffSkin")
                         .Size(SmallButton),
-                    Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable)})
+                    Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable),
+                    CodeButton("bt_skin_go_to", theme::Premium, SkinGoToVariance, m_SkinGoTo)
+                        .Name("SkinGoTo")
+                        .Size(SmallButton)})
                    .Gap(theme::Gap)
                    .AlignMiddle()
                    .Height(SmallButton.y)})

@@ -40,6 +40,8 @@ public:
     static constexpr int PassiveHintVariance = 71;
     static constexpr int ActiveSpellHintVariance = 700;
     static constexpr int ActiveSpellHintEndVariance = 701;
+    /// Leaves for the place where the picked skin is won.
+    static constexpr int SkinGoToVariance = 433;
     static constexpr int StorageColumns = 5;
     static constexpr int StorageRows = 2;
 
@@ -101,7 +103,7 @@ public:
     std::array<Ref<UIButton>, SkinCells> m_SkinCells;
     std::array<Ref<Image>, SkinCells> m_SkinIcons, m_SkinSelections, m_SkinLocks, m_SkinWorn;
     Ref<TextLabel> m_SkinName, m_SkinUnavailable;
-    Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose;
+    Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose, m_SkinGoTo;
 
 protected:
     void OnCreated() override;

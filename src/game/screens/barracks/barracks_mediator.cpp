@@ -31,12 +31,14 @@
 #include "kit/quorvane.h"
 #include "rules/combat/spells/spell_card_data.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/config/activity_records.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
 #include "rules/config/references.h"
 #include "rules/model/barracks_actions.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/hero_level_up.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -331,6 +333,9 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         return;
     case 432:
         TakeOffSelectedSkin();
+        return;
+    case BarracksDialog::SkinGoToVariance:
+        GoToSelectedSkin();
         return;
     case 300:
         GameEnv::ShowHeroSelectionDialog([this](int answer, const std::any& kind) { OnVariance(answer, kind); });
@@ -776,13 +781,56 @@ void BarracksMediator::RefreshSkins() {
     view.m_SkinEquip->GetNode().SetActive(owned && !selected->IsEquipped);
     view.m_SkinTakeOff->GetNode().SetActive(owned && selected->IsEquipped && !IsDefaultSkin(selected->Kind));
     view.m_SkinUnavailable->GetNode().SetActive(selected && !owned);
+    view.m_SkinGoTo->GetNode().SetActive(false);
     if (selected && !owned) {
-        const std::vector<VOSeasonPassItem> pass(Conf::HeroSeasonPassItems.begin(), Conf::HeroSeasonPassItems.end());
-        const bool inPass = GameEnv::HasSkinInSeasonPass(pass, selected->Kind) &&
-                            GameEnv::CheckRequirement(References::EnableHeroSeasonPassRequirement);
+        const bool obtainable = CurrentSkinWay(selected->Kind).source != SkinSource::None;
+        view.m_SkinGoTo->GetNode().SetActive(obtainable && !selected->IsDisabled &&
+                                             GameEnv::BarracksEnv().IsUnlockedHero(_currentHeroKind));
         view.m_SkinUnavailable->SetText(
-            Lang::GetString(inPass ? "available_in_hero_season_pass" : "temporarily_unavailable"));
+            Lang::GetString(obtainable ? "available_in_hero_season_pass" : "temporarily_unavailable"));
     }
+}
+
+SkinWay BarracksMediator::CurrentSkinWay(const std::string& skin) {
+    const VODiceEvent* event = GameEnv::DiceEventEnv().CurrentEvent();
+    std::vector<VOSeasonPassItem> dicePass;
+    if (event)
+        for (const VOSeasonPassItem& row : Conf::DiceSeasonPassItems)
+            if (row.Kind == event->SeasonPassKind)
+                dicePass.push_back(row);
+    return SkinGoToTarget(skin, event != nullptr, dicePass,
+                          GameEnv::CheckRequirement(References::EnableHeroSeasonPassRequirement));
+}
+
+void BarracksMediator::GoToSelectedSkin() {
+    std::vector<SkinButtonData>& list = SkinList();
+    if (_selectedSkin < 0 || _selectedSkin >= static_cast<int>(list.size()))
+        return;
+    const std::string skin = list[static_cast<std::size_t>(_selectedSkin)].Kind;
+    // The barracks and this mediator close on the way; the trip carries what it needs.
+    GoToSkinSource(_currentHeroKind, skin, CurrentSkinWay(skin)).Forget();
+}
+
+Task<> BarracksMediator::GoToSkinSource(std::string heroKind, std::string skin, SkinWay way) {
+    MainMenuPanel* menu = MainMenuPanel::Instance();
+    if (!menu)
+        co_return;
+    co_await menu->OnMainCastleClicked();
+    switch (way.source) {
+    case SkinSource::DiceShop:
+        GameEnv::ShowDiceEventShopDialog(DiceShopExchangeTab, way.reward);
+        co_return;
+    case SkinSource::DicePass:
+        GameEnv::ShowDiceEventSeasonPassDialog({}, skin);
+        co_return;
+    case SkinSource::HeroPass:
+        GameEnv::ShowHeroSeasonPassDialog(heroKind, skin);
+        co_return;
+    case SkinSource::None:
+        break;
+    }
+    Quorvane::ReportError("[BarracksMediator]",
+                          "SkinsGoTo: unexpected state, no transition, selectedSkin: '" + skin + "'");
 }
 
 void BarracksMediator::PutOnSelectedSkin() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/task.h"
 #include "game/screens/barracks/barracks_dialog.h"
 #include "rules/model/barracks_skins.h"
 #include "rules/model/barracks_storage.h"
@@ -103,6 +104,12 @@ private:
     void RefreshSkins();
     void PutOnSelectedSkin();
     void TakeOffSelectedSkin();
+    static SkinWay CurrentSkinWay(const std::string& skin);
+    void GoToSelectedSkin();
+    /// Goes to the castle, then opens where the skin is won.
+    static Task<> GoToSkinSource(std::string heroKind, std::string skin, SkinWay way);
+    /// The dice shop's tab of exchanges.
+    static constexpr int DiceShopExchangeTab = 1;
     std::vector<SkinButtonData>& SkinList();
     void Say(const std::string& key);
 
