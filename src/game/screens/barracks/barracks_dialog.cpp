@@ -32,8 +32,9 @@ constexpr Vec2 SmallButton{250, 100};
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
                    Ref<TextLabel>* label = nullptr) {
-    Element made = ButtonWith<UIButton>({label ? Label(std::move(key), theme::ButtonText).Bind(*label)
-                                               : Label(std::move(key), theme::ButtonText)},
+    // One line, shrunk to the button, as a title broken in two spills out of it.
+    Element made = ButtonWith<UIButton>({label ? Label(std::move(key), theme::ButtonText).NoWrap().Bind(*label)
+                                               : Label(std::move(key), theme::ButtonText).NoWrap()},
                                         frame)
                        .Bind(button)
                        .Do([code](UIButton& b) { b.Variance = code; });
@@ -147,7 +148,7 @@ Element BarracksDialog::Build() {
     Element storage =
         Panel(theme::DialogPanel,
               {Row({Literal("", theme::Heading).Name("SlotTitle").Bind(m_StorageTitle).FillWidth(),
-                    ButtonWith<UIButton>({Literal("", theme::ButtonText).Bind(m_SortingLabel)}, theme::Quiet)
+                    ButtonWith<UIButton>({Literal("", theme::ButtonText).NoWrap().Bind(m_SortingLabel)}, theme::Quiet)
                         .Name("SortButton")
                         .Size(SmallButton)
                         .Bind(m_SortButton)
