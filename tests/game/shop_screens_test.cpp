@@ -203,5 +203,20 @@ TEST_F(ShopScreensTest, AnEquipmentBoxListsItsItemsBestFirstOverItsOddsTwoThreeA
     EXPECT_EQ(perLine, (std::vector<int>{0, 2, 3, 1}));
 }
 
+TEST_F(ShopScreensTest, EachKindOfLootBoxSaysWhatAnOpeningGivesWithNoPlaceholderLeft) {
+    Launch();
+    for (const char* kind : {"sh_lb_chest_1", "sh_lb_book_1", "sh_lb_hero", "sh_lb_mdust"}) {
+        SCOPED_TRACE(kind);
+        const VOShopLootBox& box = *Conf::ShopLootBoxes.Find(std::string(kind));
+        const std::string text = ShopLootBoxCell::Description(box);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("__"), std::string::npos) << text;
+    }
+    const VOShopLootBox& tome = *Conf::ShopLootBoxes.Find(std::string("sh_lb_book_1"));
+    EXPECT_NE(ShopLootBoxCell::Description(tome).find(std::to_string(tome.LimitDrop)), std::string::npos);
+    // Held, a card box tells the odds of each kind of card, one to a line.
+    EXPECT_EQ(Split(ShopLootBoxCell::Hint(tome), '\n').size(), tome.NormalReward.size());
+}
+
 } // namespace
 } // namespace vm::game

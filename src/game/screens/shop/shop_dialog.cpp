@@ -308,7 +308,14 @@ void ShopRewardCell::SetCountdown(const std::string& text) {
 
 Element ShopLootBoxCell::Build() {
     return Panel(theme::Card,
-                 {Row({Icon(BoxIconSize).Bind(m_Icon).Name("Picture"),
+                 {Row({Icon(BoxIconSize)
+                           .Bind(m_Icon)
+                           .Name("Picture")
+                           .Hittable()
+                           .With<PointerLongPressHandler>()
+                           .Do([this](PointerLongPressHandler& press) {
+                               m_IconLPH = Ref<PointerLongPressHandler>(press);
+                           }),
                        Column({Literal("", theme::Heading).Bind(m_NameText).Name("Name"),
                                Literal("", theme::Caption).Bind(m_DescText).Name("Desc").FillWidth(),
                                Literal("", theme::Small).Bind(m_CoolRewardDescText).Name("CoolReward").FillWidth(),
@@ -356,11 +363,13 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     const auto offer = std::ranges::find(offers, kind, [](const LootBoxOffer& o) { return o.item.Kind; });
     const ShopLootBoxData item = offer != offers.end() ? offer->item : ShopLootBoxData{kind};
     m_NameText->SetText(Lang::GetString(kind));
-    m_DescText->SetText(Lang::GetStringOrDefault(kind + "_desc", ""));
+    m_DescText->SetText(Description(*box));
     SetIcon(*m_Icon, Catalogue::Exists<Sprite>(BoxIcon(kind))
                          ? BoxIcon(kind)
                          : VOCost::GetCostPath(box->OpenPrice1 ? box->OpenPrice1->Kind : kind));
     m_OpenForAdsButton->GetNode().Parent()->SetActive(box->OpenAdsEnabled);
+    m_IconLPH->SetEnabled(box->LootBoxType == VOShopLootBoxType::SpellCard ||
+                          box->LootBoxType == VOShopLootBoxType::HeroCard);
     // Only equipment and dust boxes have more to tell.
     m_InfoButton->GetNode().SetActive(box->Group == ShopEnv::AmmunitionLootBoxesGroupKind ||
                                       box->Group == ShopEnv::MagicDustLootBoxesGroupKind);
@@ -388,6 +397,55 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
 
 void ShopLootBoxCell::OnCreated() {
     m_InfoButton->Clicked.Add(this, [this] { ShowInfo(); });
+    // Card boxes tell their odds, or what their cards are, while the picture is held.
+    m_IconLPH->OnLongPressStarted().Add(this, [this](PointerLongPressHandler&) {
+        const VOShopLootBox* box = Conf::ShopLootBoxes.Find(Kind);
+        HintPanel* hint = HintPanel::Instance();
+        if (!box || !hint)
+            return;
+        hint->Show({}, Hint(*box), HintYAnchor::Bottom, 0, HintTarget{Ref<Node>(m_Icon->GetNode()), 0.57f});
+    });
+    m_IconLPH->OnLongPressEnded().Add(this, [](PointerLongPressHandler&) {
+        if (HintPanel* hint = HintPanel::Instance())
+            hint->Hide();
+    });
+}
+
+std::string ShopLootBoxCell::Description(const VOShopLootBox& box) {
+    const auto count = [](const VOCost& reward) { return std::to_string(reward.Count()); };
+    switch (box.LootBoxType) {
+    case VOShopLootBoxType::SpellCard: {
+        std::string text = Lang::GetPatternString("lb_card_lootbox_total", "__VALUE__", std::to_string(box.LimitDrop));
+        text +=
+            "\n" + Lang::GetString(box.IsBigView ? "lb_card_lootbox_guaranteed_contain" : "lb_card_lootbox_guaranteed");
+        for (std::size_t i = 0; i < box.NormalReward.size(); ++i)
+            text += (i == 0 ? " " : ", ") + count(box.NormalReward[i]) + " " + ItemWord(box.NormalReward[i].Kind, true);
+        return text;
+    }
+    case VOShopLootBoxType::HeroCard:
+        return box.NormalReward.empty()
+                   ? std::string()
+                   : Lang::GetPatternString("lb_hero_card_lootbox_reward", "__ITEM__", count(box.NormalReward.front()));
+    case VOShopLootBoxType::MagicDust:
+        return box.NormalReward.empty() ? std::string()
+                                        : Lang::GetPatternString("lb_mdust_lootbox_reward_simple", "__ITEM__",
+                                                                 count(box.NormalReward.front()));
+    default:
+        return Lang::GetStringOrDefault(box.Kind + "_desc", "");
+    }
+}
+
+std::string ShopLootBoxCell::Hint(const VOShopLootBox& box) {
+    if (box.LootBoxType == VOShopLootBoxType::HeroCard)
+        return Lang::GetString(box.Kind + "_hint");
+    if (box.LootBoxType != VOShopLootBoxType::SpellCard) {
+        Log::Error("unexpected LootBoxType: '{}'", EnumName(box.LootBoxType));
+        return "?err?";
+    }
+    std::string text;
+    for (const std::string& entry : ProbabilityEntries(box, false))
+        text += (text.empty() ? "" : "\n") + entry;
+    return text;
 }
 
 std::string ShopLootBoxCell::ItemWord(const std::string& kind, bool isShort) {

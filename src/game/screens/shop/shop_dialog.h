@@ -22,6 +22,7 @@ struct Receipt;
 
 namespace vm::game {
 
+class PointerLongPressHandler;
 struct PossibleDropDialogData;
 
 /// A pack on sale, as the carousel shows it: an offer, a chest or a subscription.
@@ -149,6 +150,10 @@ public:
     static std::string ItemWord(const std::string& kind, bool isShort);
     /// The possible drops of an equipment box, or the explanation of a dust box.
     void ShowInfo();
+    /// What the box holds: its own words, or for card and dust boxes what each opening gives.
+    static std::string Description(const VOShopLootBox& box);
+    /// For card boxes, while the picture is held.
+    static std::string Hint(const VOShopLootBox& box);
 
 protected:
     void OnCreated() override;
@@ -157,6 +162,7 @@ private:
     Ref<TextLabel> m_NameText, m_DescText, m_PriceText, m_ProgressbarText, m_CoolRewardDescText, m_TimerText;
     Ref<Image> m_Icon, m_PriceIcon, m_ProgressbarFiller;
     Ref<Node> m_KeyMark;
+    Ref<PointerLongPressHandler> m_IconLPH;
     std::optional<double> _timeoutEnd;
 };
 
