@@ -105,6 +105,8 @@ public:
     static void ShowDiceEventDailyQuests(bool showBackButton);
     static void ShowDiceEventBoard();
     static void ShowDiceEventShopDialog(int tabType, const std::string& scrollToRewardKind);
+    /// Clears the add-dice badge, then sells dice.
+    static void ShowBuyDiceDialog();
     static void ShowRatingCompetitionDialog();
     /// The hub on the tab of that button type; a map id of 0 or more opens on that bonus map.
     static void ShowHub(int hubButtonType, int mapId);

@@ -2,6 +2,11 @@
 #include "engine/ui/canvas.h"
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/class_passives_dialog.h"
+#include "game/screens/events/buy_dice_dialog.h"
+#include "game/screens/events/dice_board_dialog.h"
+#include "game/screens/events/dice_quests_dialog.h"
+#include "game/screens/events/dice_shop_dialog.h"
+#include "game/screens/events/season_pass_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/hub/hub_dialog.h"
 #include "game/screens/hub/info_dialogs.h"
@@ -125,24 +130,28 @@ void GameEnv::ShowBonusesSubscriptionRewardsDialog() {
     BonusesSubscriptionRewardsDialog::Open();
 }
 
-void GameEnv::ShowHeroSeasonPassDialog(const std::string&, const std::string&) {
-    ComingDialog::Open("hud_hero_season_pass");
+void GameEnv::ShowHeroSeasonPassDialog(const std::string& customKind, const std::string& scrollToRewardKind) {
+    SeasonPassDialog::OpenHero(customKind, scrollToRewardKind);
 }
 
-void GameEnv::ShowDiceEventSeasonPassDialog(const std::string&, const std::string&) {
-    ComingDialog::Open("hud_dice_event");
+void GameEnv::ShowDiceEventSeasonPassDialog(const std::string& customKind, const std::string& scrollToRewardKind) {
+    SeasonPassDialog::OpenDiceEvent(customKind, scrollToRewardKind);
 }
 
-void GameEnv::ShowDiceEventDailyQuests(bool) {
-    ComingDialog::Open("hud_dice_event");
+void GameEnv::ShowDiceEventDailyQuests(bool showBackButton) {
+    DiceEventDailyQuestDialog::Open(showBackButton);
 }
 
 void GameEnv::ShowDiceEventBoard() {
-    ComingDialog::Open("hud_dice_event");
+    DiceEventBoardDialog::Open();
 }
 
-void GameEnv::ShowDiceEventShopDialog(int, const std::string&) {
-    ComingDialog::Open("hud_dice_event");
+void GameEnv::ShowDiceEventShopDialog(int tabType, const std::string& scrollToRewardKind) {
+    DiceEventShopDialog::Open(static_cast<DiceEventShopDialog::TabType>(tabType), scrollToRewardKind);
+}
+
+void GameEnv::ShowBuyDiceDialog() {
+    BuyDiceDialog::Open();
 }
 
 void GameEnv::ShowRatingCompetitionDialog() {

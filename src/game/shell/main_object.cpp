@@ -14,6 +14,7 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/barracks_dialog.h"
+#include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/forge/forge_dialog.h"
@@ -184,6 +185,7 @@ void Main::OnCreated() {
     Instance = this;
     BarracksDialog::AddScriptCommands();
     ShopDialog::Start();
+    DiceEventBoardDialog::AddScriptCommands();
     App::LowMemory().Add(this, [] {
         try {
             Quorvane::SendEvent("LowMemory");

@@ -123,6 +123,9 @@ public:
     static bool ShopExchangeItem_IsMaxLimit(int limitCur, int limitMax) { return limitMax > 0 && limitCur >= limitMax; }
     const DiceShopExchangeItemData* GetShopExchangeItemOrNull(int number) const;
     std::vector<VOCost> ShopExchangeItem(int number);
+    /// Hooks for the developers' tools; they change nothing yet.
+    void CheatRerollQuests() {}
+    void CheatCompleteAllQuests() {}
 
     std::string_view fileName() const override { return "diceEventSave"; }
     int saveVersion() const override { return 1; }

@@ -24,24 +24,27 @@ void Save() {
     GameRules::Saves().Save(SaveProgress::Secondary);
 }
 
-/// Credits what a quest, offer or exchange row gives; its pass points also climb the event's pass.
+/// Credits what a quest, offer or exchange row gives.
 std::vector<VOCost> Credit(std::vector<VOCost> rewards) {
     rewards = UnpackAndAddRewards(rewards, true, true);
     for (VOCost& reward : rewards)
         if (reward.IsRandom())
             reward = VOCost(reward.Kind, reward.Count());
     GameRules::AddRewards(rewards);
-    DiceEventEnv& dice = GameRules::DiceEventEnv();
-    SeasonPassEnv& passes = GameRules::SeasonPassEnv();
-    const VODiceEvent* event = dice.CurrentEvent();
-    const std::string passKind = event ? event->SeasonPassKind : std::string();
-    int points = 0;
-    for (const VOCost& reward : rewards)
-        if (reward.Kind == VOCost::EVENT_POINT)
-            points += reward.Count();
-    if (points > 0 && !passKind.empty() && passes.GetActiveSeasonPassOrNull(passKind))
-        passes.CompleteCell(passKind, points);
     return rewards;
+}
+
+/// A quest's points also climb the event's pass: those of its first reward of points.
+void ClimbEventPass(const std::vector<VOCost>& rewards) {
+    const VODiceEvent* event = GameRules::DiceEventEnv().CurrentEvent();
+    if (!event)
+        return;
+    const VODiceEvent& row = Single(
+        Conf::DiceEvents, [&](const VODiceEvent& e) { return e.EventId == event->EventId; }, "dice event");
+    const auto points = std::ranges::find(rewards, std::string_view(VOCost::EVENT_POINT), &VOCost::Kind);
+    if (points == rewards.end() || row.SeasonPassKind.empty())
+        return;
+    GameRules::SeasonPassEnv().CompleteCell(row.SeasonPassKind, points->Count());
 }
 
 template <class Action>
@@ -103,6 +106,12 @@ Receipt EventService::TakeQuestReward(DailyQuestTask task) {
         return Receipt::Refused();
     return Guarded("TakeQuestReward", [&] {
         Receipt receipt = Receipt::Granted(Credit(dice.TakeTaskReward(task)));
+        // The rewards are paid by now, so a pass that cannot take the points must not lose them from the save.
+        try {
+            ClimbEventPass(receipt.rewards);
+        } catch (const std::exception& error) {
+            Log::Error("TakeQuestReward: the event's pass: {}", error.what());
+        }
         Save();
         return receipt;
     });

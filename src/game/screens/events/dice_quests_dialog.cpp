@@ -1,0 +1,293 @@
+#include "game/screens/events/dice_quests_dialog.h"
+
+#include "base/enum_names.h"
+#include "base/log.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "game/menu/hud_buttons.h"
+#include "game/screens/events/dice_board_dialog.h"
+#include "game/screens/events/dice_shop_dialog.h"
+#include "game/screens/hub/hub_dialog.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/widgets/reward_prefab.h"
+#include "kit/lang.h"
+#include "rules/model/activities/hub_service.h"
+#include "rules/model/events/event_service.h"
+#include "rules/save/signal.h"
+#include "rules/util/lang_helper.h"
+
+#include <fmt/format.h>
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float RowWidth = 960;
+constexpr float RewardSize = 120;
+
+const theme::Frame& RowFrame(bool ready) {
+    return ready ? theme::GoldCard : theme::Card;
+}
+
+} // namespace
+
+// A quest.
+
+Element DiceDailyQuestItem::Build() {
+    const auto action = [](const char* key, const theme::Frame& frame, int variance, Ref<UIButton>& button,
+                           const char* name) {
+        return Button<UIButton>(key, frame).Set(&UIButton::Variance, variance).Bind(button).Name(name).Width(250);
+    };
+    return BoxPanel(theme::Card,
+                    {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
+                          RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
+                          RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
+                          Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
+                               Box({action("bt_watch_ad", theme::Secondary, dice_quest_code::Help, m_AdsButton,
+                                           "AdsButton")
+                                        .Stretch(),
+                                    Box({Badge("!")})
+                                        .Size(40, 40)
+                                        .CenterAt(anchor::TopRight, -10, -8)
+                                        .Bind(m_AdsButtonInfoIcon)
+                                        .Hidden()})
+                                   .Size(250, theme::ButtonSize.y)
+                                   .Name("Ads"),
+                               action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
+                               Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
+                                    Label("lb_taken", theme::Strong)})
+                                   .AlignMiddle()
+                                   .Name("Taken")
+                                   .Bind(m_TakenButton)})
+                              .Size(260, theme::ButtonSize.y)})
+                         .Gap(theme::Gap)
+                         .AlignMiddle()
+                         .Stretch()})
+        .Bind(m_Bg)
+        .Size(RowWidth, 200);
+}
+
+void DiceDailyQuestItem::Assign(const DiceDailyQuestData& quest, bool hasAdsNotification) {
+    const bool complete = quest.IsTaskComplete();
+    const bool taken = quest.IsRewardTaken;
+    const DailyQuestTask task = quest.QuestData.Task;
+    GetNode().SetName(fmt::format("Quest{}", EnumName(task)));
+    m_Bg->SetSpriteByKey(RowFrame(complete && !taken).sprite);
+    for (UIButton* button : {m_HelpButton.Get(), m_AdsButton.Get(), m_TakeButton.Get()})
+        button->Data = task;
+    m_QuestLabel->SetText(Lang::getReplaceString(fmt::format("Daily{}", EnumName(task)),
+                                                 {{"__VALUE1__", std::to_string(quest.TaskCount)},
+                                                  {"__VALUE2__", std::to_string(quest.QuestData.TaskCount)}}));
+    const std::vector<VOCost>& rewards = quest.QuestData.Rewards;
+    for (std::size_t i = 0; i < 2; ++i) {
+        RewardPrefab& cell = i == 0 ? *m_Reward1 : *m_Reward2;
+        cell.GetNode().SetActive(i < rewards.size());
+        if (i < rewards.size())
+            cell.Assign(rewards[i], taken && complete, true);
+    }
+    const bool ads = task == DailyQuestTask::WatchAds;
+    m_HelpButton->GetNode().SetActive(!complete && !ads);
+    m_AdsButton->GetNode().Parent()->SetActive(!complete && ads);
+    m_AdsButtonInfoIcon->SetActive(hasAdsNotification);
+    m_TakeButton->GetNode().SetActive(complete && !taken);
+    m_TakenButton->SetActive(taken);
+}
+
+// The dialog.
+
+Element DiceEventDailyQuestDialog::Build() {
+    Elements rows;
+    for (int i = 0; i < MaxQuests; ++i)
+        rows.push_back(View<DiceDailyQuestItem>().Bind(m_Items).Hidden());
+    return Page("dice_event_daily_quests_title", {.close = &m_CloseButton},
+                {Row({Label("dice_event_quests_renew", theme::Caption).NoWrap(),
+                      BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})})
+                     .Gap(theme::GapSmall)
+                     .AlignMiddle(),
+                 Scroll(Column(std::move(rows)).Gap(theme::GapSmall).AlignMiddle().FillWidth())
+                     .Name("QuestsScroll")
+                     .FillWidth()
+                     .FillHeight(),
+                 Row({Button("bt_back", theme::Quiet).Name("BackButton").Bind(m_BackButton),
+                      Button<UIButton>("dice_event_board", theme::Secondary)
+                          .Set(&UIButton::Variance, dice_quest_code::Board)
+                          .Name("BoardButton"),
+                      Button<UIButton>("dice_event_shop", theme::Secondary)
+                          .Set(&UIButton::Variance, dice_quest_code::Shop)
+                          .Name("ShopButton")})
+                     .Gap(theme::GapSmall)
+                     .AlignMiddle()})
+        .Gap(theme::Gap)
+        .Name("DiceEventDailyQuestDialog");
+}
+
+DiceEventDailyQuestDialog* DiceEventDailyQuestDialog::Open(bool showBackButton) {
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    const bool hadBadge = dice.HasDailyQuestsNotification();
+    dice.SeenDailyQuest();
+    const Prefab prefab("DiceEventDailyQuestDialog",
+                        [](Node& node) { View<DiceEventDailyQuestDialog>().blueprint.BuildInto(node); });
+    return Dialogs::ShowDialog<DiceEventDailyQuestDialog>(
+        prefab, std::make_shared<DiceEventDailyQuestMediator>(showBackButton, hadBadge), 0, false);
+}
+
+void DiceEventDailyQuestDialog::OnCreated() {
+    OpenSound = "Sounds/UI/Open";
+}
+
+void DiceEventDailyQuestDialog::OnEnabled() {
+    BaseDialog::OnEnabled();
+    _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshTimer(); }));
+}
+
+void DiceEventDailyQuestDialog::OnDisabled() {
+    _enabledConnections.clear();
+    BaseDialog::OnDisabled();
+}
+
+void DiceEventDailyQuestDialog::Assign(const std::vector<DiceDailyQuestData>& quests, bool showBackButton,
+                                       bool hasAdsNotification) {
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        m_Items[i]->GetNode().SetActive(i < quests.size());
+        if (i < quests.size())
+            m_Items[i]->Assign(quests[i], hasAdsNotification);
+    }
+    m_BackButton->GetNode().SetActive(showBackButton);
+    m_CloseButton->GetNode().SetActive(!showBackButton);
+    RefreshTimer();
+}
+
+void DiceEventDailyQuestDialog::RefreshTimer() {
+    const DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    const double left = dice.NextDayTime() - (GameEnv::GameTime() + DailyQuestEnv::TIME_OFFSET);
+    m_TimerText->SetText(LangHelper::getTimeDesc(static_cast<int>(std::max(0.0, left)), true, false));
+}
+
+// The mediator.
+
+void DiceEventDailyQuestMediator::OnInit(DiceEventDailyQuestDialog& dialog) {
+    dialog.VarianceHandler = [this](int variance, const std::any& data) { OnVariance(variance, data); };
+    for (PushButton* button : {dialog.m_CloseButton.Get(), dialog.m_BackButton.Get()})
+        button->Clicked.Add(&dialog, [this] { OnVariance(dice_quest_code::Close, {}); });
+}
+
+void DiceEventDailyQuestMediator::OnShow() {
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    _connections.push_back(dice.DiceEventRefreshEvent.Subscribe([this] { Refresh(); }));
+    _connections.push_back(dice.DailyQuestRefreshEvent.Subscribe([this] { Refresh(); }));
+    Refresh();
+}
+
+void DiceEventDailyQuestMediator::OnRemove() {
+    _connections.clear();
+}
+
+void DiceEventDailyQuestMediator::Refresh() {
+    if (!GameEnv::DiceEventEnv().CurrentEvent()) {
+        View().WeakClose();
+        return;
+    }
+    AssignDailyQuest();
+}
+
+bool DiceEventDailyQuestMediator::DailyQuestComparison(const DiceDailyQuestData& a, const DiceDailyQuestData& b) {
+    if (a.IsRewardTaken != b.IsRewardTaken)
+        return !a.IsRewardTaken;
+    return a.IsTaskComplete() && !b.IsTaskComplete();
+}
+
+void DiceEventDailyQuestMediator::AssignDailyQuest() {
+    std::vector<DiceDailyQuestData> quests = GameEnv::DiceEventEnv().Quests();
+    StableSort(quests, DailyQuestComparison);
+    View().Assign(quests, _showBackButton, _hasAdsNotification);
+}
+
+void DiceEventDailyQuestMediator::OnVariance(int variance, const std::any& data) {
+    switch (variance) {
+    case dice_quest_code::Close:
+        View().Close();
+        return;
+    case dice_quest_code::Shop:
+        View().Close();
+        DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Offers, {});
+        return;
+    case dice_quest_code::Board:
+        View().Close();
+        DiceEventBoardDialog::Open();
+        return;
+    case dice_quest_code::Help:
+        HelpWithDailyQuestTask(std::any_cast<DailyQuestTask>(data));
+        return;
+    case dice_quest_code::Take:
+        TakeReward(std::any_cast<DailyQuestTask>(data));
+        return;
+    case dice_quest_code::CheatReroll:
+        GameEnv::DiceEventEnv().CheatRerollQuests();
+        AssignDailyQuest();
+        return;
+    case dice_quest_code::CheatCompleteAll:
+        GameEnv::DiceEventEnv().CheatCompleteAllQuests();
+        AssignDailyQuest();
+        return;
+    default:
+        Log::Warning("DiceEventDailyQuestMediator: unexpected variance {}", variance);
+    }
+}
+
+void DiceEventDailyQuestMediator::TakeReward(DailyQuestTask task) {
+    const Receipt receipt = EventService::TakeQuestReward(task);
+    if (!receipt)
+        return;
+    GameEnv::SendFactToStat("DiceEventDailyQuestMed", "TakeTaskReward",
+                            {{"task", std::string(EnumName(task))}, {"taskRewards", std::to_string(receipt.rewards.size())}});
+    GameEnv::ShowShopRewardsDialog(receipt.rewards, "");
+    AssignDailyQuest();
+}
+
+DailyQuestTaskHelper DiceEventDailyQuestMediator::GetTaskHelper(DailyQuestTask task) {
+    if (task == DailyQuestTask::WatchAds)
+        return {DailyQuestTaskHelpAction::ShowAds, {}};
+    return HubService::GetTaskHelper(task);
+}
+
+void DiceEventDailyQuestMediator::HelpWithDailyQuestTask(DailyQuestTask task) {
+    HelpHandler(GetTaskHelper(task));
+}
+
+void DiceEventDailyQuestMediator::HelpHandler(const DailyQuestTaskHelper& target) {
+    switch (target.TaskAction) {
+    case DailyQuestTaskHelpAction::ShowRegion:
+        View().Close();
+        HubMediator::ShowRegion();
+        return;
+    case DailyQuestTaskHelpAction::ShowShop:
+        View().Close();
+        HubMediator::ShowShop(target.StringData);
+        return;
+    case DailyQuestTaskHelpAction::ShowContracts:
+        View().Close();
+        GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), -1);
+        return;
+    case DailyQuestTaskHelpAction::ShowBlessing:
+        View().Close();
+        GameEnv::ShowBlessing();
+        return;
+    case DailyQuestTaskHelpAction::ShowAds:
+        GameEnv::ShowRewardedVideo(
+            [view = Ref<DiceEventDailyQuestDialog>(View())] {
+                GameEnv::DailyQuestTaskProgress(DailyQuestTask::WatchAds, 1);
+                if (view)
+                    if (auto mediator = std::dynamic_pointer_cast<DiceEventDailyQuestMediator>(view->Mediator()))
+                        mediator->Refresh();
+            },
+            "EventDice/DailyQuests/ShowAds");
+        return;
+    }
+    Fail("HelpHandler: unexpected action {}", target.TaskAction);
+}
+
+} // namespace vm::game

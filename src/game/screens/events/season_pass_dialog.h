@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/ui/builder.h"
+#include "game/ui/base_dialog.h"
+#include "rules/model/events/season_pass_env.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class Image;
+class TextLabel;
+class ScrollView;
+} // namespace vm
+
+namespace vm::game {
+
+class RewardPrefab;
+
+/// Whose pass is shown: a hero, or the dice event with its points towards the next level.
+struct SeasonPassOwnerInfo {
+    std::string Kind;
+    bool IsDiceEvent = false;
+    int ProgressCur = 0;
+    int ProgressReq = 0;
+
+    std::string TitleKey() const { return IsDiceEvent ? "dice_event_season_pass_title" : "hero_season_pass_title"; }
+};
+
+/// What differs between the heroes' passes and the dice event's, chosen by the prefix of the pass's kind.
+struct SeasonPassDialogVariance {
+    std::string_view SeasonPassPrefix;
+    int TotalTracksCount;
+    bool ShowOwners;
+    std::string_view TitlePanelPrefix;
+    std::array<float, 3> ColumnBgPos;
+    float ColumnBgWidth;
+    float RowNumberPos;
+    float ButtonSize;
+    std::array<float, 3> ButtonPos;
+
+    static const SeasonPassDialogVariance& For(std::string_view kind);
+};
+
+/// One level of the ladder as shown: a reward cell per track.
+struct SeasonPassRowRewardData {
+    std::vector<VOCost> Reward;
+    bool IsLocked = false;
+    bool IsTaken = false;
+};
+struct SeasonPassRowData {
+    int Number = 0;
+    bool IsPassed = false;
+    std::array<std::optional<SeasonPassRowRewardData>, 3> Rewards;
+    bool IsLastRow = false;
+    bool IsChest = false;
+    bool IsLongTail = false;
+
+    bool ContainsReward(std::string_view kind) const;
+};
+
+/// A level's row: its number on the ladder's tail and its rewards, filled in once passed.
+class SeasonPassRow : public Component {
+public:
+    ui::Element Build();
+    void Assign(const SeasonPassRowData& data, const SeasonPassDialogVariance& settings);
+    const SeasonPassRowData& Data() const { return _data; }
+
+    Ref<TextLabel> m_NumberText;
+    Ref<Image> m_Bg, m_Tail;
+    std::array<Ref<RewardPrefab>, 3> m_Rewards;
+    std::array<Ref<Node>, 3> m_LockIcons;
+
+private:
+    SeasonPassRowData _data;
+};
+
+/// The one screen of both kinds of season pass: the ladder of levels with a column per track, the owners to switch
+/// between, the time left of an event's pass, and one button to take, to go and earn, or to say that all is done.
+class SeasonPassDialog : public BaseDialog {
+public:
+    static constexpr int MaxRows = 40;
+    using OwnerInfoFn = std::function<SeasonPassOwnerInfo(const std::string&)>;
+    using TimerFn = std::function<std::optional<double>()>;
+    using RunFn = std::function<void(SeasonPassDialog&)>;
+
+    struct Arguments {
+        std::string seasonPassKind;
+        std::string eventId;
+        OwnerInfoFn getOwnerInfo;
+        TimerFn getTimer;
+        std::vector<std::string> possibleKinds;
+        RunFn onRunButtonClicked;
+        std::string scrollToRewardKind;
+    };
+
+    ui::Element Build();
+    static SeasonPassDialog* OpenHero(const std::string& customKind, const std::string& scrollToRewardKind);
+    static SeasonPassDialog* OpenDiceEvent(const std::string& customKind, const std::string& scrollToRewardKind);
+    /// The given kind, else the current hero when it may be shown, else the first.
+    static std::string CalcSeasonPassKind(const std::vector<std::string>& possibleKinds, const std::string& customKind);
+    /// Where the action button stands: over the unlocked columns, or in the middle when all are.
+    static float ButtonX(const SeasonPassDialogVariance& settings, const std::vector<SeasonPassTrackData>& tracks);
+
+    void Assign(Arguments arguments);
+    void Refresh(const std::string& seasonPassKind);
+    void RefreshTimer();
+    void OnTake();
+    /// For admins: unlocks the paid tracks, as nothing in the game sells them.
+    void OnDebugUnlockPaidTracks();
+    const std::string& SeasonPassKind() const { return _args.seasonPassKind; }
+    const std::string& OwnerKind() const { return _ownerInfo.Kind; }
+
+    Ref<TextLabel> m_TitleText, m_HeroNameText, m_ProgressText, m_TimerText, m_ChestTitleText, m_ChestNumberText;
+    Ref<Image> m_PosterIcon, m_ProgressFiller;
+    Ref<Node> m_HeroTextPanel, m_DiceEventTextPanel, m_TimerPanel, m_OwnersPanel, m_RowChestInstance, m_DebugPanel;
+    std::array<Ref<Node>, 3> m_TitlePanels;
+    std::array<Ref<TextLabel>, 3> m_TitleTexts;
+    std::array<Ref<Node>, 3> m_ColumnBgs;
+    std::vector<Ref<SeasonPassRow>> m_Rows;
+    std::vector<Ref<PushButton>> m_Owners;
+    Ref<ScrollView> m_RowsScrollView;
+    Ref<PushButton> m_TakeButton, m_RunButton, m_CompletedButton, m_ChestInfoButton, m_DebugButton;
+
+protected:
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void AssignOwners();
+    void AssignRows();
+    Task<> FocusOnRow(std::string scrollToRewardKind);
+    void ShowChestRewards();
+    /// An event's pass ends with its event; the ladder of an ended pass is not shown.
+    bool IsShownPassGone() const;
+
+    Ref<PushButton> _closeButton;
+    Arguments _args;
+    SeasonPassOwnerInfo _ownerInfo;
+    SeasonPassRowData _chestRow;
+    std::vector<Connection> _enabledConnections;
+};
+
+} // namespace vm::game
