@@ -1,6 +1,7 @@
 #include "game/screens/events/buy_dice_dialog.h"
 
 #include "base/log.h"
+#include "base/text.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -14,7 +15,6 @@
 #include "rules/model/events/event_service.h"
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
-#include "base/text.h"
 
 #include <fmt/format.h>
 
@@ -23,39 +23,38 @@ namespace vm::game {
 using namespace ui;
 
 Element BuyDiceDialog::Build() {
-    return DialogFrame(
-               "buy_dice_dialog", {.close = &_closeButton},
-               {Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
-                     Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
-                    .Gap(theme::Gap)
-                    .AlignMiddle(),
-                Literal("", theme::Body).Bind(m_LimitText).Name("LimitText").FillWidth(),
-                Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("DecButton").Bind(m_DecButton),
-                     Box({Bar(theme::Gold, 0).Bind(m_LimitProgressbarFiller).Stretch(),
-                          Literal("", theme::Outlined).Bind(m_LimitProgressbarText).Name("Progress")})
-                         .Size(520, theme::BarHeight)
-                         .Name("LimitProgressbar"),
-                     IconButton(theme::art::ArrowRight, theme::IconMedium).Name("IncButton").Bind(m_IncButton)})
-                    .Gap(theme::Gap)
-                    .AlignMiddle(),
-                Box({ButtonWith({Row({Icon(theme::IconSmall).Bind(m_BuyButtonPriceIcon),
-                                      Literal("", theme::ButtonText).Bind(m_BuyButtonPriceText).NoWrap()})
-                                     .Gap(6)
-                                     .AlignMiddle()},
-                                theme::Premium)
-                         .Name("BuyButton")
-                         .Bind(m_BuyButton)
-                         .Width(420),
-                     ButtonWith({Row({Icon(theme::art::Lock, theme::IconSmall),
-                                      Literal("", theme::ButtonText).Bind(m_LockedButtonText).NoWrap()})
-                                     .Gap(6)
-                                     .AlignMiddle()},
-                                theme::Quiet)
-                         .Name("LockedButton")
-                         .Bind(m_LockedButton)
-                         .Width(420)
-                         .Hidden()})
-                    .Size(440, theme::ButtonSize.y)})
+    return DialogFrame("buy_dice_dialog", {.close = &_closeButton},
+                       {Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
+                             Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
+                            .Gap(theme::Gap)
+                            .AlignMiddle(),
+                        Literal("", theme::Body).Bind(m_LimitText).Name("LimitText").FillWidth(),
+                        Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("DecButton").Bind(m_DecButton),
+                             Box({Bar(theme::Gold, 0).Bind(m_LimitProgressbarFiller).Stretch(),
+                                  Literal("", theme::Outlined).Bind(m_LimitProgressbarText).Name("Progress")})
+                                 .Size(520, theme::BarHeight)
+                                 .Name("LimitProgressbar"),
+                             IconButton(theme::art::ArrowRight, theme::IconMedium).Name("IncButton").Bind(m_IncButton)})
+                            .Gap(theme::Gap)
+                            .AlignMiddle(),
+                        Box({ButtonWith({Row({Icon(theme::IconSmall).Bind(m_BuyButtonPriceIcon),
+                                              Literal("", theme::ButtonText).Bind(m_BuyButtonPriceText).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()},
+                                        theme::Premium)
+                                 .Name("BuyButton")
+                                 .Bind(m_BuyButton)
+                                 .Width(420),
+                             ButtonWith({Row({Icon(theme::art::Lock, theme::IconSmall),
+                                              Literal("", theme::ButtonText).Bind(m_LockedButtonText).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()},
+                                        theme::Quiet)
+                                 .Name("LockedButton")
+                                 .Bind(m_LockedButton)
+                                 .Width(420)
+                                 .Hidden()})
+                            .Size(440, theme::ButtonSize.y)})
         .Gap(theme::Gap)
         .Name("BuyDiceDialog");
 }
@@ -123,8 +122,8 @@ void BuyDiceDialog::Assign(std::optional<int> selectedDiceCount) {
     m_LockedButton->GetNode().SetActive(left <= 0);
     RefreshLockedTimer();
 
-    const float fill = left > 0 ? std::clamp(static_cast<float>(_selectedDiceCount) / static_cast<float>(left), 0.f, 1.f)
-                                : 0.f;
+    const float fill =
+        left > 0 ? std::clamp(static_cast<float>(_selectedDiceCount) / static_cast<float>(left), 0.f, 1.f) : 0.f;
     m_LimitProgressbarFiller->SetFillAmount(fill);
     m_LimitProgressbarText->SetText(fmt::format("{}/{}", _selectedDiceCount, std::max(left, 0)));
     m_DecButton->SetInteractable(_selectedDiceCount > 0);

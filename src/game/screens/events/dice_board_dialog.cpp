@@ -34,7 +34,7 @@ namespace {
 
 constexpr float DieSize = 220;
 /// The part of the screen that is not the board: title, timer, bonus line and the buttons under it.
-constexpr float AroundBoard = 800;
+constexpr float AroundBoard = 660;
 
 std::string FaceKey(int face) {
     return fmt::format("UI/Events/dice_{}", face);
@@ -48,8 +48,8 @@ std::string RewardsText(const std::vector<VOCost>& rewards) {
 }
 
 /// A button that hands its number to the dialog, with a badge in its corner.
-Element BadgedButton(const char* key, const theme::Frame& frame, int variance, Ref<UIButton>& button,
-                     Ref<Node>& badge, const char* name) {
+Element BadgedButton(const char* key, const theme::Frame& frame, int variance, Ref<UIButton>& button, Ref<Node>& badge,
+                     const char* name) {
     return Box({Button<UIButton>(key, frame).Set(&UIButton::Variance, variance).Bind(button).Stretch(),
                 Box({Badge("!")}).Size(44, 44).CenterAt(anchor::TopRight, -14, -10).Bind(badge).Hidden()})
         .Size(310, theme::ButtonSize.y)
@@ -62,7 +62,7 @@ Element BadgedButton(const char* key, const theme::Frame& frame, int variance, R
 
 Element DiceEventBoardElement::Build() {
     return Box({RewardPrefab::Template(DiceEventBoard::CellSize).Bind(m_Reward).At(anchor::Top)})
-        .Size(DiceEventBoard::CellSize, DiceEventBoard::CellSize + 25);
+        .Size(DiceEventBoard::CellSize, DiceEventBoard::CellHeight);
 }
 
 void DiceEventBoardElement::Init(const std::optional<VOCost>& reward) {
@@ -80,39 +80,55 @@ void DiceEventBoardElement::Assign(bool isCurrent, int bonus) {
 // The board.
 
 Element DiceEventBoard::Build() {
-    return Box({Box().Stretch().Name("Container").Bind(m_Container),
-                Icon("UI/Events/pawn", CellSize * 1.1f).Name("PlayerPosition").Bind(m_PlayerPosition).At(anchor::Center)})
-        .Size(Side, Side * 1.18f)
+    return Box({Box().Stretch().Name("Container").Bind(m_Container), Icon("UI/Events/pawn", CellSize * 1.1f)
+                                                                         .Name("PlayerPosition")
+                                                                         .Bind(m_PlayerPosition)
+                                                                         .At(anchor::Center)})
+        .Size(Width, Height)
         .Name("DiceEventBoard");
 }
 
 std::vector<Vec2> DiceEventBoard::BoardPositions(int count) {
-    // Around a rectangle, clockwise from the middle of its lower edge, with one free place before the first cell
-    // where the lap closes. Upright sides stand looser, as a cell's count hangs below it.
-    const float halfW = (Side - CellSize) / 2;
-    const float halfH = (Side * 1.18f - CellSize - 25) / 2;
-    constexpr float Upright = 1.3f;
-    const std::array<Vec2, 6> corners{Vec2(0, -halfH), Vec2(-halfW, -halfH), Vec2(-halfW, halfH),
-                                      Vec2(halfW, halfH),  Vec2(halfW, -halfH), Vec2(0, -halfH)};
-    std::array<float, 5> lengths{};
-    float total = 0;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        const Vec2 d = corners[i + 1] - corners[i];
-        lengths[i] = std::abs(d.x) + std::abs(d.y) / Upright;
-        total += lengths[i];
-    }
-    std::vector<Vec2> positions;
-    const int slots = count + 1;
-    for (int i = 0; i < count; ++i) {
-        float t = total * (static_cast<float>(i) + 0.5f) / static_cast<float>(slots);
-        std::size_t side = 0;
-        while (side + 1 < lengths.size() && t > lengths[side]) {
-            t -= lengths[side];
-            ++side;
+    // A ring of places on a grid: rows of `across` along the top and the bottom, corners included, and `down` places
+    // on each side between them. A cell's count hangs below it, so the places stand further apart upright.
+    const float width = Width - CellSize;
+    const float height = Height - CellHeight;
+    // One free place at least, and an even number of them all.
+    const int slots = count + 2 - count % 2;
+    const int half = slots / 2;
+    int across = 2, down = half - 2;
+    float best = -1;
+    for (int d = 0; d <= half - 2; ++d) {
+        const int a = half - d;
+        const float fit = std::min(width / static_cast<float>(a - 1) / (CellSize + 4),
+                                   height / static_cast<float>(d + 1) / (CellHeight + 4));
+        if (fit > best) {
+            best = fit;
+            across = a;
+            down = d;
         }
-        const float f = lengths[side] > 0 ? t / lengths[side] : 0;
-        positions.push_back(corners[side] + (corners[side + 1] - corners[side]) * f);
     }
+    const float dx = width / static_cast<float>(across - 1);
+    const float dy = height / static_cast<float>(down + 1);
+    const float left = -width / 2, bottom = -height / 2;
+    // Clockwise from the lower left corner: up the left side, along the top, down the right side, back along the
+    // bottom.
+    std::vector<Vec2> ring;
+    for (int i = 1; i <= down; ++i)
+        ring.emplace_back(left, bottom + dy * static_cast<float>(i));
+    for (int i = 0; i < across; ++i)
+        ring.emplace_back(left + dx * static_cast<float>(i), -bottom);
+    for (int i = down; i >= 1; --i)
+        ring.emplace_back(-left, bottom + dy * static_cast<float>(i));
+    for (int i = across - 1; i >= 0; --i)
+        ring.emplace_back(left + dx * static_cast<float>(i), bottom);
+    // The lap starts just left of the middle of the bottom row, with the free places to its right.
+    const int gaps = SizeOf(ring) - count;
+    const int startFromRight = std::min(across - 1, (across + gaps) / 2);
+    const int start = 2 * down + across + startFromRight;
+    std::vector<Vec2> positions;
+    for (int i = 0; i < count; ++i)
+        positions.push_back(ring[static_cast<std::size_t>((start + i) % SizeOf(ring))]);
     return positions;
 }
 
@@ -271,11 +287,13 @@ Element DiceEventBoardDialog::Build() {
                      Box({Badge("!")}).Size(44, 44).CenterAt(anchor::TopRight, -10, -8).Name("RollBadge").Hidden()})
                     .Size(360, theme::ButtonSize.y)
                     .Name("Roll"),
-                Label("dice_event_hold_hint", theme::Caption).With<CanvasGroup>().Name("HoldHint").Do([this](
-                                                                                                      CanvasGroup& g) {
-                    g.Alpha = 0;
-                    m_RollButton->m_LabelGroup = Ref<CanvasGroup>(g);
-                }),
+                Label("dice_event_hold_hint", theme::Caption)
+                    .With<CanvasGroup>()
+                    .Name("HoldHint")
+                    .Do([this](CanvasGroup& g) {
+                        g.Alpha = 0;
+                        m_RollButton->m_LabelGroup = Ref<CanvasGroup>(g);
+                    }),
                 Button<UIButton>("bt_roll_all", theme::Secondary)
                     .Set(&UIButton::Variance, dice_board_code::RollAll)
                     .Name("RollAllButton")
@@ -286,12 +304,12 @@ Element DiceEventBoardDialog::Build() {
             .At(anchor::Center, 0, 20);
 
     const Element top =
-        Row({BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
+        Row({RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
                  .Name("Timer"),
              Spacer(),
              Tappable<UIButton>(RowPanel(theme::Pill, {Label("dice_event_bonus", theme::Small),
-                                                      Literal("", theme::Number).Bind(m_BonusLabel).Name("BonusLabel"),
-                                                      Icon(theme::art::Info, 40)})
+                                                       Literal("", theme::Number).Bind(m_BonusLabel).Name("BonusLabel"),
+                                                       Icon(theme::art::Info, 40)})
                                     .Gap(theme::GapSmall)
                                     .AlignMiddle())
                  .Set(&UIButton::Variance, dice_board_code::Bonus)
@@ -301,7 +319,7 @@ Element DiceEventBoardDialog::Build() {
             .FillWidth();
 
     const Element board = Box({View<DiceEventBoard>().Bind(m_DiceEventBoard), middle})
-                              .Size(DiceEventBoard::Side, DiceEventBoard::Side * 1.18f)
+                              .Size(DiceEventBoard::Width, DiceEventBoard::Height)
                               .Name("BoardBox");
 
     const Element buttons = Row({BadgedButton("dice_event_quests", theme::Secondary, dice_board_code::Quests,
@@ -326,15 +344,15 @@ DiceEventBoardDialog* DiceEventBoardDialog::Open() {
 }
 
 void DiceEventBoardDialog::OnCreated() {
-    for (UIButton* button : {m_BonusButton.Get(), m_RollButton->m_Button.Get(), m_RollAllButton.Get(),
-                             m_AddDiceButton.Get()})
+    for (UIButton* button :
+         {m_BonusButton.Get(), m_RollButton->m_Button.Get(), m_RollAllButton.Get(), m_AddDiceButton.Get()})
         button->IsChangeStateAppliesToText = false;
     // The board shrinks on a squat screen, so that the buttons under it stay in view.
     const float room = Screen::Size().y - AroundBoard;
-    const float scale = std::clamp(room / (DiceEventBoard::Side * 1.18f), 0.55f, 1.0f);
+    const float scale = std::clamp(room / (DiceEventBoard::Height), 0.55f, 1.0f);
     Node& box = *m_DiceEventBoard->GetNode().Parent();
     box.SetLocalScale(scale);
-    box.SetSizeDelta(Vec2(DiceEventBoard::Side, DiceEventBoard::Side * 1.18f) * scale);
+    box.SetSizeDelta(Vec2(DiceEventBoard::Width, DiceEventBoard::Height) * scale);
     OpenSound = "Sounds/UI/Open";
 }
 
@@ -432,7 +450,23 @@ Task<> DiceEventBoardDialog::PlayRollAnim(int roll) {
     co_await Delay(0.5);
 }
 
+void AfterClose(BaseDialog& dialog, std::function<void()> action) {
+    dialog.OnClose = [close = std::move(dialog.OnClose), action = std::move(action)] {
+        if (close)
+            close();
+        action();
+    };
+}
+
 // The mediator.
+
+std::function<void()> DiceEventBoardMediator::RefreshLater() {
+    return [view = Ref<DiceEventBoardDialog>(View())] {
+        if (view)
+            if (auto mediator = std::dynamic_pointer_cast<DiceEventBoardMediator>(view->Mediator()))
+                mediator->Refresh();
+    };
+}
 
 void DiceEventBoardMediator::OnInit(DiceEventBoardDialog& dialog) {
     dialog.VarianceHandler = [this](int variance, const std::any& data) { OnVariance(variance, data); };
@@ -498,19 +532,11 @@ void DiceEventBoardMediator::OnVariance(int variance, const std::any&) {
         return;
     case dice_board_code::Shop:
         if (DiceEventShopDialog* shop = DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Offers, {}))
-            shop->OnClose = [view = Ref<DiceEventBoardDialog>(View())] {
-                if (view)
-                    if (auto mediator = std::dynamic_pointer_cast<DiceEventBoardMediator>(view->Mediator()))
-                        mediator->Refresh();
-            };
+            AfterClose(*shop, RefreshLater());
         return;
     case dice_board_code::Quests:
         if (DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(true))
-            quests->OnClose = [view = Ref<DiceEventBoardDialog>(View())] {
-                if (view)
-                    if (auto mediator = std::dynamic_pointer_cast<DiceEventBoardMediator>(view->Mediator()))
-                        mediator->Refresh();
-            };
+            AfterClose(*quests, RefreshLater());
         return;
     case dice_board_code::AddDice:
         BuyDiceDialog::Open();

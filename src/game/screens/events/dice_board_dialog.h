@@ -23,6 +23,9 @@ namespace vm::game {
 class RewardPrefab;
 class UIButton;
 
+/// Runs the action once the dialog has closed, after the close routine of its opener.
+void AfterClose(BaseDialog& dialog, std::function<void()> action);
+
 /// The numbers that the board's buttons hand to its mediator.
 namespace dice_board_code {
 inline constexpr int Close = 10;
@@ -59,8 +62,11 @@ public:
 /// The board: its cells around a ring, the links between them and the marker that walks over them.
 class DiceEventBoard : public Component {
 public:
-    static constexpr float CellSize = 104;
-    static constexpr float Side = 980;
+    static constexpr float CellSize = 80;
+    /// With its count below it.
+    static constexpr float CellHeight = CellSize + 25;
+    static constexpr float Width = 940;
+    static constexpr float Height = 1180;
 
     ui::Element Build();
     /// Where the cells of a board of that length stand, around the board's middle; the last is next to the first.
@@ -179,6 +185,8 @@ public:
     void OnVariance(int variance, const std::any& data);
 
 private:
+    /// Refreshes the board, if it is still open.
+    std::function<void()> RefreshLater();
     void RollDice();
     void RollAllDices();
 

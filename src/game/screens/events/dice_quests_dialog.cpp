@@ -42,31 +42,32 @@ Element DiceDailyQuestItem::Build() {
                            const char* name) {
         return Button<UIButton>(key, frame).Set(&UIButton::Variance, variance).Bind(button).Name(name).Width(250);
     };
-    return BoxPanel(theme::Card,
-                    {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
-                          RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
-                          RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
-                          Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
-                               Box({action("bt_watch_ad", theme::Secondary, dice_quest_code::Help, m_AdsButton,
-                                           "AdsButton")
-                                        .Stretch(),
-                                    Box({Badge("!")})
-                                        .Size(40, 40)
-                                        .CenterAt(anchor::TopRight, -10, -8)
-                                        .Bind(m_AdsButtonInfoIcon)
-                                        .Hidden()})
-                                   .Size(250, theme::ButtonSize.y)
-                                   .Name("Ads"),
-                               action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
-                               Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
-                                    Label("lb_taken", theme::Strong)})
-                                   .AlignMiddle()
-                                   .Name("Taken")
-                                   .Bind(m_TakenButton)})
-                              .Size(260, theme::ButtonSize.y)})
-                         .Gap(theme::Gap)
-                         .AlignMiddle()
-                         .Stretch()})
+    return BoxPanel(
+               theme::Card,
+               {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
+                     RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
+                     RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
+                     Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
+                          Box({action("bt_watch_ad", theme::Secondary, dice_quest_code::Help, m_AdsButton, "AdsButton")
+                                   .Stretch(),
+                               Box({Badge("!")})
+                                   .Size(40, 40)
+                                   .CenterAt(anchor::TopRight, -10, -8)
+                                   .Bind(m_AdsButtonInfoIcon)
+                                   .Hidden()})
+                              .Size(250, theme::ButtonSize.y)
+                              .Name("Ads"),
+                          action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
+                          Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
+                               Label("lb_taken", theme::Strong)})
+                              .AlignMiddle()
+                              .Name("Taken")
+                              .Bind(m_TakenButton)})
+                         .Size(260, theme::ButtonSize.y)})
+                    .Gap(theme::Gap)
+                    .AlignMiddle()
+                    .Pad(theme::Gap, 0)
+                    .Stretch()})
         .Bind(m_Bg)
         .Size(RowWidth, 200);
 }
@@ -76,12 +77,14 @@ void DiceDailyQuestItem::Assign(const DiceDailyQuestData& quest, bool hasAdsNoti
     const bool taken = quest.IsRewardTaken;
     const DailyQuestTask task = quest.QuestData.Task;
     GetNode().SetName(fmt::format("Quest{}", EnumName(task)));
+    m_TakeButton->GetNode().SetName(fmt::format("Take{}", EnumName(task)));
+    m_TakenButton->SetName(fmt::format("Taken{}", EnumName(task)));
     m_Bg->SetSpriteByKey(RowFrame(complete && !taken).sprite);
     for (UIButton* button : {m_HelpButton.Get(), m_AdsButton.Get(), m_TakeButton.Get()})
         button->Data = task;
-    m_QuestLabel->SetText(Lang::getReplaceString(fmt::format("Daily{}", EnumName(task)),
-                                                 {{"__VALUE1__", std::to_string(quest.TaskCount)},
-                                                  {"__VALUE2__", std::to_string(quest.QuestData.TaskCount)}}));
+    m_QuestLabel->SetText(Lang::getReplaceString(
+        fmt::format("Daily{}", EnumName(task)),
+        {{"__VALUE1__", std::to_string(quest.TaskCount)}, {"__VALUE2__", std::to_string(quest.QuestData.TaskCount)}}));
     const std::vector<VOCost>& rewards = quest.QuestData.Rewards;
     for (std::size_t i = 0; i < 2; ++i) {
         RewardPrefab& cell = i == 0 ? *m_Reward1 : *m_Reward2;
@@ -104,10 +107,7 @@ Element DiceEventDailyQuestDialog::Build() {
     for (int i = 0; i < MaxQuests; ++i)
         rows.push_back(View<DiceDailyQuestItem>().Bind(m_Items).Hidden());
     return Page("dice_event_daily_quests_title", {.close = &m_CloseButton},
-                {Row({Label("dice_event_quests_renew", theme::Caption).NoWrap(),
-                      BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})})
-                     .Gap(theme::GapSmall)
-                     .AlignMiddle(),
+                {RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()}),
                  Scroll(Column(std::move(rows)).Gap(theme::GapSmall).AlignMiddle().FillWidth())
                      .Name("QuestsScroll")
                      .FillWidth()
@@ -164,7 +164,9 @@ void DiceEventDailyQuestDialog::Assign(const std::vector<DiceDailyQuestData>& qu
 void DiceEventDailyQuestDialog::RefreshTimer() {
     const DiceEventEnv& dice = GameEnv::DiceEventEnv();
     const double left = dice.NextDayTime() - (GameEnv::GameTime() + DailyQuestEnv::TIME_OFFSET);
-    m_TimerText->SetText(LangHelper::getTimeDesc(static_cast<int>(std::max(0.0, left)), true, false));
+    m_TimerText->SetText(
+        Lang::getReplaceString("dice_event_quests_renew", "__TIME__",
+                               LangHelper::getTimeDesc(static_cast<int>(std::max(0.0, left)), true, false)));
 }
 
 // The mediator.
@@ -242,8 +244,9 @@ void DiceEventDailyQuestMediator::TakeReward(DailyQuestTask task) {
     const Receipt receipt = EventService::TakeQuestReward(task);
     if (!receipt)
         return;
-    GameEnv::SendFactToStat("DiceEventDailyQuestMed", "TakeTaskReward",
-                            {{"task", std::string(EnumName(task))}, {"taskRewards", std::to_string(receipt.rewards.size())}});
+    GameEnv::SendFactToStat(
+        "DiceEventDailyQuestMed", "TakeTaskReward",
+        {{"task", std::string(EnumName(task))}, {"taskRewards", std::to_string(receipt.rewards.size())}});
     GameEnv::ShowShopRewardsDialog(receipt.rewards, "");
     AssignDailyQuest();
 }

@@ -67,7 +67,7 @@ Element ShopOfferItem::Build() {
                       .Gap(theme::Gap)
                       .AlignMiddle()
                       .Name("Rewards"),
-                  BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_ProfitText).Name("ProfitText").NoWrap()})
+                  RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_ProfitText).Name("ProfitText").NoWrap()})
                       .Name("Profit")
                       .Bind(m_ProfitPanel)
                       .Hidden(),
@@ -104,7 +104,7 @@ void ShopOfferItem::Assign(ShopOfferItemData data) {
     if (!row.Profit.empty())
         m_ProfitText->SetText(Lang::getReplaceString("msg_profit", "__VALUE__", row.Profit));
     else if (ads)
-        m_ProfitText->SetText(Lang::GetString("Free"));
+        m_ProfitText->SetText(Lang::GetStringOrDefault("lb_free", "Free"));
     RefreshRewards();
     RefreshTimer();
 }
@@ -162,6 +162,7 @@ Element ShopExchangeItem::Build() {
 void ShopExchangeItem::Assign(const ShopExchangeItemData& data) {
     _data = data;
     GetNode().SetName(fmt::format("Exchange{}", data.RowNumber));
+    m_BuyButton->GetNode().SetName(fmt::format("Exchange{}Buy", data.RowNumber));
     m_Reward->Assign(data.Reward, data.IsMaxLimit, true);
     m_LimitText->SetText(
         fmt::format("{}\n{}/{}", Lang::GetString("lb_available_times_colon"), data.LimitCur, data.LimitMax));
@@ -184,7 +185,7 @@ Element DiceEventShopDialog::Build() {
                       View<DiceEventShopTabButton>().Bind(m_ExchangeTabButton).Name("ExchangeTab")})
                      .Gap(theme::Gap)
                      .AlignMiddle(),
-                 Row({BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
+                 Row({RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
                           .Name("Timer"),
                       Spacer(),
                       RowPanel(theme::Pill, {Icon(VOCost::GetCostPath(VOCost::EVENT_COIN, true), theme::IconSmall),
@@ -343,8 +344,9 @@ Task<> DiceEventShopDialog::TryFocusOnItem(std::string scrollToRewardKind) {
         }
     }
     if (!target) {
-        Log::Warning("[ShopExchangePanel]: can't focus on row because row not found (row: '', scrollToRewardKind: '{}')",
-                     scrollToRewardKind);
+        Log::Warning(
+            "[ShopExchangePanel]: can't focus on row because row not found (row: '', scrollToRewardKind: '{}')",
+            scrollToRewardKind);
         co_return;
     }
     co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_ExchangeScroll, NodeRef(target->GetNode()), 3, true,

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/hud_buttons.h"
+#include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/events/dice_quests_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/shell/safe_area.h"
@@ -72,7 +73,8 @@ SeasonPassOwnerInfo DiceOwnerInfo(const std::string& kind) {
     info.ProgressCur = pass->CompleteCellPoints;
     const std::vector<const VOSeasonPassItem*> rows = SeasonPassEnv::GetLevels(kind);
     const auto level = [&](int number) -> const VOSeasonPassItem* {
-        const auto found = std::ranges::find_if(rows, [&](const VOSeasonPassItem* row) { return row->Level == number; });
+        const auto found =
+            std::ranges::find_if(rows, [&](const VOSeasonPassItem* row) { return row->Level == number; });
         return found == rows.end() ? nullptr : *found;
     };
     const VOSeasonPassItem* row = level(pass->PassedCounter + 1);
@@ -158,28 +160,29 @@ Element SeasonPassDialog::Build() {
     Elements rows;
     for (int i = 0; i < MaxRows; ++i)
         rows.push_back(View<SeasonPassRow>().Bind(m_Rows).Hidden());
-    rows.push_back(Box({Picture(theme::GoldCard.sprite).Stretch(Insets::Sides(0, 8)),
-                        Row({Box({Icon(theme::art::Medallion, 96),
-                                  Literal("", theme::Number).Bind(m_ChestNumberText).Name("Number").NoWrap()})
-                                 .Size(96),
-                             Tappable(Icon(VOCost::GetCostPath("key_lb_chest_1"), CellSize))
-                                 .Bind(m_ChestInfoButton)
-                                 .Name("ChestIcon"),
-                             Literal("", theme::Strong).Bind(m_ChestTitleText).Name("ChestTitle").FillWidth(),
-                             IconButton(theme::art::Info, theme::IconMedium).Name("ChestInfo").Do([this](PushButton& b) {
-                                 b.Clicked.Add(this, [this] { ShowChestRewards(); });
-                             })})
-                            .Gap(theme::Gap)
-                            .AlignMiddle()
-                            .Stretch(Insets::Sides(30, 0))})
-                       .Size(RowWidth, RowHeight)
-                       .Name("ChestRow")
-                       .Bind(m_RowChestInstance)
-                       .Hidden());
+    rows.push_back(
+        Box({Picture(theme::GoldCard.sprite).Stretch(Insets::Sides(0, 8)),
+             Row({Box({Icon(theme::art::Medallion, 96),
+                       Literal("", theme::Number).Bind(m_ChestNumberText).Name("Number").NoWrap()})
+                      .Size(96),
+                  Tappable(Icon(VOCost::GetCostPath("key_lb_chest_1"), CellSize))
+                      .Bind(m_ChestInfoButton)
+                      .Name("ChestIcon"),
+                  Literal("", theme::Strong).Bind(m_ChestTitleText).Name("ChestTitle").FillWidth(),
+                  IconButton(theme::art::Info, theme::IconMedium).Name("ChestInfo").Do([this](PushButton& b) {
+                      b.Clicked.Add(this, [this] { ShowChestRewards(); });
+                  })})
+                 .Gap(theme::Gap)
+                 .AlignMiddle()
+                 .Stretch(Insets::Sides(30, 0))})
+            .Size(RowWidth, RowHeight)
+            .Name("ChestRow")
+            .Bind(m_RowChestInstance)
+            .Hidden());
 
     Elements titles, columns;
     for (std::size_t i = 0; i < 3; ++i) {
-        titles.push_back(BoxPanel(theme::Band, {Literal("", theme::Small).Bind(m_TitleTexts[i]).NoWrap()})
+        titles.push_back(RowPanel(theme::Band, {Literal("", theme::Small).Bind(m_TitleTexts[i]).NoWrap()})
                              .At(anchor::Center)
                              .Bind(m_TitlePanels[i])
                              .Name(fmt::format("TrackTitle{}", i + 1)));
@@ -197,7 +200,7 @@ Element SeasonPassDialog::Build() {
                          .Size(420, theme::BarHeight)
                          .Name("EventProgress")
                          .Bind(m_DiceEventTextPanel),
-                     BoxPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
+                     RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_TimerText).Name("TimerText").NoWrap()})
                          .Name("Timer")
                          .Bind(m_TimerPanel)})
                  .Gap(theme::GapSmall)
@@ -220,11 +223,10 @@ Element SeasonPassDialog::Build() {
                      .Name("Owners")
                      .Bind(m_OwnersPanel),
                  Box(std::move(titles)).Size(RowWidth, 70).Name("TrackTitles"),
-                 Box({Box(std::move(columns)).Stretch(),
-                      Scroll(Column(std::move(rows)).AlignMiddle().FillWidth())
-                          .Bind(m_RowsScrollView)
-                          .Name("RowsScroll")
-                          .Stretch()})
+                 Box({Box(std::move(columns)).Stretch(), Scroll(Column(std::move(rows)).AlignMiddle().FillWidth())
+                                                             .Bind(m_RowsScrollView)
+                                                             .Name("RowsScroll")
+                                                             .Stretch()})
                      .Width(RowWidth)
                      .FillHeight(),
                  buttons,
@@ -300,10 +302,10 @@ SeasonPassDialog* SeasonPassDialog::OpenDiceEvent(const std::string& customKind,
     };
     arguments.onRunButtonClicked = [](SeasonPassDialog& dialog) {
         if (DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(true))
-            quests->OnClose = [pass = Ref<SeasonPassDialog>(dialog)] {
+            AfterClose(*quests, [pass = Ref<SeasonPassDialog>(dialog)] {
                 if (pass)
                     pass->Refresh(pass->SeasonPassKind());
-            };
+            });
     };
     arguments.scrollToRewardKind = scrollToRewardKind;
     return Show(std::move(arguments));
@@ -386,9 +388,9 @@ void SeasonPassDialog::Assign(Arguments arguments) {
     m_DiceEventTextPanel->SetActive(_ownerInfo.IsDiceEvent);
     if (_ownerInfo.IsDiceEvent) {
         m_ProgressText->SetText(fmt::format("{}/{}", _ownerInfo.ProgressCur, _ownerInfo.ProgressReq));
-        m_ProgressFiller->SetFillAmount(std::clamp(
-            static_cast<float>(_ownerInfo.ProgressCur) / static_cast<float>(std::max(1, _ownerInfo.ProgressReq)), 0.f,
-            1.f));
+        m_ProgressFiller->SetFillAmount(std::clamp(static_cast<float>(_ownerInfo.ProgressCur) /
+                                                       static_cast<float>(std::max(1, _ownerInfo.ProgressReq)),
+                                                   0.f, 1.f));
     }
     for (std::size_t n = 0; n < 3; ++n) {
         const bool shown = static_cast<int>(n) < settings.TotalTracksCount;
@@ -428,8 +430,11 @@ void SeasonPassDialog::AssignOwners() {
         const SeasonPassData* pass = GameEnv::SeasonPassEnv().GetActiveSeasonPassOrNull(kind);
         Node* mark = owner.GetNode().Find("InfoMark");
         if (!mark) {
-            mark = &Box({Badge("!")}).Size(40, 40).CenterAt(anchor::TopRight, -8, -8).Name("InfoMark").Instantiate(
-                NodeRef(owner.GetNode()));
+            mark = &Box({Badge("!")})
+                        .Size(40, 40)
+                        .CenterAt(anchor::TopRight, -8, -8)
+                        .Name("InfoMark")
+                        .Instantiate(NodeRef(owner.GetNode()));
         }
         mark->SetActive(pass && SeasonPassEnv::HasUncollected(*pass));
     }

@@ -39,8 +39,8 @@ void ClimbEventPass(const std::vector<VOCost>& rewards) {
     const VODiceEvent* event = GameRules::DiceEventEnv().CurrentEvent();
     if (!event)
         return;
-    const VODiceEvent& row = Single(
-        Conf::DiceEvents, [&](const VODiceEvent& e) { return e.EventId == event->EventId; }, "dice event");
+    const VODiceEvent& row =
+        Single(Conf::DiceEvents, [&](const VODiceEvent& e) { return e.EventId == event->EventId; }, "dice event");
     const auto points = std::ranges::find(rewards, std::string_view(VOCost::EVENT_POINT), &VOCost::Kind);
     if (points == rewards.end() || row.SeasonPassKind.empty())
         return;
