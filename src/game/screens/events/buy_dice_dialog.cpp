@@ -61,7 +61,10 @@ Element BuyDiceDialog::Build() {
 
 BuyDiceDialog* BuyDiceDialog::Open() {
     GameEnv::DiceEventEnv().SeenAddDice();
-    const Prefab prefab("BuyDiceDialog", [](Node& node) { View<BuyDiceDialog>().blueprint.BuildInto(node); });
+    const Prefab prefab("BuyDiceDialog", [](Node& node) {
+        // Narrower than the screen by the close button that stands out of its corner.
+        View<BuyDiceDialog>().Width(theme::DialogWidth - theme::IconMedium).HugHeight().blueprint.BuildInto(node);
+    });
     BuyDiceDialog* dialog = Dialogs::ShowDialog<BuyDiceDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog)
         dialog->Assign(std::nullopt);

@@ -165,9 +165,7 @@ Element SeasonPassDialog::Build() {
              Row({Box({Icon(theme::art::Medallion, 96),
                        Literal("", theme::Number).Bind(m_ChestNumberText).Name("Number").NoWrap()})
                       .Size(96),
-                  Tappable(Icon(VOCost::GetCostPath("key_lb_chest_1"), CellSize))
-                      .Bind(m_ChestInfoButton)
-                      .Name("ChestIcon"),
+                  Tappable(Icon("UI/Events/chest", CellSize)).Bind(m_ChestInfoButton).Name("ChestIcon"),
                   Literal("", theme::Strong).Bind(m_ChestTitleText).Name("ChestTitle").FillWidth(),
                   IconButton(theme::art::Info, theme::IconMedium).Name("ChestInfo").Do([this](PushButton& b) {
                       b.Clicked.Add(this, [this] { ShowChestRewards(); });
