@@ -152,6 +152,21 @@ TEST_F(DiceEvent, AnEventStartsWithItsPassAndQuestsAndEndsIntoTheMailbox) {
     EXPECT_EQ(refreshes, 2);
 }
 
+TEST_F(DiceEvent, AnEventWhoseRowLeftTheTableStillEndsItsPassAndClearsItsResources) {
+    dice.CalcCurrentDiceEvent(true);
+    passes.CompleteCell(WinterPass, 80);
+    user.ChangeCost(VOCost::EVENT_COIN, 40);
+    // A new version of the tables no longer lists the event that this save belongs to.
+    Conf::DiceEvents.clear();
+    dice.CalcCurrentDiceEvent(true);
+    EXPECT_EQ(dice.CurrentEvent(), nullptr);
+    EXPECT_EQ(passes.GetActiveSeasonPassOrNull(WinterPass), nullptr);
+    ASSERT_EQ(user.PendingRewardsList().size(), 1u);
+    EXPECT_EQ(user.PendingRewardsList()[0].Rewards, (std::vector<VOCost>{{"gold", 100}}));
+    EXPECT_EQ(Count(VOCost::EVENT_COIN), 0);
+    EXPECT_EQ(LastFact("DiceEventEnv.EventEnded")[0], (std::pair<std::string, std::string>{"eventId", "winter"}));
+}
+
 TEST_F(DiceEvent, ElevenRollsFinishALapAndPayCoinsForEveryCell) {
     dice.CalcCurrentDiceEvent(true);
     user.ChangeCost(VOCost::EVENT_DICE, 11);

@@ -77,13 +77,14 @@ void BuyDiceDialog::OnCreated() {
     m_IncButton->Clicked.Add(this, [this] { Assign(_selectedDiceCount + 1); });
     m_BuyButton->Clicked.Add(this, [this] { OnBuyButtonClicked(); });
     m_LockedButton->SetInteractable(false);
+    // Heard while another dialog covers this one too, so that the end of the fair closes it wherever it is.
+    AddEvent(GameEnv::DiceEventEnv().DiceEventRefreshEvent, std::function<void()>([this] { Assign(std::nullopt); }));
 }
 
 void BuyDiceDialog::OnEnabled() {
     BaseDialog::OnEnabled();
     DiceEventEnv& dice = GameEnv::DiceEventEnv();
     _enabledConnections.push_back(dice.PurchasedDiceCounterChanged.Subscribe([this] { Assign(std::nullopt); }));
-    _enabledConnections.push_back(dice.DiceEventRefreshEvent.Subscribe([this] { Assign(std::nullopt); }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshLockedTimer(); }));
 }
 

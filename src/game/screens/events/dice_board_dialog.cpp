@@ -88,26 +88,34 @@ Element DiceEventBoard::Build() {
         .Name("DiceEventBoard");
 }
 
-std::vector<Vec2> DiceEventBoard::BoardPositions(int count) {
+DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
     // A ring of places on a grid: rows of `across` along the top and the bottom, corners included, and `down` places
-    // on each side between them. A cell's count hangs below it, so the places stand further apart upright.
-    const float width = Width - CellSize;
-    const float height = Height - CellHeight;
-    // One free place at least, and an even number of them all.
+    // on each side between them. A cell's count hangs below it, so the places stand further apart upright. A long
+    // board shrinks its cells until they fit.
     const int slots = count + 2 - count % 2;
     const int half = slots / 2;
+    Layout layout;
     int across = 2, down = half - 2;
-    float best = -1;
-    for (int d = 0; d <= half - 2; ++d) {
-        const int a = half - d;
-        const float fit = std::min(width / static_cast<float>(a - 1) / (CellSize + 4),
-                                   height / static_cast<float>(d + 1) / (CellHeight + 4));
-        if (fit > best) {
-            best = fit;
-            across = a;
-            down = d;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const float cellW = CellSize * layout.cellScale + 4, cellH = CellHeight * layout.cellScale + 4;
+        const float width = Width - cellW, height = Height - cellH;
+        float best = -1;
+        for (int d = 0; d <= half - 2; ++d) {
+            const int a = half - d;
+            const float fit =
+                std::min(width / static_cast<float>(a - 1) / cellW, height / static_cast<float>(d + 1) / cellH);
+            if (fit > best) {
+                best = fit;
+                across = a;
+                down = d;
+            }
         }
+        if (best >= 1)
+            break;
+        layout.cellScale *= best * 0.99f;
     }
+    const float width = Width - (CellSize * layout.cellScale + 4);
+    const float height = Height - (CellHeight * layout.cellScale + 4);
     const float dx = width / static_cast<float>(across - 1);
     const float dy = height / static_cast<float>(down + 1);
     const float left = -width / 2, bottom = -height / 2;
@@ -126,16 +134,16 @@ std::vector<Vec2> DiceEventBoard::BoardPositions(int count) {
     const int gaps = SizeOf(ring) - count;
     const int startFromRight = std::min(across - 1, (across + gaps) / 2);
     const int start = 2 * down + across + startFromRight;
-    std::vector<Vec2> positions;
     for (int i = 0; i < count; ++i)
-        positions.push_back(ring[static_cast<std::size_t>((start + i) % SizeOf(ring))]);
-    return positions;
+        layout.positions.push_back(ring[static_cast<std::size_t>((start + i) % SizeOf(ring))]);
+    return layout;
 }
 
 void DiceEventBoard::Init(const std::vector<const VODiceBoardElement*>& rows, int currentCell) {
     if (!elements.empty())
         Fail("Already initialized");
-    positions = BoardPositions(SizeOf(rows));
+    const Layout layout = BoardLayout(SizeOf(rows));
+    positions = layout.positions;
     if (positions.size() != rows.size())
         Fail("DiceEventBoard board data count mismatch {} != {}", rows.size(), positions.size());
     Random& random = Random::ForViews();
@@ -143,7 +151,7 @@ void DiceEventBoard::Init(const std::vector<const VODiceBoardElement*>& rows, in
         const Vec2 a = positions[i], b = positions[i + 1];
         const float angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi_v<float>;
         const std::string key = fmt::format("UI/Events/event_element{}", random.Next(1, 6));
-        Image& link = Icon(key, 36)
+        Image& link = Icon(key, 36 * layout.cellScale)
                           .Rotate(angle)
                           .At(anchor::Center, (a.x + b.x) / 2, (a.y + b.y) / 2)
                           .Name("Link")
@@ -155,9 +163,11 @@ void DiceEventBoard::Init(const std::vector<const VODiceBoardElement*>& rows, in
                                           .Name(fmt::format("Cell{}", i))
                                           .At(anchor::Center, positions[i].x, positions[i].y)
                                           .Instantiate(m_Container);
+        cell.GetNode().SetLocalScale(layout.cellScale);
         cell.Init(rows[i]->Reward);
         elements.emplace_back(&cell);
     }
+    m_PlayerPosition->SetLocalScale(layout.cellScale);
     ResetPlayerPosition(currentCell);
 }
 

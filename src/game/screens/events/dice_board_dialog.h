@@ -69,8 +69,13 @@ public:
     static constexpr float Height = 1180;
 
     ui::Element Build();
-    /// Where the cells of a board of that length stand, around the board's middle; the last is next to the first.
-    static std::vector<Vec2> BoardPositions(int count);
+    struct Layout {
+        /// Around the board's middle; the last is next to the first.
+        std::vector<Vec2> positions;
+        float cellScale = 1;
+    };
+    /// Where the cells of a board of that length stand, and how small they must be to stand apart.
+    static Layout BoardLayout(int count);
     void Init(const std::vector<const VODiceBoardElement*>& rows, int currentCell);
     void Assign(int currentCell, int bonus);
     void ResetPlayerPosition(int currentCell);

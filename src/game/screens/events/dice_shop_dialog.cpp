@@ -28,7 +28,7 @@ namespace {
 
 constexpr float RowWidth = 960;
 constexpr float OfferRewardSize = 150;
-constexpr const char* ExchangeSound = "Sounds/UI/RewardChime";
+constexpr const char* ExchangeSound = "Sounds/UI/Coin";
 
 std::string TimeText(std::optional<double> seconds) {
     return LangHelper::getTimeDesc(static_cast<int>(std::max(0.0, seconds.value_or(0))), true, true);
@@ -234,6 +234,9 @@ void DiceEventShopDialog::OnCreated() {
             if (row)
                 OnExchangeBuyClicked(row->Data().RowNumber);
         });
+    // Heard while another dialog covers this one too, so that the end of the fair closes it wherever it is.
+    AddEvent(GameEnv::DiceEventEnv().DiceEventRefreshEvent,
+             std::function<void()>([this] { Assign(TabType::Offers, {}); }));
     OpenSound = "Sounds/UI/Open";
 }
 
@@ -244,7 +247,6 @@ void DiceEventShopDialog::OnEnabled() {
         if (_tabType == TabType::Offers)
             Assign(TabType::Offers, {});
     }));
-    _enabledConnections.push_back(dice.DiceEventRefreshEvent.Subscribe([this] { Assign(TabType::Offers, {}); }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshTimer(); }));
 }
 

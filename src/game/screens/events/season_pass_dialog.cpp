@@ -346,6 +346,9 @@ void SeasonPassDialog::OnCreated() {
 
 void SeasonPassDialog::OnEnabled() {
     BaseDialog::OnEnabled();
+    // Uncovered again: the pass may have changed, or ended with its event, meanwhile.
+    if (_args.getOwnerInfo)
+        Refresh(_args.seasonPassKind);
     _enabledConnections.push_back(
         GameEnv::SeasonPassEnv().SeasonPassChanged.Subscribe([this] { Refresh(_args.seasonPassKind); }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshTimer(); }));

@@ -1,0 +1,141 @@
+#include "base/date_time.h"
+#include "game/screens/events/buy_dice_dialog.h"
+#include "game/screens/events/dice_board_dialog.h"
+#include "game/screens/events/dice_quests_dialog.h"
+#include "game/screens/events/dice_shop_dialog.h"
+#include "game/screens/events/season_pass_dialog.h"
+#include "game/shell/game_env.h"
+#include "game/shell/preloader.h"
+#include "game/shell/preloader_intro.h"
+#include "game/ui/dialogs.h"
+#include "game_launch_fixture.h"
+#include "rules/config/conf.h"
+#include "rules/model/events/dice_event_env.h"
+#include "rules/model/user_env.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::game {
+namespace {
+
+using Track = SeasonPassTrackData;
+using Status = SeasonPassTrackStatus;
+
+std::vector<Track> Tracks(std::initializer_list<Status> paid) {
+    std::vector<Track> tracks{{1, 0, SeasonPassTrackType::Free, Status::Active}};
+    int number = 2;
+    for (Status status : paid)
+        tracks.push_back({number++, 0, SeasonPassTrackType::Paid, status});
+    return tracks;
+}
+
+TEST(EventsLayout, TheActionButtonStandsOverTheUnlockedColumns) {
+    const SeasonPassDialogVariance& hero = SeasonPassDialogVariance::For("hr_knight");
+    const SeasonPassDialogVariance& fair = SeasonPassDialogVariance::For("ev_season_pass_fair");
+    struct Case {
+        const SeasonPassDialogVariance& settings;
+        std::vector<Track> tracks;
+        float x;
+    };
+    for (const Case& c : {Case{hero, Tracks({Status::Locked}), -110}, Case{hero, Tracks({Status::Active}), 0},
+                          Case{fair, Tracks({Status::Locked, Status::Locked}), -177},
+                          Case{fair, Tracks({Status::Active, Status::Locked}), -51},
+                          Case{fair, Tracks({Status::Locked, Status::Active}), 330},
+                          Case{fair, Tracks({Status::Active, Status::Active}), 0}})
+        EXPECT_FLOAT_EQ(SeasonPassDialog::ButtonX(c.settings, c.tracks), c.x) << c.tracks.size();
+    EXPECT_THROW(SeasonPassDialogVariance::For("knight"), std::exception);
+}
+
+TEST(EventsLayout, TheBoardsRingHoldsEveryCellApartWithTheLapsEndBesideItsStart) {
+    for (int count : {12, 21, 36, 37, 50, 67}) {
+        const DiceEventBoard::Layout layout = DiceEventBoard::BoardLayout(count);
+        const std::vector<Vec2>& cells = layout.positions;
+        ASSERT_EQ(static_cast<int>(cells.size()), count);
+        EXPECT_GE(layout.cellScale, 0.5f) << count;
+        const float cellW = DiceEventBoard::CellSize * layout.cellScale;
+        const float cellH = DiceEventBoard::CellHeight * layout.cellScale;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                const Vec2 d = cells[i] - cells[j];
+                EXPECT_TRUE(std::abs(d.x) >= cellW || std::abs(d.y) >= cellH)
+                    << count << " cells: " << i << " and " << j << " overlap";
+            }
+        for (const Vec2 cell : cells) {
+            EXPECT_LE(std::abs(cell.x) + cellW / 2, DiceEventBoard::Width / 2 + 0.01f);
+            EXPECT_LE(std::abs(cell.y) + cellH / 2, DiceEventBoard::Height / 2 + 0.01f);
+        }
+        EXPECT_FLOAT_EQ(cells.front().y, cells.back().y) << "both ends of the lap stand on the bottom row";
+        EXPECT_LT(cells.front().x, cells.back().x) << "the lap closes from the right";
+    }
+}
+
+TEST(EventsQuests, ReadyQuestsComeFirstThenThoseUnderWayThenTakenOnes) {
+    const auto quest = [](DailyQuestTask task, int progress, bool taken) {
+        DiceDailyQuestData data;
+        data.QuestData.Task = task;
+        data.QuestData.TaskCount = 2;
+        data.TaskCount = progress;
+        data.IsRewardTaken = taken;
+        return data;
+    };
+    std::vector<DiceDailyQuestData> quests{quest(DailyQuestTask::KillEnemies, 2, true),
+                                           quest(DailyQuestTask::KillBosses, 1, false),
+                                           quest(DailyQuestTask::WatchAds, 2, false)};
+    StableSort(quests, DiceEventDailyQuestMediator::DailyQuestComparison);
+    std::vector<DailyQuestTask> order;
+    for (const DiceDailyQuestData& data : quests)
+        order.push_back(data.QuestData.Task);
+    EXPECT_EQ(order, (std::vector{DailyQuestTask::WatchAds, DailyQuestTask::KillBosses, DailyQuestTask::KillEnemies}));
+}
+
+/// The fair's screens over a launched game whose player may enter the fair.
+class EventsScreensTest : public GameLaunchTest {
+protected:
+    void Launch() {
+        StartGame({});
+        ASSERT_TRUE(PlayUntil([] {
+            PreloaderIntro* intro =
+                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
+            if (intro && intro->GetNode().IsActiveInHierarchy())
+                intro->Skip();
+            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
+        })) << "the game did not reach its first section";
+        GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+        GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
+        ASSERT_NE(GameEnv::DiceEventEnv().CurrentEvent(), nullptr);
+        Play(1);
+    }
+};
+
+TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
+    Launch();
+    ASSERT_NE(DiceEventBoardDialog::Open(), nullptr);
+    Play(0.5);
+    ASSERT_NE(DiceEventDailyQuestDialog::Open(true), nullptr);
+    Play(0.5);
+    ASSERT_NE(DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Exchange, "mdust"), nullptr);
+    Play(0.5);
+    ASSERT_NE(BuyDiceDialog::Open(), nullptr);
+    Play(0.5);
+    SeasonPassDialog* pass = SeasonPassDialog::OpenDiceEvent({}, {});
+    ASSERT_NE(pass, nullptr);
+    Play(1);
+    EXPECT_TRUE(pass->m_TimerPanel->IsActiveInHierarchy());
+    const std::size_t errors = log.errors.size();
+
+    const VODiceEvent& fair = *GameEnv::DiceEventEnv().CurrentEvent();
+    ASSERT_TRUE(Clock::IsVirtual());
+    Clock::Advance(TimeSpan::FromSeconds(fair.EventEnd.UnixMs() / 1000.0 - GameEnv::GameTime() + 5));
+    Play(3);
+    EXPECT_EQ(GameEnv::DiceEventEnv().CurrentEvent(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<BuyDiceDialog>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<DiceEventShopDialog>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<DiceEventDailyQuestDialog>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<DiceEventBoardDialog>(), nullptr);
+    EXPECT_EQ(log.errors.size(), errors) << testing::PrintToString(log.errors);
+    EXPECT_THAT(log.exceptions, testing::IsEmpty());
+}
+
+} // namespace
+} // namespace vm::game
