@@ -16,7 +16,6 @@
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/castle/castle_section.h"
-#include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/forge/forge_dialog.h"
 #include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
@@ -185,7 +184,6 @@ void Main::OnCreated() {
     Instance = this;
     BarracksDialog::AddScriptCommands();
     ShopDialog::Start();
-    DiceEventBoardDialog::AddScriptCommands();
     App::LowMemory().Add(this, [] {
         try {
             Quorvane::SendEvent("LowMemory");

@@ -522,7 +522,8 @@ void DiceEventBoardMediator::AssignBoard() {
 }
 
 void DiceEventBoardMediator::OnUserCostChanged(const std::string& kind, int, int newValue) {
-    if (kind == VOCost::EVENT_DICE && View().IsPanelInteractable())
+    // While the die rolls the count follows and the buttons stay off.
+    if (kind == VOCost::EVENT_DICE)
         View().AssignRollInteractable(newValue);
 }
 

@@ -136,8 +136,6 @@ public:
 
     ui::Element Build();
     static DiceEventBoardDialog* Open();
-    /// The scripts' commands for timed events.
-    static void AddScriptCommands();
 
     void Init(const std::vector<const VODiceBoardElement*>& rows, int currentCell);
     void Assign(const DiceEventBoardDialogData& data);
