@@ -1,0 +1,95 @@
+#include "rules/events/events_world.h"
+#include "rules/model/activities/profile_task_env.h"
+#include "rules/model/rating/rating_views.h"
+
+namespace vm {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+struct RatingViews : test::EventsFixture {
+    RatingViews() {
+        for (const auto& [min, max] : {std::pair(1, 1), std::pair(2, 3), std::pair(4, 10)}) {
+            VORatingCompetitionReward row;
+            row.MinPlace = min;
+            row.MaxPlace = max;
+            row.Reward = {{"crystal", 100 / min}};
+            Conf::RatingCompetitionRewards.Add(row);
+        }
+        for (const auto& [value, reward] : {std::pair(1, "ribbon_champion"), std::pair(3, "banner_champion")}) {
+            VOProfileTask step;
+            step.Kind = "complete_rating_place_1";
+            step.ReqValue = value;
+            step.Reward = VOCost(reward, 1);
+            Conf::ProfileTasks.Add(step);
+        }
+        tasks.ResetContent();
+    }
+
+    std::vector<RatingRewardRowData> Rows() const { return RatingRewardRows(tasks, user); }
+
+    ProfileTaskEnv tasks;
+};
+
+TEST_F(RatingViews, RewardRowsNameTheirPlacesAndFirstPlaceLeadsWithTheTaskStepToEarn) {
+    std::vector<RatingRewardRowData> rows = Rows();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0].PlaceText(), "1");
+    EXPECT_EQ(rows[1].PlaceText(), "2-3");
+    EXPECT_EQ(rows[2].PlaceText(), "4-10");
+    EXPECT_EQ(rows[2].RowIndex, 2);
+    EXPECT_THAT(rows[0].Reward,
+                ElementsAre(Pair(VOCost("ribbon_champion", 1), false), Pair(VOCost("crystal", 100), false)));
+    EXPECT_THAT(rows[1].Reward, ElementsAre(Pair(VOCost("crystal", 50), false)));
+
+    tasks.TryProcessTask("complete_rating_place_1", 1, false);
+    user.ReceiveProfileItem("ribbon_champion");
+    EXPECT_EQ(Rows()[0].Reward.front(), std::pair(VOCost("banner_champion", 1), false)) << "the next step";
+
+    tasks.TryProcessTask("complete_rating_place_1", 2, false);
+    user.ReceiveProfileItem("banner_champion");
+    EXPECT_EQ(Rows()[0].Reward.front(), std::pair(VOCost("banner_champion", 1), true))
+        << "all earned: the last, ticked";
+}
+
+TEST_F(RatingViews, ARivalsStoredBuildIsRebuiltAndABrokenOneNamesWhatIsWrong) {
+    Advance();
+    const RatingCompetitionCombatSave best = RatingCompetitionEnv::CreateSnapshot();
+    const RatingRivalBuild build = RebuildRatingRival(best);
+    const Hero& mine = barracks.GetHero(best.HeroKind);
+    ASSERT_NE(build.Hero, nullptr);
+    EXPECT_EQ(build.Hero->Kind, mine.Kind);
+    EXPECT_EQ(build.Hero->Level, mine.Level);
+    EXPECT_EQ(build.Hero->Skin.BodySkin, mine.Skin.BodySkin);
+    EXPECT_EQ(build.Heroes.size(), barracks.Heroes.size());
+    for (const EquipmentType type : Hero::allEquipmentTypes) {
+        const EquipmentPtr& theirs = build.Hero->GetEquipmentByType(type);
+        const EquipmentPtr& worn = mine.GetEquipmentByType(type);
+        ASSERT_EQ(theirs != nullptr, worn != nullptr) << EnumName(type);
+        if (worn)
+            EXPECT_EQ(std::tuple(theirs->Kind, theirs->Level, theirs->Fusion),
+                      std::tuple(worn->Kind, worn->Level, worn->Fusion));
+    }
+
+    RatingCompetitionCombatSave lost = best;
+    lost.HeroKind = "hr_nobody";
+    EXPECT_THROW(
+        {
+            try {
+                RebuildRatingRival(lost);
+            } catch (const std::exception& error) {
+                EXPECT_STREQ(error.what(), "null heroSave, bestCombat.HeroKind: 'hr_nobody'");
+                throw;
+            }
+        },
+        std::exception);
+
+    RatingCompetitionCombatSave forged = best;
+    for (RatingCompetitionHeroSave& hero : forged.Heroes)
+        hero.Weapon = EquipmentSave{.kind = "../../etc/passwd", .level = 1};
+    EXPECT_ANY_THROW(RebuildRatingRival(forged)) << "a kind the tables lack never becomes a picture";
+}
+
+} // namespace
+} // namespace vm
