@@ -1,0 +1,250 @@
+#include "game/screens/rating/rating_profile_dialog.h"
+
+#include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
+#include "game/screens/profile/hero_panels.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/barracks_storage.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float PictureSize = 200;
+constexpr float SlotSize = 104;
+constexpr float CardSize = 112;
+constexpr int PassiveMarks = 3;
+
+/// Runs one panel's drawing: a broken part of a rival's save hides only that panel.
+template <class Draw>
+void Guard(const char* what, Node& panel, Draw draw) {
+    try {
+        panel.SetActive(true);
+        draw();
+    } catch (const std::exception& error) {
+        panel.SetActive(false);
+        Quorvane::ReportError("RatingUserProfileDialog", fmt::format("RatingUserProfileDialog.{}: failed", what),
+                              error);
+    }
+}
+
+} // namespace
+
+Element RatingUserProfileDialog::Build() {
+    Elements slots;
+    for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i)
+        slots.push_back(BoxPanel(theme::Slot, {Icon(SlotSize * 0.78f).Bind(m_EquipmentIcons)})
+                            .Size(SlotSize)
+                            .Name(fmt::format("Slot_{}", EnumName(Hero::allEquipmentTypes[i]))));
+    Elements marks;
+    for (int i = 0; i < PassiveMarks; ++i)
+        marks.push_back(Icon(theme::art::Star, theme::IconSmall * 0.7f).Tint(theme::Gold).Bind(m_PassiveTreeMarks));
+    Element middle = Column({Row({Icon(PictureSize).Bind(m_HeroPicture).Name("HeroPicture"),
+                                  Column({Literal("", theme::Heading).Bind(m_HeroNameText).Name("HeroName"),
+                                          Literal("", theme::Body).Bind(m_HeroClassText).Name("HeroClass"),
+                                          Literal("", theme::Strong).Bind(m_HeroLevelText).Name("HeroLevel")})
+                                      .Gap(theme::GapSmall)
+                                      .FillWidth()})
+                                 .Gap(theme::Gap)
+                                 .AlignMiddle()
+                                 .FillWidth(),
+                             Row(std::move(slots)).Gap(theme::GapSmall).Bind(m_HeroPanel).Name("HeroPanel")})
+                         .Gap(theme::Gap)
+                         .FillWidth()
+                         .Bind(m_MiddlePanel)
+                         .Name("MiddlePanel");
+    Element progress =
+        Column({View<PowerPanel>().Bind(m_PowerPanel).FillWidth().HugHeight(),
+                Row({Label("lb_hero_level_progress", theme::Caption),
+                     Bar(theme::Gold).Bind(m_HeroLevelProgressbar).FillWidth().Height(theme::BarHeight),
+                     Literal("", theme::Small).NoWrap().Bind(m_HeroLevelExpLabel).Name("HeroExp")})
+                    .Gap(theme::Gap)
+                    .AlignMiddle()
+                    .FillWidth(),
+                Row({Icon(theme::IconMedium).Bind(m_PassiveAbilityBtImage).Name("PassiveIcon"),
+                     Literal("", theme::Strong).NoWrap().Bind(m_PassiveTreeLevel).Name("PassiveTreeLevel"),
+                     Row(std::move(marks)).Gap(theme::GapSmall),
+                     Literal("", theme::Small).NoWrap().Bind(m_PassiveTreeProgress).Name("PassiveTreeProgress")})
+                    .Gap(theme::Gap)
+                    .AlignMiddle()})
+            .Gap(theme::Gap)
+            .FillWidth()
+            .Bind(m_ProgressbarsPanel)
+            .Name("ProgressbarsPanel");
+    Element cards = Column({Label("lb_rating_deck", theme::Caption),
+                            Row({}).Gap(theme::GapSmall).Bind(m_CardsContainer).Name("Cards")})
+                        .Gap(theme::GapSmall)
+                        .FillWidth()
+                        .Bind(m_CardsPanel)
+                        .Name("CardsPanel");
+    Element body =
+        Scroll(
+            Column(
+                {std::move(middle), View<HeroStats>().Bind(m_HeroStats).HugHeight(), std::move(cards),
+                 std::move(progress),
+                 Label("lb_rating_no_combat", theme::Body).FillWidth().Bind(m_NoCombatPanel).Name("NoCombat").Hidden()})
+                .Gap(theme::Gap)
+                .FillWidth())
+            .FillWidth()
+            .Height(std::clamp(static_cast<float>(Screen::Height()) - 760, 560.f, 1300.f))
+            .Name("ProfileScroll");
+    return Box({DialogFrame("lb_rating_profile", {.close = &m_CloseButton},
+                            {View<UserRow>().Bind(m_UserRow).FillWidth().Name("RivalRow"), std::move(body),
+                             Button("bt_back", theme::Secondary).Bind(m_BackButton).Name("BackButton")}),
+                Box({Solid(theme::Dim), Label("lb_loading", theme::Heading)})
+                    .Hittable()
+                    .Bind(m_DialogBlocker)
+                    .Name("RatingProfileBlocker")
+                    .Hidden()})
+        .Name("RatingUserProfileDialog");
+}
+
+Prefab& RatingUserProfileDialog::Template() {
+    static Prefab prefab("RatingUserProfileDialog", [](Node& node) {
+        View<RatingUserProfileDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return prefab;
+}
+
+void RatingUserProfileDialog::Open(const UserRowData& row, bool showBackButton) {
+    if (auto* dialog = Dialogs::ShowDialog<RatingUserProfileDialog>(Template()))
+        dialog->Assign(row, showBackButton).Forget();
+}
+
+void RatingUserProfileDialog::OnCreated() {
+    BaseDialog::OnCreated();
+    m_BackButton->Clicked.Add(this, [this] { Close(); });
+    m_CloseButton->Clicked.Add(this, [this] { Close(); });
+    m_UserRow->m_ProfileButton->SetInteractable(false);
+}
+
+void RatingUserProfileDialog::OnDestroyed() {
+    *_cts = true;
+    BaseDialog::OnDestroyed();
+}
+
+void RatingUserProfileDialog::ShowParts(bool shown) {
+    for (Node* part : {m_MiddlePanel.Get(), &m_HeroStats->GetNode(), m_CardsPanel.Get(), m_ProgressbarsPanel.Get()})
+        part->SetActive(shown);
+}
+
+Task<> RatingUserProfileDialog::Assign(UserRowData userRowData, bool showBackButton) {
+    *_cts = true;
+    _cts = std::make_shared<bool>(false);
+    const std::shared_ptr<bool> cancelled = _cts;
+    _userRowData = userRowData.Clone();
+    _userRowData.OverrideRowBgColor = theme::Cream.WithAlpha(0);
+    _build.reset();
+    _getDetailedUserInfoResponse.reset();
+    _showBackButton = showBackButton;
+    m_BackButton->GetNode().SetActive(showBackButton);
+    m_CloseButton->GetNode().SetActive(!showBackButton);
+    m_UserRow->Assign(_userRowData);
+    ShowParts(false);
+    m_NoCombatPanel->SetActive(false);
+    m_DialogBlocker->SetActive(true);
+    GetDetailedUserInfoResponse response =
+        co_await GameEnv::RatingCompetitionEnv().GetDetailedUserInfoAsync(_userRowData.Guid);
+    if (*cancelled)
+        co_return;
+    m_DialogBlocker->SetActive(false);
+    _getDetailedUserInfoResponse = std::move(response);
+    Refresh();
+    Layout::Rebuild(NodeRef(GetNode()));
+}
+
+void RatingUserProfileDialog::Refresh() {
+    try {
+        if (!_getDetailedUserInfoResponse)
+            Fail("null _getDetailedUserInfoResponse");
+        if (!_getDetailedUserInfoResponse->DetailedUserInfo) {
+            // A reply that could not be read, or a failed request: only the row shows.
+            m_NoCombatPanel->SetActive(true);
+            Fail("null detailedUserInfo");
+        }
+        const std::optional<RatingCompetitionCombatSave>& best =
+            _getDetailedUserInfoResponse->DetailedUserInfo->BestCombat;
+        if (!best) {
+            m_NoCombatPanel->SetActive(true);
+            return;
+        }
+        _build = RebuildRatingRival(*best);
+        const RatingRivalBuild& build = *_build;
+        Guard("RefreshHeroStats", m_HeroStats->GetNode(), [&] { RefreshHeroStats(build); });
+        Guard("RefreshMiddlePanel", *m_MiddlePanel, [&] { RefreshMiddlePanel(build); });
+        Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best); });
+        Guard("RefreshProgressbars", *m_ProgressbarsPanel, [&] { RefreshProgressbars(*best, build); });
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("RatingUserProfileDialog", "RatingUserProfileDialog.Refresh: failed", error);
+    }
+}
+
+void RatingUserProfileDialog::RefreshHeroStats(const RatingRivalBuild& build) {
+    m_HeroStats->Sync(*build.Hero, nullptr, nullptr, {}, build.Deps());
+}
+
+void RatingUserProfileDialog::RefreshMiddlePanel(const RatingRivalBuild& build) {
+    const Hero& hero = *build.Hero;
+    styles::LoadIcon(*m_HeroPicture, fmt::format("UI/Avatars1/{}.png", hero.Kind));
+    m_HeroNameText->SetText(Lang::GetString(hero.Kind));
+    m_HeroClassText->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
+    m_HeroLevelText->SetText(fmt::format("{} {}", Lang::GetString("lb_level"), hero.Level));
+    for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i) {
+        const EquipmentPtr& item = hero.GetEquipmentByType(Hero::allEquipmentTypes[i]);
+        m_EquipmentIcons[i]->GetNode().SetActive(item != nullptr);
+        if (item)
+            styles::LoadIcon(*m_EquipmentIcons[i], VOCost::GetCostPath(item->Kind));
+    }
+}
+
+void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& best) {
+    std::vector<std::string> icons;
+    for (const RatingCompetitionSpellSave& spell : best.SelectedSpells)
+        // Only a card that the tables know has a face to draw.
+        if (Conf::GetCombatPlayerSpell(spell.Kind, std::max(1, spell.Level)))
+            icons.push_back(VOCost::GetSpellIconPath(spell.Kind, true));
+    while (SizeOf(_cardViews) < SizeOf(icons)) {
+        Ref<Image> face;
+        BoxPanel(theme::Card, {Icon(CardSize * 0.8f).Bind(face)})
+            .Size(CardSize)
+            .Name(fmt::format("Card{}", _cardViews.size() + 1))
+            .Instantiate(NodeRef(*m_CardsContainer));
+        _cardViews.push_back(face);
+    }
+    for (int i = 0; i < SizeOf(_cardViews); ++i) {
+        Node& card = *_cardViews[i]->GetNode().Parent();
+        card.SetActive(i < SizeOf(icons));
+        if (i < SizeOf(icons))
+            styles::LoadIcon(*_cardViews[i], icons[static_cast<std::size_t>(i)]);
+    }
+}
+
+void RatingUserProfileDialog::RefreshProgressbars(const RatingCompetitionCombatSave& best,
+                                                  const RatingRivalBuild& build) {
+    const RatingCompetitionUserSave& user = best.User;
+    m_PowerPanel->Assign({user.CurPower, user.MaxPower});
+    m_HeroLevelProgressbar->SetFillAmount(UserEnv::GetHeroProgress(user.HeroLevel, user.Exp));
+    const auto [span, start] = UserEnv::GetRequiredExp(user.HeroLevel);
+    m_HeroLevelExpLabel->SetText(fmt::format("{}/{}", user.Exp - start, span));
+    const std::string& heroClass = Conf::GetHeroClass(build.Hero->Kind);
+    styles::LoadIcon(*m_PassiveAbilityBtImage, fmt::format("UI/Avatars1/{}.png", heroClass));
+    const int* counter = build.Passives.Find(heroClass);
+    const PassiveTreeProgress tree = PassiveTreeOf(counter ? *counter : 0);
+    m_PassiveTreeLevel->SetText(fmt::format("{} {}", Lang::GetString("lb_level"), tree.Level));
+    m_PassiveTreeProgress->SetText(fmt::format("{}/3", tree.Progress));
+    m_PassiveTreeMarks[0]->SetActive(tree.Progress > 0);
+    m_PassiveTreeMarks[1]->SetActive(tree.Progress > 1);
+    m_PassiveTreeMarks[2]->SetActive(tree.Progress == 3);
+}
+
+} // namespace vm::game

@@ -1,0 +1,101 @@
+#include "game/screens/rating/rating_rewards_dialog.h"
+
+#include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
+#include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/reward_prefab.h"
+#include "rules/model/activities/profile_task_env.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float RewardSize = 130;
+constexpr float PlaceWidth = 170;
+
+float ListHeight() {
+    constexpr float Chrome = 560;
+    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 520.f, 1200.f);
+}
+
+} // namespace
+
+Element RatingRewardRow::Build() {
+    return RowPanel(theme::Rounded,
+                    {Literal("", theme::Heading).NoWrap().Bind(m_PlaceText).Width(PlaceWidth).Name("PlaceText"),
+                     Row({}).Gap(theme::GapSmall).Bind(m_RewardContent).FillWidth().Name("Rewards")})
+        .Gap(theme::Gap)
+        .AlignMiddle()
+        .FillWidth()
+        .Bind(m_RowBg)
+        .Name("RewardRow");
+}
+
+void RatingRewardRow::Assign(const RatingRewardRowData& data) {
+    _data = data;
+    GetNode().SetName(fmt::format("RewardRow{}", data.PlaceText()));
+    m_RowBg->SetColor(data.RowIndex % 2 == 1 ? theme::Night.WithAlpha(0.6f) : theme::Violet);
+    m_PlaceText->SetText(data.PlaceText());
+    while (SizeOf(_rewardViews) < SizeOf(data.Reward))
+        _rewardViews.emplace_back(RewardPrefab::Template(RewardSize).Instantiate(NodeRef(*m_RewardContent)));
+    for (int i = 0; i < SizeOf(_rewardViews); ++i) {
+        const bool shown = i < SizeOf(data.Reward);
+        _rewardViews[i]->GetNode().SetActive(shown);
+        if (shown) {
+            const auto& [cost, completed] = data.Reward[static_cast<std::size_t>(i)];
+            _rewardViews[i]->Assign(cost, completed, true);
+        }
+    }
+}
+
+Element RatingRewardsDialog::Build() {
+    return DialogFrame("lb_rating_rewards", {.close = &m_CloseButton},
+                       {Label("lb_rating_rewards_desc", theme::Body).FillWidth(),
+                        Scroll(Column({}).Gap(theme::GapSmall).FillWidth().Bind(m_ItemContent).Name("RewardRows"))
+                            .FillWidth()
+                            .Height(ListHeight())
+                            .Name("RewardRowsScroll"),
+                        Button("bt_back", theme::Secondary).Bind(m_BackButton).Name("BackButton")})
+        .Name("RatingRewardsDialog");
+}
+
+Prefab& RatingRewardsDialog::Template() {
+    static Prefab prefab("RatingRewardsDialog", [](Node& node) {
+        View<RatingRewardsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
+    return prefab;
+}
+
+void RatingRewardsDialog::Open(bool showBackButton) {
+    if (auto* dialog = Dialogs::ShowDialog<RatingRewardsDialog>(Template()))
+        dialog->Assign(showBackButton);
+}
+
+void RatingRewardsDialog::OnCreated() {
+    BaseDialog::OnCreated();
+    m_BackButton->Clicked.Add(this, [this] { Close(); });
+    m_CloseButton->Clicked.Add(this, [this] { Close(); });
+}
+
+void RatingRewardsDialog::Assign(bool showBackButton) {
+    m_BackButton->GetNode().SetActive(showBackButton);
+    m_CloseButton->GetNode().SetActive(!showBackButton);
+    const std::vector<RatingRewardRowData> rows = RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv());
+    while (SizeOf(_itemViews) < SizeOf(rows))
+        _itemViews.emplace_back(View<RatingRewardRow>().FillWidth().Instantiate(NodeRef(*m_ItemContent)));
+    for (int i = 0; i < SizeOf(_itemViews); ++i) {
+        const bool shown = i < SizeOf(rows);
+        _itemViews[i]->GetNode().SetActive(shown);
+        if (shown)
+            _itemViews[i]->Assign(rows[static_cast<std::size_t>(i)]);
+    }
+    Layout::Rebuild(NodeRef(GetNode()));
+}
+
+} // namespace vm::game

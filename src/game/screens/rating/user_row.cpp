@@ -1,0 +1,127 @@
+#include "game/screens/rating/user_row.h"
+
+#include "base/log.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "game/shell/game_env.h"
+#include "game/ui/widgets/widget_styles.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+
+using namespace ui;
+
+namespace {
+
+constexpr float RowHeight = 150;
+constexpr float PlaceSize = 96;
+constexpr float AvatarSize = 120;
+constexpr float StatusSize = 40;
+
+/// Gold, silver and bronze for the first three, and one plain look for the rest.
+Color PlaceColor(std::optional<int> place) {
+    switch (place.value_or(4)) {
+    case 1:
+        return theme::Gold;
+    case 2:
+        return theme::RarityColor(0);
+    case 3:
+        return theme::Amber;
+    default:
+        return theme::Lilac.WithAlpha(0.35f);
+    }
+}
+
+/// A rival's item: drawn only when the tables know its kind, since the kind becomes a picture key.
+std::string ItemIcon(const std::string& kind) {
+    return Conf::ProfileItems.Find(RowKey(kind)) ? VOCost::GetCostPath(kind, true) : std::string();
+}
+
+} // namespace
+
+std::optional<int> UserRowData::Place() const {
+    if (Index && Points.value_or(0) >= 1)
+        return *Index + 1;
+    return std::nullopt;
+}
+
+Color UserRow::OddRowColor() {
+    return theme::Violet;
+}
+
+Element UserRow::Build() {
+    Elements statuses;
+    for (int i = 0; i < UserEnv::MaxStatusItems; ++i)
+        statuses.push_back(Icon(StatusSize).Bind(m_StatusItems).Name(fmt::format("Status{}", i + 1)));
+    Element place = Box({Icon(theme::art::Medallion, PlaceSize).Bind(m_PosBg).Name("PosBg"),
+                         Icon(theme::art::Glow, PlaceSize * 1.3f).Tint(theme::Gold).Bind(m_PosSelection).Hidden(),
+                         Literal("-", theme::Number).NoWrap().Bind(m_PosText).Name("PosText")})
+                        .Size(PlaceSize);
+    Element avatar = Box({Icon(AvatarSize).Bind(m_FrameImage).Name("AvatarFrame"),
+                          Icon(AvatarSize * 0.62f).Bind(m_AvatarIcon).Name("Avatar")})
+                         .Size(AvatarSize);
+    Element name = Column({Literal("", theme::Strong).NoWrap().Bind(m_NicknameText).Name("Nickname"),
+                           Row(std::move(statuses)).Gap(theme::GapSmall)})
+                       .Gap(theme::GapSmall)
+                       .FillWidth();
+    Element points = Row({Icon(theme::art::Star, theme::IconSmall).Tint(theme::Gold),
+                          Literal("-", theme::Number).NoWrap().Bind(m_DamageText).Name("Points")})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle();
+    return Tappable(
+               RowPanel(theme::Rounded, {std::move(place), std::move(avatar), std::move(name),
+                                         Icon(theme::IconSmall).Bind(m_UserBg).Name("Banner"),
+                                         Icon(theme::IconSmall).Bind(m_RibbonBg).Name("Ribbon"), std::move(points)})
+                   .Gap(theme::Gap)
+                   .AlignMiddle()
+                   .FillWidth()
+                   .Height(RowHeight)
+                   .Bind(m_RowBg))
+        .Bind(m_ProfileButton)
+        .FillWidth()
+        .Height(RowHeight)
+        .Name("UserRow");
+}
+
+void UserRow::Assign(const UserRowData& data) {
+    _data = data;
+    const std::optional<int> place = data.Place();
+    m_PosText->SetText(place ? std::to_string(*place) : "-");
+    m_PosSelection->SetActive(data.IsMy);
+    m_PosBg->SetColor(PlaceColor(place));
+    const std::vector<ProfileItemData> none;
+    const std::vector<ProfileItemData>& items = data.ShortUserInfo ? data.ShortUserInfo->SelectedProfileItems : none;
+    const auto worn = [&](Image& image, std::string_view prefix) {
+        styles::LoadIcon(image, ItemIcon(GameEnv::GetProfileItemOrDefault(prefix, items)));
+    };
+    worn(*m_AvatarIcon, "avatar_");
+    worn(*m_FrameImage, "frame_");
+    worn(*m_UserBg, "banner_");
+    worn(*m_RibbonBg, "ribbon_");
+    // A rival's name is theirs to choose: it is drawn as written, never as markup.
+    m_NicknameText->SetRichText(false);
+    m_NicknameText->SetText(GameEnv::GetNicknameOrDefault(data.Nickname));
+    m_DamageText->SetText(data.Points ? std::to_string(*data.Points) : "-");
+    Color background = data.IsMy ? theme::Gold.WithAlpha(0.45f)
+                                 : (place && *place % 2 == 0 ? theme::Night.WithAlpha(0.6f) : OddRowColor());
+    m_RowBg->SetColor(data.OverrideRowBgColor.value_or(background));
+
+    std::vector<std::string> statuses;
+    for (const ProfileItemData& item : items)
+        if (item.Kind.starts_with("status_"))
+            statuses.push_back(item.Kind);
+    if (SizeOf(statuses) > SizeOf(m_StatusItems))
+        Quorvane::ReportError("UserRow", fmt::format("big statusItemDatas.Count: '{}' when m_StatusItems.Count: '{}', "
+                                                     "will take max supported",
+                                                     statuses.size(), m_StatusItems.size()));
+    for (int i = 0; i < SizeOf(m_StatusItems); ++i) {
+        const bool shown = i < SizeOf(statuses);
+        m_StatusItems[i]->GetNode().SetActive(shown);
+        if (shown)
+            styles::LoadIcon(*m_StatusItems[i], ItemIcon(statuses[i]));
+    }
+}
+
+} // namespace vm::game
