@@ -17,6 +17,7 @@ namespace vm::game {
 class ShopRewardsDialog;
 class TutorialPanel;
 struct ShopRewardsDialogData;
+struct UserRowData;
 
 VM_ENUM(GameSectionId, Custom, Castle, Region, Barracks, BoardCombat, BoardEditor);
 
@@ -87,6 +88,7 @@ public:
     static void ShowClassPassivesDialog(const std::string& heroClass);
     static void ShowRatingTableDialog(bool showBackButton);
     static void ShowRatingRewardsDialog(bool showBackButton);
+    static void ShowRatingUserProfileDialog(const UserRowData& userRowData, bool showBackButton);
     /// The heroes to choose from, grouped by class; its buttons' numbers go to the handler.
     static void ShowHeroSelectionDialog(std::function<void(int, const std::any&)> onVariance);
     /// The rows of that choice: classes in the order they are first met in the hero table.

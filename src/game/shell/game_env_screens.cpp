@@ -11,6 +11,9 @@
 #include "game/screens/hub/hub_dialog.h"
 #include "game/screens/hub/info_dialogs.h"
 #include "game/screens/profile/profile_dialog.h"
+#include "game/screens/rating/rating_dialogs.h"
+#include "game/screens/rating/rating_profile_dialog.h"
+#include "game/screens/rating/rating_rewards_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/pick_dialogs.h"
 #include "game/screens/shop/bonuses_subscription_dialog.h"
@@ -79,12 +82,16 @@ void GameEnv::ShowClassPassivesDialog(const std::string& heroClass) {
     ClassPassivesDialog::Open(heroClass);
 }
 
-void GameEnv::ShowRatingTableDialog(bool) {
-    ComingDialog::Open("hud_rating");
+void GameEnv::ShowRatingTableDialog(bool showBackButton) {
+    RatingTableDialog::Open(showBackButton);
 }
 
-void GameEnv::ShowRatingRewardsDialog(bool) {
-    ComingDialog::Open("hud_rating");
+void GameEnv::ShowRatingRewardsDialog(bool showBackButton) {
+    RatingRewardsDialog::Open(showBackButton);
+}
+
+void GameEnv::ShowRatingUserProfileDialog(const UserRowData& userRowData, bool showBackButton) {
+    RatingUserProfileDialog::Open(userRowData, showBackButton);
 }
 
 std::vector<HeroSelectionDialogData> GameEnv::HeroSelectionRows() {
@@ -155,7 +162,7 @@ void GameEnv::ShowBuyDiceDialog() {
 }
 
 void GameEnv::ShowRatingCompetitionDialog() {
-    ComingDialog::Open("hud_rating");
+    RatingCompetitionDialog::Open();
 }
 
 void GameEnv::ShowHub(int hubButtonType, int mapId) {
