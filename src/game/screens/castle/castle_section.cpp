@@ -23,6 +23,7 @@
 #include "rules/config/conf.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/castle_upgrades.h"
+#include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
@@ -204,6 +205,7 @@ Task<> CastleSection::ShowSection(int) {
         ConnectHub();
         UpdatePlayerPanel();
         ShowCastleDialogs();
+        GameEnv::RatingCompetitionEnv().TryCommitAndSendBestCombat().Forget();
     }
     co_return;
 }

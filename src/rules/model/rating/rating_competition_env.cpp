@@ -308,6 +308,8 @@ Task<bool> RatingCompetitionEnv::TrySendBestCombat() {
 }
 
 Task<bool> RatingCompetitionEnv::TryCommitAndSendBestCombat() {
+    // Started without waiting from the castle: a load or the end of the game drops it where it waits.
+    co_await BindTo(_untilReset.Token());
     if (!co_await TryCommitBestCombat())
         co_return false;
     if (!co_await TrySendBestCombat())
