@@ -81,7 +81,7 @@ TEST_F(RatingService, PointsCountOnlyAfterTheSeasonsRoomWasFetchedAndOnlyUpwards
     EXPECT_FALSE(room.GroupId.empty());
     for (const RaitingRoomMember& member : room.Members) {
         EXPECT_TRUE(member.Info.has_value()) << "every member has a profile";
-        EXPECT_TRUE(member.Nickname.has_value());
+        EXPECT_EQ(member.Nickname.has_value(), member.Id != ann.game) << "rivals are named, ann has chosen no name";
     }
     EXPECT_TRUE(std::ranges::is_sorted(room.Members, std::greater<>(), &RaitingRoomMember::Points));
 }

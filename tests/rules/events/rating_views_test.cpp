@@ -23,6 +23,9 @@ struct RatingViews : test::EventsFixture {
             step.ReqValue = value;
             step.Reward = VOCost(reward, 1);
             Conf::ProfileTasks.Add(step);
+            VOProfileItem item;
+            item.Kind = reward;
+            Conf::ProfileItems.Add(item);
         }
         tasks.ResetContent();
     }
@@ -44,11 +47,11 @@ TEST_F(RatingViews, RewardRowsNameTheirPlacesAndFirstPlaceLeadsWithTheTaskStepTo
     EXPECT_THAT(rows[1].Reward, ElementsAre(Pair(VOCost("crystal", 50), false)));
 
     tasks.TryProcessTask("complete_rating_place_1", 1, false);
-    user.ReceiveProfileItem("ribbon_champion");
+    ASSERT_TRUE(user.HasReceivedProfileItem("ribbon_champion"));
     EXPECT_EQ(Rows()[0].Reward.front(), std::pair(VOCost("banner_champion", 1), false)) << "the next step";
 
     tasks.TryProcessTask("complete_rating_place_1", 2, false);
-    user.ReceiveProfileItem("banner_champion");
+    ASSERT_TRUE(user.HasReceivedProfileItem("banner_champion"));
     EXPECT_EQ(Rows()[0].Reward.front(), std::pair(VOCost("banner_champion", 1), true))
         << "all earned: the last, ticked";
 }

@@ -24,6 +24,7 @@ constexpr float PictureSize = 200;
 constexpr float SlotSize = 104;
 constexpr float CardSize = 112;
 constexpr int PassiveMarks = 3;
+constexpr int CardColumns = 6;
 
 /// Runs one panel's drawing: a broken part of a rival's save hides only that panel.
 template <class Draw>
@@ -44,6 +45,7 @@ Element RatingUserProfileDialog::Build() {
     Elements slots;
     for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i)
         slots.push_back(BoxPanel(theme::Slot, {Icon(SlotSize * 0.78f).Bind(m_EquipmentIcons)})
+                            .Tint(theme::Lilac.WithAlpha(0.5f))
                             .Size(SlotSize)
                             .Name(fmt::format("Slot_{}", EnumName(Hero::allEquipmentTypes[i]))));
     Elements marks;
@@ -81,12 +83,13 @@ Element RatingUserProfileDialog::Build() {
             .FillWidth()
             .Bind(m_ProgressbarsPanel)
             .Name("ProgressbarsPanel");
-    Element cards = Column({Label("lb_rating_deck", theme::Caption),
-                            Row({}).Gap(theme::GapSmall).Bind(m_CardsContainer).Name("Cards")})
-                        .Gap(theme::GapSmall)
-                        .FillWidth()
-                        .Bind(m_CardsPanel)
-                        .Name("CardsPanel");
+    Element cards =
+        Column({Label("lb_rating_deck", theme::Caption),
+                Grid(CardColumns, Vec2(CardSize)).Gap(theme::GapSmall).Bind(m_CardsContainer).Name("Cards")})
+            .Gap(theme::GapSmall)
+            .FillWidth()
+            .Bind(m_CardsPanel)
+            .Name("CardsPanel");
     Element body =
         Scroll(
             Column(
@@ -94,6 +97,7 @@ Element RatingUserProfileDialog::Build() {
                  std::move(progress),
                  Label("lb_rating_no_combat", theme::Body).FillWidth().Bind(m_NoCombatPanel).Name("NoCombat").Hidden()})
                 .Gap(theme::Gap)
+                .Pad(Insets::Sides(theme::Gap, 0))
                 .FillWidth())
             .FillWidth()
             .Height(std::clamp(static_cast<float>(Screen::Height()) - 760, 560.f, 1300.f))

@@ -18,6 +18,7 @@ namespace {
 
 constexpr float RewardSize = 130;
 constexpr float PlaceWidth = 170;
+constexpr float RowHeight = RewardSize + 90;
 
 float ListHeight() {
     constexpr float Chrome = 560;
@@ -33,6 +34,7 @@ Element RatingRewardRow::Build() {
         .Gap(theme::Gap)
         .AlignMiddle()
         .FillWidth()
+        .Height(RowHeight)
         .Bind(m_RowBg)
         .Name("RewardRow");
 }
@@ -40,7 +42,7 @@ Element RatingRewardRow::Build() {
 void RatingRewardRow::Assign(const RatingRewardRowData& data) {
     _data = data;
     GetNode().SetName(fmt::format("RewardRow{}", data.PlaceText()));
-    m_RowBg->SetColor(data.RowIndex % 2 == 1 ? theme::Night.WithAlpha(0.6f) : theme::Violet);
+    m_RowBg->SetColor(data.RowIndex % 2 == 1 ? theme::Night.WithAlpha(0.6f) : theme::Lilac.WithAlpha(0.15f));
     m_PlaceText->SetText(data.PlaceText());
     while (SizeOf(_rewardViews) < SizeOf(data.Reward))
         _rewardViews.emplace_back(RewardPrefab::Template(RewardSize).Instantiate(NodeRef(*m_RewardContent)));
@@ -88,7 +90,8 @@ void RatingRewardsDialog::Assign(bool showBackButton) {
     m_CloseButton->GetNode().SetActive(!showBackButton);
     const std::vector<RatingRewardRowData> rows = RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv());
     while (SizeOf(_itemViews) < SizeOf(rows))
-        _itemViews.emplace_back(View<RatingRewardRow>().FillWidth().Instantiate(NodeRef(*m_ItemContent)));
+        _itemViews.emplace_back(
+            View<RatingRewardRow>().FillWidth().Height(RowHeight).Instantiate(NodeRef(*m_ItemContent)));
     for (int i = 0; i < SizeOf(_itemViews); ++i) {
         const bool shown = i < SizeOf(rows);
         _itemViews[i]->GetNode().SetActive(shown);

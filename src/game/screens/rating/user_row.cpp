@@ -65,11 +65,13 @@ Element UserRow::Build() {
     Element name = Column({Literal("", theme::Strong).NoWrap().Bind(m_NicknameText).Name("Nickname"),
                            Row(std::move(statuses)).Gap(theme::GapSmall)})
                        .Gap(theme::GapSmall)
-                       .FillWidth();
+                       .FillWidth()
+                       .Name("NamePanel");
     Element points = Row({Icon(theme::art::Star, theme::IconSmall).Tint(theme::Gold),
                           Literal("-", theme::Number).NoWrap().Bind(m_DamageText).Name("Points")})
                          .Gap(theme::GapSmall)
-                         .AlignMiddle();
+                         .AlignMiddle()
+                         .Name("DamagePanel");
     return Tappable(
                RowPanel(theme::Rounded, {std::move(place), std::move(avatar), std::move(name),
                                          Icon(theme::IconSmall).Bind(m_UserBg).Name("Banner"),
