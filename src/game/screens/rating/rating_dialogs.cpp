@@ -322,6 +322,7 @@ void RatingCompetitionDialog::RefreshImmunities(const RatingBossInfo& boss) {
             effects.push_back(effect);
     while (SizeOf(_immunityViews) < SizeOf(effects)) {
         Node& view = Icon(ImmunitySize)
+                         .Hittable()
                          .With<HintComponent>()
                          .Name(fmt::format("Immunity{}", _immunityViews.size()))
                          .Instantiate(NodeRef(*m_ImmunityContainer))

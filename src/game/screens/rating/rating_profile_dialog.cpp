@@ -1,9 +1,11 @@
 #include "game/screens/rating/rating_profile_dialog.h"
 
+#include "engine/input/pointer.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
@@ -26,6 +28,11 @@ constexpr float CardSize = 112;
 constexpr int PassiveMarks = 3;
 constexpr int CardColumns = 6;
 
+void HideEquipmentHint() {
+    if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
+        hint->Hide();
+}
+
 /// Runs one panel's drawing: a broken part of a rival's save hides only that panel.
 template <class Draw>
 void Guard(const char* what, Node& panel, Draw draw) {
@@ -47,6 +54,8 @@ Element RatingUserProfileDialog::Build() {
         slots.push_back(BoxPanel(theme::Slot, {Icon(SlotSize * 0.78f).Bind(m_EquipmentIcons)})
                             .Tint(theme::Lilac.WithAlpha(0.5f))
                             .Size(SlotSize)
+                            .With<PressEvents>()
+                            .Bind(m_EquipmentSlots)
                             .Name(fmt::format("Slot_{}", EnumName(Hero::allEquipmentTypes[i]))));
     Elements marks;
     for (int i = 0; i < PassiveMarks; ++i)
@@ -130,6 +139,20 @@ void RatingUserProfileDialog::OnCreated() {
     m_BackButton->Clicked.Add(this, [this] { Close(); });
     m_CloseButton->Clicked.Add(this, [this] { Close(); });
     m_UserRow->m_ProfileButton->SetInteractable(false);
+    m_HeroStats->HeroStatPointerDown.Add(this,
+                                         [](StatPrefab& line) { EquipmentHintPanel::Shared().OnStatHint(&line); });
+    m_HeroStats->HeroStatPointerUp.Add(this, [](StatPrefab&) { HideEquipmentHint(); });
+    for (std::size_t i = 0; i < m_EquipmentSlots.size(); ++i) {
+        PressEvents& slot = *m_EquipmentSlots[i];
+        const EquipmentType type = Hero::allEquipmentTypes[i];
+        slot.Down.Add(this, [this, type, &slot](PointerEvent&) {
+            // The rival's item, as it counts for the rival's rebuilt hero.
+            const Hero* hero = _build ? _build->Hero.get() : nullptr;
+            if (const EquipmentPtr item = hero ? hero->GetEquipmentByType(type) : nullptr)
+                EquipmentHintPanel::Shared().ShowForItem(item.get(), true, &slot.GetNode(), hero);
+        });
+        slot.Up.Add(this, [](PointerEvent&) { HideEquipmentHint(); });
+    }
 }
 
 void RatingUserProfileDialog::OnDestroyed() {

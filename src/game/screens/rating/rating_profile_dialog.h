@@ -9,6 +9,7 @@
 namespace vm {
 class TextLabel;
 class Image;
+class PressEvents;
 } // namespace vm
 
 namespace vm::game {
@@ -34,6 +35,7 @@ public:
     Ref<Node> m_MiddlePanel, m_HeroPanel;
     Ref<TextLabel> m_HeroLevelText, m_HeroClassText, m_HeroNameText;
     std::vector<Ref<Image>> m_EquipmentIcons;
+    std::vector<Ref<PressEvents>> m_EquipmentSlots;
     Ref<Node> m_CardsPanel, m_CardsContainer;
     Ref<Node> m_ProgressbarsPanel;
     Ref<PowerPanel> m_PowerPanel;
