@@ -229,12 +229,13 @@ Element RatingCompetitionDialog::Build() {
                  .AlignMiddle()
                  .Bind(m_NoAttemptsTimerPanel)
                  .Name("NoAttemptsPanel"),
-             Row({ButtonWith({Label("bt_start", theme::ButtonText).Bind(m_StartCombatText),
-                              Row({Icon(theme::IconSmall).Bind(m_StartCombatPriceIcon),
-                                   Literal("", theme::ButtonText).Bind(m_StartCombatPriceText)})
-                                  .Gap(theme::GapSmall)
-                                  .AlignMiddle()
-                                  .Bind(m_StartCombatPricePanel)})
+             Row({ButtonWith(
+                      {Label("bt_start", theme::ButtonText).Bind(m_StartCombatText),
+                       Row({Icon(theme::IconSmall).Bind(m_StartCombatPriceIcon),
+                            Literal("", theme::ButtonText).Bind(m_StartCombatPriceText).Name("StartCombatPrice")})
+                           .Gap(theme::GapSmall)
+                           .AlignMiddle()
+                           .Bind(m_StartCombatPricePanel)})
                       .Bind(m_StartCombatButton)
                       .Name("StartCombatButton"),
                   Button("bt_start_ad", theme::Premium).Bind(m_AdsStartCombatButton).Name("AdsStartCombatButton")})
