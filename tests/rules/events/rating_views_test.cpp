@@ -1,3 +1,4 @@
+#include "kit/client/records.h"
 #include "rules/events/events_world.h"
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/rating/rating_views.h"
@@ -92,6 +93,52 @@ TEST_F(RatingViews, ARivalsStoredBuildIsRebuiltAndABrokenOneNamesWhatIsWrong) {
     for (RatingCompetitionHeroSave& hero : forged.Heroes)
         hero.Weapon = EquipmentSave{.kind = "../../etc/passwd", .level = 1};
     EXPECT_ANY_THROW(RebuildRatingRival(forged)) << "a kind the tables lack never becomes a picture";
+
+    RatingCompetitionCombatSave stranger = best;
+    for (RatingCompetitionHeroSave& hero : stranger.Heroes)
+        hero.Kind = "<b>hr_ghost</b>";
+    stranger.HeroKind = "<b>hr_ghost</b>";
+    EXPECT_ANY_THROW(RebuildRatingRival(stranger));
+}
+
+TEST_F(RatingViews, ARoomReplyRanksItsMembersAndLeavesOutAProfileThatCannotBeRead) {
+    VORatingCompetitionSeason season;
+    season.Boss = "boss_frost";
+    Conf::RatingCompetitionSeasons.Add(season);
+    const auto member = [](std::uint8_t id, int points, std::optional<std::string> info) {
+        kit::RaitingRoomMember row;
+        row.Id.bytes[15] = id;
+        row.Points = points;
+        row.Timestamp = DateTime::FromDate(2027, 3, 9);
+        if (info)
+            row.Info = ToBytes(*info);
+        return row;
+    };
+    kit::RaitingsGetRoomResponse reply;
+    reply.Room.emplace();
+    reply.Room->Index = 3;
+    reply.Room->GroupId = "7";
+    reply.Room->Members = {member(1, 10, R"({"SelectedProfileItems":[{"Kind":"avatar_owl"}]})"),
+                           member(2, 30, "{not json"), member(3, 20, std::nullopt)};
+    reply.NextInfo = kit::RaitingsNextSeasonInfo{DateTime::FromDate(2027, 3, 15), 4};
+    PublicUserInfoSave mine;
+    mine.SelectedProfileItems = {{"frame_gold"}};
+    Guid myId;
+    myId.bytes[15] = 3;
+
+    const RoomPtr room = RoomFromServerReply(reply, mine, myId);
+    ASSERT_EQ(room->Users.size(), 3U);
+    EXPECT_EQ(room->Users[0].Guid.bytes[15], 2);
+    EXPECT_FALSE(room->Users[0].ShortInfo) << "a broken profile is left out, and the room still arrives";
+    EXPECT_EQ(room->MyRowIndex, 1);
+    ASSERT_TRUE(room->Users[1].ShortInfo);
+    EXPECT_EQ(room->Users[1].ShortInfo->SelectedProfileItems.at(0).Kind, "frame_gold") << "my own, from the save";
+    ASSERT_TRUE(room->Users[2].ShortInfo);
+    EXPECT_EQ(room->Users[2].ShortInfo->SelectedProfileItems.at(0).Kind, "avatar_owl");
+    EXPECT_EQ(room->Conf.SeasonId, 3);
+    EXPECT_EQ(room->Conf.NextIndex, 4);
+    ASSERT_TRUE(room->BossInfo);
+    EXPECT_EQ(room->BossInfo->Kind, "boss_frost");
 }
 
 } // namespace

@@ -290,8 +290,10 @@ void BoardUI::ShowPause() {
 }
 
 void BoardUI::ShowTimeOver() {
-    if (!IsTimeOverShown())
-        RatingTimeOverDialog->Get<game::RatingTimeOverDialog>()->Show();
+    // The mediator first asks before the screen has shown and made the dialog's parts; it asks again at each refresh.
+    game::RatingTimeOverDialog* dialog = RatingTimeOverDialog->Get<game::RatingTimeOverDialog>();
+    if (dialog && !IsTimeOverShown())
+        dialog->Show();
 }
 
 bool BoardUI::IsPauseShown() const {

@@ -47,7 +47,10 @@ std::optional<PublicUserInfoSave> ParseShortInfo(const std::optional<Bytes>& inf
     }
 }
 
-RoomPtr RoomFromReply(const kit::RaitingsGetRoomResponse& reply, const PublicUserInfoSave& myInfo) {
+} // namespace
+
+RoomPtr RoomFromServerReply(const kit::RaitingsGetRoomResponse& reply, const PublicUserInfoSave& myInfo,
+                            const std::optional<Guid>& myId) {
     auto room = std::make_shared<BaseGetRoomResponse>();
     std::vector<kit::RaitingRoomMember> members;
     if (reply.Room) {
@@ -66,7 +69,6 @@ RoomPtr RoomFromReply(const kit::RaitingsGetRoomResponse& reply, const PublicUse
         room->Conf.NextIndex = reply.NextInfo->Index;
         room->Conf.NextDateTime = reply.NextInfo->StartAt;
     }
-    const std::optional<Guid> myId = MyGameId();
     for (const kit::RaitingRoomMember& member : members) {
         RatingUserTuple& row = room->Users.emplace_back();
         row.Guid = member.Id;
@@ -90,8 +92,6 @@ RoomPtr RoomFromReply(const kit::RaitingsGetRoomResponse& reply, const PublicUse
         room->BossInfo = BaseGetRoomResponse::CalcBossInfo(room->Conf.SeasonId);
     return room;
 }
-
-} // namespace
 
 // The cached room.
 
@@ -252,7 +252,7 @@ Task<RoomPtr> RatingCompetitionEnv::SendGetRoom() {
     kit::Server::RaitingsGetRoom(
         Kind, std::nullopt,
         [reply, myInfo](const kit::RaitingsGetRoomResponse& response) {
-            reply.SetResult(RoomFromReply(response, myInfo));
+            reply.SetResult(RoomFromServerReply(response, myInfo, MyGameId()));
         },
         [reply](const kit::ServerError& error) {
             auto failed = std::make_shared<BaseGetRoomResponse>();

@@ -5,6 +5,9 @@
 #include "rules/model/public_user_info_env.h"
 
 namespace vm {
+namespace kit {
+struct RaitingsGetRoomResponse;
+} // namespace kit
 
 enum class SeasonStateType { Unset = 0, Unstarted = 10, Started = 20, Finished = 30, Destroyed = 40 };
 VM_ENUM_NAMES(SeasonStateType, Unset, Unstarted, Started, Finished, Destroyed);
@@ -65,5 +68,10 @@ struct BaseGetRoomResponse : Response {
 };
 
 using RoomPtr = std::shared_ptr<BaseGetRoomResponse>;
+
+/// The room of a get-room reply, ranked, with the player's own row found by the save's game id. A member's profile
+/// that cannot be read is left out; the player's own missing one is `myInfo`.
+RoomPtr RoomFromServerReply(const kit::RaitingsGetRoomResponse& reply, const PublicUserInfoSave& myInfo,
+                            const std::optional<Guid>& myId);
 
 } // namespace vm

@@ -64,6 +64,9 @@ void TryEquipRatingItem(Hero& hero, const std::optional<EquipmentSave>& save) {
 }
 
 HeroPtr CreateRatingHero(const RatingCompetitionHeroSave& heroSave, const RatingCompetitionUserSave& userSave) {
+    // The kind names the hero's pictures: only one that the tables know is taken.
+    if (!Conf::GetHero(heroSave.Kind, userSave.HeroLevel))
+        Fail("CreateHero: unknown hero: '{}'", heroSave.Kind);
     HeroPtr hero = Hero::Create(heroSave.Kind, heroSave.Level, userSave.HeroLevel);
     if (heroSave.Skin) {
         hero->Skin = *heroSave.Skin;
