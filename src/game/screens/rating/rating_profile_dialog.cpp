@@ -99,20 +99,23 @@ Element RatingUserProfileDialog::Build() {
             .FillWidth()
             .Bind(m_CardsPanel)
             .Name("CardsPanel");
-    Element body =
-        Scroll(
-            Column(
-                {std::move(middle), View<HeroStats>().Bind(m_HeroStats).HugHeight(), std::move(cards),
-                 std::move(progress),
-                 Label("lb_rating_no_combat", theme::Body).FillWidth().Bind(m_NoCombatPanel).Name("NoCombat").Hidden()})
-                .Gap(theme::Gap)
-                .Pad(Insets::Sides(theme::Gap, 0))
-                .FillWidth())
-            .FillWidth()
-            .Height(std::clamp(static_cast<float>(Screen::Height()) - 760, 560.f, 1300.f))
-            .Name("ProfileScroll");
+    Element body = Scroll(Column({std::move(middle), View<HeroStats>().Bind(m_HeroStats).HugHeight(), std::move(cards),
+                                  std::move(progress)})
+                              .Gap(theme::Gap)
+                              .Pad(Insets::Sides(theme::Gap, 0))
+                              .FillWidth())
+                       .FillWidth()
+                       .Height(std::clamp(static_cast<float>(Screen::Height()) - 760, 560.f, 1300.f))
+                       .Bind(m_BodyPanel)
+                       .Name("ProfileScroll");
     return Box({DialogFrame("lb_rating_profile", {.close = &m_CloseButton},
-                            {View<UserRow>().Bind(m_UserRow).FillWidth().Name("RivalRow"), std::move(body),
+                            {View<UserRow>().Bind(m_UserRow).FillWidth().Name("RivalRow"),
+                             Label("lb_rating_no_combat", theme::Body)
+                                 .FillWidth()
+                                 .Bind(m_NoCombatPanel)
+                                 .Name("NoCombat")
+                                 .Hidden(),
+                             std::move(body),
                              Button("bt_back", theme::Secondary).Bind(m_BackButton).Name("BackButton")}),
                 Box({Solid(theme::Dim), Label("lb_loading", theme::Heading)})
                     .Hittable()
@@ -179,6 +182,8 @@ Task<> RatingUserProfileDialog::Assign(UserRowData userRowData, bool showBackBut
     m_UserRow->Assign(_userRowData);
     ShowParts(false);
     m_NoCombatPanel->SetActive(false);
+    // The body takes its room only for a rival whose fight is on record.
+    m_BodyPanel->SetActive(false);
     m_DialogBlocker->SetActive(true);
     GetDetailedUserInfoResponse response =
         co_await GameEnv::RatingCompetitionEnv().GetDetailedUserInfoAsync(_userRowData.Guid);
@@ -207,11 +212,13 @@ void RatingUserProfileDialog::Refresh() {
         }
         _build = RebuildRatingRival(*best);
         const RatingRivalBuild& build = *_build;
+        m_BodyPanel->SetActive(true);
         Guard("RefreshHeroStats", m_HeroStats->GetNode(), [&] { RefreshHeroStats(build); });
         Guard("RefreshMiddlePanel", *m_MiddlePanel, [&] { RefreshMiddlePanel(build); });
         Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best); });
         Guard("RefreshProgressbars", *m_ProgressbarsPanel, [&] { RefreshProgressbars(*best, build); });
     } catch (const std::exception& error) {
+        m_NoCombatPanel->SetActive(!_build);
         Quorvane::ReportError("RatingUserProfileDialog", "RatingUserProfileDialog.Refresh: failed", error);
     }
 }

@@ -29,7 +29,7 @@ public:
     Ref<Node> m_DialogBlocker;
     Ref<PushButton> m_BackButton, m_CloseButton;
     Ref<UserRow> m_UserRow;
-    Ref<Node> m_NoCombatPanel;
+    Ref<Node> m_NoCombatPanel, m_BodyPanel;
     Ref<HeroStats> m_HeroStats;
     Ref<Image> m_HeroPicture;
     Ref<Node> m_MiddlePanel, m_HeroPanel;
