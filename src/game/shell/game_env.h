@@ -65,6 +65,8 @@ public:
     static void ShowRegion();
     static void ShowBarracks(int variance, bool hideFixedCameraFrameView = true);
     static void ShowBattle();
+    /// The board editor, a developer's tool.
+    static void ShowEditor();
     static void LoadCustomSection(int variance, bool hideFixedCameraFrameView = true);
     /// The biome of the region that the map opens on at the current difficulty.
     static BoardMapBiome RegionBiome();

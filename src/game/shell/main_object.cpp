@@ -13,9 +13,12 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/admin/admin_panel.h"
+#include "game/screens/admin/admin_service.h"
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/editor/board_editor.h"
 #include "game/screens/forge/forge_dialog.h"
 #include "game/screens/library/library_page.h"
 #include "game/screens/region/region_map.h"
@@ -48,7 +51,6 @@ struct SectionRow {
 
 constexpr std::array Sections{
     SectionRow{GameSectionId::Castle, "CastleMap", "section_castle"},
-    SectionRow{GameSectionId::BoardEditor, "BoardEditor", "section_editor"},
 };
 
 /// Room that a page leaves under its content for the bottom bar.
@@ -142,6 +144,7 @@ ui::Element Main::Build() {
     sections.push_back(View<CastleSection>().Name("CastleMap").Bind(_castle).Hidden());
     sections.push_back(View<BarracksMap>().Name("BarracksMap").Bind(_barracks).Hidden());
     sections.push_back(View<BoardCombat>().Name("BoardCombat").Bind(_combat).Hidden());
+    sections.push_back(View<EditorSection>().Name("BoardEditor").Bind(_editor).Hidden());
     return Box({
                    // Where notches leave room, with its two edge lines for panels to pin to.
                    Box({Box().Name("SafeAreaTopLine").DockTop().Height(0).Bind(_safeTopLine),
@@ -198,6 +201,7 @@ void Main::OnCreated() {
     sections.push_back(&*_castle);
     sections.push_back(&*_barracks);
     sections.push_back(&*_combat);
+    sections.push_back(&*_editor);
     GameEnv::AssignScene(GetNode(), std::move(sections));
     UIFactory::CanvasRoot() = NodeRef(GetNode());
     UIFactory::InfoUI() = _infoUI;
@@ -246,6 +250,8 @@ void Main::OnCreated() {
     _post = std::make_unique<PostProcessingManager>();
     if (!SoundManager::IsStarted())
         SoundManager::Start();
+    AdminService::Create();
+    AdminPanel::CreateOverlay();
 
     Screen::Resized().Add(this, [this] {
         if (SafeArea* safe = _safeArea ? _safeArea->Get<SafeArea>() : nullptr)
@@ -258,6 +264,8 @@ void Main::OnCreated() {
 }
 
 void Main::OnDestroyed() {
+    AdminPanel::DestroyOverlay();
+    AdminService::Destroy();
     SectionContent::Reset();
     ContentServices::Stop();
     SafeAreaLines::Default() = {};

@@ -77,6 +77,7 @@ private:
 
     std::vector<Ref<SectionScreen>> _sections;
     Ref<class BoardCombat> _combat;
+    Ref<class EditorSection> _editor;
     Ref<class RegionMap> _region;
     Ref<class CastleSection> _castle;
     Ref<class BarracksMap> _barracks;

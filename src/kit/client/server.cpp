@@ -77,6 +77,11 @@ const AdminRequestsImpl* Server::AdminRequests() {
     return Client() && Client()->IsAdminSession() ? &requests : nullptr;
 }
 
+void Server::RenewSession() {
+    if (Client() && Client()->HelloSended())
+        Client()->SendHello();
+}
+
 DateTime Server::CurrentTime() {
     return IsServerTimeReady() ? *Client()->CurrentTime() : Clock::Now();
 }

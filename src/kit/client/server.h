@@ -43,6 +43,8 @@ public:
     static void SetUseDevelServer(bool use);
     /// Null unless the hello granted admin mode.
     static const AdminRequestsImpl* AdminRequests();
+    /// Says hello again, so that a right the server has granted since takes effect without a restart.
+    static void RenewSession();
 
     /// The server's clock, in whole-second steps; the device's before the first hello.
     static DateTime CurrentTime();

@@ -148,6 +148,8 @@ public:
     double ServerTime(bool forwarded = true) const;
     double ForwardedTime() const { return _forwardedTime; }
     void ResetForwardedTime() { _forwardedTime = 0; }
+    /// Moves the game's clock on, as a developer tool; the rating keeps the server's.
+    void ForwardTime(double seconds) { _forwardedTime += seconds; }
     /// In UTC; -1 gives the start of that day.
     static double NextMidnightTime(double currentTime, int deltaDays = 0);
     static std::string GetDebugTimeStr(double value);
