@@ -22,8 +22,8 @@ constexpr float FieldWidth = 280;
 constexpr float TabWidth = 216;
 constexpr float TabHeight = 88;
 constexpr float ShowButtonWidth = 150;
-/// Below the side buttons of the castle, above the bottom bar.
-constexpr float ShowButtonY = -420;
+/// Midway down the left edge, below the side buttons of the castle.
+constexpr float ShowButtonY = -120;
 
 AdminPanel* panelInstance = nullptr;
 
@@ -248,7 +248,7 @@ Element AdminPanel::Build() {
                        .Bind(m_ShowInternalPanelButton)
                        .Name("AdminButton")
                        .Size(ShowButtonWidth, TabHeight)
-                       .At(anchor::Right, -theme::GapSmall, ShowButtonY),
+                       .At(anchor::Left, theme::GapSmall, ShowButtonY),
                    Panel(theme::DialogPanel,
                          {Row({Literal("Admin", theme::Heading).FillWidth().AlignLeft(),
                                CaptionButton("Saves", theme::Secondary)

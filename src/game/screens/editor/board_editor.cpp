@@ -13,6 +13,7 @@ namespace {
 
 /// Wide and deep enough for the longest map, so that a drag anywhere over the board pans it.
 constexpr Vec3 DragSurfaceSize{400, 0.05f, 800};
+constexpr float BlankScale = 0.72f;
 
 } // namespace
 
@@ -54,6 +55,12 @@ void BoardEditor::ChangeEditMode(bool isEditMode, const VOBoardCell* current) {
     }
 }
 
+void BoardEditor::MarkBlanks(const std::vector<VOBoardCell>& cellList) {
+    for (const VOBoardCell& cell : cellList)
+        if (HexagonalCell* view = GetCell(cell.PosX, cell.PosY))
+            view->GetNode().SetLocalScale(cell.Type == BoardCellType::EditorBlank ? BlankScale : 1.0f);
+}
+
 void BoardEditor::ResetCameraPosition() {
     CameraRig().UpdateRegionCamera(ConvertToLocalPosition(0, 0));
 }
@@ -77,6 +84,10 @@ void BoardEditor::OnWheel(float notches) {
 
 ui::Element EditorSection::Build() {
     return ui::Box();
+}
+
+void EditorSection::OnCreated() {
+    AddEditorScriptCommands();
 }
 
 Task<> EditorSection::ShowSection(int) {

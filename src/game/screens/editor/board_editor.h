@@ -28,6 +28,8 @@ public:
     /// Every cell view clickable or not, and the one at `current`'s place raised.
     void ChangeEditMode(bool isEditMode, const VOBoardCell* current);
     void CheckCameraPos();
+    /// Blanks stand smaller than real cells, so that the frame around a map reads as a place to build.
+    void MarkBlanks(const std::vector<VOBoardCell>& cells);
     void ResetCameraPosition();
     HexagonalCell* FindCell(int x, int y) const { return GetCell(x, y); }
 
@@ -55,9 +57,15 @@ public:
     EditorUI* Screen() const { return _screen.Get(); }
     BoardEditor* Board() const { return _board.Get(); }
 
+protected:
+    void OnCreated() override;
+
 private:
     Ref<EditorUI> _screen;
     Ref<BoardEditor> _board;
 };
+
+/// The script commands of the board editor.
+void AddEditorScriptCommands();
 
 } // namespace vm::game

@@ -315,6 +315,7 @@ void EditorMediator::UpdateEditorMap(bool editMode) {
     for (const VOBoardCell& blank : change.added)
         if (HexagonalCell* view = Board->FindCell(blank.PosX, blank.PosY))
             view->SetClickable(editMode);
+    Board->MarkBlanks(currentMap->Cells);
 }
 
 void EditorMediator::OnClickCellHandler(HexagonalCell& cell) {

@@ -3,6 +3,7 @@
 #include "base/collections.h"
 #include "base/error.h"
 #include "rules/config/conf.h"
+#include "rules/config/csv.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -189,6 +190,45 @@ std::string EditorRules::ExportText(BoardMapType type) {
         throw std::out_of_range("currentType");
     }
     return fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+namespace {
+
+template <class Row>
+std::optional<std::string> Difference(const Table<Row>& read, const Table<Row>& tables,
+                                      const std::function<bool(const Row&, const Row&)>& sameFields) {
+    if (read.size() != tables.size())
+        return fmt::format("{} maps read back, {} in the tables", read.size(), tables.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const Row& a = read[i];
+        const Row& b = tables[i];
+        if (a.Id != b.Id || a.Energy != b.Energy || !sameFields(a, b))
+            return fmt::format("map {} reads back as map {} with other fields", b.Id, a.Id);
+        if (a.Cells != b.Cells)
+            return fmt::format("the cells of map {} read back differently", b.Id);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> EditorRules::DiffersFromTables(BoardMapType type, const std::string& text) {
+    switch (type) {
+    case BoardMapType::Regular: {
+        const auto read = CSV::ReadTable<VOBoardMap>("combat/board_maps.csv", text);
+        Conf::ValidateBoardMaps(read);
+        return Difference<VOBoardMap>(read, Conf::BoardMaps, [](const VOBoardMap& a, const VOBoardMap& b) {
+            return a.RegionId == b.RegionId && a.Biome == b.Biome;
+        });
+    }
+    case BoardMapType::Bonus: {
+        const auto read = CSV::ReadTable<VOBonusMap>("bonus_maps/bonus_maps.csv", text);
+        Conf::ValidateBoardMaps(read);
+        return Difference<VOBonusMap>(read, Conf::BonusMaps, [](const VOBonusMap&, const VOBonusMap&) { return true; });
+    }
+    default:
+        throw std::out_of_range("currentType");
+    }
 }
 
 std::vector<std::string> EditorRules::FilterByLevelTag(const std::vector<std::string>& kinds, int mapPosition) {

@@ -55,6 +55,9 @@ struct EditorRules {
     /// The whole table of that kind, as the configuration reads it.
     static std::string ExportText(BoardMapType type);
     static std::string CellsText(const std::vector<VOBoardCell>& cells);
+    /// Reads an export back as the configuration does and names the first way in which it differs from the tables;
+    /// nothing when it is equal. A text that the reader refuses throws its error.
+    static std::optional<std::string> DiffersFromTables(BoardMapType type, const std::string& text);
 
     static CellOptions BuildCellOptions(int mapPosition);
     static std::vector<std::string> FilterByLevelTag(const std::vector<std::string>& kinds, int mapPosition);

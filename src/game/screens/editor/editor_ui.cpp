@@ -47,30 +47,28 @@ Element EditorUI::Build() {
     for (const CombatUnitPosition position :
          {CombatUnitPosition::FrontLeft, CombatUnitPosition::FrontCenter, CombatUnitPosition::FrontRight,
           CombatUnitPosition::RearLeft, CombatUnitPosition::RearCenter, CombatUnitPosition::RearRight})
-        enemyButtons.push_back(ButtonWith({Column({Literal(EnumName(position), theme::Small),
-                                                   Literal("EMPTY", theme::Outlined).Name("Kind")})
-                                               .AlignMiddle()},
-                                          theme::Quiet)
+        enemyButtons.push_back(ButtonWith({Literal("EMPTY", theme::Outlined).Name("Kind")}, theme::Quiet)
                                    .Name(EnumName(position) + "EnemyButton")
                                    .Size(300, 150));
 
     Element top =
         Row({SmallButton("editor_bt_exit", theme::Danger, "EditorExitButton").Bind(m_ExitButton),
-             SmallButton("editor_bt_zero", theme::Secondary, "EditorZeroButton").Bind(m_ZeroButton), Spacer(),
+             SmallButton("editor_bt_zero", theme::Secondary, "EditorZeroButton").Bind(m_ZeroButton),
              Panel(theme::Tooltip, {Label(theme::Strong).Bind(m_BossWarningLabel).Name("BossWarning").Hidden(),
                                     Label(theme::Strong).Bind(m_StartWarningLabel).Name("StartWarning").Hidden()})
                  .Bind(m_WarningPanel)
                  .Name("EditorWarnings")
+                 .FillWidth()
                  .Hidden()})
             .Gap(theme::Gap)
             .AlignMiddle()
-            .DockTop(theme::Gap, theme::Gap);
+            .FillWidth();
 
     Element open =
         BottomPanel(
             {Row({Select({"Regular", "Bonus"}).Bind(m_OpenTypeDropdown).Name("OpenTypeDropdown").FillWidth(),
-                  Select().Bind(m_OpenRegionDropdown).Name("OpenRegionDropdown").FillWidth(),
-                  Select().Bind(m_OpenMapDropdown).Name("OpenMapDropdown").FillWidth()})
+                  Select({}, "editor_none").Bind(m_OpenRegionDropdown).Name("OpenRegionDropdown").FillWidth(),
+                  Select({}, "editor_none").Bind(m_OpenMapDropdown).Name("OpenMapDropdown").FillWidth()})
                  .Gap(theme::GapSmall)
                  .FillWidth(),
              Row({SmallButton("editor_bt_edit", theme::Primary, "EditButton").Bind(m_EditButton).FillWidth(),
@@ -107,8 +105,8 @@ Element EditorUI::Build() {
         BottomPanel(
             {Label(theme::Heading).Bind(m_MapInfoLabel).Name("MapInfoLabel"),
              Label(theme::Body).Bind(m_CellInfoLabel).Name("CellInfoLabel"),
-             Row({Select().Bind(m_CellTypeDropdown).Name("CellTypeDropdown").FillWidth(),
-                  Select().Bind(m_CellKindDropdown).Name("CellKindDropdown").FillWidth(),
+             Row({Select({}, "editor_none").Bind(m_CellTypeDropdown).Name("CellTypeDropdown").FillWidth(),
+                  Select({}, "editor_none").Bind(m_CellKindDropdown).Name("CellKindDropdown").FillWidth(),
                   SmallButton("editor_bt_props", theme::Secondary, "PropEditorButton").Bind(m_PropEditorButton)})
                  .Gap(theme::GapSmall)
                  .FillWidth(),
@@ -154,13 +152,7 @@ Element EditorUI::Build() {
             .Name("EnemiesPanel")
             .Hidden();
 
-    const std::vector<std::string> sizes{"3", "4", "5", "6"};
-    Element generate = BottomPanel({Row({Label("editor_size", theme::Body),
-                                         Select(sizes).Bind(m_GenerateSizeXDropdown).Name("GenerateSizeX").FillWidth(),
-                                         Select(sizes).Bind(m_GenerateSizeYDropdown).Name("GenerateSizeY").FillWidth()})
-                                        .Gap(theme::Gap)
-                                        .AlignMiddle()
-                                        .FillWidth(),
+    Element generate = BottomPanel({Label("editor_generate_note", theme::Body).FillWidth(),
                                     Row({SmallButton("editor_bt_back", theme::Secondary, "ReturnGenerateButton")
                                              .Bind(m_ReturnGenerateButton)
                                              .FillWidth(),
@@ -173,10 +165,12 @@ Element EditorUI::Build() {
                            .Name("GeneratePanel")
                            .Hidden();
 
-    return Box({SafeBox({std::move(top), Box({std::move(open), std::move(newMap), std::move(edit), std::move(props),
-                                              std::move(enemies), std::move(generate)})
-                                             .DockBottom(theme::Gap, theme::Gap)
-                                             .HugHeight()})})
+    return Box({SafeBox({Column({std::move(top), Spacer(),
+                                 Column({std::move(open), std::move(newMap), std::move(edit), std::move(props),
+                                         std::move(enemies), std::move(generate)})
+                                     .FillWidth()})
+                             .Pad(theme::Gap)
+                             .Stretch()})})
         .Name("EditorUI")
         .Stretch();
 }

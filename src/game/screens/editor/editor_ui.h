@@ -70,7 +70,6 @@ public:
     std::vector<Ref<TextLabel>> m_EnemyLabels;
     Ref<PushButton> m_CancelEnemiesButton, m_SaveEnemiesButton;
     Ref<Node> m_GeneratePanel;
-    Ref<Dropdown> m_GenerateSizeXDropdown, m_GenerateSizeYDropdown;
     Ref<PushButton> m_ReturnGenerateButton, m_GenerateMapButton;
     Event<const std::vector<std::string>&> OnPropsListChanged;
 
