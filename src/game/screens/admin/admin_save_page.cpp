@@ -39,26 +39,33 @@ kit::IAdminSaveLoadProxy* Proxy() {
 } // namespace
 
 Element AdminSaveLoadPanel::Build() {
-    return Column({Field("name").Bind(m_SaveNameInput).Name("SaveNameField").FillWidth(),
-                   Field("comment").Bind(m_SaveCommentInput).Name("SaveCommentField").FillWidth(),
-                   Row({PageButton("Save", theme::Primary).Bind(m_SaveButton).Name("StoreSaveButton"),
-                        PageButton("Search", theme::Secondary).Bind(m_SearchButton).Name("SearchSavesButton"),
-                        Field("count").Bind(m_LatestSavesCountInput).Name("SavesCountField").FillWidth(),
-                        PageButton("Latest", theme::Secondary).Bind(m_LatestButton).Name("LatestSavesButton")})
-                       .Gap(theme::GapSmall)
-                       .FillWidth(),
-                   Row({Field("game id").Bind(m_GameIdInput).Name("GameIdField").FillWidth(),
-                        PageButton("Play", theme::Secondary).Bind(m_LoadGameButton).Name("LoadGameButton"),
-                        PageButton("Write", theme::Danger).Bind(m_SaveUserGameButton).Name("SaveUserGameButton")})
-                       .Gap(theme::GapSmall)
-                       .FillWidth(),
-                   BoxPanel(theme::Well,
-                            {Scroll(Column().Gap(theme::GapSmall).Bind(m_SavesContainer).Name("SavesList").FillWidth())
-                                 .FillWidth()
-                                 .FillHeight()})
-                       .FillWidth()
-                       .FillHeight()})
-        .Gap(theme::Gap);
+    return Column(
+               {Field("name").Bind(m_SaveNameInput).Name("SaveNameField").FillWidth(),
+                Field("comment").Bind(m_SaveCommentInput).Name("SaveCommentField").FillWidth(),
+                Row({PageButton("Save", theme::Primary).Bind(m_SaveButton).Name("StoreSaveButton").FillWidth(),
+                     PageButton("Search", theme::Secondary).Bind(m_SearchButton).Name("SearchSavesButton").FillWidth()})
+                    .Gap(theme::Gap)
+                    .FillWidth(),
+                Row({Field("count").Bind(m_LatestSavesCountInput).Name("SavesCountField").FillWidth(),
+                     PageButton("Latest", theme::Secondary).Bind(m_LatestButton).Name("LatestSavesButton").FillWidth()})
+                    .Gap(theme::Gap)
+                    .FillWidth(),
+                Field("game id").Bind(m_GameIdInput).Name("GameIdField").FillWidth(),
+                Row({PageButton("Play", theme::Secondary).Bind(m_LoadGameButton).Name("LoadGameButton").FillWidth(),
+                     PageButton("Write", theme::Danger)
+                         .Bind(m_SaveUserGameButton)
+                         .Name("SaveUserGameButton")
+                         .FillWidth()})
+                    .Gap(theme::Gap)
+                    .FillWidth(),
+                BoxPanel(theme::Well,
+                         {Scroll(Column().Gap(theme::GapSmall).Bind(m_SavesContainer).Name("SavesList").FillWidth())
+                              .FillWidth()
+                              .FillHeight()})
+                    .FillWidth()
+                    .FillHeight()})
+        .Gap(theme::Gap)
+        .Stretch();
 }
 
 void AdminSaveLoadPanel::OnCreated() {
