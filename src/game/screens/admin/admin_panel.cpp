@@ -7,7 +7,6 @@
 #include "engine/ui/controls.h"
 #include "game/screens/admin/admin_save_page.h"
 #include "game/screens/admin/admin_service.h"
-#include "game/settings/debug_element.h"
 #include "kit/quorvane.h"
 
 namespace vm::game {
@@ -282,9 +281,6 @@ void AdminPanel::CreateOverlay() {
     AddAdminScriptCommands();
     Node& root = Node::Create("AdminOverlay");
     root.Add<Canvas>(OverlayCanvasOrder);
-    // The frame-time overlay that the developer dialog switches, under the panel.
-    if (!FpsOverlay::Instance())
-        View<FpsOverlay>().Instantiate(NodeRef(root));
     View<AdminPanel>().Instantiate(NodeRef(root));
     Overlay().root = NodeRef(root);
 }

@@ -77,7 +77,8 @@ void EditorMediator::OnShow() {
 
 void EditorMediator::OnRemove() {
     if (Board) {
-        Board->OnClickCell.Remove(&View());
+        if (BaseDialog* dialog = Dialog())
+            Board->OnClickCell.Remove(dialog);
         Board->ClearBoard();
     }
     Board = nullptr;
