@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "game/combat/cards/spell_card_base.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
@@ -12,6 +13,7 @@
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/config/conf.h"
 #include "rules/model/barracks_storage.h"
 #include "rules/model/user_env.h"
@@ -24,7 +26,7 @@ namespace {
 
 constexpr float PictureSize = 200;
 constexpr float SlotSize = 104;
-constexpr float CardSize = 112;
+constexpr float CardScale = 0.56f;
 constexpr int PassiveMarks = 3;
 constexpr int CardColumns = 6;
 
@@ -92,13 +94,14 @@ Element RatingUserProfileDialog::Build() {
             .FillWidth()
             .Bind(m_ProgressbarsPanel)
             .Name("ProgressbarsPanel");
-    Element cards =
-        Column({Label("lb_rating_deck", theme::Caption),
-                Grid(CardColumns, Vec2(CardSize)).Gap(theme::GapSmall).Bind(m_CardsContainer).Name("Cards")})
-            .Gap(theme::GapSmall)
-            .FillWidth()
-            .Bind(m_CardsPanel)
-            .Name("CardsPanel");
+    Element cards = Column({Label("lb_rating_deck", theme::Caption), Grid(CardColumns, SpellCardBase::Size * CardScale)
+                                                                         .Gap(theme::GapSmall)
+                                                                         .Bind(m_CardsContainer)
+                                                                         .Name("Cards")})
+                        .Gap(theme::GapSmall)
+                        .FillWidth()
+                        .Bind(m_CardsPanel)
+                        .Name("CardsPanel");
     Element body = Scroll(Column({std::move(middle), View<HeroStats>().Bind(m_HeroStats).HugHeight(), std::move(cards),
                                   std::move(progress)})
                               .Gap(theme::Gap)
@@ -215,7 +218,7 @@ void RatingUserProfileDialog::Refresh() {
         m_BodyPanel->SetActive(true);
         Guard("RefreshHeroStats", m_HeroStats->GetNode(), [&] { RefreshHeroStats(build); });
         Guard("RefreshMiddlePanel", *m_MiddlePanel, [&] { RefreshMiddlePanel(build); });
-        Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best); });
+        Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best, build); });
         Guard("RefreshProgressbars", *m_ProgressbarsPanel, [&] { RefreshProgressbars(*best, build); });
     } catch (const std::exception& error) {
         m_NoCombatPanel->SetActive(!_build);
@@ -241,25 +244,32 @@ void RatingUserProfileDialog::RefreshMiddlePanel(const RatingRivalBuild& build) 
     }
 }
 
-void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& best) {
-    std::vector<std::string> icons;
-    for (const RatingCompetitionSpellSave& spell : best.SelectedSpells)
+void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build) {
+    _caster = std::make_shared<CombatHero>(build.Hero, build.Blessing->CampBlessing, 0, 0, false);
+    std::vector<SpellCardData> cards;
+    for (const RatingCompetitionSpellSave& spell : best.SelectedSpells) {
+        SpellCardData card;
         // Only a card that the tables know has a face to draw.
-        if (Conf::GetCombatPlayerSpell(spell.Kind, std::max(1, spell.Level)))
-            icons.push_back(VOCost::GetSpellIconPath(spell.Kind, true));
-    while (SizeOf(_cardViews) < SizeOf(icons)) {
-        Ref<Image> face;
-        BoxPanel(theme::Card, {Icon(CardSize * 0.8f).Bind(face)})
-            .Size(CardSize)
-            .Name(fmt::format("Card{}", _cardViews.size() + 1))
-            .Instantiate(NodeRef(*m_CardsContainer));
-        _cardViews.push_back(face);
+        card.SpellData = Conf::GetCombatPlayerSpell(spell.Kind, std::max(1, spell.Level));
+        card.Caster = _caster;
+        if (card.SpellData)
+            cards.push_back(std::move(card));
+    }
+    static const Prefab cell("RivalCard", [](Node& node) {
+        Box({View<SpellCardBase>().Scale(CardScale).Size(SpellCardBase::Size)})
+            .Size(SpellCardBase::Size * CardScale)
+            .blueprint.BuildInto(node);
+    });
+    while (SizeOf(_cardViews) < SizeOf(cards)) {
+        Node& holder = cell.Instantiate(NodeRef(*m_CardsContainer));
+        holder.SetName(fmt::format("Card{}", _cardViews.size() + 1));
+        _cardViews.emplace_back(Require(holder.GetInChildren<SpellCardBase>(), "The card's face"));
     }
     for (int i = 0; i < SizeOf(_cardViews); ++i) {
-        Node& card = *_cardViews[i]->GetNode().Parent();
-        card.SetActive(i < SizeOf(icons));
-        if (i < SizeOf(icons))
-            styles::LoadIcon(*_cardViews[i], icons[static_cast<std::size_t>(i)]);
+        Node& holder = *_cardViews[i]->GetNode().Parent();
+        holder.SetActive(i < SizeOf(cards));
+        if (i < SizeOf(cards))
+            _cardViews[i]->Assign(cards[static_cast<std::size_t>(i)]);
     }
 }
 

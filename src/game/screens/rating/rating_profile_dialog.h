@@ -10,12 +10,14 @@ namespace vm {
 class TextLabel;
 class Image;
 class PressEvents;
+class CombatHero;
 } // namespace vm
 
 namespace vm::game {
 
 class HeroStats;
 class PowerPanel;
+class SpellCardBase;
 
 /// A rival as their best fight of the season stored them: hero, stats, gear, deck, level and power.
 class RatingUserProfileDialog : public BaseDialog {
@@ -51,7 +53,7 @@ private:
     void Refresh();
     void RefreshHeroStats(const RatingRivalBuild& build);
     void RefreshMiddlePanel(const RatingRivalBuild& build);
-    void RefreshCards(const RatingCompetitionCombatSave& best);
+    void RefreshCards(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build);
     void RefreshProgressbars(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build);
     void ShowParts(bool shown);
 
@@ -60,7 +62,9 @@ private:
     bool _showBackButton = false;
     std::optional<GetDetailedUserInfoResponse> _getDetailedUserInfoResponse;
     std::optional<RatingRivalBuild> _build;
-    std::vector<Ref<Image>> _cardViews;
+    /// The rival's hero as a fighter, whose numbers the card faces print.
+    std::shared_ptr<CombatHero> _caster;
+    std::vector<Ref<SpellCardBase>> _cardViews;
 };
 
 } // namespace vm::game
