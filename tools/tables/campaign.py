@@ -2,6 +2,8 @@
 import random
 
 from common import ACTION_COLUMNS, RARITIES, actions, records, table
+from heroes import GEAR
+from tuning import NORMAL_STRENGTH
 
 SPECIALS = records("""
 attack | enemy | phys_damage 100
@@ -136,16 +138,27 @@ def ladder(step, tutorial, early, middle, late):
             late * max(0, step - 30))
 
 
+def prize_item(step):
+    """A map's item goes round the six slots that every class wears, so that every player's gear grows alike and a
+    map's difficulty does not hang on the luck of earlier draws."""
+    _, prefix, _, names, _ = GEAR[step % 6]
+    return f"{prefix}_{names.split()[min(3, step // 20)]}"
+
+
 def write_difficulty(name, tier):
     folder = f"combat_difficulties/{name}/"
     balances, rewards = [], []
     for map_id in MAPS:
         step = map_id - 1 + 60 * tier
         enemies, boss = roster(region_of(map_id))
-        balances.append((map_id, f"{0.7 + ladder(step, 0.10, 0.168, 0.045, 0.052):.2f}", f"{0.8 + ladder(step, 0.15, 0.252, 0.07, 0.083):.2f}", 0.05, 0.08, 2,
+        # Each Normal map's own factor evens out what its board and roster make of the ladder.
+        strength = NORMAL_STRENGTH.get(map_id, 1.0) if tier == 0 else 1.0
+        damage = (0.7 + ladder(step, 0.10, 0.168, 0.045, 0.052)) * strength
+        health = (0.8 + ladder(step, 0.15, 0.252, 0.07, 0.083)) * strength
+        balances.append((map_id, f"{damage:.2f}", f"{health:.2f}", 0.05, 0.08, 2,
                          enemies + ";en_totem_mending" * (map_id > 8), boss, "en_grave_knight" * (map_id > 5)))
         prize = f"mdust {300 + 60 * step};steel {4 + step // 2};token_hero {2 + step // 4};card_random {6 + step} " \
-                f"{10 + step};hero_card_random {4 + step};equip_random_{RARITIES[min(3, step // 20)]}"
+                f"{10 + step};hero_card_random {4 + step};{prize_item(step)}"
         chest = f"crystal {15 + 5 * tier};mdust {200 + 50 * step};silver {2 + step // 5}"
         if tier == 0:
             prize = TUTORIAL_PRIZES.get(map_id, prize)

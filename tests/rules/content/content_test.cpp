@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -943,6 +944,84 @@ TEST_F(Shipped, EveryTextKeyThatTheCodeNamesReadsInBothLanguages) {
         }
     }
     EXPECT_GT(named, 100);
+}
+
+TEST_F(Shipped, EveryRosterFillsBothRowsOfABoard) {
+    // The spawner puts melee enemies in front and range ones behind and fails when a list has none for a row.
+    const auto expectBothRows = [](const std::vector<std::string>& kinds, const std::string& where) {
+        bool melee = false;
+        bool range = false;
+        for (const std::string& kind : kinds) {
+            const VOCombatEnemy* enemy = Conf::GetCombatEnemy(kind);
+            ASSERT_NE(enemy, nullptr) << where << ": " << kind;
+            melee |= enemy->Type == VOCombatEnemyType::Melee || enemy->Type == VOCombatEnemyType::Any;
+            range |= enemy->Type == VOCombatEnemyType::Range || enemy->Type == VOCombatEnemyType::Any;
+        }
+        EXPECT_TRUE(melee) << where << " has no enemy for the front row";
+        EXPECT_TRUE(range) << where << " has no enemy for the rear row";
+    };
+    for (const CombatDifficulty difficulty : Conf::Difficulties)
+        for (const VOBoardMapBalance& balance : Conf::BalancesDict[difficulty]) {
+            const std::string where = fmt::format("{} map {}", EnumName(difficulty), balance.MapId);
+            expectBothRows(balance.Enemies, where);
+            EXPECT_NE(Conf::GetCombatEnemy(balance.Boss), nullptr) << where;
+            for (const std::string& elite : balance.Elites)
+                EXPECT_EQ(Require(Conf::GetCombatEnemy(elite), "An elite").Type, VOCombatEnemyType::Elite) << where;
+        }
+    for (const VOBonusMapBalance& balance : Conf::BonusMapBalances)
+        expectBothRows(balance.Enemies, fmt::format("bonus map {}", balance.Id));
+    for (const VORatingCompetitionBoss& boss : Conf::RatingCompetitionBosses)
+        expectBothRows(boss.Enemies, "rating boss " + boss.Boss);
+}
+
+TEST_F(Shipped, CellContentsStayWithinWhatTheirViewsAndRulesTake) {
+    // A percent heal outside 1-99 heals nothing.
+    for (const VOBoardBuff& buff : Conf::BoardBuffs)
+        if (buff.Type == BuffType::HealPercent) {
+            EXPECT_GE(buff.IntegerValue, 1) << buff.Kind;
+            EXPECT_LE(buff.IntegerValue, 99) << buff.Kind;
+        }
+    // The class bonus and buff-cell effects are shown by their cells, and a VFX of their own throws.
+    std::vector<std::string> cellEffects{"class_bonus"};
+    for (const VOBoardBuff& buff : Conf::BoardBuffs)
+        if (buff.Type == BuffType::Effect)
+            cellEffects.push_back(buff.EffectValue.Kind);
+    for (const std::string& kind : cellEffects) {
+        const VOCombatEffect* effect = Conf::GetCombatEffect(kind);
+        ASSERT_NE(effect, nullptr) << kind;
+        EXPECT_EQ(effect->VFX, "") << kind;
+    }
+    // A box on the board shows one to four rarity cards, and no picture exists for "any rarity".
+    for (const VOBoardSpellbox& box : Conf::BoardSpellboxes) {
+        EXPECT_GE(box.RandomRarities.size(), 1u) << box.Kind;
+        EXPECT_LE(box.RandomRarities.size(), 4u) << box.Kind;
+        EXPECT_THAT(box.RandomRarities, testing::Not(testing::Contains(TRarity::All))) << box.Kind;
+        EXPECT_GE(box.SpellsCount, 1) << box.Kind;
+        EXPECT_LE(box.SpellsCount, 3) << box.Kind;
+    }
+    // Rating fights offer masteries too.
+    EXPECT_TRUE(std::ranges::any_of(Conf::CombatMasteries, [](const VOCombatMastery& m) { return m.EnableInRating; }));
+}
+
+TEST_F(Shipped, TheTutorialFindsWhatItPointsAtBeyondTheFights) {
+    const auto hasCell = [](int mapId, BoardCellType type) {
+        const VOBoardMap& map = *Conf::GetBoardMap(mapId);
+        return std::ranges::any_of(map.Cells, [type](const VOBoardCell& cell) { return cell.Type == type; });
+    };
+    EXPECT_TRUE(hasCell(2, BoardCellType::ShopSpell));
+    EXPECT_TRUE(hasCell(2, BoardCellType::CardLevelUp));
+    EXPECT_TRUE(hasCell(3, BoardCellType::ShopSphere));
+
+    // The library step points at both cards on its first screen, where the grid cannot scroll: sorted by rarity,
+    // stably, they come first among the Common cards.
+    std::vector<std::string> commons;
+    for (const std::string& kind : Conf::CombatSpellsList)
+        if (Conf::GetCombatPlayerSpell(kind, 1)->Rarity == TRarity::Common)
+            commons.push_back(kind);
+    ASSERT_GE(commons.size(), 2u);
+    EXPECT_THAT((std::vector{commons[0], commons[1]}), testing::UnorderedElementsAre("sp_attack", "sp_icearrow"));
+    // The first upgrade and the first fights' card hit one enemy.
+    EXPECT_EQ(Conf::GetCombatPlayerSpell("sp_attack", 1)->Targeting, PlayerTargeting::AnyEnemy);
 }
 
 TEST_F(Shipped, TheDebugChecksFindNothing) {
