@@ -84,7 +84,7 @@ TUTORIAL_BOARDS = {
 # Each pays in full for the tutorial steps that follow it.
 TUTORIAL_PRIZES = {1: "mdust 200;steel 5;wp_dagger", 2: "mdust 200;wp_dagger",
                    3: "mdust 400;wp_dagger;hr_knight 10;token_hero 1", 4: "mdust 400;shard_common 10;bt_wayfarer",
-                   5: "mdust 500"}
+                   5: "mdust 500;hr_mage 10"}
 BOONS = ["chest gold1", "chest gold2", "chest gold3", "spellbox choice_box", "spellbox common_box", "secret", "secret",
          "shop_spell", "shop_sphere", "card_levelup select", "classbonus", "buff damage_buff", "buff magick_buff",
          "buff health_buff", "buff defence_buff", "buff spring"]

@@ -4,13 +4,13 @@ from common import ACTION_COLUMNS, RARITIES, actions, records, table
 # kind | damage, magic, health, defence | requirement | price | the ability's targeting | the ability
 HEROES = records("""
 knight | 10 8 80 2 | | | all_enemies | phys_damage 120+
-mage | 7 13 65 1 | build bl_camp 2 | | all_enemies | magick_damage 90+, effect_target freeze 1
+mage | 7 11 50 0 | build bl_camp 2 | | all_enemies | magick_damage 90+, effect_target freeze 1
 knight_holy | 10 10 85 2 | level 10 | hr_knight_holy 30 | all_enemies | holy_damage 55+ 1
-mage_fire | 6 15 60 1 | level 15 | hr_mage_fire 30 | all_enemies | magick_damage 70+, effect_target ignite 40+ 3
+mage_fire | 6 13 50 0 | level 15 | hr_mage_fire 30 | all_enemies | magick_damage 70+, effect_target ignite 40+ 3
 mage_naga | 7 13 70 1 | level 25 | hr_mage_naga 30 | all_enemies | effect_target spoilage 60+ 25 3
 paladin | 9 9 90 1 | level 8 | hr_paladin 30 | hero | shield_self 10+, heal_self 8+
-paladin_endurance | 8 9 95 1 | level 20 | hr_paladin_endurance 30 | hero | effect_self punishment 50+ 2, shield_self 12+
-assassin | 16 8 100 3 | level 12 | hr_assassin 30 | all_enemies | phys_damage 100+, effect_target bleeding_stack 3
+paladin_endurance | 8 9 80 1 | level 20 | hr_paladin_endurance 30 | hero | effect_self punishment 50+ 2, shield_self 10+
+assassin | 19 8 130 4 | level 12 | hr_assassin 30 | all_enemies | phys_damage 130+, effect_target bleeding_stack 3
 """)
 KINDS = [f"hr_{hero[0]}" for hero in HEROES]
 CLASSES = ["knight", "mage", "paladin", "assassin"]
