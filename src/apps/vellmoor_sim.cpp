@@ -3,17 +3,15 @@
 #include "base/random.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
+#include "rules/combat/control/bot_spending.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/conf.h"
-#include "rules/config/equipment.h"
 #include "rules/config/player_records.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/barracks_env.h"
-#include "rules/model/castle_env.h"
-#include "rules/model/castle_upgrades.h"
 #include "rules/model/hero.h"
 #include "rules/model/user_env.h"
 
@@ -24,68 +22,9 @@
 
 namespace {
 
-/// Builds and raises every building that is open and affordable, in the castle's order, and finishes each at once:
-/// the simulated player waits out every timer between two maps.
-void BuildCastle(vm::UserEnv& user, vm::CastleEnv& castle) {
-    const double now = vm::GameRules::GameTime();
-    for (bool built = true; built;) {
-        built = false;
-        for (const vm::BuildingPtr& building : castle.BuildingList()) {
-            if (!vm::castle_rules::CanUpgradeBuilding(user, *building))
-                continue;
-            vm::castle_rules::StartUpgradeBuilding(user, *building, now);
-            vm::castle_rules::SpeedupUpgradeForFree(*building, 1e9, now);
-            vm::castle_rules::CheckUpgradeTime(*building, now);
-            vm::castle_rules::CompleteUpgrade(*building, now);
-            built = true;
-        }
-    }
-}
-
-/// Spends what the player holds the way an eager player would: the castle, hero levels with the hero's cards, the
-/// class passives with hero tokens, the strongest item of each slot, then one upgrade at a time of the cheapest worn
-/// item or deck card until nothing more can be paid.
+/// Spends what the player holds as the greedy bot does.
 void SpendOnHero(vm::UserEnv& user, vm::BarracksEnv& barracks, const std::string& heroKind) {
-    BuildCastle(user, vm::GameRules::CastleEnv());
-    vm::Hero& hero = barracks.GetHero(heroKind);
-    for (const vm::VOHeroUpgrade* upgrade : vm::Conf::GetHeroUpgradesData(heroKind)) {
-        if (upgrade->Level != hero.Level + 1 || user.GetCost(heroKind) < upgrade->Card)
-            continue;
-        user.ChangeCost(heroKind, upgrade->Card, true);
-        hero.LevelUpHero();
-    }
-    const std::string heroClass = vm::Conf::GetHeroClass(heroKind);
-    while (user.CanClassPassiveUpgrade(heroClass).ok)
-        user.PerformClassPassiveUpgrade(heroClass);
-    for (vm::EquipmentType type : vm::Hero::allEquipmentTypes) {
-        vm::EquipmentPtr best;
-        for (const vm::EquipmentPtr& item : barracks.Equipments.ValueOr(type))
-            if (vm::BarracksEnv::CanUseItem(*item, heroKind) && (!best || item->Power() > best->Power()))
-                best = item;
-        if (best)
-            hero.EquipItem(best);
-    }
-    for (bool paid = true; paid;) {
-        paid = false;
-        for (const vm::DeckSpell& card : user.GetSelectedSpellsOrDefault(heroKind)) {
-            if (!user.IsShowUpgradeIcon(card.kind))
-                continue;
-            try {
-                user.UpgradeSpell(card.kind);
-                paid = true;
-            } catch (const std::exception&) {
-                // Short of dust: the equipment may still be affordable.
-            }
-        }
-        for (const vm::EquipmentPtr& item : hero.GetEquipments()) {
-            try {
-                user.PayEquipmentUpgrade(item->ItemIndex());
-                paid = true;
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    hero.UpdateSpecialEffects();
+    vm::bot_spending::SpendOnHero(user, barracks, vm::GameRules::CastleEnv(), heroKind);
 }
 
 /// How far one player got through the maps of a difficulty, and in how many runs.

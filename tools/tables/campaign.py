@@ -186,7 +186,7 @@ def write():
     for tier, name in enumerate(("normal", "hard", "heroic")):
         write_difficulty(name, tier)
 
-    table("bonus_maps/bonus_maps", "id,energy,cells", [(i, 4, cells_cell(board(100 + i, 10, 6))) for i in range(1, 7)])
+    table("bonus_maps/bonus_maps", "id,energy,cells", [(i, 4, cells_cell(board(100 + i, 10, 3))) for i in range(1, 7)])
     table("bonus_maps/bonus_difficulties", "id,biome,enemies,boss",
           [(i, BIOMES[i], *roster(i + 1)) for i in range(1, 7)])
     table("bonus_maps/bonus_rewards", "id,cell_prize,map_prize",

@@ -1,5 +1,6 @@
 #include "base/collections.h"
 #include "base/frame_loop.h"
+#include "rules/combat/control/bot_spending.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/config/references.h"
@@ -198,11 +199,15 @@ TEST_F(RatingRunTest, ASeasonThatClosesMidFightLeavesOnlyTheWayOut) {
 
 TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStore) {
     UserEnv& user = GameRules::UserEnv();
-    for (int mapId = 1; mapId <= References::CONTRACT_1_LEVEL_REQUIREMENT; ++mapId)
+    // A player that far has levelled up on the way and spent the maps' prizes as the bot does: the contract is as
+    // strong as the map it stands beside.
+    for (int mapId = 1; mapId <= References::CONTRACT_1_LEVEL_REQUIREMENT; ++mapId) {
         user.CompleteLevel(mapId, CombatDifficulty::Normal);
-    // A player that far has levelled up on the way.
+        GameRules::AddRewards(Conf::GetRewards(CombatDifficulty::Normal, mapId).MapPrize);
+    }
     user.SetCost("exp", UserEnv::GetRequiredExp(8).second);
     user.CheckLevelChanges();
+    bot_spending::SpendOnHero(user, GameRules::BarracksEnv(), GameRules::CastleEnv(), user.HeroKind);
     BonusMapEnv& contracts = GameRules::BonusMapEnv();
     contracts.CheckNewPositionForBonusMaps();
     BonusMapPtr contract;

@@ -22,6 +22,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
+#include "rules/combat/control/bot_spending.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -92,6 +93,17 @@ Task<> CompleteLevel(ScriptDriver::Arguments words) {
     const VOBoardMap& map = *Conf::GetBoardMap(mapId);
     for (const VOBoardCell& cell : map.Cells)
         GameEnv::UserEnv().TryCompleteCell(map, difficulty, cell.PosX, cell.PosY);
+    SaveManager::Instance().Save(SaveProgress::None);
+    co_return;
+}
+
+/// For scripts: the player spends what it holds as the simulator's bot does between two maps (castle, hero levels,
+/// passives, the strongest items, upgrades), as a player that far would have; the maps from the sixth on expect it.
+Task<> BotSpend(ScriptDriver::Arguments) {
+    if (!GameEnv::Exists())
+        throw std::runtime_error("bot_spend: the game has not started");
+    UserEnv& user = GameEnv::UserEnv();
+    bot_spending::SpendOnHero(user, GameEnv::BarracksEnv(), GameEnv::CastleEnv(), user.HeroKind);
     SaveManager::Instance().Save(SaveProgress::None);
     co_return;
 }
@@ -218,6 +230,7 @@ void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("complete_level", CompleteLevel);
     ScriptDriver::AddCommand("grant_exp", GrantExp);
     ScriptDriver::AddCommand("bot_win_bonus_map", BotWinBonusMap);
+    ScriptDriver::AddCommand("bot_spend", BotSpend);
     ScriptDriver::AddCommand("tutorial_step", TutorialStep);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
     _closeSelector->Clicked.Add(this, [this] { SetSelectorOpen(false); });

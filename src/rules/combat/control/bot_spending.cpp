@@ -1,0 +1,93 @@
+#include "rules/combat/control/bot_spending.h"
+
+#include "rules/config/conf.h"
+#include "rules/config/equipment.h"
+#include "rules/config/player_records.h"
+#include "rules/game_rules.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/castle_upgrades.h"
+#include "rules/model/hero.h"
+#include "rules/model/user_env.h"
+
+#include <exception>
+
+namespace vm::bot_spending {
+namespace {
+
+void LevelHero(UserEnv& user, Hero& hero, const std::string& heroKind) {
+    for (const VOHeroUpgrade* upgrade : Conf::GetHeroUpgradesData(heroKind)) {
+        if (upgrade->Level != hero.Level + 1 || user.GetCost(heroKind) < upgrade->Card)
+            continue;
+        user.ChangeCost(heroKind, upgrade->Card, true);
+        hero.LevelUpHero();
+    }
+}
+
+void WearStrongest(BarracksEnv& barracks, Hero& hero, const std::string& heroKind) {
+    for (EquipmentType type : Hero::allEquipmentTypes) {
+        EquipmentPtr best;
+        for (const EquipmentPtr& item : barracks.Equipments.ValueOr(type))
+            if (BarracksEnv::CanUseItem(*item, heroKind) && (!best || item->Power() > best->Power()))
+                best = item;
+        if (best)
+            hero.EquipItem(best);
+    }
+}
+
+/// One step of each deck card and worn item in turn, so that the dust is spread rather than sunk into one.
+void UpgradeInTurn(UserEnv& user, Hero& hero, const std::string& heroKind) {
+    for (bool paid = true; paid;) {
+        paid = false;
+        for (const DeckSpell& card : user.GetSelectedSpellsOrDefault(heroKind)) {
+            if (!user.IsShowUpgradeIcon(card.kind))
+                continue;
+            try {
+                user.UpgradeSpell(card.kind);
+                paid = true;
+            } catch (const std::exception&) {
+                // Short of dust: the equipment may still be affordable.
+            }
+        }
+        for (const EquipmentPtr& item : hero.GetEquipments()) {
+            try {
+                user.PayEquipmentUpgrade(item->ItemIndex());
+                paid = true;
+            } catch (const std::exception&) {
+                // Short of dust or metal for this one.
+            }
+        }
+    }
+}
+
+} // namespace
+
+void BuildCastle(UserEnv& user, CastleEnv& castle) {
+    const double now = GameRules::GameTime();
+    for (bool built = true; built;) {
+        built = false;
+        for (const BuildingPtr& building : castle.BuildingList()) {
+            if (!castle_rules::CanUpgradeBuilding(user, *building))
+                continue;
+            castle_rules::StartUpgradeBuilding(user, *building, now);
+            castle_rules::SpeedupUpgradeForFree(*building, 1e9, now);
+            castle_rules::CheckUpgradeTime(*building, now);
+            castle_rules::CompleteUpgrade(*building, now);
+            built = true;
+        }
+    }
+}
+
+void SpendOnHero(UserEnv& user, BarracksEnv& barracks, CastleEnv& castle, const std::string& heroKind) {
+    BuildCastle(user, castle);
+    Hero& hero = barracks.GetHero(heroKind);
+    LevelHero(user, hero, heroKind);
+    const std::string heroClass = Conf::GetHeroClass(heroKind);
+    while (user.CanClassPassiveUpgrade(heroClass).ok)
+        user.PerformClassPassiveUpgrade(heroClass);
+    WearStrongest(barracks, hero, heroKind);
+    UpgradeInTurn(user, hero, heroKind);
+    hero.UpdateSpecialEffects();
+}
+
+} // namespace vm::bot_spending
