@@ -17,7 +17,7 @@ ROOT = Path(__file__).resolve().parents[1]
 HEROES = ["hr_knight", "hr_knight_holy", "hr_mage", "hr_mage_fire", "hr_mage_naga", "hr_paladin", "hr_assassin",
           "hr_paladin_endurance"]
 HARD_MAPS = [1, 4, 8, 15, 27, 39, 51, 63, 75]
-SAMPLE_MAPS = [1, 5, 10, 20, 30, 40, 50, 60, 70, 75]
+SAMPLE_MAPS = [1, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75]
 
 
 def play(args, *options):
@@ -30,6 +30,22 @@ def play(args, *options):
             "level": int(found(r"player\s+level (\d+)")), "power": int(found(r"item power (\d+)")),
             "errors": int(found(r"(\d+) error reports")), "reached": int(found(r"won up to map (\d+)")),
             "runs": int(found(r"in (\d+) runs\n")), "opened": found(r"opened\s+(\w+)", "no") == "yes"}
+
+
+def opening_maps():
+    """The first Normal map that each hero can fight: a "level N" requirement opens it once map N is won, and a
+    building's level when the building may be raised to it."""
+    conf = ROOT / "data/conf"
+    builds = {}
+    for line in (conf / "building.csv").read_text().splitlines()[1:]:
+        kind, level, unlocks = line.split(",")[:3]
+        builds[f"build {kind} {level}"] = unlocks
+    opening = {}
+    for line in (conf / "hero_requirements.csv").read_text().splitlines()[1:]:
+        kind, requirement = line.split(",")[:2]
+        requirement = builds.get(requirement, requirement)
+        opening[kind] = int(requirement.split()[1]) + 1 if requirement.startswith("level ") else 1
+    return opening
 
 
 def mean(values):
@@ -51,8 +67,9 @@ def main():
 
     maps = [("Normal", m) for m in range(1, 76)] + [("Hard", m) for m in HARD_MAPS]
     rows = {(d, m): (measure("hr_knight", d, m, False), measure("hr_knight", d, m, True)) for d, m in maps}
+    opening = opening_maps()
     heroes = {(h, m): (measure(h, "Normal", m, False), measure(h, "Normal", m, True))
-              for h in HEROES for m in SAMPLE_MAPS}
+              for h in HEROES for m in SAMPLE_MAPS if m >= opening[h]}
     campaigns = {h: [pool.submit(play, args, "--campaign", "--runs", 50, "--seed", seed, "--hero", h)
                      for seed in args.seeds] for h in HEROES}
 
@@ -68,17 +85,20 @@ def main():
               f"| {sum(r['errors'] for r in bare + geared)} |")
 
     print()
-    print("| Hero |" + "".join(f" Map {m} |" for m in SAMPLE_MAPS) + " Maps 6-75 sampled |")
-    print("|---|" + "---|" * (len(SAMPLE_MAPS) + 1))
+    print("| Hero | Opens at map |" + "".join(f" Map {m} |" for m in SAMPLE_MAPS) + " Open maps from 6, sampled |")
+    print("|---|---|" + "---|" * (len(SAMPLE_MAPS) + 1))
     for hero in HEROES:
         cells, later = [], []
         for map_id in SAMPLE_MAPS:
+            if (hero, map_id) not in heroes:
+                cells.append(" locked |")
+                continue
             bare, geared = heroes[hero, map_id]
             win = mean([f.result()["win"] for f in geared])
             cells.append(f" {win:.1f} ({mean([f.result()['win'] for f in bare]):.1f}) |")
             if map_id > 5:
                 later.append(win)
-        print(f"| {hero} |" + "".join(cells) + f" {mean(later):.1f} |")
+        print(f"| {hero} | {opening[hero]} |" + "".join(cells) + f" {mean(later):.1f} |")
 
     print()
     print("| Hero | Players who won maps 1-75 | Furthest map of the others | Runs (mean) | Hard opened |")
