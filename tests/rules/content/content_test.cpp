@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 
 namespace vm {
@@ -1022,6 +1023,29 @@ TEST_F(Shipped, TheTutorialFindsWhatItPointsAtBeyondTheFights) {
     EXPECT_THAT((std::vector{commons[0], commons[1]}), testing::UnorderedElementsAre("sp_attack", "sp_icearrow"));
     // The first upgrade and the first fights' card hit one enemy.
     EXPECT_EQ(Conf::GetCombatPlayerSpell("sp_attack", 1)->Targeting, PlayerTargeting::AnyEnemy);
+}
+
+TEST_F(Shipped, AContractMeetsFourFightsOnAnyPathAndPaysOnOneScaleAMap) {
+    // A path steps at most one row at a time, so a row of nothing but fights is met on every path.
+    for (const VOBonusMap& map : Conf::BonusMaps) {
+        std::map<int, bool> fightRows;
+        int last = 0;
+        for (const VOBoardCell& cell : map.Cells) {
+            bool& allFights = fightRows.try_emplace(cell.PosY, true).first->second;
+            allFights = allFights && cell.Type == BoardCellType::Enemy;
+            last = std::max(last, cell.PosY);
+        }
+        fightRows.erase(last);
+        EXPECT_GE(std::ranges::count_if(fightRows, [](const auto& row) { return row.second; }), 4)
+            << "bonus map " << map.Id;
+    }
+    // Each map of the campaign has one reward scale.
+    for (int mapId = 1; mapId <= Conf::FinalLevelId; ++mapId) {
+        const auto covers = [mapId](const VOBonusMapRewardScale& scale) {
+            return scale.MinLevel <= mapId && mapId <= scale.MaxLevel;
+        };
+        EXPECT_EQ(std::ranges::count_if(Conf::BonusMapRewardScaling, covers), 1) << "map " << mapId;
+    }
 }
 
 TEST_F(Shipped, TheDebugChecksFindNothing) {
