@@ -19,7 +19,7 @@ namespace {
 constexpr int OverlayCanvasOrder = 95;
 constexpr float RowHeight = 104;
 constexpr float FieldWidth = 280;
-constexpr float TabWidth = 216;
+constexpr float TabWidth = 300;
 constexpr float TabHeight = 88;
 constexpr float ShowButtonWidth = 150;
 /// Midway down the left edge, below the side buttons of the castle.
@@ -55,7 +55,7 @@ Of<PushButton> CaptionButton(const std::string& caption, const theme::Frame& fra
 
 Element DebugBoxBuilder::Build() {
     return Column(
-               {Grid(4, Vec2(TabWidth, TabHeight))
+               {Grid(3, Vec2(TabWidth, TabHeight))
                     .Gap(theme::GapSmall)
                     .Bind(m_TabsContainer)
                     .Name("AdminTabs")
