@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "engine/assets/paint_cache.h"
 #include "engine/assets/recipe_book.h"
 #include "engine/assets/sprite_recipe.h"
 #include "engine/assets/svg.h"
@@ -104,7 +105,7 @@ void AddRecipe(RecipeBook::Entry recipe) {
 void AddSvg(const Path& file, const Path& relative) {
     const std::string path = (relative.parent_path() / relative.stem()).generic_string();
     const std::string key = path.starts_with("ui/") ? "UI/Theme/" + path.substr(3) : path + ".png";
-    RawIndex().entries[key] = {typeid(Sprite), [key, file] { return LoadSvgSprite(NameOf(key), file); }};
+    RawIndex().entries[key] = {typeid(Sprite), [key, file] { return LoadSvgSprite(NameOf(key), file, key); }};
 }
 
 /// A key that only a pattern answers to gets its own entry when first asked for. The longest pattern wins.
@@ -139,7 +140,7 @@ Asset Make(const std::string& key, Entry& entry) {
         return entry.make();
     const Statement recipe = RawIndex().book.Expand(entry.recipe, entry.captures);
     if (entry.type == typeid(Sprite))
-        return ReadSpriteRecipe(NameOf(key), recipe);
+        return ReadSpriteRecipe(NameOf(key), recipe, key);
     if (entry.type == typeid(Prefab))
         return MakeModelPrefab(key, entry, recipe);
     if (entry.type == typeid(Sound))
@@ -177,15 +178,37 @@ void Catalogue::Open(const Path& folder) {
     Reset();
     Index& index = RawIndex();
     index.isOpen = true;
+    // What painted pictures depend on: the program, the recipes, the SVG files and the icon set.
+    std::uint64_t fingerprint = PaintCache::ProgramStamp();
+    const bool isCached = fingerprint != 0;
+    const auto stamp = [&fingerprint](const Path& file) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        const auto time = std::filesystem::last_write_time(file, error);
+        fingerprint = PaintCache::Hash(fmt::format("{}:{}:{}", file.string(), size, time.time_since_epoch().count()),
+                                       fingerprint);
+    };
     for (const Path& file : ListFiles(folder, true)) {
-        if (file.extension() == ".svg")
+        if (file.extension() == ".svg") {
             AddSvg(file, file.lexically_relative(folder / "sprites"));
+            stamp(file);
+        }
         if (file.extension() != ".art")
             continue;
         try {
-            index.book.AddFile(ReadFileText(file).value_or(""), file.lexically_relative(folder).string());
+            const std::string text = ReadFileText(file).value_or("");
+            fingerprint = PaintCache::Hash(text, PaintCache::Hash(file.string(), fingerprint));
+            index.book.AddFile(text, file.lexically_relative(folder).string());
         } catch (const Error& error) {
             Log::Error("{}", error.what());
+        }
+    }
+    stamp(Paths::ThirdParty() / "game-icons/icons.json");
+    if (isCached) {
+        try {
+            PaintCache::Open(Paths::UserData() / "cache" / "sprites.paint", fingerprint);
+        } catch (const Error& error) {
+            Log::Warning("Pictures are painted afresh at every start: {}", error.what());
         }
     }
     index.book.Index(AddRecipe);
@@ -196,6 +219,7 @@ void Catalogue::Open(const Path& folder) {
 
 void Catalogue::Reset() {
     RawIndex() = {};
+    PaintCache::Close();
 }
 
 void Catalogue::AddPrefab(std::string_view key, std::function<void(Node&)> builder) {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/catalogue.h"
 #include "engine/assets/mask.h"
+#include "engine/assets/paint_cache.h"
 #include "engine/assets/recipe.h"
 #include "engine/assets/svg.h"
 #include "engine/models/model.h"
@@ -332,7 +333,7 @@ private:
 
 } // namespace
 
-SpritePtr ReadSpriteRecipe(std::string name, const Statement& recipe) {
+SpritePtr ReadSpriteRecipe(std::string name, const Statement& recipe, std::string cacheKey) {
     const Vec2 size = recipe.arguments.size() > 1 ? recipe.ToPair(recipe.Argument(1)) : Vec2(192);
     if (size.x < 1 || size.y < 1 || size.x > 2560 || size.y > 2560)
         recipe.Reject("a sprite's sides are from 1 to 2560");
@@ -346,10 +347,14 @@ SpritePtr ReadSpriteRecipe(std::string name, const Statement& recipe) {
         recipe.Find("detail") ? Vec2i(size * Clamp01(recipe.Number("detail", 1))) : DefaultPixels(size);
     recipe.RejectUnread();
     return std::make_shared<const Sprite>(std::move(name), size, Vec4(border[0], border[1], border[2], border[3]),
-                                          pixels, [layers, size](Vec2i wanted) {
-                                              Painting painting(size, wanted);
-                                              painting.Paint(*layers);
-                                              return std::move(painting.picture);
+                                          pixels, [layers, size, key = std::move(cacheKey)](Vec2i wanted) {
+                                              const auto paint = [&](Vec2i pixels) {
+                                                  Painting painting(size, pixels);
+                                                  painting.Paint(*layers);
+                                                  return std::move(painting.picture);
+                                              };
+                                              return key.empty() ? paint(wanted)
+                                                                 : PaintCache::Paint(key, wanted, paint);
                                           });
 }
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "engine/assets/paint_cache.h"
 
 #include <SDL_image.h>
 
@@ -112,7 +113,7 @@ Vec2i DefaultPixels(Vec2 size) {
     return Vec2i(glm::ceil(size * (size.x * size.y > 640 * 640 ? 0.625f : 1.f)));
 }
 
-SpritePtr LoadSvgSprite(std::string name, const Path& file) {
+SpritePtr LoadSvgSprite(std::string name, const Path& file, std::string cacheKey) {
     std::string svg = Require(ReadFileText(file), file.string());
     const Vec2 size = SvgSize(svg);
     if (!(size.x >= 1 && size.y >= 1 && size.x <= LargestSide && size.y <= LargestSide))
@@ -122,9 +123,12 @@ SpritePtr LoadSvgSprite(std::string name, const Path& file) {
         border.resize(4, border.empty() ? 0 : +border[0]);
     if (border.size() != 4)
         Fail("{}:1: data-border should be one number or four", file.string());
-    return std::make_shared<const Sprite>(std::move(name), size, Vec4(border[0], border[1], border[2], border[3]),
-                                          DefaultPixels(size),
-                                          [svg = std::move(svg)](Vec2i pixels) { return RasteriseSvg(svg, pixels); });
+    return std::make_shared<const Sprite>(
+        std::move(name), size, Vec4(border[0], border[1], border[2], border[3]), DefaultPixels(size),
+        [svg = std::move(svg), key = std::move(cacheKey)](Vec2i pixels) {
+            const auto paint = [&svg](Vec2i size) { return RasteriseSvg(svg, size); };
+            return key.empty() ? paint(pixels) : PaintCache::Paint(key, pixels, paint);
+        });
 }
 
 std::optional<std::string> FindGlyphPath(std::string_view name) {

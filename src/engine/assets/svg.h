@@ -6,7 +6,7 @@ namespace vm {
 
 /// The sprite of an SVG file. Its size is the root's width and height, and `data-border="l b r t"` makes it
 /// nine-sliced.
-SpritePtr LoadSvgSprite(std::string name, const Path& file);
+SpritePtr LoadSvgSprite(std::string name, const Path& file, std::string cacheKey = {});
 
 /// Draws the picture stretched to that many pixels.
 Bitmap RasteriseSvg(std::string_view svg, Vec2i pixels);
