@@ -1,4 +1,5 @@
 #include "kit/storage/filesystem.h"
+#include "rules/activities/activity_fixture.h"
 #include "rules/config/activity_records.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
@@ -19,42 +20,18 @@
 namespace vm::test {
 namespace {
 
-/// A launch with a week of daily bonuses, ten quests with their rewards and a profile task for the bonus.
+/// A launch over the activity tables, with a week of daily bonuses and a profile task for the bonus.
 class HubServiceTest : public testing::Test {
 protected:
     HubServiceTest() {
         LoadSmallTables();
         AddPowerRows();
+        AddActivityTables();
         for (int day = 1; day <= 7; ++day) {
             VODailyReward row;
             row.Day = day;
             row.Rewards = {VOCost(VOCost::Gold, 100 * day)};
             Conf::DailyRewards.Add(row);
-        }
-        for (int task = 0; task < 10; ++task) {
-            VODailyQuest quest;
-            quest.Task = static_cast<DailyQuestTask>(task);
-            quest.TaskCount = 2;
-            Conf::DailyQuests.Add(quest);
-        }
-        int id = 1;
-        for (const auto& [rarity, count] : References::DAILY_QUEST_REWARD_RARITIES)
-            for (int i = 0; i < count; ++i, ++id) {
-                VODailyQuestReward reward;
-                reward.Id = id;
-                reward.Rarity = rarity;
-                reward.Reward = VOCost(VOCost::Crystal, id);
-                Conf::DailyQuestRewards.Add(reward);
-            }
-        VOBonusMapRewardScale scale;
-        scale.MinLevel = 0;
-        scale.MaxLevel = 1000;
-        scale.MdustMulti = scale.CardMulti = scale.EquipMulti = scale.SteelMulti = scale.SilverMulti = 1;
-        Conf::BonusMapRewardScaling.Add(scale);
-        for (int map = 1; map <= 10; ++map) {
-            VOBoardMapBalance row;
-            row.MapId = map;
-            Conf::BalancesDict[CombatDifficulty::Normal].Add(row);
         }
         VOProfileItem frame;
         frame.Kind = "frame_sun";
@@ -66,7 +43,7 @@ protected:
         Conf::ProfileTasks.Add(task);
         Launch(session, save);
         GameRules::InitGame();
-        for (const char* kind : {VOCost::Gold, VOCost::Crystal})
+        for (const char* kind : {VOCost::Gold, VOCost::Crystal, VOCost::MagicDust})
             User().SetCost(kind, 0);
     }
     ~HubServiceTest() override {
@@ -112,21 +89,26 @@ TEST_F(HubServiceTest, TheDailyBonusPaysOnceADayAndItsSecondDayGrantsTheProfileI
 }
 
 TEST_F(HubServiceTest, QuestRewardsAndTheChestPayOnceAndOnlyWhenEarned) {
+    // Ten of the eleven quests are the day's.
     ASSERT_EQ(Quests().Quests().size(), 10u);
     const DailyQuestData first = Quests().Quests()[0];
     const DailyQuestTask task = first.QuestData.Task;
     EXPECT_FALSE(HubService::TakeQuestReward(task)) << "incomplete";
-    EXPECT_FALSE(HubService::TakeQuestReward(DailyQuestTask::WatchAds)) << "not a quest of the day";
+    for (int other = 0; other < 11; ++other)
+        if (std::ranges::none_of(Quests().Quests(), [other](const DailyQuestData& quest) {
+                return quest.QuestData.Task == static_cast<DailyQuestTask>(other);
+            }))
+            EXPECT_FALSE(HubService::TakeQuestReward(static_cast<DailyQuestTask>(other))) << "not a quest of the day";
 
-    GameRules::DailyQuestTaskProgress(task, 1);
+    GameRules::DailyQuestTaskProgress(task, 2);
     EXPECT_FALSE(HubService::TakeQuestReward(task));
     GameRules::DailyQuestTaskProgress(task, 1);
     const Receipt paid = HubService::TakeQuestReward(task);
     ASSERT_TRUE(paid);
     EXPECT_THAT(paid.rewards, testing::ElementsAre(first.Reward));
-    EXPECT_EQ(User().GetCost(VOCost::Crystal), first.Reward.Count());
+    EXPECT_EQ(User().GetCost(VOCost::MagicDust), first.Reward.Count());
     EXPECT_FALSE(HubService::TakeQuestReward(task)) << "a double tap pays once";
-    EXPECT_EQ(User().GetCost(VOCost::Crystal), first.Reward.Count());
+    EXPECT_EQ(User().GetCost(VOCost::MagicDust), first.Reward.Count());
 
     EXPECT_FALSE(HubService::TakeQuestChest()) << "nine quests to go";
     for (const DailyQuestData& quest : std::vector(Quests().Quests()))
