@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
@@ -17,6 +18,8 @@
 #include "server/http_server.h"
 
 #include "game_launch_fixture.h"
+
+#include <gmock/gmock.h>
 
 namespace vm::game {
 namespace {
@@ -68,6 +71,24 @@ TEST_F(StartupTest, TheComicPlaysOnceThenTheFirstSectionOpens) {
     })) << "the second launch did not reach its section";
     EXPECT_FALSE(comicSeen);
     EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+}
+
+TEST_F(StartupTest, AnAssetThatCannotBeHadWhileLoadingTakesTheScreenAndIsLoggedOnceStarted) {
+    StartGame({});
+    ASSERT_TRUE(PlayUntil(IntroShown));
+    EXPECT_THROW(Catalogue::Get<Sprite>("UI/NoSuchPicture"), std::exception);
+    EXPECT_THROW(Catalogue::Get<Sprite>("UI/NoOtherPicture"), std::exception);
+    Play(0.1);
+    // The first error is kept, and the loading goes on under it.
+    EXPECT_THAT(StepText(), testing::HasSubstr("UI/NoSuchPicture"));
+    EXPECT_EQ(Preloader::Instance->PreloadCaughtException(), StepText());
+    Intro()->Skip();
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr; }, 10)) << "the loading screen stayed";
+    EXPECT_NE(GameEnv::CurrentSection(), nullptr);
+
+    EXPECT_THROW(Catalogue::Get<Sprite>("UI/LaterPicture"), std::exception);
+    ASSERT_FALSE(log.warnings.empty());
+    EXPECT_THAT(log.warnings.back(), testing::HasSubstr("key: 'UI/LaterPicture'"));
 }
 
 TEST_F(StartupTest, ClosingSavesFirstAndAnUnhandledExceptionEndsInTheErrorAlert) {

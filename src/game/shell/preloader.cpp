@@ -3,6 +3,8 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "base/preferences.h"
+#include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/platform/app.h"
 #include "game/settings/lighting.h"
 #include "game/shell/game_env.h"
@@ -122,6 +124,19 @@ void Preloader::ShowFailure(const std::string& message) {
     SetText(message, 1);
 }
 
+void Preloader::CustomExceptionHandler(const std::string& key, const std::string& message) {
+    if (!PreloadComplete) {
+        // The first error is kept; the loading goes on under it.
+        if (Instance && Instance->_preloadCaughtException.empty())
+            Instance->_preloadCaughtException = message;
+        return;
+    }
+    if (ContainsText(message, "Sprite failed to load for location") || ContainsText(message, "There is no asset"))
+        Log::Warning("An asset cannot be had, key: '{}': {}", key, message);
+    else
+        Log::Error("An asset cannot be had, key: '{}': {}", key, message);
+}
+
 void Preloader::SendFact(std::string_view action) {
     GameRules::SendFactToStat("Preloader", action, {});
 }
@@ -134,6 +149,10 @@ void Preloader::SetStep(PreloaderStepType type, std::string labelKey) {
 void Preloader::OnUpdate() {
     if (!_failure.empty()) {
         SetText(_failure, 1);
+        return;
+    }
+    if (!_preloadCaughtException.empty()) {
+        SetText(_preloadCaughtException, 1);
         return;
     }
     const float progress =
@@ -150,11 +169,16 @@ Task<> Preloader::Run() {
     App::SetTargetFrameRate(30);
     ApplyDeviceQuality();
 
+    const auto installHandler = [this] { _assetErrors = Catalogue::LoadFailed().Subscribe(CustomExceptionHandler); };
+    installHandler();
     SetStep(PreloaderStepType::Empty, "preload_qv");
     co_await WrapQVInit();
     SendFact("qv_End");
 
+    // The catalogue's own step reports its errors itself.
+    _assetErrors = Connection();
     co_await WrapAssetCatalogInit();
+    installHandler();
 
     const std::string abGroup = co_await InitConfByServerData();
     SendFact("sc_End");

@@ -41,6 +41,11 @@ public:
     /// Replaces every step display: start-up cannot go on.
     void ShowFailure(const std::string& message);
     static void SendFact(std::string_view action);
+    /// What an asset that cannot be had does: while loading, the first such error takes the screen; later it is
+    /// logged.
+    static void CustomExceptionHandler(const std::string& key, const std::string& message);
+    /// The asset error that the loading screen shows instead of its steps, if any.
+    const std::string& PreloadCaughtException() const { return _preloadCaughtException; }
 
 protected:
     void OnCreated() override;
@@ -74,6 +79,8 @@ private:
     std::function<float()> _stepOperation;
     float _stepPercent = 0;
     std::string _failure;
+    std::string _preloadCaughtException;
+    Connection _assetErrors;
     bool _waitForAnimationComplete = false;
     int _failedQVCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/enum_names.h"
 #include "base/frame_loop.h"
 #include "base/http.h"
+#include "engine/assets/catalogue.h"
 #include "engine/platform/app.h"
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
@@ -126,6 +127,12 @@ void StartGame(const ShellOptions& options) {
         Quorvane::OnApplicationPause(paused);
     }));
 
+    // Once the loading screen has gone, an asset that cannot be had is logged.
+    shell.connections.push_back(
+        Catalogue::LoadFailed().Subscribe([](const std::string& key, const std::string& message) {
+            if (Preloader::PreloadComplete)
+                Preloader::CustomExceptionHandler(key, message);
+        }));
     ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
     ScriptDriver::AddCommand("mail", Mail);
     ScriptDriver::AddCommand("quest_progress", QuestProgress);
