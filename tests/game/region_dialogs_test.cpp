@@ -4,6 +4,8 @@
 #include "game/screens/region/pick_dialogs.h"
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
+#include "game/screens/region/region_map.h"
+#include "game/settings/lighting.h"
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
@@ -11,6 +13,7 @@
 #include "game_launch_fixture.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
+#include "rules/config/conf.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -99,6 +102,27 @@ TEST_F(RegionDialogsTest, AChestPrizeShowsItsLeastRandomCountAndTheLockOfItsLeve
     dialog->Assign(map, rewards, false);
     EXPECT_TRUE(dialog->TakeButton().IsInteractable());
     EXPECT_FALSE(dialog->GetNode().Find("RequirementLabel")->IsActive());
+}
+
+TEST_F(RegionDialogsTest, MovingToARegionOfAnotherBiomeBringsThatBiomesLight) {
+    Launch();
+    GameEnv::ShowRegion();
+    ASSERT_TRUE(PlayUntil([] {
+        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
+    }));
+    Play(1);
+    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    // The first region whose biome differs from the first one's.
+    const BoardMapBiome first = Conf::GetRegion(1)->Biome;
+    int other = 2;
+    while (Conf::GetRegion(other) && Conf::GetRegion(other)->Biome == first)
+        ++other;
+    ASSERT_TRUE(Conf::GetRegion(other)) << "every region has the same biome";
+    map.ShowRegionOf(1, CombatDifficulty::Normal);
+    EXPECT_EQ(LightManager::Instance()->Biome(), first);
+    map.ShowRegionOf(other, CombatDifficulty::Normal);
+    EXPECT_EQ(LightManager::Instance()->Biome(), Conf::GetRegion(other)->Biome);
+    EXPECT_EQ(LightManager::Instance()->Mode(), LightMode::Biome);
 }
 
 } // namespace

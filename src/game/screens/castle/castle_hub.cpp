@@ -8,6 +8,7 @@
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/castle/castle_upgrade_dialog.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
+#include "game/screens/hub/info_dialogs.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
@@ -18,6 +19,7 @@
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/navigation.h"
@@ -171,8 +173,8 @@ void CastleSection::ShowCastleDialogs() {
         const std::function<void()> contract = std::move(navigation.ShowContract);
         navigation.ShowContract = nullptr;
         contract();
-    } else {
-        RateAppDialog::TryShow();
+    } else if (!RateAppDialog::TryShow() && GameEnv::CheckRequirement(References::NEWS_AUTOSHOW_REQUIREMENT)) {
+        TryShowNewNewsDialog();
     }
     if (const std::optional<NewDifficultyAlertData> alert =
             std::exchange(navigation.NewDifficultyAlert, std::nullopt)) {
@@ -194,6 +196,20 @@ void CastleSection::ShowCastleDialogs() {
     }
     TryLateProfileTaskActions();
     GameEnv::ProfileTaskEnv().TryProcessTasks(true);
+}
+
+bool CastleSection::TryShowNewNewsDialog() {
+    // Opening the news marks the newest item read, so it shows itself once.
+    if (!GameEnv::UserEnv().GetNewNewsItemOrNull())
+        return false;
+    GameEnv::ShowNewsDialog(false);
+    NewsDialog* news = Dialogs::FindDialog<NewsDialog>();
+    if (news && GameEnv::IsTutorial()) {
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+            tutorial->HideTutorial();
+        news->OnHideAnimMethodFinished.Add(this, [this] { SyncTutorial(); });
+    }
+    return news != nullptr;
 }
 
 void CastleSection::ShowTaskRewards(const std::vector<VOCost>& rewards) {

@@ -65,6 +65,8 @@ public:
 
     // The hub around the buildings.
     void ShowCastleDialogs();
+    /// Opens the news when an item is unread; true when it opened.
+    bool TryShowNewNewsDialog();
     void CheckNewTutorialStep();
     void TryLateProfileTaskActions();
     void ShowTaskRewards(const std::vector<VOCost>& rewards);

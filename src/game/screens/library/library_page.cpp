@@ -1,10 +1,12 @@
 #include "game/screens/library/library_page.h"
 
+#include "base/collections.h"
 #include "base/task.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/menu/main_menu_button.h"
@@ -34,6 +36,10 @@ constexpr int CardRows = 2;
 constexpr int PresetCount = 4;
 constexpr Vec2 PresetSize{96, 96};
 constexpr float SortWidth = 330;
+/// Room over the cards for the titles of their groups, and the groups' backgrounds' margin.
+constexpr float GroupTitleRoom = 56;
+constexpr float GroupInset = 4;
+constexpr std::array GroupTitles{"lb_cards_available", "lb_cards_later", "lb_cards_other"};
 /// The card faces are drawn smaller than in a fight so that four fit across the page.
 constexpr float CardScale = 0.8f;
 constexpr Vec2 CellSize{SpellCardBase::Size.x * CardScale, SpellCardBase::Size.y* CardScale};
@@ -142,9 +148,58 @@ std::string LibraryPage::HeroKind() const {
 void LibraryPage::BuildKinds() {
     _kinds.clear();
     const LibraryCardGroups groups = Rules().CreateHeroCards(_heroKind, GameEnv::UserEnv().LibraryCardSortingType);
-    for (const auto* group : {&groups.Available, &groups.TempLocked, &groups.AlwaysLocked})
-        for (const LibraryCardData& card : *group)
+    std::size_t group = 0;
+    for (const auto* cards : {&groups.Available, &groups.TempLocked, &groups.AlwaysLocked}) {
+        _groupSizes[group++] = static_cast<int>(cards->size());
+        for (const LibraryCardData& card : *cards)
             _kinds.push_back(card.Kind());
+    }
+    _seenMarks = GameEnv::UserEnv().ShownSpellNotifications();
+}
+
+void LibraryPage::LayOutGroups() {
+    if (!_cardsGrid)
+        return;
+    std::array<int, 3> start{};
+    int columns = 0;
+    for (std::size_t g = 0; g < _groupSizes.size(); ++g) {
+        start[g] = columns;
+        columns += (_groupSizes[g] + CardRows - 1) / CardRows;
+    }
+    columns = std::max(columns, 1);
+    // Row by row, as the grid fills: each card at its group's column, gaps where a group's last column is short.
+    std::vector<Node*> order(static_cast<std::size_t>(columns * CardRows), nullptr);
+    std::size_t card = 0;
+    for (std::size_t g = 0; g < _groupSizes.size(); ++g)
+        for (int j = 0; j < _groupSizes[g] && card < _cardNodes.size(); ++j, ++card) {
+            const int column = start[g] + j / CardRows;
+            const int row = j % CardRows;
+            order[static_cast<std::size_t>(row * columns + column)] = _cardNodes[card].Get();
+        }
+    std::size_t gap = 0;
+    for (Node*& cell : order)
+        if (!cell && gap < _gaps.size())
+            cell = _gaps[gap++].Get();
+    for (std::size_t i = gap; i < _gaps.size(); ++i)
+        _gaps[i]->SetActive(false);
+    for (std::size_t i = 0; i < gap; ++i)
+        _gaps[i]->SetActive(true);
+    int sibling = static_cast<int>(_groupBgs.size());
+    for (Node* cell : order)
+        if (cell)
+            cell->SetSiblingIndex(sibling++);
+    _cardsGrid->Get<GridLayout>()->Columns = columns;
+    for (std::size_t g = 0; g < _groupBgs.size(); ++g) {
+        Node& bg = *_groupBgs[g];
+        const int span = (_groupSizes[g] + CardRows - 1) / CardRows;
+        bg.SetActive(span > 0);
+        bg.SetAnchors({0, 1}, {0, 1});
+        bg.SetPivot({0, 1});
+        bg.SetAnchoredPosition({static_cast<float>(start[g]) * CellSize.x + GroupInset, 0});
+        bg.SetSizeDelta(
+            {static_cast<float>(span) * CellSize.x - 2 * GroupInset, CardRows * CellSize.y + GroupTitleRoom});
+    }
+    Layout::MarkDirty(*_cardsGrid);
 }
 
 Element LibraryPage::Build() {
@@ -159,27 +214,32 @@ Element LibraryPage::Build() {
 
     Elements slots = Repeat(References::LIBRARY_SLOTS_COUNT, [this](int i) {
         const auto at = static_cast<std::size_t>(i);
-        return CardCell(fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at])
+        return CardCell(
+                   fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at],
+                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden()})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
             .Bind(_slotNodes);
     });
-    // Two rows that scroll sideways, filled column by column so that each group starts at the left.
-    const auto count = static_cast<int>(_kinds.size());
-    const int columns = std::max(1, (count + CardRows - 1) / CardRows);
-    std::vector<Element> cells(static_cast<std::size_t>(columns * CardRows), Box().Size(CellSize));
+    // Two rows that scroll sideways, each group filling its own columns; LayOutGroups puts the cells in place.
+    Elements cells;
+    for (std::size_t g = 0; g < GroupTitles.size(); ++g)
+        cells.push_back(
+            BoxPanel(theme::Well, {Label(GroupTitles[g], theme::Caption).NoWrap().At(anchor::TopLeft, theme::Gap, -8)})
+                .Name(fmt::format("CardsGroup{}", g))
+                .Bind(_groupBgs));
+    for (int i = 0; i < CardRows * static_cast<int>(GroupTitles.size()); ++i)
+        cells.push_back(Box().Size(CellSize).Name("CardGap").Bind(_gaps));
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         Elements extra{
             Label(theme::Small).Bind(_cardShards[i]).At(anchor::Bottom, 0, 0),
             Icon(theme::art::Star, theme::IconSmall).At(anchor::TopLeft, 0, 0).Hidden().Bind(_cardMarks[i]),
+            Badge().Name("CardNew").At(anchor::TopRight, 0, 0).Hidden().Bind(_cardNews),
         };
-        const int row = static_cast<int>(i) % CardRows;
-        const int column = static_cast<int>(i) / CardRows;
-        cells[static_cast<std::size_t>(row * columns + column)] =
-            CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
-                .OnClick([this, i] { OnCardTapped(i); })
-                .With<LibraryCardInput>()
-                .Do([i](LibraryCardInput& input) { input.Index = i; })
-                .Bind(_cardNodes);
+        cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
+                            .OnClick([this, i] { OnCardTapped(i); })
+                            .With<LibraryCardInput>()
+                            .Do([i](LibraryCardInput& input) { input.Index = i; })
+                            .Bind(_cardNodes));
     }
     Elements presets;
     for (int i = 0; i < PresetCount; ++i)
@@ -199,21 +259,23 @@ Element LibraryPage::Build() {
                          .Gap(theme::GapSmall)
                          .AlignMiddle()
                          .FillWidth();
-    Element page = Page(
-        "section_library", {.close = &_closeButton},
-        {std::move(header),
-         Row({SectionTitle("lb_deck").FillWidth(), Row(std::move(presets)).Gap(theme::GapSmall).Name("Presets")})
-             .AlignMiddle()
-             .FillWidth(),
-         Grid(Columns, CellSize, std::move(slots)).Name("Deck"), Label(theme::Caption).Bind(_note).Name("LibraryNote"),
-         SectionTitle("lb_cards"),
-         ScrollSideways(Grid(columns, CellSize, std::move(cells)).Name("Cards")).Height(CardRows * CellSize.y + 40),
-         // Last, so that the sort order's list opens over the bar rather than under the cards.
-         Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
-              SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
-             .AlignMiddle()
-             .FillWidth()},
-        MenuRoom);
+    Element page =
+        Page("section_library", {.close = &_closeButton},
+             {std::move(header),
+              Row({SectionTitle("lb_deck").FillWidth(), Row(std::move(presets)).Gap(theme::GapSmall).Name("Presets")})
+                  .AlignMiddle()
+                  .FillWidth(),
+              Grid(Columns, CellSize, std::move(slots)).Name("Deck"),
+              Label(theme::Caption).Bind(_note).Name("LibraryNote"), SectionTitle("lb_cards"),
+              ScrollSideways(
+                  Grid(1, CellSize, std::move(cells)).Pad(Insets{.top = GroupTitleRoom}).Name("Cards").Bind(_cardsGrid))
+                  .Height(CardRows * CellSize.y + GroupTitleRoom + 40),
+              // Last, so that the sort order's list opens over the bar rather than under the cards.
+              Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
+                   SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
+                  .AlignMiddle()
+                  .FillWidth()},
+             MenuRoom);
     // The copy that follows the finger; it lets the pointer through to the slot under it.
     Element dragged = Box({View<SpellCardBase>().Bind(_draggedFace).Scale(CardScale).Size(SpellCardBase::Size)})
                           .Size(CellSize)
@@ -257,6 +319,9 @@ void LibraryPage::OnCreated() {
     GameEnv::IsTutorialChanged().Add(this, [this](bool) { SyncTutorial(); });
     if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst)
         user.TrySendStatisticsStageFlag(StatisticsStage::ClickLibrary);
+    for (const Ref<Node>& bg : _groupBgs)
+        bg->GetOrAdd<LayoutElement>().IgnoreLayout = true;
+    LayOutGroups();
     RefreshSort();
     Refresh();
     SyncTutorial();
@@ -346,6 +411,7 @@ void LibraryPage::ShowHero(std::string heroKind) {
     // The cells stay; each takes the card now in its place.
     for (std::size_t i = 0; i < _kinds.size() && i < _cardNodes.size(); ++i)
         _cardNodes[i]->SetName("Card_" + _kinds[i]);
+    LayOutGroups();
     Refresh();
 }
 
@@ -408,15 +474,23 @@ void LibraryPage::Refresh() {
         }
         _slotLocks[at]->GetNode().SetActive(locked);
     }
+    std::vector<std::string> seen;
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         const LibraryCardData card = CardOf(hero, _kinds[i]);
         _cardFaces[i]->Assign(FaceOf(card), false);
         _cardFaces[i]->ApplyDisabledEffect(!card.IsUnlocked());
         _cardLocks[i]->GetNode().SetActive(!card.IsUnlocked());
         _cardMarks[i]->GetNode().SetActive(card.IsShowUpgradeIcon());
+        const bool ready = card.ShardRequirement > 0 && card.ShardCount >= card.ShardRequirement;
+        _cardNews[i]->SetActive(ready && !Contains(_seenMarks, _kinds[i]));
+        if (ready)
+            seen.push_back(_kinds[i]);
         _cardShards[i]->SetText(card.IsUpgradableCard() ? fmt::format("{}/{}", card.ShardCount, card.ShardRequirement)
                                                         : std::string());
     }
+    // Seen now; the page keeps the list it was built with, so the marks stay until the cards are listed again.
+    if (!seen.empty())
+        GameEnv::UserEnv().SpellNotificationWasSeen(seen);
     const UserEnv& user = GameEnv::UserEnv();
     _resources->SetText(fmt::format("{}: {}   {}: {}", Lang::GetString("mdust"), user.GetCost(VOCost::MagicDust),
                                     Lang::GetString("duranium"), user.GetCost(VOCost::Duranium)));
@@ -503,6 +577,12 @@ void LibraryPage::HighlightSlots(std::optional<TRarity> rarity) {
             group->Alpha = fits ? 1.0f : 0.2f;
         else
             slot.Add<CanvasGroup>().Alpha = fits ? 1.0f : 0.2f;
+        // Every open slot lights in the colour of the rarity it takes, also one too low for the card.
+        Image& tint = *_slotTints.at(static_cast<std::size_t>(i));
+        const bool lit = rarity && !rules.IsSlotLocked(_heroKind, i + 1);
+        tint.GetNode().SetActive(lit);
+        if (lit)
+            tint.SetColor(Conf::UISettings.GetLibrarySlotHighlightingColor(LibraryRules::GetSlotRarity(i)));
     }
 }
 

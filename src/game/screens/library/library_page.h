@@ -6,6 +6,7 @@
 #include "game/ui/base_dialog.h"
 #include "rules/model/library_cards.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,8 +100,11 @@ private:
     void OnSortPicked(SortingMenuItem& item);
     void OnPresetPressed(int index);
     void OnInfoPressed();
-    /// Dims the slots that cannot take a card of that rarity; none lights them all again.
+    /// Dims the slots that cannot take a card of that rarity and tints the others in their own rarity's colour; none
+    /// lights them all again.
     void HighlightSlots(std::optional<TRarity> rarity);
+    /// Each group of cards starts a column of its own, over a titled background; an empty group has neither.
+    void LayOutGroups();
 
     std::string _heroKind;
     Ref<PushButton> _closeButton, _prevHero, _nextHero, _infoButton;
@@ -113,7 +117,16 @@ private:
     std::vector<Ref<Node>> _slotNodes, _cardNodes;
     Ref<TextLabel> _resources, _note;
     std::vector<Ref<SpellCardBase>> _slotFaces, _cardFaces;
-    std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks;
+    std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks, _slotTints;
+    /// The new-upgrade marks of the cards.
+    std::vector<Ref<Node>> _cardNews;
+    /// The cells that keep a group's last column short, and the groups' backgrounds.
+    std::vector<Ref<Node>> _gaps, _groupBgs;
+    Ref<Node> _cardsGrid;
+    /// The cards of each group, in order: available, for later, never for this hero.
+    std::array<int, 3> _groupSizes{};
+    /// The cards whose upgrade mark the player had seen when the list was built: the others show it as new.
+    std::vector<std::string> _seenMarks;
     std::vector<Ref<TextLabel>> _cardShards;
     std::vector<std::string> _kinds;
     std::optional<std::string> _choosing;

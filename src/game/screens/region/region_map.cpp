@@ -15,6 +15,7 @@
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/screens/region/regions_dialog.h"
+#include "game/settings/lighting.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -318,8 +319,15 @@ void RegionMap::ShowRegionOf(int regionId, CombatDifficulty difficulty) {
     _regionId = regionId;
     _difficulty = difficulty;
     RefreshHeader();
-    if (GetNode().IsActive())
+    if (GetNode().IsActive()) {
         BuildWorld();
+        // Each region's biome brings its own light and finish, also when the map changes within one visit.
+        const BoardMapBiome biome = Conf::GetRegion(regionId)->Biome;
+        if (PostProcessingManager::Instance())
+            PostProcessingManager::UpdateVolume(GameSectionId::Region, biome);
+        if (LightManager::Instance())
+            LightManager::SetGameSection(GameSectionId::Region, biome);
+    }
     if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr) {
         const auto [left, right] = RegionArrows(GameEnv::UserEnv(), *Conf::GetRegion(regionId), difficulty);
         menu->UpdateLeftRightButtons(left, right);
