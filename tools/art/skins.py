@@ -1,6 +1,9 @@
 """One model for each skin part of each hero, and an icon for each part and each pack."""
 
+from itertools import product
+
 from common import HEADER, hero_name, unique
+from portraits import CLASS_GROUNDS, NEUTRAL
 
 PARTS = ("body", "head", "weapon")
 
@@ -105,13 +108,37 @@ def icon(key, kind, style, part):
     return f"sprite {key} 192\n  skinicon {preview_key(kind, style)} {style} {part} weapon={weapon}"
 
 
+def avatar(kind, ground, looks):
+    """The portrait of a hero wearing parts of several styles, as the fight's hero panel shows the chosen skin."""
+    name = hero_name(kind)
+    body, head, weapon = looks
+    model = f"Previews/Avatars/{kind}_{body}_{head}_{weapon}.prefab"
+    return "\n".join([
+        f"model {model}",
+        f"  {part_call(name, 'body', body)}",
+        "  in Head",
+        f"    {part_call(name, 'head', head)}",
+        "  in HandRight",
+        f"    {part_call(name, 'weapon', weapon)}",
+        "  shadow 0.5",
+        f"sprite UI/Avatars1/{kind}_{body}_{head}_{weapon}.png 192",
+        f"  avatar {model} {ground}",
+    ])
+
+
 def write(rows):
-    heroes = [row["kind"] for row in rows("hero.csv")]
-    heroes = unique(heroes)
+    hero_rows = rows("hero.csv")
+    heroes = unique(row["kind"] for row in hero_rows)
     skins = rows("hero_skins.csv")
     blocks = [HEADER]
     for kind in heroes:
         styles = ["default"] + unique(style_of(row["skin"], kind) for row in skins if row["kind"] == kind)
+        hero_class = next(row["class"] for row in hero_rows if row["kind"] == kind)
+        ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
+        # The plain portrait is the hero's own; every other mix of styles has one of its own.
+        for looks in product(styles, repeat=len(PARTS)):
+            if any(look != "default" for look in looks):
+                blocks.append(avatar(kind, ground, looks))
         for style in styles:
             if style != "default":
                 blocks.append(preview(kind, style))

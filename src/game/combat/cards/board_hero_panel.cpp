@@ -1,5 +1,7 @@
 #include "game/combat/cards/board_hero_panel.h"
 
+#include "base/log.h"
+#include "engine/assets/catalogue.h"
 #include "engine/input/long_press.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -9,9 +11,11 @@
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/config/effect_desc.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
+#include "rules/model/hero.h"
 
 namespace vm::game {
 
@@ -177,10 +181,37 @@ void BoardHeroPanel::Assign(const UpdateHeroData& data, int incomingHealthDelta,
     SetEffects(data);
     const bool finalRound = env && env->IsRatingAndFinalRound();
     m_IncomingText->SetText(finalRound ? "MAX" : std::to_string(incomingDamage));
-    if (data.HeroKind != _heroKind) {
-        _heroKind = data.HeroKind;
-        LoadSprite(*m_AvatarImage, "UI/Avatars1/" + data.HeroKind + ".png");
+    const CombatHero* hero = env ? env->PlayerHero().get() : nullptr;
+    const std::string avatar =
+        AvatarKey(data.HeroKind, hero && hero->Kind() == data.HeroKind ? &hero->GetHero().Skin : nullptr);
+    if (avatar != _avatarKey) {
+        _avatarKey = avatar;
+        LoadSprite(*m_AvatarImage, avatar);
     }
+}
+
+std::string BoardHeroPanel::AvatarKey(const std::string& heroKind, const HeroSkin* skin) {
+    const std::string plain = "UI/Avatars1/" + heroKind + ".png";
+    if (!skin)
+        return plain;
+    // A part's id reads sk_<hero>_<style>_<part>; the portraits are named by the three styles.
+    const auto style = [&](HeroSkinType type, std::string_view part) {
+        const std::string id = skin->GetSkin(type);
+        const std::string prefix = "sk_" + heroKind + "_", suffix = "_" + std::string(part);
+        if (!id.starts_with(prefix) || !id.ends_with(suffix) || id.size() <= prefix.size() + suffix.size())
+            return std::string("default");
+        return id.substr(prefix.size(), id.size() - prefix.size() - suffix.size());
+    };
+    const std::string body = style(HeroSkinType::Body, "body"), head = style(HeroSkinType::Head, "head"),
+                      weapon = style(HeroSkinType::Weapon, "weapon");
+    if (body == "default" && head == "default" && weapon == "default")
+        return plain;
+    const std::string key = fmt::format("UI/Avatars1/{}_{}_{}_{}.png", heroKind, body, head, weapon);
+    if (!Catalogue::Exists<Sprite>(key)) {
+        Log::Warning("No portrait {} for the chosen skin", key);
+        return plain;
+    }
+    return key;
 }
 
 void BoardHeroPanel::SetStats(const UpdateHeroData& data) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace vm {
+struct HeroSkin;
 class Image;
 class TextLabel;
 class PushButton;
@@ -60,6 +61,11 @@ public:
     void SyncActionPoints();
     void RefreshArmor(int currentShield, bool haveDamageImmunity, std::string stateName = {});
 
+    /// The portrait of the hero in the parts of its chosen skin; the plain portrait when it wears none, or when that
+    /// mix of parts has no portrait.
+    static std::string AvatarKey(const std::string& heroKind, const HeroSkin* skin);
+    const std::string& ShownAvatar() const { return _avatarKey; }
+
     PushButton& AvatarButton() const { return *m_AvatarButton; }
     ActiveSpellButton& ActiveSpell() const { return *_activeSpell; }
     Node& ODPanel() const { return *m_ODPanel; }
@@ -94,7 +100,7 @@ private:
     int incomingDamage = 0;
     int currentOD = 0;
     int maxOD = 0;
-    std::string _heroKind;
+    std::string _avatarKey;
 };
 
 } // namespace vm::game
