@@ -10,6 +10,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
+
 namespace vm {
 namespace {
 
@@ -18,8 +20,23 @@ constexpr Color Backdrop = Color::Rgb(0x0d0a1c);
 struct Settings {
     bool takesSnapshots = false;
     bool isHighQuality = true;
+    /// Set while a picture is taken: it is drawn at its best, whatever the frames on the screen cost.
+    bool isCapturing = false;
 };
 Settings settings;
+
+/// A rasteriser on the processor pays for each of the four samples of a multisampled picture as for a pixel of its
+/// own, which doubles the cost of a frame; there, the high quality keeps its bloom and colours and leaves the edges.
+bool IsSoftwareRasteriser() {
+    static const bool software = [] {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos ||
+               renderer.find("Software Rasterizer") != std::string::npos;
+    }();
+    return software;
+}
 
 /// The passes, which can be made only once there is a context.
 struct Pipeline {
@@ -35,7 +52,8 @@ struct Pipeline {
     }
 
     void DrawCamera(const Camera& camera, const gl::Surface& surface) {
-        scene.Draw(camera, post.Begin(surface.size, settings.isHighQuality));
+        const bool multisampled = settings.isHighQuality && (settings.isCapturing || !IsSoftwareRasteriser());
+        scene.Draw(camera, post.Begin(surface.size, multisampled));
         post.Finish(surface, camera.background.a < 1, settings.isHighQuality);
     }
 
@@ -71,7 +89,15 @@ Bitmap Renderer::Capture(Vec2i size) {
     Pipeline& pipeline = Pipeline::Instance();
     Texture texture(size);
     const gl::Surface surface = gl::SurfaceOf(texture);
-    pipeline.DrawFrame(surface);
+    {
+        const struct Capturing {
+            Capturing() { settings.isCapturing = true; }
+            ~Capturing() { settings.isCapturing = false; }
+            Capturing(const Capturing&) = delete;
+            Capturing& operator=(const Capturing&) = delete;
+        } capturing;
+        pipeline.DrawFrame(surface);
+    }
     surface.Bind();
     Bitmap picture(size.x, size.y);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());

@@ -64,11 +64,13 @@ out vec4 result;
 void main() {
     vec2 wrapped = scroll.xy == vec2(0.0) ? clamp(uv, 0.0, 1.0) : fract(uv + scroll.xy);
     result = color * textureGrad(texture0, region.xy + wrapped * region.zw, dFdx(uv) * region.zw, dFdy(uv) * region.zw);
-    float left = noise(place * dissolve.y) - dissolve.x * (1.0 + dissolve.z) + dissolve.z;
-    if (left < 0.0)
-        discard;
-    if (left < dissolve.z && result.a > 0.9)
-        result.rgb = edgeColor.rgb * (1.6 - 0.8 * left / dissolve.z);
+    if (dissolve.x > 0.0) {
+        float left = noise(place * dissolve.y) - dissolve.x * (1.0 + dissolve.z) + dissolve.z;
+        if (left < 0.0)
+            discard;
+        if (left < dissolve.z && result.a > 0.9)
+            result.rgb = edgeColor.rgb * (1.6 - 0.8 * left / dissolve.z);
+    }
 })";
 
 constexpr const char* ParticleVertexShader = R"(
