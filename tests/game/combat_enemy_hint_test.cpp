@@ -2,6 +2,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/cards/enemy_hint_panel.h"
 
 namespace vm::test {
 namespace {
@@ -36,6 +37,16 @@ TEST_F(CombatEnemyHintTest, ABarHeldDownIsToldWithItsEnemyUntilItIsLetGo) {
     Run(1.2f);
     EXPECT_EQ(pressed, std::vector<int>{second.EnemyUnitIndex}) << "held, the bar names its own enemy";
     EXPECT_EQ(released, 0);
+    // The hint over the held bar, as the combat screen shows it.
+    game::EnemyHintPanel& hint =
+        *ui::View<game::EnemyHintPanel>().Instantiate(hud).GetNode().Get<game::EnemyHintPanel>();
+    for (const auto& enemy : Env().Enemies())
+        if (enemy->UnitIndex() == second.EnemyUnitIndex)
+            hint.OnHint(enemy.get(), second.GetNode().WorldRect());
+    Run(0.1f);
+    EXPECT_EQ(hint.CurrentTarget(), second.EnemyUnitIndex);
+    EXPECT_GE(hint.HintContent->WorldRect().min.y, second.GetNode().WorldRect().max.y) << "above the bar, clear of it";
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_enemy_hint.png");
     Input::PointerUp(at);
     Run(0.1f);
     EXPECT_EQ(released, 1);

@@ -1,6 +1,8 @@
 #include "cards_fixture.h"
 #include "engine/ui/controls.h"
 #include "game/combat/screen/combat_effects_dialog.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/effect_desc.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,26 @@ TEST_F(CombatInfoTest, ThePageShowsItsHeaderAndTextAsGivenAndCloses) {
     Tap(CenterOf(dialog.CloseBt->GetNode()));
     Frame(1.0);
     EXPECT_FALSE(open && open->GetNode().IsActive()) << "the close button closes it";
+}
+
+// An effect's card shows the icon of what it does: a chance to weaken on each attack shows the weakness.
+TEST_F(CombatInfoTest, AChanceEffectShowsTheIconOfTheEffectItMayApply) {
+    CombatHero& hero = *Env().PlayerHero();
+    CombatEffectDesc chance;
+    chance.Kind = CombatEffectDesc::PostAttackChanceKind;
+    chance.Values = {100};
+    chance.SaveData = "weakness 20 2";
+    Env().AddEffect(hero, chance, true, false);
+    const auto found = std::ranges::find_if(hero.Effects(), [](const EffectPtr& effect) {
+        return effect->Kind() == CombatEffectDesc::PostAttackChanceKind;
+    });
+    ASSERT_NE(found, hero.Effects().end());
+    EXPECT_EQ(game::CombatEffectItem::GetIconStr(**found),
+              GameRules::GetStatusIconPath(Conf::GetCombatEffect("weakness")->Icon));
+    EXPECT_NE(Conf::GetCombatEffect("weakness")->Icon, (*found)->EffectData().Icon) << "the two icons differ";
+    game::CombatEffectsDialog& dialog = game::OpenCombatEffectsDialog(hero);
+    Frame(0.5);
+    EXPECT_NE(dialog.GetNode().Find(std::string("EffectCard ") + CombatEffectDesc::PostAttackChanceKind), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/config/conf.h"
 #include "rules/config/enemies.h"
+#include "rules/game_rules.h"
 #include "rules/util/utils.h"
 
 namespace vm::game {
@@ -18,13 +19,12 @@ using namespace ui;
 
 namespace {
 
-constexpr const char* StatusFolder = "UI/Combat/status/";
 /// The colour tag that wraps a whole text moves its icons by its length.
 constexpr int ColorTagLength = 17;
 
 std::string StatusIconOf(std::string_view kind) {
     const VOCombatEffect* row = Conf::GetCombatEffect(kind);
-    return row && !row->Icon.empty() ? StatusFolder + row->Icon : std::string();
+    return row && !row->Icon.empty() ? GameRules::GetStatusIconPath(row->Icon) : std::string();
 }
 
 void SetRich(TextLabel& label, std::string text, std::map<int, std::string> sprites) {
@@ -108,7 +108,7 @@ void EnemyHintPanel::BuildEffects(const CombatEnemy& enemy) {
         }
         activeInstancesList.emplace_back(row);
         const std::string icon =
-            effect->EffectData().Icon.empty() ? std::string() : StatusFolder + effect->EffectData().Icon;
+            effect->EffectData().Icon.empty() ? std::string() : GameRules::GetStatusIconPath(effect->EffectData().Icon);
         std::map<int, std::string> sprites;
         if (!icon.empty())
             sprites.emplace(0, icon);
@@ -135,8 +135,10 @@ void EnemyHintPanel::BuildImmunities(const CombatEnemy& enemy) {
     for (std::size_t i = 0; i < immunities.size(); ++i) {
         if (i > 0)
             text += ", ";
-        if (const std::string icon = StatusIconOf(immunities[i]); !icon.empty()) {
-            sprites.emplace(static_cast<int>(text.size()) + ColorTagLength, icon + "_immunity");
+        const VOCombatEffect* row = Conf::GetCombatEffect(immunities[i]);
+        if (row && !row->Icon.empty()) {
+            sprites.emplace(static_cast<int>(text.size()) + ColorTagLength,
+                            GameRules::GetStatusIconPath(row->Icon + "_immunity"));
             text += "  ";
         }
         text += Utils::GetColoredString(Utils::GetSizedString(Lang::GetString("immunity_" + immunities[i]), 120),
@@ -155,7 +157,7 @@ void EnemyHintPanel::BuildSpecial(const CombatEnemy& enemy) {
         if (action.Action == SpellAction::EffectTarget || action.Action == SpellAction::EffectSelf)
             icon = StatusIconOf(action.As<SpellActionEffectValue>().Kind);
         else if (action.Action == SpellAction::HealSelf || action.Action == SpellAction::HealTarget)
-            icon = std::string(StatusFolder) + "healing";
+            icon = GameRules::GetStatusIconPath("healing");
     }
     std::string text = Lang::GetString("hint_special") + " ";
     std::map<int, std::string> sprites;

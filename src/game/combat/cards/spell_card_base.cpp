@@ -98,7 +98,7 @@ Element SpellCardBase::Build() {
                    Icon(theme::art::Star, 24).At(anchor::Top, -90, -166).Bind(m_Arrows),
                    Icon(theme::art::Star, 24).At(anchor::Top, 90, -166).Bind(m_Arrows),
                    Literal("", NameStyle).Name("CardName").Bind(m_NameText).At(anchor::Top, 0, -158).Size(150, 36),
-                   Literal("", DescStyle).Name("CardText").Bind(m_DescText).At(anchor::Bottom, 0, 10).Size(190, 100),
+                   Literal("", DescStyle).Name("CardText").Bind(m_DescText).At(anchor::Bottom, 0, 18).Size(190, 92),
                    RowPanel(theme::Pill, {Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
                        .Pad(Insets::Sides(12, 0))
                        .At(anchor::Bottom, 0, -12)

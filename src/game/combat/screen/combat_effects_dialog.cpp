@@ -1,5 +1,6 @@
 #include "game/combat/screen/combat_effects_dialog.h"
 
+#include "base/log.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -10,6 +11,8 @@
 #include "kit/lang.h"
 #include "rules/combat/effects/effects_controller.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/config/conf.h"
+#include "rules/config/effect_desc.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/util/utils.h"
@@ -246,19 +249,33 @@ void CombatEffectsDialog::Assign(const CombatHero& hero) {
         shown.Init(row);
         shown.Assign(row);
     }
-    for (const EffectPtr& effect : EffectCards(hero, m_MainStatsList)) {
-        const bool negative = effect->EffectData().IsNegative();
-        const Color background = (negative ? theme::Red : theme::Green).WithAlpha(0.55f);
-        Row({Icon(GameRules::GetStatusIconPath(effect->EffectData().Icon), theme::IconMedium),
-             Literal(effect->GetEffectRichDescription(&hero, background), theme::Body).FillWidth()})
-            .AlignMiddle()
-            .Gap(theme::Gap)
-            .Width(CardWidth)
-            .Pad(Insets::All(theme::GapSmall))
-            .Add({Solid(background).Stretch().PassThrough()})
-            .Name("EffectCard " + effect->Kind())
-            .Instantiate(*m_EffectsContainer);
+    for (const EffectPtr& effect : EffectCards(hero, m_MainStatsList))
+        CombatEffectItem::Build(&hero, *effect).Instantiate(*m_EffectsContainer);
+}
+
+// An effect's card.
+
+Element CombatEffectItem::Build(const IReadOnlyCombatUnit* caster, const BaseEffect& effect) {
+    const Color background = effect.EffectData().IsNegative() ? DebuffColor : BuffColor;
+    return Row({Icon(GetIconStr(effect), theme::IconMedium),
+                Literal(effect.GetEffectRichDescription(caster, background), theme::Body).Name("Desc").FillWidth()})
+        .AlignMiddle()
+        .Gap(theme::Gap)
+        .Width(CardWidth)
+        .Pad(Insets::All(theme::GapSmall))
+        .Add({Solid(background).Stretch().PassThrough()})
+        .Name("EffectCard " + effect.Kind());
+}
+
+std::string CombatEffectItem::GetIconStr(const BaseEffect& effect) {
+    if (effect.Kind() == CombatEffectDesc::PostAttackChanceKind) {
+        // The chance wraps the effect it may apply, whose icon tells more than the chance's own.
+        const CombatEffectDesc wrapped = CombatEffectDesc::Parse(effect.EffectDesc.SaveText());
+        if (const VOCombatEffect* row = Conf::GetCombatEffect(wrapped.Kind))
+            return GameRules::GetStatusIconPath(row->Icon);
+        Log::Warning("The chance of {} wraps no known effect", effect.Kind());
     }
+    return GameRules::GetStatusIconPath(effect.EffectData().Icon);
 }
 
 CombatEffectsDialog& OpenCombatEffectsDialog(const CombatHero& hero) {

@@ -11,6 +11,7 @@
 
 namespace vm {
 class CombatHero;
+class IReadOnlyCombatUnit;
 class Image;
 class TextLabel;
 } // namespace vm
@@ -46,6 +47,20 @@ private:
     Ref<Image> m_StatIcon;
     Ref<Node> m_StatTimer;
     std::string m_HintTitle, m_HintDesc;
+};
+
+/// The card of one effect on the hero that no stat row stands for: its status icon and its rich description on a
+/// ground that says whether it helps or harms.
+class CombatEffectItem {
+public:
+    /// The grounds of effects that help and that harm: the theme's green and red, seen through.
+    static constexpr Color BuffColor = ui::theme::Green.WithAlpha(0.55f);
+    static constexpr Color DebuffColor = ui::theme::Red.WithAlpha(0.55f);
+
+    /// The card's template, filled for that effect on that fighter.
+    static ui::Element Build(const IReadOnlyCombatUnit* caster, const BaseEffect& effect);
+    /// The status icon of the effect; an attack that may apply another effect shows the icon of that other one.
+    static std::string GetIconStr(const BaseEffect& effect);
 };
 
 /// The hero's combat stats and every other effect on the hero, as they stand when it opens.
