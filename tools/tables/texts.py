@@ -167,6 +167,23 @@ sm_ward | Ward Kin | Оберег сородича
 sm_rage | Rage | Ярость
 sm_taunt | Taunt | Провокация
 sm_brood | Brood | Выводок
+sm_attack_desc | Deals __VALUE1__ damage. | Наносит __VALUE1__ урона.
+sm_smash_desc | A crushing blow: deals __VALUE1__ damage. | Сокрушительный удар: наносит __VALUE1__ урона.
+sm_venom_desc | Deals __VALUE1__ damage and poisons: loses __VALUE2__% health each turn for __VALUE3__ turns. | Наносит __VALUE1__ урона и отравляет: теряет __VALUE2__% здоровья за ход, __VALUE3__ хода.
+sm_scorch_desc | Deals __VALUE1__ damage and sets alight: __VALUE2__ damage over __VALUE3__ turns. | Наносит __VALUE1__ урона и поджигает: __VALUE2__ урона за __VALUE3__ хода.
+sm_chill_desc | Deals __VALUE1__ damage and freezes __VALUE2__ card in the hand for __VALUE3__ turn. | Наносит __VALUE1__ урона и замораживает карту в руке: __VALUE2__, на __VALUE3__ ход.
+sm_hex_desc | Weakens: deals __VALUE1__% less damage for __VALUE2__ turns. | Ослабляет: наносит на __VALUE1__% меньше урона __VALUE2__ хода.
+sm_sap_desc | Deals __VALUE1__ damage and takes __VALUE2__ action point for __VALUE3__ turn. | Наносит __VALUE1__ урона и отнимает __VALUE2__ очко действия на __VALUE3__ ход.
+sm_mark_desc | Marks for death: takes __VALUE1__% more damage for __VALUE2__ turns. | Метка смерти: получает на __VALUE1__% больше урона __VALUE2__ хода.
+sm_wither_desc | Deals __VALUE1__ damage; the target cannot be healed for __VALUE2__ turns. | Наносит __VALUE1__ урона; цель не может лечиться __VALUE2__ хода.
+sm_theft_desc | Steals up to __VALUE1__ gold and heals __VALUE2__% for each coin taken. | Крадёт до __VALUE1__ золота и лечится на __VALUE2__% за каждую монету.
+sm_vampirism_desc | Deals __VALUE1__% of its damage and heals by what it dealt. | Наносит __VALUE1__% своего урона и лечится на нанесённое.
+sm_attack_final_desc | Its last blow, when the rounds run out. | Последний удар, когда раунды кончаются.
+sm_mend_desc | Heals itself or an ally by __VALUE1__. | Лечит себя или союзника на __VALUE1__.
+sm_ward_desc | Gives itself or an ally __VALUE1__ shield. | Даёт себе или союзнику __VALUE1__ щита.
+sm_rage_desc | Rages: +__VALUE1__% damage for __VALUE2__ turns. | Ярость: +__VALUE1__% к урону на __VALUE2__ хода.
+sm_taunt_desc | Draws every attack for __VALUE1__ turns and gains __VALUE2__ shield. | Притягивает все атаки __VALUE1__ хода и получает __VALUE2__ щита.
+sm_brood_desc | Calls __VALUE2__ __VALUE1__ to the fight. | Призывает в бой: __VALUE1__, __VALUE2__.
 on_death_spawn | On death, __VALUE2__ × __VALUE1__ take its place | После смерти его место занимают: __VALUE1__ × __VALUE2__
 steal_gold | Each hit steals __VALUE1__ gold and heals it __VALUE2__% for every coin | Каждый удар крадёт __VALUE1__ золота и лечит на __VALUE2__% за каждую монету
 vampirism | Heals by the damage it deals | Лечится на нанесённый урон
