@@ -564,7 +564,12 @@ Element Page(std::string titleKey, DialogParts parts, Elements children, float b
     Element safe =
         SafeBox({BoxPanel(theme::Band, std::move(band)).Name("Band").DockTop().Height(BandHeight), std::move(body)});
     Blueprint blueprint =
-        Box({Picture(theme::art::Backdrop, Image::Fit::Cover).Name("Backdrop").Hittable(), std::move(safe)})
+        // The backdrop leaves the room at the bottom bare, so that a bar drawn under the page still shows there.
+        Box({Picture(theme::art::Backdrop, Image::Fit::Cover)
+                 .Name("Backdrop")
+                 .Hittable()
+                 .Stretch(Insets{0, bottomRoom, 0, 0}),
+             std::move(safe)})
             .Name("Page")
             .blueprint;
     blueprint.body = "Body";
