@@ -426,8 +426,9 @@ void ForgeResultDialog::Show(std::vector<EquipmentPtr> items, std::function<void
         }
         return;
     }
-    const Prefab prefab("ForgeResultDialog",
-                        [](Node& node) { View<ForgeResultDialog>().Stretch().blueprint.BuildInto(node); });
+    const Prefab prefab("ForgeResultDialog", [](Node& node) {
+        View<ForgeResultDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
     ForgeResultDialog* dialog = Dialogs::ShowDialog<ForgeResultDialog>(prefab, nullptr, dialog_mode::Sub);
     if (!dialog)
         return;

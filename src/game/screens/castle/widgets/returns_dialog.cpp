@@ -25,8 +25,9 @@ Element ReturnsDialog::Build() {
 }
 
 Prefab& ReturnsDialog::Template() {
-    static Prefab prefab("ReturnsDialog",
-                         [](Node& node) { View<ReturnsDialog>().Stretch().blueprint.BuildInto(node); });
+    static Prefab prefab("ReturnsDialog", [](Node& node) {
+        View<ReturnsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
     return prefab;
 }
 
