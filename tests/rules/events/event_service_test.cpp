@@ -104,6 +104,28 @@ TEST_F(EventServiceTest, AQuestGivesDiceAndClimbsTheEventsPass) {
     EXPECT_FALSE(EventService::TakePassRewards(Pass));
 }
 
+TEST_F(EventServiceTest, OnlyAQuestsFirstPointsClimbThePassAndOnlyWhileTheEventHasOne) {
+    Conf::DiceDailyQuests.begin()->Rewards = {{VOCost::EVENT_POINT, 90}, {VOCost::EVENT_POINT, 70}};
+    Dice().ResetContent();
+    Dice().CalcCurrentDiceEvent(true);
+    Dice().TryProgressTask(DailyQuestTask::KillBosses, 1);
+    ASSERT_TRUE(EventService::TakeQuestReward(DailyQuestTask::KillBosses));
+    EXPECT_EQ(Count(VOCost::EVENT_POINT), 160) << "both are paid as points";
+    const SeasonPassData& pass = GameRules::SeasonPassEnv().GetActiveSeasonPass(Pass);
+    EXPECT_EQ(pass.PassedCounter, 1);
+    EXPECT_EQ(pass.CompleteCellPoints, 10) << "only the first went to the pass";
+
+    // The same event without a pass in a later version of the tables: the points are still paid.
+    Conf::DiceEvents.begin()->SeasonPassKind.clear();
+    Dice().ResetContent();
+    Dice().CalcCurrentDiceEvent(true);
+    Dice().TryProgressTask(DailyQuestTask::KillBosses, 1);
+    ASSERT_TRUE(EventService::TakeQuestReward(DailyQuestTask::KillBosses));
+    EXPECT_EQ(Count(VOCost::EVENT_POINT), 320);
+    EXPECT_EQ(pass.CompleteCellPoints, 10);
+    EXPECT_TRUE(GameRules::Saves().IsSavePending());
+}
+
 TEST_F(EventServiceTest, DiceCostCrystalsUpToTheDaysLimit) {
     User().SetCost(VOCost::Crystal, 0);
     EXPECT_EQ(EventService::BuyDice(2).refusalKey, "lb_not_enough_crystal");
