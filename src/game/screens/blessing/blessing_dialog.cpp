@@ -3,10 +3,16 @@
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game/ui/sound_manager.h"
+#include "game/ui/widgets/pointer_handlers.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/enums.h"
 #include "rules/model/blessing_env.h"
@@ -23,6 +29,30 @@ namespace {
 
 constexpr Vec2 MainSize{300, 370};
 constexpr float IconSize = 104;
+constexpr float ShakeSeconds = 0.4f;
+constexpr float ShakeStrength = 14;
+
+// The stat each extra bonus raises, by the name of its icon.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> ExtraBonusHeroStatDict{{
+    {"ad_damage_bonus", "damage"},
+    {"ad_life_bonus", "heal"},
+    {"ad_damagecrit_bonus", "crit"},
+    {"ad_chancecrit_bonus", "crit_rate"},
+    {"ad_resources_bonus", "resources"},
+    {"ad_armorboost_bonus", "shield"},
+}};
+
+std::string_view ExtraBonusStat(std::string_view kind) {
+    for (const auto& [extra, stat] : ExtraBonusHeroStatDict)
+        if (extra == kind)
+            return stat;
+    return {};
+}
+
+void PlaySound(std::string_view key) {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayOneShot(key);
+}
 
 std::string MainIcon(const std::string& kind) {
     const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
@@ -56,13 +86,22 @@ Element BlessingDialog::Build() {
                      BoxPanel(theme::Selection).Bind(m_MainFrames[i]).Name("Selected").Stretch(-6).Hidden()}))
                 .Size(MainSize)
                 .Name(fmt::format("MainBonus{}", i))
-                .Bind(m_MainButtons[i]));
+                .Bind(m_MainButtons[i])
+                .With<PointerLongPressHandler>()
+                .Do([this, i](PointerLongPressHandler& press) {
+                    press.OnLongPressStarted().Add(&press, [this, i](PointerLongPressHandler&) { ShowHint(i); });
+                    press.OnLongPressEnded().Add(&press, [](PointerLongPressHandler&) {
+                        if (HintPanel* hint = HintPanel::Instance())
+                            hint->Hide();
+                    });
+                }));
     Elements extras;
     for (std::size_t i = 0; i < ExtraCount; ++i)
         extras.push_back(
             BoxPanel(theme::Well,
                      {Literal("", theme::Number).Bind(m_ExtraRequirements[i]).Name("Required").At(anchor::Left, 20, 0),
-                      Literal("", theme::Body).Bind(m_ExtraDescs[i]).Name("Desc").Stretch({110, 4, 80, 4}),
+                      Icon(theme::IconSmall).Bind(m_ExtraIcons[i]).Name("Icon").At(anchor::Left, 100, 0),
+                      Literal("", theme::Body).Bind(m_ExtraDescs[i]).Name("Desc").Stretch({170, 4, 80, 4}),
                       Icon(theme::art::Check, theme::IconSmall)
                           .Bind(m_ExtraOpened[i])
                           .Name("Opened")
@@ -85,7 +124,11 @@ Element BlessingDialog::Build() {
                         Column(std::move(extras)).Gap(6),
                         Row({Button("bt_blessing_free").Name("FreeActivation").Bind(m_FreeButton),
                              Button("bt_blessing_ad", theme::Secondary).Name("AdActivation").Bind(m_AdButton),
-                             ButtonWith({Literal("", theme::ButtonText).Bind(m_PriceText)}, theme::Premium)
+                             ButtonWith({Row({Icon(theme::IconSmall).Bind(m_PriceIcon).Name("PriceIcon"),
+                                              Literal("", theme::ButtonText).Bind(m_PriceText).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()},
+                                        theme::Premium)
                                  .Name("PriceActivation")
                                  .Bind(m_CurrencyButton)})
                             .Gap(theme::Gap)
@@ -99,6 +142,24 @@ int BlessingDialog::SelectedMainBonus() const {
         if (_data.MainBonuses[i].IsSelected)
             return static_cast<int>(i);
     return -1;
+}
+
+void BlessingDialog::PlayShakeMainBonuses() {
+    // A shake still running ends first, back in place, so that two never add up.
+    for (const Tween& shake : _shakes)
+        shake.Kill(true);
+    _shakes.clear();
+    for (std::size_t i = 0; i < _data.MainBonuses.size() && i < MainCount; ++i)
+        _shakes.push_back(
+            Tweens::Shake(NodeRef(m_MainButtons[i]->GetNode()), ShakeSeconds, ShakeStrength).SetOwner(this));
+}
+
+void BlessingDialog::ShowHint(std::size_t index) {
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint || index >= _data.MainBonuses.size())
+        return;
+    hint->Show({}, Lang::GetString(_data.MainBonuses[index].Kind + "_hint"), HintYAnchor::Bottom, 0,
+               HintTarget{Ref<Node>(m_MainButtons[index]->GetNode()), 0.5f});
 }
 
 void BlessingDialog::SelectMainBonus(int index) {
@@ -143,6 +204,10 @@ void BlessingDialog::Assign(const BlessingDialogData& data) {
         const ExtraBonusData& extra = _data.ExtraBonuses[i];
         m_ExtraDescs[i]->SetText(extra.Desc);
         m_ExtraRequirements[i]->SetText(std::to_string(extra.RequiredActivations));
+        const std::string_view stat = ExtraBonusStat(extra.Kind);
+        m_ExtraIcons[i]->GetNode().SetActive(!stat.empty());
+        if (!stat.empty())
+            styles::LoadIcon(*m_ExtraIcons[i], StatIconKey(stat));
         m_ExtraOpened[i]->GetNode().SetActive(extra.IsOpened);
         m_ExtraClosed[i]->GetNode().SetActive(!extra.IsOpened);
         m_ExtraBgs[i]->SetColor(extra.IsActive ? theme::Gold : Color::White());
@@ -156,8 +221,8 @@ void BlessingDialog::Assign(const BlessingDialogData& data) {
     const bool free = GameEnv::BlessingEnv().ActivationsCounter() == 0;
     m_FreeButton->GetNode().SetActive(free);
     m_AdButton->GetNode().SetActive(!free);
-    m_PriceText->SetText(
-        fmt::format("{} {}", _data.ActivationPrice.Count(), Lang::GetString(_data.ActivationPrice.Kind)));
+    styles::LoadIcon(*m_PriceIcon, VOCost::GetCostPath(_data.ActivationPrice.Kind, true));
+    m_PriceText->SetText(std::to_string(_data.ActivationPrice.Count()));
 }
 
 BlessingDialog* BlessingMediator::Show() {
@@ -179,6 +244,11 @@ void BlessingMediator::OnInit(BlessingDialog& dialog) {
 
 void BlessingMediator::OnShow() {
     Assign();
+    PlaySound("Sounds/UI/Open");
+}
+
+void BlessingMediator::OnRemove() {
+    PlaySound("Sounds/UI/Close");
 }
 
 void BlessingMediator::Assign() {
@@ -188,6 +258,7 @@ void BlessingMediator::Assign() {
 void BlessingMediator::OnMainClicked(int index) {
     BlessingDialog& view = View();
     const std::vector<MainBonusData>& mains = view.Data().MainBonuses;
+    PlaySound("Sounds/UI/Click");
     if (index < 0 || index >= static_cast<int>(mains.size()))
         return;
     // While a bonus is active the others only answer with their sound.
@@ -201,9 +272,15 @@ void BlessingMediator::OnPayClicked(bool free) {
     const int selected = view.SelectedMainBonus();
     if (selected < 0) {
         Log::Info("stop, null selectedMainBonus");
+        view.PlayShakeMainBonuses();
         return;
     }
     const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+    if (!free && !GameEnv::UserEnv().CheckCost(view.Data().ActivationPrice)) {
+        Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
+        return;
+    }
+    PlaySound("Sounds/UI/Coin");
     const BlessingPayment payment = free ? BlessingPayment::Free : BlessingPayment::Price;
     if (!ActivateBlessing(GameEnv::UserEnv(), GameEnv::BlessingEnv(), kind, payment)) {
         Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
@@ -217,8 +294,10 @@ void BlessingMediator::OnAdClicked() {
     const int selected = view.SelectedMainBonus();
     if (selected < 0) {
         Log::Info("stop, null selectedMainBonus");
+        view.PlayShakeMainBonuses();
         return;
     }
+    PlaySound("Sounds/UI/Click");
     // The reward may come after the dialog has gone; the blessing is still granted.
     const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
     GameEnv::ShowRewardedVideo(

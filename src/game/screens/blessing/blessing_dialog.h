@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/model/blessing_env_data.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vm {
 class Image;
@@ -27,20 +29,25 @@ public:
     /// The chosen main bonus, or -1.
     int SelectedMainBonus() const;
     void SelectMainBonus(int index);
+    /// Jolts every main bonus, as when an activation is asked for with none chosen.
+    void PlayShakeMainBonuses();
     const BlessingDialogData& Data() const { return _data; }
 
     std::array<Ref<PushButton>, MainCount> m_MainButtons;
     Ref<PushButton> m_AdButton, m_CurrencyButton, m_FreeButton;
 
 private:
+    void ShowHint(std::size_t index);
+
     BlessingDialogData _data;
+    std::vector<Tween> _shakes;
     Ref<TextLabel> m_SelectLabel, m_ActivatedLabel, m_ProgressbarText, m_PriceText;
-    Ref<Image> m_ProgressbarFiller;
+    Ref<Image> m_ProgressbarFiller, m_PriceIcon;
     Ref<Node> m_ActivationPanel;
     std::array<Ref<Image>, MainCount> m_MainIcons, m_MainFills, m_MainFrames, m_MainOverlays;
     std::array<Ref<TextLabel>, MainCount> m_MainNames, m_MainDescs, m_MainLevels;
     std::array<Ref<TextLabel>, ExtraCount> m_ExtraDescs, m_ExtraRequirements;
-    std::array<Ref<Image>, ExtraCount> m_ExtraBgs, m_ExtraOpened, m_ExtraClosed;
+    std::array<Ref<Image>, ExtraCount> m_ExtraIcons, m_ExtraBgs, m_ExtraOpened, m_ExtraClosed;
 };
 
 /// The blessing screen's logic: choice, payment and activation over the blessing model.
@@ -50,6 +57,7 @@ public:
 
     void OnInit(BlessingDialog& dialog) override;
     void OnShow() override;
+    void OnRemove() override;
     void Assign();
     void ActivateMainBonus(const std::string& kind, const std::string& buttonType);
 
