@@ -4,13 +4,18 @@
 #include "base/error.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/screens/barracks/barracks_mediator.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/shell/game_env.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
@@ -28,6 +33,34 @@ namespace {
 
 constexpr Vec2 CellSize{860, 124};
 constexpr float ListHeight = 640;
+constexpr float FillSeconds = 0.5f;
+constexpr float TutorialShift = 50;
+
+// The stat each passive effect raises, by the name of its icon.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
+    {"health_passive", "heal"},
+    {"damage_passive", "damage"},
+    {"defence_passive", "shield"},
+    {"magick_passive", "magic"},
+    {"critdamage_passive", "crit"},
+    {"critchance_passive", "crit_rate"},
+}};
+
+std::string_view StepStat(std::string_view effectKind) {
+    for (const auto& [kind, stat] : HeroPassiveToHeroStatIconMap)
+        if (kind == effectKind)
+            return stat;
+    return {};
+}
+
+void PlaySound(std::string_view key) {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayOneShot(key);
+}
+
+bool IsPassiveTutorial() {
+    return GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero;
+}
 
 std::string AvatarKey(const std::string& heroClass) {
     return fmt::format("UI/Avatars1/{}.png", heroClass);
@@ -39,7 +72,9 @@ int RequiredUserLevel(int step) {
 
 Element CellTemplate() {
     return BoxPanel(theme::Card, {Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
-                                  Literal("", theme::Body).Name("Desc").Stretch({110, 8, 90, 8}),
+                                  Icon(theme::IconSmall).Name("Icon").At(anchor::Left, 84, 0),
+                                  Literal("", theme::Body).Name("Desc").Stretch({150, 8, 90, 14}),
+                                  Bar(theme::Gold, 0).Name("Filler").Stretch({16, 106, 16, 8}),
                                   Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
                                   Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0)})
         .Size(CellSize);
@@ -82,14 +117,24 @@ Element ClassPassivesDialog::Build() {
                     .Gap(theme::Gap)
                     .AlignMiddle(),
                 Row({Literal("", theme::Heading).Name("ClassName").Bind(m_ClassLabel).FillWidth(),
+                     Icon(theme::IconSmall).Bind(m_TokenIcon),
                      Literal("", theme::Strong).Name("HeroTokens").Bind(m_TokenText)})
                     .AlignMiddle()
                     .FillWidth(),
                 VirtualScroll(CellSize, 1).Bind(m_Cells).Name("PassiveCells").Size(CellSize.x + 20, ListHeight),
                 Column({Literal("", theme::Body).Name("NextStepDesc").Bind(m_DescText),
-                        Row({Literal("", theme::Strong).Name("Price1").Bind(m_Price1Text),
-                             Literal("", theme::Strong).Name("Price2").Bind(m_Price2Text)})
-                            .Gap(theme::Gap),
+                        Row({Row({Icon(theme::IconSmall).Bind(m_Price1Icon),
+                                  Literal("", theme::Strong).Name("Price1").Bind(m_Price1Text).NoWrap()})
+                                 .Gap(6)
+                                 .AlignMiddle()
+                                 .Bind(m_Price1Panel),
+                             Row({Icon(theme::IconSmall).Bind(m_Price2Icon),
+                                  Literal("", theme::Strong).Name("Price2").Bind(m_Price2Text).NoWrap()})
+                                 .Gap(6)
+                                 .AlignMiddle()
+                                 .Bind(m_Price2Panel)})
+                            .Gap(theme::Gap)
+                            .AlignMiddle(),
                         Row({Button("bt_passive_upgrade").Name("PassiveUpgrade").Bind(m_UpgradeButton),
                              Button("bt_passive_upgrade", theme::Quiet)
                                  .Name("PassiveUpgradeLocked")
@@ -111,7 +156,10 @@ ClassPassivesDialog* ClassPassivesDialog::Open(const std::string& heroClass) {
 void ClassPassivesDialog::OnCreated() {
     m_PrevClassButton->Clicked.Add(this, [this] { OnChangeClassButtonClicked(-1); });
     m_NextClassButton->Clicked.Add(this, [this] { OnChangeClassButtonClicked(1); });
-    m_UpgradeButton->Clicked.Add(this, [this] { Purchase(); });
+    m_UpgradeButton->Clicked.Add(this, [this] {
+        if (!_purchasing)
+            Purchase().Forget();
+    });
     m_LockedUpgradeButton->Clicked.Add(this, [this] { TryShowCannotUpgrade(); });
     m_Cells->Spacing = {0, theme::GapSmall};
     Assign(_curHeroClass);
@@ -120,7 +168,7 @@ void ClassPassivesDialog::OnCreated() {
 void ClassPassivesDialog::OnChangeClassButtonClicked(int dir) {
     if (dir != 1 && dir != -1)
         Fail("bad dir: '{}'", dir);
-    if (_classes.empty())
+    if (_classes.empty() || _purchasing)
         return;
     const auto count = static_cast<int>(_classes.size());
     const auto at = static_cast<int>(std::find(_classes.begin(), _classes.end(), _curHeroClass) - _classes.begin());
@@ -132,6 +180,7 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     const BarracksEnv& barracks = GameEnv::BarracksEnv();
     if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero)
         user.TrySendStatisticsStageFlag(StatisticsStage::StartPassiveUpgradeHero);
+    _purchasing = false;
     _curHeroClass = heroClass;
     _classes = ClassOrder();
     // A class the tables lack shows an empty track.
@@ -161,7 +210,8 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     m_PrevClassButton->SetInteractable(!previous.empty() && barracks.IsUnlockedClass(previous));
     m_NextClassButton->SetInteractable(!next.empty() && barracks.IsUnlockedClass(next));
     m_ClassLabel->SetText(Lang::GetString(heroClass));
-    m_TokenText->SetText(fmt::format("{} {}", user.GetCost(VOCost::TokenHero), Lang::GetString(VOCost::TokenHero)));
+    styles::LoadIcon(*m_TokenIcon, VOCost::GetCostPath(VOCost::TokenHero, true));
+    m_TokenText->SetText(std::to_string(user.GetCost(VOCost::TokenHero)));
 
     _steps.clear();
     for (const VOHeroPassiveUpgrade& row : Conf::HeroPassiveUpgrades)
@@ -172,6 +222,19 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     if (!_steps.empty())
         m_Cells->ScrollTo(std::min(_counter, static_cast<int>(_steps.size()) - 1));
     RefreshUpgradePanel();
+    RefreshTutorial().Forget();
+}
+
+Task<> ClassPassivesDialog::RefreshTutorial() {
+    const bool tutorial = IsPassiveTutorial();
+    if (CloseBt)
+        CloseBt->SetInteractable(!tutorial);
+    if (!tutorial)
+        co_return;
+    // The buttons have their places once the panel is laid out.
+    co_await NextFrame();
+    if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && m_UpgradeButton->GetNode().IsActiveInHierarchy())
+        panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, m_UpgradeButton->GetNode(), TutorialShift);
 }
 
 void ClassPassivesDialog::FillCell(Node& cell, int index) {
@@ -190,6 +253,15 @@ void ClassPassivesDialog::FillCell(Node& cell, int index) {
             desc);
     cell.Find("Desc")->Get<TextLabel>()->SetText(desc);
     cell.Find("Bought")->SetActive(bought);
+    Image& icon = *cell.Find("Icon")->Get<Image>();
+    const std::string_view stat = StepStat(step.Effect.Kind);
+    icon.GetNode().SetActive(!stat.empty());
+    if (!stat.empty())
+        styles::LoadIcon(icon, StatIconKey(stat));
+    icon.SetColor(gated ? theme::Locked : Color::White());
+    // A step that is filling keeps its tween; the list refills a cell as it scrolls into view.
+    if (index != _fillingIndex)
+        cell.Find("Filler")->Get<Image>()->SetFillAmount(bought ? 1.0f : 0.0f);
     cell.Find("Locked")->SetActive(!bought && gated);
     if (Image* frame = cell.Get<Image>())
         frame->SetColor(step.PassiveLevel % ForAllEveryN == 0 ? theme::Gold : Color::White());
@@ -206,21 +278,24 @@ void ClassPassivesDialog::RefreshUpgradePanel() {
         return;
     const UserEnv& user = GameEnv::UserEnv();
     const std::vector<VOCost> prices = UserEnv::GetClassPassiveUpgradesCost(_counter + 1);
-    const std::array<Ref<TextLabel>*, 2> slots{&m_Price1Text, &m_Price2Text};
+    const std::array<std::tuple<Ref<Node>*, Ref<Image>*, Ref<TextLabel>*>, 2> slots{
+        std::tuple{&m_Price1Panel, &m_Price1Icon, &m_Price1Text},
+        std::tuple{&m_Price2Panel, &m_Price2Icon, &m_Price2Text}};
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        TextLabel& label = **slots[i];
-        label.GetNode().SetActive(i < prices.size());
+        const auto& [panel, icon, label] = slots[i];
+        (*panel)->SetActive(i < prices.size());
         if (i < prices.size()) {
             const VOCost& price = prices[i];
-            const bool enough = user.CheckCost(price);
-            label.SetText(fmt::format("<color=#{}>{} {}</color>", enough ? "FFF4DC" : "FF7566", price.Count(),
-                                      Lang::GetString(price.Kind)));
+            styles::LoadIcon(**icon, VOCost::GetCostPath(price.Kind, true));
+            (*label)->SetText(std::to_string(price.Count()));
+            (*label)->SetColor(user.CheckCost(price) ? theme::Cream : theme::Bad);
         }
     }
     m_DescText->SetText(StepDescription(*next));
     const bool notEnough = _errorKey.starts_with(LangHelper::lb_not_enough_);
     const bool offered = _canUpgrade || notEnough;
     m_UpgradeButton->GetNode().SetActive(offered);
+    m_UpgradeButton->SetInteractable(true);
     m_LockedUpgradeButton->GetNode().SetActive(!offered);
     if (Image* image = m_UpgradeButton->GetNode().Get<Image>())
         image->SetAlpha(notEnough ? 0.6f : 1.0f);
@@ -236,18 +311,44 @@ bool ClassPassivesDialog::TryShowCannotUpgrade() {
     return true;
 }
 
-void ClassPassivesDialog::Purchase() {
+Task<> ClassPassivesDialog::Purchase() {
     if (TryShowCannotUpgrade())
-        return;
+        co_return;
+    const int index = _counter;
     UserEnv& user = GameEnv::UserEnv();
     user.PerformClassPassiveUpgrade(_curHeroClass);
-    if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero) {
+    const bool endsTutorial = IsPassiveTutorial();
+    if (endsTutorial) {
         GameEnv::CompleteTutorialFlag(TutorialFlag::PassiveUpgradeHero);
         user.TrySendStatisticsStageFlag(StatisticsStage::FinishPassiveUpgradeHero);
+        if (TutorialPanel* panel = GameEnv::TutorialPanel())
+            panel->HideTutorial();
     }
+    // Every press waits while the bought step fills.
+    _purchasing = true;
+    for (PushButton* button : {m_UpgradeButton.Get(), m_PrevClassButton.Get(), m_NextClassButton.Get(), CloseBt.Get()})
+        if (button)
+            button->SetInteractable(false);
+    PlaySound("Sounds/UI/Click");
+    // The bought step fills, then the list moves on to the next one.
+    m_Cells->ScrollTo(index);
+    co_await NextFrame();
+    if (Node* cell = m_Cells->CellAt(index)) {
+        Image& filler = *cell->Find("Filler")->Get<Image>();
+        filler.SetFillAmount(0);
+        _fillingIndex = index;
+        co_await Tweens::Fill(Ref<Image>(filler), 1, FillSeconds).SetOwner(this).Play();
+        _fillingIndex = -1;
+    }
+    PlaySound("Sounds/UI/LevelUp");
     Assign(_curHeroClass);
     if (const auto barracks = Dialogs::FindMediator<BarracksMediator>())
         barracks->UpdateHero();
+    if (endsTutorial) {
+        co_await NextFrame();
+        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && CloseBt)
+            panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, CloseBt->GetNode(), TutorialShift);
+    }
 }
 
 } // namespace vm::game

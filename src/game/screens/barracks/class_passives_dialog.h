@@ -49,7 +49,10 @@ private:
     void RefreshUpgradePanel();
     /// The error text when the next step cannot be bought, shown as a flight text; false when it can.
     bool TryShowCannotUpgrade();
-    void Purchase();
+    /// Buys the next step: its cell fills while presses wait, then the track shows the step after it.
+    Task<> Purchase();
+    /// During the passives step the dialog stays open until a step is bought, and the hand points at the purchase.
+    Task<> RefreshTutorial();
 
     std::string _curHeroClass;
     std::vector<std::string> _classes;
@@ -57,8 +60,11 @@ private:
     int _counter = 0;
     bool _canUpgrade = false;
     std::string _errorKey;
+    int _fillingIndex = -1;
+    bool _purchasing = false;
 
-    Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock;
+    Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock, m_TokenIcon, m_Price1Icon, m_Price2Icon;
+    Ref<Node> m_Price1Panel, m_Price2Panel;
     Ref<PushButton> m_PrevClassButton, m_NextClassButton;
     Ref<TextLabel> m_ClassLabel, m_TokenText, m_DescText, m_Price1Text, m_Price2Text, m_DoneLabel;
     Ref<Node> m_UpgradePanel;
