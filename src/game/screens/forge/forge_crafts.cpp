@@ -1,5 +1,6 @@
 // The forge's three crafts: fusion, forging and dismantling, and the dialog that shows what they made.
 #include "engine/ui/controls.h"
+#include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
@@ -58,6 +59,27 @@ bool WornByCurrentHero(const EquipmentPtr& item) {
     const BarracksEnv& barracks = GameEnv::BarracksEnv();
     const std::string& hero = GameEnv::UserEnv().HeroKind;
     return item && barracks.Heroes.contains(hero) && barracks.GetHero(hero).HaveEquipmentWithIndex(item->ItemIndex());
+}
+
+constexpr float TutorialShift = 50;
+
+/// During a tutorial step the pop-up's button takes the hand; once the pop-up closes, the hand goes on to that
+/// building's button in the bottom menu.
+void GuidePopup(BaseDialog& popup, const Node& button, TutorialFlag step, const char* building) {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (!tutorial || GameEnv::ActiveTutorial() != step)
+        return;
+    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, button, TutorialShift);
+    popup.OnClose = [close = std::move(popup.OnClose), step, building] {
+        if (close)
+            close();
+        TutorialPanel* panel = GameEnv::TutorialPanel();
+        MainMenuPanel* menu = MainMenuPanel::Instance();
+        if (!panel || GameEnv::ActiveTutorial() != step || !menu)
+            return;
+        if (MainMenuStateButton* target = menu->GetButton(building))
+            panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target->GetNode(), TutorialShift);
+    };
 }
 
 } // namespace
@@ -384,17 +406,26 @@ void ForgeDialog::Dismantle() {
     // Saved at once: the items are gone and the shards are in hand.
     Save();
     std::vector<VOCost> shards = std::move(result.rewards);
+    const auto showShards = [](std::vector<VOCost> rewards) {
+        ReturnsDialog* popup = ReturnsDialog::Open(std::move(rewards), "lb_dismantle_rewards");
+        if (Node* ok = popup ? popup->GetNode().Find("ReturnsOk") : nullptr)
+            GuidePopup(*popup, *ok, TutorialFlag::UseForging, CastleEnv::BL_FORGE);
+    };
     if (result.refunds.empty()) {
-        ReturnsDialog::Open(std::move(shards), "lb_dismantle_rewards");
+        showShards(std::move(shards));
         return;
     }
     ReturnsDialog* returns = ReturnsDialog::Open(std::move(result.refunds), "lb_returns");
     if (!returns)
         return;
-    returns->OnClose = [close = std::move(returns->OnClose), shards = std::move(shards)]() mutable {
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    if (Node* ok = returns->GetNode().Find("ReturnsOk");
+        ok && tutorial && GameEnv::ActiveTutorial() == TutorialFlag::UseForging)
+        tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, *ok, TutorialShift);
+    returns->OnClose = [close = std::move(returns->OnClose), shards = std::move(shards), showShards]() mutable {
         if (close)
             close();
-        ReturnsDialog::Open(std::move(shards), "lb_dismantle_rewards");
+        showShards(std::move(shards));
     };
 }
 
@@ -435,6 +466,7 @@ void ForgeResultDialog::Show(std::vector<EquipmentPtr> items, std::function<void
     dialog->_queue = std::move(items);
     dialog->_afterLast = std::move(afterLast);
     dialog->ShowNext();
+    GuidePopup(*dialog, dialog->m_TakeButton->GetNode(), TutorialFlag::LevelUpHero, CastleEnv::BL_CAMP);
 }
 
 void ForgeResultDialog::OnCreated() {
