@@ -114,6 +114,20 @@ TEST_F(LibraryCardsTest, SlotCapsTakeCardsOfTheirRarityOrBelow) {
     EXPECT_THROW((void)rules.CheckPutInSlot("hr_knight", Card("sp_rare"), 9), std::out_of_range);
 }
 
+TEST_F(LibraryCardsTest, ACardWaitsForTheFirstSlotOfItsOwnRarity) {
+    // Slots 1 to 4 open with library levels 1 to 4 and are capped at common, rare, epic and legend.
+    const std::vector<std::tuple<int, std::string, bool>> table{
+        {1, "sp_free1", false}, {1, "sp_rare", true},   {2, "sp_rare", false},
+        {2, "sp_epic", true},   {3, "sp_legend", true}, {4, "sp_legend", false},
+    };
+    Building* library = castle.GetBuilding("bl_library");
+    ASSERT_NE(library, nullptr);
+    for (const auto& [level, kind, locked] : table) {
+        library->Level = level;
+        EXPECT_EQ(LibraryRules::IsLockedSlot(Card(kind)), locked) << kind << " at library level " << level;
+    }
+}
+
 TEST_F(LibraryCardsTest, ADeckHoldsACardOnceAndAtMostTwoFreeCards) {
     // The default deck already holds this card.
     EXPECT_EQ(rules.PutInSlot("hr_knight", Card("sp_attack"), 3), DeckRefusal::AlreadyInDeck);

@@ -219,6 +219,14 @@ bool LibraryRules::IsSlotLocked(std::string_view heroKind, int number) const {
     return CheckSlotRequirement(number).has_value() || !_barracks.IsUnlockedHero(heroKind);
 }
 
+bool LibraryRules::IsLockedSlot(const LibraryCardData& card) {
+    const TRarity rarity = card.Rarity();
+    for (int index = 0; index < SizeOf(UserEnv::SlotRarities); ++index)
+        if (GetSlotRarity(index) == rarity)
+            return CheckSlotRequirement(index + 1).has_value();
+    return false;
+}
+
 bool LibraryRules::CanSelectFreeCard(std::string_view heroKind, const LibraryCardData& card) const {
     return Require(card.SpellData, "The card's row").Cost != 0 || _user.GetFreeCardsCount(heroKind) <= 1;
 }

@@ -106,6 +106,9 @@ public:
     /// The hero's card in each of the eight slots, default cards included.
     std::vector<std::string> Deck(std::string_view heroKind) const;
     bool IsSlotLocked(std::string_view heroKind, int number) const;
+    /// The first deck slot capped at exactly the card's rarity still waits for its requirement: until it opens, the
+    /// card cannot be chosen for the deck. False when no slot has that cap.
+    static bool IsLockedSlot(const LibraryCardData& card);
     bool CanSelectFreeCard(std::string_view heroKind, const LibraryCardData& card) const;
     /// Checks in order: slot lock, rarity cap, one slot per card, at most two free cards.
     DeckRefusal CheckPutInSlot(std::string_view heroKind, const LibraryCardData& card, int number) const;

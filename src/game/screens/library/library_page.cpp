@@ -22,6 +22,7 @@
 #include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
+#include "rules/util/lang_helper.h"
 
 #include <fmt/format.h>
 
@@ -710,6 +711,7 @@ Element LibraryCardDialog::Build() {
     return DialogFrame("lb_card_title", {.close = &CloseBt},
                        {View<SpellCardBase>().Bind(_face).Name("LibraryCardFace"),
                         Label(theme::Strong).Bind(_level).Name("CardLevel"),
+                        Label(theme::Body).Bind(_desc).Name("CardDesc"),
                         Label(theme::Body).Bind(_price).Name("CardPrice"),
                         Label(theme::Caption).Bind(_requirement).Name("CardRequirement"),
                         Row({Button("bt_lb_upgrade").Bind(_upgradeButton).Name("UpgradeCard"),
@@ -751,19 +753,34 @@ void LibraryCardDialog::Refresh() {
     } else {
         _price->SetText(Lang::GetString("lb_card_top_level"));
     }
-    _requirement->SetText(card.GetRequirementStr());
+    _desc->SetText(Description(card));
+    const std::string requirement = card.GetRequirementStr();
+    _requirement->SetText(requirement);
+    _requirement->GetNode().SetActive(!requirement.empty());
     _upgradeButton->GetNode().SetActive(card.IsUpgradableCard());
     const std::string hero = OpenHero();
     const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
     _selectButton->GetNode().SetActive(card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
     const TutorialFlag step = GameEnv::ActiveTutorial();
-    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
+    // A card whose rarity's first slot is still shut has nowhere to go.
+    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst && !LibraryRules::IsLockedSlot(card));
     if (CloseBt)
         CloseBt->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
     if (step == TutorialFlag::UpgradeLibraryCardFirst)
         TapAt(_upgradeButton->GetNode());
     else if (step == TutorialFlag::DragLibraryCardIntoSlot && CloseBt)
         TapAt(CloseBt->GetNode());
+}
+
+std::string LibraryCardDialog::Description(const LibraryCardData& card) {
+    std::string text;
+    const LangHelper::CardTitle title = LangHelper::GetCardTitle(card.Kind(), card.Level(), false);
+    if (!title.ReusableLabel.empty())
+        text = fmt::format("{}: {}\n", Lang::GetString("lb_type"), ToLower(title.ReusableLabel));
+    text += FaceOf(card).CreateHint(card.UpgradeData);
+    if (!card.SpellData->Selectable)
+        text += fmt::format("\n<color=#{}>{}</color>", theme::Bad.ToHex(), Lang::GetString("msg_non_selectable"));
+    return Trim(text);
 }
 
 void LibraryCardDialog::OnUpgrade() {

@@ -147,6 +147,8 @@ protected:
 
 private:
     void Refresh();
+    /// The card's kind of use, what it does at the next level, and whether it may go into the deck at all.
+    static std::string Description(const LibraryCardData& card);
     void OnUpgrade();
     void OnSelect();
     Task<> HoldUpgrade();
@@ -155,7 +157,7 @@ private:
     std::string _kind;
     bool _holding = false;
     Ref<SpellCardBase> _face;
-    Ref<TextLabel> _level, _price, _requirement;
+    Ref<TextLabel> _level, _desc, _price, _requirement;
     Ref<PushButton> _upgradeButton, _selectButton;
 };
 
