@@ -1,5 +1,6 @@
 #include "rules/config/conf.h"
 #include "rules/model/library_cards.h"
+#include "rules/model/player_links.h"
 #include "support/rules/player_fixture.h"
 
 namespace vm::test {
@@ -120,10 +121,12 @@ TEST_F(LibraryCardsTest, ACardWaitsForTheFirstSlotOfItsOwnRarity) {
         {1, "sp_free1", false}, {1, "sp_rare", true},   {2, "sp_rare", false},
         {2, "sp_epic", true},   {3, "sp_legend", true}, {4, "sp_legend", false},
     };
-    Building* library = castle.GetBuilding("bl_library");
-    ASSERT_NE(library, nullptr);
+    int libraryLevel = 0;
+    PlayerLinks::Get().CheckRequirement = [&](const VORequirement& requirement) {
+        return requirement.StringValue != "bl_library" || requirement.IntValue <= libraryLevel;
+    };
     for (const auto& [level, kind, locked] : table) {
-        library->Level = level;
+        libraryLevel = level;
         EXPECT_EQ(LibraryRules::IsLockedSlot(Card(kind)), locked) << kind << " at library level " << level;
     }
 }

@@ -70,11 +70,16 @@ int RequiredUserLevel(int step) {
     return (step - 1) / ClassPassivesDialog::StepsPerUserLevel + 1;
 }
 
+/// The part of a cell's bar that fills as the step is bought.
+Image& FillerOf(const Node& cell) {
+    return *Require(Require(cell.Find("Filler"), "Filler").Find("Fill"), "Fill").Get<Image>();
+}
+
 Element CellTemplate() {
     return BoxPanel(theme::Card, {Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
                                   Icon(theme::IconSmall).Name("Icon").At(anchor::Left, 84, 0),
-                                  Literal("", theme::Body).Name("Desc").Stretch({150, 8, 90, 14}),
-                                  Bar(theme::Gold, 0).Name("Filler").Stretch({16, 106, 16, 8}),
+                                  Literal("", theme::Body).Name("Desc").Stretch({150, 20, 90, 8}),
+                                  Bar(theme::Gold, 0).Name("Filler").Stretch({16, 8, 16, 104}),
                                   Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
                                   Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0)})
         .Size(CellSize);
@@ -163,6 +168,17 @@ void ClassPassivesDialog::OnCreated() {
     m_LockedUpgradeButton->Clicked.Add(this, [this] { TryShowCannotUpgrade(); });
     m_Cells->Spacing = {0, theme::GapSmall};
     Assign(_curHeroClass);
+}
+
+void ClassPassivesDialog::OnDestroyed() {
+    // The hand on the close goes with it, unless a new step has taken the overlay meanwhile.
+    if (TutorialPanel* panel = GameEnv::TutorialPanel();
+        panel && _pointsAtClose && GameEnv::ActiveTutorial() == TutorialFlag::None) {
+        panel->HideTutorial();
+        if (!_overlayWasActive)
+            panel->GetNode().SetActive(false);
+    }
+    BaseDialog::OnDestroyed();
 }
 
 void ClassPassivesDialog::OnChangeClassButtonClicked(int dir) {
@@ -261,7 +277,7 @@ void ClassPassivesDialog::FillCell(Node& cell, int index) {
     icon.SetColor(gated ? theme::Locked : Color::White());
     // A step that is filling keeps its tween; the list refills a cell as it scrolls into view.
     if (index != _fillingIndex)
-        cell.Find("Filler")->Get<Image>()->SetFillAmount(bought ? 1.0f : 0.0f);
+        FillerOf(cell).SetFillAmount(bought ? 1.0f : 0.0f);
     cell.Find("Locked")->SetActive(!bought && gated);
     if (Image* frame = cell.Get<Image>())
         frame->SetColor(step.PassiveLevel % ForAllEveryN == 0 ? theme::Gold : Color::White());
@@ -334,7 +350,7 @@ Task<> ClassPassivesDialog::Purchase() {
     m_Cells->ScrollTo(index);
     co_await NextFrame();
     if (Node* cell = m_Cells->CellAt(index)) {
-        Image& filler = *cell->Find("Filler")->Get<Image>();
+        Image& filler = FillerOf(*cell);
         filler.SetFillAmount(0);
         _fillingIndex = index;
         co_await Tweens::Fill(Ref<Image>(filler), 1, FillSeconds).SetOwner(this).Play();
@@ -346,8 +362,13 @@ Task<> ClassPassivesDialog::Purchase() {
         barracks->UpdateHero();
     if (endsTutorial) {
         co_await NextFrame();
-        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && CloseBt)
+        // The step is over, so the overlay was put away; it comes back for the close alone.
+        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && CloseBt) {
+            _overlayWasActive = panel->GetNode().IsActive();
+            panel->GetNode().SetActive(true);
             panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, CloseBt->GetNode(), TutorialShift);
+            _pointsAtClose = true;
+        }
     }
 }
 

@@ -43,6 +43,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnDestroyed() override;
 
 private:
     void FillCell(Node& cell, int index);
@@ -62,6 +63,8 @@ private:
     std::string _errorKey;
     int _fillingIndex = -1;
     bool _purchasing = false;
+    bool _pointsAtClose = false;
+    bool _overlayWasActive = false;
 
     Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock, m_TokenIcon, m_Price1Icon, m_Price2Icon;
     Ref<Node> m_Price1Panel, m_Price2Panel;
