@@ -1,8 +1,10 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
+#include "engine/scene/prefab.h"
 #include "game/content/content_whitelists.h"
 #include "game/content/game_content_manager.h"
 #include "game/content/section_content.h"
+#include "game/screens/editor/editor_rules.h"
 #include "game/settings/settings_panels.h"
 #include "kit/lang.h"
 #include "rules/combat/spells/spell_card_data.h"
@@ -181,6 +183,11 @@ TEST_F(ShippedContentTest, EveryCardShowsTheIconOfWhatItsActionsDo) {
     check(Conf::CombatPlayerActiveSpells);
     check(Conf::CombatEnemySpells);
     EXPECT_TRUE(missing.empty()) << fmt::format("{}", fmt::join(missing, ", "));
+}
+
+TEST_F(ShippedContentTest, EveryPropThatTheEditorOffersHasItsModel) {
+    for (const char* prop : game::EditorRules::Props)
+        EXPECT_TRUE(Catalogue::Exists<Prefab>(fmt::format("Objects/CombatBase/{}.prefab", prop))) << prop;
 }
 
 } // namespace
