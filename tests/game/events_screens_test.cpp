@@ -5,8 +5,6 @@
 #include "game/screens/events/dice_shop_dialog.h"
 #include "game/screens/events/season_pass_dialog.h"
 #include "game/shell/game_env.h"
-#include "game/shell/preloader.h"
-#include "game/shell/preloader_intro.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
 #include "rules/config/conf.h"
@@ -92,14 +90,9 @@ TEST(EventsQuests, ReadyQuestsComeFirstThenThoseUnderWayThenTakenOnes) {
 class EventsScreensTest : public GameLaunchTest {
 protected:
     void Launch() {
-        StartGame({});
-        ASSERT_TRUE(PlayUntil([] {
-            PreloaderIntro* intro =
-                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
-            if (intro && intro->GetNode().IsActiveInHierarchy())
-                intro->Skip();
-            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
-        })) << "the game did not reach its first section";
+        GameLaunchTest::Launch();
+        if (HasFatalFailure())
+            return;
         GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
         GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
         ASSERT_NE(GameEnv::DiceEventEnv().CurrentEvent(), nullptr);

@@ -4,8 +4,6 @@
 #include "game/screens/profile/hero_3d_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/main_object.h"
-#include "game/shell/preloader.h"
-#include "game/shell/preloader_intro.h"
 #include "game_launch_fixture.h"
 #include "rules/combat/units/combat_unit.h"
 #include "rules/config/conf.h"
@@ -18,16 +16,7 @@ namespace {
 /// The hero preview and the deck presets, as the profile and the rating screens embed them, over a launched game.
 class HeroPreviewTest : public GameLaunchTest {
 protected:
-    void SetUp() override {
-        StartGame({});
-        ASSERT_TRUE(PlayUntil([] {
-            PreloaderIntro* intro =
-                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
-            if (intro && intro->GetNode().IsActiveInHierarchy())
-                intro->Skip();
-            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
-        })) << "the game did not reach its first section";
-    }
+    void SetUp() override { Launch(); }
 
     static Hero3DPanel& NewPreview() {
         return ui::View<Hero3DPanel>().Size(300, 400).Instantiate(NodeRef(Main::Instance->GetNode()));

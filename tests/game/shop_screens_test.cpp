@@ -8,8 +8,6 @@
 #include "game/screens/shop/shop_dialog.h"
 #include "game/screens/shop/vip_dialog.h"
 #include "game/shell/game_env.h"
-#include "game/shell/preloader.h"
-#include "game/shell/preloader_intro.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
@@ -28,18 +26,6 @@ namespace {
 /// The shop's screens in a launched game, in the castle.
 class ShopScreensTest : public GameLaunchTest {
 protected:
-    static void Launch() {
-        StartGame({});
-        ASSERT_TRUE(PlayUntil([] {
-            PreloaderIntro* intro =
-                Preloader::Instance ? Preloader::Instance->GetNode().GetInChildren<PreloaderIntro>() : nullptr;
-            if (intro && intro->GetNode().IsActiveInHierarchy())
-                intro->Skip();
-            return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr;
-        }));
-        Play(1);
-    }
-
     static VOShopItem Pack(std::string kind, std::vector<VOCost> rewards) {
         VOShopItem item;
         item.Kind = std::move(kind);
