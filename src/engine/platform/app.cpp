@@ -22,12 +22,15 @@ namespace {
 constexpr Vec2i HeadlessSize{540, 960};
 /// After a stall the game goes on from where it was rather than leaping ahead.
 constexpr double LongestFrameSeconds = 0.25;
+/// A window in the background still moves, but slowly enough to leave the processor to what the player is doing.
+constexpr int BackgroundFrameRate = 15;
 
 struct AppState {
     std::optional<int> exitCode;
     bool isHeadless = true;
     bool isScripted = false;
     bool isMinimised = false;
+    bool hasFocus = true;
     int frameRate = 60;
     int quality = 1;
     Vec2i screenshotSize = HeadlessSize;
@@ -60,8 +63,10 @@ void OpenServices(const LaunchOptions& options, const AppSetup& setup) {
 
 void HandleWindowEvents() {
     const Window::Changes changes = Window::PollEvents(state.isMinimised);
-    if (changes.hasFocus)
+    if (changes.hasFocus) {
+        state.hasFocus = *changes.hasFocus;
         App::FocusChanged().RaiseGuarded(*changes.hasFocus);
+    }
     if (changes.isMinimised && std::exchange(state.isMinimised, *changes.isMinimised) != *changes.isMinimised) {
         Audio::Suspend(state.isMinimised);
         App::Paused().RaiseGuarded(state.isMinimised);
@@ -103,7 +108,7 @@ void RunWindowed(ScriptDriver* script) {
         else
             RunTimedFrame(seconds);
         Window::Present();
-        pacer.Wait(state.frameRate);
+        pacer.Wait(state.hasFocus || script ? state.frameRate : BackgroundFrameRate);
     }
 }
 
