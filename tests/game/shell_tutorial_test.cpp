@@ -146,6 +146,23 @@ TEST_F(ShellTutorialTest, TheHandStaysOnAnElementThatMovesAsADialogOpens) {
     EXPECT_EQ(hand.LocalPosition(), last);
 }
 
+TEST_F(ShellTutorialTest, AHandAtTheRightEdgeReachesLeftSoThatItStaysOnScreen) {
+    Node& hand = *panel->m_TutorialTapImage;
+    panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, Target());
+    Frame();
+    EXPECT_GT(hand.LocalScale().x, 0);
+    // "Other" stands 300 right of the middle; at the right edge the hand would hang off the screen.
+    const float edge = panel->GetNode().Size().x * 0.5f;
+    Node& right = Area().AddChild("Right");
+    right.SetLocalPosition(Vec3(edge - 40, 0, 0));
+    panel->ShowTapScreenOn(TutorialTapStyle::SoftSquare, right);
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame();
+        EXPECT_LT(hand.LocalScale().x, 0) << "the hand reaches off the right edge";
+        EXPECT_GT(hand.LocalScale().y, 0);
+    }
+}
+
 TEST_F(ShellTutorialTest, TheButtonTakesATapAnywhereOnceAndTheWordsComeFromTheirKey) {
     int presses = 0;
     panel->ShowTutorialButton([&] { ++presses; });

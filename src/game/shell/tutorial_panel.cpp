@@ -160,9 +160,11 @@ void TutorialPanel::OnLateUpdate() {
 
 void TutorialPanel::ShowHand(Node& hand, Vec3 position) {
     hand.SetLocalPosition(position);
-    hand.SetLocalScale(1);
+    // The hand reaches right from its fingertip; near the right edge it reaches left instead, so that it stays seen.
+    const float facing = position.x > GetNode().Size().x * 0.5f - HandSize ? -1.0f : 1.0f;
+    hand.SetLocalScale(Vec3(facing, 1, 1));
     hand.SetActive(true);
-    _handPulses.push_back(Tweens::Scale(hand, PressedScale, PulseSeconds)
+    _handPulses.push_back(Tweens::Scale(hand, Vec3(facing * PressedScale, PressedScale, 1), PulseSeconds)
                               .SetEase(Ease::InOutQuad)
                               .SetLoops(Tween::Forever, LoopType::Yoyo)
                               .SetOwner(this));
