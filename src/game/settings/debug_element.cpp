@@ -178,8 +178,8 @@ std::string BuildVersionPrefab::GetBuildVersion() const {
 // The stand-in for rewarded videos.
 
 Element FakeRewardedVideoDialog::Build() {
-    return DialogFrame("Rewarded video", {.close = &m_CloseButton},
-                       {Literal("A rewarded video would play here.", theme::Body)})
+    return DialogFrame("fake_video_title", {.close = &m_CloseButton},
+                       {Label("fake_video_text", theme::Body).Width(theme::DialogWidth - 140)})
         .Name("FakeRewardedVideo");
 }
 

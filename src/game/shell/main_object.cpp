@@ -152,7 +152,9 @@ ui::Element Main::Build() {
                        .Name("SafeArea")
                        .Bind(_safeArea),
                    Box(std::move(sections)).Name("MainUI"),
-                   Box({View<FakeRewardedVideoDialog>().Bind(_fakeVideo).Hidden()}).Name("InfoUI").Bind(_infoUI),
+                   Box({View<FakeRewardedVideoDialog>().Bind(_fakeVideo).CenterAt(anchor::Center).Hidden()})
+                       .Name("InfoUI")
+                       .Bind(_infoUI),
                    // The frozen picture of the scene stands behind every dialog.
                    Box({Box()
                             .Name("FixedCameraFrameView")
