@@ -50,6 +50,8 @@ TEST_F(CardsOffersTest, TheSphereShopSellsEachOfferOnce) {
     ASSERT_FALSE(offer.empty());
     EXPECT_EQ(shop.m_HeaderLabel->GetText(), Lang::GetString("shop_sphere"));
     EXPECT_EQ(shop.Placement(), "ShopSphereDlg");
+    // The theme's width, so that its close button stays on a narrow screen.
+    EXPECT_FLOAT_EQ(shop.GetNode().Size().x, ui::theme::DialogWidth);
     EXPECT_FALSE(shop.m_RemoveCardButtonPanel->IsActive());
     for (std::size_t i = 0; i < shop.Items.size(); ++i)
         EXPECT_EQ(shop.Items[i]->GetNode().IsActive(), i < offer.size());

@@ -434,6 +434,11 @@ TEST_F(ShellGameTest, ARewardedVideoPaysOnceAfterItsStandInIsClosed) {
     Play(0.5);
     FakeRewardedVideoDialog* fake = Main::Instance->FakeVideo();
     ASSERT_TRUE(fake->GetNode().IsActiveInHierarchy());
+    // A dialog like any other: the theme's width, in the middle of the screen.
+    EXPECT_FLOAT_EQ(fake->GetNode().Size().x, ui::theme::DialogWidth);
+    const Rect shown = fake->GetNode().WorldRect();
+    const Rect screen = Main::Instance->GetNode().WorldRect();
+    EXPECT_NEAR(shown.min.x + shown.max.x, screen.min.x + screen.max.x, 1);
     EXPECT_EQ(paid, 0);
     fake->Close();
     Play(3);
