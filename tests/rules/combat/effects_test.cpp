@@ -223,11 +223,23 @@ TEST_F(EffectsTest, PersistenceJumpsToFiveStacksOnTheSecondRepeat) {
     persistence.UpdateSpellTargets({other->UnitIndex()});
     EXPECT_EQ(bonus(*enemy), 0);
     EXPECT_EQ(bonus(*other), 10);
+    persistence.UpdateSpellTargets({});
+    EXPECT_EQ(bonus(*other), 10) << "a cast that hurt nobody keeps the stacks";
 
     for (int expected : {20, 30}) {
         persistence.UpdateMultihitTargets({other->UnitIndex()});
         EXPECT_EQ(bonus(*other), expected);
     }
+}
+
+TEST_F(EffectsTest, PersistenceStacksSurviveASaveAndABrokenOneIsRefused) {
+    const EffectPtr restored = Create(Desc("persistence_sphere", {10}, "[3,1][5,5]"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetSave().SaveData, "[3,1][5,5]");
+    EXPECT_TRUE(errors.empty());
+    for (const char* broken : {"[3]", "[3,x]", "[3,1][3,2]"})
+        EXPECT_EQ(Create(Desc("persistence_sphere", {10}, broken)), nullptr) << broken;
+    EXPECT_EQ(errors.size(), 3u);
 }
 
 TEST_F(EffectsTest, PoisonForAShareOfHealthRestoresItsDamageAndItsPercent) {

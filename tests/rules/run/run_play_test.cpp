@@ -275,6 +275,56 @@ Pending PlayUntilDeath(RunController& run, RunBot& bot) {
     return run.GetPending();
 }
 
+/// The resurrection offer's facts, as "action reason".
+class ResurrectionFacts {
+public:
+    std::vector<std::string> sent;
+
+private:
+    Connection _connection =
+        Quorvane::EventSent().Subscribe([this](const std::string& name, const Json::Members& parameters) {
+            if (!name.starts_with("[ResurrectionDlg]"))
+                return;
+            std::string fact = name.substr(name.find(']') + 2);
+            for (const auto& [key, value] : parameters)
+                if (key == "reason")
+                    fact += " " + value.AsString();
+            sent.push_back(fact);
+        });
+};
+
+TEST_F(RunPlayTest, EachAnswerToTheResurrectionOfferIsReportedOnceAfterItsSave) {
+    GameRules::UserEnv().SetHeroKind("hr_mage");
+    struct Case {
+        RunInput answer;
+        std::string fact;
+    };
+    const std::vector<Case> cases = {{input::Resurrect{Payment::Advert}, "Resurrect btAdsRV"},
+                                     {input::GiveUp{}, "NotResurrect"}};
+    for (const Case& test : cases) {
+        bool offered = false;
+        for (std::uint64_t seed = 1; seed < 20 && !offered; ++seed) {
+            Random::SeedAll(seed);
+            Env().InitRegular(10, CombatDifficulty::Normal);
+            RunController run(Env());
+            run.Open();
+            RunBot bot(BotPolicy::Random, seed);
+            if (PlayUntilDeath(run, bot) != Pending::Resurrection) {
+                run.Close();
+                continue;
+            }
+            offered = true;
+            const ResurrectionFacts facts;
+            const std::int64_t savesBefore = GameRules::Saves().GetGameProgress();
+            ASSERT_TRUE(run.Apply(test.answer));
+            EXPECT_GT(GameRules::Saves().GetGameProgress(), savesBefore) << test.fact;
+            EXPECT_EQ(facts.sent, std::vector{test.fact});
+            run.Close();
+        }
+        EXPECT_TRUE(offered) << "no seed brought the hero down";
+    }
+}
+
 TEST_F(RunPlayTest, AFallenHeroIsOfferedOneReturnAndTheNextDeathEndsTheRun) {
     GameRules::UserEnv().SetHeroKind("hr_mage");
     for (std::uint64_t seed = 1; seed < 20; ++seed) {

@@ -61,6 +61,7 @@ TEST_F(TutorialRunTest, TheOverlayDrivesTheFirstMapStepByStep) {
     run.Close();
 
     EXPECT_TRUE(outcome.IsWin);
+    EXPECT_EQ(outcome.Exit, RunExit::FirstVictory) << "the first win leads to the castle's first building";
     EXPECT_TRUE(sawHexHint);
     EXPECT_TRUE(sawTurnOrderHint);
     EXPECT_THAT(activated, IsSupersetOf({TutorialFlag::ClickFirstEndTurnBt, TutorialFlag::ClickFirstCardHex,
@@ -72,7 +73,8 @@ TEST_F(TutorialRunTest, TheOverlayDrivesTheFirstMapStepByStep) {
     EXPECT_THAT(
         GameRules::UserEnv().SentStagesList,
         IsSupersetOf({StatisticsStage::FirstCardUse, StatisticsStage::FirstCardHexClick, StatisticsStage::SecondBattle,
-                      StatisticsStage::ThirdTapItem, StatisticsStage::FirstFingerHold, StatisticsStage::TurnMove}));
+                      StatisticsStage::ThirdTapItem, StatisticsStage::FirstFingerHold, StatisticsStage::TurnMove,
+                      StatisticsStage::FirstVictory}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -217,10 +219,21 @@ TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStor
     ASSERT_TRUE(contract) << "a new player is offered a contract";
 
     const int playerDust = GameRules::UserEnv().GetCost(VOCost::MagicDust);
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> ends;
+    const Connection facts =
+        Quorvane::EventSent().Subscribe([&](const std::string& name, const Json::Members& parameters) {
+            if (!name.starts_with("[BonusMap]"))
+                return;
+            std::vector<std::pair<std::string, std::string>> pairs;
+            for (const auto& [key, value] : parameters)
+                pairs.emplace_back(key, value.AsString());
+            ends.emplace_back(name, pairs);
+        });
     bool won = false;
     for (std::uint64_t seed = 1; seed <= 10 && !won; ++seed) {
         Random::SeedAll(seed);
         contracts.BonusMapEntered(contract->MapPosition, false);
+        const std::string stateAtEntry = EnumName(contract->MapType);
         GameRules::InitBonusBattle(contract->MapData, contract->MapPosition);
         ASSERT_EQ(Env().BoardMap()->MapType, BoardMapType::Bonus);
         RunController run(Env());
@@ -228,6 +241,13 @@ TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStor
         const BotRunOutcome outcome = bot.Play(run);
         run.Close();
         won = outcome.IsWin;
+        // The state is the one that the entry left, before a win settles it.
+        ASSERT_EQ(ends.size(), 1u) << "one fact for each end";
+        EXPECT_EQ(ends.front().first, won ? "[BonusMap] EndVictory" : "[BonusMap] EndLosing");
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"Id", std::to_string(contract->MapData.BonusMapId)}, {"MapType", stateAtEntry}};
+        EXPECT_EQ(ends.front().second, expected);
+        ends.clear();
         if (won) {
             EXPECT_EQ(contract->MapType, BonusMapDataSaveType::Completed) << "no screen needed to complete it";
             const int gathered = BonusMapEnv::GetCost(*contract, VOCost::MagicDust);

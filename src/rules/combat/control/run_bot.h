@@ -14,6 +14,8 @@ VM_ENUM(BotPolicy, Random, Greedy);
 /// What one played run came to.
 struct BotRunOutcome {
     bool IsWin = false;
+    /// Where the result dialog's button leads.
+    RunExit Exit = RunExit::Castle;
     /// The run reached the input limit with both sides unable to finish the other, and was left.
     bool IsStalled = false;
     int Inputs = 0;

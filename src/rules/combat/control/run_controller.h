@@ -99,6 +99,8 @@ private:
     /// The tutorial's steps and statistics that a tap on a cell of a regular map completes or starts.
     void OnCellTapped(MapPos cell);
     void RequestSaveBeforeReplay() const;
+    /// The analytics of the answer to the resurrection offer.
+    void SendResurrectionFact(const RunInput& input) const;
     static std::string LangHelperNotEnough(std::string_view kind);
     void Perform(Pending pending, const input::Move& in);
     void Perform(Pending pending, const input::PlayCard& in);

@@ -251,7 +251,28 @@ Verdict RunController::Apply(const RunInput& input) {
     const Pending pending = GetPending();
     std::visit([&](const auto& in) { Perform(pending, in); }, input);
     RequestSaveBeforeReplay();
+    SendResurrectionFact(input);
     return verdict;
+}
+
+void RunController::SendResurrectionFact(const RunInput& input) const {
+    // After the save, so that the fact never tells of a choice that a crash would undo.
+    if (std::holds_alternative<input::GiveUp>(input)) {
+        // Giving up is saved even when it queued nothing that asked for a save.
+        if (GameRules::Saves().IsLoaded() && !_env.ActionsRequireSave())
+            GameRules::Saves().Save(SaveProgress::Secondary);
+        GameRules::SendFactToStat("ResurrectionDlg", "NotResurrect");
+        return;
+    }
+    const auto* rise = std::get_if<input::Resurrect>(&input);
+    if (!rise)
+        return;
+    const char* reason = GameRules::Reason_BtPrice_Resource;
+    if (rise->payment == Payment::Advert)
+        reason = GameRules::Reason_BtPrice_AdsRewardedVideo;
+    else if (rise->payment == Payment::Vip)
+        reason = GameRules::Reason_BtPrice_Vip;
+    GameRules::SendFactToStat("ResurrectionDlg", "Resurrect", reason, false);
 }
 
 void RunController::RequestSaveBeforeReplay() const {

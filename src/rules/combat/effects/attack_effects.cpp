@@ -16,6 +16,9 @@ bool PunishmentEffect::TryReapplyEffect(const CombatEffectDesc& desc) {
 }
 
 void PersistenceMastery::UpdateSpellTargets(const std::vector<int>& unitIndexes) {
+    // A cast that hurt nobody, a heal say, keeps every stack.
+    if (unitIndexes.empty())
+        return;
     Restack(unitIndexes, References::PERSISTENCE_EFFECT_STACKS_CAP);
 }
 

@@ -20,7 +20,40 @@
 #include "rules/util/utils.h"
 
 namespace vm {
-namespace {} // namespace
+namespace {
+
+/// The analytics of a contract's end, sent with the contract's state as it stood before this end settled it.
+void SendBonusMapEndFact(const EndAction& end) {
+    try {
+        const BonusMapPtr map = GameRules::BonusMapEnv().FindMap(end.MapId);
+        if (!map)
+            Fail("no contract at position {}", end.MapId);
+        const BonusMapData* data = GameRules::BonusMapEnv().GetBonusMap(end.MapId);
+        if (!data)
+            Fail("no contract data at position {}", end.MapId);
+        GameRules::SendFactToStat("BonusMap", end.IsWin ? "EndVictory" : "EndLosing", {}, false, false,
+                                  {{"Id", std::to_string(data->BonusMapId)}, {"MapType", EnumName(map->MapType)}});
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("EndAction", "EndAction: SendFact", error);
+    }
+}
+
+/// Where the button of a regular map's result dialog leads. The tutorial's first two wins are also milestones.
+RunExit WinExit(const VOBoardMap& map, UserEnv& user) {
+    if (!map.IsRegularMap())
+        return RunExit::Castle;
+    if (map.Id == 1 && GameRules::TutorialFlagIncomplete(TutorialFlag::BuildCamp)) {
+        user.TrySendStatisticsStageFlag(StatisticsStage::FirstVictory);
+        return RunExit::FirstVictory;
+    }
+    if (map.Id == 2 && GameRules::TutorialFlagIncomplete(TutorialFlag::ShowRegionChest)) {
+        user.TrySendStatisticsStageFlag(StatisticsStage::VictoryLevel2);
+        return RunExit::SecondVictory;
+    }
+    return RunExit::Castle;
+}
+
+} // namespace
 
 void CombatEnv::TryDropHeroCard(bool isBonusMap, BoardMapType mapType, Costs& rewards) {
     if (!isBonusMap || !Utils::TestPercent(References::HERO_CARD_RANDOM_CONTRACTS_PROBABILITY))
@@ -85,6 +118,7 @@ bool CombatEnv::CheckVictoryCondition(bool isCellJustCompleted) {
     end.ConvertedDust = dust;
     end.MapType = map.MapType;
     end.MapId = map.Id;
+    end.Exit = WinExit(map, _user);
     if (map.IsRegularMap()) {
         _user.TrySendStatisticsMapFlag(map.Id, m_Difficulty, StatisticsMapStage::FinishFinaleBattleLevel);
         if (first)
@@ -159,13 +193,18 @@ void CombatEnv::LoseRun() {
 void CombatEnv::FinishRun(EndAction end) {
     // Settled here rather than when the result is shown, so that quitting in between keeps a won contract.
     if (end.MapType == BoardMapType::Bonus) {
-        GameRules::SendFactToStat("CombatEnv", end.IsWin ? "BonusMapWin" : "BonusMapLose",
-                                  {{"MapId", std::to_string(end.MapId)}});
+        SendBonusMapEndFact(end);
         if (end.IsWin)
             GameRules::BonusMapEnv().BonusMapCompleted(end.MapId);
     }
-    if (end.MapType == BoardMapType::Regular && end.IsWin)
-        GameRules::BonusMapEnv().CheckNewPositionForBonusMaps();
+    // The tutorial's wins lead elsewhere first; a contract may wait until the castle is reached the usual way.
+    if (end.MapType == BoardMapType::Regular && end.IsWin && end.Exit == RunExit::Castle) {
+        try {
+            GameRules::BonusMapEnv().CheckNewPositionForBonusMaps();
+        } catch (const std::exception& error) {
+            Quorvane::ReportError("EndAction", "EndAction.Run: failed attempt to create new contract", error);
+        }
+    }
     AddAction(std::move(end));
     m_BoardMap.reset();
 }
