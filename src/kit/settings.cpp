@@ -5,17 +5,31 @@
 #include "base/record.h"
 #include "kit/kit_state.h"
 
-namespace vm::kit {
-namespace {
+#include <array>
 
-void ApplyBuildInfo(QuorvaneSettings& settings, const Json& info) {
+namespace vm::kit {
+
+namespace QuorvaneEvents {
+
+std::string_view ToString(Event event) {
+    static constexpr std::array<std::string_view, 11> texts = {
+        LEVEL_ACHIEVED,      TUTORIAL_COMPLETION,  TUTORIAL_STEP,      SPENT_CREDIT,
+        QV_SEND_HELLO,       QV_SET_SOCIAL_ID,     QV_START_GAME_LOAD, QV_GAME_LOADED,
+        QV_GAME_LOAD_FAILED, QV_ON_FS_NEED_RELOAD, GAME_STARTED};
+    const auto index = static_cast<std::size_t>(event);
+    return index < texts.size() ? texts[index] : "QV_UNKNOWN_EVENT";
+}
+
+} // namespace QuorvaneEvents
+
+void QuorvaneSettings::ApplyBuildInfo(QuorvaneSettings& settings, const Json& info) {
     settings.appIdentifier = info["ApplicationIdentifier"].AsString();
     settings.buildVersion = info["Version"].AsString();
     settings.buildNumber = info["BuildNumber"].AsString();
     settings.platform = info["Platform"].AsString();
 }
 
-void ApplyPatch(QuorvaneSettings& settings, const Json& patch) {
+void QuorvaneSettings::ApplyPatch(QuorvaneSettings& settings, const Json& patch) {
     const OrderedMap<std::string, std::string*> fields = {
         {"secondaryAttributionKey", &settings.secondaryAttributionKey},
         {"metricsApiKey", &settings.metricsApiKey},
@@ -28,8 +42,6 @@ void ApplyPatch(QuorvaneSettings& settings, const Json& patch) {
             Log::Warning("QuorvaneSettingsPatch unknown field '{}'", name);
     }
 }
-
-} // namespace
 
 void QuorvaneSettings::Fields(Record& record) {
     record("secondaryAttributionKey", secondaryAttributionKey);
@@ -49,7 +61,9 @@ void QuorvaneSettings::Fields(Record& record) {
     record("adMediationIOSAppKey", adMediationIOSAppKey);
     record("enableRewardedAd", enableRewardedAd);
     record("rewardedAdUnitAndroid", rewardedAdUnitAndroid);
+    record("enableInterstitial", enableInterstitial);
     record("interstitialAdUnitAndroid", interstitialAdUnitAndroid);
+    record("enableBannerAd", enableBannerAd);
     record("bannerAdUnitAndroid", bannerAdUnitAndroid);
     record("enableDebug", enableDebug);
     record("serverPath", serverPath);
@@ -81,6 +95,8 @@ const QuorvaneSettings& QuorvaneSettings::Instance() {
     std::optional<QuorvaneSettings>& settings = KitState::Get().settings;
     if (!settings)
         settings = Load(Paths::Content() / "kit");
+    if (!std::exchange(KitState::Get().settingsLogged, true) && settings->enableDebug)
+        Log::Info("==========[ Quorvane Settings loaded for {} platform ]==========", RuntimePlatformName());
     return *settings;
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace vm {
+class Json;
 class Record;
-}
+} // namespace vm
 
 namespace vm::kit {
 
@@ -33,7 +34,9 @@ struct QuorvaneSettings {
     std::string adMediationIOSAppKey;
     bool enableRewardedAd = false;
     std::string rewardedAdUnitAndroid;
+    bool enableInterstitial = false;
     std::string interstitialAdUnitAndroid;
+    bool enableBannerAd = false;
     std::string bannerAdUnitAndroid;
     bool enableDebug = false;
     std::string serverPath;
@@ -58,10 +61,22 @@ struct QuorvaneSettings {
 
     void Fields(Record& record);
 
+    // The build's ads are those of its one platform.
+    const std::string& AdMediationAppKey() const { return adMediationAndroidAppKey; }
+    const std::string& RewardedAdUnit() const { return rewardedAdUnitAndroid; }
+    const std::string& InterstitialAdUnit() const { return interstitialAdUnitAndroid; }
+    const std::string& BannerAdUnit() const { return bannerAdUnitAndroid; }
+    bool EnableInterstitialAd() const { return enableInterstitial; }
+    const std::vector<Locale>& Langs() const { return langs; }
+
     /// Reads QuorvaneSettings.json, then BuildInfo.json and QuorvaneSettingsPatch.json where they exist.
     static QuorvaneSettings Load(const Path& folder);
-    /// Those of the started kit, else the shipped ones.
+    /// Those of the started kit, else the shipped ones, loaded on first use.
     static const QuorvaneSettings& Instance();
+    /// Fills in the build's identity from BuildInfo.json, all four of whose keys must be there.
+    static void ApplyBuildInfo(QuorvaneSettings& settings, const Json& info);
+    /// Replaces the service keys that the patch names; any other name is warned about and skipped.
+    static void ApplyPatch(QuorvaneSettings& settings, const Json& patch);
 };
 
 /// Preference keys.
@@ -72,12 +87,32 @@ inline constexpr std::string_view USE_DEVEL_SERVER = "QV_DEVEL_SERVER";
 inline constexpr std::string_view ADVERTISEMENT_ENABLED_KEY = "ADV_ENABLED";
 inline constexpr std::string_view ADVERTISEMENT_REWARDED_ENABLED_KEY = "ADV_REWARDED_ENABLED";
 inline constexpr std::string_view ADVERTISEMENT_INTERSTITIAL_ENABLED_KEY = "ADV_INTERSTITIAL_ENABLED";
+inline constexpr std::string_view ADVERTISEMENT_BANNER_ENABLED_KEY = "ADV_BANNER_ENABLED";
 inline constexpr std::string_view ADVERTISEMENT_TEST_SUITE_KEY = "ADV_TESTSUITE";
 } // namespace QuorvaneConstants
 
 /// The kit's own analytics events.
 namespace QuorvaneEvents {
+enum class Event {
+    LEVEL_ACHIEVED,
+    TUTORIAL_COMPLETION,
+    TUTORIAL_STEP,
+    SPENT_CREDIT,
+    QV_SEND_HELLO,
+    QV_SET_SOCIAL_ID,
+    QV_START_GAME_LOAD,
+    QV_GAME_LOADED,
+    QV_GAME_LOAD_FAILED,
+    QV_ON_FS_NEED_RELOAD,
+    GAME_STARTED,
+};
+/// "QV_UNKNOWN_EVENT" for a number that names no event.
+std::string_view ToString(Event event);
+
 inline constexpr std::string_view LEVEL_ACHIEVED = "LevelUp";
+inline constexpr std::string_view TUTORIAL_COMPLETION = "TutorialCompletion";
+inline constexpr std::string_view TUTORIAL_STEP = "TutorialStep";
+inline constexpr std::string_view SPENT_CREDIT = "SpentCredits";
 inline constexpr std::string_view QV_SEND_HELLO = "QV_SEND_HELLO";
 inline constexpr std::string_view QV_SET_SOCIAL_ID = "QV_SET_SOCIAL_ID";
 inline constexpr std::string_view QV_START_GAME_LOAD = "QV_START_GAME_LOAD";
