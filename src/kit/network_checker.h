@@ -1,15 +1,22 @@
 #pragma once
 
-#include "kit/countdown.h"
+#include "base/event.h"
+
+#include <functional>
 
 namespace vm::kit {
 
 /// Tells when the machine loses or regains its network. It contacts no server.
 class NetworkConnectionChecker : public Object {
 public:
-    NetworkConnectionChecker(std::function<bool()> hasNetwork, double interval);
+    /// Checks nothing until it is activated.
+    explicit NetworkConnectionChecker(std::function<bool()> hasNetwork);
 
+    /// Also restarts the wait for the next check.
+    void SetInterval(double seconds);
+    void Activate() { _isActive = true; }
     bool HasNetworkConnection() const { return !_hasNetwork || _hasNetwork(); }
+    /// Raises the events when the state differs from the last check's.
     void CheckNetworkConnection();
 
     Event<bool> ConnectionStatusChanged;
@@ -17,8 +24,14 @@ public:
     Event<> ConnectionRestored;
 
 private:
+    void Update();
+
     std::function<bool()> _hasNetwork;
-    bool _wasConnected;
+    bool _started = false;
+    bool _isActive = false;
+    double _timeToCheck = 0;
+    double _checkInterval = 0;
+    bool _previousNetworkConnectionStatus = false;
 };
 
 } // namespace vm::kit
