@@ -189,6 +189,60 @@ TEST_F(Retries, LostSessionIsRenewedAndTheRequestSignedForTheNewOne) {
     EXPECT_THAT(outcomes, ElementsAre("ok"));
 }
 
+std::vector<std::string> PathsOf(const std::vector<ScriptedServer::Seen>& seen) {
+    std::vector<std::string> paths;
+    for (const auto& request : seen)
+        paths.push_back(request.path);
+    return paths;
+}
+
+TEST_F(Retries, ServerClockIsPolledOnlyWhenAskedAndNeverWhileTheGameStands) {
+    settings.syncTimeInterval = 2;
+    for (const bool sync : {false, true}) {
+        settings.syncServerTime = sync;
+        StartKit();
+        Play(1);
+        scripted.Take();
+        Play(6.9);
+        EXPECT_EQ(PathsOf(scripted.Take()), std::vector<std::string>(sync ? 3 : 0, "/gettime")) << sync;
+    }
+    EXPECT_EQ(Server::CurrentTime().Date(), DateTime::FromDate(2027, 3, 11)) << "the poll's answer set the clock";
+
+    FrameLoop::SetTimeScale(0);
+    Play(10);
+    FrameLoop::SetTimeScale(1);
+    EXPECT_THAT(scripted.Take(), SizeIs(0));
+}
+
+TEST_F(Retries, UnansweredPollIsRetriedAloneUntilTheServerIsBack) {
+    settings.syncServerTime = true;
+    settings.syncTimeInterval = 2;
+    StartKit();
+    Play(1);
+    scripted.Take();
+    scripted.Script({502, 502, 502});
+    Play(6.5);
+    const auto seen = scripted.Take();
+    ASSERT_GE(seen.size(), 4u);
+    for (std::size_t attempt = 1; attempt < 4; ++attempt)
+        EXPECT_EQ(seen[attempt].requestId, seen[0].requestId) << "a poll came while the first was unanswered";
+    Play(4);
+    EXPECT_THAT(scripted.Take(), testing::Not(SizeIs(0))) << "polls go on once it was answered";
+}
+
+TEST_F(Retries, ReplyThatCarriesTheServersTimeSetsTheClock) {
+    StartKit();
+    Play(1);
+    const DateTime later = DateTime::FromDate(2031, 5, 6);
+    kit::BaseResponse reply{.Time = later};
+    Quorvane::RequestCompleted()({"/raitings/get-room", &reply});
+    EXPECT_NEAR((Server::CurrentTime() - later).TotalSeconds(), 0, 1);
+    reply.Time.reset();
+    Quorvane::RequestCompleted()({"/raitings/get-room", &reply});
+    Quorvane::RequestCompleted()({"/gettime", nullptr});
+    EXPECT_NEAR((Server::CurrentTime() - later).TotalSeconds(), 0, 1);
+}
+
 /// Takes connections and never answers.
 class SilentServer {
 public:

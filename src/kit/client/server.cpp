@@ -83,11 +83,11 @@ void Server::RenewSession() {
 }
 
 DateTime Server::CurrentTime() {
-    return IsServerTimeReady() ? *Client()->CurrentTime() : Clock::Now();
+    return IsServerTimeReady() ? Client()->TimeSynchronizer()->CurrentTime() : Clock::Now();
 }
 
 bool Server::IsServerTimeReady() {
-    return Client() && Client()->CurrentTime();
+    return Client() && Client()->TimeSynchronizer();
 }
 
 void Server::TryLater(std::function<void()> action, double delaySeconds, ErrorCallback onError) {

@@ -48,7 +48,7 @@ bool IsSafeOrigin(std::string_view origin) {
 
 HelloRequestPacket MakeHello(const ISocialPlatform::User& user) {
     HelloRequestPacket hello{.AppId = Quorvane::ApplicationIdentifier(),
-                             .Platform = "Linux",
+                             .Platform = std::string(RuntimePlatformName()),
                              .AppVersion = Quorvane::ApplicationVersion(),
                              .Timestamp = Clock::Now(),
                              .DeviceId = Quorvane::DeviceId(),
@@ -151,19 +151,23 @@ void ServerClient::ServerRequestCompleted(const CallPtr& call, const HttpRespons
         Log::Error("Simulate network failure!");
         return RetryIfWanted(call, {ServerErrorKind::ConnectionError});
     }
-    if (response.result == HttpResult::Success)
-        OnSuccess(*call, response);
-    else if (response.result != HttpResult::ProtocolError)
-        OnConnectionError(call, response);
-    else if (response.status == 403 && call->sid)
-        OnSessionLost(call);
-    else
-        OnProtocolError(call, response);
+    switch (response.result) {
+    case HttpResult::Success:
+        return OnSuccess(*call, response);
+    case HttpResult::ConnectionError:
+    case HttpResult::DataProcessingError:
+        return OnConnectionError(call, response);
+    case HttpResult::ProtocolError:
+        if (response.status == 403 && call->sid)
+            return OnSessionLost(call);
+        return OnProtocolError(call, response);
+    }
+    Log::Error("[quorvane] Some other result: {}", response.status);
 }
 
 void ServerClient::OnSuccess(const Call& call, const HttpResponse& response) {
     const std::string signature = response.Header(SIGN_HEADER).value_or("");
-    std::function<void()> deliver;
+    Deliver deliver;
     if (signature.empty())
         Log::Error("Sign header from server, empty");
     else if (!IsSignedBy(_settings.signingKey, response.body, call.sid.value_or(""), signature))
@@ -176,7 +180,7 @@ void ServerClient::OnSuccess(const Call& call, const HttpResponse& response) {
         }
 
     if (deliver)
-        deliver();
+        deliver(call.path);
     else if (call.onError)
         call.onError({ServerErrorKind::ProtocolError, response.status, "The reply cannot be trusted or read"});
 }
@@ -184,9 +188,14 @@ void ServerClient::OnSuccess(const Call& call, const HttpResponse& response) {
 void ServerClient::OnConnectionError(const CallPtr& call, const HttpResponse& response) {
     const bool noReply = response.result == HttpResult::ConnectionError;
     Log::Warning("[quorvane] {}: {}", noReply ? "ConnectionError" : "DataProcessingError", response.status);
-    if (call->isHello && ToggleURI()) {
+    // Only a client without a session looks for another server; one with a session keeps to the one that gave it.
+    if (!_sid && ToggleURI()) {
         Log::Warning("[quorvane] Toggled server to: {}", BaseURI());
-        return SendHello();
+        SendHello();
+        // Any other request that lost its session on the way waits for the new one rather than being lost.
+        if (!call->isHello)
+            Send(call);
+        return;
     }
     RetryIfWanted(call, {ServerErrorKind::ConnectionError});
 }
@@ -222,12 +231,15 @@ void ServerClient::SendHello() {
                                                         {"localUser.auth", BoolText(user.signedIn)},
                                                         {"localUser.id", user.id},
                                                         {"localUser.nick", user.name}});
-    const auto decode = [this](ByteView body) -> std::function<void()> {
+    const auto decode = [this](ByteView body) -> Deliver {
         auto reply = FromBson<HelloResponsePacket>(body);
         // It goes into a header.
         if (reply.sid && reply.sid->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             Fail("The session id has a line break in it");
-        return [this, reply = std::move(reply)] { OnHelloResponse(reply); };
+        return [this, reply = std::move(reply)](std::string_view path) {
+            OnHelloResponse(reply);
+            RaiseRequestCompleted(path, nullptr);
+        };
     };
     Send(std::make_shared<Call>(Call{.path = "hello",
                                      .body = ToBson(hello),
@@ -241,7 +253,9 @@ void ServerClient::OnHelloResponse(const HelloResponsePacket& reply) {
     KitState& kit = KitState::Get();
     _sid = reply.sid;
     Log::Info("[QV] Got a session id");
-    if (!_serverTime)
+    // Set up before anyone hears of the session, so that what they do next runs on the server's clock; a server that
+    // was late still sets it up, as a clock left on the machine's date for the whole run could be set at will.
+    if (!_timeSynchronizer)
         InitializeTimeSynchronizer(reply.time);
     if (reply.admin) {
         Log::Info("[quorvane] IsAdmin");
@@ -272,34 +286,15 @@ bool ServerClient::OnHelloError(const ServerError& error) {
 }
 
 void ServerClient::InitializeTimeSynchronizer(DateTime serverTime) {
-    SetDateTime(serverTime);
-    if (!_settings.syncServerTime)
-        return;
-    FrameLoop::Update().Add(this, [this, countdown = Countdown(_settings.syncTimeInterval)]() mutable {
-        if (countdown.Tick())
-            Server::SendGetTimeRequest(
-                [this](const GetTimeResponse& reply) { SetDateTime(reply.time); },
-                // The next poll serves as the retry; these would pile up while the server is away.
-                [](const ServerError&) { return false; });
-    });
+    ServerTimeSynchronizer& clock = _timeSynchronizer.emplace();
+    clock.SetInterval(_settings.syncTimeInterval);
+    clock.SetDateTime(serverTime);
+    if (_settings.syncServerTime)
+        clock.Activate();
 }
 
-void ServerClient::SetDateTime(DateTime serverTime) {
-    _syncTimeSinceStartup = Quorvane::DeviceUptime();
-    _serverTime = serverTime;
-    Quorvane::LogEventIfDebug(
-        "b", "mtime_sync", {{"datetime", serverTime.ToIso()}, {"sinceStart", std::to_string(_syncTimeSinceStartup)}});
-}
-
-void ServerClient::SetClockFrom(const BaseResponse* reply) {
-    if (reply->Time)
-        SetDateTime(*reply->Time);
-}
-
-std::optional<DateTime> ServerClient::CurrentTime() const {
-    if (!_serverTime)
-        return std::nullopt;
-    return _serverTime->AddSeconds(Quorvane::DeviceUptime() - _syncTimeSinceStartup);
+void ServerClient::RaiseRequestCompleted(std::string_view path, const BaseResponse* reply) {
+    Quorvane::RequestCompleted()(CompletedRequest{std::string(path), reply});
 }
 
 } // namespace vm::kit

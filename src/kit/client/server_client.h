@@ -3,6 +3,7 @@
 #include "base/http.h"
 #include "base/record.h"
 #include "kit/client/server.h"
+#include "kit/client/time_synchronizer.h"
 #include "kit/settings.h"
 
 namespace vm::kit {
@@ -20,8 +21,8 @@ public:
     const std::optional<std::string>& SID() const { return _sid; }
     const Json& Config() const { return _config; }
     bool IsAdminSession() const { return _isAdminSession; }
-    /// Nothing before the first hello.
-    std::optional<DateTime> CurrentTime() const;
+    /// Null until the first successful hello.
+    const ServerTimeSynchronizer* TimeSynchronizer() const { return _timeSynchronizer ? &*_timeSynchronizer : nullptr; }
     void RestartAddressList() { _currentURLIndex = 0; }
 
     /// A failed hello is offered to `onError`, and false drops the action.
@@ -37,7 +38,12 @@ public:
 
 private:
     /// Throws if the body is not the expected record; otherwise gives the action that delivers it.
-    using Decode = std::function<std::function<void()>(ByteView)>;
+    using Deliver = std::function<void(std::string_view path)>;
+    using Decode = std::function<Deliver(ByteView)>;
+
+    static const BaseResponse* BaseOf(const BaseResponse* reply) { return reply; }
+    static const BaseResponse* BaseOf(const void*) { return nullptr; }
+    static void RaiseRequestCompleted(std::string_view path, const BaseResponse* reply);
 
     struct Call {
         std::string path;
@@ -53,13 +59,11 @@ private:
 
     template <class Reply>
     Decode Decoder(ReplyCallback<Reply> callback) {
-        return [this, callback = std::move(callback)](ByteView body) -> std::function<void()> {
-            auto reply = FromBson<Reply>(body);
-            // The clock first, so that the callback judges the reply's dates by the time they were made at.
-            SetClockFrom(&reply);
-            return [callback, reply = std::move(reply)] {
+        return [callback = std::move(callback)](ByteView body) -> Deliver {
+            return [callback, reply = FromBson<Reply>(body)](std::string_view path) {
                 if (callback)
                     callback(reply);
+                RaiseRequestCompleted(path, BaseOf(&reply));
             };
         };
     }
@@ -80,9 +84,6 @@ private:
     void OnHelloResponse(const HelloResponsePacket& reply);
     bool OnHelloError(const ServerError& error);
     void InitializeTimeSynchronizer(DateTime serverTime);
-    void SetDateTime(DateTime serverTime);
-    void SetClockFrom(const BaseResponse* reply);
-    void SetClockFrom(const void*) {}
 
     const QuorvaneSettings& _settings;
     std::size_t _currentURLIndex = 0;
@@ -91,8 +92,7 @@ private:
     bool _isAdminSession = false;
     Json _config;
     std::vector<std::pair<std::function<void()>, ErrorCallback>> _afterHello;
-    std::optional<DateTime> _serverTime;
-    int _syncTimeSinceStartup = 0;
+    std::optional<ServerTimeSynchronizer> _timeSynchronizer;
 };
 
 } // namespace vm::kit
