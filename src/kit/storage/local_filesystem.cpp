@@ -1,5 +1,6 @@
 #include "kit/storage/local_filesystem.h"
 
+#include "base/crypto.h"
 #include "base/frame_loop.h"
 #include "base/log.h"
 #include "base/paths.h"
@@ -10,6 +11,7 @@
 namespace vm::kit {
 namespace {
 
+constexpr const char* DirectoryName = "saves";
 constexpr const char* DataFileExt = ".data";
 constexpr const char* DataFileCopyExt = ".copy";
 constexpr const char* DataFileBakExt = ".bak";
@@ -87,7 +89,18 @@ Filesystem::Filesystem(const SaveFile& file) : FilesystemServer(file.meta) {
 }
 
 Path Filesystem::DirectoryFullPath() {
-    return Paths::UserData() / "saves";
+    Path folder = Paths::UserData() / DirectoryName;
+    std::error_code ignored;
+    create_directories(folder, ignored);
+    return folder;
+}
+
+Path Filesystem::GetLocalFilePath(const std::string& gameId) {
+    return FilePath(gameId, DataFileExt);
+}
+
+std::uint32_t Filesystem::GetCRC32(ByteView bytes) {
+    return Crc32(bytes);
 }
 
 std::shared_ptr<Filesystem> Filesystem::FindOrCreate() {
@@ -96,7 +109,7 @@ std::shared_ptr<Filesystem> Filesystem::FindOrCreate() {
         return CreateEmpty();
     if (const auto loaded = ReadFileBytes(FilePath(save->ID(), DataFileExt)))
         TryWrite(FilePath(save->ID(), DataFileBakExt), *loaded);
-    Log::Info("[QVStorage] Use local save: {}", save->ID());
+    Log::Info("[QVStorage] Use local save: {}", save->Meta().ToString());
     return save;
 }
 
@@ -108,8 +121,19 @@ std::shared_ptr<Filesystem> Filesystem::CreateEmpty() {
 }
 
 std::shared_ptr<Filesystem> Filesystem::TryCheckLocalFile(const GameSave& serverSave) {
-    const auto save = LoadGameFiles(GuidExt::Stringify(serverSave._id));
-    if (!save || !IsLocalSaveMoreActual(save->Meta(), serverSave.save_counter, serverSave.progress))
+    const std::string gameId = GuidExt::Stringify(serverSave._id);
+    if (!std::filesystem::exists(FilePath(gameId, DataFileExt)) &&
+        !std::filesystem::exists(FilePath(gameId, DataFileCopyExt)) &&
+        !std::filesystem::exists(FilePath(gameId, DataFileBakExt)))
+        return nullptr;
+    Log::Info("[Storage] '{}' local save exists", gameId);
+    // Its copies stand in for a damaged file here too: one of them may still be newer than the server's save.
+    const auto save = LoadGameFiles(gameId);
+    if (!save) {
+        Log::Error("[Storage] Failed to parse local file");
+        return nullptr;
+    }
+    if (!IsLocalSaveMoreActual(save->Meta(), serverSave.save_counter, serverSave.progress))
         return nullptr;
     Log::Info("[Storage] Selected local save");
     // Uploads that were confirmed after the file was written must not make the newer save look stale.
@@ -145,18 +169,34 @@ void Filesystem::ApplySave() {
     SetAllChanged(false);
 }
 
-void Filesystem::SaveToFile() const {
+bool Filesystem::SaveToFile() {
     // Uploads ahead of this one raise the server's counter too, and must not make it tie with this newer state.
     FSMeta meta = _meta;
     meta.SaveCounter += std::max(0, QueuedUploads() - 1);
+    Bytes payload;
+    try {
+        payload = FileSerializationHelper::SerializeFilesToBinary(_files);
+    } catch (const std::exception& error) {
+        Storage::LogError(fmt::format("QVStorage.FilesystemBase: Error creating data for recording: {}", error.what()),
+                          "", true);
+        return false;
+    }
     Bytes contents;
     try {
-        contents = SaveFile{meta, FileSerializationHelper::SerializeFilesToBinary(_files)}.Encode(Crypt::Load());
+        contents = SaveFile{meta, payload}.Encode(Crypt::Load());
     } catch (const std::exception& error) {
-        return Quorvane::ReportError(error, "QVStorage.Filesystem: failed to crypt");
+        Log::Error("QVStorage.Filesystem: failed to crypt: {}", error.what());
+        return false;
     }
-    if (TryWrite(FilePath(ID(), DataFileExt), contents))
-        TryWrite(FilePath(ID(), DataFileCopyExt), contents);
+    _meta.Flags |= FSMeta::FULLY_CRYPTED;
+    _meta.Version = FSMeta::FS_VERSION;
+    try {
+        if (TryWrite(FilePath(ID(), DataFileExt), contents))
+            TryWrite(FilePath(ID(), DataFileCopyExt), contents);
+    } catch (const std::exception& error) {
+        Storage::LogError(fmt::format("QVStorage.Filesystem: File write error: {}", error.what()), "", true);
+    }
+    return true;
 }
 
 SaveRequestDelayer::SaveRequestDelayer(float delay) : _delay(delay) {

@@ -15,7 +15,11 @@ public:
     /// Throws if the payload is malformed.
     explicit Filesystem(const SaveFile& file);
 
+    /// Made if it is missing.
     static Path DirectoryFullPath();
+    static Path GetLocalFilePath(const std::string& gameId);
+    /// The checksum of the stored payload, the common CRC-32.
+    static std::uint32_t GetCRC32(ByteView bytes);
     /// The best local save of this device and player, or a new one. Damaged files are reported and set aside.
     static std::shared_ptr<Filesystem> FindOrCreate();
     static std::shared_ptr<Filesystem> CreateEmpty();
@@ -32,7 +36,8 @@ protected:
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
 
 private:
-    void SaveToFile() const;
+    /// Writes the file and then its copy; false if there was nothing fit to write.
+    bool SaveToFile();
 };
 
 /// Groups a burst of saves: the first is applied at once, and those of the next moments become one.
