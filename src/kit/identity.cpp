@@ -36,18 +36,29 @@ std::optional<Guid> GuidExt::TryParse(std::string_view text) {
 
 void SetProfileId() {
     KitState& kit = KitState::Get();
-    const std::string olderId = Preferences::GetString("UUID");
-    if ((kit.profileId = Guid::TryParse(Preferences::GetString("PROFILE_ID")))) {
-        kit.profileIdText = GuidExt::Stringify(*kit.profileId);
-    } else if ((kit.profileId = Guid::TryParse(olderId))) {
-        kit.profileIdText = olderId;
-    } else {
-        Log::Info("GenerateNewProfileID");
-        kit.profileId = Guid::New();
-        kit.profileIdText = GuidExt::Stringify(*kit.profileId);
-        kit.isNewProfile = true;
-        Preferences::SetString("PROFILE_ID", kit.profileId->ToString());
+    Log::Info("SetProfileId");
+    if (Preferences::HasKey("PROFILE_ID")) {
+        Log::Info("HAS ProfileId");
+        if ((kit.profileId = Guid::TryParse(Preferences::GetString("PROFILE_ID")))) {
+            kit.profileIdText = GuidExt::Stringify(*kit.profileId);
+            return;
+        }
+        Log::Error("The stored profile id is no GUID and is replaced");
+    } else if (Preferences::HasKey("UUID")) {
+        // Older installations kept their id here, in a text form of its own that the server knows them by.
+        Log::Info("HAS UUID");
+        const std::string olderId = Preferences::GetString("UUID");
+        if ((kit.profileId = Guid::TryParse(olderId))) {
+            kit.profileIdText = olderId;
+            return;
+        }
+        Log::Error("The older profile id is no GUID and is replaced");
     }
+    Log::Info("GenerateNewProfileID");
+    kit.profileId = Guid::New();
+    kit.profileIdText = GuidExt::Stringify(*kit.profileId);
+    kit.isNewProfile = true;
+    Preferences::SetString("PROFILE_ID", kit.profileId->ToString());
 }
 
 std::string Quorvane::DeviceId() {
@@ -63,6 +74,15 @@ std::string Quorvane::DeviceIdWithPrefix() {
 
 int Quorvane::DeviceUptime() {
     return static_cast<int>(Clock::Uptime());
+}
+
+int Quorvane::DeviceBootTime() {
+    return static_cast<int>(Clock::Now().UnixSeconds() - static_cast<std::int64_t>(Clock::Uptime()));
+}
+
+void Quorvane::GetDeviceKind(const std::function<void(DeviceKind)>& callback) {
+    // The game is laid out as on a phone, whatever it runs on.
+    callback(DeviceKind::Mobile);
 }
 
 std::string Quorvane::SystemLanguage() {
@@ -118,14 +138,14 @@ std::string Quorvane::SupportID() {
 }
 
 void Quorvane::SendSupportEmail(std::string_view email, std::optional<std::string> subject, std::string_view message) {
-    std::string body =
-        Lang::getReplaceString("user_feedback_body", {{"__DEVICE__", DescribeDevice()},
-                                                      {"__DEVICE_ID__", DeviceId()},
-                                                      {"__APP_VERSION__", ApplicationVersion()},
-                                                      {"__APP_BUILD__", ApplicationBuildNumber()},
-                                                      {"__SOCIAL_ID__", SocialManager::SocialId().value_or("")},
-                                                      {"__GAME_ID__", Storage::CurrentFSID().value_or("")},
-                                                      {"__PROFILE_ID__", SProfileId()}});
+    std::string body = Lang::getReplaceString(
+        "user_feedback_body", {{"__DEVICE__", DescribeDevice()},
+                               {"__DEVICE_ID__", DeviceId()},
+                               {"__APP_VERSION__", ApplicationVersion()},
+                               {"__APP_BUILD__", KitState::Get().exists ? ApplicationBuildNumber() : ""},
+                               {"__SOCIAL_ID__", SocialManager::SocialId().value_or("")},
+                               {"__GAME_ID__", Storage::CurrentFSID().value_or("")},
+                               {"__PROFILE_ID__", SProfileId()}});
     if (!message.empty())
         body.insert(std::min(body.find('\n'), body.size()), fmt::format("\n{}", message));
     const std::string url =
@@ -135,6 +155,11 @@ void Quorvane::SendSupportEmail(std::string_view email, std::optional<std::strin
         openUrl(url);
     else
         vm::Log::Warning("There is nothing to open an e-mail with");
+}
+
+void Quorvane::SendSupportMessage(std::string_view email, std::optional<std::string> subject,
+                                  std::string_view message) {
+    SendSupportEmail(email, std::move(subject), message);
 }
 
 } // namespace vm::kit

@@ -2,6 +2,7 @@
 
 #include "kit/analytics/analytics.h"
 #include "kit/client/server_client.h"
+#include "kit/countdown.h"
 #include "kit/network_checker.h"
 #include "kit/services.h"
 #include "kit/settings.h"
@@ -20,6 +21,8 @@ struct KitState : Object {
     bool exists = false;
     bool initialized = false;
     std::optional<QuorvaneSettings> settings;
+    /// The first use of the settings has been logged.
+    bool settingsLogged = false;
     KitServices services;
 
     std::optional<std::string> deviceId;
@@ -30,6 +33,8 @@ struct KitState : Object {
 
     int sessionId = 0;
     int inGameTime = 0;
+    bool platformSDKReady = true;
+    bool advertizementEnabled = false;
     bool paused = false;
     bool isAdmin = false;
     UpdateStatus updateStatus = UpdateStatus::Unknown;
@@ -53,5 +58,10 @@ struct KitState : Object {
 
 /// Fixes the profile id for this run.
 void SetProfileId();
+
+/// The name of the system that the program runs on, for logs and the hello.
+constexpr std::string_view RuntimePlatformName() {
+    return "Linux";
+}
 
 } // namespace vm::kit

@@ -17,24 +17,26 @@ namespace {
 constexpr int InGameTimeStep = 5;
 constexpr double LastUploadSeconds = 2;
 
-/// The one part of the kit that other threads touch.
-class ActionQueue {
+/// What other threads hand to the main thread: the one part of the kit that they touch.
+template <class T>
+class MainThreadQueue {
 public:
-    static ActionQueue& Get() {
-        static ActionQueue queue;
+    static MainThreadQueue& Get() {
+        static MainThreadQueue queue;
         return queue;
     }
-    void Push(Quorvane::Action action) {
+    void Push(T item) {
         const std::scoped_lock lock(_mutex);
-        _actions.push_back(std::move(action));
+        _items.push_back(std::move(item));
     }
-    Quorvane::Action Pop() {
+    /// Empty when nothing waits.
+    T Pop() {
         const std::scoped_lock lock(_mutex);
-        if (_actions.empty())
+        if (_items.empty())
             return {};
-        Quorvane::Action action = std::move(_actions.front());
-        _actions.pop_front();
-        return action;
+        T item = std::move(_items.front());
+        _items.pop_front();
+        return item;
     }
     void Clear() {
         while (Pop()) {
@@ -43,8 +45,11 @@ public:
 
 private:
     std::mutex _mutex;
-    std::deque<Quorvane::Action> _actions;
+    std::deque<T> _items;
 };
+
+using ActionQueue = MainThreadQueue<Quorvane::Action>;
+using RoutineQueue = MainThreadQueue<Quorvane::Routine>;
 
 std::unique_ptr<KitState>& StateSlot() {
     static auto state = std::make_unique<KitState>();
@@ -56,10 +61,18 @@ void RunAll(std::vector<Quorvane::Action>& actions) {
         Guarded(action);
 }
 
-Task<> RunAfterFrames(AliveToken, Quorvane::Action action, int frames) {
-    for (int i = 0; i < frames; ++i)
+Task<> WaitForNextFrames(AliveToken, Quorvane::Action action, int framesCount) {
+    for (int i = 0; i < framesCount; ++i)
         co_await NextFrame();
     action();
+}
+
+/// A burst of queued work is spread over frames: one routine and one action each.
+void ProcessMainThreadQueues() {
+    if (const Quorvane::Routine routine = RoutineQueue::Get().Pop())
+        routine().Forget();
+    if (const Quorvane::Action action = ActionQueue::Get().Pop())
+        action();
 }
 
 void InitSessionId(KitState& kit) {
@@ -69,12 +82,14 @@ void InitSessionId(KitState& kit) {
 }
 
 void InitAdvertisingId(KitState& kit) {
+    Log::Info("*******AD_ID*******");
     try {
         if (kit.services.readAdvertisingId)
             kit.advertisingId = kit.services.readAdvertisingId();
     } catch (const std::exception&) {
         Log::Warning("Error getting ADID");
     }
+    Log::Info("AdvertisingId {}", kit.advertisingId.value_or(""));
 }
 
 void CountInGameTime(KitState& kit) {
@@ -97,13 +112,17 @@ void StartServices(KitState& kit) {
     kit.analytics->StartAttribution();
     kit.analytics->StartCrashAnalytics();
     kit.userEvents.emplace();
-    kit.networkChecker.emplace(kit.services.hasNetwork, settings.networkConnectionCheckInterval);
+    kit.networkChecker.emplace(kit.services.hasNetwork);
+    kit.networkChecker->SetInterval(settings.networkConnectionCheckInterval);
+    kit.networkChecker->Activate();
     Quorvane::ApplicationResumed().Add(&kit, ValidateGame);
     kit.saveDelayer.emplace(settings.saveRequestDelay);
     kit.deepLinks.emplace();
     kit.analytics->StartMetrics();
-    if (settings.enableAdvertizement)
+    if (settings.enableAdvertizement) {
         Advertisement::Start();
+        kit.advertizementEnabled = true;
+    }
     CountInGameTime(kit);
     kit.initialized = true;
     RunAll(kit.onInitialized);
@@ -113,6 +132,9 @@ void RunStartupChain(KitState& kit) {
     Log::Info("[QV] Starting Quorvane");
     InitSessionId(kit);
     kit.mainThread = std::this_thread::get_id();
+    if (!kit.platformSDKReady)
+        return;
+    Quorvane::Log(fmt::format("===[Start Quorvane CURRENT DETECTED PLATFORM {}]===", RuntimePlatformName()));
     InitAdvertisingId(kit);
     SocialManager::Activate();
     if (!kit.settings->socialAuthenticate)
@@ -153,12 +175,12 @@ void Quorvane::Start(QuorvaneSettings settings, KitServices services) {
     if (Preferences::HasKey(QuorvaneConstants::USE_DEVEL_SERVER))
         Server::SetUseDevelServer(Preferences::GetInt(QuorvaneConstants::USE_DEVEL_SERVER) == 1);
     kit.exists = true;
+    vm::Log::Info("[quorvane] The kit is created for the profile {}", kit.profileIdText);
 
     FrameLoop::Update().Add(&kit, [&kit, started = false]() mutable {
         if (!std::exchange(started, true))
             RunStartupChain(kit);
-        if (const Action action = ActionQueue::Get().Pop())
-            action();
+        ProcessMainThreadQueues();
     });
 }
 
@@ -176,6 +198,7 @@ void Quorvane::Reset() {
     SocialManager::Reset();
     Lang::Reset();
     ActionQueue::Get().Clear();
+    RoutineQueue::Get().Clear();
     StateSlot() = std::make_unique<KitState>();
 }
 
@@ -208,7 +231,8 @@ void Quorvane::OnApplicationPause(bool paused) {
     if (!kit.exists)
         return;
     Log(fmt::format("[=== Quorvane onApplicationPause {} ==== ]", BoolText(paused)));
-    Advertisement::OnApplicationPause(paused);
+    if (kit.advertizementEnabled)
+        Advertisement::OnApplicationPause(paused);
     if (std::exchange(kit.paused, paused) == paused)
         return;
     if (paused) {
@@ -235,8 +259,7 @@ bool Quorvane::IsAdmin() {
 }
 
 void Quorvane::SetIsAdmin(bool admin) {
-    KitState::Get().isAdmin = admin;
-    if (admin)
+    if (std::exchange(KitState::Get().isAdmin, admin) != admin && admin)
         RunAll(KitState::Get().onAdminActivated);
 }
 
@@ -257,8 +280,25 @@ void Quorvane::RunInMainThread(Action action) {
     ActionQueue::Get().Push(std::move(action));
 }
 
+void Quorvane::StartCoroutineInMainThread(Routine routine) {
+    RoutineQueue::Get().Push(std::move(routine));
+}
+
 void Quorvane::StartInNextFrames(Action action, int framesCount) {
-    RunAfterFrames(KitState::Get().Token(), std::move(action), framesCount).Forget();
+    WaitForNextFrames(KitState::Get().Token(), std::move(action), framesCount).Forget();
+}
+
+bool Quorvane::PlatformSDKReady() {
+    return KitState::Get().platformSDKReady;
+}
+
+void Quorvane::SetPlatformSDKReady(bool ready) {
+    KitState::Get().platformSDKReady = ready;
+}
+
+Event<const CompletedRequest&>& Quorvane::RequestCompleted() {
+    static Event<const CompletedRequest&> event;
+    return event;
 }
 
 bool Quorvane::IsMainThread() {

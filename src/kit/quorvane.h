@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+namespace vm {
+template <class T>
+class Task;
+} // namespace vm
+
 namespace vm::kit {
 
 class Advertisement;
+struct BaseResponse;
 class DeepLinkHandler;
 class IAdminSaveLoadProxy;
 class NetworkConnectionChecker;
@@ -22,6 +28,7 @@ struct KitServices;
 struct QuorvaneSettings;
 
 enum class UpdateStatus { Unknown, NoUpdates, UpdatesRequired, UpdatesRecommended };
+enum class DeviceKind { Mobile, Desktop, Unknown };
 
 /// The parameters of an analytics event, in order. A key may not be repeated.
 using EventPairs = std::vector<std::pair<std::string, std::string>>;
@@ -32,6 +39,13 @@ struct ErrorReport {
     std::string condition;
     /// The exception's message, if there was one.
     std::string exception;
+};
+
+/// A reply that was checked, read and handed to its caller.
+struct CompletedRequest {
+    std::string path;
+    /// Null unless the reply is one of those that may carry the server's time.
+    const BaseResponse* baseResponse = nullptr;
 };
 
 struct AdImressionData {
@@ -48,6 +62,7 @@ public:
     using Advertisement = kit::Advertisement;
     using Server = kit::Server;
     using Action = std::function<void()>;
+    using Routine = std::function<Task<void>()>;
 
     /// Fixes the profile id at once and runs the start-up chain on the next frame. Open the preferences first.
     static void Start(QuorvaneSettings settings);
@@ -78,10 +93,16 @@ public:
     /// Null until the storage has started to load.
     static IAdminSaveLoadProxy* AdminSaveLoadProxy();
 
-    /// Any thread may queue; one action runs in each frame.
+    /// Any thread may queue; one action and one routine start in each frame, in the order they came.
     static void RunInMainThread(Action action);
+    static void StartCoroutineInMainThread(Routine routine);
     static void StartInNextFrames(Action action, int framesCount);
     static bool IsMainThread();
+    /// While false, the start-up chain waits after counting the session.
+    static bool PlatformSDKReady();
+    static void SetPlatformSDKReady(bool ready);
+    /// Raised after the caller of each successful request has had its reply.
+    static Event<const CompletedRequest&>& RequestCompleted();
 
     // These are null until the start-up chain has made them.
     static UserEventsSystem* UserEvents();
@@ -94,6 +115,9 @@ public:
     static std::string DevicePrefix() { return "st_"; }
     static std::string DeviceIdWithPrefix();
     static int DeviceUptime();
+    /// Unix seconds of the machine's start.
+    static int DeviceBootTime();
+    static void GetDeviceKind(const std::function<void(DeviceKind)>& callback);
     /// The desktop's language as an ISO 639-1 code, or empty.
     static std::string SystemLanguage();
     static std::string Platform();
@@ -108,6 +132,8 @@ public:
     static std::string SupportID();
     static void SendSupportEmail(std::string_view email, std::optional<std::string> subject = {},
                                  std::string_view message = {});
+    static void SendSupportMessage(std::string_view email, std::optional<std::string> subject = {},
+                                   std::string_view message = {});
     /// There is no such window on the desktop: the callback hears false.
     static void ShowReviewWindow(std::function<void(bool)> callback);
     /// The callback gets the server's message when the code is refused; the gifts arrive as a user event.
