@@ -25,6 +25,9 @@ class SaveRequestDelayer;
 class Server;
 class UserEventsSystem;
 struct KitServices;
+namespace QuorvaneEvents {
+enum class Event;
+} // namespace QuorvaneEvents
 struct QuorvaneSettings;
 
 enum class UpdateStatus { Unknown, NoUpdates, UpdatesRequired, UpdatesRecommended };
@@ -143,6 +146,7 @@ public:
     static void SendEvent(std::string_view eventKey, const EventPairs& pairs = {});
     static void SendEventWithMMP(std::string_view eventKey, const EventPairs& pairs = {});
     static void SendEvent(std::string_view eventKey, const Json::Members& parameters, bool mmp);
+    static void SendEvent(QuorvaneEvents::Event event, const EventPairs& pairs = {});
     static void GameStarted();
     static void SendLevelUp(int level, bool mmp);
     /// The values must be ints, texts or bools.

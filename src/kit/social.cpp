@@ -48,6 +48,10 @@ void SocialManager::Authenticate(SignInCallback callback) {
     });
 }
 
+bool SocialManager::Activated() {
+    return State().activated;
+}
+
 bool SocialManager::Authenticated() {
     return State().authenticated;
 }
@@ -95,6 +99,7 @@ void SocialManager::SetSocialId(std::optional<std::string> socialId) {
 }
 
 void SocialManager::SendSocialId(std::optional<std::string> socialId, ErrorCallback onError, ChangeCallback onChanged) {
+    Log::Info("_SetSocialId: {}", socialId.value_or(""));
     if (socialId == SocialId()) {
         if (onChanged)
             onChanged(false, std::nullopt);

@@ -31,6 +31,7 @@ public:
     static void Activate();
     /// Signs in now, or after the activation.
     static void Authenticate(SignInCallback callback);
+    static bool Activated();
     static bool Authenticated();
     /// Follows a sign-out or a change of account that happened while the game was paused.
     static void ValidateSocial();

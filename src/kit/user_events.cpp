@@ -16,12 +16,16 @@ ReplyCallback<EmptyResponse> LogOnReply(const char* message) {
 
 UserEventsSystem::UserEventsSystem() {
     Storage::GameSaveLoaded().Add(this, [this](const GameInfo& info) {
-        if (info.UserEvents)
-            AddUserEvents(*info.UserEvents);
+        Log::Info("[UserEventsSystem]: gamesave loaded");
+        if (!info.UserEvents)
+            return;
+        Log::Info("[UserEventsSystem]: has user events: {}", info.UserEvents->size());
+        AddUserEvents(*info.UserEvents);
     });
 }
 
 void UserEventsSystem::ProcessEvents(Handler handler) {
+    Log::Info("ProcessEvents call!");
     _userEventHandler = std::move(handler);
     ProcessPending();
     if (!Storage::RequestUserEventsFromGameSave() && !_isUserEventsUpdated)
@@ -47,9 +51,11 @@ void UserEventsSystem::UpdateUserEvents() {
 }
 
 void UserEventsSystem::ProcessPending() {
-    if (!_userEventHandler)
+    if (!_userEventHandler || _pendingUserEvents.empty())
         return;
+    Log::Info("Process Pending User Events");
     for (auto& batch : std::exchange(_pendingUserEvents, {})) {
+        Log::Info("Process Pending User Event: {}", batch.size());
         // The server sends an event again when a fetch overtakes its acknowledgement; it must not pay twice.
         std::erase_if(batch,
                       [&](const UserEvent& event) { return event.IsSimple() && _appliedEvents.contains(event.Id); });

@@ -141,6 +141,7 @@ void Analytics::ReportError(const ErrorReport& report) {
 }
 
 void Analytics::TrackAdRevenue(const AdImressionData& impression) {
+    Log::Info("Track AdRevenue");
     const Json::Members revenue = {{"source", MediationName},   {"revenue", impression.revenue},
                                    {"currency", "USD"},         {"network", impression.adNetwork},
                                    {"unit", impression.adUnit}, {"placement", impression.placement}};
@@ -166,6 +167,10 @@ void Quorvane::SendEvent(std::string_view eventKey, const Json::Members& paramet
         if (mmp)
             analytics.SendEventToAttribution(key, parameters);
     });
+}
+
+void Quorvane::SendEvent(QuorvaneEvents::Event event, const EventPairs& pairs) {
+    SendEvent(QuorvaneEvents::ToString(event), pairs);
 }
 
 void Quorvane::GameStarted() {

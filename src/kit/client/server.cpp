@@ -106,6 +106,7 @@ bool Server::SetSocialId(std::optional<std::string> socialId,
                          ErrorCallback onError) {
     if (!Client() || !Client()->HelloSended())
         return false;
+    Log::Info("[Quorvane] setSocialId: {}", socialId.value_or(""));
     const auto onReply = [onSocialIdChanged](const OnSetSocialIdPacket& reply) {
         Quorvane::SetIsAdmin(Quorvane::IsAdmin() || reply.admin);
         if (onSocialIdChanged)

@@ -227,6 +227,8 @@ void ServerClient::SendHello() {
     Log::Info("[QV] Base URI Server: {}", BaseURI());
     const ISocialPlatform::User user = SocialManager::LocalUser();
     const HelloRequestPacket hello = MakeHello(user);
+    Log::Info("socialUser: {}{}", user.signedIn ? "signed in as " : "not signed in", user.id);
+    Log::Info("[QV] social_id: {}, device_id: {}", hello.SocialId.value_or(""), hello.DeviceId);
     Quorvane::SendEvent(QuorvaneEvents::QV_SEND_HELLO, {{"social_id", hello.SocialId.value_or("null")},
                                                         {"localUser.auth", BoolText(user.signedIn)},
                                                         {"localUser.id", user.id},
@@ -277,6 +279,9 @@ void ServerClient::OnHelloResponse(const HelloResponsePacket& reply) {
 bool ServerClient::OnHelloError(const ServerError& error) {
     for (const auto& callback : std::vector(KitState::Get().onServerInitialized))
         Guarded([&] { callback(false); });
+    if (_afterHello.empty())
+        return true;
+    Log::Info("[Server] SendHello onError");
     for (auto& waiting : std::exchange(_afterHello, {}))
         Guarded([&] {
             if (!waiting.second || waiting.second(error))

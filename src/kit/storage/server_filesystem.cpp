@@ -95,6 +95,7 @@ void FilesystemServer::QueueUpload(std::int64_t progress, const FileMap& files, 
     if (_abandoned)
         return callback ? callback(false) : void();
 
+    Quorvane::Log(fmt::format("[FS]{} Save data", ID()));
     const SaveChanges changes = CollectChanges(files, force);
     if (changes.ModifiedFiles.empty() && changes.DeletedFiles.empty()) {
         if (!callback)
@@ -105,9 +106,13 @@ void FilesystemServer::QueueUpload(std::int64_t progress, const FileMap& files, 
         }
         _requestQueue.back().Force |= force;
     } else {
+        Quorvane::Log(fmt::format("[fs] _SaveData: {} modified files, request queue size: {}",
+                                  changes.ModifiedFiles.size(), _requestQueue.size()));
         const bool wasIdle = _requestQueue.empty();
         if (wasIdle || _requestQueue.back().RetryCount > 0 || (_requestQueue.back().Force && !force))
             _requestQueue.emplace_back();
+        else
+            Quorvane::Log("[FS] Merging save changes");
         SaveRequest& request = _requestQueue.back();
         MergeSaveChanges(request.FileChanges, changes);
         request.Progress = progress;
@@ -123,6 +128,7 @@ void FilesystemServer::QueueUpload(std::int64_t progress, const FileMap& files, 
 void FilesystemServer::ProcessSaveRequest() {
     if (_requestQueue.empty() || _inFlight || _ignoreIncomingSaveRequests)
         return;
+    Quorvane::Log(fmt::format("[FS] save request {}", _meta.SaveCounter));
     SaveRequest& request = _requestQueue.front();
     ++request.RetryCount;
     _inFlight = true;
@@ -160,6 +166,7 @@ void FilesystemServer::OnServerSaved(const RespSaveGame& response) {
     case SaveVerdict::Stored: {
         const SaveRequest request = TakeFirstRequest();
         ++_meta.SaveCounter;
+        Quorvane::Log(fmt::format("[FS]{} save counter: {}", ID(), _meta.SaveCounter));
         SendNext();
         request.Answer(true);
         if (response.has_events && Quorvane::UserEvents())
@@ -204,11 +211,14 @@ void FilesystemServer::ChangeSocialId(std::optional<std::string> socialId) {
     _isSocialIdChangeRequested = true;
     if (_requestQueue.empty())
         SendSetSocialIdRequest();
+    else
+        Quorvane::Log(fmt::format("[FS]{} waits with the social id change for {} uploads", ID(), _requestQueue.size()));
 }
 
 void FilesystemServer::SendSetSocialIdRequest() {
     if (_ignoreIncomingSaveRequests || !std::exchange(_isSocialIdChangeRequested, false))
         return;
+    Quorvane::Log(fmt::format("[FS]{} SendSetSocialIdRequest", ID()));
     _ignoreIncomingSaveRequests = true;
     const auto self = shared_from_this();
     SocialManager::SendSocialId(
@@ -217,6 +227,7 @@ void FilesystemServer::SendSetSocialIdRequest() {
 }
 
 void FilesystemServer::OnSetSocialIdResponse(bool changed, const std::optional<GameSave>& game) {
+    Quorvane::Log(fmt::format("[FS]{} OnSetSocialIdResponse: {}", ID(), game ? GuidExt::Stringify(game->_id) : "null"));
     _ignoreIncomingSaveRequests = false;
     changed ? Abandon(game) : SendNext();
 }

@@ -125,6 +125,7 @@ private:
 } // namespace
 
 void Storage::InitializeAsync(IStorageListener& listener) {
+    Quorvane::Log("[Storage] InitializeAsync");
     StorageState& state = State();
     if (state.stop)
         return listener.InitializationFailed(IStorageListener::ErrorCode::Halt);
