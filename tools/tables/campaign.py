@@ -1,6 +1,7 @@
 """Enemies, boards and what they pay."""
 import random
 
+import economy
 from common import ACTION_COLUMNS, RARITIES, actions, records, table
 from heroes import GEAR
 from tuning import NORMAL_STRENGTH
@@ -179,7 +180,8 @@ def write():
            for kind, targeting, text in SPECIALS])
     table("combat/enemy", ENEMY_COLUMNS, [enemy_row(*enemy) for enemy in ENEMIES])
     table("dice_event/event_enemy", "event,kill_drop,win_drop," + ENEMY_COLUMNS,
-          [("ev_fair", "event_coin 10", "event_dice 1", *enemy_row("fair_jester", "elite", 6, 40, "theft"))])
+          [(event, "event_coin 10", "event_dice 1", *enemy_row("fair_jester", "elite", 6, 40, "theft"))
+           for event, _, _ in economy.FAIRS])
     table("combat/board_maps", "id,region,energy,biome,cells",
           [(i, region_of(i), min(5, 1 + i // 2), BIOMES[region_of(i) - 1],
             cells_cell(TUTORIAL_BOARDS.get(i) or board(i, 8 + 2 * min(3, i // 12), min(8, 2 + i // 3)))) for i in MAPS])

@@ -1,9 +1,32 @@
 """The castle, the shop, dailies and events."""
+import datetime
+
 from common import RARITIES, table
 from heroes import KINDS
 
-# One row for each event, live on whatever day the game is run. Never delete a row that has shipped.
+# Live on whatever day the game is run, up to the last moment that 32-bit seconds hold. Never delete a row that has
+# shipped.
 ALWAYS = "01.01.2025_00:00,31.12.2037_23:59"
+
+
+def fairs():
+    """The dice fair returns every four weeks, from Monday to the fourth Sunday at 23:59, so its countdown reads in
+    days a player can plan with. A row is a fair of its own: its own id, offers and jester, while the board, quests,
+    exchange and pass are shared. Each one starts a minute after the last ended, as periods may not touch."""
+    moment = "%d.%m.%Y_%H:%M"
+    rows = [("ev_fair", datetime.datetime(2025, 1, 1), datetime.datetime(2025, 1, 12, 23, 59))]
+    start, last = datetime.datetime(2025, 1, 13), datetime.datetime(2037, 12, 31, 23, 59)
+    while start < last:
+        end = start + datetime.timedelta(days=28, minutes=-1)
+        if end + datetime.timedelta(days=28) > last:
+            end = last  # the last fair runs to the end rather than leave a stub of a few days
+        rows.append((start.strftime("ev_fair_%Y_%m_%d"), start, end))
+        start = end + datetime.timedelta(minutes=1)
+    return [(event, begin.strftime(moment), end.strftime(moment)) for event, begin, end in rows]
+
+
+FAIRS = fairs()
+
 # The steps that the tutorial guides, with the map that opens each. All others wait for map 6.
 GUIDED = {("camp", 1): 1, ("library", 1): 2, ("forge", 1): 3, ("forge", 2): 4, ("camp", 2): 5}
 QUESTS = {"use_magick_cards": 15, "use_physical_cards": 20, "use_free_cards": 5, "kill_enemies": 25, "kill_bosses": 2,
@@ -89,7 +112,7 @@ def write_dailies():
 
 def write_dice_event():
     table("dice_events", "event_id,start_requirement,season_pass_kind,start,end",
-          ["ev_fair,level 7,ev_season_pass_fair," + ALWAYS])
+          [(event, "level 7", "ev_season_pass_fair", start, end) for event, start, end in FAIRS])
     table("dice_event/dice_board", "cell,reward",
           [(0,)] + [(cell, "hero_card_random 1" if cell % 12 == 0 else GIFTS[cell % 7]) for cell in range(1, 36)])
     table("dice_event/daily_quests", "task,count,rewards",
@@ -99,7 +122,8 @@ def write_dice_event():
             int(level == 21)) for level in range(1, 22)])
     table("dice_event/shop_exchange", "number,reward,limit,price",
           [(i, gift, 10, f"event_coin {20 + 15 * i}") for i, gift in enumerate(GIFTS, 1)])
-    table("dice_event/shop_offers", "kind,event_id,reward,price_type", ["ev_fair_ads,ev_fair,event_dice 1,ads"])
+    table("dice_event/shop_offers", "kind,event_id,reward,price_type",
+          [(f"{event}_ads", event, "event_dice 1", "ads") for event, _, _ in FAIRS])
 
 
 def write():

@@ -6,6 +6,7 @@ import re
 
 import campaign
 import cards
+import economy
 import heroes
 from common import TEXTS, records
 
@@ -436,6 +437,8 @@ sh_lb_chest_2_desc | Silver locks keep better gear: rare pieces, and a fair chan
 sh_lb_chest_3_desc | A chest fit for a court: epic gear at the least, and sometimes a legend. | Сундук, достойный двора: не меньше чем эпическое снаряжение, а порой и легендарное.
 sh_lb_chest_4_desc | Taken from a dragon's hoard. Legendary gear waits inside, and rumours of older things. | Взят из драконьей сокровищницы. Внутри ждёт легендарное снаряжение и слухи о вещах ещё древнее.
 vip_level_percents | More of every reward at the end of a level | Больше каждой награды в конце уровня
+vip_level_percents_exp | More experience at the end of a level | Больше опыта в конце уровня
+vip_level_percents_mdust | More magic dust at the end of a level | Больше волшебной пыли в конце уровня
 vip_energy_limit_delta | A larger energy reserve | Больший запас энергии
 vip_magic_dust_limit_delta | Room for more magic dust | Место для большего запаса волшебной пыли
 vip_card_shard_percents | More card shards | Больше осколков карт
@@ -931,6 +934,8 @@ def write():
         for part, (en_part, ru_part) in SKIN_PARTS.items():
             add(f"sk_{kind}_gilded_{part}", en_part, ru_part)
         add(f"pack_{kind}_gilded", f"{en.split(',')[0]} in Gold", f"{ru.split(',')[0]} в золоте")
+    for event, _, _ in economy.FAIRS[1:]:
+        add(event, texts["EN"]["ev_fair"], texts["RU"]["ev_fair"])
     for boss in campaign.RIVALS:
         _, en, ru = next(row for row in ENEMIES if row[0] == boss)
         add("rating_" + boss, en, ru)

@@ -116,8 +116,11 @@ protected:
     bool _isEventable = false;
 };
 
-/// An enemy of the dice event, which drops the event's currency.
+/// An enemy of the dice event, which drops the event's currency. One kind may serve several events, a row each, so
+/// rows of a repeated kind stay; a lookup by kind finds the first.
 struct VOEventableEnemy : VOCombatEnemy {
+    static constexpr bool KeepsRepeatedKeys = true;
+
     std::string Event;
     std::vector<VOCost> KillDrop;
     std::vector<VOCost> WinDrop;

@@ -553,19 +553,36 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
     for (const auto& [event, days] : eventDays)
         EXPECT_EQ(days % 7, 0) << event;
 
-    // One row each, from 01.01.2025_00:00 to 31.12.2037_23:59 three hours ahead of UTC.
+    // The daily event is one row, the fair a row every four weeks, a minute apart: from 01.01.2025_00:00 to
+    // 31.12.2037_23:59 three hours ahead of UTC, so that some fair runs on any day and its countdown reads in days.
     const DateTime start = DateTime::FromDate(2024, 12, 31, 21, 0);
     const DateTime end = DateTime::FromDate(2037, 12, 31, 20, 59);
     ASSERT_EQ(Conf::DailyEvents.size(), 1u);
-    ASSERT_EQ(Conf::DiceEvents.size(), 1u);
-    for (const VOTimedEvent* event : {static_cast<const VOTimedEvent*>(&Conf::DailyEvents[0]),
-                                      static_cast<const VOTimedEvent*>(&Conf::DiceEvents[0])}) {
-        EXPECT_EQ(event->EventStart.ToIso(), start.ToIso()) << event->EventId;
-        EXPECT_EQ(event->EventEnd.ToIso(), end.ToIso()) << event->EventId;
-        EXPECT_LT(event->EventEnd.UnixSeconds(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Conf::DailyEvents[0].EventStart.ToIso(), start.ToIso());
+    EXPECT_EQ(Conf::DailyEvents[0].EventEnd.ToIso(), end.ToIso());
+    ASSERT_GE(Conf::DiceEvents.size(), 2u);
+    EXPECT_EQ(Conf::DiceEvents.front().EventStart.ToIso(), start.ToIso());
+    EXPECT_EQ(Conf::DiceEvents.back().EventEnd.ToIso(), end.ToIso());
+    EXPECT_LT(end.UnixSeconds(), std::numeric_limits<std::int32_t>::max());
+    constexpr std::int64_t day = 86400;
+    for (std::size_t i = 0; i < Conf::DiceEvents.size(); ++i) {
+        const VODiceEvent& event = Conf::DiceEvents[i];
+        EXPECT_LE(event.EventEnd.UnixSeconds() - event.EventStart.UnixSeconds(), 56 * day) << event.EventId;
+        if (i > 0)
+            EXPECT_EQ(event.EventStart.UnixSeconds() - Conf::DiceEvents[i - 1].EventEnd.UnixSeconds(), 60)
+                << event.EventId;
+        int offers = 0;
+        for (const VODiceShopOfferItem& offer : Conf::DiceShopOfferItems)
+            offers += offer.EventId == event.EventId;
+        EXPECT_GE(offers, 1) << event.EventId;
     }
     EXPECT_EQ(Conf::GetCurrentDailyEvent(DateTime::FromDate(2031, 6, 1)), &Conf::DailyEvents[0]);
     EXPECT_EQ(Conf::GetCurrentDiceEvent(DateTime::FromDate(2025, 1, 1)), &Conf::DiceEvents[0]);
+    for (const DateTime when : {DateTime::FromDate(2027, 3, 10, 9, 0), DateTime::FromDate(2031, 6, 1)}) {
+        const VODiceEvent* running = Conf::GetCurrentDiceEvent(when);
+        ASSERT_NE(running, nullptr) << when.ToIso();
+        EXPECT_LE(running->EventEnd.UnixSeconds() - when.UnixSeconds(), 28 * day) << when.ToIso();
+    }
     EXPECT_EQ(Conf::GetCurrentDiceEvent(DateTime::FromDate(2038, 1, 1)), nullptr);
 
     // The dice board has as many cells as the event's layout, with one random kind allowed.

@@ -45,12 +45,12 @@ void CombatEnv::InitCombatMode(const VOBoardCell& cell, bool isMimic) {
         elite = !m_EliteSpawnLocked && combatsCount >= References::ELITE_SPAWN_COMBAT_COUNT_REQ;
         finalElite = map.IsFinalCell(target.X, target.Y);
     }
-    std::vector<std::string> eventElites;
+    std::vector<const VOCombatEnemy*> eventElites;
     const VODiceEvent* event = GameRules::DiceEventEnv().CurrentEvent();
     if (event && !event->EventId.empty())
         for (const VOEventableEnemy& row : Conf::CombatEventEnemies)
             if (row.IsEventable() && row.Event == event->EventId && row.Type == VOCombatEnemyType::Elite)
-                eventElites.push_back(row.Kind);
+                eventElites.push_back(&row);
     const bool eventElite = map.IsBonusMap() && !eventElites.empty() && !m_EventEliteSpawnLocked && combatsCount == 3;
     if (eventElite)
         mimic = elite = finalElite = false;
@@ -93,13 +93,8 @@ void CombatEnv::InitCombatMode(const VOBoardCell& cell, bool isMimic) {
             *slots.Find(emptied) = VOBoardEnemyType::Empty;
         }
         *slots.Find(RearCenter) = VOBoardEnemyType::Elite;
-        if (eventElite) {
-            std::vector<const VOCombatEnemy*>& candidates = custom.Add(RearCenter, {});
-            for (const std::string& kind : eventElites)
-                candidates.push_back(&Single(
-                    Conf::CombatEventEnemies, [&](const VOEventableEnemy& row) { return row.Kind == kind; },
-                    "event elite " + kind));
-        }
+        if (eventElite)
+            custom.Add(RearCenter, eventElites);
     }
 
     std::vector<std::string> exclusions;
