@@ -1,3 +1,4 @@
+#include "kit/lang.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/conf.h"
@@ -12,6 +13,8 @@
 #include "support/rules/player_fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace vm::test {
 namespace {
@@ -269,9 +272,22 @@ TEST_F(ShopServiceTest, EachVipLevelListsItsBonusesAsCarriedRaisedOrNew) {
             EXPECT_EQ(rows[i].ValueStr, levels[level - 1][i].value) << i;
             EXPECT_EQ(rows[i].State, levels[level - 1][i].state) << i;
         }
-        // Experience before magic dust, each with the resource's own icon.
+        // Experience before magic dust, each with the resource's own icon and text.
         EXPECT_EQ(rows[0].CustomIcon, VOCost::GetCostPath(VOCost::Exp, true));
         EXPECT_EQ(rows[1].CustomIcon, VOCost::GetCostPath(VOCost::MagicDust, true));
+        EXPECT_EQ(rows[0].DescKey, "vip_level_percents_exp");
+        EXPECT_EQ(rows[1].DescKey, "vip_level_percents_mdust");
+        EXPECT_EQ(rows[2].DescKey, rows[2].Id);
+        // No two rows of a level read the same, in either language.
+        for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+            const Lang::Table texts = Lang::LoadTable(locale);
+            std::set<std::string> read;
+            for (const VipBonusData& row : rows) {
+                const auto text = texts.find(row.DescKey);
+                ASSERT_NE(text, texts.end()) << row.DescKey;
+                EXPECT_TRUE(read.insert(text->second).second) << row.DescKey;
+            }
+        }
         EXPECT_EQ(VipBonuses::IconPath(rows[2]), "UI/VipDialog/vip_energy_limit_delta.png");
     }
 }

@@ -57,7 +57,7 @@ void VipBonus::Assign(const VipBonusData& data) {
     const TextStyle style = StyleOf(data.State);
     LoadSprite(*m_Icon, VipBonuses::IconPath(data), theme::art::Star);
     m_DescText->SetStyle(data.State == VipBonusState::New ? style : StyleOf(VipBonusState::Old));
-    m_DescText->SetText(Lang::GetString(data.Id));
+    m_DescText->SetText(Lang::GetString(data.DescKey));
     m_ValueText->GetNode().SetActive(!data.ValueStr.empty());
     m_ValueText->SetStyle(style);
     m_ValueText->SetText(data.ValueStr);

@@ -64,6 +64,7 @@ bool IsPercent(VipBonusType type) {
 
 VipBonusData VipBonuses::CreateData(VipBonusType type, int level, std::optional<std::string> kind) {
     VipBonusData data{.Type = type, .Id = ToLower(EnumName(type))};
+    data.DescKey = kind ? data.Id + "_" + *kind : data.Id;
     const std::optional<GetVipRes> found = Lookup(type, level, kind);
     if (!found) {
         Quorvane::ReportError("[VipBonus]", fmt::format("unexpected type: '{}'", EnumName(type)));

@@ -14,8 +14,11 @@ enum class VipBonusState { Old = 0, Inc = 1, New = 2 };
 /// One row of a VIP level's bonuses, as the VIP screen lists them.
 struct VipBonusData {
     VipBonusType Type = VipBonusType::Unset;
-    /// The type's name in lower case: the text key of its description and the name of its icon.
+    /// The type's name in lower case: the name of its icon.
     std::string Id;
+    /// The text key of its description: the `Id`, followed by the resource for a bonus given per resource, so that
+    /// each of those reads as its own.
+    std::string DescKey;
     /// The table steps of this bonus at or below the level; a row with none is not shown.
     int PassedCount = 0;
     VipBonusState State = VipBonusState::Old;
