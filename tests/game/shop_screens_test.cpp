@@ -157,10 +157,14 @@ TEST_F(ShopScreensTest, AShortPriceOpensTheShopWhereThatKindIsSold) {
     GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
     ASSERT_TRUE(MainMenuPanel::CheckShopAvailable());
     Dialogs::ShowShopOrAlert(VOCost::MagicDust);
-    Play(1);
+    Play(0.3);
     ShopDialog* shop = ShopDialog::Instance();
     ASSERT_NE(shop, nullptr);
-    // Scrolled down to the resources, the last section.
+    // The list glides down to the resources, the last section, over a second.
+    const float gliding = shop->m_ScrollRect->VerticalPosition();
+    EXPECT_GT(gliding, 0.05f);
+    EXPECT_LT(gliding, 0.95f);
+    Play(1);
     const Node* resources = shop->FindSection(ShopService::BuildingResourcesSectionKind);
     ASSERT_NE(resources, nullptr);
     EXPECT_LT(shop->m_ScrollRect->VerticalPosition(), 0.05f);

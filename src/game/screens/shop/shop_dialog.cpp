@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
+#include "game/shell/safe_area.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/shop_rewards_dialog.h"
@@ -651,15 +652,18 @@ ShopDialog* ShopDialog::ShowShop(const std::string& kind) {
     }
     if (!shop)
         return nullptr;
-    if (shop->_focus)
-        shop->_focus->Cancel();
-    shop->_focus.emplace(shop->FocusNextFrame(ShopService::SectionFor(kind)));
+    shop->FocusOnSection(ShopService::SectionFor(kind));
     return shop;
 }
 
 Task<> ShopDialog::FocusNextFrame(std::string sectionKind) {
     co_await NextFrame();
-    FocusOnSection(sectionKind);
+    // The section is looked up once its content has been laid out, then the list glides to it.
+    Node* target = FindSection(sectionKind);
+    if (!target || !m_ScrollRect)
+        co_return;
+    co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_ScrollRect, Ref<Node>(*target), FocusSpeed, false, false,
+                                                            false);
 }
 
 void ShopDialog::OnCreated() {
@@ -699,11 +703,9 @@ Node* ShopDialog::FindSection(std::string_view sectionKind) const {
 }
 
 void ShopDialog::FocusOnSection(std::string_view sectionKind) {
-    Node* target = FindSection(sectionKind);
-    if (!target || !m_ScrollRect)
-        return;
-    const Vec2 at = m_ScrollRect->PositionOf(*target);
-    m_ScrollRect->SetVerticalPosition(at.y);
+    if (_focus)
+        _focus->Cancel();
+    _focus.emplace(FocusNextFrame(std::string(sectionKind)));
 }
 
 void ShopDialog::Refresh() {

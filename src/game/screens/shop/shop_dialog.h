@@ -205,7 +205,10 @@ public:
     void Refresh();
     /// The section's node, by its kind; none when the shop has no such section.
     Node* FindSection(std::string_view sectionKind) const;
+    /// Glides the list to the section a frame from now, once it is laid out; a new focus ends the one running.
     void FocusOnSection(std::string_view sectionKind);
+    /// The glide takes a second.
+    static constexpr float FocusSpeed = 1;
 
     void OnPackBuy(const std::string& kind);
     void OnResourceBuy(const std::string& kind);
