@@ -2,6 +2,7 @@
 
 #include "engine/script/script_driver.h"
 #include "game/combat/screen/board_mediator.h"
+#include "game/combat/screen/board_screen.h"
 #include "game/ui/dialogs.h"
 #include "rules/game_rules.h"
 #include "rules/model/user_env.h"
@@ -69,35 +70,19 @@ Task<> BoardCombat::ShowSection(int) {
     // A new run over an open screen (the first map again) starts on a new screen; the old one's work ends now, not when
     // its closing has played.
     StopReplay();
-    if (_screen)
-        _screen->WeakClose();
-    GetNode().SetActive(true);
     // A reload while a replay runs must end it first, or the reloaded run would find an action still running.
     if (!_reload && SaveManager::HasInstance())
         _reload = SaveManager::Instance().ResetRequested.Subscribe([this] { StopReplay(); });
     // The board outlives each screen: it is built once and cleared when the section goes.
-    if (!_board)
-        _board = CombatBoard::Create();
-    _board->GetNode().SetActive(true);
     static const Prefab prefab("BoardUI", [](Node& node) { ui::View<BoardUI>().blueprint.BuildInto(node); });
-    auto* screen = Dialogs::ShowDialog<BoardUI>(prefab, std::make_shared<BoardMediator>(_board),
-                                                dialog_mode::Main | dialog_mode::NoBg);
-    _screen = screen;
-    if (screen)
-        screen->SetSection(Ref<Node>(GetNode()));
+    ShowScreenOverBoard(GetNode(), _screen, _board, prefab,
+                        [](const Ref<CombatBoard>& board) { return std::make_shared<BoardMediator>(board); });
     co_return;
 }
 
 void BoardCombat::HideSection() {
     StopReplay();
-    if (_screen)
-        _screen->WeakClose();
-    _screen = nullptr;
-    if (_board) {
-        _board->ClearBoard();
-        _board->GetNode().SetActive(false);
-    }
-    GetNode().SetActive(false);
+    HideScreenOverBoard(GetNode(), _screen, _board);
 }
 
 void BoardCombat::StopReplay() {

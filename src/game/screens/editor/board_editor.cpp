@@ -1,10 +1,13 @@
 #include "game/screens/editor/board_editor.h"
 
 #include "engine/input/collider.h"
+#include "engine/render/camera.h"
+#include "engine/text/text_label.h"
 #include "game/combat/board/board_camera.h"
 #include "game/combat/board/board_marks.h"
 #include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/hexagonal_cell.h"
+#include "game/combat/screen/board_screen.h"
 #include "game/screens/editor/editor_ui.h"
 #include "game/ui/dialogs.h"
 
@@ -80,6 +83,64 @@ void BoardEditor::OnWheel(float notches) {
     CameraRig().Shift(Vec3(0, step, 0));
 }
 
+// The cells' labels.
+
+ui::Element EditorCellLabels::Build() {
+    return ui::Box().Name("CellLabels").PassThrough();
+}
+
+void EditorCellLabels::OnCreated() {
+    // A plain layer: each label is placed over its cell, not by a layout.
+    Node& layer = Node::Create("Labels", NodeRef(GetNode()));
+    layer.Stretch();
+    _layer = layer;
+}
+
+std::string EditorCellLabels::TextOf(const VOBoardCell& cell) {
+    if (cell.Type == BoardCellType::EditorBlank)
+        return {};
+    const std::string type = VOBoardCell::ConvertCellType(cell.Type);
+    return cell.Data().empty() ? type : type + "\n" + cell.Data();
+}
+
+const TextLabel* EditorCellLabels::LabelAt(int x, int y) const {
+    const std::string name = fmt::format("Label {},{}", x, y);
+    for (const Ref<TextLabel>& label : _labels)
+        if (label && label->GetNode().IsActive() && label->GetNode().Name() == name)
+            return label.Get();
+    return nullptr;
+}
+
+TextLabel& EditorCellLabels::LabelFor(std::size_t index) {
+    while (_labels.size() <= index)
+        _labels.emplace_back(ui::Literal("", ui::theme::Small).NoWrap().Instantiate(NodeRef(*_layer)));
+    return *_labels[index];
+}
+
+void EditorCellLabels::OnLateUpdate() {
+    std::size_t shown = 0;
+    const Camera* lens = Camera::Main();
+    if (const BoardEditor* board = _board.Get(); board && lens)
+        for (const Ref<HexagonalCell>& cell : board->Cells()) {
+            const VOBoardCell* data = cell ? cell->Data() : nullptr;
+            if (!data || !cell->GetNode().IsActiveInHierarchy())
+                continue;
+            const std::string text = TextOf(*data);
+            const Vec3 seen = lens->WorldToScreenPoint(cell->GetNode().Position());
+            if (text.empty() || seen.z <= 0)
+                continue;
+            TextLabel& label = LabelFor(shown++);
+            if (label.GetText() != text)
+                label.SetText(text);
+            label.GetNode().SetName(fmt::format("Label {},{}", data->PosX, data->PosY));
+            label.GetNode().SetActive(true);
+            label.GetNode().SetPosition({seen.x, seen.y, 0});
+        }
+    for (std::size_t i = shown; i < _labels.size(); ++i)
+        if (_labels[i])
+            _labels[i]->GetNode().SetActive(false);
+}
+
 // The section.
 
 ui::Element EditorSection::Build() {
@@ -91,29 +152,13 @@ void EditorSection::OnCreated() {
 }
 
 Task<> EditorSection::ShowSection(int) {
-    if (_screen)
-        _screen->WeakClose();
-    GetNode().SetActive(true);
-    // The board is built once and cleared whenever the section goes.
-    if (!_board)
-        _board = BoardEditor::Create();
-    _board->GetNode().SetActive(true);
-    auto mediator = std::make_shared<EditorMediator>(_board);
-    _screen = Dialogs::ShowDialog<EditorUI>(EditorUI::Template(), mediator, dialog_mode::Main | dialog_mode::NoBg);
-    if (_screen)
-        _screen->SetSection(Ref<Node>(GetNode()));
+    ShowScreenOverBoard(GetNode(), _screen, _board, EditorUI::Template(),
+                        [](const Ref<BoardEditor>& board) { return std::make_shared<EditorMediator>(board); });
     co_return;
 }
 
 void EditorSection::HideSection() {
-    if (_screen)
-        _screen->WeakClose();
-    _screen = nullptr;
-    if (_board) {
-        _board->ClearBoard();
-        _board->GetNode().SetActive(false);
-    }
-    GetNode().SetActive(false);
+    HideScreenOverBoard(GetNode(), _screen, _board);
 }
 
 void EditorSection::OnBackClick() {

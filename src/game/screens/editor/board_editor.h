@@ -6,6 +6,10 @@
 #include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
 
+namespace vm {
+class TextLabel;
+} // namespace vm
+
 namespace vm::game {
 
 class EditorUI;
@@ -43,6 +47,29 @@ private:
     Task<> RebuildAsync(VOBoardMap map, int generation, std::function<void()> done);
 
     int _generation = 0;
+};
+
+/// The type word of every cell on the editor's board, with the cell's data on a second line, drawn over the cell and
+/// following it as the camera moves. A blank place shows none.
+class EditorCellLabels : public Component {
+public:
+    ui::Element Build();
+    void SetBoard(Ref<BoardEditor> board) { _board = std::move(board); }
+    /// What the label of a cell says; empty for a blank place.
+    static std::string TextOf(const VOBoardCell& cell);
+    /// The label shown over the cell at that place, or null.
+    const TextLabel* LabelAt(int x, int y) const;
+
+protected:
+    void OnCreated() override;
+    void OnLateUpdate() override;
+
+private:
+    TextLabel& LabelFor(std::size_t index);
+
+    Ref<BoardEditor> _board;
+    Ref<Node> _layer;
+    std::vector<Ref<TextLabel>> _labels;
 };
 
 /// The editor's section: showing it puts up the board and the editor's screen, hiding it takes both away.

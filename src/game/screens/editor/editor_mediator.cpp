@@ -27,6 +27,7 @@ void RequireKind(BoardMapType type) {
 } // namespace
 
 void EditorMediator::OnInit(EditorUI& view) {
+    view.m_CellLabels->SetBoard(Board);
     view.AddEvent(*view.m_ExitButton, [this] { OnExitButton(); });
     view.AddEvent(*view.m_ZeroButton, [this] {
         if (Board)
@@ -201,16 +202,20 @@ void EditorMediator::OnSaveNewButton() {
         }
 }
 
+void EditorMediator::AskThen(std::string_view key, void (EditorMediator::*then)()) {
+    Dialogs::ShowYesNoAlert(
+        Lang::GetString(key),
+        [weak = Weak(), then] {
+            if (const auto self = weak.lock())
+                ((*self).*then)();
+        },
+        nullptr);
+}
+
 void EditorMediator::OnDeleteButton() {
     if (MapCount() == 0)
         return;
-    Dialogs::ShowYesNoAlert(
-        Lang::GetString("editor_clear_ask"),
-        [weak = Weak()] {
-            if (const auto self = weak.lock())
-                self->CleanMap();
-        },
-        nullptr);
+    AskThen("editor_clear_ask", &EditorMediator::CleanMap);
 }
 
 void EditorMediator::CleanMap() {
@@ -346,13 +351,7 @@ void EditorMediator::OnSaveMapButton() {
 }
 
 void EditorMediator::OnCloseMapButton() {
-    Dialogs::ShowYesNoAlert(
-        Lang::GetString("editor_close_ask"),
-        [weak = Weak()] {
-            if (const auto self = weak.lock())
-                self->ReturnToOpenPanel();
-        },
-        nullptr);
+    AskThen("editor_close_ask", &EditorMediator::ReturnToOpenPanel);
 }
 
 void EditorMediator::ReturnToOpenPanel() {

@@ -4,6 +4,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/editor/board_editor.h"
 #include "kit/lang.h"
 
 namespace vm::game {
@@ -165,7 +166,8 @@ Element EditorUI::Build() {
                            .Name("GeneratePanel")
                            .Hidden();
 
-    return Box({SafeBox({Column({std::move(top), Spacer(),
+    return Box({View<EditorCellLabels>().Bind(m_CellLabels).Stretch(),
+                SafeBox({Column({std::move(top), Spacer(),
                                  Column({std::move(open), std::move(newMap), std::move(edit), std::move(props),
                                          std::move(enemies), std::move(generate)})
                                      .FillWidth()})

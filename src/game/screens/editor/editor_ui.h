@@ -10,6 +10,7 @@
 namespace vm::game {
 
 class BoardEditor;
+class EditorCellLabels;
 class HexagonalCell;
 
 VM_ENUM(EditorPanel, OpenMapPanel, NewMapPanel, EditMapPanel, EditPropsPanel, EditEnemiesPanel, GenerateMapPanel);
@@ -46,6 +47,7 @@ public:
     void SetEnemyButton(CombatUnitPosition position, VOBoardEnemyType kind);
     bool GetBossToggle() const;
 
+    Ref<EditorCellLabels> m_CellLabels;
     Ref<PushButton> m_ExitButton, m_ZeroButton;
     Ref<Node> m_WarningPanel;
     Ref<TextLabel> m_BossWarningLabel, m_StartWarningLabel;
@@ -153,6 +155,8 @@ private:
     int MapCount() const;
     void ReloadCurrentCellView();
     std::weak_ptr<EditorMediator> Weak() { return weak_from_this(); }
+    /// Asks the question of that text key and, on yes, calls the member if the editor is still open.
+    void AskThen(std::string_view key, void (EditorMediator::*then)());
 };
 
 } // namespace vm::game
