@@ -37,8 +37,28 @@ constexpr float RowHeight = 190;
 constexpr float CellSize = 130;
 
 const std::array<SeasonPassDialogVariance, 2> Variances{{
-    {"hr_", 2, true, "hero_season_pass_track_", {-110, 270, 0}, 300, -367, 320, {-110, 271, 0}},
-    {"ev_season_pass_", 3, false, "dice_event_season_pass_track_", {-180, 75, 330}, 243, -390, 256, {-177, 75, 330}},
+    {"hr_",
+     2,
+     true,
+     "hero_season_pass_track_",
+     {-110, 270, 0},
+     300,
+     -367,
+     320,
+     {-110, 271, 0},
+     "poster_heroes/poster_",
+     true},
+    {"ev_season_pass_",
+     3,
+     false,
+     "dice_event_season_pass_track_",
+     {-180, 75, 330},
+     243,
+     -390,
+     256,
+     {-177, 75, 330},
+     "poster_events/poster_new_year_24_to_25",
+     false},
 }};
 
 /// The columns of the event's pass go from plain to precious.
@@ -107,6 +127,10 @@ const SeasonPassDialogVariance& SeasonPassDialogVariance::For(std::string_view k
     if (!found)
         Fail("SeasonPassDialog: no settings for the kind '{}'", kind);
     return *found;
+}
+
+std::string SeasonPassDialogVariance::PosterKey(std::string_view ownerKind) const {
+    return fmt::format("UI/SeasonPass/{}{}.png", DialogPoster, AddKindToDialogPoster ? ownerKind : "");
 }
 
 bool SeasonPassRowData::ContainsReward(std::string_view kind) const {
@@ -191,7 +215,7 @@ Element SeasonPassDialog::Build() {
         owners.push_back(Tappable(Icon("UI/Avatars1/" + kind + ".png", 110)).Bind(m_Owners).Name("Owner_" + kind));
 
     const Element header =
-        Row({Icon(theme::IconLarge).Bind(m_PosterIcon).Name("Poster"),
+        Row({Icon(theme::IconLarge).Size(theme::IconLarge, theme::IconLarge * 1.25f).Bind(m_PosterIcon).Name("Poster"),
              Column({Literal("", theme::Heading).Bind(m_HeroNameText).Name("HeroName").Bind(m_HeroTextPanel),
                      Box({Bar(theme::Gold, 0).Bind(m_ProgressFiller).Stretch(),
                           Literal("", theme::Outlined).Bind(m_ProgressText).Name("ProgressText")})
@@ -381,8 +405,7 @@ void SeasonPassDialog::Assign(Arguments arguments) {
     _ownerInfo = _args.getOwnerInfo(_args.seasonPassKind);
     const SeasonPassDialogVariance& settings = SeasonPassDialogVariance::For(_args.seasonPassKind);
     m_TitleText->SetText(Lang::GetString(_ownerInfo.TitleKey()));
-    m_PosterIcon->SetSpriteByKey(_ownerInfo.IsDiceEvent ? VOCost::GetCostPath(VOCost::EVENT_POINT)
-                                                        : "UI/Avatars1/" + _ownerInfo.Kind + ".png");
+    m_PosterIcon->SetSpriteByKey(settings.PosterKey(_ownerInfo.Kind));
     m_HeroTextPanel->SetActive(!_ownerInfo.IsDiceEvent);
     if (!_ownerInfo.IsDiceEvent)
         m_HeroNameText->SetText(Lang::GetString(_ownerInfo.Kind));

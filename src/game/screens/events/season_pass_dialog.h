@@ -6,8 +6,9 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -41,8 +42,12 @@ struct SeasonPassDialogVariance {
     float RowNumberPos;
     float ButtonSize;
     std::array<float, 3> ButtonPos;
+    /// The poster's key under "UI/SeasonPass/", followed by the owner's kind where it is added.
+    std::string_view DialogPoster;
+    bool AddKindToDialogPoster;
 
     static const SeasonPassDialogVariance& For(std::string_view kind);
+    std::string PosterKey(std::string_view ownerKind) const;
 };
 
 /// One level of the ladder as shown: a reward cell per track.
