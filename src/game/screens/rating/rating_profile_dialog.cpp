@@ -5,8 +5,11 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
+#include "game/screens/profile/hero_3d_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
@@ -24,7 +27,8 @@ using namespace ui;
 
 namespace {
 
-constexpr float PictureSize = 200;
+constexpr Vec2 PreviewSize{220, 280};
+constexpr float AbilitySize = 120;
 constexpr float SlotSize = 104;
 constexpr float CardScale = 0.56f;
 constexpr int PassiveMarks = 3;
@@ -62,7 +66,7 @@ Element RatingUserProfileDialog::Build() {
     Elements marks;
     for (int i = 0; i < PassiveMarks; ++i)
         marks.push_back(Icon(theme::art::Star, theme::IconSmall * 0.7f).Tint(theme::Gold).Bind(m_PassiveTreeMarks));
-    Element middle = Column({Row({Icon(PictureSize).Bind(m_HeroPicture).Name("HeroPicture"),
+    Element middle = Column({Row({View<Hero3DPanel>().Bind(m_Hero3DPanel).Size(PreviewSize).Name("HeroPreview"),
                                   Column({Literal("", theme::Heading).Bind(m_HeroNameText).Name("HeroName"),
                                           Literal("", theme::Body).Bind(m_HeroClassText).Name("HeroClass"),
                                           Literal("", theme::Strong).Bind(m_HeroLevelText).Name("HeroLevel")})
@@ -81,6 +85,17 @@ Element RatingUserProfileDialog::Build() {
                 Row({Label("lb_hero_level_progress", theme::Caption),
                      Bar(theme::Gold).Bind(m_HeroLevelProgressbar).FillWidth().Height(theme::BarHeight),
                      Literal("", theme::Small).NoWrap().Bind(m_HeroLevelExpLabel).Name("HeroExp")})
+                    .Gap(theme::Gap)
+                    .AlignMiddle()
+                    .FillWidth(),
+                Row({View<ActiveSpellButton>()
+                         .Bind(m_ActiveAbilityBt)
+                         .Size(AbilitySize, AbilitySize)
+                         .Name("ActiveAbility"),
+                     Column({Literal("", theme::Strong).Bind(m_ActiveAbilityLabel).Name("ActiveAbilityName"),
+                             Literal("", theme::Small).Bind(m_ActiveAbilityLevel).Name("ActiveAbilityLevel")})
+                         .Gap(theme::GapSmall)
+                         .FillWidth()})
                     .Gap(theme::Gap)
                     .AlignMiddle()
                     .FillWidth(),
@@ -159,6 +174,11 @@ void RatingUserProfileDialog::OnCreated() {
         });
         slot.Up.Add(this, [](PointerEvent&) { HideEquipmentHint(); });
     }
+    // The rival's ability as it stands at the rival's level, or the level that opens it.
+    m_ActiveAbilityBt->Button().Clicked.Add(this, [this] {
+        if (_build && _caster)
+            BarracksMediator::ShowActiveAbilityHint(*_build->Hero, _caster, _build->Heroes);
+    });
 }
 
 void RatingUserProfileDialog::OnDestroyed() {
@@ -167,8 +187,11 @@ void RatingUserProfileDialog::OnDestroyed() {
 }
 
 void RatingUserProfileDialog::ShowParts(bool shown) {
-    for (Node* part : {m_MiddlePanel.Get(), &m_HeroStats->GetNode(), m_CardsPanel.Get(), m_ProgressbarsPanel.Get()})
+    for (Node* part : {m_MiddlePanel.Get(), &m_HeroStats->GetNode(), m_CardsPanel.Get(), m_ProgressbarsPanel.Get(),
+                       &m_Hero3DPanel->GetNode()})
         part->SetActive(shown);
+    if (!shown)
+        m_Hero3DPanel->ClearUnit();
 }
 
 Task<> RatingUserProfileDialog::Assign(UserRowData userRowData, bool showBackButton) {
@@ -178,6 +201,7 @@ Task<> RatingUserProfileDialog::Assign(UserRowData userRowData, bool showBackBut
     _userRowData = userRowData.Clone();
     _userRowData.OverrideRowBgColor = theme::Cream.WithAlpha(0);
     _build.reset();
+    _caster.reset();
     _getDetailedUserInfoResponse.reset();
     _showBackButton = showBackButton;
     m_BackButton->GetNode().SetActive(showBackButton);
@@ -215,11 +239,14 @@ void RatingUserProfileDialog::Refresh() {
         }
         _build = RebuildRatingRival(*best);
         const RatingRivalBuild& build = *_build;
+        // The rival's hero as a fighter, with the camp blessing of the rival's save.
+        _caster = std::make_shared<CombatHero>(build.Hero, build.Blessing->CampBlessing, 0, 0, false);
         m_BodyPanel->SetActive(true);
         Guard("RefreshHeroStats", m_HeroStats->GetNode(), [&] { RefreshHeroStats(build); });
         Guard("RefreshMiddlePanel", *m_MiddlePanel, [&] { RefreshMiddlePanel(build); });
-        Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best, build); });
+        Guard("RefreshCards", *m_CardsPanel, [&] { RefreshCards(*best); });
         Guard("RefreshProgressbars", *m_ProgressbarsPanel, [&] { RefreshProgressbars(*best, build); });
+        Guard("RefreshHero3DPanel", m_Hero3DPanel->GetNode(), [&] { m_Hero3DPanel->LoadUnit(*build.Hero).Forget(); });
     } catch (const std::exception& error) {
         m_NoCombatPanel->SetActive(!_build);
         Quorvane::ReportError("RatingUserProfileDialog", "RatingUserProfileDialog.Refresh: failed", error);
@@ -232,7 +259,6 @@ void RatingUserProfileDialog::RefreshHeroStats(const RatingRivalBuild& build) {
 
 void RatingUserProfileDialog::RefreshMiddlePanel(const RatingRivalBuild& build) {
     const Hero& hero = *build.Hero;
-    styles::LoadIcon(*m_HeroPicture, fmt::format("UI/Avatars1/{}.png", hero.Kind));
     m_HeroNameText->SetText(Lang::GetString(hero.Kind));
     m_HeroClassText->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
     m_HeroLevelText->SetText(fmt::format("{} {}", Lang::GetString("lb_level"), hero.Level));
@@ -244,8 +270,7 @@ void RatingUserProfileDialog::RefreshMiddlePanel(const RatingRivalBuild& build) 
     }
 }
 
-void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build) {
-    _caster = std::make_shared<CombatHero>(build.Hero, build.Blessing->CampBlessing, 0, 0, false);
+void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& best) {
     std::vector<SpellCardData> cards;
     for (const RatingCompetitionSpellSave& spell : best.SelectedSpells) {
         SpellCardData card;
@@ -289,6 +314,22 @@ void RatingUserProfileDialog::RefreshProgressbars(const RatingCompetitionCombatS
     m_PassiveTreeMarks[0]->SetActive(tree.Progress > 0);
     m_PassiveTreeMarks[1]->SetActive(tree.Progress > 1);
     m_PassiveTreeMarks[2]->SetActive(tree.Progress == 3);
+    RefreshActiveAbility(*build.Hero);
+}
+
+void RatingUserProfileDialog::RefreshActiveAbility(const Hero& hero) {
+    const int level = hero.GetActiveAbilityLevel();
+    const VOCombatPlayerActiveSpell* spell =
+        Conf::GetCombatPlayerActiveSpell(hero.Kind + "_active", std::max(1, level));
+    m_ActiveAbilityBt->GetNode().Parent()->SetActive(spell != nullptr);
+    if (!spell)
+        return;
+    m_ActiveAbilityBt->Assign(_caster, *spell, level <= 0, true);
+    m_ActiveAbilityLabel->SetText(Lang::GetString(spell->Kind));
+    m_ActiveAbilityLevel->SetText(
+        level > 0 ? fmt::format("{} {}", Lang::GetString("lb_level"), level)
+                  : Lang::getReplaceString("lb_active_ability_req", "__VALUE__",
+                                           std::to_string(Conf::GetHeroActiveAbilityRequiredLevel(hero.Kind))));
 }
 
 } // namespace vm::game

@@ -15,6 +15,8 @@ class CombatHero;
 
 namespace vm::game {
 
+class ActiveSpellButton;
+class Hero3DPanel;
 class HeroStats;
 class PowerPanel;
 class SpellCardBase;
@@ -33,7 +35,7 @@ public:
     Ref<UserRow> m_UserRow;
     Ref<Node> m_NoCombatPanel, m_BodyPanel;
     Ref<HeroStats> m_HeroStats;
-    Ref<Image> m_HeroPicture;
+    Ref<Hero3DPanel> m_Hero3DPanel;
     Ref<Node> m_MiddlePanel, m_HeroPanel;
     Ref<TextLabel> m_HeroLevelText, m_HeroClassText, m_HeroNameText;
     std::vector<Ref<Image>> m_EquipmentIcons;
@@ -43,6 +45,8 @@ public:
     Ref<PowerPanel> m_PowerPanel;
     Ref<Image> m_HeroLevelProgressbar, m_PassiveAbilityBtImage;
     Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel, m_PassiveTreeProgress;
+    Ref<ActiveSpellButton> m_ActiveAbilityBt;
+    Ref<TextLabel> m_ActiveAbilityLabel, m_ActiveAbilityLevel;
     std::vector<Ref<Node>> m_PassiveTreeMarks;
 
 protected:
@@ -53,8 +57,9 @@ private:
     void Refresh();
     void RefreshHeroStats(const RatingRivalBuild& build);
     void RefreshMiddlePanel(const RatingRivalBuild& build);
-    void RefreshCards(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build);
+    void RefreshCards(const RatingCompetitionCombatSave& best);
     void RefreshProgressbars(const RatingCompetitionCombatSave& best, const RatingRivalBuild& build);
+    void RefreshActiveAbility(const Hero& hero);
     void ShowParts(bool shown);
 
     std::shared_ptr<bool> _cts = std::make_shared<bool>(false);
