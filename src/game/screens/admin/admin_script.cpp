@@ -1,4 +1,5 @@
 #include "base/paths.h"
+#include "base/task.h"
 #include "engine/input/input.h"
 #include "engine/script/script_driver.h"
 #include "game/screens/admin/admin_panel.h"
@@ -10,13 +11,22 @@
 #include "rules/model/user_env.h"
 #include "server/operator.h"
 
+#include <filesystem>
+
 namespace vm::game {
 namespace {
+
+/// The folder of the server that the game plays against: its own, or the one that several players of a script share
+/// beside their folders.
+Path ServerFolder() {
+    const Path own = Paths::UserData() / "server";
+    return std::filesystem::exists(own) ? own : Paths::UserData().parent_path() / "server";
+}
 
 /// For scripts: the owner of this game is made an admin on the game's own server, as the server's "admin" command
 /// does, and the game says hello again to learn of it.
 Task<> ServerAdmin(ScriptDriver::Arguments) {
-    server::Operator(Paths::UserData() / "server").SetAdmin(Quorvane::DeviceId());
+    server::Operator(ServerFolder()).SetAdmin(Quorvane::DeviceId());
     kit::Server::RenewSession();
     co_await WaitUntil([] { return kit::Server::AdminRequests() != nullptr; });
 }
@@ -56,12 +66,31 @@ Task<> ExpectGrant(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: types the game id of another player of the script, the one whose folder has that name, as a player
+/// would read it out to an admin.
+Task<> TypeGameId(ScriptDriver::Arguments words) {
+    if (words.size() != 2)
+        throw std::runtime_error("type_game_id NAME");
+    if (!Input::Focus())
+        throw std::runtime_error("type_game_id: nothing has the keyboard to type into");
+    const Path saves = Paths::UserData().parent_path() / words[1] / "saves";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saves, error))
+        if (entry.path().extension() == ".data") {
+            Input::TypeText(entry.path().stem().string());
+            co_await NextFrame();
+            co_return;
+        }
+    throw std::runtime_error("type_game_id: no game in " + saves.string());
+}
+
 } // namespace
 
 void AddAdminScriptCommands() {
     ScriptDriver::AddCommand("expect_grant", ExpectGrant);
     ScriptDriver::AddCommand("server_admin", ServerAdmin);
     ScriptDriver::AddCommand("admin_gesture", AdminGesture);
+    ScriptDriver::AddCommand("type_game_id", TypeGameId);
 }
 
 } // namespace vm::game
