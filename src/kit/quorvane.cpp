@@ -14,7 +14,8 @@
 namespace vm::kit {
 namespace {
 
-constexpr int InGameTimeStep = 5;
+/// Play time is counted, and stored, in steps of this many seconds of scaled time.
+constexpr int IN_GAME_TIME_SYNC_INTERVAL = 5;
 constexpr double LastUploadSeconds = 2;
 
 /// What other threads hand to the main thread: the one part of the kit that they touch.
@@ -67,10 +68,13 @@ Task<> WaitForNextFrames(AliveToken, Quorvane::Action action, int framesCount) {
     action();
 }
 
-/// A burst of queued work is spread over frames: one routine and one action each.
-void ProcessMainThreadQueues() {
+// A burst of queued work is spread over frames: one routine and one action each.
+void ProcessCoroutines() {
     if (const Quorvane::Routine routine = RoutineQueue::Get().Pop())
         routine().Forget();
+}
+
+void ProcessActions() {
     if (const Quorvane::Action action = ActionQueue::Get().Pop())
         action();
 }
@@ -93,9 +97,9 @@ void InitAdvertisingId(KitState& kit) {
 }
 
 void CountInGameTime(KitState& kit) {
-    FrameLoop::Update().Add(&kit, [&kit, countdown = Countdown(InGameTimeStep)]() mutable {
+    FrameLoop::Update().Add(&kit, [&kit, countdown = Countdown(IN_GAME_TIME_SYNC_INTERVAL)]() mutable {
         if (countdown.Tick())
-            Preferences::SetInt("IN_GAME_TIME", kit.inGameTime += InGameTimeStep);
+            Preferences::SetInt("IN_GAME_TIME", kit.inGameTime += IN_GAME_TIME_SYNC_INTERVAL);
     });
 }
 
@@ -106,23 +110,40 @@ void ValidateGame() {
         SocialManager::ValidateSocial();
 }
 
-void StartServices(KitState& kit) {
-    const QuorvaneSettings& settings = *kit.settings;
-    kit.client.emplace(settings).SendHello();
+void ServerInit(KitState& kit) {
+    kit.client.emplace(*kit.settings).SendHello();
+}
+
+void InitializeNetworkConnectionChecker(KitState& kit) {
+    kit.networkChecker.emplace(kit.services.hasNetwork);
+    kit.networkChecker->SetInterval(kit.settings->networkConnectionCheckInterval);
+    kit.networkChecker->Activate();
+}
+
+/// A player back from a pause may have played on another device meanwhile, or signed out.
+void InitializeGameWatcher(KitState& kit) {
+    Quorvane::ApplicationResumed().Add(&kit, ValidateGame);
+}
+
+void StartAdvertisement(KitState& kit) {
+    if (!kit.settings->enableAdvertizement)
+        return;
+    Advertisement::Start();
+    kit.advertizementEnabled = true;
+}
+
+/// What follows the advertising id and the sign-in, whatever their outcome.
+void Start2(KitState& kit) {
+    ServerInit(kit);
     kit.analytics->StartAttribution();
     kit.analytics->StartCrashAnalytics();
     kit.userEvents.emplace();
-    kit.networkChecker.emplace(kit.services.hasNetwork);
-    kit.networkChecker->SetInterval(settings.networkConnectionCheckInterval);
-    kit.networkChecker->Activate();
-    Quorvane::ApplicationResumed().Add(&kit, ValidateGame);
-    kit.saveDelayer.emplace(settings.saveRequestDelay);
+    InitializeNetworkConnectionChecker(kit);
+    InitializeGameWatcher(kit);
+    kit.saveDelayer.emplace(kit.settings->saveRequestDelay);
     kit.deepLinks.emplace();
     kit.analytics->StartMetrics();
-    if (settings.enableAdvertizement) {
-        Advertisement::Start();
-        kit.advertizementEnabled = true;
-    }
+    StartAdvertisement(kit);
     CountInGameTime(kit);
     kit.initialized = true;
     RunAll(kit.onInitialized);
@@ -138,10 +159,10 @@ void RunStartupChain(KitState& kit) {
     InitAdvertisingId(kit);
     SocialManager::Activate();
     if (!kit.settings->socialAuthenticate)
-        return StartServices(kit);
+        return Start2(kit);
     SocialManager::Authenticate([state = kit.Token()](bool, const std::string&) {
         if (state.IsAlive())
-            StartServices(KitState::Get());
+            Start2(KitState::Get());
     });
 }
 
@@ -180,7 +201,8 @@ void Quorvane::Start(QuorvaneSettings settings, KitServices services) {
     FrameLoop::Update().Add(&kit, [&kit, started = false]() mutable {
         if (!std::exchange(started, true))
             RunStartupChain(kit);
-        ProcessMainThreadQueues();
+        ProcessCoroutines();
+        ProcessActions();
     });
 }
 

@@ -69,5 +69,21 @@ TEST(Formats, VersionOneFileIsUpgraded) {
     EXPECT_EQ(*save.FilesCollection().at("gold")->Data(), ToBytes("250"));
 }
 
+TEST(Formats, VersionThreeFileHasACounterButNoNickname) {
+    // Plain payload of no files, after a device id "d", no social id, progress 9 and counter 4.
+    const Bytes file = *FromHex("33221100554477668899aabbccddeeff01640009000000000000000300000000"
+                                "0400000000000000"
+                                "0400000000000000"
+                                "1cdf4421");
+    const SaveFile read = SaveFile::Decode(file, {});
+    EXPECT_EQ(read.meta.Version, 3u);
+    EXPECT_EQ(read.meta.SaveCounter, 4);
+    EXPECT_EQ(read.meta.Nickname, "");
+    const Filesystem save(read);
+    EXPECT_EQ(save.Meta().Version, FSMeta::FS_VERSION);
+    EXPECT_EQ(save.Meta().DeviceId, "d") << "without a social id the ids keep their old form";
+    EXPECT_EQ(Filesystem::GetCRC32(AsBytes("123456789")), 0xCBF43926u);
+}
+
 } // namespace
 } // namespace vm::kit

@@ -1,6 +1,7 @@
 #include "kit/storage/filesystem.h"
 
 #include "kit/quorvane.h"
+#include "kit/settings.h"
 #include "kit/social.h"
 #include "kit/storage/binary.h"
 #include "kit/storage/storage.h"
@@ -17,6 +18,12 @@ void Report(std::string_view message) {
 
 void ReportAndStop(std::string_view message) {
     Storage::LogError(message, "", true);
+}
+
+/// Only for the player's save with the kit's debug setting on: saves without a kit, as in the simulator, stay quiet.
+void DebugLog(std::string_view message) {
+    if (Quorvane::Initialized() && QuorvaneSettings::Instance().enableDebug)
+        Quorvane::Log(message);
 }
 
 bool IsDeleted(const File& file) {
@@ -81,6 +88,7 @@ std::string FilesystemBase::ID() const {
 }
 
 bool FilesystemBase::Begin(bool resetProgress) {
+    DebugLog(fmt::format("[FS] {} Begin transaction", ID()));
     if (_stop)
         return false;
     if (_open) {
@@ -99,6 +107,7 @@ bool FilesystemBase::Begin(bool resetProgress) {
 }
 
 bool FilesystemBase::End(std::optional<std::int64_t> progress) {
+    DebugLog("[FS] End transaction");
     if (_stop)
         return false;
     if (!_open) {
@@ -124,6 +133,7 @@ bool FilesystemBase::End(std::optional<std::int64_t> progress) {
 }
 
 void FilesystemBase::Commit(std::function<void(bool)> callback, std::optional<std::int64_t> progress, bool forceSave) {
+    DebugLog("[FS] Commit transaction");
     if (_stop)
         return callback(false);
     if (!_open) {
@@ -169,6 +179,7 @@ void FilesystemBase::FinishCommit(int transaction, std::int64_t progress, bool s
 void FilesystemBase::Cancel() {
     if (_stop || !_open)
         return;
+    DebugLog("[Filesystem]: Cancel current transaction");
     for (const auto& [name, file] : _files) {
         file->_newData = nullptr;
         file->IsDeleted = false;

@@ -37,9 +37,10 @@ std::shared_ptr<Filesystem> TryLoad(const Path& path) {
 std::shared_ptr<Filesystem> LoadGameFiles(const std::string& gameId) {
     if (auto save = TryLoad(FilePath(gameId, DataFileExt)))
         return save;
-    for (const auto& [extension, what] : {std::pair(DataFileCopyExt, "copy"), std::pair(DataFileBakExt, "backup")})
+    for (const auto& [extension, report] : {std::pair(DataFileCopyExt, "FS.Transaction: use a copy of the file"),
+                                            std::pair(DataFileBakExt, "FS.Transaction: use a backup of the file")})
         if (auto save = TryLoad(FilePath(gameId, extension))) {
-            Storage::LogError(fmt::format("FS.Transaction: use a {} of the file", what), "", false);
+            Storage::LogError(report, "", false);
             return save;
         }
     return nullptr;
