@@ -6,6 +6,7 @@
 #include "engine/render/mesh.h"
 
 #include <map>
+#include <optional>
 
 namespace vm {
 
@@ -21,6 +22,18 @@ struct ModelNode {
     bool facesCamera = false;
     /// Degrees a second around each axis.
     Vec3 spin{0};
+    /// The spin starts at a random angle.
+    bool spinsFromRandom = false;
+    /// Bobs up and down.
+    bool floats = false;
+    /// Rocks about the vertical.
+    bool rocks = false;
+    /// Stays level with the world.
+    bool upright = false;
+    /// Scrolls its texture at this speed, as running water.
+    float scroll = 0;
+    /// Its particles or mesh show only at this quality level.
+    std::optional<int> onlyAtQuality;
 
     std::shared_ptr<Mesh> mesh;
     Material material;

@@ -1,6 +1,7 @@
 #include "base/frame_loop.h"
 #include "base/text.h"
 #include "engine/animation/animator.h"
+#include "engine/models/decorations.h"
 #include "engine/models/model.h"
 #include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
@@ -10,20 +11,6 @@
 
 namespace vm {
 namespace {
-
-/// Turns its node without end.
-class SteadySpin : public Component {
-public:
-    explicit SteadySpin(Vec3 degreesPerSecond) : _speed(degreesPerSecond) {}
-
-private:
-    void OnUpdate() override {
-        GetNode().SetLocalRotation(
-            glm::normalize(GetNode().LocalRotation() * FromEuler(_speed * FrameLoop::DeltaTime())));
-    }
-
-    Vec3 _speed;
-};
 
 /// Keeps its node turned like the main camera.
 class FaceCamera : public Component {
@@ -43,7 +30,17 @@ void BuildModel(const ModelNode& model, Node& node) {
     if (!model.properties.empty())
         node.Add<ModelProperties>(model.properties);
     if (model.spin != Vec3(0))
-        node.Add<SteadySpin>(model.spin);
+        node.Add<RotateEffect>(model.spin, model.spinsFromRandom);
+    if (model.floats)
+        node.Add<CellContentFloatingEffect>();
+    if (model.rocks)
+        node.Add<CellContentRotatingEffect>();
+    if (model.upright)
+        node.Add<FixedRotateEffect>();
+    if (model.scroll != 0)
+        node.Add<WaterfallEffect>(model.scroll);
+    if (model.onlyAtQuality)
+        node.Add<QualityDependantEffect>(*model.onlyAtQuality);
     if (model.facesCamera)
         node.Add<FaceCamera>();
     for (const ModelNode& part : model.children) {

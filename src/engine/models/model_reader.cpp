@@ -219,6 +219,13 @@ private:
             child.isActive = line.Flag("active", true);
             child.facesCamera = line.Flag("billboard");
             child.spin = line.Vector("spin", Vec3(0));
+            child.spinsFromRandom = line.Flag("spinfromrandom");
+            child.floats = line.Flag("float");
+            child.rocks = line.Flag("rock");
+            child.upright = line.Flag("upright");
+            child.scroll = line.Number("scroll", 0);
+            if (line.Find("quality"))
+                child.onlyAtQuality = line.Count("quality", 1, 0, 2);
             ReadLines(line, child, {SetPose(child, placement.transform), placement.isMirrored});
         } else if (line.word == "decal") {
             ReadDecal(line, node, placement);
