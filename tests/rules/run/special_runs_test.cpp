@@ -169,7 +169,7 @@ TEST_F(RatingRunTest, AFightTakesTheBossImmunitiesAndItsDamageRanksThePlayer) {
     RunBot bot(BotPolicy::Greedy, 5);
     int damage = 0;
     bot.AfterInput = [&](RunController&) { damage = std::max(damage, Rating().CurCombatSumDamage()); };
-    bot.Play(run);
+    EXPECT_EQ(bot.Play(run).Exit, RunExit::RatingTable) << "no result dialog, the table instead";
     run.Close();
     EXPECT_GT(damage, 0);
     EXPECT_FALSE(Rating().HasActiveCombat()) << "the fight's end closes the attempt";
@@ -241,6 +241,7 @@ TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStor
         const BotRunOutcome outcome = bot.Play(run);
         run.Close();
         won = outcome.IsWin;
+        EXPECT_EQ(outcome.Exit, RunExit::Contract) << "the hub opens on the contract, won or lost";
         // The state is the one that the entry left, before a win settles it.
         ASSERT_EQ(ends.size(), 1u) << "one fact for each end";
         EXPECT_EQ(ends.front().first, won ? "[BonusMap] EndVictory" : "[BonusMap] EndLosing");

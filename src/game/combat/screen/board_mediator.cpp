@@ -16,6 +16,7 @@
 #include "game/combat/screen/cell_hint.h"
 #include "game/combat/screen/combat_effects_dialog.h"
 #include "game/combat/screen/combat_end_dialog.h"
+#include "game/menu/hud_buttons.h"
 
 #include "base/collections.h"
 #include "base/frame_loop.h"
@@ -40,6 +41,7 @@
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/model/blessing_env.h"
+#include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "rules/util/lang_helper.h"
@@ -728,6 +730,12 @@ Task<> BoardMediator::Revive(RunInput input) {
 }
 
 Task<> BoardMediator::ShowEnd(EndAction end) {
+    if (!end.IsRegularMap) {
+        // Out of the replay before the screen goes.
+        co_await NextFrame();
+        Leave(std::move(end));
+        co_return;
+    }
     const CompletionSource<> left;
     CombatEndDialog& dialog = OpenCombatEndDialog(end.IsWin || end.ForceWinAnim);
     dialog.Assign(end.Rewards, end.ConvertedDust);
@@ -754,6 +762,17 @@ void BoardMediator::Leave(EndAction end) {
         return;
     case RunExit::Castle:
     case RunExit::FirstVictory:
+        GameEnv::ShowCastle().Forget();
+        return;
+    case RunExit::RatingTable:
+        // The castle runs this once it is shown, instead of its usual dialogs.
+        GameRules::Navigation().ShowContract = [] { GameEnv::ShowRatingTableDialog(false); };
+        GameEnv::ShowCastle().Forget();
+        return;
+    case RunExit::Contract:
+        GameRules::Navigation().ShowContract = [mapId = end.MapId] {
+            GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), mapId);
+        };
         GameEnv::ShowCastle().Forget();
         return;
     }

@@ -138,7 +138,7 @@ struct PlayerStatusEffectVFXAction {
     EffectRecord record;
 };
 
-/// Where the button of a regular map's result dialog leads.
+/// Where the game goes when a run has ended: for a regular map, once its result dialog is closed.
 enum class RunExit {
     Castle,
     /// To the castle, for the tutorial's first building.
@@ -147,6 +147,10 @@ enum class RunExit {
     SecondVictory,
     /// The first map was lost: it starts again.
     RestartTutorial,
+    /// A rating fight shows no result dialog: the castle, then the rating table.
+    RatingTable,
+    /// A contract shows no result dialog: the castle, then the hub on that contract.
+    Contract,
 };
 
 /// The last action of a run. Everything has been paid and recorded by now.

@@ -191,6 +191,10 @@ void CombatEnv::LoseRun() {
 }
 
 void CombatEnv::FinishRun(EndAction end) {
+    if (end.MapType == BoardMapType::RatingCompetition)
+        end.Exit = RunExit::RatingTable;
+    else if (end.MapType == BoardMapType::Bonus)
+        end.Exit = RunExit::Contract;
     // Settled here rather than when the result is shown, so that quitting in between keeps a won contract.
     if (end.MapType == BoardMapType::Bonus) {
         SendBonusMapEndFact(end);
