@@ -3,10 +3,12 @@
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "game/shell/preloader.h"
 #include "game/shell/update_prompts.h"
 #include "kit/lang.h"
@@ -122,6 +124,76 @@ TEST_F(PreloaderTest, ASaveFromANewerGameStopsAtTheUpdatePrompt) {
     EXPECT_FALSE(Preloader::Instance->GetNode().Find("Later")->IsActiveInHierarchy());
     EXPECT_TRUE(Preloader::Instance->GetNode().Find("Update")->IsActiveInHierarchy());
     EXPECT_NE(std::ranges::find(log.exceptions, "TryShow..: AppUpdateRequired"), log.exceptions.end());
+}
+
+TEST_F(PreloaderTest, MissingContentOffersARetryThatGoesOnWithTheSameStart) {
+    const Path empty = folder / "no_content";
+    std::filesystem::create_directories(empty);
+    Catalogue::Open(empty);
+    Start();
+    Play(3);
+    EXPECT_FALSE(handedOver);
+    const Node* prompt = Preloader::Instance->GetNode().Find("UpdateErrorDialog");
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->IsActiveInHierarchy()) << "no retry was offered";
+    EXPECT_EQ(Shown("InfoText"), Lang::GetString("preload_assets"));
+    EXPECT_TRUE(std::ranges::any_of(log.errors, [](const std::string& line) {
+        return line.find("InitAssetCatalogTask: failed") != std::string::npos;
+    }));
+
+    // A retry that fails again asks again; once the content is there, start-up goes on from where it waited.
+    Preloader::Instance->GetNode().Find("Retry")->Get<PushButton>()->Clicked();
+    Play(1);
+    EXPECT_TRUE(prompt->IsActiveInHierarchy());
+    Catalogue::Open(Paths::Content());
+    Preloader::Instance->GetNode().Find("Retry")->Get<PushButton>()->Clicked();
+    Play(10);
+    EXPECT_FALSE(prompt->IsActiveInHierarchy());
+    EXPECT_TRUE(handedOver);
+}
+
+TEST_F(PreloaderTest, TheLoadingScreenAndItsPromptsFitEveryScreenShape) {
+    for (const Vec2i window : {Vec2i(540, 960), Vec2i(540, 1200), Vec2i(768, 1024)}) {
+        SCOPED_TRACE(window.y);
+        Screen::SetSize(Vec2(window));
+        Start();
+        Play(0.1);
+        const auto save = [&](const std::string& name) {
+            Renderer::Capture(window).SavePng(Path(testing::TempDir()) /
+                                              fmt::format("vellmoor_preloader_{}_{}x{}.png", name, window.x, window.y));
+        };
+        save("loading");
+        // A save from a newer game stops start-up at the update prompt, before the comic.
+        bool told = false;
+        Play(10, [&] {
+            if (!told && session && session->Saves().IsLoaded()) {
+                told = true;
+                session->Saves().NeedToUpdateApp(99);
+            }
+        });
+        Node& screen = Preloader::Instance->GetNode();
+        for (const char* name : {"UpdateAppDialog", "UpdateErrorDialog"}) {
+            SCOPED_TRACE(name);
+            if (std::string_view(name) == "UpdateErrorDialog") {
+                screen.Find("UpdateAppDialog")->SetActive(false);
+                screen.Find(name)->Get<UpdateErrorDialog>()->Show(nullptr);
+            }
+            Play(0.1);
+            Node& prompt = *screen.Find(name);
+            const Rect frame = prompt.Find("PromptPanel")->WorldRect();
+            const Rect bounds = screen.WorldRect();
+            EXPECT_GE(frame.min.x, bounds.min.x);
+            EXPECT_LE(frame.max.x, bounds.max.x);
+            EXPECT_GE(frame.min.y, bounds.min.y);
+            EXPECT_LE(frame.max.y, bounds.max.y);
+            for (TextLabel* label : prompt.GetAllInChildren<TextLabel>())
+                EXPECT_FALSE(label->Overflows()) << label->GetText();
+            save(name);
+        }
+        Scene::Reset();
+        session.reset();
+        Conf::Reset();
+    }
 }
 
 TEST_F(PreloaderTest, AStartedLaunchHandsOverOnce) {

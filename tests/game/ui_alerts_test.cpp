@@ -176,6 +176,7 @@ TEST_F(UiAlertsTest, AlertsLookFinished) {
     }
     const OptionDialog& alert = Top();
     EXPECT_FALSE(alert.MainText().Overflows());
+    EXPECT_FLOAT_EQ(alert.GetNode().Size().x, ui::theme::DialogWidth) << "an alert is as wide as a dialog";
     TextLabel::SetTranslator(nullptr);
 }
 

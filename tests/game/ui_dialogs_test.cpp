@@ -123,6 +123,27 @@ TEST_F(UiDialogsTest, EscapeClosesTopPopUpButNotSection) {
     EXPECT_EQ(Dialogs::OpenCount(), 1u);
 }
 
+TEST_F(UiDialogsTest, EscapeWaitsWhileADialogComesInOrGoesOut) {
+    Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
+    auto* lower = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Lower"), nullptr, mode::Sub);
+    Settle();
+    auto* upper = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Upper"), nullptr, mode::Sub);
+    Frame();
+    ASSERT_TRUE(BaseDialog::IsAnyClipPlaying());
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_EQ(upper->Activity, DialogActivity::Normal) << "closed while coming in";
+    Settle();
+    ASSERT_FALSE(BaseDialog::IsAnyClipPlaying());
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_EQ(upper->Activity, DialogActivity::Closed);
+    // While the upper one goes out, a second back must not take the one below with it.
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_NE(lower->Activity, DialogActivity::Closed);
+    Settle();
+    Input::KeyPressed()(Key::Escape);
+    EXPECT_EQ(lower->Activity, DialogActivity::Closed);
+}
+
 TEST_F(UiDialogsTest, MainDialogReplacesEverythingBelowAndSingleIsRefused) {
     Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub);
     EXPECT_EQ(Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, 0, true), nullptr);

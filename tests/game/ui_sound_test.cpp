@@ -59,5 +59,32 @@ TEST_F(UiSoundTest, SettingsAreKeptAndASilentBusKeepsItsVolume) {
     EXPECT_EQ(played, (std::vector<std::string>{"Sounds/UI/Close"}));
 }
 
+TEST_F(UiSoundTest, AMusicBusPausedBySettingsIsNotResumedByAVideo) {
+    SoundManager::ChangeBackground(BackgroundMusic::Castle);
+    SoundManager::SetMusic(0);
+    EXPECT_TRUE(Audio::IsPaused(AudioBus::Music));
+    SoundManager::PauseMusic(true);
+    SoundManager::PauseMusic(false);
+    EXPECT_TRUE(Audio::IsPaused(AudioBus::Music)) << "the video's resume unpaused music that is off";
+    // Raising the volume from nothing turns the music on and starts the section's theme again.
+    Frame(2);
+    SoundManager::SetMusic(0.5f);
+    EXPECT_TRUE(SoundManager::MusicEnabled());
+    EXPECT_FALSE(Audio::IsPaused(AudioBus::Music));
+    EXPECT_EQ(Audio::CurrentTheme(), SoundManager::CastleTheme);
+}
+
+TEST_F(UiSoundTest, KeyedAndGeneralSoundsPlayOnlyWhatTheTableHolds) {
+    SoundManager::PlayProgrammerInstrument("Sounds/UI/Coin");
+    SoundManager::PlayProgrammerInstrument("../secret.ogg");
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/UI/Coin"}));
+    const auto outOfRange = static_cast<GeneralSound>(9);
+    EXPECT_THROW(SoundManager::PlayGeneral(outOfRange), std::exception);
+    SoundManager::SetSoundSwitch(false);
+    EXPECT_NO_THROW(SoundManager::PlayGeneral(outOfRange)) << "the value is looked at only while sound is on";
+    SoundManager::PlayProgrammerInstrument("Sounds/UI/Coin");
+    EXPECT_EQ(played.size(), 1u);
+}
+
 } // namespace
 } // namespace vm::test

@@ -289,8 +289,22 @@ void Dropdown::Open() {
             SetValue(static_cast<int>(i));
             Close();
         });
+        float textLeft = 24;
+        const std::string* iconKey = i < OptionIcons.size() ? &OptionIcons[i] : nullptr;
+        if (const auto sprite = iconKey && !iconKey->empty() ? Catalogue::Find<Sprite>(*iconKey) : nullptr) {
+            const float side = rowHeight * 0.6f;
+            Node& icon = row.AddChild("Icon");
+            icon.SetAnchors({0, 0.5f}, {0, 0.5f});
+            icon.SetPivot({0, 0.5f});
+            icon.SetSize({side, side});
+            icon.SetAnchoredPosition({textLeft, 0});
+            Image& picture = icon.Add<Image>();
+            picture.SetSprite(sprite);
+            picture.Fitting = Image::Fit::Contain;
+            textLeft += side + 16;
+        }
         Node& text = row.AddChild("Label");
-        text.Stretch(Insets::Sides(24, 4));
+        text.Stretch({textLeft, 4, 24, 4});
         TextLabel& label = text.Add<TextLabel>();
         label.SetStyle(Caption ? Caption->Style() : ui::theme::Body);
         label.SetAlignment(Horizontal, Align::Start);

@@ -128,6 +128,8 @@ class Dropdown : public Selectable, public IClickHandler, public IKeyboardFocus 
 public:
     Ref<TextLabel> Caption;
     std::string Placeholder;
+    /// A sprite key shown before each option's text in the open list, by the option's index; empty for none.
+    std::vector<std::string> OptionIcons;
     Event<int> ValueChanged;
 
     const std::vector<std::string>& Options() const { return _options; }

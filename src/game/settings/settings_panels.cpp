@@ -36,6 +36,8 @@ void ShowVolume(Slider& slider, TextLabel& label, float value) {
 }
 
 constexpr float PanelWidth = 860;
+constexpr const char* SoundIcon = "Shell/Sound";
+constexpr const char* MusicIcon = "Shell/Music";
 
 bool Approximately(float a, float b) {
     return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f);
@@ -63,10 +65,9 @@ const GameSpeedPreset& Preset(GameSpeedType type) {
 // The sound and music switches and sliders.
 
 Element AudioSettingsPanel::Build() {
-    return Column({BusRow("settings_sound", theme::art::Star, m_SoundButton, m_SoundDisabledIcon, m_SoundLabel,
-                          m_SoundSlider),
-                   BusRow("settings_music", theme::art::Info, m_MusicButton, m_MusicDisabledIcon, m_MusicLabel,
-                          m_MusicSlider)})
+    return Column(
+               {BusRow("settings_sound", SoundIcon, m_SoundButton, m_SoundDisabledIcon, m_SoundLabel, m_SoundSlider),
+                BusRow("settings_music", MusicIcon, m_MusicButton, m_MusicDisabledIcon, m_MusicLabel, m_MusicSlider)})
         .Gap(24)
         .Width(PanelWidth);
 }
@@ -357,15 +358,19 @@ void LangDropdown::Refresh() {
     const LangHelper::LocaleInfo* currentInfo = enabled.Find(current);
     if (!currentInfo)
         Fail("Sequence contains no matching element: language {}", EnumName(current));
-    std::vector<std::pair<int, std::string>> others;
+    std::vector<std::pair<int, kit::Locale>> others;
     for (const auto& [locale, info] : enabled)
         if (locale != current)
-            others.emplace_back(info.Order, info.Name);
+            others.emplace_back(info.Order, locale);
     StableSort(others, [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> options;
-    for (auto& [order, name] : others)
-        options.push_back(std::move(name));
+    std::vector<std::string> options, flags;
+    for (const auto& [order, locale] : others) {
+        options.push_back(enabled.Find(locale)->Name);
+        flags.push_back(LangDropdownItem::FlagKey(locale));
+    }
     m_Dropdown->SetOptions(options);
+    // Each option shows its flag as the face does.
+    m_Dropdown->OptionIcons = std::move(flags);
     // The current language is not listed, so nothing is selected and the face shows it.
     int selected = -1;
     for (std::size_t i = 0; i < options.size(); ++i)

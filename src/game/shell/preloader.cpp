@@ -26,6 +26,7 @@ constexpr const char* DeviceQualityKey = "DEVICE_QUALITY";
 constexpr const char* ShowIntroKey = "SHOW_INTRO";
 constexpr const char* CsvOverrideKey = "CSV_OVERRIDE";
 constexpr int ReportAfterFailedHellos = 5;
+constexpr std::string_view MainContentLabel = "Main";
 
 /// A value of the server's A/B configuration as text, whatever its type.
 std::string TextOf(const Json& value) {
@@ -252,9 +253,36 @@ Task<> Preloader::WrapQVInit() {
 }
 
 Task<> Preloader::WrapAssetCatalogInit() {
-    // The catalogue is the game's own folder, indexed when the program opened: nothing is downloaded.
-    SetStep(PreloaderStepType::Empty, "preload_assets");
-    co_await NextFrame();
+    const CompletionSource<> source;
+    InitAssetCatalogTask(source).Forget();
+    co_await source.GetTask();
+}
+
+Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
+    try {
+        SetStep(PreloaderStepType::Empty, "preload_assets");
+        co_await NextFrame();
+        // The catalogue is the game's own folder, indexed when the program opened; without the content the game needs
+        // there is nothing to start.
+        if (Catalogue::Locations(MainContentLabel).empty())
+            Fail("The game's content is missing: the catalogue holds nothing under \"{}\"", MainContentLabel);
+        // No newer catalogue can come from elsewhere, so none is applied and everything is already on the device.
+        SetStep(PreloaderStepType::Empty, "preload_check");
+        co_await NextFrame();
+        SetStep(PreloaderStepType::Empty, "preload_getsize");
+        co_await NextFrame();
+        Log::Info("Content of \"{}\" still to download: 0 bytes", MainContentLabel);
+        source.SetResult();
+    } catch (const std::exception& error) {
+        Quorvane::ReportError(error, "InitAssetCatalogTask: failed");
+        SendFact("InitAssetCatalogTask_Exception");
+        Ref<Preloader> self(*this);
+        _updateError->Show([self, source] {
+            if (self)
+                self->InitAssetCatalogTask(source).Forget();
+        });
+    }
+    SendFact("InitAssetCatalogTask_End");
 }
 
 Task<std::string> Preloader::InitConfByServerData() {

@@ -57,6 +57,8 @@ private:
     Task<> Run();
     Task<> WrapQVInit();
     Task<> WrapAssetCatalogInit();
+    /// Makes the content ready; on a failure the download-error prompt runs it again for the same waiting start-up.
+    Task<> InitAssetCatalogTask(CompletionSource<> source);
     Task<std::string> InitConfByServerData();
     Task<> WrapAudioBankInit();
     Task<> WrapStorageLoading();

@@ -28,6 +28,7 @@ ui::Element PromptFrame(std::string title, ui::Elements children) {
         Solid(theme::Dim).Hittable(),
         Panel(theme::DialogPanel, {Column(std::move(children)).Gap(theme::GapLarge).Pad(Insets::Sides(0, 70)),
                                    TitleRibbon(std::move(title)).CenterAt(anchor::Top, 0, 4)})
+            .Name("PromptPanel")
             .Width(theme::DialogWidth)
             .HugHeight(),
     });

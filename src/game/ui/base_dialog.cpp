@@ -24,6 +24,8 @@ struct StackState {
     Ref<Node> bg;
     Ref<Node> mainMenu;
     Prefab blockPrefab = DefaultBlockPrefab();
+    /// The blockers of the clips that play now; each goes with its clip or with its dialog.
+    std::vector<Ref<Node>> clipBlockers;
 };
 
 StackState& Stack() {
@@ -345,7 +347,16 @@ Prefab& BaseDialog::BlockPrefab() {
 Ref<Node> BaseDialog::AddBlocker(Node& parent) {
     Node& blocker = BlockPrefab().Instantiate(parent);
     blocker.SetActive(true);
+    auto& blockers = Stack().clipBlockers;
+    std::erase_if(blockers, [](const Ref<Node>& node) { return !node || node->IsDestroyed(); });
+    blockers.emplace_back(blocker);
     return blocker;
+}
+
+bool BaseDialog::IsAnyClipPlaying() {
+    auto& blockers = Stack().clipBlockers;
+    std::erase_if(blockers, [](const Ref<Node>& node) { return !node || node->IsDestroyed(); });
+    return !blockers.empty();
 }
 
 void BaseDialog::ResetStack() {

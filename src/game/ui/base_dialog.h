@@ -175,6 +175,8 @@ public:
     /// The stack rule: which dialogs are drawn, which takes input and where the dim goes.
     static void OnChanged();
     static void ResetStack();
+    /// Whether some dialog is coming in or going out now; such a dialog takes neither a press nor the back key.
+    static bool IsAnyClipPlaying();
     /// Seconds of the show and hide animations.
     static constexpr float ShowSeconds = 0.18f;
     static constexpr float HideSeconds = 0.14f;

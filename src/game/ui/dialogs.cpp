@@ -78,7 +78,8 @@ void Dialogs::Start(Node& root) {
     bg.SetActive(false);
     BaseDialog::Bg() = bg;
     State().escape = Input::KeyPressed().Subscribe([](Key key) {
-        if (key != Key::Escape)
+        // Back waits for a dialog's clip to end, as a press does: it would close the wrong one or half of one.
+        if (key != Key::Escape || BaseDialog::IsAnyClipPlaying())
             return;
         if (State().backHandler)
             State().backHandler();

@@ -61,7 +61,10 @@ ui::Element OptionDialog::Build() {
 }
 
 Prefab OptionDialog::Template() {
-    return Prefab("OptionDialog", [](Node& node) { ui::View<OptionDialog>().blueprint.BuildInto(node); });
+    return Prefab("OptionDialog", [](Node& node) {
+        // As wide as a dialog: a template that is not told its size takes the whole screen.
+        ui::View<OptionDialog>().Width(ui::theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
 }
 
 void OptionDialog::OnCreated() {
@@ -160,7 +163,10 @@ ui::Element MessageDialog::Build() {
 }
 
 Prefab MessageDialog::Template() {
-    return Prefab("MessageDialog", [](Node& node) { ui::View<MessageDialog>().blueprint.BuildInto(node); });
+    return Prefab("MessageDialog", [](Node& node) {
+        // As wide as a dialog: a template that is not told its size takes the whole screen.
+        ui::View<MessageDialog>().Width(ui::theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
+    });
 }
 
 MessageDialog& MessageDialog::Change(const std::string& text, const std::string& icon) {

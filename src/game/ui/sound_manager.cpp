@@ -1,6 +1,7 @@
 #include "game/ui/sound_manager.h"
 
 #include "base/error.h"
+#include "base/log.h"
 #include "base/preferences.h"
 #include "engine/audio/audio.h"
 
@@ -104,9 +105,19 @@ std::string_view SoundManager::KeyOf(GeneralSound sound) {
 }
 
 void SoundManager::PlayGeneral(GeneralSound sound) {
-    const std::string_view key = KeyOf(sound);
+    // The value is looked at only while sound is on.
     if (Current().soundEnabled)
-        Audio::PlayOneShot(key);
+        Audio::PlayOneShot(KeyOf(sound));
+}
+
+void SoundManager::PlayProgrammerInstrument(std::string_view key) {
+    if (!Current().soundEnabled || key.empty())
+        return;
+    if (key.find('.') != std::string_view::npos || key.find('\\') != std::string_view::npos) {
+        Log::Warning("The sound key \"{}\" names a file; sounds come only from the catalogue", key);
+        return;
+    }
+    Audio::PlayOneShot(key);
 }
 
 void SoundManager::ChangeBackground(BackgroundMusic music) {

@@ -22,6 +22,9 @@ public:
     static void ChangeBackground(BackgroundMusic music);
     static BackgroundMusic CurrentMusic();
     static void PauseMusic(bool paused);
+    /// A sound chosen by its key in the sound table; a key that names a file is refused, since sounds come only from
+    /// the catalogue. Silent when the key is unknown.
+    static void PlayProgrammerInstrument(std::string_view key);
 
     static void SetSoundSwitch(bool on);
     static void SetMusicSwitch(bool on);
@@ -38,6 +41,8 @@ public:
     static std::string_view KeyOf(GeneralSound sound);
     static constexpr std::string_view CastleTheme = "Music/Castle";
     static constexpr std::string_view CombatTheme = "Music/Combat";
+    /// The sound of a won fight, played as the fight ends.
+    static constexpr std::string_view CombatCompleteEvent = "Sounds/Combat/Victory";
     static constexpr float ThemeFadeSeconds = 1;
 
 private:

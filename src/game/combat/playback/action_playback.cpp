@@ -1,6 +1,7 @@
 #include "game/combat/playback/action_playback.h"
 
 #include "base/log.h"
+#include "game/ui/sound_manager.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_hero.h"
@@ -158,6 +159,7 @@ Task<ActionPostRun> Play(AliveToken, NowInitCombatAction, PlaybackContext contex
 }
 
 Task<ActionPostRun> Play(AliveToken, CompleteCombatAction, PlaybackContext context) {
+    SoundManager::PlayOneShot(SoundManager::CombatCompleteEvent);
     context.stage->ShowCardBlock(false);
     co_await context.stage->PlayUnitClip(HeroIndex(context), "power_up");
     co_return ActionPostRun::Next;
