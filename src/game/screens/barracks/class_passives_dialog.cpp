@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
@@ -13,6 +14,7 @@
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -32,9 +34,18 @@ using namespace ui;
 namespace {
 
 constexpr Vec2 CellSize{860, 124};
+/// The room between two steps: the chain runs through it, and every third step a level line crosses it.
+constexpr float StepGap = 56;
 constexpr float ListHeight = 640;
 constexpr float FillSeconds = 0.5f;
+constexpr float TailFillSeconds = 0.25f;
 constexpr float TutorialShift = 50;
+/// How faint the upgrade button is while the player is short of a price.
+constexpr float NotEnoughUpgradeButtonAlpha = 0.6f;
+/// The chain that joins a step to the next runs down from the middle of the step's icon.
+constexpr float IconLeft = 84;
+constexpr float TailWidth = 14;
+constexpr float MarkerLineHeight = 4;
 
 // The stat each passive effect raises, by the name of its icon.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
@@ -66,23 +77,53 @@ std::string AvatarKey(const std::string& heroClass) {
     return fmt::format("UI/Avatars1/{}.png", heroClass);
 }
 
+/// The fill image of a bar of the cell: "Filler" along the step, "Tail" down to the next one.
+Image& FillOf(const Node& cell, const char* bar) {
+    return *Require(Require(cell.Find(bar), bar).Find("Fill"), "Fill").Get<Image>();
+}
+
 int RequiredUserLevel(int step) {
     return (step - 1) / ClassPassivesDialog::StepsPerUserLevel + 1;
 }
 
-/// The part of a cell's bar that fills as the step is bought.
-Image& FillerOf(const Node& cell) {
-    return *Require(Require(cell.Find("Filler"), "Filler").Find("Fill"), "Fill").Get<Image>();
+/// Hints of the track point at what is held, below it.
+void PointHintAt(Node& node, std::function<void(std::string&, std::string&)> texts) {
+    HintComponent& hint = *node.Get<HintComponent>();
+    hint.Init(std::move(texts));
+    hint.YAnchor = HintYAnchor::Bottom;
+    hint.SetTarget(HintTarget{Ref<Node>(node), 0.57f});
+}
+
+/// The level line above every third step: the player level that the next three steps need, at both ends.
+Element UserLevelMarker() {
+    return Box({Literal("", theme::Small).Name("LeftLevel").NoWrap().At(anchor::Left, theme::Gap, 0),
+                Solid(theme::Gold)
+                    .Name("Line")
+                    .Span({0, 0.5f}, {1, 0.5f}, {.left = 150, .right = 150})
+                    .Height(MarkerLineHeight),
+                Literal("", theme::Small).Name("RightLevel").NoWrap().At(anchor::Right, -theme::Gap, 0)})
+        .Name("UserLevel")
+        .Size(CellSize.x, StepGap)
+        .At(anchor::Top, 0, StepGap)
+        .Hittable()
+        .With<HintComponent>();
 }
 
 Element CellTemplate() {
-    return BoxPanel(theme::Card, {Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
-                                  Icon(theme::IconSmall).Name("Icon").At(anchor::Left, 84, 0),
+    return BoxPanel(theme::Card, {Bar(theme::Gold, 0)
+                                      .Name("Tail")
+                                      .Size(TailWidth, StepGap)
+                                      .At(anchor::BottomLeft, IconLeft + theme::IconSmall / 2 - TailWidth / 2, -StepGap)
+                                      .Do([](Image& fill) { fill.FillOrigin = Image::FillFrom::Top; }),
+                                  Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
+                                  Icon(theme::IconSmall).Name("Icon").At(anchor::Left, IconLeft, 0),
                                   Literal("", theme::Body).Name("Desc").Stretch({150, 20, 90, 8}),
                                   Bar(theme::Gold, 0).Name("Filler").Stretch({16, 8, 16, 104}),
                                   Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
-                                  Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0)})
-        .Size(CellSize);
+                                  Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0),
+                                  UserLevelMarker()})
+        .Size(CellSize)
+        .With<HintComponent>();
 }
 
 } // namespace
@@ -166,7 +207,9 @@ void ClassPassivesDialog::OnCreated() {
             Purchase().Forget();
     });
     m_LockedUpgradeButton->Clicked.Add(this, [this] { TryShowCannotUpgrade(); });
-    m_Cells->Spacing = {0, theme::GapSmall};
+    m_Cells->Spacing = {0, StepGap};
+    // Room above the first step for its level line.
+    m_Cells->Padding.top = StepGap;
     Assign(_curHeroClass);
 }
 
@@ -236,7 +279,7 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     static const Prefab cell("PassiveCell", [](Node& node) { CellTemplate().blueprint.BuildInto(node); });
     m_Cells->Init(cell, [this](Node& node, int index) { FillCell(node, index); }, static_cast<int>(_steps.size()));
     if (!_steps.empty())
-        m_Cells->ScrollTo(std::min(_counter, static_cast<int>(_steps.size()) - 1));
+        m_Cells->ScrollTo(FocusIndex());
     RefreshUpgradePanel();
     RefreshTutorial().Forget();
 }
@@ -258,16 +301,13 @@ void ClassPassivesDialog::FillCell(Node& cell, int index) {
     cell.SetName(fmt::format("Passive{}", step.PassiveLevel));
     const bool bought = _counter >= step.PassiveLevel;
     const bool gated = GameEnv::UserEnv().HeroLevel < RequiredUserLevel(step.PassiveLevel);
-    // The first step of each user level carries that level, as the track's markers do.
-    std::string number = std::to_string(step.PassiveLevel);
-    cell.Find("Step")->Get<TextLabel>()->SetText(number);
+    cell.Find("Step")->Get<TextLabel>()->SetText(std::to_string(step.PassiveLevel));
     std::string desc = StepDescription(step);
-    if ((step.PassiveLevel - 1) % StepsPerUserLevel == 0)
-        desc = fmt::format(
-            "<color=#FFD56B>{}</color>  {}",
-            Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(RequiredUserLevel(step.PassiveLevel))),
-            desc);
     cell.Find("Desc")->Get<TextLabel>()->SetText(desc);
+    PointHintAt(cell, [desc](std::string& title, std::string& text) {
+        title.clear();
+        text = desc;
+    });
     cell.Find("Bought")->SetActive(bought);
     Image& icon = *cell.Find("Icon")->Get<Image>();
     const std::string_view stat = StepStat(step.Effect.Kind);
@@ -275,12 +315,40 @@ void ClassPassivesDialog::FillCell(Node& cell, int index) {
     if (!stat.empty())
         styles::LoadIcon(icon, StatIconKey(stat));
     icon.SetColor(gated ? theme::Locked : Color::White());
-    // A step that is filling keeps its tween; the list refills a cell as it scrolls into view.
-    if (index != _fillingIndex)
-        FillerOf(cell).SetFillAmount(bought ? 1.0f : 0.0f);
+    // The last step has nothing to lead to.
+    const int last = _steps.back()->PassiveLevel;
+    cell.Find("Tail")->SetActive(step.PassiveLevel < last);
+    // A step that is filling keeps its tweens; the list refills a cell as it scrolls into view.
+    if (index != _fillingIndex) {
+        FillOf(cell, "Filler").SetFillAmount(bought ? 1.0f : 0.0f);
+        FillOf(cell, "Tail").SetFillAmount(bought ? 1.0f : 0.0f);
+    }
     cell.Find("Locked")->SetActive(!bought && gated);
     if (Image* frame = cell.Get<Image>())
         frame->SetColor(step.PassiveLevel % ForAllEveryN == 0 ? theme::Gold : Color::White());
+    FillUserLevel(*cell.Find("UserLevel"), index);
+}
+
+int ClassPassivesDialog::FocusIndex() const {
+    return std::min(_counter, static_cast<int>(_steps.size()) - 1);
+}
+
+void ClassPassivesDialog::FillUserLevel(Node& marker, int index) {
+    // Every third step opens the next player level; its line is left out over the step that is next to buy.
+    marker.SetActive(index % StepsPerUserLevel == 0);
+    if (index % StepsPerUserLevel != 0)
+        return;
+    const int level = index / StepsPerUserLevel + 1;
+    for (const char* side : {"LeftLevel", "RightLevel"})
+        marker.Find(side)->Get<TextLabel>()->SetText(
+            Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(level)));
+    marker.Find("Line")->SetActive(index != FocusIndex());
+    PointHintAt(marker, [level](std::string& title, std::string& text) {
+        title.clear();
+        text =
+            ReplaceAll(ReplaceAll(Lang::GetString("hero_passives_user_level_hint"), "__REQ__", std::to_string(level)),
+                       "__CUR__", std::to_string(GameEnv::UserEnv().HeroLevel));
+    });
 }
 
 void ClassPassivesDialog::RefreshUpgradePanel() {
@@ -314,7 +382,7 @@ void ClassPassivesDialog::RefreshUpgradePanel() {
     m_UpgradeButton->SetInteractable(true);
     m_LockedUpgradeButton->GetNode().SetActive(!offered);
     if (Image* image = m_UpgradeButton->GetNode().Get<Image>())
-        image->SetAlpha(notEnough ? 0.6f : 1.0f);
+        image->SetAlpha(notEnough ? NotEnoughUpgradeButtonAlpha : 1.0f);
 }
 
 bool ClassPassivesDialog::TryShowCannotUpgrade() {
@@ -350,10 +418,17 @@ Task<> ClassPassivesDialog::Purchase() {
     m_Cells->ScrollTo(index);
     co_await NextFrame();
     if (Node* cell = m_Cells->CellAt(index)) {
-        Image& filler = FillerOf(*cell);
+        // The step fills, then the chain down to the next one.
+        Image& filler = FillOf(*cell, "Filler");
+        Image& tail = FillOf(*cell, "Tail");
+        const bool hasTail = cell->Find("Tail")->IsActive();
         filler.SetFillAmount(0);
+        if (hasTail)
+            tail.SetFillAmount(0);
         _fillingIndex = index;
         co_await Tweens::Fill(Ref<Image>(filler), 1, FillSeconds).SetOwner(this).Play();
+        if (hasTail)
+            co_await Tweens::Fill(Ref<Image>(tail), 1, TailFillSeconds).SetOwner(this).Play();
         _fillingIndex = -1;
     }
     PlaySound("Sounds/UI/LevelUp");

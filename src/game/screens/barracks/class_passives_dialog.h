@@ -47,6 +47,10 @@ protected:
 
 private:
     void FillCell(Node& cell, int index);
+    /// The level line above a step that opens a player level; hidden on the others.
+    void FillUserLevel(Node& marker, int index);
+    /// The step that the list and its level lines centre on: the next to buy, or the last.
+    int FocusIndex() const;
     void RefreshUpgradePanel();
     /// The error text when the next step cannot be bought, shown as a flight text; false when it can.
     bool TryShowCannotUpgrade();

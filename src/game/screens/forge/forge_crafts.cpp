@@ -1,4 +1,6 @@
 // The forge's three crafts: fusion, forging and dismantling, and the dialog that shows what they made.
+#include "base/error.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/equipment_slot.h"
@@ -359,15 +361,41 @@ void ForgeDialog::RefreshDismantle() {
         _allFrames[i]->SetActive(forge_rules::AllOfRaritySelected(_dismantleList, rarity, m_SelectedIndexes));
         _allButtons[i]->SetInteractable(!tutorial);
     }
-    const std::vector<VOCost> preview = m_SelectedIndexes.empty()
-                                            ? std::vector<VOCost>{}
-                                            : GameEnv::BarracksEnv().GetDismantleRewards(m_SelectedIndexes);
-    for (std::size_t i = 0; i < ShardKinds.size(); ++i) {
-        const auto it = std::ranges::find_if(preview, [&](const VOCost& cost) { return cost.Kind == ShardKinds[i]; });
-        _rewardCells[i]->SetActive(it != preview.end());
-        if (it != preview.end())
-            _rewardCounts[i]->SetText("+" + std::to_string(it->Count()));
+    AssignReward(m_SelectedIndexes.empty()
+                     ? std::nullopt
+                     : std::optional(GameEnv::BarracksEnv().GetDismantleRewards(m_SelectedIndexes)));
+}
+
+void ForgeDialog::AssignReward(const std::optional<std::vector<VOCost>>& rewards) {
+    static constexpr std::array CellNames{"m_RewardCommon", "m_RewardRare", "m_RewardEpic", "m_RewardLegend"};
+    for (const Ref<Node>& cell : _rewardCells)
+        cell->SetActive(false);
+    if (!rewards) {
+        FadeRewards(false);
+        return;
     }
+    FadeRewards(!rewards->empty());
+    for (const VOCost& reward : *rewards) {
+        const auto kind = std::ranges::find(ShardKinds, reward.Kind);
+        if (kind == ShardKinds.end())
+            Fail("ForgeDismantlePanel.AssignReward: unexpected reward");
+        const auto at = static_cast<std::size_t>(kind - ShardKinds.begin());
+        if (_rewardCells[at]->IsActive())
+            Fail("ForgeDismantlePanel.AssignReward: already assigned: {}", CellNames[at]);
+        _rewardCells[at]->SetActive(true);
+        _rewardCounts[at]->SetText("+" + std::to_string(reward.Count()));
+    }
+}
+
+void ForgeDialog::FadeRewards(bool visible) {
+    if (visible == isRewardsVisible)
+        return;
+    isRewardsVisible = visible;
+    const Ref<CanvasGroup> group(m_RewardsGroup->GetOrAdd<CanvasGroup>());
+    // From the far end, so that a fade broken off half way starts over.
+    group->Alpha = visible ? 0.0f : 1.0f;
+    Tweens::KillAll(group.Get());
+    Tweens::Fade(group, visible ? 1.0f : 0.0f, RewardsFadeSeconds).SetOwner(this).Play();
 }
 
 void ForgeDialog::ToggleDismantlePick(int index) {

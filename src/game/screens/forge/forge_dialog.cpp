@@ -144,7 +144,12 @@ Element ForgeDialog::Build() {
                 Scroll(Grid(Across, Vec2(CellSide), {}).Bind(DismantleGrid).Name("DismantleGrid"))
                     .FillHeight()
                     .FillWidth(),
-                Row(std::move(rewards)).Gap(theme::Gap).Bind(m_RewardsGroup).Name("DismantleRewards").Height(70),
+                Row(std::move(rewards))
+                    .Gap(theme::Gap)
+                    .Bind(m_RewardsGroup)
+                    .Name("DismantleRewards")
+                    .Height(70)
+                    .Opacity(0),
                 Button("bt_dismantle", theme::Danger).Bind(m_DismantleBt).Name("DismantleBt")})
             .Gap(theme::GapSmall)
             .Bind(m_DismantlePanel)

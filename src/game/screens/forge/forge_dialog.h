@@ -9,6 +9,7 @@
 #include <any>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vm::game {
@@ -68,6 +69,10 @@ private:
     void ToggleDismantlePick(int index);
     void ToggleAllOfRarity(TRarity rarity);
     void Dismantle();
+    /// Shows the shards that the picks would give, each kind in its cell; none or an empty list fades the row out.
+    void AssignReward(const std::optional<std::vector<VOCost>>& rewards);
+    void FadeRewards(bool visible);
+    static constexpr float RewardsFadeSeconds = 0.5f;
 
     /// Fills a grid's container with one cell per item, and empty cells up to whole rows.
     void FillGrid(Node& grid, const std::vector<EquipmentPtr>& items, bool dismantle);
@@ -107,6 +112,7 @@ private:
     std::array<Ref<Node>, 4> _rewardCells;
     std::array<Ref<TextLabel>, 4> _rewardCounts;
     Ref<Node> m_RewardsGroup;
+    bool isRewardsVisible = false;
     Ref<PushButton> m_DismantleBt;
     std::vector<Connection> _connections;
 };

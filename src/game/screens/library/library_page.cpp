@@ -1,6 +1,8 @@
 #include "game/screens/library/library_page.h"
 
 #include "base/collections.h"
+#include "base/frame_loop.h"
+#include "base/log.h"
 #include "base/task.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
@@ -9,17 +11,21 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/content/text_sprite_manager.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/blessing_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "rules/util/lang_helper.h"
@@ -61,6 +67,11 @@ LibraryCardData CardOf(const std::string& hero, const std::string& kind) {
     return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(hero));
 }
 
+void PlaySound(std::string_view key) {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayOneShot(key);
+}
+
 /// Canvas units to the right of a control at which the hand taps it.
 constexpr float HandShift = 50;
 
@@ -90,9 +101,32 @@ LibraryCardData CardOf(const std::string& kind) {
     return CardOf(OpenHero(), kind);
 }
 
+/// The hero as a fighter, whose stats the cards' texts are worked out from. Made once a frame for all the cards.
+std::shared_ptr<const CombatHero> CasterOf(const std::string& heroKind) {
+    static std::string kind;
+    static std::int64_t frame = -1;
+    static std::shared_ptr<const CombatHero> caster;
+    if (kind != heroKind || frame != FrameLoop::FrameCount() || !caster) {
+        kind = heroKind;
+        frame = FrameLoop::FrameCount();
+        const HeroPtr* hero = GameEnv::BarracksEnv().Heroes.Find(heroKind);
+        caster = hero && *hero
+                     ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
+                     : nullptr;
+    }
+    return caster;
+}
+
 SpellCardData FaceOf(const LibraryCardData& card) {
     SpellCardData face;
     face.SpellData = card.SpellData;
+    return face;
+}
+
+/// The card as the hero would cast it, so that its text carries the hero's numbers.
+SpellCardData CastFaceOf(const LibraryCardData& card) {
+    SpellCardData face = FaceOf(card);
+    face.Caster = CasterOf(card.Caster.empty() ? OpenHero() : card.Caster);
     return face;
 }
 
@@ -201,6 +235,45 @@ void LibraryPage::LayOutGroups() {
             {static_cast<float>(span) * CellSize.x - 2 * GroupInset, CardRows * CellSize.y + GroupTitleRoom});
     }
     Layout::MarkDirty(*_cardsGrid);
+    Layout::Flush();
+    PlaceGroupTitles();
+}
+
+ScrollView* LibraryPage::CardsScroll() const {
+    for (Node* node = _cardsGrid ? _cardsGrid->Parent() : nullptr; node; node = node->Parent())
+        if (auto* scroll = node->Get<ScrollView>())
+            return scroll;
+    return nullptr;
+}
+
+void LibraryPage::PlaceGroupTitles() {
+    const ScrollView* scroll = CardsScroll();
+    if (!scroll)
+        return;
+    const Rect view = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).WorldRect();
+    for (std::size_t g = 0; g < _groupBgs.size() && g < _groupTitles.size(); ++g) {
+        const Node& bg = *_groupBgs[g];
+        Node& title = _groupTitles[g]->GetNode();
+        if (!bg.IsActive())
+            continue;
+        const Rect edges = bg.WorldRect();
+        // A group scrolled out of sight takes its title with it.
+        const bool seen = edges.min.x < view.max.x && edges.max.x > view.min.x;
+        title.SetActive(seen);
+        if (!seen)
+            continue;
+        // Over the middle of the group's visible part, but never past the group's own ends.
+        float x = (std::max(edges.min.x, view.min.x) + std::min(edges.max.x, view.max.x)) / 2;
+        const float width = title.WorldRect().Width();
+        const float margin = width / 2 + width * TitlePaddingFactor;
+        if (edges.min.x > x - margin)
+            x = edges.min.x + margin;
+        else if (edges.max.x < x + margin)
+            x = edges.max.x - margin;
+        Vec3 at = title.Position();
+        at.x = x;
+        title.SetPosition(at);
+    }
 }
 
 Element LibraryPage::Build() {
@@ -219,22 +292,44 @@ Element LibraryPage::Build() {
                    fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at],
                    {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden()})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
+            .With<HintComponent>()
             .Bind(_slotNodes);
     });
     // Two rows that scroll sideways, each group filling its own columns; LayOutGroups puts the cells in place.
     Elements cells;
     for (std::size_t g = 0; g < GroupTitles.size(); ++g)
-        cells.push_back(
-            BoxPanel(theme::Well, {Label(GroupTitles[g], theme::Caption).NoWrap().At(anchor::TopLeft, theme::Gap, -8)})
-                .Name(fmt::format("CardsGroup{}", g))
-                .Bind(_groupBgs));
+        cells.push_back(BoxPanel(theme::Well, {Label(GroupTitles[g], theme::Caption)
+                                                   .NoWrap()
+                                                   .At(anchor::Top, 0, -8)
+                                                   .Name(fmt::format("GroupTitle{}", g))
+                                                   .Bind(_groupTitles)})
+                            .Name(fmt::format("CardsGroup{}", g))
+                            .Bind(_groupBgs));
     for (int i = 0; i < CardRows * static_cast<int>(GroupTitles.size()); ++i)
         cells.push_back(Box().Size(CellSize).Name("CardGap").Bind(_gaps));
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         Elements extra{
-            Label(theme::Small).Bind(_cardShards[i]).At(anchor::Bottom, 0, 0),
-            Icon(theme::art::Star, theme::IconSmall).At(anchor::TopLeft, 0, 0).Hidden().Bind(_cardMarks[i]),
-            Badge().Name("CardNew").At(anchor::TopRight, 0, 0).Hidden().Bind(_cardNews),
+            Box({Bar(theme::Green, 0).Bind(_cardBars).Size(CellSize.x - 2 * ShardBarInset, ShardBarHeight),
+                 Icon(VOCost::GetCostPath(VOCost::Card, true), theme::IconSmall)
+                     .CenterAt(anchor::Left, 0, 0)
+                     .Bind(_cardShardIcons),
+                 Label(theme::Small).Bind(_cardShards[i]).NoWrap().CenterAt(anchor::Center, 0, 0)})
+                .Size(CellSize.x - 2 * ShardBarInset, ShardBarHeight)
+                .At(anchor::Bottom, 0, ShardBarInset)
+                .Name("ShardBar")
+                .Bind(_cardBarPanels)
+                .Hidden(),
+            Icon(theme::art::ArrowUp, theme::IconSmall)
+                .Name("UpgradeMark")
+                .At(anchor::TopRight, 0, 0)
+                .Hidden()
+                .Bind(_cardMarks[i]),
+            Icon(theme::art::Close, theme::IconSmall)
+                .Name("NotInDeckMark")
+                .At(anchor::TopRight, 0, 0)
+                .Hidden()
+                .Bind(_cardNotInDeck),
+            Badge().Name("CardNew").At(anchor::TopLeft, 0, 0).Hidden().Bind(_cardNews),
         };
         cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
                             .OnClick([this, i] { OnCardTapped(i); })
@@ -260,23 +355,31 @@ Element LibraryPage::Build() {
                          .Gap(theme::GapSmall)
                          .AlignMiddle()
                          .FillWidth();
-    Element page =
-        Page("section_library", {.close = &_closeButton},
-             {std::move(header),
-              Row({SectionTitle("lb_deck").FillWidth(), Row(std::move(presets)).Gap(theme::GapSmall).Name("Presets")})
-                  .AlignMiddle()
-                  .FillWidth(),
-              Grid(Columns, CellSize, std::move(slots)).Name("Deck"),
-              Label(theme::Caption).Bind(_note).Name("LibraryNote"), SectionTitle("lb_cards"),
-              ScrollSideways(
+    Element page = Page(
+        "section_library", {.close = &_closeButton},
+        {std::move(header),
+         Row({SectionTitle("lb_deck").FillWidth(), Row(std::move(presets)).Gap(theme::GapSmall).Name("Presets")})
+             .AlignMiddle()
+             .FillWidth(),
+         Grid(Columns, CellSize, std::move(slots)).Name("Deck"),
+         Row({Label(theme::Caption).Bind(_note).Name("LibraryNote").FillWidth(),
+              Button("bt_cancel", theme::Quiet).Name("CancelSelection").Bind(_cancelSelection).Hidden()})
+             .AlignMiddle()
+             .FillWidth(),
+         // Each group of cards carries its own title, so the cards need no heading of their own.
+         Box({ScrollSideways(
                   Grid(1, CellSize, std::move(cells)).Pad(Insets{.top = GroupTitleRoom}).Name("Cards").Bind(_cardsGrid))
-                  .Height(CardRows * CellSize.y + GroupTitleRoom + 40),
-              // Last, so that the sort order's list opens over the bar rather than under the cards.
-              Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
-                   SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
-                  .AlignMiddle()
-                  .FillWidth()},
-             MenuRoom);
+                  .Stretch(),
+              // While a card waits for its slot the cards below are out of play.
+              Solid(theme::Dim).Stretch().Name("SelectionShade").Bind(_selectionShade).Hidden()})
+             .FillWidth()
+             .Height(CardRows * CellSize.y + GroupTitleRoom + 40),
+         // Last, so that the sort order's list opens over the bar rather than under the cards.
+         Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
+              SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
+             .AlignMiddle()
+             .FillWidth()},
+        MenuRoom);
     // The copy that follows the finger; it lets the pointer through to the slot under it.
     Element dragged = Box({View<SpellCardBase>().Bind(_draggedFace).Scale(CardScale).Size(SpellCardBase::Size)})
                           .Size(CellSize)
@@ -308,6 +411,19 @@ void LibraryPage::OnCreated() {
     _prevHero->Clicked.Add(this, [this] { ChangeHero(-1); });
     _nextHero->Clicked.Add(this, [this] { ChangeHero(1); });
     _infoButton->Clicked.Add(this, [this] { OnInfoPressed(); });
+    _cancelSelection->Clicked.Add(this, [this] {
+        Log::Info("cancel sel");
+        SetSelectionMode(std::nullopt);
+    });
+    for (std::size_t i = 0; i < _slotNodes.size(); ++i) {
+        HintComponent& hint = *_slotNodes[i]->Get<HintComponent>();
+        hint.Init([this, number = static_cast<int>(i) + 1](std::string& title, std::string& desc) {
+            title.clear();
+            desc = SlotLockText(number);
+        });
+        hint.YAnchor = HintYAnchor::Bottom;
+        hint.SetTarget(HintTarget{_slotNodes[i], 0.57f});
+    }
     _sortMenu->TitleItemClicked.Add(this, [this](SortingMenuItem&) {
         _sortMenu->Assign({LibraryCardSortingTypes::All, std::end(LibraryCardSortingTypes::All)},
                           std::string(LibrarySortTypeOrDefault(GameEnv::UserEnv().LibraryCardSortingType)),
@@ -316,12 +432,17 @@ void LibraryPage::OnCreated() {
     _sortMenu->DropDownItemClicked.Add(this, [this](SortingMenuItem& item) { OnSortPicked(item); });
     UserEnv& user = GameEnv::UserEnv();
     user.CostChanged.Add(this, [this](const std::string&, int, int) { Refresh(); });
-    user.SpellUpgraded.Add(this, [this](const std::string&) { Refresh(); });
+    // An upgraded card takes its new place in the order; the cards stay scrolled where they were.
+    user.SpellUpgraded.Add(this, [this](const std::string&) { ShowHero(_heroKind); });
     GameEnv::IsTutorialChanged().Add(this, [this](bool) { SyncTutorial(); });
     if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst)
         user.TrySendStatisticsStageFlag(StatisticsStage::ClickLibrary);
     for (const Ref<Node>& bg : _groupBgs)
         bg->GetOrAdd<LayoutElement>().IgnoreLayout = true;
+    if (ScrollView* scroll = CardsScroll())
+        scroll->ValueChanged.Add(this, [this](Vec2) { PlaceGroupTitles(); });
+    // The cards the hero may use now go under the hero's own name.
+    _groupTitles.front()->SetText(Lang::GetString(_heroKind));
     LayOutGroups();
     RefreshSort();
     Refresh();
@@ -369,6 +490,9 @@ void LibraryPage::SyncTutorial(bool dialogClosing) {
     for (const Ref<SortingMenuItem>& item : _sortMenu->SortingMenuItems())
         if (item && item->Button())
             item->Button()->SetInteractable(!guided);
+    // The pointed card stays where the hand shows it.
+    if (ScrollView* scroll = CardsScroll())
+        scroll->Draggable = !guided;
     if (!guided || !GameEnv::IsTutorial() || (!dialogClosing && Dialogs::FindDialog<LibraryCardDialog>()))
         return;
     const auto cell = [this](const char* kind) -> Node* {
@@ -403,15 +527,22 @@ void LibraryPage::OnSortPicked(SortingMenuItem& item) {
     user.LibraryCardSortingType = item.SortingType();
     RefreshSort();
     ShowHero(_heroKind);
+    if (ScrollView* scroll = CardsScroll())
+        scroll->SetHorizontalPosition(0);
 }
 
 void LibraryPage::ShowHero(std::string heroKind) {
     _heroKind = std::move(heroKind);
+    // Another hero's deck ends the wait for a slot.
     _choosing.reset();
+    _selectionShade->SetActive(false);
+    _cancelSelection->GetNode().SetActive(false);
+    HighlightSlots(std::nullopt);
     BuildKinds();
     // The cells stay; each takes the card now in its place.
     for (std::size_t i = 0; i < _kinds.size() && i < _cardNodes.size(); ++i)
         _cardNodes[i]->SetName("Card_" + _kinds[i]);
+    _groupTitles.front()->SetText(Lang::GetString(_heroKind));
     LayOutGroups();
     Refresh();
 }
@@ -421,6 +552,7 @@ void LibraryPage::ChangeHero(int delta) {
     const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin() + delta;
     if (at < 0 || at >= static_cast<std::ptrdiff_t>(heroes.size()))
         return;
+    PlaySound("Sounds/UI/Click");
     ShowHero(heroes[static_cast<std::size_t>(at)]);
 }
 
@@ -474,20 +606,22 @@ void LibraryPage::Refresh() {
             _slotFaces[at]->GetNode().SetActive(false);
         }
         _slotLocks[at]->GetNode().SetActive(locked);
+        _slotNodes[at]->Get<HintComponent>()->IsHintEnabled = locked;
     }
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         const LibraryCardData card = CardOf(hero, _kinds[i]);
         _cardFaces[i]->Assign(FaceOf(card), false);
         _cardFaces[i]->ApplyDisabledEffect(!card.IsUnlocked());
+        const bool ready = card.IsShowUpgradeIcon();
         _cardLocks[i]->GetNode().SetActive(!card.IsUnlocked());
-        _cardMarks[i]->GetNode().SetActive(card.IsShowUpgradeIcon());
-        const bool ready = card.ShardRequirement > 0 && card.ShardCount >= card.ShardRequirement;
+        _cardMarks[i]->GetNode().SetActive(ready);
+        _cardNotInDeck[i]->SetActive(card.SpellData && !card.SpellData->Selectable);
+        StackMarks(i);
         _cardNews[i]->SetActive(ready && !Contains(_seenMarks, _kinds[i]));
         if (ready)
             seen.push_back(_kinds[i]);
-        _cardShards[i]->SetText(card.IsUpgradableCard() ? fmt::format("{}/{}", card.ShardCount, card.ShardRequirement)
-                                                        : std::string());
+        ShowProgress(i, card);
     }
     // Seen now; the page keeps the list it was built with, so the marks stay until the cards are listed again.
     if (!seen.empty())
@@ -498,9 +632,61 @@ void LibraryPage::Refresh() {
     _note->SetText(_choosing ? Lang::GetString("lb_choose_slot") : Lang::GetString("lb_library_hint"));
 }
 
+void LibraryPage::StackMarks(std::size_t index) {
+    // Down the card's right edge: the lock, then the upgrade mark, then the note that it never goes into a deck.
+    Node& lock = _cardLocks[index]->GetNode();
+    Node& upgrade = _cardMarks[index]->GetNode();
+    Node& notInDeck = *_cardNotInDeck[index];
+    float lowest = NotifIconPosY - NotifIconOffsetY;
+    if (lock.IsActive())
+        lowest = lock.AnchoredPosition().y;
+    if (upgrade.IsActive()) {
+        upgrade.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
+        lowest = upgrade.AnchoredPosition().y;
+    }
+    if (notInDeck.IsActive())
+        notInDeck.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
+}
+
+void LibraryPage::ShowProgress(std::size_t index, const LibraryCardData& card) {
+    Node& panel = *_cardBarPanels.at(index);
+    panel.SetActive(card.ShardRequirement > 0);
+    if (card.ShardRequirement <= 0)
+        return;
+    const float progress =
+        std::clamp(static_cast<float>(card.ShardCount) / static_cast<float>(card.ShardRequirement), 0.0f, 1.0f);
+    const bool full = progress >= 1;
+    Image& fill = *_cardBars.at(index);
+    fill.SetFillAmount(progress);
+    fill.SetColor(full ? theme::Gold : theme::Green);
+    TextLabel& label = *_cardShards.at(index);
+    label.SetText(fmt::format("{}/{}", card.ShardCount, card.ShardRequirement));
+    label.SetColor(full ? theme::Gold : theme::Cream);
+    _cardShardIcons.at(index)->SetColor(full ? theme::Gold : Color::White());
+}
+
 void LibraryPage::ChooseSlotFor(std::string kind) {
+    const TRarity rarity = CardOf(_heroKind, kind).Rarity();
     _choosing = std::move(kind);
+    SetSelectionMode(rarity);
+}
+
+void LibraryPage::SetSelectionMode(std::optional<TRarity> rarity) {
+    if (!rarity)
+        _choosing.reset();
+    _selectionShade->SetActive(rarity.has_value());
+    _cancelSelection->GetNode().SetActive(rarity.has_value());
+    HighlightSlots(rarity);
     Refresh();
+}
+
+std::string LibraryPage::SlotLockText(int number) const {
+    if (!GameEnv::BarracksEnv().IsUnlockedHero(_heroKind))
+        return Lang::GetString("lb_closed_hero");
+    const std::optional<VORequirement> requirement = LibraryRules::CheckSlotRequirement(number);
+    if (!requirement)
+        return {};
+    return ReplaceAll(Lang::GetString("lock_cards_info"), "__NAME__", LangHelper::GetRequirement(*requirement, true));
 }
 
 void LibraryPage::OnCardTapped(std::size_t index) {
@@ -508,28 +694,40 @@ void LibraryPage::OnCardTapped(std::size_t index) {
         return;
     _choosing.reset();
     Refresh();
+    PlaySound("Sounds/UI/Open");
     LibraryCardDialog::Open(_kinds.at(index));
 }
 
 void LibraryPage::OnSlotTapped(int number) {
     const std::string hero = HeroKind();
-    if (!_choosing || hero.empty()) {
-        if (!hero.empty() && Rules().IsSlotLocked(hero, number))
-            Dialogs::ShowAlert(Lang::GetString(LibraryRefusalKey(DeckRefusal::LockedSlot)));
+    if (hero.empty())
+        return;
+    if (Rules().IsSlotLocked(hero, number)) {
+        // Held, a locked slot explains itself; tapped, it answers only a card that waits for it.
+        Log::Info("stop, not avail on sel sl, num {}", number);
+        if (_choosing)
+            Dialogs::ShowAlert(SlotLockText(number));
+        return;
+    }
+    if (!_choosing) {
+        const std::string kind = GameEnv::UserEnv().GetSelectedSpell(hero, number - 1);
+        if (!kind.empty() && Conf::GetCombatPlayerSpell(kind, 1) && !IsLibraryStep())
+            LibraryCardDialog::Open(kind);
         return;
     }
     LibraryRules rules = Rules();
     const LibraryCardData card = CardOf(hero, *_choosing);
     const DeckRefusal refusal = rules.PutInSlot(hero, card, number);
+    if (refusal == DeckRefusal::None)
+        PlaySound("Sounds/UI/Unlock");
     if (refusal != DeckRefusal::None) {
         const int standing = GameEnv::UserEnv().GetSelectedSpellIndex(hero, card.Kind());
         Dialogs::ShowAlert(
             ReplaceAll(Lang::GetString(LibraryRefusalKey(refusal)), "__VALUE__", std::to_string(standing + 1)));
         return;
     }
-    _choosing.reset();
     GameEnv::Saves().Save(SaveProgress::None);
-    Refresh();
+    SetSelectionMode(std::nullopt);
 }
 
 void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
@@ -708,12 +906,28 @@ void LibraryCardInput::OnEndDrag(PointerEvent& event) {
 }
 
 Element LibraryCardDialog::Build() {
-    return DialogFrame("lb_card_title", {.close = &CloseBt},
+    const auto priceLine = [](const char* kind, PriceLine& line, const std::string& name) {
+        return Row({Icon(VOCost::GetCostPath(kind, true), theme::IconSmall),
+                    Literal("", theme::Strong).Bind(line.text).Name(name + "Price").NoWrap(),
+                    IconButton(theme::art::Plus, theme::IconSmall).Bind(line.shop).Name(name + "Shop")})
+            .Gap(theme::GapSmall)
+            .AlignMiddle()
+            .Bind(line.panel)
+            .Name(name + "PriceLine");
+    };
+    return DialogFrame("lb_card_title", {.close = &CloseBt, .title = &_name},
                        {View<SpellCardBase>().Bind(_face).Name("LibraryCardFace"),
                         Label(theme::Strong).Bind(_level).Name("CardLevel"),
                         Label(theme::Body).Bind(_desc).Name("CardDesc"),
-                        Label(theme::Body).Bind(_price).Name("CardPrice"),
                         Label(theme::Caption).Bind(_requirement).Name("CardRequirement"),
+                        Column({Label(theme::Body).Bind(_price).Name("CardPrice"),
+                                Row({priceLine(UpgradePrice1Kind, _dustLine, "Dust"),
+                                     priceLine(UpgradePrice2Kind, _duraniumLine, "Duranium")})
+                                    .Gap(theme::Gap)
+                                    .AlignMiddle()})
+                            .Gap(theme::GapSmall)
+                            .Bind(_upgradePanel)
+                            .Name("CardUpgradePanel"),
                         Row({Button("bt_lb_upgrade").Bind(_upgradeButton).Name("UpgradeCard"),
                              Button("bt_lb_select", theme::Secondary).Bind(_selectButton).Name("SelectCard")})})
         .Name("LibraryCardDialog");
@@ -728,6 +942,8 @@ LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
         dialog->OnClose = [close = std::move(dialog->OnClose)] {
             if (close)
                 close();
+            if (SoundManager::IsStarted())
+                SoundManager::PlayGeneral(GeneralSound::CloseDialog);
             if (LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
                 page->SyncTutorial(true);
         };
@@ -737,27 +953,28 @@ LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
 void LibraryCardDialog::OnCreated() {
     _upgradeButton->Clicked.Add(this, [this] { OnUpgrade(); });
     _selectButton->Clicked.Add(this, [this] { OnSelect(); });
+    for (const auto& [line, kind] : {std::pair{&_dustLine, UpgradePrice1Kind}, {&_duraniumLine, UpgradePrice2Kind}})
+        line->shop->Clicked.Add(this, [kind] {
+            if (Dialogs::ShopOpener() && MainMenuPanel::CheckShopAvailable())
+                Dialogs::ShopOpener()(kind);
+        });
+    GameEnv::UserEnv().CostChanged.Add(this, [this](const std::string& kind, int, int) {
+        if (kind == UpgradePrice1Kind || kind == UpgradePrice2Kind || kind == _kind)
+            Refresh();
+    });
     Refresh();
 }
 
 void LibraryCardDialog::Refresh() {
     const LibraryCardData card = CardOf(_kind);
     _face->Assign(FaceOf(card), false);
+    _name->SetText(LangHelper::GetCardTitle(card.Kind(), card.Level(), false).Name);
     _level->SetText(fmt::format("{} {}", Lang::GetString("lb_card_level"), card.Level()));
-    if (card.IsUpgradableCard()) {
-        std::string price = fmt::format("{}: {}/{}   {}: {}", Lang::GetString("lb_shards"), card.ShardCount,
-                                        card.ShardRequirement, Lang::GetString("mdust"), card.MagicDustRequirement);
-        if (card.DuraniumRequirement > 0)
-            price += fmt::format("   {}: {}", Lang::GetString("duranium"), card.DuraniumRequirement);
-        _price->SetText(price);
-    } else {
-        _price->SetText(Lang::GetString("lb_card_top_level"));
-    }
-    _desc->SetText(Description(card));
+    RefreshUpgradeLine(card);
+    TextSpriteManager::AddSpritesToText(*_desc, Description(card));
     const std::string requirement = card.GetRequirementStr();
     _requirement->SetText(requirement);
     _requirement->GetNode().SetActive(!requirement.empty());
-    _upgradeButton->GetNode().SetActive(card.IsUpgradableCard());
     const std::string hero = OpenHero();
     const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
     _selectButton->GetNode().SetActive(card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
@@ -772,15 +989,49 @@ void LibraryCardDialog::Refresh() {
         TapAt(CloseBt->GetNode());
 }
 
-std::string LibraryCardDialog::Description(const LibraryCardData& card) {
-    std::string text;
+void LibraryCardDialog::RefreshUpgradeLine(const LibraryCardData& card) {
+    // A card at its top level has no next price.
+    const bool upgradable = card.IsUpgradableCard();
+    _upgradePanel->SetActive(upgradable);
+    _upgradeButton->GetNode().SetActive(upgradable);
+    if (!upgradable)
+        return;
+    _price->SetText(fmt::format("{}: {}/{}", Lang::GetString("lb_shards"), card.ShardCount, card.ShardRequirement));
+    _price->SetColor(card.ShardCount >= card.ShardRequirement ? theme::Cream : theme::Bad);
+    // Shards and both metals must be there; what the level after needs does not matter yet.
+    _upgradeButton->SetInteractable(card.CanAffordUpgrade());
+    const bool shop = MainMenuPanel::CheckShopAvailable();
+    for (const auto& [line, needed, held] :
+         {std::tuple{&_dustLine, card.MagicDustRequirement, card.MagicDustCount},
+          std::tuple{&_duraniumLine, card.DuraniumRequirement, card.DuraniumCount}}) {
+        const bool shown = needed >= 1 && needed != LibraryCardData::NoPrice;
+        line->panel->SetActive(shown);
+        if (!shown)
+            continue;
+        line->text->SetText(std::to_string(needed));
+        line->text->SetColor(held < needed ? theme::Bad : theme::Cream);
+        // Only what is short can be bought.
+        line->shop->GetNode().SetActive(held < needed);
+        line->shop->SetInteractable(shop);
+    }
+}
+
+TextSpriteData LibraryCardDialog::Description(const LibraryCardData& card) {
+    TextSpriteData data;
     const LangHelper::CardTitle title = LangHelper::GetCardTitle(card.Kind(), card.Level(), false);
-    if (!title.ReusableLabel.empty())
-        text = fmt::format("{}: {}\n", Lang::GetString("lb_type"), ToLower(title.ReusableLabel));
-    text += FaceOf(card).CreateHint(card.UpgradeData);
+    std::string rest = CastFaceOf(card).CreateHint(card.UpgradeData);
     if (!card.SpellData->Selectable)
-        text += fmt::format("\n<color=#{}>{}</color>", theme::Bad.ToHex(), Lang::GetString("msg_non_selectable"));
-    return Trim(text);
+        rest += fmt::format("\n<color=#{}>{}</color>", theme::Bad.ToHex(), Lang::GetString("msg_non_selectable"));
+    rest = Trim(rest);
+    if (!title.ReusableLabel.empty()) {
+        // The type's own icon closes its line.
+        data.String = fmt::format("{}: {} ", Lang::GetString("lb_type"), ToLower(title.ReusableLabel));
+        data.Sprites[static_cast<int>(data.String.size())] = "UI/CardCover/tepe_card_" + title.ReusableName;
+        if (!rest.empty())
+            data.String += "\n";
+    }
+    data.String += rest;
+    return data;
 }
 
 void LibraryCardDialog::OnUpgrade() {
@@ -797,7 +1048,11 @@ void LibraryCardDialog::OnUpgrade() {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeCardFirst);
         GameEnv::SetActiveTutorial(TutorialFlag::DragLibraryCardIntoSlot);
     }
+    PlaySound("Sounds/UI/LevelUp");
     GameEnv::Saves().Save(SaveProgress::Secondary);
+    const LibraryCardData upgraded = CardOf(_kind);
+    GameEnv::SendFactToStat("LibraryUpgradeSpellDlg", "UpgradeSpell",
+                            {{"kind", _kind}, {"newLevel", std::to_string(upgraded.Level())}});
     Refresh();
     HoldUpgrade().Forget();
 }

@@ -17,6 +17,7 @@ class ScrollView;
 
 namespace vm::game {
 
+struct TextSpriteData;
 class SortingMenuItem;
 class SortingMenuPanel;
 class SpellCardBase;
@@ -60,7 +61,12 @@ public:
     static LibraryPage* Open();
     /// The card that waits for a slot, if any.
     const std::optional<std::string>& Choosing() const { return _choosing; }
+    /// The card waits for a tap on a slot: the cards are shaded, the slots that take it lit and a cancel shown.
     void ChooseSlotFor(std::string kind);
+    /// With a rarity the page waits for a slot of it; none ends the wait.
+    void SetSelectionMode(std::optional<TRarity> rarity);
+    /// Why the slot takes no card: the hero has not joined yet, or what opens the slot. Empty when open.
+    std::string SlotLockText(int number) const;
     void Refresh();
     /// The hero whose deck is shown.
     const std::string& ShownHeroKind() const { return _heroKind; }
@@ -105,10 +111,23 @@ private:
     void HighlightSlots(std::optional<TRarity> rarity);
     /// Each group of cards starts a column of its own, over a titled background; an empty group has neither.
     void LayOutGroups();
+    /// Puts the shown marks of a card one under the other.
+    void StackMarks(std::size_t index);
+    void ShowProgress(std::size_t index, const LibraryCardData& card);
+    static constexpr float NotifIconPosY = 0;
+    static constexpr float NotifIconOffsetY = -48;
+    static constexpr float ShardBarHeight = 34;
+    static constexpr float ShardBarInset = 8;
+    /// Keeps each group's title over the part of the group that is in sight, inside the group.
+    void PlaceGroupTitles();
+    ScrollView* CardsScroll() const;
+    /// The room kept between a group's title and the group's end, in the title's widths.
+    static constexpr float TitlePaddingFactor = 0.1f;
 
     std::string _heroKind;
     Ref<PushButton> _closeButton, _prevHero, _nextHero, _infoButton;
-    Ref<Node> _infoBadge, _draggedCard;
+    Ref<Node> _infoBadge, _draggedCard, _selectionShade;
+    Ref<PushButton> _cancelSelection;
     Ref<Image> _heroAvatar;
     Ref<TextLabel> _heroName;
     Ref<SortingMenuPanel> _sortMenu;
@@ -122,12 +141,16 @@ private:
     std::vector<Ref<Node>> _cardNews;
     /// The cells that keep a group's last column short, and the groups' backgrounds.
     std::vector<Ref<Node>> _gaps, _groupBgs;
+    std::vector<Ref<TextLabel>> _groupTitles;
     Ref<Node> _cardsGrid;
     /// The cards of each group, in order: available, for later, never for this hero.
     std::array<int, 3> _groupSizes{};
     /// The cards whose upgrade mark the player had seen when the list was built: the others show it as new.
     std::vector<std::string> _seenMarks;
     std::vector<Ref<TextLabel>> _cardShards;
+    /// Each card's shard bar: its panel, its fill and its shard icon, gold once the next level is paid in shards.
+    std::vector<Ref<Node>> _cardBarPanels, _cardNotInDeck;
+    std::vector<Ref<Image>> _cardBars, _cardShardIcons;
     std::vector<std::string> _kinds;
     std::optional<std::string> _choosing;
     bool _castleHand = false;
@@ -145,10 +168,21 @@ public:
 protected:
     void OnCreated() override;
 
+    static constexpr const char* UpgradePrice1Kind = "mdust";
+    static constexpr const char* UpgradePrice2Kind = "duranium";
+
 private:
+    /// One metal of the next level's price: its amount, red while the player has less, and the way to the shop then.
+    struct PriceLine {
+        Ref<Node> panel;
+        Ref<TextLabel> text;
+        Ref<PushButton> shop;
+    };
+
     void Refresh();
+    void RefreshUpgradeLine(const LibraryCardData& card);
     /// The card's kind of use, what it does at the next level, and whether it may go into the deck at all.
-    static std::string Description(const LibraryCardData& card);
+    static TextSpriteData Description(const LibraryCardData& card);
     void OnUpgrade();
     void OnSelect();
     Task<> HoldUpgrade();
@@ -157,7 +191,9 @@ private:
     std::string _kind;
     bool _holding = false;
     Ref<SpellCardBase> _face;
-    Ref<TextLabel> _level, _desc, _price, _requirement;
+    Ref<TextLabel> _name, _level, _desc, _price, _requirement;
+    Ref<Node> _upgradePanel;
+    PriceLine _dustLine, _duraniumLine;
     Ref<PushButton> _upgradeButton, _selectButton;
 };
 

@@ -1,0 +1,144 @@
+#include "base/text.h"
+#include "engine/input/input.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
+#include "game/screens/barracks/class_passives_dialog.h"
+#include "game/screens/library/library_page.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
+#include "game_launch_fixture.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/player_records.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+class LibraryViewsTest : public GameLaunchTest {
+protected:
+    static Node& Named(const Node& root, const std::string& name) {
+        Node* node = root.Find(name);
+        if (!node)
+            throw std::runtime_error("no node " + name);
+        return *node;
+    }
+    static std::string TextOf(const Node& node) { return node.Get<TextLabel>()->GetText(); }
+    static Vec2 CenterOf(const Node& node) { return node.WorldRect().Center(); }
+    /// What the shared hint shows while the finger rests on the point.
+    static std::string HintWhilePressed(Vec2 point) {
+        Input::PointerDown(point);
+        Frame();
+        HintPanel* hint = HintPanel::Instance();
+        std::string text = hint && hint->IsShown() ? hint->DescText() : std::string("(none)");
+        Input::PointerUp(point);
+        Frame();
+        EXPECT_FALSE(hint && hint->IsShown()) << "lifting the finger hides the hint";
+        return text;
+    }
+};
+
+TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndLevelsWhileHeld) {
+    Launch();
+    const std::string heroClass = Conf::HeroClassList.front();
+    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
+    Play(1);
+    const Node& root = dialog.GetNode();
+    const auto level = [](int value) {
+        return Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(value));
+    };
+    // Steps 1, 4, 7... open a level; the line is left out over the step that is next to buy.
+    const Node& first = Named(Named(root, "Passive1"), "UserLevel");
+    ASSERT_TRUE(first.IsActive());
+    EXPECT_EQ(TextOf(Named(first, "LeftLevel")), level(1));
+    EXPECT_EQ(TextOf(Named(first, "RightLevel")), level(1));
+    EXPECT_FALSE(Named(first, "Line").IsActive());
+    EXPECT_FALSE(Named(Named(root, "Passive2"), "UserLevel").IsActive());
+    EXPECT_FALSE(Named(Named(root, "Passive3"), "UserLevel").IsActive());
+    const Node& second = Named(Named(root, "Passive4"), "UserLevel");
+    ASSERT_TRUE(second.IsActive());
+    EXPECT_EQ(TextOf(Named(second, "LeftLevel")), level(2));
+    EXPECT_TRUE(Named(second, "Line").IsActive());
+
+    const VOHeroPassiveUpgrade* step2 = nullptr;
+    for (const VOHeroPassiveUpgrade& row : Conf::HeroPassiveUpgrades)
+        if (row.Class == heroClass && row.PassiveLevel == 2)
+            step2 = &row;
+    ASSERT_TRUE(step2);
+    EXPECT_EQ(HintWhilePressed(CenterOf(Named(root, "Passive2"))), ClassPassivesDialog::StepDescription(*step2));
+    const std::string levelHint =
+        ReplaceAll(ReplaceAll(Lang::GetString("hero_passives_user_level_hint"), "__REQ__", "2"), "__CUR__",
+                   std::to_string(GameEnv::UserEnv().HeroLevel));
+    EXPECT_EQ(HintWhilePressed(CenterOf(Named(second, "LeftLevel"))), levelHint);
+
+    // A purchase fills the step, then the chain down to the next step.
+    UserEnv& user = GameEnv::UserEnv();
+    user.SetCost(VOCost::TokenHero, 100);
+    user.SetCost(VOCost::MagicDust, 100000);
+    dialog.Assign(heroClass);
+    Play(0.2);
+    Node& upgrade = Named(root, "PassiveUpgrade");
+    Input::PointerDown(CenterOf(upgrade));
+    Input::PointerUp(CenterOf(upgrade));
+    Play(0.3);
+    Node* filling = root.Find("Passive1");
+    ASSERT_TRUE(filling);
+    const auto fill = [&](const char* bar) { return Named(Named(*filling, bar), "Fill").Get<Image>()->FillAmount(); };
+    EXPECT_GT(fill("Filler"), 0.f);
+    EXPECT_LT(fill("Filler"), 1.f);
+    EXPECT_EQ(fill("Tail"), 0.f) << "the chain waits for its step";
+    Play(1.5);
+    filling = root.Find("Passive1");
+    ASSERT_TRUE(filling);
+    EXPECT_EQ(fill("Filler"), 1.f);
+    EXPECT_EQ(fill("Tail"), 1.f);
+    EXPECT_EQ(dialog.Counter(), 1);
+}
+
+TEST_F(LibraryViewsTest, GroupTitlesFollowTheScrollInsideTheirGroupsAndLeaveWithThem) {
+    Launch();
+    LibraryPage& page = *LibraryPage::Open();
+    Play(1);
+    const Node& root = page.GetNode();
+    ScrollView* scroll = nullptr;
+    for (Node* node = Named(root, "Cards").Parent(); node && !scroll; node = node->Parent())
+        scroll = node->Get<ScrollView>();
+    ASSERT_TRUE(scroll);
+    const Rect view = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).WorldRect();
+    int hidden = 0, shown = 0;
+    for (const float position : {0.f, 0.2f, 0.4f, 0.6f, 0.8f, 1.f}) {
+        scroll->SetHorizontalPosition(position);
+        Play(0.2);
+        for (int g = 0; g < 3; ++g) {
+            const Node& bg = Named(root, "CardsGroup" + std::to_string(g));
+            if (!bg.IsActive())
+                continue;
+            const Node& title = Named(bg, "GroupTitle" + std::to_string(g));
+            const Rect edges = bg.WorldRect();
+            const bool seen = edges.min.x < view.max.x && edges.max.x > view.min.x;
+            SCOPED_TRACE(testing::Message() << "group " << g << " at " << position);
+            EXPECT_EQ(title.IsActive(), seen);
+            if (!seen) {
+                ++hidden;
+                continue;
+            }
+            ++shown;
+            const Rect at = title.WorldRect();
+            EXPECT_GE(at.min.x, edges.min.x - 0.5f) << "never past the group's left end";
+            EXPECT_LE(at.max.x, edges.max.x + 0.5f) << "never past the group's right end";
+            // Over the visible part of the group, unless that part is narrower than the title.
+            const float left = std::max(edges.min.x, view.min.x), right = std::min(edges.max.x, view.max.x);
+            if (right - left > at.Width() * 1.2f) {
+                EXPECT_GE(at.min.x, left - 0.5f);
+                EXPECT_LE(at.max.x, right + 0.5f);
+            }
+        }
+    }
+    EXPECT_GT(hidden, 0) << "some group leaves the view at some point";
+    EXPECT_GT(shown, 3);
+    EXPECT_EQ(TextOf(Named(root, "GroupTitle0")), Lang::GetString(page.ShownHeroKind()));
+}
+
+} // namespace
+} // namespace vm::game
