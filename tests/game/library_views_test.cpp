@@ -98,11 +98,14 @@ TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndL
 
 TEST_F(LibraryViewsTest, GroupTitlesFollowTheScrollInsideTheirGroupsAndLeaveWithThem) {
     Launch();
-    LibraryPage& page = *LibraryPage::Open();
+    LibraryPage::Open();
     Play(1);
+    LibraryPage* open = Dialogs::FindDialog<LibraryPage>();
+    ASSERT_TRUE(open);
+    LibraryPage& page = *open;
     const Node& root = page.GetNode();
     ScrollView* scroll = nullptr;
-    for (Node* node = Named(root, "Cards").Parent(); node && !scroll; node = node->Parent())
+    for (Node* node = Named(root, "CardsGroup0").Parent(); node && !scroll; node = node->Parent())
         scroll = node->Get<ScrollView>();
     ASSERT_TRUE(scroll);
     const Rect view = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).WorldRect();

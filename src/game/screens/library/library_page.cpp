@@ -21,9 +21,9 @@
 #include "game/ui/sound_manager.h"
 #include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
-#include "rules/combat/units/combat_hero.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/user_env.h"
@@ -110,9 +110,8 @@ std::shared_ptr<const CombatHero> CasterOf(const std::string& heroKind) {
         kind = heroKind;
         frame = FrameLoop::FrameCount();
         const HeroPtr* hero = GameEnv::BarracksEnv().Heroes.Find(heroKind);
-        caster = hero && *hero
-                     ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
-                     : nullptr;
+        caster = hero && *hero ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
+                               : nullptr;
     }
     return caster;
 }
