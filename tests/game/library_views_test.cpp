@@ -11,7 +11,10 @@
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
+#include "rules/model/castle_env.h"
+#include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 
 namespace vm::game {
 namespace {
@@ -80,6 +83,7 @@ TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndL
     Play(0.2);
     Node& upgrade = Named(root, "PassiveUpgrade");
     Input::PointerDown(CenterOf(upgrade));
+    Frame();
     Input::PointerUp(CenterOf(upgrade));
     Play(0.3);
     Node* filling = root.Find("Passive1");
@@ -141,6 +145,48 @@ TEST_F(LibraryViewsTest, GroupTitlesFollowTheScrollInsideTheirGroupsAndLeaveWith
     EXPECT_GT(hidden, 0) << "some group leaves the view at some point";
     EXPECT_GT(shown, 3);
     EXPECT_EQ(TextOf(Named(root, "GroupTitle0")), Lang::GetString(page.ShownHeroKind()));
+}
+
+TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsUntilCancelled) {
+    Launch();
+    Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
+    library.Level = 1;
+    CastleEnv::InitBuildingData(library);
+    LibraryPage::Open();
+    Play(1);
+    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    const Node& root = page.GetNode();
+    int locked = 0;
+    for (int number = 1; number <= 8 && !locked; ++number)
+        if (LibraryRules::CheckSlotRequirement(number))
+            locked = number;
+    ASSERT_GT(locked, 0) << "a new player has a shut slot";
+    const std::string slot = "Slot" + std::to_string(locked);
+    const std::string expected =
+        ReplaceAll(Lang::GetString("lock_cards_info"), "__NAME__",
+                   LangHelper::GetRequirement(*LibraryRules::CheckSlotRequirement(locked), true));
+    EXPECT_EQ(HintWhilePressed(CenterOf(Named(root, slot))), expected);
+    EXPECT_EQ(HintWhilePressed(CenterOf(Named(root, "Slot1"))), "(none)") << "an open slot has nothing to explain";
+    // A tap on a filled slot opens its card.
+    LibraryCardDialog* card = Dialogs::FindDialog<LibraryCardDialog>();
+    ASSERT_TRUE(card);
+    card->Close();
+    Play(1);
+
+    page.ChooseSlotFor("sp_icearrow");
+    Play(0.2);
+    EXPECT_TRUE(Named(root, "SelectionShade").IsActive());
+    ASSERT_TRUE(Named(root, "CancelSelection").IsActive());
+    EXPECT_TRUE(Named(Named(root, "Slot1"), "SlotTint").IsActive()) << "an open slot lights for the chosen card";
+    EXPECT_FALSE(Named(Named(root, slot), "SlotTint").IsActive());
+    const Vec2 cancel = CenterOf(Named(root, "CancelSelection"));
+    Input::PointerDown(cancel);
+    Frame();
+    Input::PointerUp(cancel);
+    Play(0.2);
+    EXPECT_FALSE(page.Choosing().has_value());
+    EXPECT_FALSE(Named(root, "SelectionShade").IsActive());
+    EXPECT_FALSE(Named(Named(root, "Slot1"), "SlotTint").IsActive());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -259,6 +260,8 @@ void ForgeDialog::RefreshForging() {
         _choice.Rarity != TRarity::All && user.CheckCost(Conf::GetForging(_choice.Type, _choice.Rarity).Cost);
     for (std::size_t i = 1; i < _typeButtons.size(); ++i) {
         _typeButtons[i]->SetInteractable(canSelect);
+        _typeLocks[i]->SetActive(!canSelect);
+        _typeButtons[i]->GetNode().Get<HintComponent>()->IsHintEnabled = !canSelect;
         _typeMarks[i]->SetActive(_choice.Type != ForgingType::Random &&
                                  static_cast<int>(_choice.Target) == static_cast<int>(i) - 1);
     }
@@ -280,12 +283,9 @@ void ForgeDialog::RefreshForging() {
 }
 
 void ForgeDialog::ChooseType(int type) {
-    if (!forge_rules::CanUseForgeSelection(GameEnv::CastleEnv())) {
-        UIFactory::FlightText(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement(
-                                  CastleEnv::BL_FORGE, forge_rules::SelectionLevel)),
-                              true);
+    // Shut, a type only explains itself while it is held.
+    if (!forge_rules::CanUseForgeSelection(GameEnv::CastleEnv()))
         return;
-    }
     _choice.ChooseType(static_cast<EquipmentType>(type), true);
     RefreshForging();
 }

@@ -9,6 +9,7 @@
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -16,6 +17,7 @@
 #include "rules/model/castle_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
+#include "rules/util/lang_helper.h"
 
 namespace vm::game {
 
@@ -86,9 +88,15 @@ Element ForgeDialog::Build() {
     for (std::size_t i = 0; i < TypeNames.size(); ++i)
         types.push_back(Tappable(Box({BoxPanel(theme::Slot).Stretch(),
                                       Icon(fmt::format("UI/Forge/ItemsIcon/{}.png", TypeIcons[i]), 90),
-                                      BoxPanel(theme::Selection).Stretch(-4).Bind(_typeMarks[i]).Hidden()})
+                                      BoxPanel(theme::Selection).Stretch(-4).Bind(_typeMarks[i]).Hidden(),
+                                      Icon(theme::art::Lock, theme::IconSmall)
+                                          .At(anchor::TopRight, 4, 4)
+                                          .Name("TypeLock")
+                                          .Bind(_typeLocks[i])
+                                          .Hidden()})
                                      .Size(110))
                             .Bind(_typeButtons[i])
+                            .With<HintComponent>()
                             .Name(fmt::format("ForgeType_{}", TypeNames[i])));
     static constexpr std::array RarityNames{"Rare", "Epic", "Legend", "Ancient"};
     Elements rarities;
@@ -207,6 +215,16 @@ void ForgeDialog::OnCreated() {
         // The first cell stands for a random type, the others for the types in their order.
         const int code = i == 0 ? 307 : 300 + static_cast<int>(i) - 1;
         _typeButtons[i]->Clicked.Add(this, [this, code] { OnVariance(code, {}); });
+        // Held while the choice is shut, a type says what opens it.
+        HintComponent& hint = *_typeButtons[i]->GetNode().Get<HintComponent>();
+        hint.Init([](std::string& title, std::string& desc) {
+            title.clear();
+            desc = LangHelper::GetRequirement(
+                VORequirement::CreateBuildingRequirement(CastleEnv::BL_FORGE, forge_rules::SelectionLevel));
+        });
+        hint.YAnchor = HintYAnchor::Bottom;
+        hint.SetTarget(HintTarget{Ref<Node>(_typeButtons[i]->GetNode()), 0.57f});
+        hint.IsHintEnabled = false;
     }
     for (std::size_t i = 0; i < _rarityButtons.size(); ++i)
         _rarityButtons[i]->Clicked.Add(this, [this, i] { OnVariance(401 + static_cast<int>(i), {}); });

@@ -98,7 +98,7 @@ private:
     Ref<PushButton> FuseBt, m_FuseAllBt;
     // Forging panel.
     std::array<Ref<PushButton>, 8> _typeButtons;
-    std::array<Ref<Node>, 8> _typeMarks;
+    std::array<Ref<Node>, 8> _typeMarks, _typeLocks;
     std::array<Ref<PushButton>, 4> _rarityButtons;
     std::array<Ref<Node>, 4> _rarityMarks, _rarityLocks;
     std::array<Ref<TextLabel>, 4> _rarityCosts;
