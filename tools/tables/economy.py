@@ -66,10 +66,13 @@ def write_castle():
 
 
 def write_shop():
-    table("shop_items", "kind,rewards,price,price_type,start_requirement,hidden",
+    # An offer's profit is what the castle's offer pop-up boasts of.
+    table("shop_items", "kind,rewards,price,price_type,start_requirement,hidden,profit",
           ["sh_ads_bonuses,mdust 300;steel 5;silver 1;crystal 10;token_hero 2;energy 5,,ads",
            "sh_chest_squire,mdust 3000;steel 30;key_lb_chest_2 1,crystal 120,,level 5",
-           "sh_offer_scholar,key_lb_book_2 2;mdust 5000,crystal 300,,level 8"]
+           "sh_offer_scholar,key_lb_book_2 2;mdust 5000,crystal 300,,level 8,,250%",
+           "sh_offer_smith,steel 40;silver 10;key_lb_chest_2 1;mdust 3000,crystal 300,,level 8,,300%",
+           "sh_offer_wanderer,token_hero 20;energy 30;mdust 4000,crystal 300,,level 8,,200%"]
           + [f"sh_building_resource_{i},mdust {1000 * i * i},crystal {20 * i * i - 5 * (i - 1)}" for i in (1, 2, 3)]
           + [f"sh_vip_{level},crystal {200 * level},,real,,1" for level in range(1, 6)])
     boxes = [(f"sh_lb_chest_{i}", "sh_lbgr_ammunition", "default",

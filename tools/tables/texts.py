@@ -407,6 +407,8 @@ SHOP = records("""
 sh_ads_bonuses | Free Gifts | Бесплатные подарки
 sh_chest_squire | Squire's Chest | Сундук оруженосца
 sh_offer_scholar | Scholar's Bundle | Набор учёного
+sh_offer_smith | Smith's Bundle | Набор кузнеца
+sh_offer_wanderer | Wanderer's Bundle | Набор странника
 sh_building_resource_1 | Pouch of Dust | Мешочек пыли
 sh_building_resource_2 | Sack of Dust | Мешок пыли
 sh_building_resource_3 | Cart of Dust | Телега пыли
@@ -453,6 +455,8 @@ vip_min_for_refresh_combat_shop_spell | A free restock of the card merchant | Б
 vip_min_for_refresh_combat_shop_sphere | A free restock of the sphere merchant | Бесплатное обновление товара у торговца сферами
 vip_min_for_resurrection | A free return to life in a run | Бесплатное воскрешение в походе
 sh_offer_scholar_desc | Two scholar's bookmarks and a heap of dust for the library. | Две закладки учёного и гора пыли для библиотеки.
+sh_offer_smith_desc | Steel, silver and a silver key: enough to keep the forge roaring. | Сталь, серебро и серебряный ключ — хватит, чтобы кузница не остывала.
+sh_offer_wanderer_desc | Hero tokens and energy for a long road across the moors. | Жетоны героев и энергия для долгой дороги по пустошам.
 lb_probability_colon | Chances: | Шансы:
 """)
 # How the shop names what a box may hold, by rarity.

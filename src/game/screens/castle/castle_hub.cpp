@@ -3,16 +3,19 @@
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
+#include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/castle/castle_upgrade_dialog.h"
+#include "game/screens/castle/offer_dialog.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/hub/info_dialogs.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -23,7 +26,9 @@
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/navigation.h"
+#include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
+#include "rules/save/save_manager.h"
 
 namespace vm::game {
 
@@ -173,8 +178,9 @@ void CastleSection::ShowCastleDialogs() {
         const std::function<void()> contract = std::move(navigation.ShowContract);
         navigation.ShowContract = nullptr;
         contract();
-    } else if (!RateAppDialog::TryShow() && GameEnv::CheckRequirement(References::NEWS_AUTOSHOW_REQUIREMENT)) {
-        TryShowNewNewsDialog();
+    } else if (!RateAppDialog::TryShow()) {
+        if (!GameEnv::CheckRequirement(References::NEWS_AUTOSHOW_REQUIREMENT) || !TryShowNewNewsDialog())
+            TryShowOfferDialog();
     }
     if (const std::optional<NewDifficultyAlertData> alert =
             std::exchange(navigation.NewDifficultyAlert, std::nullopt)) {
@@ -210,6 +216,64 @@ bool CastleSection::TryShowNewNewsDialog() {
         news->OnHideAnimMethodFinished.Add(this, [this] { SyncTutorial(); });
     }
     return news != nullptr;
+}
+
+void CastleSection::OnVariance(int code) {
+    if (code == OfferButtonVariance)
+        ShowOfferDialog(OfferDialog::GetRandomOfferData(OfferDialog::MaxOffers));
+}
+
+bool CastleSection::TryShowOfferDialog() {
+    NavigationState& navigation = GameEnv::Navigation();
+    if (!navigation.ShowOffer || GameEnv::IsTutorial() ||
+        !GameEnv::CheckRequirement(References::OFFERS_LOCK_REQUIREMENT) || !GameEnv::CastleEnv().CanShowOffer())
+        return false;
+    RewardsPacksData offers = OfferDialog::GetRandomOfferData(OfferDialog::MaxOffers);
+    if (offers.Items.empty())
+        return false;
+    navigation.ShowOffer = false;
+    GameEnv::CastleEnv().SetOfferShowTime();
+    GameEnv::Saves().Save(SaveProgress::None);
+    return ShowOfferDialog(std::move(offers)) != nullptr;
+}
+
+OfferDialog* CastleSection::ShowOfferDialog(RewardsPacksData offers) {
+    // The button may outlive the last offer by a purchase made elsewhere.
+    if (offers.Items.empty()) {
+        RefreshOfferButton();
+        return nullptr;
+    }
+    OfferDialog* dialog = Dialogs::ShowDialog<OfferDialog>(OfferDialog::Template());
+    if (!dialog)
+        return nullptr;
+    dialog->Assign(std::move(offers));
+    dialog->OnBuyButtonPressedEvent.Add(this, [this](const RewardsPackData& pack) { OnBuyOfferButton(pack); });
+    return dialog;
+}
+
+void CastleSection::OnBuyOfferButton(const RewardsPackData& pack) {
+    const std::string kind = pack.PackKind();
+    const Receipt receipt = ShopService::BuyRewardsPack(kind);
+    if (!receipt) {
+        // Short of crystals the dialog stays, so that the player may look at another pack.
+        if (!receipt.refusalKey.empty())
+            UIFactory::FlightText(Lang::GetString(receipt.refusalKey), true);
+        return;
+    }
+    if (OfferDialog* dialog = Dialogs::FindDialog<OfferDialog>()) {
+        dialog->OnBuyButtonPressedEvent.Remove(this);
+        dialog->WeakClose();
+    }
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
+    if (!receipt.rewards.empty())
+        GameEnv::ShowShopRewardsDialog(receipt.rewards, "");
+    RefreshOfferButton();
+}
+
+void CastleSection::RefreshOfferButton() {
+    if (LeftPanel)
+        LeftPanel->RefreshOfferButton();
 }
 
 void CastleSection::ShowTaskRewards(const std::vector<VOCost>& rewards) {

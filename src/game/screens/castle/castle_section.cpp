@@ -6,11 +6,13 @@
 #include "engine/input/pointer.h"
 #include "engine/models/model_properties.h"
 #include "engine/platform/app.h"
+#include "engine/scene/screen.h"
 #include "engine/script/script_driver.h"
 #include "engine/ui/controls.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/castle/castle_upgrade_dialog.h"
+#include "game/screens/region/player_level_up_dialog.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
@@ -167,6 +169,7 @@ Element CastleSection::Build() {
 
 void CastleSection::OnCreated() {
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
+    LeftPanel->m_OfferButton->Clicked.Add(this, [this] { OnVariance(OfferButtonVariance); });
     // The tutorial's hand steps aside while these pages are open.
     SettingsButton->Clicked.Add(this, [] {
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
@@ -204,7 +207,16 @@ Task<> CastleSection::ShowSection(int) {
             MagicDustResourceView->Refresh();
         ConnectHub();
         UpdatePlayerPanel();
-        ShowCastleDialogs();
+        // A new player level is told first; the castle's own pop-ups wait until it closes.
+        if (PlayerLevelUpDialog* levelUp = PlayerLevelUpDialog::TryShow()) {
+            const Ref<CastleSection> self(*this);
+            levelUp->OnHideAnimMethodFinished.Add(this, [self] {
+                if (self && self->_shown)
+                    self->ShowCastleDialogs();
+            });
+        } else {
+            ShowCastleDialogs();
+        }
         GameEnv::RatingCompetitionEnv().TryCommitAndSendBestCombat().Forget();
     }
     co_return;
@@ -267,7 +279,8 @@ void CastleSection::LoadMap() {
     default:
         break;
     }
-    ClampZoom(CastleCameraControl::CAMERA_MAX_DISTANCE - 0.6f);
+    _camera.distanceScale = CastleCameraControl::DistanceScaleFor(Screen::Size());
+    ClampZoom(CastleCameraControl::StartDistance);
     for (const BuildingPtr& building : GameEnv::CastleEnv().BuildingList()) {
         const std::string& kind = building->Kind;
         Node* area = FindArea(map, kind);
@@ -355,6 +368,9 @@ void CastleSection::PlaceCamera() {
 }
 
 void CastleSection::OnLateUpdate() {
+    // A window turned narrower or wider keeps the castle as wide in view.
+    if (_world && _camera.SetDistanceScale(CastleCameraControl::DistanceScaleFor(Screen::Size())))
+        PlaceCamera();
     // Panels follow their buildings through resizes and camera moves alike.
     for (auto& [kind, panel] : m_BuildingPanels)
         if (panel && panel->GetNode().IsActive())
@@ -518,8 +534,12 @@ void CastleSection::ShowDialog(const std::string& kind) {
     dialog->ResSpeedupClicked = [this, kind] { OnResSpeedupPressed(kind); };
     dialog->AdsSpeedupClicked = [this, kind] { OnAdsSpeedupPressed(kind); };
     // Costs shown in the dialog follow what the player holds.
-    GameEnv::UserEnv().CostChanged.Add(dialog, [this](const std::string&, int, int) {
-        if (CastleUpgradeDialog* open = OpenDialog(); open && open->CurrentMode() == CastleUpgradeDialog::Mode::Upgrade)
+    GameEnv::UserEnv().CostChanged.Add(dialog, [this](const std::string& cost, int before, int after) {
+        CastleUpgradeDialog* open = OpenDialog();
+        if (!open)
+            return;
+        open->UpdateResourceLabels(cost, before, after);
+        if (open->CurrentMode() == CastleUpgradeDialog::Mode::Upgrade)
             RefreshDialog();
     });
     // The tutorial's hand leaves the building for the dialog, and comes back once the dialog has gone.
@@ -552,6 +572,15 @@ void CastleSection::RefreshDialog() {
         mode = building.ReadyToComplete ? CastleUpgradeDialog::Mode::Complete : CastleUpgradeDialog::Mode::Speedup;
     else if (next)
         mode = CastleUpgradeDialog::Mode::Upgrade;
+    // The dialog's second may end the time before the building's timer does: the same completion, once.
+    dialog->TimeEnded = nullptr;
+    if (mode == CastleUpgradeDialog::Mode::Speedup)
+        dialog->TimeEnded = [this, kind = _dialogKind] {
+            const Building& upgrading = *GameEnv::CastleEnv().GetBuilding(kind);
+            if (upgrading.IsUpgrading() && !upgrading.ReadyToComplete &&
+                GameEnv::GameTime() >= castle_rules::UpgradeEnd(upgrading))
+                UpgradeComplete(kind, false);
+        };
     dialog->Assign(building, next, mode);
 }
 

@@ -18,6 +18,9 @@ class Signal;
 namespace vm::game {
 
 class CastleUpgradeDialog;
+class OfferDialog;
+struct RewardsPackData;
+struct RewardsPacksData;
 class HudButtonsLeftPanel;
 class HudButtonsRightPanel;
 class ResourceView;
@@ -70,6 +73,13 @@ public:
     void CheckNewTutorialStep();
     void TryLateProfileTaskActions();
     void ShowTaskRewards(const std::vector<VOCost>& rewards);
+    /// The view's button codes.
+    void OnVariance(int code);
+    /// The offer pop-up of a castle show: once a run, six hours after the last, never during the tutorial.
+    bool TryShowOfferDialog();
+    OfferDialog* ShowOfferDialog(RewardsPacksData offers);
+    void OnBuyOfferButton(const RewardsPackData& pack);
+    void RefreshOfferButton();
     void UpdatePlayerPanel();
     void RefreshInfoIcon();
     void RefreshMagicDustPanel();
@@ -130,5 +140,8 @@ private:
     std::vector<Connection> _hubConnections;
     bool _shown = false;
 };
+
+/// The code of the castle's offer button.
+inline constexpr int OfferButtonVariance = 120;
 
 } // namespace vm::game
