@@ -69,5 +69,42 @@ TEST(CastleCameraTest, SpreadingTwoFingersBringsTheCameraCloserButNotPastTheNear
     EXPECT_FLOAT_EQ(camera.cameraDistance, 3.0f);
 }
 
+TEST(CastleCameraTest, ANarrowScreenStandsFartherBackAndPansAsFarAtTheSameZoom) {
+    struct Row {
+        Vec2 screen;
+        float scale;
+    };
+    // A tablet is framed as it is; a tall phone stands back by the ratio of the shapes, a wide window never nearer.
+    for (const Row row : {Row{{768, 1024}, 1.0f}, Row{{540, 960}, 4.0f / 3}, Row{{1024, 768}, 1.0f}}) {
+        const float scale = CastleCameraControl::DistanceScaleFor(row.screen);
+        EXPECT_NEAR(scale, row.scale, 1e-5f) << row.screen.x;
+        CastleCameraControl camera;
+        camera.scrollAnchors = {-4, 6, 8, -8};
+        camera.distanceScale = scale;
+        camera.ClampZoom(CastleCameraControl::StartDistance);
+        EXPECT_NEAR(camera.cameraDistance, 4.4f * row.scale, 1e-4f);
+        camera.OnDrag(false, -1e6f, 0);
+        EXPECT_NEAR(camera.cameraPos.x, -4 * 0.24f, 1e-4f) << row.screen.x;
+        camera.ClampZoom(0);
+        EXPECT_NEAR(camera.cameraDistance, 2.5f * row.scale, 1e-4f);
+        camera.OnDrag(false, -1e6f, 0);
+        EXPECT_NEAR(camera.cameraPos.x, -4, 1e-4f) << row.screen.x;
+    }
+}
+
+TEST(CastleCameraTest, TurningTheScreenKeepsTheZoomAndThePanInsideTheBounds) {
+    CastleCameraControl camera = Camera(4.4f);
+    camera.OnDrag(false, -1e6f, 0);
+    ASSERT_TRUE(camera.SetDistanceScale(4.0f / 3));
+    EXPECT_NEAR(camera.cameraDistance, 4.4f * 4 / 3, 1e-4f);
+    EXPECT_NEAR(camera.ZoomFactor(), 0.24f, 1e-5f);
+    EXPECT_NEAR(camera.cameraPos.x, -0.96f, 1e-4f);
+    EXPECT_FALSE(camera.SetDistanceScale(4.0f / 3));
+    // Wider than framed counts as framed.
+    EXPECT_TRUE(camera.SetDistanceScale(0.5f));
+    EXPECT_FLOAT_EQ(camera.distanceScale, 1);
+    EXPECT_NEAR(camera.cameraDistance, 4.4f, 1e-4f);
+}
+
 } // namespace
 } // namespace vm::test

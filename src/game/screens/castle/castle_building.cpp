@@ -5,6 +5,7 @@
 #include "engine/input/collider.h"
 #include "engine/models/model_properties.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "game/ui/widgets/pointer_handlers.h"
@@ -62,9 +63,9 @@ void CastleBuilding::Init(std::string kind) {
         m_UI = NodeRef(*ui);
     if (Animator* animator = root.GetInChildren<Animator>())
         m_Animator = Ref<Animator>(*animator);
-    // The tap area: an upright cylinder around the lot up to the panel's place.
-    const float height = m_UI ? std::max(1.0f, m_UI->LocalPosition().y) : 2.5f;
-    root.Add<Collider>(Collider::Shape::Cylinder, Vec3(2.8f, height, 2.8f), Vec3(0, height * 0.5f, 0));
+    // The tap area: an upright cylinder around the lot, as high as the level on show (see FitTapArea).
+    const float height = m_UI ? std::max(MinTapHeight, m_UI->LocalPosition().y) : 2.5f;
+    root.Add<Collider>(Collider::Shape::Cylinder, Vec3(TapDiameter, height, TapDiameter), Vec3(0, height * 0.5f, 0));
     auto& click = root.Add<PointerClickHandler>();
     click.Clicked.Add(this, [this](PointerEvent&) { ClickEvent(m_Kind); });
 }
@@ -85,6 +86,20 @@ void CastleBuilding::Assign(const Building& building) {
     for (const CastleBuildingDescriptor& level : BuildingLevels)
         if (level.Object)
             level.Object->SetActive(&level == best);
+    if (best && best->Object)
+        FitTapArea(*best->Object);
+}
+
+void CastleBuilding::FitTapArea(Node& shown) {
+    // A column as high as the panel's place would stand in front of the lots behind a low building site.
+    Collider* tap = GetNode().Get<Collider>();
+    const Bounds bounds = WorldBoundsOf(shown);
+    const float scale = GetNode().WorldScale().y;
+    if (!tap || bounds.IsEmpty() || scale <= 0)
+        return;
+    const float height = std::max(MinTapHeight, (bounds.max.y - GetNode().Position().y) / scale);
+    tap->Size = Vec3(TapDiameter, height, TapDiameter);
+    tap->Center = Vec3(0, height * 0.5f, 0);
 }
 
 Vec3 CastleBuilding::GetBuildingHintWorldPosition() const {

@@ -40,6 +40,10 @@ public:
     Ref<Animator> m_Animator;
 
 private:
+    /// Local units: the lot's width, and the least height a tap column has.
+    static constexpr float TapDiameter = 2.8f;
+    static constexpr float MinTapHeight = 1.0f;
+    void FitTapArea(Node& shown);
     std::string m_Kind;
 };
 

@@ -12,8 +12,23 @@ float ClampBetween(float value, float a, float b) {
 
 } // namespace
 
+float CastleCameraControl::DistanceScaleFor(Vec2 screenSize) {
+    if (screenSize.x <= 0 || screenSize.y <= 0)
+        return 1;
+    return std::max(1.0f, FramedAspect * screenSize.y / screenSize.x);
+}
+
+bool CastleCameraControl::SetDistanceScale(float scale) {
+    scale = std::max(scale, 1.0f);
+    if (scale == distanceScale)
+        return false;
+    const float framed = cameraDistance / distanceScale;
+    distanceScale = scale;
+    return ClampZoom(framed);
+}
+
 bool CastleCameraControl::ClampZoom(float distance) {
-    cameraDistance = std::clamp(distance, CAMERA_MIN_DISTANCE, CAMERA_MAX_DISTANCE);
+    cameraDistance = std::clamp(distance * distanceScale, MinDistance(), MaxDistance());
     return OnDrag(true, 0, 0);
 }
 
@@ -33,13 +48,13 @@ bool CastleCameraControl::OnDrag(bool force, float dx, float dy) {
 bool CastleCameraControl::HandleZoom(float offset, float speed) {
     if (offset == 0)
         return false;
-    return ClampZoom(cameraDistance - offset * speed);
+    return ClampZoom(cameraDistance / distanceScale - offset * speed);
 }
 
 bool CastleCameraControl::OnPinch(float mag) {
     bool moved = false;
     if (prevMag != 0 && mag != prevMag)
-        moved = ClampZoom(cameraDistance + (mag - prevMag) * PinchSpeed);
+        moved = ClampZoom(cameraDistance / distanceScale + (mag - prevMag) * PinchSpeed);
     prevMag = mag;
     return moved;
 }

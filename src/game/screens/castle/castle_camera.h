@@ -20,15 +20,30 @@ struct CastleCameraControl {
         float x = 0, y = 0, width = 0, height = 0;
     };
 
+    /// The screen shape at which the distances above show the whole castle across.
+    static constexpr float FramedAspect = 0.75f;
+    /// The zoom at which the castle opens, short of the farthest.
+    static constexpr float StartDistance = CAMERA_MAX_DISTANCE - 0.6f;
+
     Rect scrollAnchors;
     float cameraDistance = CAMERA_MAX_DISTANCE;
+    /// Every distance is this much longer on a screen narrower than the framed one, so that it shows the castle as wide
+    /// and every building site stays within reach.
+    float distanceScale = 1;
     Vec2 cameraPos{0};
     /// The finger distance at the last pinch sample; 0 means none.
     float prevMag = 0;
 
+    /// 1 on screens at least as wide as the framed shape, more on narrower ones.
+    static float DistanceScaleFor(Vec2 screenSize);
+    float MinDistance() const { return CAMERA_MIN_DISTANCE * distanceScale; }
+    float MaxDistance() const { return CAMERA_MAX_DISTANCE * distanceScale; }
     /// 0 at the farthest zoom, 1 at the nearest.
-    float ZoomFactor() const { return (CAMERA_MAX_DISTANCE - cameraDistance) / CAMERA_MIN_DISTANCE; }
-    /// Sets the distance within bounds and re-clamps the pan; true when the camera is to be placed again.
+    float ZoomFactor() const { return (MaxDistance() - cameraDistance) / MinDistance(); }
+    /// Follows a change of the screen's shape, keeping the zoom factor; true when the camera is to be placed again.
+    bool SetDistanceScale(float scale);
+    /// Sets the distance within bounds (in framed units, before the scale) and re-clamps the pan; true when the camera
+    /// is to be placed again.
     bool ClampZoom(float distance);
     /// Moves the pan by a drag; with force it is re-clamped and placed even when nothing changed. True when the
     /// camera is to be placed again.
