@@ -89,22 +89,30 @@ Element CastleUpgradeDialog::Build() {
                           .Gap(theme::Gap)
                           .Bind(m_UpgradePanel)
                           .Name("UpgradePanel");
-    Element speedup = Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
-                                   Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
-                                  .FillWidth(),
-                              Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
-                                               Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
-                                              theme::Premium)
-                                       .Bind(m_ResSpeedupButton)
-                                       .Name("ResSpeedupButton"),
-                                   ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
-                                       .Bind(m_AdsSpeedupButton)
-                                       .Name("AdsSpeedupButton")})
-                                  .Gap(theme::Gap)})
-                          .Gap(theme::Gap)
-                          .FillWidth()
-                          .Bind(m_SpeedupPanel)
-                          .Name("SpeedupPanel");
+    Element speedup =
+        Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
+                     Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
+                    .FillWidth(),
+                Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
+                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                                         Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
+                                        theme::Premium)
+                                 .Bind(m_ResSpeedupButton)
+                                 .Name("ResSpeedupButton")})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle(),
+                     Column({Label(theme::Caption).Bind(m_AdsSpeedupCooldownTimer).Name("AdsCooldown"),
+                             ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
+                                 .Bind(m_AdsSpeedupButton)
+                                 .Name("AdsSpeedupButton")})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle()})
+                    .Gap(theme::Gap)
+                    .AlignBottom()})
+            .Gap(theme::Gap)
+            .FillWidth()
+            .Bind(m_SpeedupPanel)
+            .Name("SpeedupPanel");
     Element complete = Column({Button("bt_complete").Bind(m_CompleteButton).Name("CompleteButton")})
                            .Bind(m_CompletePanel)
                            .Name("CompletePanel");
@@ -166,14 +174,12 @@ std::string CastleUpgradeDialog::CalcNewFeatureKey(const Building& building, con
 }
 
 void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* next, Mode mode) {
+    StopHighlight();
     _mode = mode;
     _kind = building.Kind;
     _upgradeStart = building.UpgradeStartTime;
     _duration = next ? next->UpgradeTime : 0;
     _speedupCost = 0;
-    for (Node* node : {m_RequirementLabel ? &m_RequirementLabel->GetNode() : nullptr})
-        if (node)
-            node->SetLocalScale(Vec3(1));
 
     const std::optional<VORequirement> requirement =
         mode == Mode::Upgrade && next ? next->UpgradeRequirement : std::nullopt;
@@ -187,7 +193,7 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     std::string levelWord = Lang::GetString("lb_level");
     for (char& c : levelWord)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    m_LevelLabel->SetText(fmt::format("{} {}", std::max(1, shownLevel), levelWord));
+    m_LevelLabel->SetText(fmt::format("<size=150%>{}</size> {}", std::max(1, shownLevel), levelWord));
 
     m_RequirementRow->SetActive(requirement.has_value());
     m_OkRequirementIcon->GetNode().SetActive(requirement && _isRequirementOk);
@@ -221,10 +227,9 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     }
     m_SpeedupPanel->SetActive(mode == Mode::Speedup);
     if (mode == Mode::Speedup) {
+        _currentCrystals = GameEnv::UserEnv().GetCost(VOCost::Crystal);
         OnSecondPassed(GameEnv::GameTime());
-        const bool limit = GameEnv::CastleEnv().GetBuilding(_kind)->SpeedupUpgradeAdsViewsHelper().IsLimit();
-        m_AdsSpeedupLabel->SetText(limit ? Lang::GetString("lb_ads_limit") : Lang::GetString("lb_ads_speedup"));
-        m_AdsSpeedupButton->SetInteractable(!limit);
+        m_ResSpeedupLabel->SetKey("lb_fully");
     }
     if (CloseBt)
         CloseBt->GetNode().SetActive(mode != Mode::Complete);
@@ -274,30 +279,83 @@ void CastleUpgradeDialog::OnSecondPassed(double time) {
     if (_mode != Mode::Speedup)
         return;
     const double left = _duration > 0 ? _duration + _upgradeStart - time : 0;
-    _speedupCost = castle_rules::CalcSpeedupCost(static_cast<int>(std::max(0.0, left)));
-    m_ResSpeedupPrice->SetText(_speedupCost > 0 ? std::to_string(_speedupCost) : Lang::GetString("lb_free"));
-    m_SpeedupTimeText->SetText(Utils::GetTimeLeftFormat1String(std::max(0.0, left)));
-    m_SpeedupBar->SetFillAmount(_duration > 0 ? static_cast<float>(1 - std::max(0.0, left) / _duration) : 1.0f);
+    if (left <= 0) {
+        // The castle turns the dialog to its Complete mode at the time's end.
+        if (std::function<void()> ended = std::exchange(TimeEnded, nullptr))
+            ended();
+        return;
+    }
+    _speedupCost = castle_rules::CalcSpeedupCost(static_cast<int>(left));
+    m_ResSpeedupPrice->SetText(std::to_string(_speedupCost));
+    m_SpeedupTimeText->SetText(Utils::GetTimeLeftFormat1String(left));
+    m_SpeedupBar->SetFillAmount(static_cast<float>(1 - left / _duration));
+    RefreshAdsButton(time, left);
+}
+
+void CastleUpgradeDialog::RefreshAdsButton(double time, double left) {
+    if (!GameEnv::Exists())
+        return;
+    const EntityAdsViewsHelper& ads = GameEnv::CastleEnv().GetBuilding(_kind)->SpeedupUpgradeAdsViewsHelper();
+    const EntityAdsViewsHelper::Cooldown cooldown = ads.GetAdsViewsCooldown(time);
+    const bool waiting = ads.IsLimit() || cooldown.isActive;
+    m_AdsSpeedupButton->SetInteractable(!waiting);
+    m_AdsSpeedupCooldownTimer->GetNode().SetActive(cooldown.isActive);
+    if (cooldown.isActive)
+        m_AdsSpeedupCooldownTimer->SetText(Utils::GetTimeLeftFormat1String(cooldown.secondsLeft));
+    // One advert takes an hour off; within the last hour it finishes the upgrade.
+    if (ads.IsLimit() && !cooldown.isActive)
+        m_AdsSpeedupLabel->SetText(Lang::GetString("lb_ads_limit"));
+    else
+        m_AdsSpeedupLabel->SetText(
+            left < castle_rules::AdsSpeedupStep
+                ? Lang::GetString("lb_fully")
+                : LangHelper::getTimeDesc(static_cast<int>(castle_rules::AdsSpeedupStep), false, false));
+}
+
+bool CastleUpgradeDialog::CanSpeedupForRes() const {
+    return _currentCrystals >= _speedupCost;
+}
+
+void CastleUpgradeDialog::UpdateResourceLabels(const std::string& kind, int, int amount) {
+    if (_mode == Mode::Speedup && kind == VOCost::Crystal)
+        _currentCrystals = amount;
+}
+
+void CastleUpgradeDialog::StopHighlight() {
+    if (m_Sequence)
+        m_Sequence.Kill();
+    m_Sequence = {};
+    for (const NodeRef& node : m_MissingElems)
+        if (node)
+            node->SetLocalScale(Vec3(1));
+    m_MissingElems.clear();
+}
+
+void CastleUpgradeDialog::OnDisabled() {
+    StopHighlight();
+    BaseDialog::OnDisabled();
 }
 
 void CastleUpgradeDialog::HighlightMissing() {
-    if (_mode != Mode::Upgrade)
-        return;
-    std::vector<NodeRef> nodes;
-    if (!_isRequirementOk)
-        nodes.emplace_back(m_RequirementLabel->GetNode());
-    if (!_isCostOk)
-        for (CostPanel* panel : m_CostPanel->ActiveItems())
-            if (!panel->IsEnough())
-                nodes.emplace_back(panel->GetNode());
-    for (const NodeRef& node : nodes) {
-        node->SetLocalScale(Vec3(1));
-        Tweens::NewSequence()
-            .Append(Tweens::Scale(node, 1.2f, 0.25f).SetEase(Ease::OutBounce))
-            .Append(Tweens::Scale(node, 1.0f, 0.25f))
-            .SetOwner(this)
-            .Play();
+    StopHighlight();
+    if (_mode == Mode::Upgrade) {
+        if (!_isRequirementOk)
+            m_MissingElems.emplace_back(m_RequirementLabel->GetNode());
+        if (!_isCostOk)
+            for (CostPanel* panel : m_CostPanel->ActiveItems())
+                if (!panel->IsEnough())
+                    m_MissingElems.emplace_back(panel->GetNode());
+    } else if (_mode != Mode::Speedup) {
+        Log::Error("unexpected state, this={}", GetNode().FullName());
     }
+    if (m_MissingElems.empty())
+        return;
+    Sequence sequence = Tweens::NewSequence();
+    for (const NodeRef& node : m_MissingElems)
+        sequence.Insert(0, Tweens::Scale(node, 1.2f, HighlightSeconds).SetEase(Ease::OutBounce))
+            .Insert(HighlightSeconds, Tweens::Scale(node, 1.0f, HighlightSeconds).SetEase(Ease::OutExpo));
+    sequence.SetOwner(this).OnKill([this] { m_Sequence = {}; }).Play();
+    m_Sequence = sequence;
 }
 
 } // namespace vm::game

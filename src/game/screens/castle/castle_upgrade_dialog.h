@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/config/cost.h"
@@ -46,6 +47,11 @@ public:
     void OnSecondPassed(double time);
     /// Pulses what the player lacks for the upgrade.
     void HighlightMissing();
+    /// Whether the crystals held cover the speed-up's last price.
+    bool CanSpeedupForRes() const;
+    /// Follows what the player holds while the dialog is open.
+    void UpdateResourceLabels(const std::string& kind, int oldAmount, int newAmount);
+    static constexpr float HighlightSeconds = 0.5f;
 
     Mode CurrentMode() const { return _mode; }
     bool IsCostOk() const { return _isCostOk; }
@@ -59,10 +65,12 @@ public:
     static std::string CalcNewFeatureKey(const Building& building, const VOBuilding* next);
 
     std::function<void()> UpgradeClicked, CompleteClicked, ResSpeedupClicked, AdsSpeedupClicked;
+    /// Run once when the speed-up's time runs out while the dialog is open.
+    std::function<void()> TimeEnded;
 
     Ref<Image> m_Icon, m_OkRequirementIcon;
     Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
-        m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel;
+        m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer;
     Ref<Node> m_ImprovementPanel, m_UpgradePanel, m_SpeedupPanel, m_CompletePanel, m_RequirementRow;
     Ref<CastleStatPanel> m_CurMiningSpeedStatPanel, m_CurCapacityStatPanel, m_CurTotalStorageStatPanel;
     Ref<GroupCostPanel> m_CostPanel;
@@ -72,9 +80,12 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnDisabled() override;
 
 private:
     void RefreshStatPanels(const Building& building, const VOBuilding* next);
+    void RefreshAdsButton(double time, double left);
+    void StopHighlight();
 
     Mode _mode = Mode::Empty;
     std::string _kind;
@@ -84,6 +95,9 @@ private:
     bool _isCostOk = false;
     bool _isRequirementOk = true;
     std::vector<VOCost> _cost;
+    int _currentCrystals = 0;
+    Sequence m_Sequence;
+    std::vector<NodeRef> m_MissingElems;
 };
 
 } // namespace vm::game
