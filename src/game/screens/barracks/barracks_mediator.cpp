@@ -23,6 +23,7 @@
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/service_buttons.h"
@@ -111,6 +112,20 @@ void PointAt(const Node& target) {
     tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target, HandShift);
 }
 
+/// The barracks' own sounds: another hero shown or chosen, an item put on, taken off, raised or lowered.
+namespace sound {
+constexpr const char* HeroSwitching = "Sounds/UI/Open";
+constexpr const char* SelectHero = "Sounds/UI/Unlock";
+constexpr const char* EquipItem = "Sounds/UI/Click";
+constexpr const char* RemoveItem = "Sounds/UI/Close";
+constexpr const char* DowngradeItem = "Sounds/UI/Coin";
+} // namespace sound
+
+void Play(const char* key) {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayOneShot(key);
+}
+
 bool IsBarracksStep(TutorialFlag step) {
     return step == TutorialFlag::DressEquipment || step == TutorialFlag::UpgradeEquipment ||
            step == TutorialFlag::LevelUpHero || step == TutorialFlag::PassiveUpgradeHero ||
@@ -184,6 +199,10 @@ void BarracksMediator::OnShow() {
         map->LoadUnit(_currentCombatHero);
     }
     View().AddEvent(GameEnv::IsTutorialChanged(), std::function<void(bool)>([this](bool) { OnChangeTutorial(); }));
+    // Earning what an open upgrade lacks makes it possible without reopening the panel.
+    View().AddEvent(GameEnv::UserEnv().CostChanged,
+                    std::function<void(const std::string&, int, int)>(
+                        [this](const std::string& kind, int, int) { RefreshUpgradeButtons(kind); }));
     switch (GameEnv::ActiveTutorial()) {
     case TutorialFlag::DressEquipment:
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCamp);
@@ -388,6 +407,7 @@ void BarracksMediator::OnChangeHero(int step) {
         index = 0;
     if (index < 0 || index >= count)
         return;
+    Play(sound::HeroSwitching);
     SelectHero(heroes[static_cast<std::size_t>(index)]);
 }
 
@@ -474,6 +494,7 @@ void BarracksMediator::ChooseHero() {
     if (ChoiceFor(user, GameEnv::BarracksEnv(), kind) != HeroChoice::Select)
         return;
     user.SetHeroKind(kind, true);
+    Play(sound::SelectHero);
     if (GameEnv::ActiveTutorial() == TutorialFlag::SelectHeroMage && kind == "hr_mage") {
         // Only what the mage may wear follows it from the knight; the rest would be dropped at the next load.
         BarracksEnv& barracks = GameEnv::BarracksEnv();
@@ -615,7 +636,32 @@ void BarracksMediator::UpdateProgressBars() {
 }
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {
+    const bool passivesStep = GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero;
     GameEnv::ShowClassPassivesDialog(Conf::GetHeroClass(_currentHeroKind));
+    if (!passivesStep)
+        return;
+    if (ClassPassivesDialog* passives = Dialogs::FindDialog<ClassPassivesDialog>())
+        PointAtCastleAfter(Ref<ClassPassivesDialog>(*passives), Ref<BarracksDialog>(View())).Forget();
+}
+
+Task<> BarracksMediator::PointAtCastleAfter(Ref<ClassPassivesDialog> passives, Ref<BarracksDialog> barracks) {
+    // Once the passives have gone and their step is done, the way leads back to the castle.
+    co_await WaitWhile([passives] { return static_cast<bool>(passives); });
+    TutorialPanel* tutorial = GameEnv::TutorialPanel();
+    MainMenuPanel* menu = MainMenuPanel::Instance();
+    MainMenuButton* castle = menu ? menu->MainCastleButton() : nullptr;
+    if (!barracks || !tutorial || !castle || GameEnv::ActiveTutorial() != TutorialFlag::None)
+        co_return;
+    tutorial->GetNode().SetActive(true);
+    PointAt(castle->GetNode());
+    const Ref<TutorialPanel> overlay(*tutorial);
+    barracks->OnHideAnimMethodStarted.Add(barracks.Get(), [overlay] {
+        // A step that began meanwhile keeps the overlay.
+        if (!overlay || GameEnv::ActiveTutorial() != TutorialFlag::None)
+            return;
+        overlay->HideTutorial();
+        overlay->GetNode().SetActive(false);
+    });
 }
 
 void BarracksMediator::OnChangeTutorial() {
@@ -1073,6 +1119,7 @@ void BarracksMediator::Equip() {
         return;
     }
     const bool worn = hero.GetEquipmentByType(item->Type) == item;
+    Play(worn ? sound::EquipItem : sound::RemoveItem);
     if (worn && GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment) {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DressWeapon);
         GameEnv::CompleteTutorialFlag(TutorialFlag::DressEquipment);
@@ -1148,6 +1195,21 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     Layout::Rebuild(*view.m_UpgradePanel);
 }
 
+void BarracksMediator::RefreshUpgradeButtons(const std::string& kind) {
+    if (!_isUpgradePanel || !_selectEquipment)
+        return;
+    const Equipment& item = *_selectEquipment->Source;
+    if (item.Level >= References::MaxEquipmentLevel)
+        return;
+    const std::vector<VOCost> price = UpgradePrice(item);
+    if (std::ranges::find(price, kind, &VOCost::Kind) == price.end())
+        return;
+    const UserEnv& user = GameEnv::UserEnv();
+    BarracksDialog& view = View();
+    view.m_UpgradePrice->SetText(CostsText(price, user));
+    view.m_UpgradeItemButton->interactable(user.CheckCost(price));
+}
+
 void BarracksMediator::Upgrade(bool toMax) {
     if (!_isUpgradePanel || !_selectEquipment)
         return;
@@ -1163,6 +1225,8 @@ void BarracksMediator::Upgrade(bool toMax) {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeWeaponFirst);
         GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
     }
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
     Say("barracks_upgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);
@@ -1181,6 +1245,7 @@ void BarracksMediator::Downgrade(bool toFirst) {
     const std::vector<VOCost> refunds = DowngradeEquipment(GameEnv::UserEnv(), GameEnv::BarracksEnv(), item, toFirst);
     GameEnv::SendFactToStat("BarracksMediator", "DowngradeEquipment", {}, false, false,
                             {{"isMax", toFirst ? "1" : "0"}});
+    Play(sound::DowngradeItem);
     Say("barracks_downgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);

@@ -18,6 +18,8 @@ class Hero;
 
 namespace vm::game {
 
+class ClassPassivesDialog;
+
 /// The barracks' logic beside its dialog: the hero on view and the choice of the player's hero, hiring, the storage
 /// of a slot with its sorting, compare mode and equipping, the upgrade panel, hero levels and hints. The dialog's
 /// controls send it numbered codes.
@@ -54,6 +56,8 @@ public:
     /// The player's experience, the class passive track's level and pips, and the passives button's mark.
     void UpdateProgressBars();
     void OnUpgradeHeroButtonClicked();
+    /// After the first passive is bought: the hand points at the castle once the passives dialog has closed.
+    static Task<> PointAtCastleAfter(Ref<ClassPassivesDialog> passives, Ref<BarracksDialog> barracks);
     /// The level-up panel opens once the tutorial has come to the hero's first level-up.
     static bool CanShowLevelUpPanel();
     void UpdateLevelUpPanel();
@@ -66,6 +70,8 @@ public:
     void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
     void ChangeStorageVisible(bool shown);
     void ChangeUpgradeVisible(bool shown);
+    /// The open upgrade's price and button, after a change of what the player holds of that kind.
+    void RefreshUpgradeButtons(const std::string& kind);
     void ClearStorageCache();
     /// During the barracks' tutorial steps: only the step's controls answer, and the hand points at the next.
     void OnChangeTutorial();

@@ -3,7 +3,9 @@
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
 
@@ -18,6 +20,7 @@ using namespace ui;
 namespace {
 
 constexpr float MarkSize = 40;
+constexpr float StatSize = 30;
 
 std::string_view SpecialSlotName(std::string_view heroKind) {
     if (heroKind == "hr_knight" || heroKind == "hr_knight_holy")
@@ -54,14 +57,17 @@ Of<EquipmentSlot> EquipmentSlot::Template(int variance, float size) {
 }
 
 Element EquipmentSlot::Build() {
-    Elements fusion;
+    Elements fusion, stats;
     for (std::size_t i = 0; i < _fusion.size(); ++i)
         fusion.push_back(Icon(theme::art::Star, MarkSize - 8).Name(fmt::format("Fusion{}", i + 1)).Bind(_fusion[i]));
+    for (std::size_t i = 0; i < _stats.size(); ++i)
+        stats.push_back(Icon(StatSize).Name(fmt::format("Stat{}", i + 1)).Bind(_stats[i]).Hidden());
     return ButtonWith<UIButton>(
                {BoxPanel(theme::Slot).Name("Background").Bind(_background).Stretch(),
                 Icon("").Stretch(Insets::All(16)).Name("Icon").Bind(_icon),
                 BoxPanel(theme::GoldCard).Name("SetFrame").Bind(_setFrame).Stretch().Hidden(),
                 Row(std::move(fusion)).Gap(0).At(anchor::TopLeft, 10, -8),
+                Column(std::move(stats)).Gap(0).At(anchor::Left, 6, -4).Name("Stats"),
                 Label(theme::Outlined).Name("Level").Bind(_level).FontSize(34).At(anchor::BottomRight, -12, 6),
                 Icon(theme::art::Lock, MarkSize + 8).Name("Lock").Bind(_lock).At(anchor::Center, 0, 0).Hidden(),
                 Icon(theme::art::Badge, MarkSize).Name("NewMark").Bind(_newMark).At(anchor::TopRight, -4, -4).Hidden(),
@@ -205,6 +211,26 @@ void EquipmentSlot::Draw() {
         if (colour)
             _fusion[k]->SetColor(FusionTint(*colour));
     }
+    const std::vector<std::string> stats = shown ? StatKinds(*shown) : std::vector<std::string>{};
+    for (std::size_t i = 0; i < _stats.size(); ++i) {
+        _stats[i]->GetNode().SetActive(i < stats.size());
+        if (i < stats.size())
+            styles::LoadIcon(*_stats[i], StatIconKey(stats[i]));
+    }
+}
+
+std::vector<std::string> EquipmentSlot::StatKinds(const Equipment& item) {
+    const std::array<std::pair<const char*, bool>, 6> given{{{"damage", item.Damage() > 0},
+                                                             {"magic", item.MagickDamage() > 0},
+                                                             {"heal", item.Heal() > 0},
+                                                             {"shield", item.Armor() > 0},
+                                                             {"crit", item.CriticalDamage() > 0},
+                                                             {"crit_rate", item.CriticalChance() > 0}}};
+    std::vector<std::string> kinds;
+    for (const auto& [kind, has] : given)
+        if (has && kinds.size() < 3)
+            kinds.emplace_back(kind);
+    return kinds;
 }
 
 void EquipmentSlot::OnPointerDown(PointerEvent& event) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 class Image;
@@ -18,8 +19,8 @@ namespace vm::game {
 class UIButton;
 
 /// The cell of one equipment item on the castle's screens: its icon on its rarity, level, fusion marks, new and
-/// upgrade marks, a lock for another class's item and the selection frame. A tap sends the cell's code with the cell
-/// itself; a hold sends the hint code, and its release the hint's end.
+/// upgrade marks, up to three icons of what it gives, a lock for another class's item and the selection frame. A tap
+/// sends the cell's code with the cell itself; a hold sends the hint code, and its release the hint's end.
 class EquipmentSlot : public Component, public IPressHandler {
 public:
     static constexpr float Size = 176;
@@ -46,6 +47,8 @@ public:
     static std::optional<std::string> GetFusionColor(int fusion, int order);
     /// The key of an empty slot's outline; throws for a type that is none of the seven.
     static std::string DefaultIcon(EquipmentType type, std::string_view heroKind);
+    /// The stats that the item gives, by the names of their icons, in the slot's order and at most three.
+    static std::vector<std::string> StatKinds(const Equipment& item);
 
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
@@ -70,7 +73,7 @@ private:
 
     Ref<UIButton> _button;
     Ref<Image> _background, _icon, _selection, _lock, _newMark, _upgradeMark, _setFrame;
-    std::array<Ref<Image>, 3> _fusion;
+    std::array<Ref<Image>, 3> _fusion, _stats;
     Ref<TextLabel> _level;
 };
 
