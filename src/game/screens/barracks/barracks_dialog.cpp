@@ -273,6 +273,14 @@ Element BarracksDialog::Build() {
                       .AlignMiddle()
                       .FillWidth(),
                   View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth(),
+                  Literal("", theme::Body).Name("UpgradeSpecial").Bind(m_UpgradeSpecial).FillWidth().Hidden(),
+                  Column({Literal("", theme::Strong).Name("UpgradeSetSize").Bind(m_UpgradeSetSize),
+                          Literal("", theme::Caption).Name("UpgradeSetDesc").Bind(m_UpgradeSetDesc).FillWidth()})
+                      .Gap(0)
+                      .FillWidth()
+                      .Name("UpgradeSet")
+                      .Bind(m_UpgradeSetPanel)
+                      .Hidden(),
                   Literal("", theme::Strong).Name("UpgradePrice").Bind(m_UpgradePrice),
                   Label("barracks_top_level", theme::Caption).Name("NoUpgrade").Bind(m_NoUpgradeLabel).Hidden(),
                   Label("barracks_hold_hint", theme::Caption).Name("HoldHint"),

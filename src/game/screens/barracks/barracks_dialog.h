@@ -93,6 +93,9 @@ public:
 
     Ref<EquipmentSlot> m_UpgradeSlot;
     Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_UpgradePrice, m_NoUpgradeLabel;
+    /// The item's special effect against the next level's, and its set with how much of it the hero wears.
+    Ref<TextLabel> m_UpgradeSpecial, m_UpgradeSetSize, m_UpgradeSetDesc;
+    Ref<Node> m_UpgradeSetPanel;
     Ref<StatsBlock> m_UpgradeStatsBlock;
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;

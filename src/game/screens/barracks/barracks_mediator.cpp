@@ -9,6 +9,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
+#include "game/content/text_sprite_manager.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_map.h"
@@ -1181,6 +1182,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
                           Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level + 1)))
             : Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)));
     view.m_UpgradeStatsBlock->Assign(*item, next.get());
+    ShowUpgradeSpecialAndSet(*item, next.get());
     const UserEnv& user = GameEnv::UserEnv();
     const std::vector<VOCost> price = next ? UpgradePrice(*item) : std::vector<VOCost>{};
     view.m_UpgradePrice->GetNode().SetActive(next != nullptr);
@@ -1193,6 +1195,32 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     const auto lines = static_cast<float>(view.m_UpgradeStatsBlock->ActivePrefabs().size());
     view.m_UpgradeStatsBlock->GetNode().SetHeight(lines * StatLineHeight);
     Layout::Rebuild(*view.m_UpgradePanel);
+}
+
+void BarracksMediator::ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next) {
+    BarracksDialog& view = View();
+    const VOEquipment* row = item.EquipmentData;
+    const VOEquipment* nextRow = next ? next->EquipmentData : row;
+    const CombatEffectDesc* effect = row && row->SpecialEffectDesc ? &*row->SpecialEffectDesc : nullptr;
+    const CombatEffectDesc* coming = nextRow && nextRow->SpecialEffectDesc ? &*nextRow->SpecialEffectDesc : nullptr;
+    view.m_UpgradeSpecial->GetNode().SetActive(effect || coming);
+    if (effect || coming) {
+        // What the effect becomes with the next level; an effect that the next level brings is told in green.
+        const std::string text =
+            effect ? LangHelper::GetEffect(*effect, coming)
+                   : fmt::format("<color=#{}>{}</color>", ui::theme::Good.ToHex(), LangHelper::GetEffect(*coming));
+        TextSpriteManager::AddSpritesToText(*view.m_UpgradeSpecial, {.String = text});
+    }
+    const std::string setKind = row ? row->Set : std::string();
+    view.m_UpgradeSetPanel->SetActive(!setKind.empty());
+    if (setKind.empty())
+        return;
+    const VOSet& set = Conf::GetSet(setKind);
+    const int worn = currentHero().GetSetCount(setKind);
+    const Color colour = worn < set.Amount ? ui::theme::Lilac : ui::theme::Good;
+    view.m_UpgradeSetSize->SetText(
+        fmt::format("{} <color=#{}>{}/{}</color>", Lang::GetString(setKind), colour.ToHex(), worn, set.Amount));
+    view.m_UpgradeSetDesc->SetText(Lang::GetString(setKind + "_desc"));
 }
 
 void BarracksMediator::RefreshUpgradeButtons(const std::string& kind) {

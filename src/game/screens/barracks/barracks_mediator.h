@@ -13,6 +13,7 @@
 
 namespace vm {
 class CombatHero;
+class Equipment;
 class Hero;
 } // namespace vm
 
@@ -70,6 +71,8 @@ public:
     void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
     void ChangeStorageVisible(bool shown);
     void ChangeUpgradeVisible(bool shown);
+    /// The upgrade panel's special effect, now and at the next level, and the item's set.
+    void ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next);
     /// The open upgrade's price and button, after a change of what the player holds of that kind.
     void RefreshUpgradeButtons(const std::string& kind);
     void ClearStorageCache();

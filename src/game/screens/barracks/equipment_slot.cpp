@@ -20,7 +20,7 @@ using namespace ui;
 namespace {
 
 constexpr float MarkSize = 40;
-constexpr float StatSize = 30;
+constexpr float StatSize = 36;
 
 std::string_view SpecialSlotName(std::string_view heroKind) {
     if (heroKind == "hr_knight" || heroKind == "hr_knight_holy")

@@ -22,9 +22,11 @@
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/castle_upgrades.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/shop/shop_env.h"
@@ -197,6 +199,13 @@ Task<> CastleSection::ShowSection(int) {
     if (RightPanel)
         RightPanel->Init(true);
     if (GameEnv::Exists()) {
+        // A subscription's day or a dice event that began while the player was away shows on coming back.
+        GameEnv::ProcessSubscriptions();
+        try {
+            GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
+        } catch (const std::exception& error) {
+            Quorvane::ReportError("CastleMediator", "CastleMediator.OnShow: error when CalcCurrentDiceEvent", error);
+        }
         LoadMap();
         InitBuildingSignals();
         _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });
