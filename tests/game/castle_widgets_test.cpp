@@ -1,3 +1,7 @@
+#include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
+#include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/offer_dialog.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/lock_button.h"
@@ -6,6 +10,7 @@
 #include "game/ui/dialogs.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
+#include "rules/config/shop_records.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/user_env.h"
@@ -161,6 +166,74 @@ TEST_F(CastleReturnsTest, TheReturnsListShowsACellPerCostUnderItsTitle) {
     const auto cells = dialog->GetNode().GetAllInChildren<game::CostPanelSmall>(false);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[1]->m_CountLabel->GetText(), "12");
+}
+
+TEST_F(CastleWidgetsTest, TheOfferDialogFollowsItsCarouselWithOnePriceAndItsDots) {
+    std::vector<VOShopItem> items(3);
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].Kind = fmt::format("sh_offer_{}", i + 1);
+        items[i].Rewards = {VOCost("mdust", 100), VOCost("mdust", 50)};
+        items[i].Price = VOCost("crystal", static_cast<int>(100 * (i + 1)));
+        items[i].Profit = i == 1 ? "" : "250%";
+        kinds.push_back(items[i].Kind);
+    }
+    RewardsPacksData offers;
+    for (const VOShopItem& item : items)
+        offers.Items.push_back(RewardsPackData::From(item, kinds));
+    OfferDialog& dialog = *Build(ui::View<OfferDialog>()).GetInChildren<OfferDialog>();
+    std::vector<std::string> bought;
+    dialog.OnBuyButtonPressedEvent.Add(&dialog,
+                                       [&](const RewardsPackData& pack) { bought.push_back(pack.PackKind()); });
+    dialog.Assign(offers);
+    const auto price = [&] { return dialog.GetNode().Find("PriceText")->Get<TextLabel>()->GetText(); };
+    const auto shown = [&](const char* name) { return dialog.GetNode().Find(name)->IsActive(); };
+    const auto active = [&](int pin) {
+        return dialog.GetNode().Find(fmt::format("Pin{}", pin))->Find("Active")->IsActive();
+    };
+    EXPECT_EQ(dialog.CurrentPosition(), 0);
+    EXPECT_EQ(price(), "100");
+    EXPECT_TRUE(shown("Profit"));
+    EXPECT_TRUE(shown("Pin3"));
+    EXPECT_FALSE(shown("Pin4"));
+    EXPECT_TRUE(active(1));
+    // The packs' own buy buttons give way to the dialog's one.
+    for (const Ref<RewardsPack>& pack : dialog.m_Packs->m_Items)
+        EXPECT_FALSE(pack->m_BuyButton->GetNode().IsActive());
+    dialog.m_Packs->Navigate(1);
+    EXPECT_EQ(dialog.CurrentPosition(), 1);
+    EXPECT_EQ(price(), "200");
+    EXPECT_FALSE(shown("Profit"));
+    EXPECT_FALSE(active(1));
+    EXPECT_TRUE(active(2));
+    // Past the last pack neither the carousel nor the dialog moves on.
+    dialog.m_Packs->Navigate(1);
+    dialog.m_Packs->Navigate(1);
+    EXPECT_EQ(dialog.CurrentPosition(), 2);
+    EXPECT_EQ(dialog.m_Packs->CurrentPackKind(), "sh_offer_3");
+    EXPECT_EQ(price(), "300");
+    dialog.m_BuyButton->Clicked();
+    EXPECT_EQ(bought, std::vector<std::string>{"sh_offer_3"});
+}
+
+TEST_F(CastleWidgetsTest, ASlotShowsTheFirstThreeStatsThatTheItemGives) {
+    struct Row {
+        int damage, magic, heal, armor;
+        float critDamage, critChance;
+        std::vector<std::string> kinds;
+    };
+    VOEquipment& edited = *Conf::WeaponsList.FindForEdit({"wp_dagger", 3});
+    for (const Row& row :
+         {Row{12, 2, 0, 3, 1.5f, 7.5f, {"damage", "magic", "shield"}}, Row{0, 0, 5, 0, 0, 7.5f, {"heal", "crit_rate"}},
+          Row{0, 0, 0, 0, 0, 0, {}}, Row{0, 0, 0, 0, 1.5f, 0, {"crit"}}}) {
+        edited.Damage = row.damage;
+        edited.MagickDamage = row.magic;
+        edited.Heal = row.heal;
+        edited.Armor = row.armor;
+        edited.CriticalDamage = row.critDamage;
+        edited.CriticalChance = row.critChance;
+        EXPECT_EQ(EquipmentSlot::StatKinds(Equipment::Preview("wp_dagger", 3)), row.kinds) << row.damage;
+    }
 }
 
 } // namespace

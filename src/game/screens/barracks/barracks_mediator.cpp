@@ -7,6 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/content/text_sprite_manager.h"
@@ -758,6 +759,9 @@ void BarracksMediator::OpenSkins() {
     view.m_SkinsPanel->SetActive(true);
     view.m_HeroPlate->SetActive(false);
     view.m_SkinsButton->GetNode().SetActive(false);
+    // The hero stands alone over the skins: its slots and abilities step aside.
+    for (const Ref<Node>& column : view.m_HeroContainer)
+        column->SetActive(false);
     if (BarracksMap* map = BarracksMap::Instance())
         map->SetSkinsMode();
     ChangeSkinType(HeroSkinType::Weapon);
@@ -770,6 +774,8 @@ void BarracksMediator::CloseSkins() {
     view.m_SkinsPanel->SetActive(false);
     view.m_HeroPlate->SetActive(true);
     view.m_SkinsButton->GetNode().SetActive(true);
+    for (const Ref<Node>& column : view.m_HeroContainer)
+        column->SetActive(true);
     if (BarracksMap* map = BarracksMap::Instance()) {
         map->LoadSkin(currentHero().Skin);
         map->SetEquipmentMode();
@@ -909,6 +915,7 @@ void BarracksMediator::ClearStorageCache() {
     for (auto& list : _storageCache)
         list.clear();
     _cached.fill(false);
+    _storageScroll.fill(-1);
     _selectEquipment.reset();
     _usingEquipment.reset();
 }
@@ -932,8 +939,44 @@ void BarracksMediator::ToggleStorage(int type) {
     SyncStorageButtons();
 }
 
+void BarracksMediator::RestoreStorageScroll(int selectedIndex, bool newMark) {
+    BarracksDialog& view = View();
+    float& remembered = _storageScroll[static_cast<std::size_t>(_storageType)];
+    ScrollView* scroll = view.m_Grid->GetNode().Get<ScrollView>();
+    if (remembered >= 0 && scroll) {
+        scroll->SetVerticalPosition(remembered);
+        return;
+    }
+    // A slot that marks new gear opens on the first new item; otherwise on the chosen one.
+    if (newMark && CalcNewScroll())
+        return;
+    if (selectedIndex >= 0)
+        view.m_Grid->ScrollTo(selectedIndex);
+}
+
+bool BarracksMediator::CalcNewScroll() {
+    BarracksDialog& view = View();
+    const std::vector<EquipmentSlotDataPtr>& list = view.StorageList;
+    const auto first =
+        std::ranges::find_if(list, [](const EquipmentSlotDataPtr& entry) { return entry && entry->IsNew; });
+    ScrollView* scroll = view.m_Grid->GetNode().Get<ScrollView>();
+    if (first == list.end() || !scroll)
+        return false;
+    view.m_Grid->ScrollTo(static_cast<int>(first - list.begin()));
+    _storageScroll[static_cast<std::size_t>(_storageType)] = scroll->VerticalPosition();
+    return true;
+}
+
+void BarracksMediator::RememberStorageScroll() {
+    if (_storageType < 0)
+        return;
+    if (const ScrollView* scroll = View().m_Grid->GetNode().Get<ScrollView>())
+        _storageScroll[static_cast<std::size_t>(_storageType)] = scroll->VerticalPosition();
+}
+
 void BarracksMediator::ChangeStorageVisible(bool shown) {
     BarracksDialog& view = View();
+    RememberStorageScroll();
     view.SetSelectedIndex(-1);
     view.m_StoragePanel->SetActive(shown);
     view.m_HeroPlate->SetActive(!shown);
@@ -949,12 +992,17 @@ void BarracksMediator::ChangeStorageVisible(bool shown) {
     }
 }
 
-void BarracksMediator::SyncStorage(int type, bool, bool keepSelectedItem, bool isCompareEquipment) {
+void BarracksMediator::SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment) {
     BarracksDialog& view = View();
     BarracksEnv& barracks = GameEnv::BarracksEnv();
     _isCompareEquipment = isCompareEquipment;
+    // Drawn again in place, the open storage keeps where the player had scrolled it.
+    if (_storageType == type)
+        RememberStorageScroll();
     _storageType = type;
     const auto at = static_cast<std::size_t>(type);
+    if (resetStorageScroll)
+        _storageScroll[at] = -1;
     if (!_cached[at]) {
         _storageCache[at] = CreateStorageEntries(barracks, currentHero(), static_cast<EquipmentType>(type));
         _cached[at] = true;
@@ -994,9 +1042,9 @@ void BarracksMediator::SyncStorage(int type, bool, bool keepSelectedItem, bool i
         index = -1;
     }
     view.SetSelectedIndex(index);
+    const bool newMark = view.HeroSlot(static_cast<EquipmentType>(type)).HasNewMark();
     view.SyncStorageGrid();
-    if (index >= 0)
-        view.m_Grid->ScrollTo(index);
+    RestoreStorageScroll(index, newMark);
     OnChangeSelect();
     SyncEquippedSlots();
     SyncCompareEquipmentBt();

@@ -76,6 +76,8 @@ public:
     /// The open upgrade's price and button, after a change of what the player holds of that kind.
     void RefreshUpgradeButtons(const std::string& kind);
     void ClearStorageCache();
+    /// Scrolls the open storage to the first new item and remembers that place; false when none is new.
+    bool CalcNewScroll();
     /// During the barracks' tutorial steps: only the step's controls answer, and the hand points at the next.
     void OnChangeTutorial();
     void TryShowTutorialForStartSecondMap();
@@ -91,6 +93,8 @@ private:
     void SelectItem(EquipmentSlot& slot);
     void OnChangeSelect();
     void SyncApplyBt();
+    void RestoreStorageScroll(int selectedIndex, bool newMark);
+    void RememberStorageScroll();
     void SyncStorageButtons();
     void SyncEquippedSlots();
     void SyncCompareEquipmentBt();
@@ -128,6 +132,8 @@ private:
     int _storageType = -1;
     std::array<std::vector<EquipmentSlotDataPtr>, SlotsCount> _storageCache;
     std::array<bool, SlotsCount> _cached{};
+    /// Per type, the storage's scroll position when it was last left; -1 for none.
+    std::array<float, SlotsCount> _storageScroll{-1, -1, -1, -1, -1, -1, -1};
     bool _isCompareEquipment = false;
     bool _isUpgradePanel = false;
     bool _isSkinsPanel = false;

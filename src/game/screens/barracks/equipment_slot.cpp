@@ -164,6 +164,10 @@ void EquipmentSlot::SetInteractable(bool value) {
     _lock->GetNode().SetActive(!value);
 }
 
+bool EquipmentSlot::HasNewMark() const {
+    return _newMark && _newMark->GetNode().IsActive();
+}
+
 void EquipmentSlot::SetNewMark(bool shown) {
     _newMark->GetNode().SetActive(shown);
 }

@@ -38,6 +38,7 @@ public:
     /// An empty cell in slot mode shows its type's outline.
     void SetSlotMode(EquipmentType type, std::string heroKind);
     void SetNewMark(bool shown);
+    bool HasNewMark() const;
     void SetUpgradeMark(bool shown);
 
     const EquipmentSlotDataPtr& Data() const { return _data; }

@@ -12,7 +12,9 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/castle/castle_upgrade_dialog.h"
+#include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/player_level_up_dialog.h"
+#include "game/settings/settings_dialog.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/rate_app_dialog.h"
 #include "game/shell/tutorial_panel.h"
@@ -22,11 +24,9 @@
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
-#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/castle_upgrades.h"
-#include "rules/model/events/dice_event_env.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/shop/shop_env.h"
@@ -172,16 +172,22 @@ Element CastleSection::Build() {
 void CastleSection::OnCreated() {
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
     LeftPanel->m_OfferButton->Clicked.Add(this, [this] { OnVariance(OfferButtonVariance); });
-    // The tutorial's hand steps aside while these pages are open.
-    SettingsButton->Clicked.Add(this, [] {
-        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
-            tutorial->HideTutorial();
+    // The tutorial's hand steps aside while these pages are open, and comes back when they close.
+    SettingsButton->Clicked.Add(this, [this] {
+        const bool tutorial = GameEnv::IsTutorial();
+        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && tutorial)
+            panel->HideTutorial();
         GameEnv::ShowSettings();
+        if (SettingsDialog* settings = Dialogs::FindDialog<SettingsDialog>(); settings && tutorial)
+            settings->OnHideAnimMethodFinished.Add(this, [this] { SyncTutorialLater().Forget(); });
     });
-    AvatarButton->Clicked.Add(this, [] {
-        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
-            tutorial->HideTutorial();
+    AvatarButton->Clicked.Add(this, [this] {
+        const bool tutorial = GameEnv::IsTutorial();
+        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && tutorial)
+            panel->HideTutorial();
         GameEnv::ShowProfile();
+        if (ProfileDialog* profile = Dialogs::FindDialog<ProfileDialog>(); profile && tutorial)
+            profile->OnHideAnimMethodFinished.Add(this, [this] { SyncTutorialLater().Forget(); });
     });
 }
 
@@ -200,12 +206,8 @@ Task<> CastleSection::ShowSection(int) {
         RightPanel->Init(true);
     if (GameEnv::Exists()) {
         // A subscription's day or a dice event that began while the player was away shows on coming back.
+        // A subscription day that began while the player was away shows on coming back.
         GameEnv::ProcessSubscriptions();
-        try {
-            GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
-        } catch (const std::exception& error) {
-            Quorvane::ReportError("CastleMediator", "CastleMediator.OnShow: error when CalcCurrentDiceEvent", error);
-        }
         LoadMap();
         InitBuildingSignals();
         _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });
