@@ -2,10 +2,31 @@
 
 #include "base/frame_loop.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 namespace vm::kit {
+namespace {
+
+/// Like a phone's indicator: any link that is up and is not the machine talking to itself, whether or not a server
+/// can be reached through it.
+bool HasNetworkInterface() {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return true;
+    bool found = false;
+    for (const ifaddrs* entry = interfaces; entry && !found; entry = entry->ifa_next) {
+        const unsigned flags = entry->ifa_flags;
+        found = entry->ifa_addr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    freeifaddrs(interfaces);
+    return found;
+}
+
+} // namespace
 
 NetworkConnectionChecker::NetworkConnectionChecker(std::function<bool()> hasNetwork)
-    : _hasNetwork(std::move(hasNetwork)) {
+    : _hasNetwork(hasNetwork ? std::move(hasNetwork) : HasNetworkInterface) {
     FrameLoop::Update().Add(this, [this] { Update(); });
 }
 

@@ -20,7 +20,7 @@ struct KitServices {
     /// By default ads are simulated.
     std::shared_ptr<IAdMediation> adMediation;
     std::function<std::optional<std::string>()> readAdvertisingId;
-    /// By default there always is one.
+    /// By default, whether the machine has a network interface up besides loopback.
     std::function<bool()> hasNetwork;
     std::function<void(const std::string&)> openUrl;
 };
