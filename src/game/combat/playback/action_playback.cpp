@@ -246,6 +246,9 @@ Task<ActionPostRun> Play(AliveToken, PlayerStatusEffectVFXAction action, Playbac
 }
 
 Task<ActionPostRun> Play(AliveToken, EndAction action, PlaybackContext context) {
+    // The hero raises its sword before the result; a fallen hero's death has played already.
+    if (action.IsWin || action.ForceWinAnim)
+        co_await context.stage->PlayUnitClip(HeroIndex(context), "sword_up_cast");
     co_await context.stage->ShowEnd(std::move(action));
     co_return ActionPostRun::End;
 }
