@@ -82,7 +82,15 @@ TEST_F(ShopScreensTest, TheCarouselMovesByItsArrowsWithinTheListAndGroupsEachPac
               (std::vector<VOCost>{VOCost(VOCost::Gold, 15), VOCost(VOCost::MagicDust, 7)}));
     int moved = 0;
     const Connection heard = carousel.OnNavigation.Subscribe([&](int direction) { moved += direction; });
-    for (int i = 0; i < 4; ++i)
+    // The strip slides to the next pack rather than jumping there.
+    carousel.Navigate(1);
+    Play(0.05);
+    const float sliding = carousel.Strip().HorizontalPosition();
+    EXPECT_GT(sliding, 0.02f);
+    EXPECT_LT(sliding, 0.48f);
+    Play(0.5);
+    EXPECT_NEAR(carousel.Strip().HorizontalPosition(), 0.5f, 0.02f);
+    for (int i = 0; i < 3; ++i)
         carousel.Navigate(1);
     EXPECT_EQ(carousel.CurrentPackKind(), "sh_chest_c");
     EXPECT_EQ(moved, 4);

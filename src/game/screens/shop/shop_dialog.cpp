@@ -219,6 +219,12 @@ Task<> RewardsPacks::RefreshScrollPositionNextFrame() {
     RefreshScrollPosition();
 }
 
+Task<> RewardsPacks::GlideTo(Ref<Node> pack) {
+    m_ScrollRect->StopMovement();
+    co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_ScrollRect, std::move(pack), GlideSpeed, false, true,
+                                                            false);
+}
+
 int RewardsPacks::PackIndex(int delta) const {
     const int count = SizeOf(m_AllPackKinds);
     if (count == 0)
@@ -237,8 +243,9 @@ void RewardsPacks::RefreshNavigationButtons() {
 void RewardsPacks::RefreshScrollPosition() {
     for (const Ref<RewardsPack>& pack : m_Items)
         if (pack->GetNode().IsActive() && pack->Data().PackKind() == m_CurrentPackKind) {
-            m_ScrollRect->StopMovement();
-            m_ScrollRect->SetHorizontalPosition(m_ScrollRect->PositionOf(pack->GetNode()).x);
+            if (_glide)
+                _glide->Cancel();
+            _glide.emplace(GlideTo(Ref<Node>(pack->GetNode())));
             return;
         }
 }

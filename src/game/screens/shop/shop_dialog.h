@@ -76,6 +76,8 @@ private:
 class RewardsPacks : public Component {
 public:
     static constexpr int PackCount = 3;
+    /// A fifth of a second a slide.
+    static constexpr float GlideSpeed = 5;
 
     ui::Element Build();
     void Assign(RewardsPacksData data);
@@ -84,6 +86,8 @@ public:
     const std::string& CurrentPackKind() const { return m_CurrentPackKind; }
     /// The position of the centred pack, moved by delta and kept within the list.
     int PackIndex(int delta = 0) const;
+
+    const ScrollView& Strip() const { return *m_ScrollRect; }
 
     Event<int> OnNavigation;
     std::array<Ref<RewardsPack>, PackCount> m_Items;
@@ -97,12 +101,15 @@ private:
     void RefreshScrollPosition();
     /// Once the strip has been measured.
     Task<> RefreshScrollPositionNextFrame();
+    /// Slides the strip until the pack is centred.
+    Task<> GlideTo(Ref<Node> pack);
 
     Ref<ScrollView> m_ScrollRect;
     RewardsPacksData _data;
     std::string m_CurrentPackKind;
     std::vector<std::string> m_AllPackKinds;
     std::optional<Task<>> _scroll;
+    std::optional<Task<>> _glide;
 };
 
 /// A reward cell of the shop: the reward's name, icon and count, one button, a mark that stands in for the button once
