@@ -10,6 +10,7 @@
 #include "game/screens/events/dice_quests_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/shell/safe_area.h"
+#include "game/ui/developer_parts.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/widgets/reward_prefab.h"
@@ -254,7 +255,12 @@ Element SeasonPassDialog::Build() {
                  buttons,
                  Row({Button("bt_debug_unlock_tracks", theme::Danger).Name("DebugUnlockTracks").Bind(m_DebugButton)})
                      .Bind(m_DebugPanel)
-                     .Hidden()})
+                     .Hidden(),
+                 CheatRow({TextInput().Bind(m_CheatCompleteCellInputField).FillWidth().Name("CheatCompleteCellField"),
+                           CheatButton("Complete", m_CheatCompleteCellButton, "CheatCompleteCellButton"),
+                           Literal("", theme::Small).Bind(m_DebugText).Name("DebugText")},
+                          "SeasonPassCheats"),
+                 ForwardTimePanel(m_CheatForwardTimePanel)})
         .Gap(theme::GapSmall)
         .Name("SeasonPassDialog");
 }

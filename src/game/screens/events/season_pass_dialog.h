@@ -15,6 +15,7 @@ namespace vm {
 class Image;
 class TextLabel;
 class ScrollView;
+class TextField;
 } // namespace vm
 
 namespace vm::game {
@@ -129,6 +130,11 @@ public:
     std::vector<Ref<PushButton>> m_Owners;
     Ref<ScrollView> m_RowsScrollView;
     Ref<PushButton> m_TakeButton, m_RunButton, m_CompletedButton, m_ChestInfoButton, m_DebugButton;
+    /// Developer parts, shown in developer mode only; this build gives them nothing to do.
+    Ref<TextField> m_CheatCompleteCellInputField;
+    Ref<PushButton> m_CheatCompleteCellButton;
+    Ref<TextLabel> m_DebugText;
+    Ref<Node> m_CheatForwardTimePanel;
 
 protected:
     void OnCreated() override;

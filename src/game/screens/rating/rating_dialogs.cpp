@@ -9,8 +9,10 @@
 #include "game/screens/rating/rating_profile_dialog.h"
 #include "game/screens/rating/rating_rewards_dialog.h"
 #include "game/screens/rating/user_row.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/shell/safe_area.h"
+#include "game/ui/developer_parts.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -51,7 +53,9 @@ Element BackButton(Ref<PushButton>& field) {
 
 float ListHeight() {
     constexpr float Chrome = 700;
-    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 520.f, 1300.f);
+    // Developer mode adds four rows of its parts under the list.
+    const float cheats = DebugElement::IsShowCheats() ? 4 * (CheatRowHeight + theme::Gap) : 0;
+    return std::clamp(static_cast<float>(Screen::Height()) - Chrome - cheats, 400.f, 1300.f);
 }
 
 } // namespace
@@ -62,6 +66,7 @@ void BaseRatingDialog::OnCreated() {
     BaseDialog::OnCreated();
     m_BackButton->Clicked.Add(this, [this] { Close(); });
     m_CloseButton->Clicked.Add(this, [this] { Close(); });
+    m_CheatInfoButton->Clicked.Add(this, [this] { OnCheatInfoButtonClicked(); });
 }
 
 void BaseRatingDialog::OnEnabled() {
@@ -246,7 +251,9 @@ Element RatingCompetitionDialog::Build() {
             .Name("StartPanel");
     return Box({DialogFrame("lb_rating_title", {.close = &m_CloseButton},
                             {Literal("", theme::Caption).Bind(m_TimerText).Name("TimerText"), std::move(boss),
-                             std::move(mine), std::move(start), BackButton(m_BackButton)}),
+                             std::move(mine), std::move(start), BackButton(m_BackButton),
+                             CheatRow({CheatButton("Info", m_CheatInfoButton, "CheatInfoButton")}, "RatingCheats"),
+                             ForwardTimePanel(m_CheatForwardTimePanel)}),
                 Blocker(m_DialogBlocker, "RatingBlocker")})
         .Name("RatingCompetitionDialog");
 }
@@ -502,7 +509,20 @@ Element RatingTableDialog::Build() {
                          .FillWidth()
                          .Height(ListHeight())
                          .Name("UserRowsScroll"),
-                     BackButton(m_BackButton)}),
+                     BackButton(m_BackButton),
+                     CheatRow({TextInput().Bind(m_CheatInputField).FillWidth().Name("CheatInputField"),
+                               CheatButton("Info", m_CheatInfoButton, "CheatInfoButton"),
+                               CheatButton("Reset", m_CheatResetContentButton, "CheatResetContentButton")},
+                              "RatingTableCheats"),
+                     CheatRow({CheatButton("Begin", m_CheatBeginCombatButton, "CheatBeginCombatButton"),
+                               CheatButton("Damage", m_CheatAddDamageButton, "CheatAddDamageButton"),
+                               CheatButton("End", m_CheatEndCombatButton, "CheatEndCombatButton")},
+                              "RatingTableCheats2"),
+                     CheatRow({CheatButton("Season", m_CheatEndServerEventButton, "CheatEndServerEventButton"),
+                               CheatButton("Attempt", m_CheatCanApplyAttemptButton, "CheatCanApplyAttemptButton"),
+                               CheatButton("Name", m_CheatChangeNicknameButton, "CheatChangeNicknameButton")},
+                              "RatingTableCheats3"),
+                     ForwardTimePanel(m_CheatForwardTimePanel)}),
                 Blocker(m_DialogBlocker, "RatingTableBlocker")})
         .Name("RatingTableDialog");
 }
@@ -522,6 +542,11 @@ void RatingTableDialog::Open(bool showBackButton) {
 void RatingTableDialog::OnCreated() {
     BaseRatingDialog::OnCreated();
     m_RewardInfoButton->Clicked.Add(this, [] { RatingRewardsDialog::Open(true); });
+    int index = 0;
+    for (const Ref<PushButton>* button :
+         {&m_CheatBeginCombatButton, &m_CheatAddDamageButton, &m_CheatEndCombatButton, &m_CheatEndServerEventButton,
+          &m_CheatCanApplyAttemptButton, &m_CheatChangeNicknameButton, &m_CheatResetContentButton})
+        (*button)->Clicked.Add(this, [this, at = index++] { OnCheatButtonClicked(at); });
 }
 
 void RatingTableDialog::OnBeforeGetRoom() {

@@ -9,6 +9,7 @@ namespace vm {
 class TextLabel;
 class Image;
 class ScrollView;
+class TextField;
 } // namespace vm
 
 namespace vm::game {
@@ -26,6 +27,9 @@ public:
     Ref<Node> m_DialogBlocker;
     Ref<PushButton> m_BackButton, m_CloseButton;
     Ref<TextLabel> m_TimerText;
+    /// Developer parts, shown in developer mode only; this build gives them nothing to do.
+    Ref<PushButton> m_CheatInfoButton;
+    Ref<Node> m_CheatForwardTimePanel;
 
 protected:
     void OnCreated() override;
@@ -44,6 +48,7 @@ protected:
     std::string GetUnknownLeftStr() const;
     void SetDialogBlockerActive(bool active);
     void CancelCts();
+    void OnCheatInfoButtonClicked() {}
 
     bool _isAssigning = false;
     std::shared_ptr<bool> _cts = std::make_shared<bool>(false);
@@ -108,6 +113,11 @@ public:
     Ref<PushButton> m_RewardInfoButton;
     Ref<ScrollView> m_UserRowsScrollRect;
     Ref<Node> m_UserRowsContainer;
+    /// Developer parts, shown in developer mode only; this build gives them nothing to do.
+    Ref<TextField> m_CheatInputField;
+    Ref<PushButton> m_CheatBeginCombatButton, m_CheatAddDamageButton, m_CheatEndCombatButton,
+        m_CheatEndServerEventButton, m_CheatCanApplyAttemptButton, m_CheatChangeNicknameButton,
+        m_CheatResetContentButton;
 
     static constexpr float FocusOnRowSpeed = 3;
 
@@ -119,6 +129,7 @@ protected:
 
 private:
     void RefreshTable(const BaseGetRoomResponse& room);
+    void OnCheatButtonClicked(int /*button*/) {}
     Task<> TryFocusOnItem(std::optional<int> rowIndex);
 
     std::vector<Ref<UserRow>> _userRows;
