@@ -10,12 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace vm {
-class Image;
-class TextLabel;
-class ScrollView;
-} // namespace vm
-
 namespace vm::game {
 
 class RewardPrefab;

@@ -11,13 +11,6 @@
 #include <string_view>
 #include <vector>
 
-namespace vm {
-class Image;
-class TextLabel;
-class ScrollView;
-class TextField;
-} // namespace vm
-
 namespace vm::game {
 
 class RewardPrefab;
