@@ -361,10 +361,12 @@ Element LibraryPage::Build() {
              .AlignMiddle()
              .FillWidth(),
          Grid(Columns, CellSize, std::move(slots)).Name("Deck"),
+         // A small cross, so that the wait for a slot takes no room from the cards.
          Row({Label(theme::Caption).Bind(_note).Name("LibraryNote").FillWidth(),
-              Button("bt_cancel", theme::Quiet).Name("CancelSelection").Bind(_cancelSelection).Hidden()})
+              IconButton(theme::art::Close, theme::IconSmall).Name("CancelSelection").Bind(_cancelSelection).Hidden()})
              .AlignMiddle()
-             .FillWidth(),
+             .FillWidth()
+             .Height(theme::IconSmall),
          // Each group of cards carries its own title, so the cards need no heading of their own.
          Box({ScrollSideways(
                   Grid(1, CellSize, std::move(cells)).Pad(Insets{.top = GroupTitleRoom}).Name("Cards").Bind(_cardsGrid))
