@@ -13,7 +13,6 @@ namespace {
 
 constexpr float DissolveSeconds = 2.0f;
 constexpr double BurstTimeout = 4;
-constexpr std::string_view ActivationSound = "Sounds/Board/ChestOpen";
 
 Task<> WaitBurstEnd(Ref<ParticleSystem> burst) {
     co_await NextFrame();
@@ -67,16 +66,23 @@ void CellContentView::StopBackgroundVFX() const {
 }
 
 ParticleSystem* CellContentView::GetActivationVFX() const {
-    Node* burst = GetNode().Find(IsSurprise && !IsSurpriseGood ? "BadBurst" : "Burst");
-    if (!burst && IsSurprise)
-        burst = GetNode().Find("Burst");
+    Node* burst = GetNode().Find(m_ActivationVFX);
     return burst ? burst->Get<ParticleSystem>() : nullptr;
 }
 
 std::string CellContentView::GetActivationSound() const {
-    if (IsSurprise && !IsSurpriseGood)
-        return "Sounds/Combat/Defeat";
-    return std::string(ActivationSound);
+    return m_ActivationSound;
+}
+
+ParticleSystem* SurpriseCellContentView::GetActivationVFX() const {
+    if (IsSurpriseGood)
+        return CellContentView::GetActivationVFX();
+    Node* burst = GetNode().Find(m_BadActivationVFX);
+    return burst ? burst->Get<ParticleSystem>() : CellContentView::GetActivationVFX();
+}
+
+std::string SurpriseCellContentView::GetActivationSound() const {
+    return IsSurpriseGood ? CellContentView::GetActivationSound() : m_BadActivationSound;
 }
 
 Task<Task<>> CellContentView::PlayAnimation() {
@@ -132,8 +138,11 @@ void CellContentView::CheckSecondaryPart() {
 
 void DecorateCellContents() {
     Catalogue::Decorate("Objects/CombatBase/Contents/*", [](Node& node) {
-        CellContentView& view = node.Add<CellContentView>();
-        view.IsSurprise = node.Find("BadBurst") != nullptr;
+        // A content with a bad burst is a secret's.
+        if (node.Find("BadBurst"))
+            node.Add<SurpriseCellContentView>();
+        else
+            node.Add<CellContentView>();
         // The animator sits on the model's root, so the animated part is the root too.
         if (node.Get<Animator>())
             node.Add<CellContentPrefab>();

@@ -45,9 +45,6 @@ public:
     std::vector<ParticleSystem*> BackgroundVFX() const;
     void StopBackgroundVFX() const;
     bool IsActivated() const { return _secondary.has_value(); }
-    /// A secret's content plays the bad burst and sound when its surprise turns out bad.
-    bool IsSurpriseGood = true;
-    bool IsSurprise = false;
 
     /// Stand-ins for the two parts, so that a test can see them run.
     bool DissolveStarted() const { return _dissolveStart; }
@@ -62,9 +59,27 @@ private:
     Task<> RunVfxPart();
     void CheckSecondaryPart();
 
+    std::string m_ActivationSound{"Sounds/Board/ChestOpen"};
+    /// The burst under the content, by name.
+    std::string m_ActivationVFX{"Burst"};
     std::optional<CompletionSource<>> _secondary;
     bool _dissolveStart = false, _dissolveComplete = false;
     bool _vfxStart = false, _vfxComplete = false;
+};
+
+/// What stands on a secret cell: the burst and the sound of its reveal tell whether the surprise was good.
+class SurpriseCellContentView : public CellContentView {
+public:
+    /// Set by the cell before the reveal.
+    bool IsSurpriseGood = true;
+
+protected:
+    ParticleSystem* GetActivationVFX() const override;
+    std::string GetActivationSound() const override;
+
+private:
+    std::string m_BadActivationSound{"Sounds/Combat/Defeat"};
+    std::string m_BadActivationVFX{"BadBurst"};
 };
 
 /// Puts the two content components on every content model when it is made.

@@ -126,6 +126,7 @@ protected:
 
 private:
     void InitDragEventDummy();
+    void SizeDragEventDummy();
     Task<> ScrollMapLoopAsync(float speed, Vec2 delta);
     void RefreshResetScrollToPlayerButton(const std::vector<HexagonalCell*>& visible);
     Task<> DissolveAndRemove(Ref<BoardUnit> unit);

@@ -8,6 +8,7 @@
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/ui/sound_manager.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 constexpr float DragScale = 0.01f;
 constexpr float MaxGlideSpeed = 20;
+constexpr std::string_view WalkingSound = "Sounds/Board/Steps";
+/// The rigs' walk loop plays while this flag is set.
+constexpr std::string_view WalkingFlag = "IsWalking";
 
 } // namespace
 
@@ -33,17 +37,17 @@ Task<> CombatBoard::Move(int toX, int toY) {
     if (glm::dot(way, way) > 1e-10f)
         sequence.Insert(0, Tweens::LocalRotate(hero, glm::quatLookAtLH(glm::normalize(way), Vec3(0, 1, 0)), t1));
     _camera->UpdateRegionCamera(to, sequence, Conf::GameplayConfig.CameraMoveDuration, t1);
-    SoundManager::PlayOneShot("Sounds/UI/Click");
+    SoundManager::PlayOneShot(WalkingSound);
     const Ref<BoardUnit> unit = m_PlayerUnit;
     sequence.InsertCallback(t1, [unit] {
         if (unit && unit->GetAnimator())
-            unit->GetAnimator()->SetBool("Moving", true);
+            unit->GetAnimator()->SetBool(WalkingFlag, true);
     });
     const float t2 = t1 + Conf::GameplayConfig.PlayerMoveDuration;
     sequence.Insert(t1, Tweens::LocalMove(*m_CombatContainer, to, Conf::GameplayConfig.PlayerMoveDuration));
     sequence.InsertCallback(t2, [unit] {
         if (unit && unit->GetAnimator())
-            unit->GetAnimator()->SetBool("Moving", false);
+            unit->GetAnimator()->SetBool(WalkingFlag, false);
     });
     sequence.Insert(t2, Tweens::LocalRotate(hero, Quat(1, 0, 0, 0), PlayerRotateToEnemySeconds));
     UpdateBoardAnim(sequence, t2, toX, toY, true);
@@ -94,6 +98,15 @@ void CombatBoard::InitDragEventDummy() {
         Log::Info("InitDragEventDummy: bad cells.Count: {}", cells.size());
         return;
     }
+    try {
+        SizeDragEventDummy();
+    } catch (const std::exception& error) {
+        // The surface keeps its old size: the map still scrolls, only over less of it.
+        Quorvane::ReportError("BoardCombat: InitDragEventDummy", error.what());
+    }
+}
+
+void CombatBoard::SizeDragEventDummy() {
     constexpr float Far = std::numeric_limits<float>::max();
     float x0 = Far, x1 = -Far, z0 = Far, z1 = -Far;
     for (const Ref<HexagonalCell>& cell : cells) {
@@ -166,7 +179,7 @@ bool CombatBoard::TryOnDragForScrollMap(Vec2 delta) {
         _camera->Shift({a, 0, b});
         return a * a + b * b >= 1e-10f;
     } catch (const std::exception& error) {
-        Log::Error("CombatBoard: TryOnDragForScrollMap: {}", error.what());
+        Quorvane::ReportError("BoardCombat: TryOnDragForScrollMap", error.what());
         return false;
     }
 }
@@ -180,10 +193,14 @@ void CombatBoard::OnDrag(PointerEvent& event) {
 }
 
 void CombatBoard::OnEndDrag(PointerEvent& event) {
-    if (!CanScroll())
-        return;
-    RefreshResetScrollToPlayerButton(CalcVisibleCells());
-    TryStartScrollMapLoop(event.delta);
+    try {
+        if (!CanScroll())
+            return;
+        RefreshResetScrollToPlayerButton(CalcVisibleCells());
+        TryStartScrollMapLoop(event.delta);
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("BoardCombat: TryOnEndDragForScrollMap", error.what());
+    }
 }
 
 void CombatBoard::TryStartScrollMapLoop(Vec2 delta) {
@@ -202,14 +219,19 @@ Task<> CombatBoard::ScrollMapLoopAsync(float speed, Vec2 delta) {
     Vec2 step = delta;
     while (true) {
         co_await NextFrame();
-        const float dt = static_cast<float>(FrameLoop::DeltaTime());
-        const bool moved = TryOnDragForScrollMap(step);
-        RefreshResetScrollToPlayerButton(CalcVisibleCells());
-        speed -= deceleration * dt;
-        deceleration += 2 * deceleration * dt;
-        if (!moved || speed <= 0)
+        try {
+            const float dt = static_cast<float>(FrameLoop::DeltaTime());
+            const bool moved = TryOnDragForScrollMap(step);
+            RefreshResetScrollToPlayerButton(CalcVisibleCells());
+            speed -= deceleration * dt;
+            deceleration += 2 * deceleration * dt;
+            if (!moved || speed <= 0)
+                break;
+            step = delta * std::clamp(speed / startSpeed, 0.f, 1.f);
+        } catch (const std::exception& error) {
+            Quorvane::ReportError("BoardCombat: ScrollMapLoopAsync", error.what());
             break;
-        step = delta * std::clamp(speed / startSpeed, 0.f, 1.f);
+        }
     }
     _glide.reset();
 }

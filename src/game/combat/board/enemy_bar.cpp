@@ -8,6 +8,7 @@
 #include "engine/ui/theme.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/config/enemies.h"
 #include "rules/game_rules.h"
@@ -223,7 +224,7 @@ std::string BoardEnemyBar::GetAttackPanelAffixBgFromHitType(VOSpellHitType hitTy
     case VOSpellHitType::Bleeding:
         return "_bleeding";
     default:
-        Log::Warning("GetAttackPanelBgAffixFromHitType: unexpected hitType: '{}'", EnumName(hitType));
+        Log::Warning("GetAttackPanelBg...: unexpected hitType: '{}'", EnumName(hitType));
         return {};
     }
 }
@@ -368,7 +369,9 @@ Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
         co_return;
     const int request = ++_turnRequest;
     if (currentTurnType != CombatEnemyTurn::Wait) {
-        co_await Tweens::Scale(*_intent, 0, 0.2f).SetEase(Ease::InBack);
+        // A collapse that never ends is given up, and the new intent shows anyway.
+        if (!co_await WithTimeout(Tweens::Scale(*_intent, 0, 0.2f).SetEase(Ease::InBack).ToTask(), IntentWaitSeconds))
+            Quorvane::ReportError("EnBar", "PlayNext..: IsCanceled 1 (timeout)");
         if (request != _turnRequest)
             co_return;
     }
@@ -381,7 +384,8 @@ Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
             turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("alldamage") : _abilityKey);
     _intent->SetActive(true);
     _intent->SetLocalScale(0);
-    co_await Tweens::Scale(*_intent, 1, 0.3f).SetEase(Ease::OutBack);
+    if (!co_await WithTimeout(Tweens::Scale(*_intent, 1, 0.3f).SetEase(Ease::OutBack).ToTask(), IntentWaitSeconds))
+        Quorvane::ReportError("EnBar", "PlayNext..: IsCanceled 2 (timeout)");
 }
 
 void BoardEnemyBar::Clear() {

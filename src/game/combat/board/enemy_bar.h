@@ -53,6 +53,8 @@ public:
     static constexpr int EffectSlots = 4;
     static constexpr int ImmunitySlots = 3;
     static constexpr float ShrinkSeconds = 0.25f;
+    /// How long the intent's change may take before it is given up.
+    static constexpr double IntentWaitSeconds = 3;
 
     ui::Element Build();
 

@@ -319,7 +319,7 @@ Task<> HexagonalCell::HideWhenDissolved(Task<> secondary) {
 }
 
 Task<> HexagonalCell::PlaySurprise(std::string newContentPath, bool isGood) {
-    if (CellContentView* content = Content())
+    if (auto* content = dynamic_cast<SurpriseCellContentView*>(Content()))
         content->IsSurpriseGood = isGood;
     co_await SwapContent(std::move(newContentPath));
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/combat/screen/hud_panels.h"
 #include "game/ui/hint_panel.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
@@ -150,6 +151,10 @@ void BoardHeroPanel::OnCreated() {
     InitHint(*m_ODPanel, "ci_action_points");
     InitHint(*m_MasteryPanel, "ci_skill_levels");
     InitHint(*m_IncomingText->GetNode().Parent(), "ci_incoming_damage_enemies");
+    m_IncomingDamagePanel = m_IncomingText->GetNode().Parent()->Add<IncomingDamagePanel>();
+    m_IncomingDamagePanel->Bind(m_IncomingText);
+    // Out of a fight there is nothing coming; the player's turn brings it in.
+    m_IncomingDamagePanel->GetNode().SetLocalScale(0);
     // As many slots as the first count of the cache stand ready.
     for (int i = 0; i < Slots; ++i)
         _ODList[static_cast<std::size_t>(i)]->GetNode().SetActive(i < _ODMaxCache);
@@ -180,7 +185,7 @@ void BoardHeroPanel::Assign(const UpdateHeroData& data, int incomingHealthDelta,
     RefreshSpheres(env);
     SetEffects(data);
     const bool finalRound = env && env->IsRatingAndFinalRound();
-    m_IncomingText->SetText(finalRound ? "MAX" : std::to_string(incomingDamage));
+    m_IncomingDamagePanel->SetValue(incomingDamage, finalRound ? std::optional<std::string>("MAX") : std::nullopt);
     const CombatHero* hero = env ? env->PlayerHero().get() : nullptr;
     const std::string avatar =
         AvatarKey(data.HeroKind, hero && hero->Kind() == data.HeroKind ? &hero->GetHero().Skin : nullptr);

@@ -20,6 +20,8 @@ class CombatEnv;
 
 namespace vm::game {
 
+class IncomingDamagePanel;
+
 class ActiveSpellButton;
 
 /// One action-point slot: full or empty, flashing when points come back and dissolving when the slot goes.
@@ -68,12 +70,14 @@ public:
 
     PushButton& AvatarButton() const { return *m_AvatarButton; }
     ActiveSpellButton& ActiveSpell() const { return *_activeSpell; }
+    IncomingDamagePanel& IncomingDamagePanelView() const { return *m_IncomingDamagePanel; }
     Node& ODPanel() const { return *m_ODPanel; }
     Node& HealthArea() const { return *m_HealthFill; }
     int IncomingDamage() const { return incomingDamage; }
 
     // What is shown, for tests and the screen.
     Ref<TextLabel> m_HealthText, m_ArmorText, m_MasteryText, _ODText, m_IncomingText, m_BleedingText;
+    Ref<IncomingDamagePanel> m_IncomingDamagePanel;
     Ref<Node> m_ArmorPanel, m_ArmorLine, StatBg, m_SphereContent, m_BleedingStackIcon;
     Ref<Image> m_HealthFillImage, m_MasteryFill, m_AvatarImage;
     std::vector<Ref<ODAnimation>> _ODList;

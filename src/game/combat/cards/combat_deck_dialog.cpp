@@ -8,6 +8,7 @@
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/combat/screen/resources_global_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
@@ -40,6 +41,10 @@ Element CombatDeckDialog::Build() {
                                  .Hidden(),
                              Button("bt_take_card", theme::Primary).Name("TakeCardBt").Bind(m_TakeCardButton).Hidden()})
                     .Name("DeckFrame"),
+                // The gold that a paid removal takes, over the dialog, in place of the screen's own counter.
+                SafeBox({View<ResourcesGlobalPanel>(ResourcesGlobalPanel::Options{.autoRefreshGold = true})
+                             .Bind(m_ResourcesGlobalPanel)
+                             .At(anchor::Top, 0, -theme::Gap)}),
                 Box({}).Size(SpellCardBase::Size).Name("DestroyCard").Bind(m_DestroyCardAnimationContainer),
                 Solid(Color::Clear()).Stretch().Name("Locker").Bind(m_FullScreenLocker).Hittable().Hidden()})
         .Stretch()

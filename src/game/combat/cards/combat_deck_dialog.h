@@ -20,6 +20,7 @@ class VirtualGrid;
 namespace vm::game {
 
 class BoardSpellsPanel;
+class ResourcesGlobalPanel;
 class SpellCardBaseHighlight;
 
 /// The run's cards as faces in a scrolling grid: the draw pile, the discard or the exile. In its choice modes a card
@@ -58,6 +59,7 @@ public:
     void SetCell(GridCell& cell, int index) override;
 
     Ref<PushButton> m_AdsButton, m_PriceButton, m_TakeCardButton;
+    Ref<ResourcesGlobalPanel> m_ResourcesGlobalPanel;
     Ref<TextLabel> m_TitleLabel, m_DescLabel, m_PriceButtonText;
     Ref<Node> m_ActionButtonsPanel, m_FullScreenLocker, m_DestroyCardAnimationContainer;
 

@@ -161,6 +161,7 @@ Task<ActionPostRun> Play(AliveToken, NowInitCombatAction, PlaybackContext contex
 Task<ActionPostRun> Play(AliveToken, CompleteCombatAction, PlaybackContext context) {
     SoundManager::PlayOneShot(SoundManager::CombatCompleteEvent);
     context.stage->ShowCardBlock(false);
+    context.stage->ShowIncomingDamage(false);
     co_await context.stage->PlayUnitClip(HeroIndex(context), "power_up");
     co_return ActionPostRun::Next;
 }
@@ -181,6 +182,7 @@ Task<ActionPostRun> Play(AliveToken, PlayPlayerDeathAction, PlaybackContext cont
 
 Task<ActionPostRun> Play(AliveToken, CompletePlayerTurnAction, PlaybackContext context) {
     // The turn's hand goes to the discard pile as the card block slides away.
+    context.stage->ShowIncomingDamage(false);
     co_await context.stage->DiscardHand(std::nullopt);
     context.stage->ShowCardBlock(false);
     co_return ActionPostRun::Next;
@@ -194,6 +196,7 @@ Task<ActionPostRun> Play(AliveToken, HandToDiscardAction action, PlaybackContext
 Task<ActionPostRun> Play(AliveToken, PlayerNewTurnAction, PlaybackContext context) {
     context.stage->ShowCardBlock(true);
     context.stage->ShowNewRound();
+    context.stage->ShowIncomingDamage(true);
     co_return ActionPostRun::Next;
 }
 

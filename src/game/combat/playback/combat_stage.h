@@ -60,6 +60,8 @@ public:
 
     // The HUD.
     virtual void ShowCardBlock(bool show) = 0;
+    /// The hero panel's forecast of the enemies' damage: shown for the player's turn.
+    virtual void ShowIncomingDamage(bool show) = 0;
     virtual void SetGold(int gold) = 0;
     virtual void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) = 0;
     virtual void RemoveEnemyBar(int unitIndex) = 0;
@@ -97,6 +99,7 @@ public:
     Task<> BurnCard(SpellCardData) override { return {}; }
     Task<> UpgradeCard(SpellCardData, SpellCardData, bool) override { return {}; }
     void ShowCardBlock(bool) override {}
+    void ShowIncomingDamage(bool) override {}
     void SetGold(int) override {}
     void AddEnemyBars(const std::vector<UpdateEnemyData>&) override {}
     void RemoveEnemyBar(int) override {}

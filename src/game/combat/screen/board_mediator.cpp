@@ -130,6 +130,14 @@ void BoardMediator::OnInit(BoardUI& view) {
                       }));
         view.AddEvent(_board->OnCellLongPressEnded, std::function<void(HexagonalCell&)>(
                                                         [this](HexagonalCell& cell) { OnCellLongPress(cell, false); }));
+        view.AddEvent(_board->ResetScrollShownChanged, std::function<void(bool)>([this](bool shown) {
+                          if (_view)
+                              _view->ResetScrollToPlayerButton->GetNode().SetActive(shown);
+                      }));
+        view.AddEvent(*view.ResetScrollToPlayerButton, [this] {
+            if (_board)
+                _board->ResetScrollToPlayer();
+        });
     }
     _stage->BoardChanged = [this] { RefreshBoard(); };
     _stage->EndShown = [this](EndAction end) { return ShowEnd(std::move(end)); };
@@ -193,6 +201,8 @@ void BoardMediator::OnShow() {
     }
     // Nothing is taken until the board stands and the opening has played.
     ChangeLockControls(true);
+    if (_board)
+        _board->StopScrollMapLoop();
     _opening = Open();
     _opening.Forget();
 }
@@ -374,6 +384,8 @@ void BoardMediator::Refused(const Verdict& verdict) {
 }
 
 void BoardMediator::OnClickCell(MapPos cell) {
+    if (_board)
+        _board->StopScrollMapLoop();
     if (_locked)
         return;
     if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint) {

@@ -17,6 +17,7 @@
 #include "game/combat/cards/enemy_hint_panel.h"
 #include "game/combat/screen/hud_panels.h"
 #include "game/combat/screen/icons.h"
+#include "game/combat/screen/resources_global_panel.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
@@ -95,10 +96,8 @@ Element BoardUI::Build() {
         cells.push_back(CellButton(i).Bind(_cellButtons[static_cast<std::size_t>(i)]).Hidden());
 
     Element top = Row({HudButton("Combat/Hud/Pause", "PauseBt", PauseButton),
-                       RowPanel(theme::Pill, {Icon("Icons/Rares/rares_small.spriteatlas[gold]", theme::IconSmall),
-                                              Literal("0", theme::Number).Name("GoldLabel").Bind(_goldLabel)})
-                           .AlignMiddle()
-                           .Gap(theme::GapSmall),
+                       // The actions set the gold as they play, so it does not follow the stock by itself.
+                       View<ResourcesGlobalPanel>().Bind(_resources),
                        Spacer(), HudButton("Combat/Hud/Drops", "DropBt", DropButton),
                        HudButton("Combat/Hud/Exit", "ExitBt", ExitButton)})
                       .AlignMiddle()
@@ -139,6 +138,9 @@ Element BoardUI::Build() {
                              .Bind(TargetingArea)
                              .PassThrough(),
                          View<CardTargetMarks>().Bind(TargetMarks),
+                         HudButton("Combat/Hud/ToHero", "ResetScrollBt", ResetScrollToPlayerButton)
+                             .At(anchor::TopRight, -theme::Gap, -(132 + theme::Gap * 2))
+                             .Hidden(),
                          std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
                 Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), View<EnemyHintPanel>().Bind(EnemyHint),
                 View<ActiveSpellHintPanel>().Bind(ActiveSpellHint),
@@ -181,6 +183,16 @@ Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& cl
 
 void BoardUI::OnCreated() {
     SectionDialog::OnCreated();
+    _goldLabel = _resources->GoldText();
+    // One resources panel at a time: a dialog over the screen that shows its own hides the screen's.
+    _otherResourcesShown = ResourcesGlobalPanel::Enabled().Subscribe([this](ResourcesGlobalPanel& panel) {
+        if (&panel != _resources.Get())
+            _resources->GetNode().SetActive(false);
+    });
+    _otherResourcesHidden = ResourcesGlobalPanel::Disabled().Subscribe([this](ResourcesGlobalPanel& panel) {
+        if (&panel != _resources.Get() && _resources)
+            _resources->GetNode().SetActive(true);
+    });
     // The turn's buttons stand beside the piles.
     Node& controls = *SpellsPanel->ControlsSlot;
     Button("bt_update_cards", theme::Secondary)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/event.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 #include "game/ui/section_dialog.h"
@@ -35,6 +36,7 @@ class CardTargetMarks;
 class ActiveSpellHintPanel;
 class EnemyHintPanel;
 class CheatAddCardDialog;
+class ResourcesGlobalPanel;
 
 /// The combat screen over the board: the hero's bars, the hand, the turn buttons, the enemies' bars, the next cells
 /// while exploring, the counters, and the pause dialog inside it. It decides nothing: the mediator drives it.
@@ -95,6 +97,7 @@ public:
     void RefreshUpdateCardsBt(bool forceHide);
     void UpdateResourceLabels(std::string_view kind, int value);
     int GoldValue() const { return _goldValue; }
+    ResourcesGlobalPanel& Resources() const { return *_resources; }
     void FloatText(Node* over, const std::string& text, Color color);
     /// The tutorial's word for the step the player is on; empty hides it.
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
@@ -102,6 +105,8 @@ public:
     static constexpr int TutorialHintY = 800;
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt;
+    /// Shown while the dragged map has left the hero out of the lower middle of the screen.
+    Ref<PushButton> ResetScrollToPlayerButton;
     Ref<Node> PauseDialog, RatingTimeOverDialog;
     Ref<PushButton> PauseLeaveBt, PauseCloseBt, TimeOverLeaveBt;
 
@@ -138,6 +143,8 @@ private:
     void SyncCardBlock();
 
     Ref<TextLabel> _goldLabel, _pathTitle;
+    Ref<ResourcesGlobalPanel> _resources;
+    Connection _otherResourcesShown, _otherResourcesHidden;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;
     Ref<RoundPanel> _roundPanel;

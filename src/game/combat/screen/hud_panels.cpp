@@ -1,6 +1,7 @@
 #include "game/combat/screen/hud_panels.h"
 
 #include "base/log.h"
+#include "engine/input/long_press.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "game/ui/sound_manager.h"
@@ -136,6 +137,26 @@ void RoundPanel::AnimEvent_PlaySound(int variance) {
         return;
     _sound1Played = true;
     SoundManager::PlayOneShot(RoundSound);
+}
+
+// The incoming damage.
+
+void IncomingDamagePanel::PlayAnimation(bool show) {
+    _status = show ? Status::Show : Status::Hide;
+    Node& node = GetNode();
+    Tweens::KillAll(&node);
+    // It keeps its room in the row, so that nothing beside it moves.
+    Tweens::Scale(node, show ? 1.f : 0.f, AnimationSeconds).SetEase(show ? Ease::OutBack : Ease::InBack);
+    RefreshLPH();
+}
+
+void IncomingDamagePanel::RefreshLPH() {
+    if (LongPress* press = GetNode().Get<LongPress>())
+        press->SetEnabled(_status == Status::Show);
+}
+
+void IncomingDamagePanel::SetValue(int value, const std::optional<std::string>& text) {
+    m_Text->SetText(text ? *text : std::to_string(value));
 }
 
 } // namespace vm::game

@@ -5,6 +5,7 @@
 #include "engine/scene/node.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -78,6 +79,26 @@ private:
     Ref<TextLabel> m_RoundText;
     bool _sound1Played = false;
     int _showing = 0;
+};
+
+/// What the enemies will deal the hero next, on the hero panel. It shows for the player's turn and goes at its end;
+/// its hint is held open only while it is shown.
+class IncomingDamagePanel : public Component {
+public:
+    enum class Status { Unset, Show, Hide };
+    static constexpr float AnimationSeconds = 0.25f;
+
+    void Bind(Ref<TextLabel> text) { m_Text = std::move(text); }
+    void PlayAnimation(bool show);
+    /// The text when given, else the number.
+    void SetValue(int value, const std::optional<std::string>& text = std::nullopt);
+    Status CurStatus() const { return _status; }
+
+private:
+    void RefreshLPH();
+
+    Ref<TextLabel> m_Text;
+    Status _status = Status::Unset;
 };
 
 } // namespace vm::game

@@ -7,7 +7,9 @@
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
+#include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/fx/cast_playback.h"
+#include "game/combat/screen/hud_panels.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
@@ -85,6 +87,7 @@ void ScreenStage::InitPiles(bool isNow, Task<>* played) {
 void ScreenStage::ShowFightNow() {
     const CombatEnv& env = _run->Env();
     _screen->SetCombatMode(true);
+    ShowIncomingDamage(true);
     for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
         _screen->AddEnemyBar(enemy);
     if (_board) {
@@ -306,6 +309,13 @@ Task<> ScreenStage::UpgradeCard(SpellCardData before, SpellCardData after, bool 
             if (dialog && dynamic_cast<SelectCardLevelUpDialog*>(dialog.Get()))
                 parent = &dialog->GetNode();
     co_await Panel().PlayUpgradeCardAnimation(std::move(before), std::move(after), parent);
+}
+
+void ScreenStage::ShowIncomingDamage(bool show) {
+    IncomingDamagePanel& panel = _screen->HeroPanelView->IncomingDamagePanelView();
+    // The end of a fight leaves alone a forecast that has gone already.
+    if (show || panel.CurStatus() != IncomingDamagePanel::Status::Hide)
+        panel.PlayAnimation(show);
 }
 
 void ScreenStage::ShowCardBlock(bool show) {

@@ -56,6 +56,7 @@ public:
     Task<> BurnCard(SpellCardData card) override;
     Task<> UpgradeCard(SpellCardData before, SpellCardData after, bool inDialog) override;
     void ShowCardBlock(bool show) override;
+    void ShowIncomingDamage(bool show) override;
     void SetGold(int gold) override;
     void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) override;
     void RemoveEnemyBar(int unitIndex) override;
