@@ -91,7 +91,7 @@ TEST_F(BoardCellTest, TheFlightsOfACellLastTheirTimeAndNeedALoadedCell) {
 TEST_F(BoardCellTest, ASecretTurnsIntoWhatItHidAndABadOneBurstsOtherwise) {
     Build({At(BoardCellType::Start, 0), At(BoardCellType::Secret, 1)});
     HexagonalCell& cell = *board->GetCell(0, 1);
-    auto& secret = dynamic_cast<SurpriseCellContentView&>(*cell.Content());
+    auto& secret = dynamic_cast<game::SurpriseCellContentView&>(*cell.Content());
     const Task<> swap = cell.PlaySurprise("Objects/CombatBase/Contents/UndefinedBonus.prefab", false);
     EXPECT_FALSE(secret.IsSurpriseGood);
     Run(0.6f);

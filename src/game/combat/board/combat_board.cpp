@@ -24,6 +24,20 @@ namespace {
 constexpr float ArenaRise = 4;
 constexpr Vec3 CombatCameraTarget{0, 4.5f, -3.1f};
 constexpr float DeathDissolveSeconds = 1.2f;
+/// The enemies stand farther off than the hero and most are darker: larger and a little self-lit, they read at a
+/// glance.
+constexpr float EnemyScale = 1.35f;
+constexpr float EnemyGlow = 0.22f;
+
+void BrightenEnemy(BoardUnit& unit) {
+    unit.BoardUnitContainer().SetLocalScale(EnemyScale);
+    BoardUnitPrefab* model = unit.UnitPrefab();
+    if (!model)
+        return;
+    // Only the figure: the target ring keeps its own look.
+    for (MeshRenderer* mesh : model->GetNode().GetAllInChildren<MeshRenderer>())
+        mesh->material.glow = std::max(mesh->material.glow, EnemyGlow);
+}
 
 } // namespace
 
@@ -112,8 +126,10 @@ Task<> CombatBoard::AddEnemy(UpdateEnemyData enemy, bool hidden) {
     BoardUnit& unit = AddEnemy(enemy);
     const Ref<BoardUnit> view(unit);
     co_await unit.LoadEnemy(std::move(enemy), hidden);
-    if (view)
+    if (view) {
+        BrightenEnemy(*view);
         CheckSpawnPositions(*view);
+    }
 }
 
 Task<> CombatBoard::SpawnEnemy(UpdateEnemyData enemy) {

@@ -19,6 +19,8 @@ namespace {
 
 constexpr float DragScale = 0.01f;
 constexpr float MaxGlideSpeed = 20;
+/// Where on the screen, as a share of its height, the hero stands while the view is on it.
+constexpr float RestBottom = 0.3f, RestTop = 0.7f;
 constexpr std::string_view WalkingSound = "Sounds/Board/Steps";
 /// The rigs' walk loop plays while this flag is set.
 constexpr std::string_view WalkingFlag = "IsWalking";
@@ -250,7 +252,8 @@ void CombatBoard::RefreshResetScrollToPlayerButton(const std::vector<HexagonalCe
         if (cell && cell->Data() && cell->Data()->PosX == m_PositionX && cell->Data()->PosY == m_PositionY) {
             if (std::ranges::find(visible, cell.Get()) != visible.end()) {
                 const Vec3 point = _camera->Lens().WorldToViewportPoint(cell->GetNode().Position());
-                hidden = point.x >= 0.3f && point.x <= 0.7f && point.y >= 0 && point.y <= 0.4f;
+                // The lower part of the screen lies under the hand: the hero rests near its middle instead.
+                hidden = point.x >= 0.3f && point.x <= 0.7f && point.y >= RestBottom && point.y <= RestTop;
             }
             break;
         }

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/theme.h"
@@ -398,6 +399,7 @@ void BoardEnemyBar::Clear() {
     _runActionCounter = 0;
     _abilityKey.clear();
     EnemyUnitIndex = -1;
+    FigureHeight = 0;
 }
 
 std::string BoardEnemyBar::HealthText() const {
@@ -564,12 +566,21 @@ void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
         const Camera* lens = Camera::Main();
         const BoardUnit* unit = _board ? _board->GetUnitByIndex(bar.EnemyUnitIndex) : nullptr;
         if (unit && lens && unit->IsLoaded()) {
-            const Vec3 seen = lens->WorldToScreenPoint(unit->UIAnchor().Position() + Vec3(0, 0.2f, 0));
+            // The bar hangs over the figure's head, so that it hides no figure of its own row or of the one behind.
+            const Node& feet = unit->GetNode();
+            const float grown = feet.LocalScale().y;
+            if (bar.FigureHeight <= 0 && grown > 0.99f && unit->UnitPrefab()) {
+                const Bounds figure = WorldBoundsOf(unit->UnitPrefab()->GetNode());
+                if (!figure.IsEmpty())
+                    bar.FigureHeight = (figure.max.y - feet.Position().y) / grown;
+            }
+            const float height = bar.FigureHeight > 0 ? bar.FigureHeight : DefaultFigureHeight;
+            const Vec3 seen = lens->WorldToScreenPoint(feet.Position() + Vec3(0, height * grown, 0));
             if (seen.z <= 0) {
                 node.SetActive(false);
                 return;
             }
-            point = {seen.x, seen.y + BarLift};
+            point = {seen.x, seen.y + (node.Position().y - own.min.y) + HeadGap};
         } else {
             point = SlotPoint(bar.Data().UnitPosition);
         }
@@ -595,7 +606,9 @@ void EnemyBarsLayer::KeepApart() const {
             Node& left = *shown[i];
             Node& right = *shown[j];
             const Rect a = left.WorldRect(), b = right.WorldRect();
-            const bool sameRow = a.min.y < b.max.y && b.min.y < a.max.y;
+            // Bars that only graze each other's edge, a tall figure's over a short one's, stay over their figures.
+            const float shared = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+            const bool sameRow = shared > 0.5f * std::min(a.Size().y, b.Size().y);
             const float overlap = a.max.x + MinGap - b.min.x;
             if (!sameRow || overlap <= 0)
                 continue;

@@ -63,6 +63,8 @@ public:
     Event<> Released;
 
     int EnemyUnitIndex = -1;
+    /// How far the figure's head stands above its feet at full size, measured once it has grown in; 0 until then.
+    float FigureHeight = 0;
 
     void OnPointerDown(PointerEvent&) override { Pressed(*this); }
     void OnPointerUp(PointerEvent&) override { Released(); }
@@ -131,7 +133,10 @@ private:
 /// the enemy's view has loaded, a bar stands at its slot's place over the arena.
 class EnemyBarsLayer : public Component {
 public:
-    static constexpr float BarLift = 40;
+    /// Between the figure's head and the bar's lower edge.
+    static constexpr float HeadGap = 6;
+    /// A figure not yet measured is taken to be this tall, in world units.
+    static constexpr float DefaultFigureHeight = 1.2f;
     /// A boss's bar hangs this far below the top of the layer.
     static constexpr float BossBarTop = 330;
     /// The least room between two bars of a row.

@@ -49,7 +49,13 @@ void PlaySound(std::string_view event) {
 
 Element BoardSpellsPanel::Build() {
     Element piles =
-        Row({Box({}).Size(PileSize).Name("DeckPile").Bind(m_DeckContainer),
+        // The deck's backs stack in a frame of their own, and its count stands over them: an empty deck still
+        // reads as a pile.
+        Row({Box({BoxPanel(theme::Well, {Icon(theme::art::Star, 44).Tint(theme::Locked)}).Stretch().Name("DeckWell"),
+                  Literal("0", theme::Number).Name("DeckCount").Bind(_DeckTMP).At(anchor::Bottom, 0, 6)})
+                 .Size(PileSize)
+                 .Name("DeckPile")
+                 .Bind(m_DeckContainer),
              PileBlock("DiscardPile", "UI/Combat/status/status_atlas.spriteatlas[resources]", DiscardButton,
                        _DiscardTMP)
                  .Bind(m_DiscardBlock),
@@ -60,8 +66,7 @@ Element BoardSpellsPanel::Build() {
             .AlignMiddle()
             .Pad(Insets::Sides(theme::Gap, 0))
             .Height(PileSize.y);
-    Element deckCount = Literal("0", theme::Number).Name("DeckCount").Bind(_DeckTMP);
-    Element hand = Box({Solid(Color::Rgb(0x4FB2FF, 0.18f))
+    Element hand = Box({Solid(theme::Blue.WithAlpha(0.18f))
                             .Stretch(-8)
                             .Name("HandFrozen")
                             .Bind(m_HandFreezeBackground)
@@ -71,14 +76,7 @@ Element BoardSpellsPanel::Build() {
                        .Height(HandHeight)
                        .Name("Hand")
                        .Bind(m_SpellCardContainer);
-    return Column({std::move(piles), std::move(hand)})
-        .Gap(theme::GapSmall)
-        .FillWidth()
-        .Add({Box({std::move(deckCount)})
-                  .Size(PileSize.x, 40)
-                  .At(anchor::TopLeft, theme::Gap, -PileSize.y + 6)
-                  .PassThrough()})
-        .Name("BoardSpellsPanel");
+    return Column({std::move(piles), std::move(hand)}).Gap(theme::GapSmall).FillWidth().Name("BoardSpellsPanel");
 }
 
 void BoardSpellsPanel::OnCreated() {
@@ -269,6 +267,7 @@ void BoardSpellsPanel::SyncDeckHeight() {
     for (std::size_t i = 0; i < activeDeckCardsList.size(); ++i)
         if (activeDeckCardsList[i])
             activeDeckCardsList[i]->SetAsLastSibling();
+    _DeckTMP->GetNode().SetAsLastSibling();
     if (!_deckDefaultY)
         _deckDefaultY = 0;
 }

@@ -26,8 +26,8 @@ Element CombatDeckDialog::Build() {
                             {Label(theme::Body).Name("DeckDesc").Bind(m_DescLabel),
                              VirtualScroll(CellSize, Across)
                                  .Bind(_gridView)
-                                 .Height(DefaultGridHeight)
-                                 .FillWidth()
+                                 .Size(GridWidth, DefaultGridHeight)
+                                 .Scale(GridScale)
                                  .Name("DeckGrid"),
                              Row({Button("bt_ads_remove_card", theme::Secondary).Name("AdsRemoveBt").Bind(m_AdsButton),
                                   ButtonWith({Icon(theme::IconSmall).Bind(m_PriceButtonIcon),
@@ -55,7 +55,7 @@ void CombatDeckDialog::OnCreated() {
     BaseDialog::OnCreated();
     _gridView->Spacing = CellGap;
     // Room for the cost badges that stand out of the faces' corners.
-    _gridView->Padding = Insets{12, 12, 0, 18};
+    _gridView->Padding = Insets{GridSidePad, 12, GridSidePad, 18};
     m_Grid = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_Grid->CellPrefab = View<SpellCardBaseHighlight>().With<HintComponent>().ToPrefab();
     m_PriceButton->Clicked.Add(this, [this] { OnPriceButton(); });

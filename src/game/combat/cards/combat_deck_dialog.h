@@ -29,7 +29,13 @@ class CombatDeckDialog : public BaseDialog, public IGridDataSource {
 public:
     static constexpr Vec2 CellSize{210, 300};
     static constexpr Vec2 CellGap{8, 16};
+    /// Room on both sides for the badges that stand out of the faces' corners.
+    static constexpr float GridSidePad = 24;
+    /// Four faces across, with room for their badges, are a little wider than the frame: the grid is drawn a little
+    /// smaller as a whole, so that each face keeps its own layout.
+    static constexpr float GridScale = 0.94f;
     static constexpr int Across = 4;
+    static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
     static constexpr float DefaultGridHeight = 1180;
     static constexpr float ButtonsGridHeight = 1000;
     static constexpr const char* Placement = "CombatDeckDlg";

@@ -46,7 +46,11 @@ Element SelectCardLevelUpDialog::Build() {
                     {Label("select_card_levelup_desc", theme::Body),
                      Row(std::move(prices)).Gap(theme::GapSmall).Name("Prices").Bind(m_PriceItems),
                      Literal("", theme::Strong).Name("UpgradesLeft").Bind(m_AvailableUpgradesText),
-                     VirtualScroll(CellSize, Across).Bind(_gridView).Height(GridHeight).FillWidth().Name("CardGrid"),
+                     VirtualScroll(CellSize, Across)
+                         .Bind(_gridView)
+                         .Size(GridWidth, GridHeight)
+                         .Scale(GridScale)
+                         .Name("CardGrid"),
                      Row({ButtonWith({Icon(theme::IconSmall).Bind(m_AdsButtonRewardIcon),
                                       Literal("", theme::ButtonText).Bind(m_AdsButtonRewardCountText).NoWrap()},
                                      theme::Secondary)
@@ -81,7 +85,8 @@ Element SelectCardLevelUpDialog::Build() {
 
 void SelectCardLevelUpDialog::OnCreated() {
     _gridView->Spacing = CellGap;
-    _gridView->Padding = Insets{16, 12, 0, 44};
+    // Room on both sides for the badges that stand out of the faces' corners, so that none touches the frame.
+    _gridView->Padding = Insets{GridSidePad, 12, GridSidePad, 44};
     m_PooledScrollRect = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_PooledScrollRect->CellPrefab = View<SpellCardBase>().With<HintComponent>().ToPrefab();
     m_OkButton->Clicked.Add(this, [this] { OnOkButton(); });

@@ -28,8 +28,13 @@ class SpellCardBase;
 class SelectCardLevelUpDialog : public BaseDialog, public IGridDataSource {
 public:
     static constexpr Vec2 CellSize{210, 300};
-    static constexpr Vec2 CellGap{12, 48};
+    static constexpr Vec2 CellGap{8, 48};
+    static constexpr float GridSidePad = 24;
+    /// Four faces across, with room for their badges, are a little wider than the frame: the grid is drawn a little
+    /// smaller as a whole, so that each face keeps its own layout.
+    static constexpr float GridScale = 0.94f;
     static constexpr int Across = 4;
+    static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
     static constexpr float GridHeight = 1000;
     static constexpr float ButtonWidth = 280;
     static constexpr float m_UpgradableCardOffsetY = 26;

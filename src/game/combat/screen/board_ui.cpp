@@ -41,6 +41,9 @@ constexpr int MaxCells = 3;
 constexpr Vec2 CellSize{300, 250};
 /// The part of the screen under the bottom block's top, where a card let go goes back to the hand.
 constexpr float HandReach = 780;
+/// The big end-turn button stands where the spent hand was, clear of the piles below it.
+constexpr Vec2 BigEndTurnSize{520, 150};
+constexpr float BigEndTurnBottom = (BoardSpellsPanel::HandHeight - BigEndTurnSize.y) / 2;
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -95,14 +98,17 @@ Element BoardUI::Build() {
     for (int i = 0; i < MaxCells; ++i)
         cells.push_back(CellButton(i).Bind(_cellButtons[static_cast<std::size_t>(i)]).Hidden());
 
-    Element top = Row({HudButton("Combat/Hud/Pause", "PauseBt", PauseButton),
-                       // The actions set the gold as they play, so it does not follow the stock by itself.
-                       View<ResourcesGlobalPanel>().Bind(_resources),
-                       Spacer(), HudButton("Combat/Hud/Drops", "DropBt", DropButton),
-                       HudButton("Combat/Hud/Exit", "ExitBt", ExitButton)})
-                      .AlignMiddle()
-                      .Gap(theme::Gap)
-                      .Pad(Insets::Sides(theme::Gap, theme::Gap));
+    Element top =
+        Row({HudButton("Combat/Hud/Pause", "PauseBt", PauseButton),
+             // The actions set the gold as they play, so it does not follow the stock by itself. A dialog
+             // over the screen that shows its own panel hides this one.
+             View<ResourcesGlobalPanel>(ResourcesGlobalPanel::Options{.yieldToOthers = true}).Bind(_resources),
+             Spacer(), HudButton("Combat/Hud/Drops", "DropBt", DropButton),
+             HudButton("Combat/Hud/Exit", "ExitBt", ExitButton)})
+            .AlignMiddle()
+            .Gap(theme::Gap)
+            .Pad(Insets::Sides(theme::Gap, theme::Gap))
+            .Name("TopBar");
 
     // The enemies' bars float over their figures, under the rest of the screen.
     Element arena = Box({}).Stretch().Name("Arena").Bind(ArenaPanel).Hidden();
@@ -114,16 +120,17 @@ Element BoardUI::Build() {
                        .Bind(PathPanel);
 
     Element bottom =
-        Panel(theme::Well, {View<BoardHeroPanel>().Bind(HeroPanelView).Bind(HeroPanel),
-                            Box({View<BoardSpellsPanel>().Bind(SpellsPanel), Button("bt_end_turn_big", theme::Premium)
-                                                                                 .Name("EndTurnBigBt")
-                                                                                 .Bind(EndTurnBigBt)
-                                                                                 .Size({520, 150})
-                                                                                 .At(anchor::Bottom, 0, 90)
-                                                                                 .Hidden()})
-                                .FillWidth()
-                                .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)
-                                .Bind(_cardsBox)})
+        Panel(theme::Well,
+              {View<BoardHeroPanel>().Bind(HeroPanelView).Bind(HeroPanel),
+               Box({View<BoardSpellsPanel>().Bind(SpellsPanel).DockTop(), Button("bt_end_turn_big", theme::Premium)
+                                                                              .Name("EndTurnBigBt")
+                                                                              .Bind(EndTurnBigBt)
+                                                                              .Size(BigEndTurnSize)
+                                                                              .At(anchor::Bottom, 0, BigEndTurnBottom)
+                                                                              .Hidden()})
+                   .FillWidth()
+                   .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)
+                   .Bind(_cardsBox)})
             .Gap(theme::Gap)
             .Name("BottomBlock")
             .Bind(BottomBlock);
@@ -184,15 +191,6 @@ Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& cl
 void BoardUI::OnCreated() {
     SectionDialog::OnCreated();
     _goldLabel = _resources->GoldText();
-    // One resources panel at a time: a dialog over the screen that shows its own hides the screen's.
-    _otherResourcesShown = ResourcesGlobalPanel::Enabled().Subscribe([this](ResourcesGlobalPanel& panel) {
-        if (&panel != _resources.Get())
-            _resources->GetNode().SetActive(false);
-    });
-    _otherResourcesHidden = ResourcesGlobalPanel::Disabled().Subscribe([this](ResourcesGlobalPanel& panel) {
-        if (&panel != _resources.Get() && _resources)
-            _resources->GetNode().SetActive(true);
-    });
     // The turn's buttons stand beside the piles.
     Node& controls = *SpellsPanel->ControlsSlot;
     Button("bt_update_cards", theme::Secondary)

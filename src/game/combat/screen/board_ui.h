@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/event.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 #include "game/ui/section_dialog.h"
@@ -144,7 +143,6 @@ private:
 
     Ref<TextLabel> _goldLabel, _pathTitle;
     Ref<ResourcesGlobalPanel> _resources;
-    Connection _otherResourcesShown, _otherResourcesHidden;
     std::vector<Ref<Node>> _cellButtons;
     Ref<EnemyBarsLayer> _enemyBars;
     Ref<RoundPanel> _roundPanel;

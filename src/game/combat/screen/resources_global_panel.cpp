@@ -17,10 +17,9 @@ Element ResourcesGlobalPanel::Build() {
             .AlignMiddle()
             .Gap(theme::GapSmall);
     };
-    return RowPanel(theme::Pill, {counter(VOCost::Gold, "GoldLabel", m_GoldText).Name("GoldPanel").Bind(m_GoldPanel),
-                                  counter(VOCost::Crystal, "CrystalLabel", m_CrystalText)
-                                      .Name("CrystalPanel")
-                                      .Bind(m_CrystalPanel)})
+    return RowPanel(theme::Pill,
+                    {counter(VOCost::Gold, "GoldLabel", m_GoldText).Name("GoldPanel").Bind(m_GoldPanel),
+                     counter(VOCost::Crystal, "CrystalLabel", m_CrystalText).Name("CrystalPanel").Bind(m_CrystalPanel)})
         .AlignMiddle()
         .Gap(theme::Gap)
         .Name("ResourcesGlobalPanel");
@@ -42,6 +41,20 @@ void ResourcesGlobalPanel::RefreshText(TextLabel& label, std::string_view kind) 
 
 bool ResourcesGlobalPanel::IsCrystalShown() const {
     return m_CrystalPanel && m_CrystalPanel->IsActive();
+}
+
+void ResourcesGlobalPanel::OnCreated() {
+    if (!_options.yieldToOthers)
+        return;
+    // Heard while hidden too, so that the panel comes back when the other one goes.
+    _othersShown = Enabled().Subscribe([this](ResourcesGlobalPanel& panel) {
+        if (&panel != this)
+            GetNode().SetActive(false);
+    });
+    _othersHidden = Disabled().Subscribe([this](ResourcesGlobalPanel& panel) {
+        if (&panel != this)
+            GetNode().SetActive(true);
+    });
 }
 
 void ResourcesGlobalPanel::OnEnabled() {

@@ -21,6 +21,8 @@ public:
         bool autoRefreshGold = false;
         bool showCrystalPanel = false;
         bool autoRefreshCrystal = false;
+        /// Steps aside while any other panel shows, and comes back when it goes: the combat screen's own panel.
+        bool yieldToOthers = false;
     };
 
     ResourcesGlobalPanel() = default;
@@ -38,6 +40,7 @@ public:
     bool IsCrystalShown() const;
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
 
@@ -47,7 +50,7 @@ private:
     Options _options;
     Ref<Node> m_GoldPanel, m_CrystalPanel;
     Ref<TextLabel> m_GoldText, m_CrystalText;
-    Connection _costs;
+    Connection _costs, _othersShown, _othersHidden;
 };
 
 } // namespace vm::game

@@ -1,0 +1,110 @@
+#include "board_fixture.h"
+#include "engine/ui/canvas.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/combat_scene.h"
+#include "game/combat/board/enemy_bar.h"
+#include "rules/combat/units/combat_enemy.h"
+
+namespace vm::test {
+namespace {
+
+using game::BoardEnemyBar;
+using game::BoardUnit;
+using game::EnemyBarsLayer;
+
+bool IsRear(CombatUnitPosition slot) {
+    return slot == CombatUnitPosition::RearLeft || slot == CombatUnitPosition::RearCenter ||
+           slot == CombatUnitPosition::RearRight;
+}
+
+float OverlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+class CombatBarsTest : public BoardFixture, public testing::WithParamInterface<Vec2> {
+protected:
+    bool FirstFightHasTwoRows(int mapId) {
+        Random::SeedAll(7);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        run.emplace(Env());
+        run->BoardCells();
+        run->Open();
+        Drain();
+        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
+            const std::vector<RunInput> inputs = run->LegalInputs();
+            if (inputs.empty())
+                break;
+            const auto move = std::ranges::find_if(
+                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
+            run->Apply(move != inputs.end() ? *move : inputs.front());
+            Drain();
+        }
+        bool rear = false, front = false;
+        for (const auto& enemy : Env().Enemies())
+            (IsRear(enemy->UnitPosition()) ? rear : front) = true;
+        run.reset();
+        Env().ClearCombat();
+        return rear && front;
+    }
+
+    /// The figure as the screen shows it: the box around its model, seen through the board's camera.
+    Rect ScreenRectOf(BoardUnit& unit) const {
+        const Bounds bounds = WorldBoundsOf(Require(unit.UnitPrefab(), "A model").GetNode());
+        const Camera& lens = board->CameraRig().Lens();
+        Rect rect{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 point = lens.WorldToScreenPoint(bounds.Corner(corner));
+            rect.min = glm::min(rect.min, Vec2(point));
+            rect.max = glm::max(rect.max, Vec2(point));
+        }
+        return rect;
+    }
+};
+
+// A fight with a rear row: every bar hangs over its own figure's head, and the front row's bars leave the figures
+// behind them in sight.
+TEST_P(CombatBarsTest, EachBarHangsOverItsHeadAndLeavesTheRowBehindInSight) {
+    Screen::SetSize(GetParam());
+    int mapId = 2;
+    for (; mapId < 40 && !FirstFightHasTwoRows(mapId); ++mapId) {
+    }
+    ASSERT_LT(mapId, 40) << "a map whose first fight stands in two rows";
+    OpenFight(mapId, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+        board->SpawnEnemy(enemy, false).Forget();
+    Node& hud = Node::Create("Hud");
+    hud.Add<Canvas>();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+    for (const UpdateEnemyData& enemy : Env().CreateUpdateEnemyData())
+        bars.AddEnemyPanel(enemy, Env().RunActionCounter());
+    Run(1.5f);
+
+    std::vector<Rect> rearFigures;
+    for (BoardEnemyBar* bar : bars.Bars())
+        if (IsRear(bar->Data().UnitPosition))
+            rearFigures.push_back(ScreenRectOf(*board->GetUnitByIndex(bar->EnemyUnitIndex)));
+    for (BoardEnemyBar* bar : bars.Bars()) {
+        BoardUnit& unit = *board->GetUnitByIndex(bar->EnemyUnitIndex);
+        const Rect figure = ScreenRectOf(unit), shown = bar->GetNode().WorldRect();
+        const std::string slot(EnumName(bar->Data().UnitPosition));
+        EXPECT_GT(bar->FigureHeight, 0.3f) << slot << ": measured once grown";
+        EXPECT_GE(shown.min.y, figure.max.y - 2) << slot << ": above the head";
+        EXPECT_LT(shown.min.y, figure.max.y + 40) << slot << ": and close to it";
+        if (IsRear(bar->Data().UnitPosition))
+            continue;
+        for (const Rect& behind : rearFigures)
+            EXPECT_LT(OverlapArea(shown, behind), 0.2f * behind.Size().x * behind.Size().y)
+                << slot << "'s bar hides a figure of the rear row";
+    }
+    hud.Destroy();
+    Run(0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CombatBarsTest, testing::Values(Vec2{540, 960}, Vec2{768, 1024}));
+
+} // namespace
+} // namespace vm::test
