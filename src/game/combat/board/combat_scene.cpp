@@ -78,8 +78,8 @@ Vec3 CombatScene::GetPlayerPosition() const {
 
 Vec3 CombatScene::GetEnemyPosition(CombatUnitPosition unitPosition) const {
     // The rear row stands well behind the front one, so that the front row's bars leave its figures in sight.
-    static constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 1.45f}, Vec2{-1.6f, -0.95f}, Vec2{1.6f, 1.45f},
-                                                 Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 1.45f}};
+    static constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 2.0f},  Vec2{-1.6f, -0.95f}, Vec2{1.6f, 2.0f},
+                                                 Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 2.0f}};
     const auto slot = static_cast<std::size_t>(unitPosition);
     if (slot >= Offsets.size())
         Fail("unitPosition {} is out of range", static_cast<int>(unitPosition));
