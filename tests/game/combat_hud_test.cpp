@@ -27,7 +27,11 @@ TEST_F(CombatHudTest, OneResourcesPanelShowsAtATimeAndOnlyFollowersCountTheStock
     GameRules::UserEnv().SetCost(VOCost::Gold, 40);
     ResourcesGlobalPanel& screen = Panel({.yieldToOthers = true});
     screen.GoldText().SetText("7");
+    // A second screen's panel, as while one combat screen replaces another: the two do not hide each other.
+    ResourcesGlobalPanel& other = Panel({.yieldToOthers = true});
     Run(0.1f);
+    EXPECT_TRUE(screen.GetNode().IsActive() && other.GetNode().IsActive());
+    other.GetNode().Destroy();
     EXPECT_FALSE(screen.IsCrystalShown());
 
     ResourcesGlobalPanel& dialog = Panel({.autoRefreshGold = true, .showCrystalPanel = true});

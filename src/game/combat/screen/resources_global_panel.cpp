@@ -47,12 +47,13 @@ void ResourcesGlobalPanel::OnCreated() {
     if (!_options.yieldToOthers)
         return;
     // Heard while hidden too, so that the panel comes back when the other one goes.
+    // Two screens' panels never yield to each other, or each would hide the other in turn.
     _othersShown = Enabled().Subscribe([this](ResourcesGlobalPanel& panel) {
-        if (&panel != this)
+        if (&panel != this && !panel._options.yieldToOthers)
             GetNode().SetActive(false);
     });
     _othersHidden = Disabled().Subscribe([this](ResourcesGlobalPanel& panel) {
-        if (&panel != this)
+        if (&panel != this && !panel._options.yieldToOthers)
             GetNode().SetActive(true);
     });
 }
