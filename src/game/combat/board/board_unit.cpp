@@ -220,6 +220,9 @@ Task<> BoardUnit::LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden) 
     std::optional<HeroSkin> skin;
     if (const CombatHero* hero = dynamic_cast<const CombatHero*>(&fighter))
         skin = hero->GetHero().Skin;
+    else if (fighter.Kind().starts_with("hr_"))
+        // A hero's model is put together from the parts of a skin, which only the hero carries.
+        Fail("BoardUnit.LoadUnit: skin data for enemies is not implemented");
     float ringScale = 0;
     if (const CombatEnemy* enemy = fighter.AsEnemy())
         ringScale = enemy->Enemy().OverrideSelectEffectScale.value_or(0);
