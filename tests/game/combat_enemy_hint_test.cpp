@@ -1,8 +1,12 @@
 #include "board_fixture.h"
+#include "engine/assets/catalogue.h"
 #include "engine/input/input.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/cards/enemy_hint_panel.h"
+#include "game/content/text_sprite_manager.h"
+#include "kit/lang.h"
 
 namespace vm::test {
 namespace {
@@ -68,6 +72,33 @@ TEST_F(CombatEnemyHintTest, ABarHeldDownIsToldWithItsEnemyUntilItIsLetGo) {
     Run(0.1f);
     EXPECT_EQ(pressed.back(), unit);
     EXPECT_EQ(released, 2);
+    hud.Destroy();
+    board->GetNode().Destroy();
+    Run(0.1f);
+}
+
+// The hint's lines carry the icon of what the enemy does: the status's own sprite, drawn in the text, not the stand-in
+// for a missing one.
+TEST_F(CombatEnemyHintTest, TheSpecialLineShowsTheIconOfWhatItDoes) {
+    Node::Create("TextSprites").Add<game::TextSpriteManager>();
+    OpenFight(4, BoardMapBiome::Forest);
+    Node& hud = Node::Create("Hud");
+    hud.Add<Canvas>();
+    game::EnemyHintPanel& hint =
+        *ui::View<game::EnemyHintPanel>().Instantiate(hud).GetNode().Get<game::EnemyHintPanel>();
+    const CombatEnemy* special = nullptr;
+    for (const auto& enemy : Env().Enemies())
+        if (enemy->Spell())
+            special = enemy.get();
+    ASSERT_NE(special, nullptr) << "a foe of this fight has a special";
+    hint.OnHint(special, Rect{{200, 800}, {360, 860}});
+    Run(0.5f);
+    const std::string text = hint.m_RichSpecialLabel->GetText();
+    const std::string stub = Catalogue::Get<Sprite>(std::string(game::TextSpriteManager::Stub))->Name();
+    ASSERT_NE(text.find("<sprite=\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("<sprite=\"" + stub + "\""), std::string::npos) << "the icon was found: " << text;
+    EXPECT_LT(text.find("<sprite="), text.find(Lang::GetString("hint_special")) + 40) << "right after the word";
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_enemy_hint_icon.png");
     hud.Destroy();
     board->GetNode().Destroy();
     Run(0.1f);

@@ -121,7 +121,12 @@ std::string TextSpriteManager::WrapIntoRichText(const std::string& spriteName, b
 Task<SpritePtr> TextSpriteManager::LoadImpl(std::string key) {
     SpritePtr sprite;
     try {
-        sprite = co_await Catalogue::Load<Sprite>(std::string(Catalogue::Root) + key + ".asset");
+        // A text's own icons are assets of their own; an icon of the game's sprites, such as a status, is taken as it
+        // stands.
+        std::string asset = std::string(Catalogue::Root) + key + ".asset";
+        if (!Catalogue::Exists<Sprite>(asset) && Catalogue::Exists<Sprite>(key))
+            asset = key;
+        sprite = co_await Catalogue::Load<Sprite>(asset);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
