@@ -194,13 +194,9 @@ Task<> GameEnv::ShowCastle() {
 BoardMapBiome GameEnv::RegionBiome() {
     if (!Exists())
         return BoardMapBiome::Forest;
-    // The map reopens on the region it was left at, else on the one of the player's map.
-    const CombatDifficulty difficulty = UserEnv().CurrentDifficulty;
-    const RegionSave& last = Navigation().Region;
-    const int regionId = last.Id >= 0 && last.Difficulty == difficulty
-                             ? last.Id
-                             : Conf::GetRegionIndexByMapIndex(UserEnv().GetMapId(difficulty));
-    const VORegion* region = Conf::GetRegion(regionId);
+    // The region that the map will show: the one it was left at, else the one of the player's map, else the last
+    // once every level is won.
+    const VORegion* region = Conf::GetRegion(Navigation().GetLastRegionId(UserEnv().CurrentDifficulty));
     return region ? region->Biome : BoardMapBiome::Forest;
 }
 

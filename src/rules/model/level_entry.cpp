@@ -106,6 +106,27 @@ DifficultySelectorState GetEnterDialogDifficultySelectorState(const UserEnv& use
     return difficulty == current ? DifficultySelectorState::Active : DifficultySelectorState::Normal;
 }
 
+bool ImageNeedsUpdate(DifficultySelectorState before, DifficultySelectorState after) {
+    using S = DifficultySelectorState;
+    if (before == S::RequiresInit)
+        return true;
+    const auto open = [](S state) { return state == S::Normal || state == S::Active; };
+    return (open(before) && after == S::Disabled) || (before == S::Disabled && open(after));
+}
+
+std::array<CombatDifficulty, 3> GetPositionsInOrder(CombatDifficulty current) {
+    using D = CombatDifficulty;
+    switch (current) {
+    case D::Normal:
+        return {D::Normal, D::Hard, D::Heroic};
+    case D::Hard:
+        return {D::Hard, D::Normal, D::Heroic};
+    case D::Heroic:
+        return {D::Heroic, D::Normal, D::Hard};
+    }
+    Fail("GetPositionsInOrder: bad difficulty {}", static_cast<int>(current));
+}
+
 std::vector<int> PrizeCarryingMaps(const VORegion& region, CombatDifficulty difficulty) {
     std::vector<int> maps;
     for (const int mapId : region.MapIds) {

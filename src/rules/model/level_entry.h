@@ -4,6 +4,7 @@
 #include "rules/config/enums.h"
 #include "rules/model/map_progress.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,12 @@ DifficultySelectorState GetDifficultySelectorState(const UserEnv& user, CombatDi
 /// The entry dialog's buttons: also locked while that difficulty, or the one below it, has not reached the level.
 DifficultySelectorState GetEnterDialogDifficultySelectorState(const UserEnv& user, CombatDifficulty difficulty,
                                                               CombatDifficulty current, int mapId);
+
+/// Whether a difficulty button needs another picture: at first, and between locked and unlocked; the picture of a
+/// selectable and of the shown difficulty is the same.
+bool ImageNeedsUpdate(DifficultySelectorState before, DifficultySelectorState after);
+/// The difficulties from the first slot of the unfolded switch to the last: the shown one first, the others in order.
+std::array<CombatDifficulty, 3> GetPositionsInOrder(CombatDifficulty current);
 
 /// A map chest of the region map: shut until its level is won, then ready until its prize is taken.
 enum class RegionChestState { Unavailable, Available, Opened };

@@ -210,6 +210,22 @@ TEST_F(LevelEntry, EntryDifficultyButtonsLockWhereTheLevelIsNotOpen) {
               S::Disabled);
 }
 
+TEST(DifficultySwitch, RedrawsAButtonOnlyWhenItLocksOrUnlocksAndUnfoldsTheShownOneFirst) {
+    using S = DifficultySelectorState;
+    const std::vector<std::tuple<S, S, bool>> cases{
+        {S::RequiresInit, S::Normal, true}, {S::RequiresInit, S::Disabled, true}, {S::Normal, S::Disabled, true},
+        {S::Active, S::Disabled, true},     {S::Disabled, S::Normal, true},       {S::Disabled, S::Active, true},
+        {S::Normal, S::Active, false},      {S::Active, S::Normal, false},        {S::Disabled, S::Disabled, false},
+    };
+    for (const auto& [before, after, redraw] : cases)
+        EXPECT_EQ(ImageNeedsUpdate(before, after), redraw) << static_cast<int>(before) << static_cast<int>(after);
+    using D = CombatDifficulty;
+    EXPECT_EQ(GetPositionsInOrder(D::Normal), (std::array{D::Normal, D::Hard, D::Heroic}));
+    EXPECT_EQ(GetPositionsInOrder(D::Hard), (std::array{D::Hard, D::Normal, D::Heroic}));
+    EXPECT_EQ(GetPositionsInOrder(D::Heroic), (std::array{D::Heroic, D::Normal, D::Hard}));
+    EXPECT_THROW(GetPositionsInOrder(static_cast<D>(7)), std::exception);
+}
+
 TEST_F(LevelEntry, TheLevelBarIsFullAtTheTopAndOtherwiseTheShareOfTheLevelGained) {
     Conf::ExpList.clear();
     for (int value : {100, 300, 600}) {

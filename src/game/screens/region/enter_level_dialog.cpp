@@ -1,12 +1,17 @@
 #include "game/screens/region/enter_level_dialog.h"
 
+#include "game/menu/hud_buttons.h"
+#include "game/screens/region/difficulty_selector.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
@@ -22,9 +27,15 @@ using namespace ui;
 
 namespace {
 
-constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
 constexpr const char* Placement = "EnterLevelDlg";
 constexpr float CellSize = 130;
+constexpr Vec2 NumberBandSize{400, 96};
+constexpr float DifficultySlot = 200;
+constexpr float DifficultyButtonSize = 120;
+constexpr const char* OpenLevelDialogSound = "Sounds/UI/Open";
+constexpr const char* SwitchLevelsSound = "Sounds/UI/Click";
+constexpr const char* EntranceSound = "Sounds/UI/Unlock";
+constexpr const char* TakeChestSound = "Sounds/Board/ChestOpen";
 
 const VOBoardMap& MapOf(int mapId) {
     const VOBoardMap* map = Conf::GetBoardMap(mapId);
@@ -37,24 +48,31 @@ std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
 }
 
+/// The level's progress fills in the colour of the difficulty's rarity: blue, violet, gold.
+Color ProgressColor(CombatDifficulty difficulty) {
+    switch (difficulty) {
+    case CombatDifficulty::Normal:
+        return theme::RarityColor(1);
+    case CombatDifficulty::Hard:
+        return theme::RarityColor(2);
+    case CombatDifficulty::Heroic:
+        return theme::Gold;
+    }
+    Fail("EnterLevelDialog: bad difficulty {}", static_cast<int>(difficulty));
+}
+
 } // namespace
 
 Element EnterLevelDialog::Build() {
-    Elements difficultyButtons;
-    m_DifficultyButtons.resize(Difficulties.size());
-    m_DifficultyMarks.resize(Difficulties.size());
-    for (std::size_t i = 0; i < Difficulties.size(); ++i)
-        difficultyButtons.push_back(
-            Box({Button(DifficultyKey(Difficulties[i]), theme::Quiet)
-                     .Name(fmt::format("Entry{}", EnumName(Difficulties[i])))
-                     .Bind(m_DifficultyButtons[i])
-                     .Stretch(),
-                 BoxPanel(theme::Selection).Tint(theme::Gold).Bind(m_DifficultyMarks[i]).Stretch(-4).PassThrough()})
-                .FillWidth()
-                .Height(theme::FieldHeight));
     Element header =
         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevLevelButton").Bind(m_PrevButton),
-             Column({Literal("", theme::Heading).Name("LevelNumber").Bind(m_NumberLb).NoWrap(),
+             Column({Box({Picture()
+                              .Name("DifficultyForeground")
+                              .Bind(m_DifficultyForeground)
+                              .Size(NumberBandSize)
+                              .Hidden(),
+                          Literal("", theme::Heading).Name("LevelNumber").Bind(m_NumberLb).NoWrap()})
+                         .Height(NumberBandSize.y),
                      Literal("", theme::Caption).Name("LevelDifficulty").Bind(m_DifficultyLb).NoWrap()})
                  .FillWidth(),
              IconButton(theme::art::Info, theme::IconSmall).Name("HintButton").Bind(m_HintButton),
@@ -75,7 +93,13 @@ Element EnterLevelDialog::Build() {
                    .Gap(theme::Gap)
                    .AlignMiddle()
                    .FillWidth(),
-               Label("lb_cells_reward", theme::InkCaption).Name("CellsRewardLabel").Bind(m_CellsRewardLabel)})
+               Label("lb_cells_reward", theme::InkCaption).Name("CellsRewardLabel").Bind(m_CellsRewardLabel),
+               // The times behind the replay wait, for developers only.
+               Literal("", theme::InkCaption)
+                   .Name("DebugReplayTimerText")
+                   .Bind(m_DebugReplayTimerText)
+                   .FillWidth()
+                   .Hidden()})
             .Gap(theme::GapSmall)
             .FillWidth();
     Element chest =
@@ -109,10 +133,11 @@ Element EnterLevelDialog::Build() {
                            .FillWidth();
     return DialogFrame("region1", {.close = &m_CloseButton, .title = &m_TitleLb},
                        {std::move(header),
-                        Row(std::move(difficultyButtons))
+                        Row({DifficultySelector::Template("Entry", DifficultySlot, DifficultyButtonSize)
+                                 .Bind(m_DifficultySelector)})
                             .Name("EntryDifficulties")
                             .Bind(m_DifficultyRow)
-                            .Gap(theme::GapSmall)
+
                             .FillWidth(),
                         std::move(rewards), std::move(controls),
                         Button("bt_take_chest", theme::Premium).Name("TakeChestButton").Bind(m_TakeChestButton),
@@ -145,14 +170,44 @@ void EnterLevelDialog::OnCreated() {
     AddEvent(*m_PrevButton, [this] { Step(-1); });
     AddEvent(*m_NextButton, [this] { Step(+1); });
     AddEvent(*m_HintButton, [] { Dialogs::ShowAlert(Lang::GetString("enter_level_hint")); });
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        const CombatDifficulty difficulty = Difficulties[i];
-        AddEvent(*m_DifficultyButtons[i], [this, difficulty] { OnDifficultyClicked(difficulty); });
-    }
+    m_DifficultySelector->Clicked.Add(
+        this, [this](CombatDifficulty difficulty, std::optional<int>) { OnDifficultyClicked(difficulty); });
+    OpenSound = OpenLevelDialogSound;
+    CloseSound = SoundManager::KeyOf(GeneralSound::CloseDialog);
+}
+
+void EnterLevelDialog::OnEnabled() {
+    BaseDialog::OnEnabled();
+    BlessingMoveToFront();
+}
+
+void EnterLevelDialog::OnDisabled() {
+    BlessingMoveToDefault();
+    BaseDialog::OnDisabled();
 }
 
 void EnterLevelDialog::OnDestroyed() {
+    BlessingMoveToDefault();
+    _hudBlessingButton = {};
     _second = {};
+    BaseDialog::OnDestroyed();
+}
+
+void EnterLevelDialog::SetBlessingButton(Ref<HudBlessingButton> button) {
+    BlessingMoveToDefault();
+    _hudBlessingButton = std::move(button);
+    if (GetNode().IsActiveInHierarchy())
+        BlessingMoveToFront();
+}
+
+void EnterLevelDialog::BlessingMoveToFront() {
+    if (_hudBlessingButton)
+        _hudBlessingButton->MoveToFront(*this);
+}
+
+void EnterLevelDialog::BlessingMoveToDefault() {
+    if (_hudBlessingButton)
+        _hudBlessingButton->MoveToDefault(*this);
 }
 
 void EnterLevelDialog::Refresh(int mapId, CombatDifficulty difficulty) {
@@ -214,17 +269,19 @@ void EnterLevelDialog::AssignDifficultyButtons() {
     // The tutorial's first levels are played at one difficulty only.
     const bool shown = _difficulty != CombatDifficulty::Normal || _mapId > 3;
     m_DifficultyRow->SetActive(shown);
-    if (!shown)
-        return;
-    const vm::UserEnv& user = GameEnv::UserEnv();
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        const DifficultySelectorState state =
-            GetEnterDialogDifficultySelectorState(user, Difficulties[i], _difficulty, _mapId);
-        m_DifficultyButtons[i]->SetInteractable(state != DifficultySelectorState::Active);
-        m_DifficultyButtons[i]->GetNode().Get<Image>()->SetColor(
-            state == DifficultySelectorState::Disabled ? theme::Locked : Color::White());
-        m_DifficultyMarks[i]->SetActive(state == DifficultySelectorState::Active);
+    if (shown) {
+        const vm::UserEnv& user = GameEnv::UserEnv();
+        const auto state = [&](CombatDifficulty difficulty) {
+            return GetEnterDialogDifficultySelectorState(user, difficulty, _difficulty, _mapId);
+        };
+        m_DifficultySelector->AssignStatic(_difficulty, state(CombatDifficulty::Normal), state(CombatDifficulty::Hard),
+                                           state(CombatDifficulty::Heroic), _mapId);
     }
+    // Hard and Heroic ring the level's number in their colour, and their progress fills in it.
+    m_DifficultyForeground->GetNode().SetActive(_difficulty != CombatDifficulty::Normal);
+    if (_difficulty != CombatDifficulty::Normal)
+        styles::LoadIcon(*m_DifficultyForeground, "UI/EnterLevel/level_num_" + ToLower(EnumName(_difficulty)) + ".png");
+    m_ProgressBarFiller->SetColor(ProgressColor(_difficulty));
 }
 
 void EnterLevelDialog::ChangeChestLootVisible(bool value) {
@@ -337,6 +394,16 @@ bool EnterLevelDialog::RefreshReplayTimerText(bool activate) {
         m_ReplayTimerText->SetText(
             Lang::getReplaceString("enter_level_replay_timer", "__TIME__", Utils::GetTimeLeftFormat1String(left)));
     }
+    m_DebugReplayTimerText->GetNode().SetActive(DebugElement::IsShowCheats());
+    if (m_DebugReplayTimerText->GetNode().IsActive()) {
+        const vm::UserEnv& user = GameEnv::UserEnv();
+        const double now = user.ServerTime(true);
+        const std::optional<double> won = user.GetLevelCompletionTime(_mapId, _difficulty);
+        m_DebugReplayTimerText->SetText(
+            fmt::format("CurrentTime:\n{}\nNext Midnight:\n{}\nGameTime:\n{}", vm::UserEnv::GetDebugTimeStr(now),
+                        won ? vm::UserEnv::GetDebugTimeStr(vm::UserEnv::NextMidnightTime(*won)) : std::string("-"),
+                        vm::UserEnv::GetDebugTimeStr(user.ServerTime(false))));
+    }
     return shown;
 }
 
@@ -408,6 +475,7 @@ void EnterLevelDialog::TakeChest() {
     // A second tap after the chest is open finds it taken and pays nothing.
     if (user.GetLevelChestState(_mapId, _difficulty) != LevelRewardChestState::Available)
         return;
+    SoundManager::PlayOneShot(TakeChestSound);
     const auto prize = user.TakeLevelChestReward(_mapId, _difficulty);
     SaveManager::Instance().Save(SaveProgress::None);
     GameEnv::ShowShopRewardsDialog(prize, {});
@@ -418,6 +486,7 @@ void EnterLevelDialog::Step(int delta) {
     const int target = _mapId + delta;
     if (target < FirstLevelOf(_difficulty) || target > _maxId)
         return;
+    SoundManager::PlayOneShot(SwitchLevelsSound);
     Refresh(target, _difficulty);
 }
 
@@ -444,6 +513,8 @@ void EnterLevelDialog::Enter() {
     if (GameEnv::ActiveTutorial() == TutorialFlag::StartSecondMap)
         GameEnv::CompleteTutorialFlag(TutorialFlag::StartSecondMap);
     SaveManager::Instance().Save(SaveProgress::None);
+    SoundManager::PlayOneShot(EntranceSound);
+    BlessingMoveToDefault();
     // The fight leaves the region section, and this dialog with it.
     Dialogs::CloseAllDialogs();
     GameEnv::InitRegularBattle(_mapId, _difficulty, false);

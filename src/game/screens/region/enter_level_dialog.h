@@ -12,6 +12,8 @@
 
 namespace vm::game {
 
+class DifficultySelector;
+class HudBlessingButton;
 class RewardPrefab;
 
 /// The offer of one level: its number and region, the difficulty it is played at, what it pays and how much of that
@@ -30,12 +32,17 @@ public:
     /// Shows another level, or the same at another difficulty, on this dialog.
     void Refresh(int mapId, CombatDifficulty difficulty);
     void ChangeChestLootVisible(bool value);
+    /// The side button of blessings stands over this dialog while it is open, so that one may be taken first.
+    void SetBlessingButton(Ref<HudBlessingButton> button);
+    DifficultySelector& Selector() { return *m_DifficultySelector; }
 
     /// The map shows another difficulty; the dialog follows it.
     std::function<void(CombatDifficulty difficulty, int mapId)> OnDifficultyChange;
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:
@@ -55,6 +62,8 @@ private:
     void CloseOrLeaveLoot();
     RewardPrefab& GetRewardPrefab(Node& row);
     void ClearPrefabs();
+    void BlessingMoveToFront();
+    void BlessingMoveToDefault();
 
     Ref<TextLabel> m_TitleLb;
     Ref<TextLabel> m_NumberLb;
@@ -81,8 +90,10 @@ private:
     Ref<PushButton> m_AdvertisingButton;
     Ref<PushButton> m_HintButton;
     Ref<PushButton> m_CloseButton;
-    std::vector<Ref<PushButton>> m_DifficultyButtons;
-    std::vector<Ref<Node>> m_DifficultyMarks;
+    Ref<DifficultySelector> m_DifficultySelector;
+    Ref<Image> m_DifficultyForeground;
+    Ref<TextLabel> m_DebugReplayTimerText;
+    Ref<HudBlessingButton> _hudBlessingButton;
     std::vector<Ref<RewardPrefab>> activeRewards;
     std::vector<Ref<RewardPrefab>> cachedRewards;
     Connection _second;

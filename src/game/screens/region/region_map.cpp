@@ -10,6 +10,7 @@
 #include "engine/script/script_driver.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/region/difficulty_selector.h"
 #include "game/screens/region/energy_block.h"
 #include "game/screens/region/enter_level_dialog.h"
 #include "game/screens/region/player_level_up_dialog.h"
@@ -20,6 +21,7 @@
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
@@ -44,11 +46,14 @@ namespace {
 
 /// Room that the page leaves under its content for the bottom bar.
 constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
-constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
 /// World units of scroll for one screen unit of a drag, on the reference screen's height.
 constexpr float DragScale = 0.01f;
 constexpr float ReferenceHeight = 1920;
-constexpr float DifficultyButtonWidth = 320;
+/// The difficulty switch: the room of one button, and its picture.
+constexpr float DifficultySlot = 200;
+constexpr float DifficultyButtonSize = 120;
+constexpr const char* SwitchRegionsSound = "Sounds/UI/Click";
+constexpr const char* OpenChestSound = "Sounds/Board/ChestOpen";
 
 std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
@@ -109,16 +114,28 @@ Task<> BotSpend(ScriptDriver::Arguments) {
     co_return;
 }
 
-/// For scripts: the rules' bot plays the bonus map that stands beside a level, entered as for energy, to a win.
+/// For scripts: the rules' bot plays the bonus map that stands beside a level, entered as for energy, to a win. With
+/// `entered` it plays the map that the player has already entered and paid for, without entering it again.
 Task<> BotWinBonusMap(ScriptDriver::Arguments words) {
     if (!GameEnv::Exists() || words.size() < 2)
-        throw std::runtime_error("bot_win_bonus_map POSITION: the game has not started, or no position is named");
-    const int position = std::stoi(words[1]);
+        throw std::runtime_error(
+            "bot_win_bonus_map POSITION|entered: the game has not started, or no position is named");
     vm::BonusMapEnv& bonus = GameEnv::BonusMapEnv();
-    const BonusMapPtr map = bonus.FindMap(position);
+    const bool entered = words[1] == "entered";
+    BonusMapPtr map;
+    if (entered) {
+        const auto found = std::ranges::find_if(bonus.Maps(), [](const BonusMapPtr& each) {
+            return each->MapType == BonusMapDataSaveType::EnteredOnce && each->PendingForWinRewards;
+        });
+        map = found != bonus.Maps().end() ? *found : nullptr;
+    } else {
+        map = bonus.FindMap(std::stoi(words[1]));
+    }
     if (!map)
-        throw std::runtime_error(fmt::format("bot_win_bonus_map: no bonus map stands at {}", position));
-    bonus.BonusMapEntered(position, false);
+        throw std::runtime_error(fmt::format("bot_win_bonus_map: no bonus map {}", words[1]));
+    const int position = map->MapPosition;
+    if (!entered)
+        bonus.BonusMapEntered(position, false);
     const BonusMapData data = map->MapData;
     vm::CombatEnv& env = GameEnv::CombatEnv();
     RunBot bot(BotPolicy::Greedy, 1);
@@ -174,6 +191,16 @@ private:
     std::function<void(float)> _drag;
 };
 
+/// The two walls of a region's road, as the lower and the upper scroll limit. Walls set the wrong way round are taken
+/// in order rather than left to break every drag.
+std::pair<float, float> GetZConstrains(const Node& map) {
+    const Node* wall1 = map.Find("Wall1");
+    const Node* wall2 = map.Find("Wall2");
+    const float z1 = wall1 ? wall1->LocalPosition().z : 0;
+    const float z2 = wall2 ? wall2->LocalPosition().z : 0;
+    return std::minmax(z1, z2);
+}
+
 void SetLook(Node& node, const std::string& key) {
     const auto material = Catalogue::Find<Material>(key);
     if (!material) {
@@ -188,21 +215,19 @@ void SetLook(Node& node, const std::string& key) {
 
 Element RegionMap::Build() {
     constexpr float BandHeight = 150;
-    Elements difficultyButtons;
-    _difficultyButtons.resize(Difficulties.size());
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        const CombatDifficulty difficulty = Difficulties[i];
-        difficultyButtons.push_back(Button(DifficultyKey(difficulty), theme::Quiet)
-                                        .Name(fmt::format("Difficulty{}", EnumName(difficulty)))
-                                        .Bind(_difficultyButtons[i])
-                                        .Width(DifficultyButtonWidth));
-    }
-    Element header = Panel(theme::Band, {Literal("", theme::Heading).Name("RegionName").Bind(_regionName)}).FillWidth();
+    Element header = Panel(theme::Band, {Literal("", theme::Heading).Name("RegionName").Bind(_regionName)})
+                         .Name("RegionHeader")
+                         .Bind(_header)
+                         .FillWidth();
     // The map itself is the 3D scene under this column, open to taps wherever the column leaves it bare.
     Element body =
         Column({std::move(header),
-                Row(std::move(difficultyButtons)).Name("DifficultySelector").Gap(theme::GapSmall).FillWidth(),
-                Row({EnergyBlock::Template().Bind(_energy)})})
+                Row({DifficultySelector::Template("Difficulty", DifficultySlot, DifficultyButtonSize).Bind(_selector),
+                     Spacer(), EnergyBlock::Template().Bind(_energy)})
+                    .Name("RegionControls")
+                    .Bind(_controls)
+                    .AlignMiddle()
+                    .FillWidth()})
             .Name("Body")
             .Pad(theme::Gap)
             .Gap(theme::GapSmall)
@@ -215,10 +240,14 @@ Element RegionMap::Build() {
             .Name("Band")
             .DockTop()
             .Height(BandHeight);
+    // The side buttons stand below the switch and the energy, at the screen's edges.
+    constexpr float Below = -(BandHeight + 2 * theme::Gap + 150 + DifficultyButtonSize);
     Elements overlay{Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
                          .Name("SettingsButton")
                          .Bind(SettingsButton)
-                         .At(anchor::TopLeft, theme::Gap, -theme::GapSmall)};
+                         .At(anchor::TopLeft, theme::Gap, -theme::GapSmall),
+                     View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below),
+                     View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below)};
     // The level numbers follow their points over the map, under everything else.
     // Behind the open difficulty switch: a tap anywhere else folds it.
     return Box({Box().Name("PointLabels").Bind(_labels).Stretch().PassThrough(),
@@ -234,11 +263,9 @@ void RegionMap::OnCreated() {
     ScriptDriver::AddCommand("bot_spend", BotSpend);
     ScriptDriver::AddCommand("tutorial_step", TutorialStep);
     SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
-    _closeSelector->Clicked.Add(this, [this] { SetSelectorOpen(false); });
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        const CombatDifficulty difficulty = Difficulties[i];
-        _difficultyButtons[i]->Clicked.Add(this, [this, difficulty] { OnDifficultyClicked(difficulty); });
-    }
+    _closeSelector->Clicked.Add(this, [this] { CloseSelector(); });
+    _selector->Clicked.Add(
+        this, [this](CombatDifficulty difficulty, std::optional<int>) { OnDifficultyClicked(difficulty); });
 }
 
 Task<> RegionMap::ShowSection(int) {
@@ -246,9 +273,14 @@ Task<> RegionMap::ShowSection(int) {
     if (GameEnv::Exists()) {
         const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
         const RegionSave last = GameEnv::Navigation().Region;
+        if (LeftPanel)
+            LeftPanel->Init(false);
+        if (RightPanel)
+            RightPanel->Init(false);
         // A level won since the last visit is shown first.
         PlayerLevelUpDialog::TryShow();
         ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
+        AssignDifficultySelector();
         if (last.Id != -1 && last.Difficulty == difficulty)
             SetScroll(last.Scroll);
         SubscribeWhileShown();
@@ -274,8 +306,14 @@ Task<> RegionMap::ShowSection(int) {
 void RegionMap::SubscribeWhileShown() {
     _whileShown.clear();
     if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr) {
-        _whileShown.push_back(menu->OnLeft.Subscribe([this] { ChangeRegion(-1); }));
-        _whileShown.push_back(menu->OnRight.Subscribe([this] { ChangeRegion(+1); }));
+        _whileShown.push_back(menu->OnLeft.Subscribe([this] {
+            SoundManager::PlayOneShot(SwitchRegionsSound);
+            ChangeRegion(-1);
+        }));
+        _whileShown.push_back(menu->OnRight.Subscribe([this] {
+            SoundManager::PlayOneShot(SwitchRegionsSound);
+            ChangeRegion(+1);
+        }));
         _whileShown.push_back(menu->OnRegion.Subscribe([this, menu] {
             if (GameEnv::GetCurrentSectionId() == GameSectionId::Region && menu->IsRegionMode())
                 ShowRegionsDialog();
@@ -340,6 +378,7 @@ void RegionMap::ChangeRegion(int delta) {
     if (!Conf::GetRegion(target))
         Fail("not found region by id={}", target);
     ShowRegionOf(target, _difficulty);
+    AssignDifficultySelector();
 }
 
 void RegionMap::ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool tryKeepScroll) {
@@ -352,12 +391,13 @@ void RegionMap::ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool
 
 void RegionMap::OnDifficultyClicked(CombatDifficulty difficulty) {
     // Folded, the switch shows the difficulty on show; a tap unfolds it.
-    if (!_selectorOpen) {
-        SetSelectorOpen(true);
+    if (!_selector->IsOpen()) {
+        _selector->Open().Forget();
+        _closeSelector->GetNode().SetActive(true);
         return;
     }
     if (difficulty == _difficulty) {
-        SetSelectorOpen(false);
+        CloseSelector();
         return;
     }
     switch (GetDifficultySelectorState(GameEnv::UserEnv(), difficulty, _difficulty)) {
@@ -372,8 +412,7 @@ void RegionMap::OnDifficultyClicked(CombatDifficulty difficulty) {
         return;
     }
     case DifficultySelectorState::Normal:
-        SetSelectorOpen(false);
-        ChangeDifficulty(difficulty, GameEnv::Navigation().GetLastRegionId(difficulty), false);
+        SwitchDifficulty(difficulty).Forget();
         return;
     case DifficultySelectorState::Active:
     case DifficultySelectorState::RequiresInit:
@@ -381,32 +420,33 @@ void RegionMap::OnDifficultyClicked(CombatDifficulty difficulty) {
     }
 }
 
-void RegionMap::SetSelectorOpen(bool open) {
-    _selectorOpen = open;
-    if (_closeSelector)
-        _closeSelector->GetNode().SetActive(open);
-    RefreshHeader();
+Task<> RegionMap::SwitchDifficulty(CombatDifficulty difficulty) {
+    _closeSelector->GetNode().SetActive(false);
+    ChangeDifficulty(difficulty, GameEnv::Navigation().GetLastRegionId(difficulty), false);
+    co_await _selector->Close();
+    AssignDifficultySelector();
+}
+
+void RegionMap::CloseSelector() {
+    _closeSelector->GetNode().SetActive(false);
+    if (_selector->IsOpen() && !_selector->IsStatic())
+        _selector->Close().Forget();
+}
+
+void RegionMap::AssignDifficultySelector() {
+    if (!GameEnv::Exists())
+        return;
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    _selector->Assign(_difficulty, GetDifficultySelectorState(user, CombatDifficulty::Normal, _difficulty),
+                      GetDifficultySelectorState(user, CombatDifficulty::Hard, _difficulty),
+                      GetDifficultySelectorState(user, CombatDifficulty::Heroic, _difficulty));
+    _closeSelector->GetNode().SetActive(false);
 }
 
 void RegionMap::RefreshHeader() {
     _regionName->SetText(Lang::GetString(fmt::format("region{}", _regionId)));
     // The language may have changed since the screen was built.
     _title->SetKey("section_region");
-    for (std::size_t i = 0; i < Difficulties.size(); ++i)
-        if (TextLabel* label = _difficultyButtons[i]->GetNode().GetInChildren<TextLabel>())
-            label->SetKey(DifficultyKey(Difficulties[i]));
-    // Folded, only the difficulty on show; open, all three, the locked ones dimmed.
-    const bool ready = GameEnv::Exists();
-    for (std::size_t i = 0; i < Difficulties.size(); ++i) {
-        PushButton& button = *_difficultyButtons[i];
-        const CombatDifficulty difficulty = Difficulties[i];
-        button.GetNode().SetActive(_selectorOpen || difficulty == _difficulty);
-        const DifficultySelectorState state =
-            ready ? GetDifficultySelectorState(GameEnv::UserEnv(), difficulty, _difficulty)
-                  : DifficultySelectorState::Normal;
-        if (Image* face = button.GetNode().Get<Image>())
-            face->SetColor(state == DifficultySelectorState::Disabled ? theme::Locked : Color::White());
-    }
 }
 
 std::vector<int> RegionMap::BonusPositions() const {
@@ -465,10 +505,7 @@ void RegionMap::BuildWorld() {
             PlaceBonusPoint(anchor, chests[i].MapIndex);
     }
 
-    const Node* wall1 = map.Find("Wall1");
-    const Node* wall2 = map.Find("Wall2");
-    _minZ = wall1 ? wall1->LocalPosition().z : 0;
-    _maxZ = wall2 ? wall2->LocalPosition().z : 0;
+    std::tie(_minZ, _maxZ) = GetZConstrains(map);
     // Drags anywhere on the ground scroll the map.
     map.Add<Collider>(Collider::Shape::Box, Vec3(16, 0.2f, _maxZ - _minZ + 14), Vec3(0, -0.1f, (_minZ + _maxZ) / 2));
     map.Add<MapDrag>([this](float delta) { Drag(delta); });
@@ -681,9 +718,7 @@ void RegionMap::OnLateUpdate() {
     if (!lens)
         return;
     // A number sits just in front of its pedestal, and goes under the header rather than through it.
-    const float ceiling = _difficultyButtons.empty() || !_difficultyButtons.front()
-                              ? std::numeric_limits<float>::max()
-                              : _difficultyButtons.front()->GetNode().WorldRect().min.y;
+    const float ceiling = _controls ? _controls->WorldRect().min.y : std::numeric_limits<float>::max();
     for (PointView& point : _points) {
         if (!point.anchor || !point.label)
             continue;
@@ -725,8 +760,10 @@ void RegionMap::OnClickPoint(int mapId) {
     if (!dialog)
         return;
     const Ref<EnterLevelDialog> entry(*dialog);
+    dialog->SetBlessingButton(LeftPanel ? LeftPanel->m_HudBlessingButton : Ref<HudBlessingButton>());
     dialog->OnDifficultyChange = [this, entry](CombatDifficulty difficulty, int level) {
         ChangeDifficulty(difficulty, Conf::GetRegionIndexByMapIndex(level), true);
+        AssignDifficultySelector();
         if (entry)
             entry->Refresh(level, difficulty);
     };
@@ -739,6 +776,7 @@ void RegionMap::OnClickChest(int mapId) {
     if (GameEnv::IsTutorial())
         if (TutorialPanel* panel = GameEnv::TutorialPanel())
             panel->HideTutorial();
+    SoundManager::PlayOneShot(OpenChestSound);
     const bool locked = mapId >= GameEnv::UserEnv().GetMapId(_difficulty);
     RegionChestDialog* dialog = RegionChestDialog::Open();
     if (!dialog)

@@ -7,6 +7,7 @@
 
 namespace vm::game {
 
+class DifficultySelector;
 class EnergyBlock;
 class HudButtonsLeftPanel;
 class HudButtonsRightPanel;
@@ -31,6 +32,7 @@ public:
     /// To the region before or after this one.
     void ChangeRegion(int delta);
     void ChangeDifficulty(CombatDifficulty difficulty, int regionId, bool tryKeepScroll);
+    DifficultySelector& Selector() { return *_selector; }
     void OnClickPoint(int mapId);
     void OnClickChest(int mapId);
     void OnClickBonusPoint(int mapId);
@@ -79,7 +81,10 @@ private:
     void ClearWorld();
     void RefreshHeader();
     void OnDifficultyClicked(CombatDifficulty difficulty);
-    void SetSelectorOpen(bool open);
+    /// To another difficulty from the open switch, which folds before it shows the new one.
+    Task<> SwitchDifficulty(CombatDifficulty difficulty);
+    void CloseSelector();
+    void AssignDifficultySelector();
     void RefreshRegionsDialog();
     void SubscribeWhileShown();
     Node* ChestAnchor(int index) const;
@@ -90,10 +95,11 @@ private:
     Ref<Node> _labels;
     Ref<TextLabel> _title;
     Ref<TextLabel> _regionName;
+    Ref<Node> _header;
+    Ref<Node> _controls;
     Ref<EnergyBlock> _energy;
-    std::vector<Ref<PushButton>> _difficultyButtons;
+    Ref<DifficultySelector> _selector;
     Ref<PushButton> _closeSelector;
-    bool _selectorOpen = false;
     std::vector<PointView> _points;
     std::vector<PlacedView> _chests;
     std::vector<PlacedView> _bonusPoints;
