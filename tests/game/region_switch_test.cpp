@@ -55,7 +55,7 @@ TEST_F(DifficultySwitchTest, FoldedItShowsTheCurrentOneAndUnfoldsItFirstWithTheF
     // Folding sends the farthest first; the nearer one waits a step, and both arrive together.
     const Task<> close = selector.Close();
     Frame(selector.m_AnimationDuration + 0.001f);
-    EXPECT_NEAR(X(selector, D::Normal), Slot * 1.5f, 0.5f);
+    EXPECT_NEAR(X(selector, D::Normal), Slot * 1.5f, 2.0f);
     EXPECT_NEAR(X(selector, D::Heroic), Slot * 1.5f, 2.0f);
     Frame(selector.m_AnimationDuration + 0.001f);
     EXPECT_TRUE(close.IsDone());

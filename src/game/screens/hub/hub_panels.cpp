@@ -8,6 +8,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_icon.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
@@ -29,6 +30,8 @@ constexpr float SmallRewardSize = 84;
 constexpr float QuestRewardSize = 110;
 constexpr int RewardsPerRow = 3;
 constexpr int RewardRows = 3;
+constexpr float ContractRewardSize = 150;
+constexpr const char* RandomHeroCard = "hero_card_random";
 
 /// A button that hands its code to the hub.
 Of<UIButton> CodeButton(std::string key, int code, const theme::Frame& frame = theme::Primary) {
@@ -200,6 +203,18 @@ Element OpenContractPanel::Build() {
         .Name("OpenContractPanel");
 }
 
+void OpenContractPanel::AddReward(RewardPrefab& cell, const VOCost& reward) {
+    const bool rarity = VOCost::TryGetResourceRarity(reward.Kind).has_value();
+    // A random hero card comes only now and then: the cell says how often.
+    if (reward.Kind == RandomHeroCard) {
+        const int chance = References::HERO_CARD_RANDOM_CONTRACTS_PROBABILITY;
+        cell.Assign(VOChanceCost(reward.Kind, reward.Count(), chance), false, rarity,
+                    References::GET_HERO_CARD_RANDOM_HINT_KEY(true), {{"__CHANCE__", std::to_string(chance)}}, true);
+        return;
+    }
+    cell.Assign(VOCost(reward.Kind, reward.Count()), false, rarity, {}, {}, true);
+}
+
 void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<std::vector<VOCost>>& overrideRewards,
                                int energyCost) {
     mapType = map.MapType;
@@ -216,7 +231,7 @@ void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<
     else
         for (const auto& [kind, count] : map.Storage)
             shown.emplace_back(kind, count);
-    for (const Ref<HubRewardCell>& cell : rewardPrefabs)
+    for (const Ref<RewardPrefab>& cell : rewardPrefabs)
         cell->GetNode().SetActive(false);
     // Four are laid out two and two; otherwise rows of three.
     const int perRow = shown.size() == 4 ? 2 : RewardsPerRow;
@@ -224,9 +239,10 @@ void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<
     for (int i = 0; i < SizeOf(m_RewardRows); ++i)
         m_RewardRows[i]->SetActive(i < rows);
     for (int i = 0; i < SizeOf(shown); ++i) {
+        static const PrefabOf<RewardPrefab> prefab = RewardPrefab::Template(ContractRewardSize).ToPrefab();
         if (i >= SizeOf(rewardPrefabs))
-            rewardPrefabs.push_back(Ref<HubRewardCell>(View<HubRewardCell>().Instantiate(NodeRef(GetNode()))));
-        HubRewardCell& cell = *rewardPrefabs[i];
+            rewardPrefabs.emplace_back(prefab.Instantiate(NodeRef(GetNode())));
+        RewardPrefab& cell = *rewardPrefabs[i];
         int container = i / perRow;
         if (container >= SizeOf(m_RewardRows)) {
             Log::Warning("null container, containerIndex: {}, containers count: {}, rewards count: {}, this: {}",
@@ -236,7 +252,7 @@ void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<
         cell.GetNode().SetParent(*m_RewardRows[container]);
         cell.GetNode().SetAsLastSibling();
         cell.GetNode().SetActive(true);
-        cell.Assign(shown[i], false);
+        AddReward(cell, shown[i]);
     }
     for (const Ref<Node>& row : m_RewardRows)
         Layout::MarkDirty(*row);

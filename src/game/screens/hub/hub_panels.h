@@ -12,6 +12,8 @@ class TextLabel;
 
 namespace vm::game {
 
+class RewardPrefab;
+
 class RewardIcon;
 class UIButton;
 
@@ -92,7 +94,7 @@ public:
     Ref<TextLabel> m_ContractHeader;
     Ref<Image> m_BossIcon;
     std::vector<Ref<Node>> m_RewardRows;
-    std::vector<Ref<HubRewardCell>> rewardPrefabs;
+    std::vector<Ref<RewardPrefab>> rewardPrefabs;
     Ref<Node> m_LockedButton;
     Ref<UIButton> m_RewardsButton, m_StartEnergyButton, m_StartAdsButton, m_StartVipButton;
     Ref<TextLabel> m_StartEnergyCost;
@@ -103,6 +105,9 @@ protected:
     void OnDisabled() override { _tick = {}; }
 
 private:
+    /// A reward of the list in its cell: its rarity's frame, the full count and, for a random hero card, its chance.
+    static void AddReward(RewardPrefab& cell, const VOCost& reward);
+
     BonusMapDataSaveType mapType = BonusMapDataSaveType::New;
     double mapTime = 0;
     Connection _tick;

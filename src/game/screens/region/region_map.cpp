@@ -25,6 +25,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/combat/control/bot_spending.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/control/run_controller.h"
@@ -34,6 +35,7 @@
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -273,6 +275,13 @@ Task<> RegionMap::ShowSection(int) {
     if (GameEnv::Exists()) {
         const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
         const RegionSave last = GameEnv::Navigation().Region;
+        GameEnv::ProcessSubscriptions();
+        // The fair may have begun or ended while the player was away; the map is shown whatever happens there.
+        try {
+            GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
+        } catch (const std::exception& error) {
+            Quorvane::ReportError(error, "RegionMediator.OnShow: error when CalcCurrentDiceEvent");
+        }
         if (LeftPanel)
             LeftPanel->Init(false);
         if (RightPanel)
