@@ -1,6 +1,7 @@
 #include "game/screens/region/region_chest_dialog.h"
 
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "kit/lang.h"
 #include "rules/config/board_contents.h"
@@ -42,6 +43,12 @@ Element RegionChestDialog::Build() {
                         Label("", theme::Caption).Name("RequirementLabel").Bind(m_RequirementLabel),
                         Button("bt_take").Name("TakeButton").Bind(m_TakeButton)})
         .Name("RegionChestDialog");
+}
+
+void RegionChestDialog::OnCreated() {
+    CloseSound = SoundManager::KeyOf(GeneralSound::CloseDialog);
+    // Taking the prize rings before the pop-up shows it.
+    m_TakeButton->Clicked.Add(this, [] { SoundManager::PlayOneShot("Sounds/UI/Coin"); });
 }
 
 RegionChestDialog* RegionChestDialog::Open() {

@@ -23,6 +23,9 @@ public:
 
     static RegionChestDialog* Open();
 
+protected:
+    void OnCreated() override;
+
 private:
     Ref<Node> m_Rewards;
     Ref<TextLabel> m_RequirementLabel;

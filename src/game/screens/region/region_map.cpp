@@ -61,6 +61,9 @@ std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
 }
 
+/// Runs that the scripts' bot may play to win one level, since a run may be lost.
+constexpr int Tries = 10;
+
 /// For scripts: the rules' bot plays the level to a win off screen, as a player at the board would. A few runs are
 /// allowed, since a run may be lost.
 Task<> BotWinLevel(ScriptDriver::Arguments words) {
@@ -71,7 +74,7 @@ Task<> BotWinLevel(ScriptDriver::Arguments words) {
     vm::CombatEnv& env = GameEnv::CombatEnv();
     RunBot bot(BotPolicy::Greedy, 1);
     bool won = false;
-    for (int tries = 0; tries < 5 && !won; ++tries) {
+    for (int tries = 0; tries < Tries && !won; ++tries) {
         env.InitRegular(mapId, difficulty);
         RunController controller(env);
         won = bot.Play(controller).IsWin;
@@ -142,7 +145,7 @@ Task<> BotWinBonusMap(ScriptDriver::Arguments words) {
     vm::CombatEnv& env = GameEnv::CombatEnv();
     RunBot bot(BotPolicy::Greedy, 1);
     bool won = false;
-    for (int tries = 0; tries < 5 && !won; ++tries) {
+    for (int tries = 0; tries < Tries && !won; ++tries) {
         env.InitBonus(data, position, CombatDifficulty::Normal);
         RunController controller(env);
         won = bot.Play(controller).IsWin;
@@ -345,6 +348,10 @@ void RegionMap::HideSection() {
         save.Scroll = Scroll();
         save.Difficulty = _difficulty;
     }
+    // Leaving with a dialog open, as a fight does, gives the bar its region button back.
+    if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr; menu && _backMode && !menu->IsLocked())
+        menu->HideRegionBackMode();
+    _backMode = false;
     _whileShown.clear();
     ClearWorld();
     GetNode().SetActive(false);
@@ -686,6 +693,20 @@ void RegionMap::OnChangeTutorial() {
     panel->ShowTapScreenCanvasPosition(TutorialTapStyle::Circle, position, position, 0, 0);
 }
 
+void RegionMap::SyncBackMode(bool wanted) {
+    MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr;
+    // The bar takes the change once it is still; until then it is asked again every frame.
+    if (wanted == _backMode || !menu || !menu->IsRegionMode() || menu->IsLocked() || !_backModeChange.IsDone())
+        return;
+    _backMode = wanted;
+    if (wanted) {
+        _backModeChange = menu->ShowRegionBackMode(false);
+        _backModeChange.Forget();
+    } else {
+        menu->HideRegionBackMode();
+    }
+}
+
 float RegionMap::Scroll() const {
     return _map ? _map->LocalPosition().z : 0;
 }
@@ -721,8 +742,10 @@ void RegionMap::OnLateUpdate() {
             OnChangeTutorial();
     }
     // The entry dialog's energy stands in for the map's while it is open.
+    const bool entryOpen = Dialogs::FindDialog<EnterLevelDialog>() != nullptr;
     if (_energy)
-        _energy->GetNode().SetActive(!Dialogs::FindDialog<EnterLevelDialog>());
+        _energy->GetNode().SetActive(!entryOpen);
+    SyncBackMode(entryOpen || Dialogs::FindDialog<RegionsDialog>() != nullptr);
     const Camera* lens = Camera::Main();
     if (!lens)
         return;

@@ -87,6 +87,8 @@ private:
     void AssignDifficultySelector();
     void RefreshRegionsDialog();
     void SubscribeWhileShown();
+    /// While a level's or the regions' dialog is open the bar hides its arrows and regions button.
+    void SyncBackMode(bool wanted);
     Node* ChestAnchor(int index) const;
     std::vector<int> BonusPositions() const;
 
@@ -106,6 +108,9 @@ private:
     std::vector<Connection> _whileShown;
     Ref<RegionsDialog> _regionsDialog;
     std::size_t _dialogsOpen = 0;
+    bool _backMode = false;
+    /// The bar's arrows going away; they come back only once they have gone.
+    Task<> _backModeChange;
     float _minZ = 0;
     float _maxZ = 0;
     int _regionId = 1;

@@ -1,6 +1,7 @@
 #include "game/screens/region/regions_dialog.h"
 
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "kit/lang.h"
 #include "rules/config/cost.h"
 
@@ -89,6 +90,16 @@ Element RegionsDialog::Build() {
                             .FillWidth()
                             .Height(3 * CellHeight + 2 * theme::Gap)})
         .Name("RegionsDialog");
+}
+
+void RegionsDialog::OnCreated() {
+    OpenSound = "Sounds/UI/Open";
+    CloseSound = "Sounds/UI/Close";
+    // Going to another region of the list sounds like a step on the map.
+    RegionClicked.Add(this, [](RegionView& view) {
+        if (view.Data().IsOpened)
+            SoundManager::PlayOneShot("Sounds/UI/Click");
+    });
 }
 
 RegionsDialog* RegionsDialog::Open() {

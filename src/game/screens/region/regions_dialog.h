@@ -47,6 +47,9 @@ public:
     /// The chest of a region, by its id.
     Event<int> RegionChestClicked;
 
+protected:
+    void OnCreated() override;
+
 private:
     Ref<Node> m_RegionsGrid;
     std::vector<Ref<RegionView>> _cells;
