@@ -15,6 +15,7 @@
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/forge/forge_dialog.h"
+#include "game/screens/hub/info_dialogs.h"
 #include "game/settings/debug_element.h"
 #include "game/settings/lighting.h"
 #include "game/settings/settings_dialog.h"
@@ -425,6 +426,44 @@ TEST_F(ShellGameTest, TheSettingsDialogFitsTheThemeAndShowsAShortId) {
         StopGame();
         Scene::Reset();
     }
+}
+
+TEST_F(ShellGameTest, TheNewsDialogHugsItsItemsUpToACapAndThenScrolls) {
+    Screen::SetSize(Vec2(540, 960));
+    Launch();
+    const auto open = [] {
+        Dialogs::CloseAllDialogs();
+        Play(0.3);
+        GameEnv::ShowNewsDialog(true);
+        Play(0.5);
+        NewsDialog* dialog = Dialogs::FindDialog<NewsDialog>();
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    };
+    NewsDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const Node& content = *dialog->m_Content;
+    // Few items: the scroll is as tall as they are, and the dialog far shorter than the screen.
+    EXPECT_NEAR(content.Parent()->Size().y, content.Size().y, 1);
+    const float few = dialog->GetNode().Size().y;
+    EXPECT_LT(few, Screen::Height() * 0.6f);
+    // Many items: the dialog stops at its cap and its list scrolls.
+    const std::vector<VONewsItem> saved(Conf::NewsItems.begin(), Conf::NewsItems.end());
+    ASSERT_FALSE(saved.empty());
+    for (int i = 0; i < 12; ++i) {
+        VONewsItem more = saved.front();
+        more.Id = 1000 + i;
+        Conf::NewsItems.Add(more);
+    }
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const Node& longer = *dialog->m_Content;
+    EXPECT_LT(longer.Parent()->Size().y, longer.Size().y);
+    EXPECT_GT(dialog->GetNode().Size().y, few);
+    EXPECT_LE(dialog->GetNode().Size().y, static_cast<float>(Screen::Height()));
+    Conf::NewsItems.clear();
+    for (const VONewsItem& row : saved)
+        Conf::NewsItems.Add(row);
 }
 
 TEST_F(ShellGameTest, ARewardedVideoPaysOnceAfterItsStandInIsClosed) {

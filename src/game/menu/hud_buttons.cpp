@@ -1,11 +1,13 @@
 #include "game/menu/hud_buttons.h"
 
 #include "base/log.h"
+#include "engine/script/script_driver.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
+#include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
@@ -61,10 +63,108 @@ void Listen(std::vector<Connection>& connections, E& event, F handler) {
     connections.push_back(event.Subscribe(std::move(handler)));
 }
 
+struct PlacedPart {
+    std::string name;
+    Rect rect;
+};
+
+bool HasShownChild(const Node& node) {
+    for (const Node* child : node.Children())
+        if (child->IsActive())
+            return true;
+    return false;
+}
+
+/// What stands on the castle's screen around its side buttons.
+struct HudParts {
+    std::vector<PlacedPart> buttons;
+    /// What floats between the buttons: the badges and bars of the buildings.
+    std::vector<PlacedPart> floating;
+    /// What the buttons must keep off: the bottom bar, the title ribbon, the resource pills and the player's corner.
+    std::vector<PlacedPart> fixed;
+};
+
+HudParts CollectHudParts(Node& root) {
+    HudParts parts;
+    const auto add = [](std::vector<PlacedPart>& list, const Node& node) {
+        if (!node.WorldRect().IsEmpty())
+            list.push_back({node.FullName(), node.WorldRect()});
+    };
+    root.Visit(
+        [&](Node& node) {
+            if (!node.IsActiveInHierarchy())
+                return;
+            const HudButtonsPanel* column = node.Get<HudButtonsLeftPanel>();
+            if (!column)
+                column = node.Get<HudButtonsRightPanel>();
+            if (column) {
+                for (const Node* button : column->ShownButtons())
+                    add(parts.buttons, *button);
+                if (const Node* around = node.Parent())
+                    for (const char* name : {"TitleRibbon", "MagicDustView", "CrystalView", "PlayerPanel"})
+                        if (const Node* part = around->Find(name); part && part->IsActiveInHierarchy())
+                            add(parts.fixed, *part);
+            }
+            if ((node.Name() == "Badges" && HasShownChild(node)) || node.Name() == "PanelBody")
+                add(parts.floating, node);
+            if (node.Name() == "MenuBand")
+                add(parts.fixed, node);
+        },
+        false);
+    return parts;
+}
+
+/// Fails when a shown side button covers another, a building's badge or bar, the bottom bar, the ribbon or a pill.
+Task<> ExpectHudApart(ScriptDriver::Arguments) {
+    if (!Main::Instance)
+        throw std::runtime_error("expect_hud_apart: the game has not started");
+    const HudParts parts = CollectHudParts(Main::Instance->GetNode());
+    if (parts.buttons.empty())
+        throw std::runtime_error("expect_hud_apart: no side button is shown");
+    std::string overlaps;
+    const auto check = [&](const PlacedPart& a, const PlacedPart& b) {
+        if (a.rect.Overlaps(b.rect))
+            overlaps += fmt::format("{}\"{}\" covers \"{}\"", overlaps.empty() ? "" : "; ", a.name, b.name);
+    };
+    for (std::size_t i = 0; i < parts.buttons.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.buttons.size(); ++j)
+            check(parts.buttons[i], parts.buttons[j]);
+        for (const std::vector<PlacedPart>* others : {&parts.floating, &parts.fixed})
+            for (const PlacedPart& other : *others)
+                check(parts.buttons[i], other);
+    }
+    if (!overlaps.empty())
+        throw std::runtime_error(overlaps);
+    co_return;
+}
+
 } // namespace
 
 std::string HudSideButtonSprite(std::string_view name) {
     return fmt::format("UI/HudSideButtons/hud_side_buttons.spriteatlas[{}]", name);
+}
+
+Vec2 ClearOfSideButtons(Rect rect, const std::vector<Rect>& blocked, float middle) {
+    const Rect start = rect;
+    // The columns stand at the edges, so one pass from each side away from its edge is enough.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Rect& other : blocked) {
+            if (!rect.Overlaps(other))
+                continue;
+            const float shift = rect.Center().x < middle ? other.max.x + theme::GapSmall - rect.min.x
+                                                         : other.min.x - theme::GapSmall - rect.max.x;
+            rect.min.x += shift;
+            rect.max.x += shift;
+        }
+    return rect.min - start.min;
+}
+
+std::vector<Node*> HudButtonsPanel::ShownButtons() const {
+    std::vector<Node*> shown;
+    for (Node* child : GetNode().Children())
+        if (child->IsActive())
+            shown.push_back(child);
+    return shown;
 }
 
 // The blessing button.
@@ -436,6 +536,7 @@ bool HudButtonsLeftPanel::HasPendingRewardsSubscription() {
 }
 
 void HudButtonsLeftPanel::OnCreated() {
+    ScriptDriver::AddCommand("expect_hud_apart", ExpectHudApart);
     m_VipButton->Clicked.Add(this, [] { GameEnv::ShowVipDialog(std::nullopt); });
     m_NoAdsButton->Clicked.Add(this, [] {
         if (!IsShowNoAdsButton()) {

@@ -18,6 +18,9 @@ namespace vm::game {
 /// The side-button sprite of that name.
 std::string HudSideButtonSprite(std::string_view name);
 
+/// Where a rectangle must move sideways, towards the middle of the screen, to stand clear of every blocked one.
+Vec2 ClearOfSideButtons(Rect rect, const std::vector<Rect>& blocked, float middle);
+
 /// The blessing button of the left column: opens the blessings once they are unlocked, wears the icon of the active
 /// one, and tells the unlock requirement while held when locked. A dialog that covers the side buttons can lift it.
 class HudBlessingButton : public Component {
@@ -120,6 +123,8 @@ class HudButtonsPanel : public Component {
 public:
     virtual void Init(bool showPaidItems) { _showPaidItems = showPaidItems; }
     bool ShowPaidItems() const { return _showPaidItems; }
+    /// The buttons of the column that are shown now, top first.
+    std::vector<Node*> ShownButtons() const;
 
 protected:
     bool _showPaidItems = false;

@@ -116,6 +116,23 @@ Task<> CastleProgress(ScriptDriver::Arguments args) {
     co_return;
 }
 
+/// The shown side buttons of both columns, where they stand now.
+std::vector<Rect> SideButtonRects(const Ref<HudButtonsLeftPanel>& left, const Ref<HudButtonsRightPanel>& right) {
+    std::vector<Rect> rects;
+    for (const HudButtonsPanel* column : std::initializer_list<const HudButtonsPanel*>{left.Get(), right.Get()})
+        if (column && column->GetNode().IsActiveInHierarchy())
+            for (const Node* button : column->ShownButtons())
+                rects.push_back(button->WorldRect());
+    return rects;
+}
+
+/// A building near an edge keeps its badges and bar out from under the side buttons.
+void KeepClear(CastleBuildingPanel& panel, const std::vector<Rect>& blocked, float middle) {
+    for (Node* part : {panel.m_Badges.Get(), panel.m_Body.Get()})
+        if (part && part->IsActive())
+            part->SetPosition(part->Position() + Vec3(ClearOfSideButtons(part->WorldRect(), blocked, middle), 0));
+}
+
 } // namespace
 
 CastleSection::CastleSection() = default;
@@ -162,10 +179,11 @@ Element CastleSection::Build() {
     constexpr float Below = -190 - theme::Gap;
     // The castle itself is the 3D scene under this view, open to taps and drags wherever the view leaves it bare.
     return Box({Box().Name("BuildingPanelsContainer").Bind(BuildingPanelsContainer).Stretch(),
-                SafeBox({Column({std::move(top), TitleRibbon("section_castle")}).AlignTop().Stretch(),
-                         View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below),
-                         View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below),
-                         std::move(developer)})})
+                SafeBox(
+                    {Column({std::move(top), TitleRibbon("section_castle").Bind(m_TitleRibbon)}).AlignTop().Stretch(),
+                     View<HudButtonsLeftPanel>().Bind(LeftPanel).At(anchor::TopLeft, theme::Gap, Below),
+                     View<HudButtonsRightPanel>().Bind(RightPanel).At(anchor::TopRight, -theme::Gap, Below),
+                     std::move(developer)})})
         .Name("CastleUI");
 }
 
@@ -370,9 +388,7 @@ void CastleSection::PlaceCamera() {
     if (!_world || !CameraManager::MainCamera() || CameraManager::Mode() != CameraMode::Castle)
         return;
     CameraManager::UpdateCastleCamera(_world->Position(), _camera.cameraDistance, _camera.cameraPos);
-    for (auto& [kind, panel] : m_BuildingPanels)
-        if (panel)
-            panel->Place();
+    PlacePanels(false);
     if (_shown && GameEnv::IsTutorial() && !OpenDialog())
         PlaceBuildingHint();
     CameraManager::RunUpdateCameraListeners();
@@ -383,9 +399,20 @@ void CastleSection::OnLateUpdate() {
     if (_world && _camera.SetDistanceScale(CastleCameraControl::DistanceScaleFor(Screen::Size())))
         PlaceCamera();
     // Panels follow their buildings through resizes and camera moves alike.
+    PlacePanels(true);
+    // On a tall screen a dialog's own ribbon comes just under this one: only the top one is titled.
+    if (m_TitleRibbon)
+        m_TitleRibbon->SetActive(Dialogs::OpenCount() == 0);
+}
+
+void CastleSection::PlacePanels(bool shownOnly) {
+    const std::vector<Rect> blocked = SideButtonRects(LeftPanel, RightPanel);
+    const float middle = GetNode().WorldRect().Center().x;
     for (auto& [kind, panel] : m_BuildingPanels)
-        if (panel && panel->GetNode().IsActive())
+        if (panel && (!shownOnly || panel->GetNode().IsActive())) {
             panel->Place();
+            KeepClear(*panel, blocked, middle);
+        }
 }
 
 CastleBuildingPanel* CastleSection::Panel(const std::string& kind) const {

@@ -97,7 +97,7 @@ public:
     Ref<HudButtonsLeftPanel> LeftPanel;
     Ref<HudButtonsRightPanel> RightPanel;
     Ref<ResourceView> MagicDustResourceView, CrystalResourceView;
-    Ref<Node> BuildingPanelsContainer;
+    Ref<Node> BuildingPanelsContainer, m_TitleRibbon;
 
 protected:
     void OnCreated() override;
@@ -106,6 +106,8 @@ protected:
 private:
     void OnLateUpdate() override;
     void PlaceCamera();
+    /// Puts the building panels over their buildings, clear of the side buttons.
+    void PlacePanels(bool shownOnly);
     void InitBuildingSignal(Building& building);
     void TryClearBuildingSignal(const std::string& kind);
     void UpdateBuildingData(Building& building);

@@ -37,6 +37,16 @@ void Clear(Node& content) {
         child->Destroy();
 }
 
+/// Lays the dialog out with its scroll as tall as what it holds, up to the body's cap, past which it scrolls.
+void FitBody(Node& dialog, Node& content) {
+    Node* scroll = content.Parent();
+    if (!scroll)
+        return;
+    Layout::Rebuild(NodeRef(dialog));
+    scroll->SetSize(Vertical, std::min(BodyHeight(), content.Size().y));
+    Layout::Rebuild(NodeRef(dialog));
+}
+
 } // namespace
 
 Element InfoDialog::Build() {
@@ -84,7 +94,7 @@ void InfoDialog::Assign(const std::string& type, bool showBack) {
     } catch (const std::exception& error) {
         Quorvane::ReportError("InfoDialog", "InfoDialog.Assign: failed, type: '" + type + "'", error);
     }
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitBody(GetNode(), *m_Content);
 }
 
 Element NewsDialog::Build() {
@@ -114,7 +124,7 @@ void NewsDialog::Assign(bool showBack) {
             .FillWidth()
             .Name(fmt::format("News{}", row->Id))
             .Instantiate(NodeRef(*m_Content));
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitBody(GetNode(), *m_Content);
 }
 
 } // namespace vm::game
