@@ -13,9 +13,9 @@
 #include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
+#include "rules/util/utils.h"
 
 #include <algorithm>
-#include <random>
 
 namespace vm {
 
@@ -164,8 +164,10 @@ ShopService::Items ShopService::Offers() {
 
 ShopService::Items ShopService::RandomOffers(int count) {
     Items offers = Offers();
-    static std::mt19937 random{std::random_device{}()};
-    std::ranges::shuffle(offers, random);
+    // From the rules' seeded source, so that a seeded game shows the same packs every time.
+    vm::Random& random = Utils::Random();
+    for (std::size_t i = offers.size(); i > 1; --i)
+        std::swap(offers[i - 1], offers[static_cast<std::size_t>(random.Next(static_cast<int>(i)))]);
     if (static_cast<int>(offers.size()) > count)
         offers.resize(static_cast<std::size_t>(std::max(count, 0)));
     return offers;
