@@ -11,11 +11,12 @@ measure_build=false
 [ "${1:-}" = "--build" ] && measure_build=true
 
 tools/setup.sh >/dev/null
-jobs=$(nproc)
+# The build targets are for eight cores, so no more are used even where there are.
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 if $measure_build; then
   rm -rf build/bench-clean
   start=$(date +%s.%N)
-  cmake -S . -B build/bench-clean -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLMOOR_TESTS=OFF >/dev/null
+  cmake -S . -B build/bench-clean -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=Release -DVELLMOOR_TESTS=OFF >/dev/null
   CCACHE_DISABLE=1 cmake --build build/bench-clean --target vellmoor -- -j"$jobs" >/dev/null
   clean=$(awk "BEGIN {print $(date +%s.%N) - $start}")
   touch src/game/shell/shell.cpp
