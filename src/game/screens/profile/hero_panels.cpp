@@ -176,16 +176,21 @@ void CardPresetsPanel::RefreshCards() {
             .Size(SpellCardBase::Size * CardScale)
             .blueprint.BuildInto(node);
     });
-    while (SizeOf(_cardViews) < SizeOf(cards)) {
-        Node& holder = cell.Instantiate(NodeRef(*m_CardsContainer));
-        holder.SetName(fmt::format("PresetCard{}", _cardViews.size() + 1));
-        _cardViews.emplace_back(Require(holder.GetInChildren<SpellCardBase>(), "The preset card's face"));
+    ShowCardFaces(cell, *m_CardsContainer, _cardViews, cards, "PresetCard");
+}
+
+void ShowCardFaces(const Prefab& cell, Node& container, std::vector<Ref<SpellCardBase>>& faces,
+                   const std::vector<SpellCardData>& cards, std::string_view namePrefix) {
+    while (SizeOf(faces) < SizeOf(cards)) {
+        Node& holder = cell.Instantiate(NodeRef(container));
+        holder.SetName(fmt::format("{}{}", namePrefix, faces.size() + 1));
+        faces.emplace_back(Require(holder.GetInChildren<SpellCardBase>(), "A card's face"));
     }
-    for (int i = 0; i < SizeOf(_cardViews); ++i) {
-        Node& holder = *_cardViews[i]->GetNode().Parent();
+    for (int i = 0; i < SizeOf(faces); ++i) {
+        Node& holder = *faces[i]->GetNode().Parent();
         holder.SetActive(i < SizeOf(cards));
         if (i < SizeOf(cards))
-            _cardViews[i]->Assign(cards[static_cast<std::size_t>(i)], true, false);
+            faces[i]->Assign(cards[static_cast<std::size_t>(i)]);
     }
 }
 

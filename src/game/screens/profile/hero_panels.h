@@ -6,9 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace vm {
 class CombatHero;
+class Prefab;
+struct SpellCardData;
 } // namespace vm
 
 namespace vm::game {
@@ -48,6 +52,11 @@ protected:
 private:
     std::pair<int, int> _power{0, 0};
 };
+
+/// Shows the cards as faces made from the cell under the container, making more as the row needs them; the faces past
+/// the last card are hidden. Each holder is named the prefix and its place from 1.
+void ShowCardFaces(const Prefab& cell, Node& container, std::vector<Ref<SpellCardBase>>& faces,
+                   const std::vector<SpellCardData>& cards, std::string_view namePrefix);
 
 /// The four deck presets of one hero for one use; a press makes another the chosen one. With m_RefreshCards it also
 /// lays out the cards of the chosen preset, read for the hero.

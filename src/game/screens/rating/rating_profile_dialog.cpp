@@ -285,17 +285,7 @@ void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& be
             .Size(SpellCardBase::Size * CardScale)
             .blueprint.BuildInto(node);
     });
-    while (SizeOf(_cardViews) < SizeOf(cards)) {
-        Node& holder = cell.Instantiate(NodeRef(*m_CardsContainer));
-        holder.SetName(fmt::format("Card{}", _cardViews.size() + 1));
-        _cardViews.emplace_back(Require(holder.GetInChildren<SpellCardBase>(), "The card's face"));
-    }
-    for (int i = 0; i < SizeOf(_cardViews); ++i) {
-        Node& holder = *_cardViews[i]->GetNode().Parent();
-        holder.SetActive(i < SizeOf(cards));
-        if (i < SizeOf(cards))
-            _cardViews[i]->Assign(cards[static_cast<std::size_t>(i)]);
-    }
+    ShowCardFaces(cell, *m_CardsContainer, _cardViews, cards, "Card");
 }
 
 void RatingUserProfileDialog::RefreshProgressbars(const RatingCompetitionCombatSave& best,
