@@ -646,7 +646,21 @@ TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGi
     EXPECT_EQ(winAndComeHome(), nullptr);
 }
 
+TEST_F(ShellGameTest, APlayersBuildNeverAsksForNotificationsThatItCannotPost) {
+    Launch();
+    GameEnv::SetTutorialFlagAsCompleted(GameEnv::GetAllDefinedTutorialFlags());
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(6);
+    GameEnv::ShowRegion();
+    Play(1);
+    EXPECT_EQ(Dialogs::FindDialog<OptionDialog>(), nullptr);
+    EXPECT_FALSE(LocalNotifications::Implementation().AccessGranted());
+}
+
 TEST_F(ShellGameTest, TheRegionMapAsksForNotificationsOncePastTheThirdMap) {
+    // The development stand-in asks, as a phone's notification centre would.
+    LocalNotifications::SetImplementation(std::make_unique<game::EditorNotifications>());
+    const std::unique_ptr<void, void (*)(void*)> restore(this,
+                                                         [](void*) { LocalNotifications::SetImplementation({}); });
     Launch();
     // Past the castle's tutorial, whose steps would otherwise start at these maps.
     GameEnv::SetTutorialFlagAsCompleted(GameEnv::GetAllDefinedTutorialFlags());

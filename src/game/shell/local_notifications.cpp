@@ -5,6 +5,7 @@
 #include "base/preferences.h"
 #include "base/random.h"
 #include "engine/platform/app.h"
+#include "game/screens/admin/admin_service.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
@@ -78,9 +79,14 @@ void EditorNotifications::RequestPermissions() {
 }
 
 ILocalNotifications& LocalNotifications::Implementation() {
-    // No phone's notification centre here: the development one stands in.
-    if (!Current())
-        Current() = std::make_unique<EditorNotifications>();
+    // No phone's notification centre here: a development build asks and logs through the stand-in, a player's build
+    // asks nothing.
+    if (!Current()) {
+        if (AdminService::IsEditor())
+            Current() = std::make_unique<EditorNotifications>();
+        else
+            Current() = std::make_unique<DesktopNotifications>();
+    }
     return *Current();
 }
 

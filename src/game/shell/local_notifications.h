@@ -51,6 +51,17 @@ private:
     bool _asking = false;
 };
 
+/// A desktop has no notification centre that the game posts to: nothing is asked of the player and nothing is
+/// posted, so the reminders stay off.
+class DesktopNotifications : public ILocalNotifications {
+public:
+    void CancelAllNotifications() override {}
+    bool AccessGranted() const override { return false; }
+    void ScheduleNotification(const std::string&, const std::string&, const std::string&, DateTime) override {}
+    void RescheduleNotification(const std::string&, const std::string&, const std::string&, DateTime) override {}
+    void RequestPermissions() override {}
+};
+
 /// Leaving the game schedules a note for when the shop's free adverts renew and reminders after one, three, seven and
 /// thirty days, all between ten in the morning and ten at night; coming back cancels them. The permission is asked
 /// once the player is past the first maps.

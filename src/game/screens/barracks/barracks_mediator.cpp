@@ -707,7 +707,11 @@ void BarracksMediator::OnChangeTutorial() {
         PointAt(view.m_LevelUpButton->GetNode());
         return;
     case TutorialFlag::PassiveUpgradeHero:
-        PointAt(view.m_UpgradeHeroButton->GetNode());
+        // The passives' button waits behind the open level-up panel: the way there is its close button.
+        if (view.IsLevelUpPanel() && view.m_LevelUpPanel->m_CloseBt)
+            PointAt(view.m_LevelUpPanel->m_CloseBt->GetNode());
+        else
+            PointAt(view.m_UpgradeHeroButton->GetNode());
         return;
     case TutorialFlag::SelectHeroMage:
         if (_currentHeroKind == "hr_knight")

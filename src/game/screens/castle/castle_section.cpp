@@ -580,16 +580,19 @@ void CastleSection::ShowDialog(const std::string& kind) {
         if (open->CurrentMode() == CastleUpgradeDialog::Mode::Upgrade)
             RefreshDialog();
     });
-    // The tutorial's hand leaves the building for the dialog, and comes back once the dialog has gone.
-    if (GameEnv::IsTutorial()) {
+    // A closing dialog is no longer the castle's open one, so that the tutorial's hand may come back while it fades.
+    dialog->OnClose = [this, dialog, close = std::move(dialog->OnClose)] {
+        if (_dialog.Get() == dialog)
+            _dialog = {};
+        if (close)
+            close();
+        if (GameEnv::IsTutorial())
+            SyncTutorialLater().Forget();
+    };
+    // The tutorial's hand leaves the building for the dialog.
+    if (GameEnv::IsTutorial())
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
             tutorial->HideTutorial();
-        dialog->OnClose = [this, close = std::move(dialog->OnClose)] {
-            if (close)
-                close();
-            SyncTutorialLater().Forget();
-        };
-    }
     RefreshDialog();
     RunDialogTutorial(kind, GameEnv::CastleEnv().GetBuilding(kind)->IsUpgrading());
 }
