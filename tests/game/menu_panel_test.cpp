@@ -189,6 +189,23 @@ TEST_F(MenuPanelTest, BadgesTellOfAnInfoPageThatThePlayerHasNotRead) {
     EXPECT_FALSE(panel->IsBadgeShown(Screen::Forge));
 }
 
+TEST_F(MenuPanelTest, ABadgeGoesWithItsButtonOnTheMoorsAndComesBackInTheCastle) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 1;
+    GameRules::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(7);
+    panel->Assign();
+    Frame();
+    panel->RefreshBadge(Screen::Forge);
+    ASSERT_TRUE(panel->IsBadgeShown(Screen::Forge));
+
+    panel->ShowRegionMode();
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_FALSE(panel->IsBadgeShown(Screen::Forge)) << "no badge floats where its button slid away";
+
+    panel->OnCastleClicked(false, {});
+    Run(MainMenuStateButton::SlideSeconds);
+    EXPECT_TRUE(panel->IsBadgeShown(Screen::Forge));
+}
+
 TEST_F(MenuPanelTest, TheMainButtonSwellsAtAPressAndSettles) {
     Node& button = *panel->GetNode().Find("MainButton");
     Tap(CenterOf(panel->MainRegionButton()->Button->GetNode()));

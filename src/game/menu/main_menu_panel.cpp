@@ -202,8 +202,13 @@ void MainMenuPanel::OnCreated() {
 void MainMenuPanel::SubscribeBadges() {
     for (const Screen screen : {Screen::Forge, Screen::Library, Screen::Camp, Screen::Shop})
         ButtonOf(screen).ActiveOrInactiveChanged.Add(this, [this, screen](bool shown) {
-            if (shown)
+            if (shown) {
                 RefreshBadge(screen);
+                return;
+            }
+            // A button that slid away, as on the moors, takes its badge with it.
+            if (const Ref<Node>& badge = _badges.at(static_cast<std::size_t>(screen)))
+                badge->SetActive(false);
         });
 }
 
