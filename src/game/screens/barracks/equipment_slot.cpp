@@ -1,7 +1,9 @@
 #include "game/screens/barracks/equipment_slot.h"
 
+#include "base/frame_loop.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/ui_button.h"
@@ -21,6 +23,12 @@ namespace {
 
 constexpr float MarkSize = 40;
 constexpr float StatSize = 36;
+constexpr float TapHandSize = 120;
+/// Where the fingertip is in the hand's picture.
+constexpr Vec2 TapFingertip{0.07f, 0.93f};
+/// The hand presses a little and lets go, over and over, as the tutorial's other hands do.
+constexpr float TapPulseSeconds = 0.45f;
+constexpr float TapPressedScale = 0.86f;
 
 std::string_view SpecialSlotName(std::string_view heroKind) {
     if (heroKind == "hr_knight" || heroKind == "hr_knight_holy")
@@ -77,7 +85,15 @@ Element EquipmentSlot::Build() {
                     .Tint(theme::Good)
                     .At(anchor::BottomLeft, 8, 8)
                     .Hidden(),
-                BoxPanel(theme::Selection).Name("Selection").Bind(_selection).Stretch(-6).Hidden()},
+                BoxPanel(theme::Selection).Name("Selection").Bind(_selection).Stretch(-6).Hidden(),
+                // The tutorial's hand, its fingertip on the slot's middle.
+                Icon("UI/Tutorial/TapHand", TapHandSize)
+                    .Name("SlotTutorialTap")
+                    .Bind(_tutorialTap)
+                    .Pivot(TapFingertip)
+                    .At(anchor::Center, 0, 0)
+                    .PassThrough()
+                    .Hidden()},
                theme::Quiet)
         .Bind(_button)
         .Name("EquipmentSlot");
@@ -92,6 +108,9 @@ void EquipmentSlot::OnCreated() {
 
 void EquipmentSlot::OnDisabled() {
     StopWait();
+    // A hand lent to the grid comes home with its slot.
+    if (_tutorialTap)
+        SetTutorialTap(false, nullptr);
 }
 
 UIButton& EquipmentSlot::Button() const {
@@ -154,9 +173,50 @@ void EquipmentSlot::AssignData(EquipmentSlotDataPtr data, bool showHint, bool sh
     SetInteractable(!_data || _data->CanUse);
 }
 
-void EquipmentSlot::SetSelected(bool value) {
+void EquipmentSlot::SetSelected(bool value, Node* tapParent, bool showTap) {
     _selected = value;
     _selection->GetNode().SetActive(value);
+    if (_data)
+        SetTutorialTap(showTap && !value, tapParent);
+}
+
+void EquipmentSlot::SetTutorialTap(bool value, Node* customParent) {
+    Node& tap = _tutorialTap->GetNode();
+    if (!_defaultTutorialTap)
+        _defaultTutorialTap.emplace(NodeRef(*tap.Parent()), tap.SiblingIndex());
+    if (value == tap.IsActive() && (!value || !customParent || tap.Parent() == customParent))
+        return;
+    Tweens::KillAll(&tap);
+    tap.SetLocalScale(Vec3(1));
+    if (value) {
+        // Lent to the grid once the grid has laid its slots out, where it keeps the place it has over this slot.
+        if (customParent && tap.Parent() != customParent)
+            FrameLoop::Post([slot = Ref<EquipmentSlot>(*this), parent = NodeRef(*customParent)] {
+                if (!slot || !parent || !slot->IsTutorialTapShown())
+                    return;
+                Node& shown = slot->_tutorialTap->GetNode();
+                if (shown.Parent() == parent.Get())
+                    return;
+                shown.SetParent(parent, true);
+                shown.SetAsLastSibling();
+            });
+        tap.SetActive(true);
+        Tweens::Scale(tap, Vec3(TapPressedScale, TapPressedScale, 1), TapPulseSeconds)
+            .SetEase(Ease::InOutQuad)
+            .SetLoops(Tween::Forever, LoopType::Yoyo)
+            .SetOwner(this)
+            .Play();
+        return;
+    }
+    tap.SetActive(false);
+    if (const auto& [parent, index] = *_defaultTutorialTap; parent && tap.Parent() != parent.Get()) {
+        tap.SetParent(parent, false);
+        tap.SetSiblingIndex(index);
+    }
+}
+
+bool EquipmentSlot::IsTutorialTapShown() const {
+    return _tutorialTap && _tutorialTap->GetNode().IsActive();
 }
 
 void EquipmentSlot::SetInteractable(bool value) {

@@ -33,7 +33,11 @@ public:
     static ui::Of<EquipmentSlot> Template(int variance, float size = Size);
 
     void AssignData(EquipmentSlotDataPtr data, bool showHint, bool showLockIcon);
-    void SetSelected(bool value);
+    /// With showTap the tutorial's hand points at an unpicked slot; with a tapParent it moves there, so that the
+    /// slots beside it do not cover it.
+    void SetSelected(bool value, Node* tapParent = nullptr, bool showTap = false);
+    void SetTutorialTap(bool value, Node* customParent);
+    bool IsTutorialTapShown() const;
     void SetInteractable(bool value);
     /// An empty cell in slot mode shows its type's outline.
     void SetSlotMode(EquipmentType type, std::string heroKind);
@@ -74,6 +78,9 @@ private:
 
     Ref<UIButton> _button;
     Ref<Image> _background, _icon, _selection, _lock, _newMark, _upgradeMark, _setFrame;
+    Ref<Image> _tutorialTap;
+    // Where the tutorial's hand belongs in the slot, taken the first time it is shown.
+    std::optional<std::pair<NodeRef, int>> _defaultTutorialTap;
     std::array<Ref<Image>, 3> _fusion, _stats;
     Ref<TextLabel> _level;
 };

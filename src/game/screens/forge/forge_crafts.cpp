@@ -144,17 +144,25 @@ void ForgeDialog::RefreshFusionPicks() {
         ResultStatsBlock->Clear();
     }
     const std::set<int> tappable = forge_rules::FusionTappable(_fusionList, selectedFuseSlots);
+    const bool tutorial = GameEnv::ActiveTutorial() == TutorialFlag::UseFusion;
+    // The tutorial's first fusion is of daggers only, as many as the fusion still needs, each with its hand.
+    std::size_t daggersLeft = selectedFuseSlots.size() < 3 ? 3 - selectedFuseSlots.size() : 0;
     for (const Ref<EquipmentSlot>& cell : _fusionCells) {
         if (!cell || !cell->Data())
             continue;
         const int index = cell->Data()->Source->ItemIndex();
         const bool picked = std::ranges::find(selectedFuseSlots, index) != selectedFuseSlots.end();
         bool interactable = tappable.contains(index);
-        // The tutorial's first fusion is of daggers only.
-        if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion && !picked)
-            interactable = interactable && cell->Data()->Source->Kind == "wp_dagger";
+        bool guided = false;
+        if (tutorial && !picked) {
+            interactable = interactable && cell->Data()->Source->Kind == "wp_dagger" && daggersLeft > 0;
+            if (interactable) {
+                --daggersLeft;
+                guided = true;
+            }
+        }
         cell->SetInteractable(interactable);
-        cell->SetSelected(picked);
+        cell->SetSelected(picked, tutorial ? FuseGrid.Get() : nullptr, guided);
     }
     FuseBt->SetInteractable(selectedFuseSlots.size() == 3);
 }
@@ -352,7 +360,9 @@ void ForgeDialog::RefreshDismantle() {
             continue;
         const int index = cell->Data()->Source->ItemIndex();
         cell->SetInteractable(!tutorial || first);
-        cell->SetSelected(std::ranges::find(m_SelectedIndexes, index) != m_SelectedIndexes.end());
+        // In the tutorial only the first item may go, and the hand shows it.
+        cell->SetSelected(std::ranges::find(m_SelectedIndexes, index) != m_SelectedIndexes.end(),
+                          tutorial ? DismantleGrid.Get() : nullptr, tutorial && first);
         first = false;
     }
     m_DismantleBt->SetInteractable(!m_SelectedIndexes.empty());
