@@ -108,6 +108,7 @@ void Board::ClearBoard() {
 Task<> Board::CreateCell(BoardCellData cellData, bool showContent, bool haveClouds, bool isEditor) {
     HexagonalCell& cell = HexagonalCell::Create(*m_BoardCellContainer);
     cell.OnClick.Add(this, [this](HexagonalCell& clicked) { OnClickCellHandler(clicked); });
+    cell.OnRefusedClick.Add(this, [this](HexagonalCell& clicked) { OnRefusedClickCell(clicked); });
     cell.OnLongPressStarted.Add(this, [this](HexagonalCell& pressed) { OnCellLongPressStarted(pressed); });
     cell.OnLongPressEnded.Add(this, [this](HexagonalCell& pressed) { OnCellLongPressEnded(pressed); });
     cells.emplace_back(cell);
@@ -130,6 +131,7 @@ void Board::ClearCell(HexagonalCell& cell) {
     std::erase_if(cells, [&](const Ref<HexagonalCell>& entry) { return entry.Get() == &cell || !entry; });
     cell.Clear();
     cell.OnClick.Remove(this);
+    cell.OnRefusedClick.Remove(this);
     cell.OnLongPressStarted.Remove(this);
     cell.OnLongPressEnded.Remove(this);
     cell.GetNode().Destroy();

@@ -26,6 +26,8 @@ public:
     ~Board() override;
 
     Event<HexagonalCell&> OnClickCell;
+    /// A tap on a cell that is not clickable now.
+    Event<HexagonalCell&> OnRefusedClickCell;
     Event<HexagonalCell&> OnCellLongPressStarted;
     Event<HexagonalCell&> OnCellLongPressEnded;
 

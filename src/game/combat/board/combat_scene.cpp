@@ -47,7 +47,8 @@ void CombatScene::Show(const Sequence& sequence, float startTime) {
     _decor2->SetLocalPosition(_baseDecor2 - Vec3(0, 1, 0));
     sequence.Insert(startTime, Tweens::Scale(*_root, 1, ANIM_MAIN_DURATION).SetEase(Ease::OutBounce));
     sequence.Insert(startTime, Tweens::LocalMove(*_decor1, _baseDecor1, ANIM_LATE_DURATION).SetEase(Ease::OutElastic));
-    sequence.Insert(startTime, Tweens::LocalMove(*_decor2, _baseDecor2, ANIM_MAIN_DURATION).SetEase(Ease::OutQuad));
+    // The second piece rises on the tweens' own default curve.
+    sequence.Insert(startTime, Tweens::LocalMove(*_decor2, _baseDecor2, ANIM_MAIN_DURATION));
 }
 
 void CombatScene::NowShow() {

@@ -151,8 +151,9 @@ void BoardEnemyBar::OnCreated() {
         slot->SetColor(slot->GetColor().WithAlpha(0));
     const auto blink = [](const Ref<Image>& ghost) {
         ghost->SetColor(ghost->GetColor().WithAlpha(0));
+        Component& target = ChoosePriorityGraphic(ghost->GetNode().Get<CanvasGroup>(), *ghost);
         const Sequence sequence = Tweens::NewSequence();
-        sequence.Append(Tweens::Fade(ghost, 1, 0.5f)).Append(Tweens::Fade(ghost, 0, 0.5f));
+        sequence.Append(Fade(target, 1, 0.5f)).Append(Fade(target, 0, 0.5f));
         sequence.SetLoops(Tween::Forever).SetAutoKill(false).SetOwner(ghost.Get());
         sequence.Pause();
         return Tween(sequence);
@@ -161,6 +162,20 @@ void BoardEnemyBar::OnCreated() {
     _shieldBlink = blink(_shieldGhost);
     _healthGhost->SetFillAmount(0);
     _shieldGhost->SetFillAmount(0);
+}
+
+Component& BoardEnemyBar::ChoosePriorityGraphic(CanvasGroup* group, Image& image) {
+    if (group)
+        return *group;
+    return image;
+}
+
+Tween BoardEnemyBar::Fade(Component& target, float to, float seconds) {
+    if (auto* image = dynamic_cast<Image*>(&target))
+        return Tweens::Fade(Ref<Graphic>(*image), to, seconds);
+    if (auto* group = dynamic_cast<CanvasGroup*>(&target))
+        return Tweens::Fade(Ref<CanvasGroup>(*group), to, seconds);
+    throw std::invalid_argument(fmt::format("unexpected target: '{}'", target.GetNode().Name()));
 }
 
 void BoardEnemyBar::OnDestroyed() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace vm {
+class CanvasGroup;
 class Image;
 class TextLabel;
 } // namespace vm
@@ -100,6 +101,10 @@ public:
     static std::string GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType);
     static std::string AttackPanelAffix(const UpdateEnemyData& data);
     static std::string GetAttackPanelBgSpritePath(const std::string& affix);
+    /// What a ghost's blink fades: its canvas group when it has one, else its image.
+    static Component& ChoosePriorityGraphic(CanvasGroup* group, Image& image);
+    /// Fades an image or a canvas group; any other target is refused.
+    static Tween Fade(Component& target, float to, float seconds);
 
 protected:
     void OnCreated() override;

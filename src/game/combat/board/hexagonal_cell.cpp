@@ -416,6 +416,23 @@ void HexagonalCell::EndLongPress() {
 void HexagonalCell::OnPointerClick(PointerEvent&) {
     if (IsClickable)
         OnClick(*this);
+    else
+        OnRefusedClick(*this);
+}
+
+void HexagonalCell::ShakeRefused() {
+    if (_refusedShake.IsActive() || !_container)
+        return;
+    // Sideways only and dying away, so that the cell neither sinks into the board nor lifts its fog.
+    const Ref<Node> container = _container;
+    const Vec3 rest = container->LocalPosition();
+    const auto place = [container, rest](float progress) {
+        constexpr float Reach = 0.14f, Swings = 4;
+        if (container)
+            container->SetLocalPosition(rest +
+                                        Vec3(Reach * (1 - progress) * std::sin(progress * Swings * 2 * Pi), 0, 0));
+    };
+    _refusedShake = Tweens::Value(this, 0, 1, RefusedShakeSeconds, place).OnKill([place] { place(1); });
 }
 
 } // namespace vm::game

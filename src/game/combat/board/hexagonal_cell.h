@@ -41,6 +41,8 @@ public:
     static HexagonalCell& Create(const NodeRef& parent);
 
     Event<HexagonalCell&> OnClick;
+    /// A tap on a cell that may not be tapped now: too far from the hero, fogged, or during a replay.
+    Event<HexagonalCell&> OnRefusedClick;
     Event<HexagonalCell&> OnLongPressStarted;
     Event<HexagonalCell&> OnLongPressEnded;
 
@@ -53,6 +55,10 @@ public:
     void SetCompleted();
     void SetClickable(bool value) { IsClickable = value; }
     void SetEditorSelection(bool value);
+    static constexpr float RefusedShakeSeconds = 0.35f;
+    /// A short shake that says no; a second one waits for the first to end.
+    void ShakeRefused();
+    bool IsShaking() const { return _refusedShake.IsActive(); }
 
     /// Add this cell's fly-out or fly-in to the caller's timeline at the time given; they return when it ends.
     float PlayHideAnimation(const Sequence& sequence, float startTime);
@@ -111,6 +117,7 @@ private:
     bool m_InPlayerRange = false;
     bool m_HaveClouds = false;
     Ref<Node> _container;
+    Tween _refusedShake;
     Ref<Node> _clouds;
     Ref<Node> _cellModel;
     Ref<Node> _content;

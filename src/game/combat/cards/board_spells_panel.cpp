@@ -206,7 +206,7 @@ Vec2 BoardSpellsPanel::LastDeckCardPosition() const {
     const int drawn = DrawnDeckCards();
     if (drawn == 0)
         return Vec2(0);
-    return {0, -10.0f * static_cast<float>(std::min(5, drawn - 1))};
+    return {0, -DeckBackStep * static_cast<float>(std::min(MAX_DECK_VISUAL_SIZE - 1, drawn - 1))};
 }
 
 Node& BoardSpellsPanel::CreateDeckCard() {

@@ -38,6 +38,10 @@ public:
     static constexpr Vec2 DeckCardSize{84, 120};
     static constexpr Vec2 PileSize{96, 120};
     static constexpr float HandHeight = 320;
+    /// Each back of the deck lies this much lower than the one under it, and the stack reaches this far below the
+    /// pile's frame.
+    static constexpr float DeckBackStep = 10;
+    static constexpr float DeckStackDepth = DeckBackStep * (MAX_DECK_VISUAL_SIZE - 1);
     static constexpr float MinDragRise = 50;
 
     ui::Element Build();

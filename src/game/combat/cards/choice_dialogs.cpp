@@ -4,6 +4,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/combat/screen/icons.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -28,15 +29,16 @@ constexpr Vec2 MasterySize{800, 170};
 Element SelectMasteryDialog::Build() {
     Elements items;
     for (int i = 0; i < MaxItems; ++i)
-        items.push_back(Tappable(RowPanel(theme::Card, {Box({Icon(theme::art::Circle, 120).Bind(_backs),
-                                                             Icon("Icons/Rares/rares.spriteatlas[exp]", 84)})
-                                                            .Size(120),
-                                                        Literal("", theme::Strong).Bind(_titles).FillWidth()})
-                                     .AlignMiddle()
-                                     .Gap(theme::Gap))
-                            .Size(MasterySize)
-                            .Name(fmt::format("Offer {}", i + 1))
-                            .Bind(Items));
+        items.push_back(
+            Tappable(RowPanel(theme::Card, {Box({Icon(theme::art::Circle, 120).Bind(_backs),
+                                                 Icon(theme::IconMedium).Bind(_icons).CenterAt(anchor::Center)})
+                                                .Size(120),
+                                            Literal("", theme::Strong).Bind(_titles).FillWidth()})
+                         .AlignMiddle()
+                         .Gap(theme::Gap))
+                .Size(MasterySize)
+                .Name(fmt::format("Offer {}", i + 1))
+                .Bind(Items));
     return DialogFrame("mastery_title", {.close = &CloseBt},
                        {Literal("", theme::Heading).Name("MasteryLevel").Bind(ExpText),
                         Column(std::move(items)).Gap(theme::Gap).AlignMiddle(),
@@ -72,6 +74,8 @@ void SelectMasteryDialog::Refresh() {
             continue;
         const VOCombatMastery& mastery = *masteries->at(i);
         _titles[i]->SetText(LangHelper::GetEffect(mastery.Effect));
+        // Each mastery shows the medal of its own effect.
+        ShowIcon(*_icons[i], GameRules::GetStatusIconPath(mastery.Effect.Kind));
         _backs[i]->SetColor(theme::RarityColor(static_cast<int>(mastery.Rarity)));
     }
     m_ItemsGenerationPanel->Assign([this] {
@@ -80,6 +84,15 @@ void SelectMasteryDialog::Refresh() {
         return data;
     }());
     m_SelectLabel->GetNode().SetActive(GameRules::TutorialFlagIncomplete(TutorialFlag::HexHint));
+}
+
+std::vector<std::string> SelectMasteryDialog::ShownIcons() const {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        if (Items[i]->GetNode().IsActive())
+            keys.push_back(_icons[i]->GetNode().IsActive() && _icons[i]->GetSprite() ? _icons[i]->GetSprite()->Name()
+                                                                                     : "");
+    return keys;
 }
 
 void SelectMasteryDialog::OnSelectMastery(int index) {

@@ -29,6 +29,8 @@ public:
     Ref<TextLabel> ExpText, m_SelectLabel;
     std::vector<Ref<PushButton>> Items;
     Ref<ItemsGenerationPanel> m_ItemsGenerationPanel;
+    /// The picture of each offer's mastery, in the order of the offers.
+    std::vector<std::string> ShownIcons() const;
 
 protected:
     void OnCreated() override;
@@ -36,7 +38,7 @@ protected:
 
 private:
     std::vector<Ref<TextLabel>> _titles;
-    std::vector<Ref<Image>> _backs;
+    std::vector<Ref<Image>> _backs, _icons;
 };
 
 /// The cards of a spell box: up to three faces, each with its own choice button when one is to be picked, or an OK

@@ -25,6 +25,7 @@
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/theme.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
@@ -125,6 +126,8 @@ void BoardMediator::OnInit(BoardUI& view) {
                           const input::Move move = CombatBoard::MoveInputFor(cell);
                           OnClickCell({move.x, move.y});
                       }));
+        view.AddEvent(_board->OnRefusedClickCell,
+                      std::function<void(HexagonalCell&)>([this](HexagonalCell& cell) { OnRefusedCell(cell); }));
         view.AddEvent(_board->OnCellLongPressStarted, std::function<void(HexagonalCell&)>([this](HexagonalCell& cell) {
                           OnCellLongPress(cell, true);
                       }));
@@ -381,6 +384,19 @@ bool BoardMediator::Input(const RunInput& input) {
 void BoardMediator::Refused(const Verdict& verdict) {
     if (!verdict.HintKey.empty() && _view)
         _view->FloatText(nullptr, Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
+}
+
+void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
+    // While a replay plays or a fight is on, a tap on the board is simply not for the cells.
+    if (_locked || !_board || _board->CombatMode() || _run->GetPending() != Pending::Move)
+        return;
+    if (cell.IsShaking())
+        return;
+    cell.ShakeRefused();
+    if (FrameLoop::UnscaledTime() - _refusedHintAt < RefusedHintSeconds)
+        return;
+    _refusedHintAt = FrameLoop::UnscaledTime();
+    _view->FloatText(nullptr, Lang::GetString("board_cell_too_far"), ui::theme::Cream);
 }
 
 void BoardMediator::OnClickCell(MapPos cell) {

@@ -64,6 +64,8 @@ public:
 private:
     Task<> Open();
     void OnCellLongPress(HexagonalCell& cell, bool started);
+    /// A tap on a cell that the hero cannot step onto now: the cell shakes, and the player is told where to go.
+    void OnRefusedCell(HexagonalCell& cell);
     void SyncControls();
     void RefreshBoard();
     void RefreshHero();
@@ -110,6 +112,9 @@ private:
     bool _locked = false;
     bool _resurrectionShown = false;
     int _hexHintClicks = 0;
+    /// When the hint on a refused cell was last shown, so that quick taps do not pile it up.
+    double _refusedHintAt = -1e9;
+    static constexpr double RefusedHintSeconds = 1.5;
     /// The bar that the hint on the enemies' order points at, with the room the hole leaves around it.
     Node* TutorialEnemyBar() const;
     static constexpr float TutorialMaskMargin = 12;

@@ -229,7 +229,14 @@ void BoardUI::OnShow() {
         _roundPanel->Bind(_roundText);
         _ratingInfo = _ratingNode->Add<RatingInfoPanel>();
         _ratingInfo->Bind(_ratingRound, _ratingDamage);
+        PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->ClosePressed(); });
+        PauseLeaveBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->LeavePressed(); });
+        TimeOverLeaveBt->Clicked.Add(
+            this, [this] { RatingTimeOverDialog->Get<game::RatingTimeOverDialog>()->LeavePressed(); });
+        // The pause stands clear of the tutorial's marks.
+        PauseDialog->Add<HidesTutorial>();
     }
+    CreateBottomSequence();
     // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
     SpellsPanel->SetTargeting(TargetingArea, {});
     SpellsPanel->PointOf = [this](CombatUnitPosition slot) { return EnemySlot(slot); };
@@ -238,9 +245,6 @@ void BoardUI::OnShow() {
     ActiveSpellHint->OnHint(nullptr);
     m_CheatAddCardDialog->Hide();
     CheatAddCardBt->GetNode().SetActive(DebugElement::IsShowCheats());
-    PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->PlayHide(); });
-    // The pause stands clear of the tutorial's marks.
-    PauseDialog->Add<HidesTutorial>();
 }
 
 void BoardUI::ShowPath(const std::vector<BoardCellData>& cells, MapPos hero, const std::vector<MapPos>& forward,
@@ -390,21 +394,51 @@ void BoardUI::UpdateHero(const UpdateHeroData& hero, int incoming, const CombatE
     SpellsPanel->SyncFreezeHandBackground(hero.HaveFreezeHandEffect);
 }
 
+float BoardUI::HeroPanelDownY() {
+    // The deck's stack reaches below its frame, into the hand's room: it stays in sight too.
+    return -(theme::GapSmall + BoardSpellsPanel::HandHeight - BoardSpellsPanel::DeckStackDepth);
+}
+
+void BoardUI::CreateBottomSequence() {
+    if (bottomSequence)
+        return;
+    _bottomBlockUp = BottomBlock->AnchoredPosition();
+    BottomBlock->SetAnchoredPosition(_bottomBlockUp + Vec2(0, HeroPanelDownY()));
+    bottomSequence = Tweens::NewSequence();
+    bottomSequence.Append(Tweens::AnchoredMove(BottomBlock, _bottomBlockUp, BottomSlideSeconds).SetEase(Ease::OutCirc));
+    // The hand, out of sight below the screen once the block is down, is put away until it comes up again.
+    bottomSequence.SetAutoKill(false).SetOwner(this).OnUpdate([this] { SyncCardBlock(); });
+    SyncCardBlock();
+}
+
+float BoardUI::BottomBlockShare() const {
+    const float down = HeroPanelDownY();
+    return Clamp01((BottomBlock->AnchoredPosition().y - _bottomBlockUp.y - down) / -down);
+}
+
 void BoardUI::ShowCardBlock(bool show) {
     _cardBlockShown = show;
+    CreateBottomSequence();
+    if (show)
+        bottomSequence.PlayForward();
+    else
+        bottomSequence.PlayBackwards();
+    SyncCardBlock();
+}
+
+void BoardUI::ShowCardBlockNow() {
+    _cardBlockShown = true;
+    CreateBottomSequence();
+    bottomSequence.PlayForward();
+    bottomSequence.Complete();
     SyncCardBlock();
 }
 
 void BoardUI::SyncCardBlock() {
-    SpellsPanel->SpellCardContainer().SetActive(_cardBlockShown && _endTurnMode != 2);
-    // Between fights only the piles stay, and the board has the room.
-    const bool roomForHand = _cardBlockShown || _combatMode;
-    const float height =
-        BoardSpellsPanel::PileSize.y + (roomForHand ? theme::GapSmall + BoardSpellsPanel::HandHeight : 0);
-    if (_cardsBox->Size().y != height) {
-        _cardsBox->SetHeight(height);
-        Layout::MarkDirty(*_cardsBox);
-    }
+    const bool inSight = _cardBlockShown || (bottomSequence && bottomSequence.Position() > 0);
+    Node& hand = SpellsPanel->SpellCardContainer();
+    if (hand.IsActive() != (inSight && _endTurnMode != 2))
+        hand.SetActive(inSight && _endTurnMode != 2);
 }
 
 void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {

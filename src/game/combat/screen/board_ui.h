@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/input/pointer.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/ui/section_dialog.h"
 #include "rules/combat/actions/combat_action.h"
@@ -88,7 +89,16 @@ public:
     // The hero and the hand.
     /// The run is read for what the snapshot does not carry.
     void UpdateHero(const UpdateHeroData& hero, int incoming, const CombatEnv* env);
+    /// The hand slides up into the screen, or down out of it, under the hero's panel and the piles.
     void ShowCardBlock(bool show);
+    /// Up at once, as for a fight that resumes.
+    void ShowCardBlockNow();
+    static constexpr float BottomSlideSeconds = 0.8f;
+    /// How far the bottom block stands below its place while the hand is away: about the hand's height, so that the
+    /// hero's panel and the piles, the deck's whole stack included, stay in sight.
+    static float HeroPanelDownY();
+    /// How far up the bottom block has come, from 0 (hand away) to 1 (hand shown).
+    float BottomBlockShare() const;
 
     // Controls.
     /// 0 off, 1 a normal turn, 2 nothing left to do this turn.
@@ -139,6 +149,7 @@ private:
 
     static int RunActionCounter();
     void CreateLayers();
+    void CreateBottomSequence();
     void SyncCardBlock();
 
     Ref<TextLabel> _goldLabel, _pathTitle;
@@ -151,6 +162,9 @@ private:
     Ref<Node> _roundNode, _ratingNode;
     Ref<LootFlight> _loot;
     Ref<Node> _lootLayer, _cardsBox;
+    /// The slide of the bottom block, kept after it ends so that it plays both ways.
+    Sequence bottomSequence;
+    Vec2 _bottomBlockUp{0};
     int _goldValue = 0;
     int _endTurnMode = 0;
     bool _combatMode = false;

@@ -15,8 +15,6 @@
 namespace vm::game {
 namespace {
 
-constexpr std::string_view OpenSound = "Sounds/UI/Open";
-constexpr std::string_view CloseSound = "Sounds/UI/Close";
 constexpr std::string_view RoundSound = "Sounds/UI/LevelUp";
 
 } // namespace
@@ -24,7 +22,7 @@ constexpr std::string_view RoundSound = "Sounds/UI/LevelUp";
 // The dialogs inside the screen.
 
 void InScreenDialog::Show() {
-    SoundManager::PlayOneShot(OpenSound);
+    SoundManager::PlayOneShot(m_OpenSettingsEvent);
     Node& node = GetNode();
     Tweens::KillAll(&node);
     node.SetActive(true);
@@ -43,7 +41,6 @@ void InScreenDialog::Hide() {
 void InScreenDialog::PlayHide() {
     if (_state != State::Shown)
         return;
-    SoundManager::PlayOneShot(CloseSound);
     _state = State::Hiding;
     Node& node = GetNode();
     const Ref<InScreenDialog> self(*this);
@@ -51,6 +48,17 @@ void InScreenDialog::PlayHide() {
         if (self && self->_state == State::Hiding)
             self->Hide();
     });
+}
+
+void InScreenDialog::LeavePressed() const {
+    SoundManager::PlayOneShot(m_ButtonPressSettingsEvent);
+}
+
+void PauseDialog::ClosePressed() {
+    if (!IsShowing())
+        return;
+    SoundManager::PlayOneShot(m_CloseSettingsEvent);
+    PlayHide();
 }
 
 // The rating panel.

@@ -16,17 +16,23 @@ class CombatEnv;
 namespace vm::game {
 
 /// A dialog that lies inside the combat screen rather than on the dialog stack: it opens with a sound and a swell and
-/// closes with a shrink.
+/// closes with a shrink. It sounds like the settings, which it stands in for during a fight.
 class InScreenDialog : public Component {
 public:
     static constexpr float ShowSeconds = 0.2f;
 
+    std::string m_OpenSettingsEvent = "Sounds/UI/Open";
+    std::string m_ButtonPressSettingsEvent = "UI/ButtonPress";
+
+    /// With the open sound.
     void Show();
     /// Hides it at once.
     void Hide();
     /// Shrinks it away, unless it is not fully shown: a second press while it goes plays nothing twice.
     void PlayHide();
     bool IsShowing() const { return _state == State::Shown; }
+    /// The sound of its leave button.
+    void LeavePressed() const;
 
 private:
     enum class State { Hidden, Shown, Hiding };
@@ -34,7 +40,13 @@ private:
 };
 
 /// The pause dialog: leave the level, or close it.
-class PauseDialog : public InScreenDialog {};
+class PauseDialog : public InScreenDialog {
+public:
+    std::string m_CloseSettingsEvent = "Sounds/UI/Close";
+
+    /// The close button: its sound, and the dialog shrinks away; nothing while it is not fully shown.
+    void ClosePressed();
+};
 
 /// Shown when a rating season closes during its fight: the fight can only be left.
 class RatingTimeOverDialog : public InScreenDialog {};

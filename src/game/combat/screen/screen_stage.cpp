@@ -101,7 +101,7 @@ void ScreenStage::ShowFightNow() {
     std::vector<SpellCardData> hand = _run->CreateSpellCardData(env.PlayerHand());
     std::erase_if(hand, [this](const SpellCardData& card) { return Panel().HoldsCard(card.PlayerSpellIndex); });
     Panel().AddToHand(true, std::move(hand), false, false).Forget();
-    _screen->ShowCardBlock(true);
+    _screen->ShowCardBlockNow();
 }
 
 Task<> ScreenStage::MoveHero(MapPos to) {

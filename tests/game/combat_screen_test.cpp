@@ -1,0 +1,184 @@
+#include "cards_fixture.h"
+
+#include "engine/audio/audio.h"
+#include "engine/text/text_label.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/combat/board/combat_scene.h"
+#include "game/combat/board/enemy_bar.h"
+#include "game/combat/cards/choice_dialogs.h"
+#include "game/combat/screen/board_ui.h"
+#include "game/combat/screen/hud_panels.h"
+#include "game/ui/sound_manager.h"
+#include "rules/config/bonuses.h"
+#include "support/engine/ui_fixture.h"
+#include <set>
+
+namespace vm::test {
+namespace {
+
+using game::BoardEnemyBar;
+using game::CombatScene;
+
+class CombatScreenTest : public UiTest {
+protected:
+    static void Run(float seconds) {
+        for (float t = 0; t + 1e-4f < seconds; t += 1.0f / 60)
+            Frame(1.0 / 60);
+    }
+};
+
+// The arena's pieces rise from a unit below their places: the first with a spring, the second evenly, and both come
+// back exactly where the model put them.
+TEST_F(CombatScreenTest, TheArenasSecondPieceRisesEvenlyAndBothReturnToTheirPlaces) {
+    Node& arena = Node::Create("Arena");
+    CombatScene& scene = CombatScene::Attach(arena);
+    const Vec3 base1 = arena.Find("SceneDecor1")->LocalPosition();
+    const Vec3 base2 = arena.Find("SceneDecor2")->LocalPosition();
+    const Sequence show = Tweens::NewSequence();
+    scene.Show(show, 0);
+    show.Play();
+    Run(CombatScene::ANIM_MAIN_DURATION / 2);
+    EXPECT_NEAR(arena.Find("SceneDecor2")->LocalPosition().y, base2.y - 0.5f, 0.03f) << "halfway up at half time";
+    Run(CombatScene::ANIM_LATE_DURATION);
+    EXPECT_EQ(arena.Find("SceneDecor1")->LocalPosition(), base1);
+    EXPECT_EQ(arena.Find("SceneDecor2")->LocalPosition(), base2);
+    EXPECT_EQ(scene.SceneRoot().LocalScale(), Vec3(1));
+
+    const Sequence hide = Tweens::NewSequence();
+    scene.Hide(hide, 0.5f);
+    hide.Play();
+    Run(1.7f);
+    EXPECT_TRUE(arena.IsActive()) << "still sinking";
+    Run(0.1f);
+    EXPECT_FALSE(arena.IsActive()) << "gone when the slower moves end";
+    scene.NowShow();
+    EXPECT_EQ(arena.Find("SceneDecor2")->LocalPosition(), base2);
+    EXPECT_THROW(scene.GetEnemyPosition(CombatUnitPosition::Hero), std::exception);
+}
+
+// A ghost's blink fades its canvas group when it has one and its picture otherwise; nothing else can be faded.
+TEST_F(CombatScreenTest, TheBarsFadeTakesAPictureOrAGroupAndRefusesAnythingElse) {
+    Node& node = Build(ui::Box({ui::Picture(ui::theme::art::BarFill).Name("Ghost"), ui::Literal("x").Name("Text")}));
+    Image& image = *node.Find("Ghost")->Get<Image>();
+    EXPECT_EQ(&BoardEnemyBar::ChoosePriorityGraphic(nullptr, image), &image);
+    CanvasGroup& group = node.Find("Ghost")->Add<CanvasGroup>();
+    EXPECT_EQ(&BoardEnemyBar::ChoosePriorityGraphic(&group, image), &group);
+
+    image.SetColor(image.GetColor().WithAlpha(1));
+    BoardEnemyBar::Fade(image, 0, 0.5f);
+    BoardEnemyBar::Fade(group, 0.25f, 0.5f);
+    Run(0.6f);
+    EXPECT_NEAR(image.GetColor().a, 0, 1e-3f);
+    EXPECT_NEAR(group.Alpha, 0.25f, 1e-3f);
+    try {
+        BoardEnemyBar::Fade(*node.Find("Text")->Get<TextLabel>(), 0, 0.5f);
+        ADD_FAILURE() << "a text is no target";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "unexpected target: 'Text'");
+    }
+}
+
+// The pause sounds like the settings: it opens with a sound, its leave button clicks, and a close sounds once even
+// when it is pressed again while the dialog shrinks away.
+TEST_F(CombatScreenTest, ThePauseOpensClicksAndClosesWithItsSoundsOnce) {
+    game::SoundManager::Start();
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    Node& node = Build(ui::Box({}).Size(400, 300).Name("PauseDialog"));
+    game::PauseDialog& pause = node.Add<game::PauseDialog>();
+    pause.Hide();
+    pause.Show();
+    Run(0.3f);
+    pause.LeavePressed();
+    pause.ClosePressed();
+    pause.ClosePressed();
+    Run(0.3f);
+    EXPECT_FALSE(node.IsActive());
+    pause.ClosePressed();
+    EXPECT_EQ(played, (std::vector<std::string>{pause.m_OpenSettingsEvent, pause.m_ButtonPressSettingsEvent,
+                                                pause.m_CloseSettingsEvent}));
+    EXPECT_NE(pause.m_OpenSettingsEvent, pause.m_CloseSettingsEvent);
+    game::SoundManager::Reset();
+}
+
+/// The combat screen alone, on the dialog stack, without a board or a mediator.
+class CombatScreenViewTest : public CardsDialogTest {
+protected:
+    game::BoardUI& OpenScreen() {
+        static const Prefab prefab("BoardUI", [](Node& node) { ui::View<game::BoardUI>().blueprint.BuildInto(node); });
+        game::BoardUI* screen = game::Dialogs::ShowDialog<game::BoardUI>(prefab);
+        Run(0.5f);
+        return *screen;
+    }
+};
+
+// The hand slides up under the hero's panel over most of a second and back down out of sight, leaving the hero's
+// panel and the whole deck in view; a resumed fight has it up at once.
+TEST_F(CombatScreenViewTest, TheHandSlidesInAndOutUnderTheHerosPanel) {
+    game::BoardUI& screen = OpenScreen();
+    Node& block = *screen.BottomBlock;
+    Node& hand = screen.SpellsPanel->SpellCardContainer();
+    const float down = block.WorldRect().min.y;
+    EXPECT_EQ(screen.BottomBlockShare(), 0) << "the hand starts away";
+    EXPECT_FALSE(hand.IsActive());
+    EXPECT_GE(
+        screen.SpellsPanel->GetNode().Find("DeckPile")->WorldRect().min.y - game::BoardSpellsPanel::DeckStackDepth, 0)
+        << "the deck's whole stack stays on the screen";
+
+    screen.ShowCardBlock(true);
+    Run(0.2f);
+    const float early = screen.BottomBlockShare();
+    EXPECT_GT(early, 0.3f) << "it comes fast at first";
+    EXPECT_LT(early, 0.95f);
+    EXPECT_TRUE(hand.IsActive());
+    Run(0.7f);
+    EXPECT_EQ(screen.BottomBlockShare(), 1);
+    EXPECT_NEAR(block.WorldRect().min.y - down, -game::BoardUI::HeroPanelDownY(), 0.5f);
+
+    screen.ShowCardBlock(false);
+    Run(0.3f);
+    EXPECT_GT(screen.BottomBlockShare(), 0);
+    EXPECT_TRUE(hand.IsActive()) << "seen going";
+    Run(0.6f);
+    EXPECT_EQ(screen.BottomBlockShare(), 0);
+    EXPECT_FALSE(hand.IsActive()) << "put away once out of sight";
+
+    screen.ShowCardBlockNow();
+    EXPECT_EQ(screen.BottomBlockShare(), 1);
+    EXPECT_TRUE(hand.IsActive());
+}
+
+class CombatOffersLookTest : public CardsDialogTest {
+protected:
+    CombatOffersLookTest() : CardsDialogTest(false) {}
+};
+
+// Each offered mastery shows the medal of its own effect (its sprite is named after it), not one picture for all.
+TEST_F(CombatOffersLookTest, EachMasteryShowsItsOwnMedal) {
+    std::set<std::string> seen;
+    for (int offer = 0; offer < 4; ++offer) {
+        Env().GenerateNewMasteries();
+        ASSERT_EQ(run->GetPending(), Pending::Masteries);
+        auto& dialog = game::OpenOfferDialog<game::SelectMasteryDialog>(
+            "SelectMasteryDialog", *run, [this](const RunInput& input) { return run->Apply(input); });
+        dialog.Refresh();
+        Run(0.3f);
+        std::vector<std::string> expected;
+        for (const auto& mastery : *Env().Masteries())
+            expected.push_back(mastery->Effect.Kind);
+        EXPECT_EQ(dialog.ShownIcons(), expected);
+        seen.insert(expected.begin(), expected.end());
+        if (offer == 0)
+            Save("vellmoor_combat_masteries.png", {540, 960});
+        ASSERT_TRUE(run->Apply(input::Choose{0}));
+        Drain();
+        dialog.GetNode().Destroy();
+        Frame();
+    }
+    EXPECT_GT(seen.size(), 3u) << "masteries of several kinds were offered";
+}
+
+} // namespace
+} // namespace vm::test
