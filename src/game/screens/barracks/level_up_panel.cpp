@@ -51,7 +51,9 @@ Element LevelUpBenefit::Build() {
     Element kind =
         Box({Icon(theme::IconMedium).Bind(m_ActiveIcon).Name("ActiveIcon"),
              Icon(theme::art::Star, theme::IconMedium).Tint(theme::Purple).Bind(m_PassiveIcon).Name("PassiveIcon"),
-             Icon(theme::art::Medallion, theme::IconMedium).Bind(m_ClassCellIcon).Name("ClassIcon")})
+             Icon("UI/HeroStats/hero_stats.spriteatlas[class_bonus]", theme::IconMedium)
+                 .Bind(m_ClassCellIcon)
+                 .Name("ClassIcon")})
             .Width(KindColumn)
             .FillHeight();
     Element state =
