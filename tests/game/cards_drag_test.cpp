@@ -127,7 +127,8 @@ TEST_F(CardsDragTest, ADropOffTheBoardOrRefusedByTheRulesReturnsTheCardAndChange
     EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
     EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the hand card is shown again";
 
-    // And the next drag works.
+    // And the next drag works, once the card has flown back to its place.
+    Run(game::BoardSpellsPanel::ReturnSeconds);
     Hold(card, WolfSlot());
     Let(WolfSlot());
     EXPECT_EQ(casts, 1);
@@ -154,6 +155,7 @@ TEST_F(CardsDragTest, WhileTheReplayRunsDragsAreLockedAndALockInMidDragStillEnds
     EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
 
     panel->ChangeLock(false);
+    Run(game::BoardSpellsPanel::ReturnSeconds);
     Hold(card, WolfSlot());
     Let(WolfSlot());
     EXPECT_EQ(casts, 1);

@@ -1,10 +1,12 @@
 #include "cards_fixture.h"
 
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/combat/board/combat_board.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/cards/choice_dialogs.h"
@@ -150,6 +152,31 @@ TEST_F(CombatScreenViewTest, TheHandSlidesInAndOutUnderTheHerosPanel) {
     EXPECT_TRUE(hand.IsActive());
 }
 
+// Texts that float over the fight stay under its pause and under every dialog opened over the fight: they are the
+// screen's own, the board's included.
+TEST_F(CombatScreenViewTest, FloatingTextsStayUnderThePauseAndTheDialogs) {
+    game::BoardUI& screen = OpenScreen();
+    game::CombatBoard& board = game::CombatBoard::Create();
+    screen.SetBoard(&board);
+    screen.FloatText(nullptr, "+1 screen", ui::theme::Cream);
+    board.FloatText(CombatActionMessage::NoUnit, "+1 board", VOSpellHitType::None);
+    Frame();
+    const auto textNode = [](std::string_view text) -> Node* {
+        for (TextLabel* label : Scene::Root().GetAllInChildren<TextLabel>())
+            if (label->GetText() == text)
+                return &label->GetNode();
+        return nullptr;
+    };
+    Node& layer = screen.TextLayer();
+    for (const char* text : {"+1 screen", "+1 board"}) {
+        Node* node = textNode(text);
+        ASSERT_NE(node, nullptr) << text;
+        EXPECT_EQ(node->Parent(), &layer) << text;
+    }
+    EXPECT_LT(layer.SiblingIndex(), screen.PauseDialog->SiblingIndex()) << "drawn before the pause";
+    board.GetNode().Destroy();
+}
+
 class CombatOffersLookTest : public CardsDialogTest {
 protected:
     CombatOffersLookTest() : CardsDialogTest(false) {}
@@ -178,6 +205,51 @@ TEST_F(CombatOffersLookTest, EachMasteryShowsItsOwnMedal) {
         Frame();
     }
     EXPECT_GT(seen.size(), 3u) << "masteries of several kinds were offered";
+}
+
+class CombatHandTest : public CardsTest {
+protected:
+    CombatHandTest() {
+        BuildScreen();
+        ShowPiles();
+    }
+};
+
+// A card let go while the screen is locked, as when an animation began during the drag, is not played: it is seen
+// flying back from where it was let go to its place in the hand, and the next drag works.
+TEST_F(CombatHandTest, ACardLetGoDuringALockFliesBackToItsPlace) {
+    ASSERT_FALSE(panel->SpellCards().empty());
+    Node& card = panel->SpellCards().front()->GetNode();
+    const Vec2 rest = card.AnchoredPosition();
+    const Vec2 from = CenterOf(card);
+    const Vec2 over = CenterOf(*slots[static_cast<std::size_t>(CombatUnitPosition::FrontCenter)]);
+    Input::PointerDown(from);
+    Frame();
+    for (int i = 1; i <= 10; ++i) {
+        Input::PointerMove(glm::mix(from, over, static_cast<float>(i) / 10));
+        Frame();
+    }
+    ASSERT_TRUE(panel->IsDragActive());
+    panel->ChangeLock(true);
+    Input::PointerUp(over);
+    Frame();
+    EXPECT_FALSE(panel->IsDragActive());
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy()) << "the copy goes at once";
+    EXPECT_EQ(card.LocalScale().x, 1);
+    EXPECT_TRUE(panel->IsReturning());
+    EXPECT_GT(glm::distance(CenterOf(card), from), 200) << "the card starts where it was let go";
+    Run(game::BoardSpellsPanel::ReturnSeconds + 0.1f);
+    EXPECT_FALSE(panel->IsReturning());
+    EXPECT_EQ(card.AnchoredPosition(), rest);
+
+    panel->ChangeLock(false);
+    Input::PointerDown(from);
+    Frame();
+    Input::PointerMove(from + Vec2(0, 80));
+    Frame();
+    EXPECT_TRUE(panel->IsDragActive()) << "the next drag starts";
+    Input::PointerUp(from + Vec2(0, 80));
+    Frame();
 }
 
 } // namespace

@@ -352,10 +352,17 @@ Task<> CombatBoard::ShowMessages(std::vector<CombatActionMessage> messages, floa
         UIFactory::FlightOptions options;
         options.outlineColor = UIFactory::GreenOutlineColor();
         options.textColor = UIFactory::GetTextColorByHitType(static_cast<int>(message.Type));
+        options.parent = _textLayer;
+        if (_textLayer) {
+            // Unanchored, a text floats a little above the middle of the screen.
+            const Rect rect = _textLayer->LocalRect();
+            options.customPosition = Vec3(rect.min + rect.Size() * Vec2(0.5f, 0.6f), 0);
+        }
         if (message.UnitId != CombatActionMessage::NoUnit) {
-            if (BoardUnit* unit = GetUnitByIndex(message.UnitId))
+            if (BoardUnit* unit = GetUnitByIndex(message.UnitId)) {
                 options.worldTransform = unit->UIAnchor();
-            else
+                options.customPosition.reset();
+            } else
                 // A text for a unit whose view has gone floats free rather than ending the replay.
                 Log::Warning("ShowMessage Error at {} with message: {}", message.UnitId, message.Message);
         }

@@ -112,6 +112,9 @@ public:
 
     /// Floats the texts over their units, one after another; a text for a unit without a view floats unanchored.
     Task<> ShowMessages(std::vector<CombatActionMessage> messages, float delay);
+    /// Where the texts float: the combat screen's own layer, under the dialogs that open over the fight. Without one
+    /// they float over everything.
+    void SetTextLayer(Ref<Node> layer) { _textLayer = std::move(layer); }
     /// Floats the texts of one hit over the target, once: a second call for the same target shows nothing.
     void ShowUnitActions(UnitActionAttackData& data, int targetId);
 
@@ -139,6 +142,7 @@ private:
     Ref<Node> m_DragEventDummy;
     std::optional<Task<>> _glide;
     bool _resetScrollShown = false;
+    Ref<Node> _textLayer;
 };
 
 } // namespace vm::game

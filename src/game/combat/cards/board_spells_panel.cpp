@@ -134,6 +134,7 @@ std::vector<Vec2> BoardSpellsPanel::Positions(int count) const {
 }
 
 float BoardSpellsPanel::UpdateHandPositions(const Sequence& sequence, float start, const std::vector<Vec2>& positions) {
+    StopReturn();
     const float duration = Timing().UpdateHandPositionsDuration;
     for (std::size_t i = 0; i < activeSpellCardsList.size() && i < positions.size(); ++i)
         sequence.Insert(start, Tweens::AnchoredMove(activeSpellCardsList[i].Get(), positions[i], duration));
@@ -165,6 +166,8 @@ SpellCard& BoardSpellsPanel::GetNewCard(const SpellCardData& data) {
 }
 
 void BoardSpellsPanel::PoolCard(SpellCard& card) {
+    if (_returning.Get() == &card.GetNode())
+        StopReturn();
     card.GetNode().SetActive(false);
     std::erase_if(activeSpellCardsList, [&](const Ref<SpellCard>& held) { return held.Get() == &card; });
     cacheSpellCardsList.emplace_back(&card);
@@ -585,8 +588,33 @@ void BoardSpellsPanel::ParkDragCopy() {
 }
 
 void BoardSpellsPanel::CardActionCancelled() {
+    const Ref<SpellCard> card = selectedSpellCard;
+    const Node& copy = m_DragableSpellCard->GetNode();
+    const bool copyShown = copy.IsActiveInHierarchy();
+    const Vec3 from = copy.Position();
     selectedSpellCard = nullptr;
     ParkDragCopy();
+    // A card that was let go and not played is seen going back, even when the drag ended during an animation.
+    if (card && copyShown && card->GetNode().IsActiveInHierarchy())
+        ReturnToHand(*card, from);
+}
+
+void BoardSpellsPanel::ReturnToHand(SpellCard& card, Vec3 from) {
+    StopReturn();
+    Node& node = card.GetNode();
+    _returning = node;
+    _returnRest = node.AnchoredPosition();
+    node.SetPosition(Vec3(Vec2(from), node.Position().z));
+    _returnFlight = Tweens::AnchoredMove(node, _returnRest, ReturnSeconds).SetEase(Ease::OutQuad);
+}
+
+void BoardSpellsPanel::StopReturn() {
+    if (!_returnFlight.IsActive())
+        return;
+    _returnFlight.Kill();
+    if (_returning)
+        _returning->SetAnchoredPosition(_returnRest);
+    _returning = nullptr;
 }
 
 void BoardSpellsPanel::ResetExile() {
@@ -757,6 +785,7 @@ void BoardSpellsPanel::BeginDrag(SpellCard& card, PointerEvent& event) {
     const auto& data = card.Source().Data();
     if (dragActive || currentDragIndex != -1 || !data || data->CanCast != CanCastVariance::CanCast)
         return;
+    StopReturn();
     dragActive = true;
     currentDragIndex = data->PlayerSpellIndex;
     card.GetNode().SetLocalScale(0);

@@ -59,7 +59,10 @@ public:
     bool PlaysAnimation() const { return playsAnimation; }
     bool IsDragActive() const { return dragActive; }
     void SpellSelectionResult(const std::vector<CombatUnitPosition>& positions) { selectedUnitPositions = positions; }
+    /// The card goes back to the hand: its copy goes, and the card flies from where the copy was to its place.
     void CardActionCancelled();
+    static constexpr float ReturnSeconds = 0.25f;
+    bool IsReturning() const { return _returnFlight.IsActive(); }
     void ResetExile();
     void SyncFreezeHandBackground(bool frozen);
     /// Shows again whether each hand card can be played now.
@@ -128,6 +131,10 @@ private:
     void PoolCard(SpellCard& card);
     void SetDragableCard(const SpellCardData& data, Vec2 screenPoint);
     void ParkDragCopy();
+    /// The hand card flies back from where its copy was let go to its place in the hand.
+    void ReturnToHand(SpellCard& card, Vec3 from);
+    /// Ends a card's way back at once, in its place.
+    void StopReturn();
     int IndexOf(int playerSpellIndex) const;
     /// Hand cards are named by their place from the left, "Card 1" first.
     void NameHand();
@@ -159,6 +166,9 @@ private:
     std::vector<CombatUnitPosition> selectedUnitPositions;
     std::optional<SpellTargetData> spellTargetData;
     Ref<SpellCard> selectedSpellCard;
+    Tween _returnFlight;
+    Ref<Node> _returning;
+    Vec2 _returnRest{0};
     std::optional<float> _deckDefaultY;
     Vec2 _beginDragPos{0};
     int deckSize = 0, discardSize = 0, exileSize = 0;

@@ -51,28 +51,29 @@ Element SelectCardLevelUpDialog::Build() {
                          .Size(GridWidth, GridHeight)
                          .Scale(GridScale)
                          .Name("CardGrid"),
-                     Row({ButtonWith({Icon(theme::IconSmall).Bind(m_AdsButtonRewardIcon),
-                                      Literal("", theme::ButtonText).Bind(m_AdsButtonRewardCountText).NoWrap()},
-                                     theme::Secondary)
-                              .Name("AdsGoldBt")
-                              .Bind(m_AdsButton)
-                              .Width(ButtonWidth),
-                          Button("bt_remove_card", theme::Quiet)
-                              .Name("RemoveCardBt")
-                              .Bind(m_RemoveCardButton)
-                              .Width(ButtonWidth),
-                          ButtonWith({Label("bt_upgrade_cards", theme::ButtonText).Bind(m_OkButtonLabel).NoWrap(),
-                                      Row({Icon(theme::IconSmall).Bind(m_OkButtonPriceIcon),
-                                           Literal("", theme::ButtonText).Bind(m_OkButtonPriceText).NoWrap()})
-                                          .Gap(4)
-                                          .AlignMiddle()
-                                          .Name("OkPrice")
-                                          .Bind(m_OkButtonPricePanel)
-                                          .Hidden()},
-                                     theme::Premium)
-                              .Name("UpgradeOkBt")
-                              .Bind(m_OkButton)
-                              .Width(ButtonWidth)})
+                     // The removal stands on a row of its own, so that every title keeps the buttons' full size.
+                     Column(
+                         {Button("bt_remove_card", theme::Quiet).Name("RemoveCardBt").Bind(m_RemoveCardButton),
+                          Row({ButtonWith({Icon(theme::IconSmall).Bind(m_AdsButtonRewardIcon),
+                                           Literal("", theme::ButtonText).Bind(m_AdsButtonRewardCountText).NoWrap()},
+                                          theme::Secondary)
+                                   .Name("AdsGoldBt")
+                                   .Bind(m_AdsButton)
+                                   .Width(ButtonWidth),
+                               ButtonWith({Label("bt_upgrade_cards", theme::ButtonText).Bind(m_OkButtonLabel).NoWrap(),
+                                           Row({Icon(theme::IconSmall).Bind(m_OkButtonPriceIcon),
+                                                Literal("", theme::ButtonText).Bind(m_OkButtonPriceText).NoWrap()})
+                                               .Gap(4)
+                                               .AlignMiddle()
+                                               .Name("OkPrice")
+                                               .Bind(m_OkButtonPricePanel)
+                                               .Hidden()},
+                                          theme::Premium)
+                                   .Name("UpgradeOkBt")
+                                   .Bind(m_OkButton)
+                                   .Width(ButtonWidth)})
+                              .Gap(theme::Gap)
+                              .AlignMiddle()})
                          .Gap(theme::GapSmall)
                          .FillWidth()
                          .AlignMiddle()

@@ -35,8 +35,10 @@ public:
     static constexpr float GridScale = 0.94f;
     static constexpr int Across = 4;
     static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
-    static constexpr float GridHeight = 1000;
-    static constexpr float ButtonWidth = 280;
+    /// Short enough that the removal's row below it keeps the dialog on a phone's screen.
+    static constexpr float GridHeight = 880;
+    /// The advert and the upgrade side by side, each with room for its price.
+    static constexpr float ButtonWidth = 400;
     static constexpr float m_UpgradableCardOffsetY = 26;
     static constexpr Color m_UpgradableCardParamColor = ui::theme::Good;
     static constexpr const char* AdsPlacement = "SelectCardLevelUpDlg_AdsBt";

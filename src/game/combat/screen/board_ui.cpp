@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "game/combat/board/cell_drop.h"
+#include "game/combat/board/combat_board.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/board_hero_panel.h"
@@ -168,6 +169,7 @@ Element BoardUI::Build() {
                     .At(anchor::Top, 0, -190)
                     .PassThrough()
                     .Hidden(),
+                Box({}).Stretch().Name("FloatingTexts").Bind(_textLayer).PassThrough(),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden(),
                 TimeOverDialogTemplate(TimeOverLeaveBt).Bind(RatingTimeOverDialog).Hidden()})
         .Name("BoardUI");
@@ -329,6 +331,8 @@ void BoardUI::ShowNewRound(const CombatEnv& env) {
 void BoardUI::SetBoard(CombatBoard* board) {
     CreateLayers();
     _enemyBars->SetBoard(board);
+    if (board)
+        board->SetTextLayer(_textLayer);
 }
 
 int BoardUI::RunActionCounter() {
@@ -470,11 +474,12 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
     // Texts float inside the screen, over the fighter's bar or in the middle of the board.
     UIFactory::FlightOptions options;
     options.textColor = color;
-    options.parent = Ref<Node>(GetNode());
-    const Rect rect = GetNode().LocalRect();
+    Node& layer = *_textLayer;
+    options.parent = Ref<Node>(layer);
+    const Rect rect = layer.LocalRect();
     Vec3 at(rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.6f, 0);
     if (over)
-        at = GetNode().InverseTransformPoint(over->Position());
+        at = layer.InverseTransformPoint(over->Position());
     at.z = 0;
     options.customPosition = at;
     UIFactory::FlightText(text, options);

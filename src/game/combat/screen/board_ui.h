@@ -108,6 +108,8 @@ public:
     int GoldValue() const { return _goldValue; }
     ResourcesGlobalPanel& Resources() const { return *_resources; }
     void FloatText(Node* over, const std::string& text, Color color);
+    /// Where texts float: over the screen's panels, under its pause and every dialog over the fight.
+    Node& TextLayer() const { return *_textLayer; }
     /// The tutorial's word for the step the player is on; empty hides it.
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
     /// Where the tutorial's words stand, above the hand.
@@ -161,7 +163,7 @@ private:
     Ref<TextLabel> _roundText, _ratingRound, _ratingDamage;
     Ref<Node> _roundNode, _ratingNode;
     Ref<LootFlight> _loot;
-    Ref<Node> _lootLayer, _cardsBox;
+    Ref<Node> _lootLayer, _cardsBox, _textLayer;
     /// The slide of the bottom block, kept after it ends so that it plays both ways.
     Sequence bottomSequence;
     Vec2 _bottomBlockUp{0};
