@@ -184,6 +184,35 @@ TEST_F(ScriptDriverTest, DragsMoveThePointerFromTheNode) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(ScriptDriverTest, ALineAfterThenRunsWhileThePointerIsStillDown) {
+    // A mark shows only while the handle is dragged or held, as a card's target ring does.
+    Node& handle = Box("Handle", {100, 100});
+    Node& mark = Box("Mark", {100, 600});
+    mark.SetActive(false);
+    DragEvents& drags = handle.Add<DragEvents>();
+    drags.Began.Add([&](PointerEvent&) { mark.SetActive(true); });
+    drags.Ended.Add([&](PointerEvent&) { mark.SetActive(false); });
+    Node& held = Box("Held", {400, 100});
+    PressEvents& presses = held.Add<PressEvents>();
+    presses.Down.Add([&](PointerEvent&) { mark.SetActive(true); });
+    presses.Up.Add([&](PointerEvent&) { mark.SetActive(false); });
+
+    EXPECT_EQ(
+        Play("drag Handle 0 300 then expect Mark then expect Handle\nexpect no Mark\nhold Held 0.5 then expect Mark\n"
+             "expect no Mark\n"),
+        0)
+        << failure;
+    EXPECT_EQ(Play("drag Handle 0 300 then expect no Mark\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("\"Mark\" is shown"));
+    EXPECT_FALSE(mark.IsActive()) << "a failed line still lets go";
+    EXPECT_EQ(Play("hold Held 1 then\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("followed by no command"));
+    EXPECT_EQ(Play("hold Held 1 then then expect Mark\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("followed by no command"));
+    EXPECT_EQ(Play("drag Handle to Held then jump\n"), 1);
+    EXPECT_THAT(failure, HasSubstr("no command \"jump\""));
+}
+
 /// Takes the wheel and the keyboard.
 class Listener : public Component, public IWheelHandler, public IKeyboardFocus {
 public:

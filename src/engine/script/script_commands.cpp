@@ -128,8 +128,43 @@ Task<> Tap(Arguments words) {
     co_await NextFrame();
 }
 
+/// The lines after each "then": run in turn while the pointer is still down, such as a check and a screenshot of a
+/// drag in flight.
+std::vector<Arguments> TakeWhileHeld(Arguments& words) {
+    std::vector<Arguments> lines;
+    auto then = std::ranges::find(words, "then");
+    const auto end = then;
+    while (then != words.end()) {
+        const auto next = std::find(then + 1, words.end(), "then");
+        if (next == then + 1)
+            Fail("\"then\" is followed by no command");
+        if (!FindCommand(*(then + 1)))
+            Fail("there is no command \"{}\" to run while held", *(then + 1));
+        lines.emplace_back(then + 1, next);
+        then = next;
+    }
+    words.erase(end, words.end());
+    return lines;
+}
+
+/// Runs the held lines, and lets go of the pointer at that point whether they pass or fail.
+Task<> WhileHeld(std::vector<Arguments> lines, Vec2 point) {
+    std::exception_ptr failed;
+    try {
+        for (const Arguments& line : lines)
+            co_await (*FindCommand(line[0]))(line);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    Input::PointerUp(point);
+    if (failed)
+        std::rethrow_exception(failed);
+    co_await NextFrame();
+}
+
 Task<> Hold(Arguments words) {
-    RequireCount(words, 2, 3, "hold NAME [SECONDS]");
+    const std::vector<Arguments> held = TakeWhileHeld(words);
+    RequireCount(words, 2, 3, "hold NAME [SECONDS] [then COMMAND ...]");
     const double seconds = OptionalNumberAt(words, 2, "The time to hold", DefaultHoldSeconds);
     AllowMoreTime(seconds);
     co_await Settled();
@@ -137,13 +172,14 @@ Task<> Hold(Arguments words) {
     Input::PointerMove(point);
     Input::PointerDown(point);
     co_await DelayReal(seconds);
-    Input::PointerUp(point);
-    co_await NextFrame();
+    co_await WhileHeld(held, point);
 }
 
-/// "drag NAME DX DY [SECONDS]" moves by screen units with y up; "drag NAME to OTHER [SECONDS]" ends on another.
+/// "drag NAME DX DY [SECONDS]" moves by screen units with y up; "drag NAME to OTHER [SECONDS]" ends on another. Either
+/// may end in lines that each start with "then", run before the release.
 Task<> Drag(Arguments words) {
-    RequireCount(words, 4, 5, "drag NAME DX DY [SECONDS] or drag NAME to OTHER [SECONDS]");
+    const std::vector<Arguments> held = TakeWhileHeld(words);
+    RequireCount(words, 4, 5, "drag NAME DX DY [SECONDS] or drag NAME to OTHER [SECONDS], either [then COMMAND ...]");
     co_await Settled();
     const Vec2 from = AimAt<IDragHandler>(words[1], "dragged");
     Vec2 to;
@@ -166,8 +202,7 @@ Task<> Drag(Arguments words) {
         Input::PointerMove(Lerp(from, to, static_cast<float>(t)));
         co_await NextFrame();
     }
-    Input::PointerUp(to);
-    co_await NextFrame();
+    co_await WhileHeld(held, to);
 }
 
 Task<> Wheel(Arguments words) {
