@@ -320,6 +320,21 @@ TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {
     Run(0.6f);
     Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_loot_flight.png");
     EXPECT_EQ(loot.ActiveCount(), 2);
+    // Each count flies with its icon: a drop stretched over the screen left its count far below it, over the hand.
+    int shown = 0;
+    for (CellDrop* flying : hud.GetAllInChildren<CellDrop>(false)) {
+        const Node& icon = *flying->GetNode().Find("Icon");
+        const Node& count = *flying->GetNode().Find("Count");
+        if (!icon.IsActiveInHierarchy())
+            continue;
+        ++shown;
+        const Rect iconRect = icon.WorldRect(), countRect = count.WorldRect();
+        EXPECT_LT(flying->GetNode().WorldRect().Size().x, 400) << "a drop is the size of its icon";
+        EXPECT_GT(countRect.Center().x, iconRect.min.x);
+        EXPECT_LT(countRect.Center().x, iconRect.max.x);
+        EXPECT_LT(std::abs(countRect.Center().y - iconRect.min.y), iconRect.Size().y) << "the count sits at its foot";
+    }
+    EXPECT_EQ(shown, 1);
     Run(1.2f);
     ASSERT_TRUE(flight.IsDone());
     flight.Result();

@@ -104,7 +104,8 @@ CellDrop& LootFlight::Take() {
     for (const Ref<CellDrop>& drop : _pool)
         if (drop && !drop->IsLoaded() && !drop->IsLoading())
             return *drop;
-    CellDrop& drop = ui::View<CellDrop>().Instantiate(GetNode());
+    // The size is the icon's: stretched over the screen, a drop left its count far below the icon.
+    CellDrop& drop = ui::View<CellDrop>().Size(ui::theme::IconMedium).Instantiate(GetNode());
     drop.GetNode().SetActive(false);
     _pool.emplace_back(drop);
     return drop;
