@@ -86,8 +86,9 @@ TEST_F(ContentArt, EveryHeroAndEnemyCastsHitsAndDiesToTheEnd) {
     std::vector<std::string> keys;
     for (const std::string& hero : Column("hero.csv"))
         keys.push_back("Units/Player/" + hero + "/" + hero + ".prefab");
-    for (const std::string& enemy : Column("combat/enemy.csv"))
-        keys.push_back("Units/Enemy/" + enemy + "/" + enemy + ".prefab");
+    for (const std::string& table : {"combat/enemy.csv", "dice_event/event_enemy.csv"})
+        for (const std::string& enemy : Column(table))
+            keys.push_back("Units/Enemy/" + enemy + "/" + enemy + ".prefab");
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         Animator& animator = AnimatorOf(key);
@@ -146,8 +147,9 @@ TEST_F(ContentArt, EveryFighterPlaysTheAnimationsItsSpellsAndTheScreenAskFor) {
         EXPECT_TRUE(AnimatorOf("Units/Player/" + hero + "/" + hero + ".prefab").HasState("idle_collection"));
         check("Units/Player/" + hero + "/Skins/sk_" + hero + "_default_body.prefab", heroCasts, {"shield_hit"});
     }
-    for (const std::string& enemy : Column("combat/enemy.csv"))
-        check("Units/Enemy/" + enemy + "/" + enemy + ".prefab", enemyCasts, {"hit", "Dodge"});
+    for (const std::string& table : {"combat/enemy.csv", "dice_event/event_enemy.csv"})
+        for (const std::string& enemy : Column(table))
+            check("Units/Enemy/" + enemy + "/" + enemy + ".prefab", enemyCasts, {"hit", "Dodge"});
 }
 
 TEST_F(ContentArt, EveryCellContentActivatesWithItsEffectAndDissolve) {
@@ -446,8 +448,9 @@ TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
         keys.push_back(fmt::format("UI/RegionIcons/region_icons.spriteatlas[fake_region_{}]", fake));
     for (const std::string& heroClass : Column("hero.csv", "class"))
         keys.push_back("UI/Avatars1/" + heroClass + ".png");
-    for (const std::string& enemy : Column("combat/enemy.csv"))
-        keys.push_back("Icons/Enemies/" + enemy + ".png");
+    for (const std::string& table : {"combat/enemy.csv", "dice_event/event_enemy.csv"})
+        for (const std::string& enemy : Column(table))
+            keys.push_back("Icons/Enemies/" + enemy + ".png");
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(Catalogue::Exists<Sprite>(key));

@@ -82,4 +82,14 @@ def write(rows):
         elite = " rim=#c86aff" if row["type"] == "elite" else ""
         blocks.append(f"sprite Icons/Enemies/{kind}.png 192\n"
                       f"  foeportrait Units/Enemy/{kind}/{kind}.prefab {ground}{boss}{elite}")
+    # The events' own foes, one portrait per kind however many events field it.
+    shown = {row["kind"] for row in rows("combat/enemy.csv")}
+    for row in rows("dice_event/event_enemy.csv"):
+        kind = row["kind"]
+        if kind in shown:
+            continue
+        shown.add(kind)
+        elite = " rim=#c86aff" if row["type"] == "elite" else ""
+        blocks.append(f"sprite Icons/Enemies/{kind}.png 192\n"
+                      f"  foeportrait Units/Enemy/{kind}/{kind}.prefab {NEUTRAL}{elite}")
     return "\n".join(blocks) + "\n"
