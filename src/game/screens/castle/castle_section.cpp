@@ -236,6 +236,9 @@ Task<> CastleSection::ShowSection(int) {
             MagicDustResourceView->Refresh();
         ConnectHub();
         UpdatePlayerPanel();
+        // A rating fight's best is claimed before any pop-up, so that a table opened for it waits for the claim and
+        // shows the points.
+        GameEnv::RatingCompetitionEnv().TryCommitAndSendBestCombat().Forget();
         // A new player level is told first; the castle's own pop-ups wait until it closes.
         if (PlayerLevelUpDialog* levelUp = PlayerLevelUpDialog::TryShow()) {
             const Ref<CastleSection> self(*this);
@@ -246,7 +249,6 @@ Task<> CastleSection::ShowSection(int) {
         } else {
             ShowCastleDialogs();
         }
-        GameEnv::RatingCompetitionEnv().TryCommitAndSendBestCombat().Forget();
     }
     co_return;
 }
