@@ -23,6 +23,8 @@ using namespace ui;
 
 namespace {
 
+/// The mark of a button that plays an advert.
+constexpr const char* AdvertMark = "UI/Common/advert";
 constexpr float BuildingIconSize = 240;
 
 int BonusPercent() {
@@ -93,6 +95,7 @@ Element CastleUpgradeDialog::Build() {
         Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
                      Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
                     .FillWidth(),
+                // Two ways to finish: for crystals, with the price on the button, or for an advert, with its mark.
                 Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
                              ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
                                          Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
@@ -102,7 +105,9 @@ Element CastleUpgradeDialog::Build() {
                          .Gap(theme::GapSmall)
                          .AlignMiddle(),
                      Column({Label(theme::Caption).Bind(m_AdsSpeedupCooldownTimer).Name("AdsCooldown"),
-                             ButtonWith({Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)}, theme::Secondary)
+                             ButtonWith({Icon(AdvertMark, theme::IconSmall).Name("AdvertMark"),
+                                         Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)},
+                                        theme::Secondary)
                                  .Bind(m_AdsSpeedupButton)
                                  .Name("AdsSpeedupButton")})
                          .Gap(theme::GapSmall)
