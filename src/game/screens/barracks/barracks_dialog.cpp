@@ -5,10 +5,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
+#include "game/screens/barracks/barracks_hero_stats.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/barracks/level_up_panel.h"
+#include "game/screens/barracks/skin_button.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
@@ -29,6 +31,7 @@ constexpr float StorageGap = 14;
 constexpr float HeroSlotSize = 132;
 constexpr float CellSize = 170;
 constexpr Vec2 SmallButton{250, 100};
+constexpr float StatusWidth = 720;
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
                    Ref<TextLabel>* label = nullptr) {
@@ -98,7 +101,17 @@ Element BarracksDialog::Build() {
 
     // The middle shows the 3D hero; a drag over it turns the hero.
     Element stage = Row({Column(std::move(left)).Gap(theme::GapSmall).Bind(m_HeroContainer[0]).Name("LeftSlots"),
-                         Box().Name("HeroStage").FillWidth().FillHeight().Hittable().With<HeroTurnArea>(),
+                         // What the last press did is told over the hero's feet, taking no room from the slots.
+                         Box({Literal("", theme::Outlined)
+                                  .Name("BarracksStatus")
+                                  .Bind(m_Status)
+                                  .Width(StatusWidth)
+                                  .At(anchor::Bottom, 0, theme::Gap)})
+                             .Name("HeroStage")
+                             .FillWidth()
+                             .FillHeight()
+                             .Hittable()
+                             .With<HeroTurnArea>(),
                          Column(std::move(right)).Gap(theme::GapSmall).Bind(m_HeroContainer[1]).Name("RightSlots")})
                         .Gap(theme::GapSmall)
                         .AlignTop()
@@ -127,11 +140,20 @@ Element BarracksDialog::Build() {
                    .Gap(theme::GapSmall)
                    .AlignMiddle()
                    .FillWidth(),
-               Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).Hidden(),
-               Row({CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
+               // What a hero lacks stands beside its price, so that the plate keeps its height.
+               Row({Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).FillWidth().Hidden(),
+                    CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
                         .Name("SelectHero")
                         .FillWidth(),
-                    CodeButton("barracks_buy", theme::Premium, 800, m_BuyHeroButton, &m_BuyHeroLabel)
+                    ButtonWith<UIButton>(
+                        {Row({Label("barracks_buy", theme::ButtonText).NoWrap().Bind(m_BuyHeroLabel),
+                              Icon(theme::IconSmall).Name("BuyHeroCostIcon").Bind(m_BuyHeroCostIcon),
+                              Literal("", theme::ButtonText).NoWrap().Name("BuyHeroCost").Bind(m_BuyHeroCostLabel)})
+                             .Gap(theme::GapSmall)
+                             .AlignMiddle()},
+                        theme::Premium)
+                        .Bind(m_BuyHeroButton)
+                        .Do([](UIButton& b) { b.Variance = 800; })
                         .Name("BuyHero")
                         .FillWidth(),
                     CodeButton("barracks_level_up", theme::Secondary, LevelUpPanel::ToggleVariance, m_LevelUpButton)
@@ -190,46 +212,42 @@ Element BarracksDialog::Build() {
             .FillWidth()
             .Hidden();
 
+    // The part tabs show what the hero wears of each part; the grid the part's skins, three rows at least.
     Elements tabs;
     constexpr std::array TabKeys{"barracks_skin_body", "barracks_skin_head", "barracks_skin_weapon"};
-    for (std::size_t i = 0; i < TabKeys.size(); ++i)
-        tabs.push_back(CodeButton(TabKeys[i], theme::Quiet, 410 + static_cast<int>(i), m_SkinTabs[i])
-                           .Name(fmt::format("SkinTab{}", i))
-                           .Size(SmallButton));
+    for (std::size_t i = 0; i < m_SkinTabs.size(); ++i)
+        tabs.push_back(Column({SkinButton::Template(410 + static_cast<int>(i), SkinTabSize)
+                                   .Name(fmt::format("SkinTab{}", i))
+                                   .Bind(m_SkinTabs[i]),
+                               Label(TabKeys[i], theme::Caption).NoWrap()})
+                           .Gap(0));
+    tabs.push_back(Spacer());
     tabs.push_back(IconButton<UIButton>(theme::art::Close, theme::IconSmall)
                        .Name("SkinsClose")
                        .Bind(m_SkinsClose)
                        .Do([](UIButton& b) { b.Variance = 430; }));
-    Elements cells;
-    for (int i = 0; i < SkinCells; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        cells.push_back(
-            ButtonWith<UIButton>(
-                {BoxPanel(theme::Slot).Name("WornBg").Bind(m_SkinWorn[at]).Stretch(),
-                 Icon("").Name("SkinIcon").Bind(m_SkinIcons[at]).Stretch(Insets::All(14)),
-                 Icon(theme::art::Lock, theme::IconSmall)
-                     .Name("SkinLock")
-                     .Bind(m_SkinLocks[at])
-                     .At(anchor::BottomRight, -6, 6),
-                 BoxPanel(theme::Selection).Name("SkinSelection").Bind(m_SkinSelections[at]).Stretch(-6).Hidden()},
-                theme::Quiet)
-                .Name(fmt::format("Skin{}", i))
-                .Bind(m_SkinCells[at])
-                .Do([i](UIButton& b) {
-                    b.Variance = 420;
-                    b.IntData = i;
-                }));
-    }
+    constexpr float SkinGridWidth = SkinColumns * CellSize + (SkinColumns - 1) * StorageGap;
+    constexpr float SkinGridHeight = SkinRows * CellSize + (SkinRows - 1) * StorageGap;
     Element skins =
         Panel(theme::DialogPanel,
               {Row(std::move(tabs)).Gap(theme::GapSmall).AlignMiddle().FillWidth(),
-               Grid(4, {CellSize, CellSize}, std::move(cells)).Name("SkinGrid"),
+               VirtualScroll({CellSize, CellSize}, SkinColumns)
+                   .Bind(m_SkinGrid)
+                   .Name("SkinGrid")
+                   .Size(SkinGridWidth + 8, SkinGridHeight + 8),
                Literal("", theme::Strong).Name("SkinName").Bind(m_SkinName),
                Row({CodeButton("bt_equip_on", theme::Primary, 431, m_SkinEquip).Name("PutOnSkin").Size(SmallButton),
                     CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
                         .Name("TakeOffSkin")
                         .Size(SmallButton),
-                    Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable),
+                    Row({Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable),
+                         CodeButton("barracks_skin_unavailable", theme::Quiet, 0, m_SkinDisabledButton)
+                             .Name("SkinDisabled")
+                             .Size(SmallButton)})
+                        .Gap(theme::Gap)
+                        .AlignMiddle()
+                        .Name("SkinDisabledPanel")
+                        .Bind(m_SkinDisabledPanel),
                     CodeButton("bt_skin_go_to", theme::Premium, SkinGoToVariance, m_SkinGoTo)
                         .Name("SkinGoTo")
                         .Size(SmallButton)})
@@ -242,8 +260,12 @@ Element BarracksDialog::Build() {
             .Hidden();
 
     Element levels = View<LevelUpPanel>().Bind(m_LevelUpPanel).FillWidth().HugHeight().Hidden();
-    Element body = Column({std::move(header), std::move(stage), std::move(plate), std::move(levels), std::move(storage),
-                           std::move(skins), Literal("", theme::Body).Name("BarracksStatus").Bind(m_Status)})
+    Element stats = Panel(theme::Pill, {View<BarracksHeroStats>().Name("HeroStats").Bind(m_HeroStats)})
+                        .Name("StatsContainer")
+                        .Bind(m_StatsContainer)
+                        .FillWidth();
+    Element body = Column({std::move(header), std::move(stage), std::move(stats), std::move(plate), std::move(levels),
+                           std::move(storage), std::move(skins)})
                        .Name("Body")
                        .Gap(theme::GapSmall)
                        .AlignTop()
@@ -313,6 +335,10 @@ BarracksDialog* BarracksDialog::Open() {
 void BarracksDialog::OnCreated() {
     m_Grid->Spacing = {StorageGap, StorageGap};
     m_Grid->Padding = Insets::All(4);
+    m_SkinGrid->Spacing = {StorageGap, StorageGap};
+    m_SkinGrid->Padding = Insets::All(4);
+    // Nothing to press: it only says that the skin cannot be had.
+    m_SkinDisabledButton->SetInteractable(false);
     m_ActiveSpellHintPanel->m_UnderTarget = false;
     m_ActiveAbilityButton->Button().Clicked.Add(this, [this] { OnButtonVariance(ActiveHintVariance, {}); });
     m_ActiveAbilityButton->HintRequested.Add(this, [this](ActiveSpellButton* button) {
@@ -324,6 +350,7 @@ void BarracksDialog::ChangePanelLevelUp(bool shown) {
     m_LevelUpPanel->GetNode().SetActive(shown);
     // The chain takes the place of the slots and the plate while it is open.
     m_HeroPlate->SetActive(!shown);
+    m_StatsContainer->SetActive(!shown);
     for (const Ref<Node>& column : m_HeroContainer)
         column->SetActive(!shown);
 }
@@ -380,6 +407,22 @@ void BarracksDialog::SyncStorageGrid() {
         }
     };
     m_Grid->Init(cell, fill, static_cast<int>(StorageList.size()));
+}
+
+void BarracksDialog::SyncSkinGrid(bool restart) {
+    static const Prefab cell("SkinCell",
+                             [](Node& node) { SkinButton::Template(420, CellSize).blueprint.BuildInto(node); });
+    const auto fill = [this](Node& node, int index) {
+        node.SetName(fmt::format("Skin{}", index));
+        const SkinButtonData empty;
+        const SkinButtonData& entry =
+            index < static_cast<int>(SkinList.size()) ? SkinList[static_cast<std::size_t>(index)] : empty;
+        node.Get<SkinButton>()->Assign(entry, index);
+    };
+    if (restart)
+        m_SkinGrid->Init(cell, fill, static_cast<int>(SkinList.size()));
+    else
+        m_SkinGrid->Sync(static_cast<int>(SkinList.size()));
 }
 
 void BarracksDialog::ShowStatus(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
+#include "rules/model/barracks_skins.h"
 #include "rules/model/barracks_storage.h"
 #include "rules/model/hero.h"
 
@@ -18,10 +19,12 @@ class VirtualGrid;
 namespace vm::game {
 
 class ActiveSpellButton;
+class BarracksHeroStats;
 class ActiveSpellHintPanel;
 class BarracksMediator;
 class EquipmentSlot;
 class LevelUpPanel;
+class SkinButton;
 class ExpandingButton;
 class StatsBlock;
 class UIButton;
@@ -73,6 +76,12 @@ public:
     Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow;
     Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton, m_QuickSelectionButton;
     Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;
+    /// The hire price: its kind's icon and its count.
+    Ref<Image> m_BuyHeroCostIcon;
+    Ref<TextLabel> m_BuyHeroCostLabel;
+    /// The hero's stats with the change that the chosen item would make.
+    Ref<Node> m_StatsContainer;
+    Ref<BarracksHeroStats> m_HeroStats;
     Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel;
     std::array<Ref<Image>, 3> m_PassiveTreeProgress;
     Ref<PushButton> m_UpgradeHeroButton;
@@ -100,13 +109,19 @@ public:
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 
-    static constexpr int SkinCells = 8;
-    Ref<Node> m_SkinsPanel;
-    std::array<Ref<UIButton>, 3> m_SkinTabs;
-    std::array<Ref<UIButton>, SkinCells> m_SkinCells;
-    std::array<Ref<Image>, SkinCells> m_SkinIcons, m_SkinSelections, m_SkinLocks, m_SkinWorn;
+    /// The skins grid shows at least three full rows.
+    static constexpr int SkinColumns = 4;
+    static constexpr int SkinRows = 3;
+    static constexpr float SkinTabSize = 130;
+    /// The skins of the part shown, padded with empty cells; filled into the grid by SyncSkinGrid.
+    std::vector<SkinButtonData> SkinList;
+    /// Fills the skins grid from SkinList, from its top when restarting.
+    void SyncSkinGrid(bool restart);
+    Ref<Node> m_SkinsPanel, m_SkinDisabledPanel;
+    std::array<Ref<SkinButton>, 3> m_SkinTabs;
+    Ref<VirtualGrid> m_SkinGrid;
     Ref<TextLabel> m_SkinName, m_SkinUnavailable;
-    Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose, m_SkinGoTo;
+    Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose, m_SkinGoTo, m_SkinDisabledButton;
 
 protected:
     void OnCreated() override;

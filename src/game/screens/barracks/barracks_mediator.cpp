@@ -13,10 +13,12 @@
 #include "game/content/text_sprite_manager.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/barracks_hero_stats.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/barracks/level_up_panel.h"
+#include "game/screens/barracks/skin_button.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
@@ -160,6 +162,12 @@ void BarracksMediator::OnInit(BarracksDialog& dialog) {
     dialog.m_NextHeroButton->Clicked.Add(&dialog, [this] { OnVariance(52, {}); });
     dialog.m_CompareButton->Clicked.Add(&dialog, [this] { OnCompareEquipmentBtClicked(); });
     dialog.m_UpgradeHeroButton->Clicked.Add(&dialog, [this] { OnUpgradeHeroButtonClicked(); });
+    dialog.m_HeroStats->HeroStatPointerDown.Add(
+        &dialog, [](StatPrefab& line) { EquipmentHintPanel::Shared().OnStatHint(&line); });
+    dialog.m_HeroStats->HeroStatPointerUp.Add(&dialog, [](StatPrefab&) {
+        if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
+            hint->OnStatHint(nullptr);
+    });
     dialog.m_UpgradeStatsBlock->StatPointerDown.Add(
         &dialog, [](StatPrefab& line) { EquipmentHintPanel::Shared().OnStatHint(&line); });
     dialog.m_UpgradeStatsBlock->StatPointerUp.Add(&dialog, [](StatPrefab&) {
@@ -455,6 +463,7 @@ void BarracksMediator::UpdateHero() {
     SyncEquippedSlots();
     UpdateSelectButton();
     UpdateProgressBars();
+    UpdateHeroStats();
     UpdateActiveAbility();
     UpdateLevelUpPanel();
     _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), hero);
@@ -483,10 +492,13 @@ void BarracksMediator::UpdateSelectButton() {
     if (choice == HeroChoice::Buy) {
         const VOCost& price = *row.Price;
         view.m_BuyHeroButton->SetInteractable(GameEnv::CheckRequirement(References::BuyHeroButtonReq));
-        view.m_BuyHeroLabel->SetText(
-            price.Kind == _currentHeroKind
-                ? Lang::getReplaceString("barracks_buy_cards", "__VALUE__", std::to_string(price.Count()))
-                : fmt::format("{} {} {}", Lang::GetString("barracks_buy"), price.Count(), Lang::GetString(price.Kind)));
+        view.m_BuyHeroCostLabel->SetText(std::to_string(price.Count()));
+        // A kind with no small picture, such as a hero's cards, shows its large one.
+        std::string icon = VOCost::GetCostPath(price.Kind, true);
+        if (!Catalogue::Exists<Sprite>(icon))
+            icon = VOCost::GetCostPath(price.Kind);
+        styles::LoadIcon(*view.m_BuyHeroCostIcon, icon);
+        Layout::Rebuild(view.m_BuyHeroButton->GetNode());
     }
 }
 
@@ -762,6 +774,7 @@ void BarracksMediator::OpenSkins() {
     _isSkinsPanel = true;
     view.m_SkinsPanel->SetActive(true);
     view.m_HeroPlate->SetActive(false);
+    view.m_StatsContainer->SetActive(false);
     view.m_SkinsButton->GetNode().SetActive(false);
     // The hero stands alone over the skins: its slots and abilities step aside.
     for (const Ref<Node>& column : view.m_HeroContainer)
@@ -777,6 +790,7 @@ void BarracksMediator::CloseSkins() {
     _selectedSkin = -1;
     view.m_SkinsPanel->SetActive(false);
     view.m_HeroPlate->SetActive(true);
+    view.m_StatsContainer->SetActive(true);
     view.m_SkinsButton->GetNode().SetActive(true);
     for (const Ref<Node>& column : view.m_HeroContainer)
         column->SetActive(true);
@@ -796,7 +810,7 @@ void BarracksMediator::ChangeSkinType(HeroSkinType part) {
             _selectedSkin = static_cast<int>(i);
             break;
         }
-    RefreshSkins();
+    RefreshSkins(true);
 }
 
 void BarracksMediator::SelectSkin(int index) {
@@ -807,45 +821,69 @@ void BarracksMediator::SelectSkin(int index) {
     // A preview: the hero's own skin does not change.
     if (BarracksMap* map = BarracksMap::Instance())
         map->LoadSkin(PreviewSkin(currentHero(), _skinPart, list[static_cast<std::size_t>(index)].Kind));
-    RefreshSkins();
+    RefreshSkins(false);
 }
 
-void BarracksMediator::RefreshSkins() {
+namespace {
+
+/// Empty cells after the part's skins, so that the grid shows whole rows.
+std::vector<SkinButtonData> PadSkinRows(std::vector<SkinButtonData> list, int columns, int rows) {
+    const auto cells = static_cast<std::size_t>(columns * rows);
+    if (list.size() < cells)
+        list.resize(cells);
+    return list;
+}
+
+} // namespace
+
+void BarracksMediator::RefreshSkins(bool restart) {
     BarracksDialog& view = View();
-    std::vector<SkinButtonData>& list = SkinList();
-    for (std::size_t i = 0; i < view.m_SkinTabs.size(); ++i)
-        view.m_SkinTabs[i]->SetInteractable(static_cast<int>(i) != static_cast<int>(_skinPart));
-    for (std::size_t i = 0; i < view.m_SkinCells.size(); ++i) {
-        const bool used = i < list.size();
-        const SkinButtonData* entry = used ? &list[i] : nullptr;
-        view.m_SkinCells[i]->SetInteractable(used);
-        const std::string icon = entry ? VOCost::GetCostPath(entry->Kind) : std::string();
-        const bool hasIcon = entry && Catalogue::Exists<Sprite>(icon);
-        view.m_SkinIcons[i]->GetNode().SetActive(hasIcon);
-        if (hasIcon)
-            view.m_SkinIcons[i]->SetSpriteByKey(icon);
-        view.m_SkinLocks[i]->GetNode().SetActive(entry && (entry->IsLocked || entry->IsDisabled));
-        view.m_SkinSelections[i]->GetNode().SetActive(entry && static_cast<int>(i) == _selectedSkin);
-        view.m_SkinWorn[i]->SetColor(entry && entry->IsEquipped ? ui::theme::Gold : Color::White().WithAlpha(0.6f));
+    const Hero& hero = currentHero();
+    for (std::size_t i = 0; i < view.m_SkinTabs.size(); ++i) {
+        // A tab shows the skin worn on its part; the tab open has the worn background.
+        const HeroSkinType part = SkinParts[i];
+        view.m_SkinTabs[i]->Assign({.Type = part, .Kind = hero.Skin.GetSkin(part), .IsEquipped = part == _skinPart}, 0);
     }
+    std::vector<SkinButtonData> list = SkinList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i].IsSelected = static_cast<int>(i) == _selectedSkin;
+    view.SkinList = PadSkinRows(std::move(list), BarracksDialog::SkinColumns, BarracksDialog::SkinRows);
+    view.SyncSkinGrid(restart);
+    UpdateSkinButtons();
+}
+
+void BarracksMediator::UpdateSkinButtons() {
+    BarracksDialog& view = View();
+    const std::vector<SkinButtonData>& list = SkinList();
     const SkinButtonData* selected = _selectedSkin >= 0 && _selectedSkin < static_cast<int>(list.size())
                                          ? &list[static_cast<std::size_t>(_selectedSkin)]
                                          : nullptr;
+    for (UIButton* button :
+         {view.m_SkinEquip.Get(), view.m_SkinTakeOff.Get(), view.m_SkinGoTo.Get(), view.m_SkinDisabledButton.Get()})
+        button->GetNode().SetActive(false);
+    view.m_SkinDisabledPanel->SetActive(false);
     view.m_SkinName->GetNode().SetActive(selected != nullptr);
-    if (selected)
-        view.m_SkinName->SetText(Lang::GetString(selected->Kind));
-    const bool owned = selected && !selected->IsLocked && !selected->IsDisabled;
-    view.m_SkinEquip->GetNode().SetActive(owned && !selected->IsEquipped);
-    view.m_SkinTakeOff->GetNode().SetActive(owned && selected->IsEquipped && !IsDefaultSkin(selected->Kind));
-    view.m_SkinUnavailable->GetNode().SetActive(selected && !owned);
-    view.m_SkinGoTo->GetNode().SetActive(false);
-    if (selected && !owned) {
-        const bool obtainable = CurrentSkinWay(selected->Kind).source != SkinSource::None;
-        view.m_SkinGoTo->GetNode().SetActive(obtainable && !selected->IsDisabled &&
-                                             GameEnv::BarracksEnv().IsUnlockedHero(_currentHeroKind));
-        view.m_SkinUnavailable->SetText(
-            Lang::GetString(obtainable ? "available_in_hero_season_pass" : "temporarily_unavailable"));
+    if (!selected)
+        return;
+    view.m_SkinName->SetText(Lang::GetString(selected->Kind));
+    if (selected->IsDisabled) {
+        view.m_SkinDisabledPanel->SetActive(true);
+        view.m_SkinDisabledButton->GetNode().SetActive(true);
+        view.m_SkinUnavailable->SetText(Lang::GetString("barracks_skin_unavailable"));
+        return;
     }
+    if (!selected->IsLocked) {
+        // A part's own default cannot come off: taking it off leaves the same default.
+        view.m_SkinTakeOff->GetNode().SetActive(selected->IsEquipped && !IsDefaultSkin(selected->Kind));
+        view.m_SkinEquip->GetNode().SetActive(!selected->IsEquipped);
+        return;
+    }
+    view.m_SkinDisabledPanel->SetActive(true);
+    const bool obtainable = CurrentSkinWay(selected->Kind).source != SkinSource::None;
+    view.m_SkinGoTo->GetNode().SetActive(obtainable && GameEnv::BarracksEnv().IsUnlockedHero(_currentHeroKind));
+    view.m_SkinDisabledButton->GetNode().SetActive(!obtainable);
+    view.m_SkinUnavailable->SetText(
+        Lang::GetString(obtainable ? "available_in_hero_season_pass" : "temporarily_unavailable"));
 }
 
 SkinWay BarracksMediator::CurrentSkinWay(const std::string& skin) {
@@ -898,7 +936,7 @@ void BarracksMediator::PutOnSelectedSkin() {
     _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), currentHero());
     if (BarracksMap* map = BarracksMap::Instance())
         map->LoadSkin(currentHero().Skin);
-    RefreshSkins();
+    RefreshSkins(false);
     // Written at once: a choice of look must survive a quit.
     SaveNow();
 }
@@ -1072,9 +1110,21 @@ void BarracksMediator::SelectItem(EquipmentSlot& slot) {
     OnChangeSelect();
 }
 
+void BarracksMediator::UpdateHeroStats() {
+    View().m_HeroStats->Sync(currentHero(), nullptr, nullptr, {}, GameEnv::UserEnv().CreateDeps());
+}
+
 void BarracksMediator::OnChangeSelect() {
     BarracksDialog& view = View();
-    view.m_SelectedPanel->SetActive(_selectEquipment != nullptr);
+    const bool chosen = _selectEquipment != nullptr;
+    view.m_SelectedPanel->SetActive(chosen);
+    view.m_HeroStats->SetMinimize(chosen);
+    // The stats tell what the chosen item would change against what is worn now.
+    view.m_HeroStats->Sync(currentHero(), _usingEquipment ? _usingEquipment->GetFakeOrRealSource() : nullptr,
+                           chosen ? _selectEquipment->GetFakeOrRealSource() : nullptr, {},
+                           GameEnv::UserEnv().CreateDeps());
+    view.m_ActiveAbilityButton->GetNode().SetActive(!chosen);
+    view.m_PassiveAbilityButton->GetNode().SetActive(!chosen);
     if (_selectEquipment) {
         const Equipment& item = *_selectEquipment->GetFakeOrRealSource();
         view.m_SelectedName->SetText(ItemName(item));

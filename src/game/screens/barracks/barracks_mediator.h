@@ -56,6 +56,8 @@ public:
     void UpdateSelectButton();
     /// The player's experience, the class passive track's level and pips, and the passives button's mark.
     void UpdateProgressBars();
+    /// The hero's stats with no item chosen.
+    void UpdateHeroStats();
     void OnUpgradeHeroButtonClicked();
     /// After the first passive is bought: the hand points at the castle once the passives dialog has closed.
     static Task<> PointAtCastleAfter(Ref<ClassPassivesDialog> passives, Ref<BarracksDialog> barracks);
@@ -114,7 +116,8 @@ private:
     void CloseSkins();
     void ChangeSkinType(HeroSkinType part);
     void SelectSkin(int index);
-    void RefreshSkins();
+    void RefreshSkins(bool restart);
+    void UpdateSkinButtons();
     void PutOnSelectedSkin();
     void TakeOffSelectedSkin();
     static SkinWay CurrentSkinWay(const std::string& skin);
