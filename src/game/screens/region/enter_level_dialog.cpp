@@ -61,6 +61,9 @@ Color ProgressColor(CombatDifficulty difficulty) {
     Fail("EnterLevelDialog: bad difficulty {}", static_cast<int>(difficulty));
 }
 
+/// How far in from the dialog's sides the level's arrows stand.
+constexpr float ArrowInset = 80;
+
 } // namespace
 
 Element EnterLevelDialog::Build() {
@@ -79,6 +82,8 @@ Element EnterLevelDialog::Build() {
              IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextLevelButton").Bind(m_NextButton)})
             .Gap(theme::GapSmall)
             .AlignMiddle()
+            // The blessing's side button is lifted over the dialog's left edge: the arrows stand clear of it.
+            .Pad(Insets::Sides(ArrowInset, 0))
             .FillWidth();
     Element rewards = Panel(theme::Well, {Label("lb_level_rewards", theme::Caption).Bind(m_RewardsCaption),
                                           Row().Name("LevelRewards1").Bind(m_Rewards1).Gap(theme::Gap),
