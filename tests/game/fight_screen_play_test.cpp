@@ -1,0 +1,210 @@
+#include "base/files.h"
+#include "base/random.h"
+#include "base/text.h"
+#include "engine/script/script_driver.h"
+#include "game_launch_fixture.h"
+#include "rules/combat/control/run_controller.h"
+#include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_enemy.h"
+#include "rules/config/enemies.h"
+#include "rules/model/user_env.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace vm::game {
+namespace {
+
+/// Whole games that play fights through the screen with real pointer events, by the game's own script driver.
+class FightScreenTest : public GameLaunchTest {
+protected:
+    /// Plays the lines to their end and gives the failure, empty when they passed.
+    static std::string PlayScript(std::string_view text) {
+        ScriptDriver driver("fight_screen.play", text);
+        for (int frame = 0; frame < 30000 && !driver.IsDone(); ++frame) {
+            driver.Step();
+            if (!driver.IsDone())
+                FrameLoop::Tick(driver.FrameSeconds());
+        }
+        return driver.IsDone() ? driver.Failure() : "the script did not end";
+    }
+
+    bool Warned(std::string_view text) const {
+        return std::ranges::any_of(log.warnings,
+                                   [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    /// A deck of eight different cards, so that a card in the hand is named by its place alone.
+    static void DealDistinctDeck() {
+        UserEnv& user = GameRules::UserEnv();
+        const char* cards[] = {"sp_javelin", "sp_toxic", "sp_shield_strike", "sp_banish",
+                               "sp_attack",  "sp_heal",  "sp_magickwaepon",  "sp_shield_heal"};
+        for (int slot = 0; slot < 8; ++slot)
+            user.SelectSpell(user.HeroKind, slot, cards[slot]);
+    }
+};
+
+/// What a fight has come to: the hero, each foe with its plan, and the piles in their order.
+std::string Outcome(const CombatEnv& env) {
+    const UpdateHeroData hero = env.CreateUpdateHeroData();
+    std::string text =
+        fmt::format("hero {} +{} ap {} charge {} gold {} turn {} |", hero.CurrentHealth, hero.CurrentShield,
+                    hero.CurrentActionPoints, hero.SpellCharge, env.User().GetCost("gold"), env.TurnCounter());
+    for (const UpdateEnemyData& foe : env.CreateUpdateEnemyData())
+        text += fmt::format(" {} {} {}+{} plans {} {} |", EnumName(foe.UnitPosition), foe.UnitConf->Kind,
+                            foe.CurrentHealth, foe.CurrentShield, EnumName(foe.NextTurn), foe.CurrentDamage);
+    for (const auto* pile : {&env.PlayerHand(), &env.PlayerDeck(), &env.PlayerDiscard()}) {
+        for (const PlayerSpell& card : *pile)
+            text += " " + card.Spell;
+        text += " |";
+    }
+    return text;
+}
+
+// The same seed and the same moves give the same fight whether the rules play alone or the screen plays them with
+// its models, effects and animations, which draw from a random source of their own.
+TEST_F(FightScreenTest, TheSameSeedAndInputsEndAlikeWithAndWithoutTheScreen) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    DealDistinctDeck();
+    constexpr std::uint64_t Seed = 41;
+    // The first card of the hand, let go over that foe: a card for the hero goes to the hero wherever it is let go.
+    const auto firstCardAt = [](const RunController& run, CombatUnitPosition foe) {
+        const int card = run.Env().PlayerHand().at(0).SpellIndex();
+        const input::PlayCard onFoe{card, foe}, onHero{card, CombatUnitPosition::Hero};
+        return run.Check(onFoe) ? onFoe : onHero;
+    };
+
+    // The rules alone: a step into the first camp, three cards, the foes' turn, one more card.
+    Random::SeedAll(Seed);
+    GameRules::ResetGlobalIndexCount(false, true);
+    CombatEnv& env = GameRules::CombatEnv();
+    env.InitRegular(3, CombatDifficulty::Normal);
+    std::string bare;
+    {
+        RunController run(env);
+        run.BoardCells();
+        run.Open();
+        const auto settle = [&] {
+            while (run.TakeAction()) {
+            }
+        };
+        settle();
+        ASSERT_TRUE(run.Apply(input::Move{0, 1}));
+        settle();
+        ASSERT_TRUE(run.Apply(firstCardAt(run, CombatUnitPosition::FrontLeft)));
+        settle();
+        ASSERT_TRUE(run.Apply(firstCardAt(run, CombatUnitPosition::FrontRight)));
+        settle();
+        ASSERT_TRUE(run.Apply(input::EndTurn{}));
+        settle();
+        ASSERT_TRUE(run.Apply(firstCardAt(run, CombatUnitPosition::FrontRight)));
+        settle();
+        bare = Outcome(env);
+        run.Exit();
+        run.Close();
+    }
+
+    // The same through the screen, by mouse.
+    Random::SeedAll(Seed);
+    GameRules::ResetGlobalIndexCount(false, true);
+    ASSERT_EQ(PlayScript(R"(start_level 3
+wait "Cell 0,1" 20
+advance 3
+tap "Cell 0,1"
+wait EndTurnBt 20
+advance 2
+drag "Card 1" to "Enemy FrontLeft"
+wait EndTurnBt 20
+advance 2
+drag "Card 1" to "Enemy FrontRight"
+wait EndTurnBt 20
+advance 2
+tap "End Turn"
+wait no EndTurnBt 10
+wait EndTurnBt 30
+advance 2
+drag "Card 1" to "Enemy FrontRight"
+wait EndTurnBt 20
+advance 3
+)"),
+              "");
+    const std::string shown = Outcome(GameRules::CombatEnv());
+    EXPECT_EQ(bare, shown);
+    EXPECT_THAT(bare, testing::HasSubstr("turn 2"));
+}
+
+/// Drops one entry, its header line and the indented lines under it, from a recipe file.
+void RemoveEntry(const Path& file, std::string_view header) {
+    std::string kept;
+    bool dropping = false, found = false;
+    for (const std::string& line : Split(ReadFileText(file).value_or(""), '\n')) {
+        if (line == header) {
+            dropping = found = true;
+            continue;
+        }
+        if (dropping && (line.starts_with(' ') || line.empty()))
+            continue;
+        dropping = false;
+        kept += line + '\n';
+    }
+    ASSERT_TRUE(found) << header << " is not in " << file;
+    std::ofstream(file, std::ios::trunc) << kept;
+}
+
+// On a copy of the content from which a card's picture, a spell's effect and a cell's model are gone, as in a damaged
+// install or a card that shipped without its art, each is warned of and the fight plays on to its end.
+TEST_F(FightScreenTest, AMissingPictureEffectOrModelIsWarnedOfAndTheFightGoesOn) {
+    test::TempFolder content;
+    std::filesystem::copy(Paths::Content() / "art", content / "art", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(Paths::Content() / "sprites", content / "sprites", std::filesystem::copy_options::recursive);
+    RemoveEntry(content / "art/sprites/cards.art", "sprite UI/Card/spell_cards.spriteatlas[sp_javelin] 256");
+    RemoveEntry(content / "art/effects/spells.art", "model VFX/spell_physical.prefab");
+    RemoveEntry(content / "art/board/contents.art", "model Objects/CombatBase/Contents/ShopSpheres.prefab");
+    Catalogue::Open(content.Get());
+    Launch();
+    // From here on only the fight speaks.
+    log.warnings.clear();
+    log.errors.clear();
+    log.exceptions.clear();
+    EXPECT_EQ(PlayScript(R"(skip_tutorial
+advance 3
+deck_card 1 sp_javelin
+deck_card 2 sp_javelin
+deck_card 3 sp_javelin
+deck_card 4 sp_banish
+deck_card 5 sp_javelin
+deck_card 6 sp_javelin
+deck_card 7 sp_javelin
+deck_card 8 sp_javelin
+start_level 3
+wait "Cell 0,1" 20
+advance 3
+expect "Cell 0,3"
+tap "Cell 0,1"
+wait EndTurnBt 20
+advance 2
+drag "Javelin" to "Enemy FrontLeft"
+wait EndTurnBt 20
+advance 2
+expect "EnemyHealth FrontLeft" "9"
+tap "End Turn"
+wait no EndTurnBt 10
+wait EndTurnBt 30
+advance 2
+drag "Javelin" to "Enemy FrontLeft"
+wait EndTurnBt 20
+advance 3
+expect no "Enemy FrontLeft"
+)"),
+              "");
+    EXPECT_TRUE(Warned("spell_cards.spriteatlas[sp_javelin]")) << "the card's picture";
+    EXPECT_TRUE(Warned("VFX/spell_physical.prefab")) << "the blow's effect";
+    EXPECT_TRUE(Warned("ShopSpheres.prefab")) << "the pedlar's stall";
+    EXPECT_THAT(log.errors, testing::IsEmpty());
+    EXPECT_THAT(log.exceptions, testing::IsEmpty());
+}
+
+} // namespace
+} // namespace vm::game
