@@ -99,6 +99,10 @@ TEST_F(BoardViewTest, EachBiomeShowsItsFoggedBoardWithinTheBudget) {
         EXPECT_LT(Renderer::DrawCalls(), 150) << EnumName(biome);
         std::cout << EnumName(biome) << ": " << VisibleTriangles() << " triangles, " << Renderer::DrawCalls()
                   << " draw calls\n";
+        // Every model, fog look and picture of the biome's board is there: none fell back to a stand-in.
+        for (const std::string& warning : sandbox.log.warnings)
+            ADD_FAILURE() << EnumName(biome) << ": " << warning;
+        sandbox.log.warnings.clear();
         if (biome == BoardMapBiome::Forest) {
             Screen::SetSize({768, 1024});
             Run(0.1f);
