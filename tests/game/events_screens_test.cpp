@@ -1,4 +1,6 @@
 #include "base/date_time.h"
+#include "engine/assets/catalogue.h"
+#include "engine/ui/graphic.h"
 #include "game/screens/events/buy_dice_dialog.h"
 #include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/events/dice_quests_dialog.h"
@@ -128,6 +130,38 @@ TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     EXPECT_EQ(Dialogs::FindDialog<DiceEventBoardDialog>(), nullptr);
     EXPECT_EQ(log.errors.size(), errors) << testing::PrintToString(log.errors);
     EXPECT_THAT(log.exceptions, testing::IsEmpty());
+}
+
+TEST_F(EventsScreensTest, EachPassHangsItsTracksAsPapyrusOfTheirOwnBetweenRolledEnds) {
+    Launch();
+    // Each image of a column shows the drawn picture of its key.
+    const auto shows = [](const SeasonPassDialog& dialog, std::size_t column, const std::string& type) {
+        const SeasonPassDialog::ColumnBg& images = dialog.m_ColumnBgImages[column];
+        const std::string key = "UI/SeasonPass/papyr_bg_" + type;
+        for (const auto& [image, part] :
+             {std::pair{images.Bg, ".png"}, {images.Top, "_top.png"}, {images.Bottom, "_bottom.png"}}) {
+            SCOPED_TRACE(key + part);
+            ASSERT_TRUE(Catalogue::Exists<Sprite>(key + part));
+            EXPECT_EQ(image->GetSprite(), Catalogue::Get<Sprite>(key + part));
+        }
+    };
+    SeasonPassDialog* pass = SeasonPassDialog::OpenDiceEvent({}, {});
+    ASSERT_NE(pass, nullptr);
+    Play(0.5);
+    // The fair's three tracks: one pale papyrus, tinted from plain to precious.
+    for (std::size_t column = 0; column < 3; ++column)
+        shows(*pass, column, "common");
+    EXPECT_NE(pass->m_ColumnBgImages[0].Bg->GetColor(), pass->m_ColumnBgImages[2].Bg->GetColor());
+    pass->Close();
+    Play(0.5);
+
+    // A hero's two: the plain strip and the paid track's red.
+    pass = SeasonPassDialog::OpenHero({}, {});
+    ASSERT_NE(pass, nullptr);
+    Play(0.5);
+    shows(*pass, 0, "biege");
+    shows(*pass, 1, "red");
+    EXPECT_FALSE(pass->m_ColumnBgs[2]->IsActive());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
@@ -206,14 +208,97 @@ TEST_F(ShopScreensTest, EachKindOfLootBoxSaysWhatAnOpeningGivesWithNoPlaceholder
     for (const char* kind : {"sh_lb_chest_1", "sh_lb_book_1", "sh_lb_hero", "sh_lb_mdust"}) {
         SCOPED_TRACE(kind);
         const VOShopLootBox& box = *Conf::ShopLootBoxes.Find(std::string(kind));
-        const std::string text = ShopLootBoxCell::Description(box);
-        EXPECT_FALSE(text.empty());
-        EXPECT_EQ(text.find("__"), std::string::npos) << text;
+        for (const TextSpriteData& text :
+             {ShopLootBoxCell::Description(box), ShopLootBoxCell::CoolRewardDescription(box)}) {
+            EXPECT_FALSE(text.String.empty());
+            EXPECT_EQ(text.String.find("__"), std::string::npos) << text.String;
+        }
     }
     const VOShopLootBox& tome = *Conf::ShopLootBoxes.Find(std::string("sh_lb_book_1"));
-    EXPECT_NE(ShopLootBoxCell::Description(tome).find(std::to_string(tome.LimitDrop)), std::string::npos);
+    EXPECT_NE(ShopLootBoxCell::Description(tome).String.find(std::to_string(tome.LimitDrop)), std::string::npos);
     // Held, a card box tells the odds of each kind of card, one to a line.
     EXPECT_EQ(Split(ShopLootBoxCell::Hint(tome), '\n').size(), tome.NormalReward.size());
+}
+
+TEST_F(ShopScreensTest, LootBoxTextsShowTheirRewardsAsIconsWhereTheTextNamesThem) {
+    Launch();
+    const auto box = [](const char* kind) -> const VOShopLootBox& {
+        return *Conf::ShopLootBoxes.Find(std::string(kind));
+    };
+    // A tome: the card of each rarity it is sure to hold, each just before its number.
+    const TextSpriteData tome = ShopLootBoxCell::Description(box("sh_lb_book_1"));
+    ASSERT_EQ(tome.Sprites.size(), 2u);
+    EXPECT_EQ(tome.Sprites.begin()->second, "Icons/SpellCards/card_bit_common");
+    EXPECT_EQ(tome.Sprites.rbegin()->second, "Icons/SpellCards/card_bit_rare");
+    for (const auto& [at, icon] : tome.Sprites)
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(tome.String[static_cast<std::size_t>(at)]))) << at;
+    EXPECT_EQ(ShopLootBoxCell::CoolRewardDescription(box("sh_lb_book_1")).Sprites.begin()->second,
+              "Icons/SpellCards/card_bit_rare");
+
+    // Hero cards: the icon before the blank and the count that stand in the text's mark.
+    const TextSpriteData hero = ShopLootBoxCell::Description(box("sh_lb_hero"));
+    ASSERT_EQ(hero.Sprites.size(), 1u);
+    EXPECT_EQ(hero.String.substr(static_cast<std::size_t>(hero.Sprites.begin()->first), 2), " 5");
+    EXPECT_EQ(hero.Sprites.begin()->second, "Icons/Rares/hero_card_random");
+
+    // Dust: the number first, the icon after it.
+    const TextSpriteData dust = ShopLootBoxCell::CoolRewardDescription(box("sh_lb_mdust"));
+    ASSERT_EQ(dust.Sprites.size(), 1u);
+    const auto dustAt = static_cast<std::size_t>(dust.Sprites.begin()->first);
+    EXPECT_EQ(dust.String.substr(dustAt - 5, 5), "8000 ");
+    EXPECT_NE(dust.String.find("10"), std::string::npos);
+
+    // Equipment names its big reward in words, with no icon.
+    const TextSpriteData chest = ShopLootBoxCell::CoolRewardDescription(box("sh_lb_chest_1"));
+    EXPECT_TRUE(chest.Sprites.empty());
+    EXPECT_NE(chest.String.find(ShopLootBoxCell::ItemWord("equip_random_rare", false)), std::string::npos);
+
+    // Each of those icons is drawn for the text, not the stand-in of a missing picture.
+    for (const char* icon :
+         {"Icons/SpellCards/card_bit_common", "Icons/SpellCards/card_bit_rare", "Icons/SpellCards/card_bit_epic",
+          "Icons/SpellCards/card_bit_legend", "Icons/Rares/hero_card_random", "Icons/Rares/mdust"})
+        EXPECT_TRUE(Catalogue::Exists<Sprite>(std::string(Catalogue::Root) + icon + ".asset")) << icon;
+
+    // In the shop the cell's label ends with the icons in its text.
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    const Node* cell = shop->GetNode().Find("sh_lb_book_1");
+    ASSERT_NE(cell, nullptr);
+    const std::string shown = cell->Find("Desc")->Get<TextLabel>()->GetText();
+    EXPECT_NE(shown.find("<sprite="), std::string::npos) << shown;
+}
+
+TEST_F(ShopScreensTest, TheShopShowsAfreshFromItsTopAndAFocusGlidesFromThere) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    ScrollView& list = *shop->m_ScrollRect;
+    EXPECT_GT(list.VerticalPosition(), 0.99f);
+    // Scrolled down, then shown again: back at the top, also with nothing changed.
+    list.SetVerticalPosition(0.3f);
+    shop->Assign();
+    EXPECT_GT(list.VerticalPosition(), 0.99f);
+    list.SetVerticalPosition(0.3f);
+    ASSERT_EQ(ShopDialog::Open(), shop);
+    EXPECT_GT(list.VerticalPosition(), 0.99f);
+    // A purchase redraws the sections where they stand.
+    list.SetVerticalPosition(0.3f);
+    shop->Refresh();
+    EXPECT_NEAR(list.VerticalPosition(), 0.3f, 0.01f);
+
+    // A showing after a focus was asked for drops the focus.
+    shop->FocusOnSection(ShopService::BuildingResourcesSectionKind);
+    shop->Assign();
+    Play(1.5);
+    EXPECT_GT(list.VerticalPosition(), 0.99f);
+    // A focus after the showing glides down from the top.
+    shop->FocusOnSection(ShopService::BuildingResourcesSectionKind);
+    Play(1.5);
+    EXPECT_LT(list.VerticalPosition(), 0.05f);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
      2,
      true,
      "hero_season_pass_track_",
+     {"biege", "red", ""},
      {-110, 270, 0},
      300,
      -367,
@@ -53,6 +54,7 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
      3,
      false,
      "dice_event_season_pass_track_",
+     {"common", "common", "common"},
      {-180, 75, 330},
      243,
      -390,
@@ -62,12 +64,19 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
      false},
 }};
 
-/// The columns of the event's pass go from plain to precious.
+constexpr float ColumnEndHeight = 60;
+
+/// The event's pale papyrus goes from plain to precious; the heroes' strips have their own colours.
 Color ColumnTint(const SeasonPassDialogVariance& settings, std::size_t column) {
     if (settings.TotalTracksCount < 3)
-        return theme::Cream.WithAlpha(0.16f);
-    const std::array<Color, 3> tints{theme::Cream, theme::Amber, theme::Red};
-    return tints[column].WithAlpha(0.22f);
+        return Color::White();
+    const std::array<Color, 3> tints{theme::Cream, Lerp(theme::Cream, theme::Amber, 0.55f),
+                                     Lerp(theme::Cream, theme::Bad, 0.6f)};
+    return tints[column];
+}
+
+std::string ColumnKey(std::string_view type, std::string_view part) {
+    return fmt::format("UI/SeasonPass/papyr_bg_{}{}.png", type, part);
 }
 
 std::vector<VOCost> RewardOf(const VOSeasonPassItem& row, int track) {
@@ -165,7 +174,8 @@ void SeasonPassRow::Assign(const SeasonPassRowData& data, const SeasonPassDialog
     m_Tail->GetNode().SetAnchoredPosition(Vec2(settings.RowNumberPos, -RowHeight / 2));
     m_Tail->GetNode().SetActive(!data.IsLastRow);
     m_Tail->SetColor(data.IsPassed ? theme::Gold : theme::Locked);
-    m_Bg->SetColor(data.IsPassed ? theme::Amber.WithAlpha(0.5f) : theme::Violet.WithAlpha(0.8f));
+    // A light band, so that the papyrus of the columns shows through from top to bottom.
+    m_Bg->SetColor(data.IsPassed ? theme::Gold.WithAlpha(0.3f) : theme::Night.WithAlpha(0.16f));
     for (std::size_t i = 0; i < m_Rewards.size(); ++i) {
         const std::optional<SeasonPassRowRewardData>& cell = data.IsChest ? std::nullopt : data.Rewards[i];
         const bool shown = cell && !cell->Reward.empty() && static_cast<int>(i) < settings.TotalTracksCount;
@@ -209,7 +219,12 @@ Element SeasonPassDialog::Build() {
                              .At(anchor::Center)
                              .Bind(m_TitlePanels[i])
                              .Name(fmt::format("TrackTitle{}", i + 1)));
-        columns.push_back(Picture(theme::Parchment.sprite).Bind(m_ColumnBgs[i]).Name(fmt::format("Column{}", i + 1)));
+        ColumnBg& column = m_ColumnBgImages[i];
+        columns.push_back(Box({Picture().Bind(column.Bg).Stretch(Insets::Sides(0, ColumnEndHeight / 2)).Name("Bg"),
+                               Picture().Bind(column.Top).DockTop().Height(ColumnEndHeight).Name("Top"),
+                               Picture().Bind(column.Bottom).DockBottom().Height(ColumnEndHeight).Name("Bottom")})
+                              .Bind(m_ColumnBgs[i])
+                              .Name(fmt::format("Column{}", i + 1)));
     }
     Elements owners;
     for (const std::string& kind : Conf::HeroKindList)
@@ -432,7 +447,12 @@ void SeasonPassDialog::Assign(Arguments arguments) {
         column.SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 1));
         column.SetSizeDelta(Vec2(settings.ColumnBgWidth, 0));
         column.SetAnchoredPosition(Vec2(settings.ColumnBgPos[n], 0));
-        column.Get<Image>()->SetColor(ColumnTint(settings, n));
+        const ColumnBg& images = m_ColumnBgImages[n];
+        const std::string_view type = settings.ColumnBgTypes[n];
+        for (const auto& [image, part] : {std::pair{images.Bg, ""}, {images.Top, "_top"}, {images.Bottom, "_bottom"}}) {
+            image->SetSpriteByKey(ColumnKey(type, part));
+            image->SetColor(ColumnTint(settings, n));
+        }
         m_TitlePanels[n]->SetAnchoredPosition(Vec2(settings.ColumnBgPos[n], 0));
         m_TitleTexts[n]->SetText(Lang::GetString(fmt::format("{}{}_short", settings.TitlePanelPrefix, n + 1)));
     }

@@ -31,6 +31,8 @@ struct SeasonPassDialogVariance {
     int TotalTracksCount;
     bool ShowOwners;
     std::string_view TitlePanelPrefix;
+    /// The papyrus of each column, under "UI/SeasonPass/papyr_bg_".
+    std::array<std::string_view, 3> ColumnBgTypes;
     std::array<float, 3> ColumnBgPos;
     float ColumnBgWidth;
     float RowNumberPos;
@@ -118,7 +120,12 @@ public:
     Ref<Node> m_HeroTextPanel, m_DiceEventTextPanel, m_TimerPanel, m_OwnersPanel, m_RowChestInstance, m_DebugPanel;
     std::array<Ref<Node>, 3> m_TitlePanels;
     std::array<Ref<TextLabel>, 3> m_TitleTexts;
+    /// A column's strip and its two rolled ends.
+    struct ColumnBg {
+        Ref<Image> Bg, Top, Bottom;
+    };
     std::array<Ref<Node>, 3> m_ColumnBgs;
+    std::array<ColumnBg, 3> m_ColumnBgImages;
     std::vector<Ref<SeasonPassRow>> m_Rows;
     std::vector<Ref<PushButton>> m_Owners;
     Ref<ScrollView> m_RowsScrollView;

@@ -21,6 +21,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/config/shop_records.h"
@@ -43,7 +44,8 @@ constexpr float RewardIconSize = 120;
 constexpr float BoxIconSize = 200;
 constexpr float LootBoxWidth = 960;
 constexpr float PackWidth = LootBoxWidth;
-constexpr float PackHeight = 600;
+/// Room for a pack with two rows of rewards.
+constexpr float PackHeight = 720;
 constexpr const char* ScrollOfferEvent = "Sounds/UI/Click";
 
 /// The sprite, or a star where the kind has no picture, so that no cell stays blank.
@@ -79,6 +81,15 @@ Element WithHint(Element icon, std::function<std::string()> kind) {
                 hint->Hide();
         });
     });
+}
+
+constexpr std::string_view ItemMark = "__ITEM__";
+constexpr const char* HeroCardIcon = "Icons/Rares/hero_card_random";
+constexpr const char* DustIcon = "Icons/Rares/mdust";
+
+/// The small card of a rarity that stands for a random card of it inside a text.
+std::string CardBitIcon(const std::string& cardRandomKind) {
+    return "Icons/SpellCards/card_bit_" + ShopLootBoxCell::GetRarityStrFromCardRandom(cardRandomKind);
 }
 
 std::string BoxIcon(const std::string& kind) {
@@ -371,7 +382,7 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     const auto offer = std::ranges::find(offers, kind, [](const LootBoxOffer& o) { return o.item.Kind; });
     const ShopLootBoxData item = offer != offers.end() ? offer->item : ShopLootBoxData{kind};
     m_NameText->SetText(Lang::GetString(kind));
-    m_DescText->SetText(Description(*box));
+    TextSpriteManager::AddSpritesToText(*m_DescText, Description(*box));
     SetIcon(*m_Icon, Catalogue::Exists<Sprite>(BoxIcon(kind))
                          ? BoxIcon(kind)
                          : VOCost::GetCostPath(box->OpenPrice1 ? box->OpenPrice1->Kind : kind));
@@ -392,11 +403,7 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     m_ProgressbarText->SetText(fmt::format("{}/{}", item.OpenCounter, need));
     m_ProgressbarFiller->SetFillAmount(static_cast<float>(item.OpenCounter) / static_cast<float>(need));
     m_CoolRewardDescText->GetNode().SetActive(box->CoolReward.has_value());
-    if (box->CoolReward)
-        m_CoolRewardDescText->SetText(Lang::getReplaceString(
-            "sh_lb_cool_reward",
-            {{"__COUNT__", std::to_string(need)},
-             {"__REWARD__", Lang::GetStringOrDefault(box->CoolReward->Kind, box->CoolReward->Kind)}}));
+    TextSpriteManager::AddSpritesToText(*m_CoolRewardDescText, CoolRewardDescription(*box));
     _timeoutEnd = item.OpenForAdsTimeoutEndTime;
     m_TimerText->GetNode().SetActive(_timeoutEnd.has_value());
     m_OpenForAdsButton->GetNode().SetActive(!_timeoutEnd);
@@ -419,28 +426,102 @@ void ShopLootBoxCell::OnCreated() {
     });
 }
 
-std::string ShopLootBoxCell::Description(const VOShopLootBox& box) {
-    const auto count = [](const VOCost& reward) { return std::to_string(reward.Count()); };
+std::string ShopLootBoxCell::GetRarityStrFromCardRandom(std::string_view kind) {
+    constexpr std::string_view prefix = "card_random_";
+    return std::string(kind.starts_with(prefix) ? kind.substr(prefix.size()) : kind);
+}
+
+TextSpriteData ShopLootBoxCell::Description(const VOShopLootBox& box) {
     switch (box.LootBoxType) {
+    case VOShopLootBoxType::Default:
+        return {.String = Lang::GetString(box.Kind + "_desc")};
     case VOShopLootBoxType::SpellCard: {
-        std::string text = Lang::GetPatternString("lb_card_lootbox_total", "__VALUE__", std::to_string(box.LimitDrop));
-        text +=
-            "\n" + Lang::GetString(box.IsBigView ? "lb_card_lootbox_guaranteed_contain" : "lb_card_lootbox_guaranteed");
-        for (std::size_t i = 0; i < box.NormalReward.size(); ++i)
-            text += (i == 0 ? " " : ", ") + count(box.NormalReward[i]) + " " + ItemWord(box.NormalReward[i].Kind, true);
-        return text;
+        TextSpriteData data{
+            .String =
+                Lang::GetPatternString("lb_card_lootbox_total", "__VALUE__", std::to_string(box.LimitDrop)) + "\n"};
+        data.String += box.IsBigView ? Lang::GetString("lb_card_lootbox_guaranteed_contain") + "\n"
+                                     : Lang::GetString("lb_card_lootbox_guaranteed");
+        // Each kind of card the box is sure to hold: its card of that rarity, then how many.
+        for (const VOCost& reward : box.NormalReward) {
+            if (!data.String.empty() && data.String.back() != '\n')
+                data.String += ' ';
+            data.Sprites[static_cast<int>(data.String.size())] = CardBitIcon(reward.Kind);
+            data.String += std::to_string(reward.Count());
+        }
+        return data;
     }
-    case VOShopLootBoxType::HeroCard:
-        return box.NormalReward.empty()
-                   ? std::string()
-                   : Lang::GetPatternString("lb_hero_card_lootbox_reward", "__ITEM__", count(box.NormalReward.front()));
+    case VOShopLootBoxType::HeroCard: {
+        std::string text = Lang::GetString("lb_hero_card_lootbox_reward");
+        std::size_t at = text.find(ItemMark);
+        if (at == std::string::npos) {
+            Quorvane::ReportError("[LootBox]", fmt::format("RefreshDesc: bad ind: '{}', apply stub ...", -1));
+            text = ".Contains __ITEM__ hero card.";
+            at = text.find(ItemMark);
+        }
+        const int count = box.NormalReward.empty() ? 0 : box.NormalReward.front().Count();
+        text.replace(at, ItemMark.size(), " " + std::to_string(count));
+        return {.String = std::move(text), .Sprites = {{static_cast<int>(at), HeroCardIcon}}};
+    }
     case VOShopLootBoxType::MagicDust:
-        return box.NormalReward.empty() ? std::string()
-                                        : Lang::GetPatternString("lb_mdust_lootbox_reward_simple", "__ITEM__",
-                                                                 count(box.NormalReward.front()));
+        if (box.NormalReward.empty())
+            return {};
+        return RewardLabel(box.LootBoxType, box.NormalReward.front(), std::nullopt, false);
     default:
-        return Lang::GetStringOrDefault(box.Kind + "_desc", "");
+        throw std::runtime_error(fmt::format("unexpected type: '{}'", EnumName(box.LootBoxType)));
     }
+}
+
+TextSpriteData ShopLootBoxCell::CoolRewardDescription(const VOShopLootBox& box) {
+    if (!box.CoolReward)
+        return {};
+    const std::string open = std::to_string(box.CoolRewardOpenCount);
+    switch (box.LootBoxType) {
+    case VOShopLootBoxType::Default:
+        return {.String =
+                    Lang::getReplaceString("sh_lb_cool_reward_desc",
+                                           {{"__ITEM__", ItemWord(box.CoolReward->Kind, false)}, {"__OPEN__", open}})};
+    case VOShopLootBoxType::SpellCard:
+    case VOShopLootBoxType::MagicDust:
+    case VOShopLootBoxType::HeroCard:
+        return RewardLabel(box.LootBoxType, *box.CoolReward, box.CoolRewardOpenCount, true);
+    default:
+        throw std::runtime_error(fmt::format("unexpected lbType: '{}'", EnumName(box.LootBoxType)));
+    }
+}
+
+TextSpriteData ShopLootBoxCell::RewardLabel(VOShopLootBoxType type, const VOCost& reward, std::optional<int> open,
+                                            bool isCool) {
+    std::string key, icon, rarityWord;
+    switch (type) {
+    case VOShopLootBoxType::HeroCard:
+        key = "lb_card_lootbox_bonus";
+        icon = HeroCardIcon;
+        break;
+    case VOShopLootBoxType::MagicDust:
+        key = std::string("lb_mdust_lootbox_reward_") + (isCool ? "cool" : "simple");
+        icon = DustIcon;
+        break;
+    case VOShopLootBoxType::SpellCard:
+        rarityWord = ShopLootBoxCell::GetRarityStrFromCardRandom(reward.Kind);
+        key = "lb_card_lootbox_bonus";
+        icon = CardBitIcon(reward.Kind);
+        break;
+    default:
+        throw std::runtime_error(fmt::format("Unexpected lbType: '{}'", EnumName(type)));
+    }
+    const std::string openText = open ? std::to_string(*open) : std::string();
+    std::string text = Lang::getReplaceString(key, "__OPEN__", openText);
+    const std::string count = std::to_string(reward.Count());
+    const std::size_t at = text.find(ItemMark);
+    if (at == std::string::npos) {
+        Quorvane::ReportError("LootBox", "bad item key index");
+        return {.String = fmt::format("{} ({}), {}", count, rarityWord, openText) + text, .Sprites = {{0, icon}}};
+    }
+    // Cards show their picture before the number, dust after it.
+    const std::string replacement = type == VOShopLootBoxType::MagicDust ? count + " " : " " + count;
+    text.replace(at, ItemMark.size(), replacement);
+    const std::size_t iconAt = type == VOShopLootBoxType::MagicDust ? at + replacement.size() : at;
+    return {.String = std::move(text), .Sprites = {{static_cast<int>(iconAt), icon}}};
 }
 
 std::string ShopLootBoxCell::Hint(const VOShopLootBox& box) {
@@ -638,13 +719,16 @@ ShopDialog* ShopDialog::Instance() {
 }
 
 ShopDialog* ShopDialog::Open() {
-    if (ShopDialog* open = Instance())
+    // Asked for again while it is open, as by its own button on the bar: it starts again from its top.
+    if (ShopDialog* open = Instance()) {
+        open->Assign();
         return open;
+    }
     const Prefab prefab("ShopDialog", [](Node& node) { View<ShopDialog>().blueprint.BuildInto(node); });
     ShopDialog* dialog = Dialogs::ShowDialog<ShopDialog>(prefab, nullptr, dialog_mode::Main, false);
     // The bar stays over the shop, which leaves room for it, also after a pop-up has come and gone.
     if (dialog)
-        dialog->Refresh();
+        dialog->Assign();
     return dialog;
 }
 
@@ -713,6 +797,16 @@ void ShopDialog::FocusOnSection(std::string_view sectionKind) {
     if (_focus)
         _focus->Cancel();
     _focus.emplace(FocusNextFrame(std::string(sectionKind)));
+}
+
+void ShopDialog::Assign() {
+    if (_focus) {
+        _focus->Cancel();
+        _focus.reset();
+    }
+    Refresh();
+    m_ScrollRect->StopMovement();
+    m_ScrollRect->SetVerticalPosition(1);
 }
 
 void ShopDialog::Refresh() {

@@ -3,8 +3,10 @@
 #include "base/event.h"
 #include "base/task.h"
 #include "engine/ui/builder.h"
+#include "game/content/text_sprite_manager.h"
 #include "game/ui/base_dialog.h"
 #include "rules/config/cost.h"
+#include "rules/config/enums.h"
 
 #include <array>
 #include <optional>
@@ -153,12 +155,20 @@ public:
     static PossibleDropDialogData PossibleDrops(const VOShopLootBox& box);
     /// "rare item 20%" for each normal reward.
     static std::vector<std::string> ProbabilityEntries(const VOShopLootBox& box, bool isShort);
+    /// "rare" for "card_random_rare".
+    static std::string GetRarityStrFromCardRandom(std::string_view kind);
     /// "rare item" for "equip_random_rare".
     static std::string ItemWord(const std::string& kind, bool isShort);
     /// The possible drops of an equipment box, or the explanation of a dust box.
     void ShowInfo();
-    /// What the box holds: its own words, or for card and dust boxes what each opening gives.
-    static std::string Description(const VOShopLootBox& box);
+    /// What the box holds: its own words, or for card and dust boxes what each opening gives, with the icons of
+    /// the rewards inside the text.
+    static TextSpriteData Description(const VOShopLootBox& box);
+    /// What every so many openings add.
+    static TextSpriteData CoolRewardDescription(const VOShopLootBox& box);
+    /// One reward written out with its icon where the text names it; `open` is how many openings earn it.
+    static TextSpriteData RewardLabel(VOShopLootBoxType type, const VOCost& reward, std::optional<int> open,
+                                      bool isCool);
     /// For card boxes, while the picture is held.
     static std::string Hint(const VOShopLootBox& box);
 
@@ -208,7 +218,9 @@ public:
     /// scene is made.
     static void Start();
 
-    /// Draws what is due and shows every section again.
+    /// Shows the shop afresh from its top, as when it opens; a focus still waiting for its frame is dropped.
+    void Assign();
+    /// Draws what is due and shows every section again where it stands, as after a purchase.
     void Refresh();
     /// The section's node, by its kind; none when the shop has no such section.
     Node* FindSection(std::string_view sectionKind) const;
