@@ -327,10 +327,9 @@ void ShopRewardCell::SetCountdown(const std::string& text) {
 
 Element ShopLootBoxCell::Build() {
     return Panel(theme::Card,
-                 {Row({Icon(BoxIconSize)
-                           .Bind(m_Icon)
+                 {Row({Tappable(Icon(BoxIconSize).Bind(m_Icon))
+                           .Bind(m_IconButton)
                            .Name("Picture")
-                           .Hittable()
                            .With<PointerLongPressHandler>()
                            .Do([this](PointerLongPressHandler& press) {
                                m_IconLPH = Ref<PointerLongPressHandler>(press);
@@ -411,7 +410,9 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
 }
 
 void ShopLootBoxCell::OnCreated() {
+    // The picture tells as much as the information button.
     m_InfoButton->Clicked.Add(this, [this] { ShowInfo(); });
+    m_IconButton->Clicked.Add(this, [this] { ShowInfo(); });
     // Card boxes tell their odds, or what their cards are, while the picture is held.
     m_IconLPH->OnLongPressStarted().Add(this, [this](PointerLongPressHandler&) {
         const VOShopLootBox* box = Conf::ShopLootBoxes.Find(Kind);
@@ -609,7 +610,10 @@ bool ShopLootBoxCell::Tick(double now) {
         return false;
     const double left = *_timeoutEnd - now;
     m_TimerText->SetText(LangHelper::getTimeDesc(static_cast<int>(std::max(left, 0.0)), true));
-    return left <= 0;
+    if (left > 0)
+        return false;
+    Log::Info("fire time event because remainingTime: {}, kind: '{}', this={}", left, Kind, GetNode().FullName());
+    return true;
 }
 
 // A resource.

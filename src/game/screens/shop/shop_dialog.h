@@ -148,7 +148,7 @@ public:
     /// Writes the advert's countdown; tells whether it has run out.
     bool Tick(double now);
 
-    Ref<PushButton> m_OpenForPriceButton, m_OpenForAdsButton, m_InfoButton;
+    Ref<PushButton> m_OpenForPriceButton, m_OpenForAdsButton, m_InfoButton, m_IconButton;
     std::string Kind;
 
     /// What an equipment box may give, best first, with the odds of each kind of reward.
