@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/region/pick_dialogs.h"
@@ -117,6 +118,13 @@ TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnc
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Level(), 2);
     EXPECT_EQ(dialog->BonusDatas().size(), 7u);
+    // The crest stands between two crystals of the level, drawn for it.
+    for (const char* side : {"CrystalLeft", "CrystalRight"}) {
+        const Node* crystal = dialog->GetNode().Find(side);
+        ASSERT_NE(crystal, nullptr) << side;
+        EXPECT_TRUE(crystal->IsActiveInHierarchy()) << side;
+        EXPECT_EQ(crystal->Get<Image>()->GetSprite(), Catalogue::Get<Sprite>("UI/VipDialog/crystal_vip_2.png")) << side;
+    }
     const VOShopItem& item = *Conf::ShopItems.Find(std::string("sh_vip_2"));
     const int crystals = GameEnv::UserEnv().GetCost(VOCost::Crystal);
     dialog->Take();
@@ -134,6 +142,8 @@ TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnc
     EXPECT_EQ(dialog->Level(), 4);
     dialog->Assign(0, true);
     EXPECT_EQ(dialog->Level(), 1);
+    // The first level has neither crest nor crystals.
+    EXPECT_FALSE(dialog->GetNode().Find("CrystalLeft")->IsActiveInHierarchy());
 }
 
 TEST_F(ShopScreensTest, TheSubscriptionRewardsAreTakenOnceAndTheButtonThenStaysOff) {

@@ -24,6 +24,7 @@ constexpr float RowWidth = theme::DialogWidth - 120;
 constexpr float RowHeight = 104;
 constexpr float BonusListHeight = 7 * (RowHeight + theme::GapSmall);
 constexpr float RewardSize = 150;
+constexpr float CrystalSize = 88;
 
 /// A raised bonus reads brighter than one carried over, and a new one in gold.
 TextStyle StyleOf(VipBonusState state) {
@@ -76,7 +77,19 @@ Element VipDialog::Build() {
                "vip_title", {.close = &m_CloseButton},
                {Panel(theme::Band,
                       {Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevLevel").Bind(m_PrevButton),
-                            Column({Icon(theme::art::Medallion, theme::IconLarge).Name("Crest").Bind(m_TitleImage),
+                            Column({Box({Icon(CrystalSize)
+                                             .Bind(m_CrystalImages[0])
+                                             .Name("CrystalLeft")
+                                             .At(anchor::BottomLeft, 0, 0),
+                                         Icon(theme::art::Medallion, theme::IconLarge)
+                                             .Name("Crest")
+                                             .Bind(m_TitleImage)
+                                             .At(anchor::Center),
+                                         Icon(CrystalSize)
+                                             .Bind(m_CrystalImages[1])
+                                             .Name("CrystalRight")
+                                             .At(anchor::BottomRight, 0, 0)})
+                                        .Size(theme::IconLarge * 2, theme::IconLarge),
                                     Literal("", theme::Title).Name("VipLevel").Bind(m_InfoText).NoWrap()})
                                 .Gap(theme::GapSmall)
                                 .AlignMiddle()
@@ -144,7 +157,10 @@ void VipDialog::Assign(int level, bool loadBackground) {
     // The first level has no crest of its own.
     const std::string crest = fmt::format("UI/VipDialog/header_vip_{}.png", _vipLevel);
     LoadSprite(*m_TitleImage, crest, theme::art::Medallion);
-    m_TitleImage->GetNode().SetActive(_vipLevel > 1);
+    // The crest stands between the level's two crystals.
+    m_TitleImage->GetNode().Parent()->SetActive(_vipLevel > 1);
+    for (const Ref<Image>& crystal : m_CrystalImages)
+        LoadSprite(*crystal, fmt::format("UI/VipDialog/crystal_vip_{}.png", _vipLevel), theme::art::Star);
     m_InfoText->SetText(Lang::GetPatternString("vip_level", "__LEVEL__", std::to_string(_vipLevel)));
 
     const bool pending = user.HasPendingRewards(_levelId);

@@ -61,6 +61,8 @@ private:
     Ref<PushButton> m_CloseButton, m_TakeButton, m_PrevButton, m_NextButton;
     Ref<Node> m_TakenButton, m_RewardsContainer, m_LockedNote;
     Ref<Image> m_Bg, m_TitleImage;
+    /// On either side of the crest, from the second level on.
+    std::array<Ref<Image>, 2> m_CrystalImages;
     Ref<TextLabel> m_InfoText;
     std::array<Ref<VipBonus>, MaxBonusRows> _bonusViews;
     std::array<Ref<RewardPrefab>, MaxRewards> _rewardViews;
