@@ -109,12 +109,19 @@ void ForgeDialog::RebuildFusion() {
     for (const auto& [index, item] : GameEnv::BarracksEnv().EquipmentsByIndex)
         if (item)
             _fusionList.push_back(item);
-    // Fusable items first, then by rarity, best first.
-    StableSortBy(_fusionList, [this](const EquipmentPtr& item) {
-        const bool fusable = forge_rules::CanFuse(_fusionList, *item);
+    // Fusable items first, then by rarity, best first. Whether one is fusable is read off the list before it is
+    // sorted: the list is in pieces while the sort moves its items.
+    std::map<const Equipment*, bool> fusable;
+    for (const EquipmentPtr& item : _fusionList)
+        fusable[item.get()] = forge_rules::CanFuse(_fusionList, *item);
+    StableSortBy(_fusionList, [&fusable](const EquipmentPtr& item) {
         const int rarity = item->EquipmentData ? static_cast<int>(item->EquipmentData->Rarity) : 0;
-        return std::tuple(!fusable, -rarity, item->Kind, -item->Fusion);
+        return std::tuple(!fusable.at(item.get()), -rarity, item->Kind, -item->Fusion);
     });
+    // With no gear at all the page says what fusion is for and where gear comes from.
+    const bool none = _fusionList.empty();
+    _fusionEmpty->SetActive(none);
+    _fusionScroll->GetNode().SetActive(!none);
     FillGrid(*FuseGrid, _fusionList, false);
     m_FuseAllBt->SetInteractable(!forge_rules::FuseAllTriples(GameEnv::BarracksEnv()).empty() &&
                                  GameEnv::ActiveTutorial() != TutorialFlag::UseFusion);
@@ -165,6 +172,10 @@ void ForgeDialog::RefreshFusionPicks() {
         cell->SetSelected(picked, tutorial ? FuseGrid.Get() : nullptr, guided);
     }
     FuseBt->SetInteractable(selectedFuseSlots.size() == 3);
+    _fusionHint->GetNode().SetActive(!_fusionList.empty());
+    _fusionHint->SetText(Lang::GetString(selectedFuseSlots.empty()      ? "lb_fusion_pick_first"
+                                         : selectedFuseSlots.size() < 3 ? "lb_fusion_pick_more"
+                                                                        : "lb_fusion_pick_done"));
 }
 
 void ForgeDialog::ToggleFusePick(int index) {
@@ -281,6 +292,17 @@ void ForgeDialog::RefreshForging() {
     m_CurrentSelectionLabel->SetText(_choice.Type == ForgingType::Random
                                          ? Lang::GetString("equip_random_common")
                                          : Lang::GetString(ToLower(EnumName(_choice.Target))));
+    // The preview names what comes out: of which rarity, of which kind, and at what level.
+    if (_choice.Rarity == TRarity::All) {
+        _resultName->SetText(m_CurrentSelectionLabel->GetText());
+        _resultDesc->SetText(Lang::GetString("lb_forge_pick_rarity"));
+    } else {
+        _resultName->SetText(fmt::format("{}: {}",
+                                         Lang::GetString(fmt::format("lb_forge_{}", ToLower(EnumName(_choice.Rarity)))),
+                                         m_CurrentSelectionLabel->GetText()));
+        _resultDesc->SetText(Lang::GetString(_choice.Type == ForgingType::Random ? "lb_forge_preview_random"
+                                                                                 : "lb_forge_preview_chosen"));
+    }
     m_ForgeItemButton->SetInteractable(canPay);
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseForging)
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {

@@ -1,5 +1,6 @@
 #include "game/screens/forge/forge_dialog.h"
 
+#include "base/text.h"
 #include "engine/ui/controls.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/equipment_slot.h"
@@ -11,6 +12,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/model/barracks_env.h"
@@ -30,6 +32,7 @@ constexpr float TileSide = 300;
 constexpr float CellSide = 150;
 constexpr int Across = 6;
 constexpr int MinRows = 2;
+constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
 
 void PlayPress() {
     if (SoundManager::IsStarted())
@@ -45,35 +48,82 @@ Element CraftTile(const char* icon, const char* title, const char* name, Ref<Pus
     return Tappable(Box(std::move(parts)).Size(TileSide)).Bind(bind).Name(name);
 }
 
+/// A craft's button beside what it makes, of what, and where the player stands with it.
+Element CraftRow(Element tile, const char* desc, Element status) {
+    return RowPanel(
+               theme::Well,
+               {std::move(tile),
+                Column({Label(desc, theme::Body).FillWidth(), std::move(status)}).Gap(theme::GapSmall).FillWidth()})
+        .Gap(theme::Gap)
+        .AlignMiddle()
+        .FillWidth()
+        .FillHeight();
+}
+
+/// A titled part of a craft's page.
+Element Section(const char* caption, Elements children) {
+    Elements parts{Label(caption, theme::Caption).NoWrap()};
+    for (Element& child : children)
+        parts.push_back(std::move(child));
+    return Panel(theme::Well, std::move(parts)).Gap(theme::GapSmall).FillWidth();
+}
+
 } // namespace
 
 Element ForgeDialog::Build() {
+    Elements shardPills;
+    for (const char* kind : ShardKinds)
+        shardPills.push_back(ResourceView::Template(kind));
     Element base =
         Column({Label("desc_forge", theme::Body).Name("ForgeDesc").FillWidth(),
-                Row({CraftTile("UI/Forge/fusion.png", "lb_fusion", "FusionButton", m_FusionButton,
-                               {Icon(theme::art::Badge, 44)
-                                    .Bind(FuseNewLabel)
-                                    .Name("FuseNewLabel")
-                                    .At(anchor::TopRight, -8, -8)
-                                    .Hidden()}),
-                     View<LockButton>("UI/Forge/forging.png", "lb_forging", "ForgingButton").Bind(m_ForgeButton),
-                     CraftTile("UI/Forge/dismantle.png", "lb_dismantle", "DismantleButton", m_DismantleButton)})
-                    .Gap(theme::Gap)})
-            .Gap(theme::GapLarge)
+                CraftRow(CraftTile("UI/Forge/fusion.png", "lb_fusion", "FusionButton", m_FusionButton,
+                                   {Icon(theme::art::Badge, 44)
+                                        .Bind(FuseNewLabel)
+                                        .Name("FuseNewLabel")
+                                        .At(anchor::TopRight, -8, -8)
+                                        .Hidden()}),
+                         "desc_fusion", Label(theme::Caption).Bind(_fusionStatus).Name("FusionStatus").FillWidth()),
+                CraftRow(View<LockButton>("UI/Forge/forging.png", "lb_forging", "ForgingButton").Bind(m_ForgeButton),
+                         "desc_forging",
+                         Column({Label(theme::Caption).Bind(_forgingStatus).Name("ForgingStatus").FillWidth(),
+                                 Row(std::move(shardPills)).Gap(theme::GapSmall).Name("ForgeShards")})
+                             .Gap(theme::GapSmall)
+                             .FillWidth()),
+                CraftRow(CraftTile("UI/Forge/dismantle.png", "lb_dismantle", "DismantleButton", m_DismantleButton),
+                         "desc_dismantling",
+                         Label(theme::Caption).Bind(_dismantleStatus).Name("DismantleStatus").FillWidth())})
+            .Gap(theme::Gap)
             .Bind(m_BasePanel)
-            .Name("BasePanel");
+            .Name("BasePanel")
+            .FillHeight();
 
     Elements picks;
     for (std::size_t i = 0; i < Slots.size(); ++i)
         picks.push_back(EquipmentSlot::Template(12, CellSide).Bind(Slots[i]).Name(fmt::format("FusePick{}", i + 1)));
     picks.push_back(Icon(theme::art::ArrowRight, theme::IconSmall));
     picks.push_back(EquipmentSlot::Template(0, CellSide).Bind(Result).Name("FuseResult"));
+    // With no gear at all, the list gives way to what fusion does and where gear comes from.
+    Element empty = ui::Panel(theme::Well, {Icon("UI/Forge/fusion.png", TileSide * 0.5f),
+                                            Label("lb_fusion_empty", theme::Strong).FillWidth(),
+                                            Label("desc_fusion_empty", theme::Body).FillWidth()})
+                        .Gap(theme::Gap)
+                        .FillWidth()
+                        .FillHeight()
+                        .Bind(_fusionEmpty)
+                        .Name("FusionEmpty")
+                        .Hidden();
     Element fusion =
-        Column({Row(std::move(picks)).Gap(theme::GapSmall).AlignMiddle(), View<StatsBlock>().Bind(ResultStatsBlock),
+        Column({Section("lb_fusion_picks", {Row(std::move(picks)).Gap(theme::GapSmall).AlignMiddle(),
+                                            Label(theme::Caption).Bind(_fusionHint).Name("FusionHint").FillWidth(),
+                                            View<StatsBlock>().Bind(ResultStatsBlock)}),
+                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(FuseGrid).Name("FuseGrid"))
+                    .FillHeight()
+                    .FillWidth()
+                    .Bind(_fusionScroll),
+                std::move(empty),
                 Row({Button("bt_fuse", theme::Primary).Bind(FuseBt).Name("FuseBt"),
                      Button("bt_fuse_all", theme::Secondary).Bind(m_FuseAllBt).Name("FuseAllBt")})
-                    .Gap(theme::Gap),
-                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(FuseGrid).Name("FuseGrid")).FillHeight().FillWidth()})
+                    .Gap(theme::Gap)})
             .Gap(theme::GapSmall)
             .Bind(FusePanel)
             .Name("FusionPanel")
@@ -102,33 +152,48 @@ Element ForgeDialog::Build() {
     Elements rarities;
     for (std::size_t i = 0; i < RarityNames.size(); ++i)
         rarities.push_back(
-            Tappable(Box({ui::Panel(theme::Card, {Icon(theme::IconMedium).Bind(_rarityIcons[i]),
-                                                  Literal("", theme::Number)
-                                                      .Bind(_rarityCosts[i])
-                                                      .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
-                                                      .NoWrap()})
-                              .Gap(4)
-                              .Stretch(),
-                          Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::TopRight, -6, -6),
-                          BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
-                         .Size(220, 200))
+            Tappable(
+                Box({ui::Panel(theme::Card, {Label(fmt::format("lb_forge_{}", ToLower(RarityNames[i])),
+                                                   theme::Small.Colored(theme::RarityColor(static_cast<int>(i) + 1)))
+                                                 .NoWrap(),
+                                             Icon(theme::IconMedium).Bind(_rarityIcons[i]),
+                                             Literal("", theme::Number)
+                                                 .Bind(_rarityCosts[i])
+                                                 .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
+                                                 .NoWrap()})
+                         .Gap(4)
+                         .Stretch(),
+                     Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::BottomRight, -6, 6),
+                     BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
+                    .Size(220, 230))
                 .Bind(_rarityButtons[i])
                 .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
     Element forging =
-        Column({Label("lb_forge_type", theme::Caption), Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
-                Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection"),
-                Label("lb_forge_rarity", theme::Caption), Row(std::move(rarities)).Gap(theme::GapSmall),
-                Box({BoxPanel(theme::Slot).Bind(m_ResultBackground).Stretch(),
-                     Icon(160).Bind(m_ResultIcon).Name("ForgeResultIcon")})
-                    .Size(200)
-                    .Name("ForgeResult"),
-                Button("bt_forge", theme::Premium).Bind(m_ForgeItemButton).Name("ForgeItemButton")})
+        Column(
+            {Section("lb_forge_type", {Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
+                                       Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection")}),
+             Section("lb_forge_rarity", {Row(std::move(rarities)).Gap(theme::GapSmall)}),
+             // What comes out: the chosen kind on the chosen rarity's ground, and what the player gets.
+             RowPanel(theme::Well, {Box({BoxPanel(theme::Slot).Bind(m_ResultBackground).Stretch(),
+                                         Icon(160).Bind(m_ResultIcon).Name("ForgeResultIcon")})
+                                        .Size(200)
+                                        .Name("ForgeResult"),
+                                    Column({Label("lb_forge_preview", theme::Caption).NoWrap(),
+                                            Label(theme::Strong).Bind(_resultName).Name("ForgeResultName").FillWidth(),
+                                            Label(theme::Body).Bind(_resultDesc).Name("ForgeResultDesc").FillWidth()})
+                                        .Gap(theme::GapSmall)
+                                        .FillWidth()})
+                 .Gap(theme::Gap)
+                 .AlignMiddle()
+                 .FillWidth()
+                 .FillHeight(),
+             Button("bt_forge", theme::Premium).Bind(m_ForgeItemButton).Name("ForgeItemButton")})
             .Gap(theme::GapSmall)
             .Bind(m_ForgePanel)
             .Name("ForgingPanel")
+            .FillHeight()
             .Hidden();
 
-    static constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
     static constexpr std::array AllNames{"Common", "Rare", "Epic", "Legend"};
     Elements allButtons, rewards;
     for (std::size_t i = 0; i < AllNames.size(); ++i) {
@@ -147,23 +212,23 @@ Element ForgeDialog::Build() {
                               .Name(fmt::format("DismantleReward_{}", ShardKinds[i]))
                               .Hidden());
     }
-    Element dismantle =
-        Column({Label("lb_dismantle_all", theme::Caption), Row(std::move(allButtons)).Gap(theme::GapSmall),
-                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(DismantleGrid).Name("DismantleGrid"))
-                    .FillHeight()
-                    .FillWidth(),
-                Row(std::move(rewards))
-                    .Gap(theme::Gap)
-                    .Bind(m_RewardsGroup)
-                    .Name("DismantleRewards")
-                    .Height(70)
-                    .Opacity(0),
-                Button("bt_dismantle", theme::Danger).Bind(m_DismantleBt).Name("DismantleBt")})
-            .Gap(theme::GapSmall)
-            .Bind(m_DismantlePanel)
-            .Name("DismantlePanel")
-            .FillHeight()
-            .Hidden();
+    Element dismantle = Column({Section("lb_dismantle_all", {Row(std::move(allButtons)).Gap(theme::GapSmall)}),
+                                Scroll(Grid(Across, Vec2(CellSide), {}).Bind(DismantleGrid).Name("DismantleGrid"))
+                                    .FillHeight()
+                                    .FillWidth()
+                                    .Bind(_dismantleScroll),
+                                Row(std::move(rewards))
+                                    .Gap(theme::Gap)
+                                    .Bind(m_RewardsGroup)
+                                    .Name("DismantleRewards")
+                                    .Height(70)
+                                    .Opacity(0),
+                                Button("bt_dismantle", theme::Danger).Bind(m_DismantleBt).Name("DismantleBt")})
+                            .Gap(theme::GapSmall)
+                            .Bind(m_DismantlePanel)
+                            .Name("DismantlePanel")
+                            .FillHeight()
+                            .Hidden();
 
     return Page("section_forge", {.close = &_closeButton},
                 {Button("bt_back", theme::Quiet).Bind(_backButton).Name("ForgeBack").Hidden(), std::move(base),
@@ -289,6 +354,8 @@ void ForgeDialog::OnTutorialChanged() {
 
 void ForgeDialog::ShowPanel(Panel panel) {
     _shown = panel;
+    if (panel == Panel::Base)
+        RefreshCraftStatus();
     m_BasePanel->SetActive(panel == Panel::Base);
     FusePanel->SetActive(panel == Panel::Fusion);
     m_ForgePanel->SetActive(panel == Panel::Forging);
@@ -382,6 +449,45 @@ void ForgeDialog::OnHint(const std::any& data) {
     hint.ShowForItem(cell.GetFakeOrRealSource().get(), cell.CanUse, &(*slot)->GetNode(), &hero);
 }
 
+std::size_t ForgeDialog::VisibleRows(const ScrollView* scroll) {
+    if (!scroll)
+        return MinRows;
+    Layout::Flush();
+    const Node& view = scroll->Viewport ? *scroll->Viewport : scroll->GetNode();
+    const auto* grid = scroll->Content ? scroll->Content->Get<GridLayout>() : nullptr;
+    const float pitch = grid ? grid->CellSize.y + grid->Spacing : CellSide;
+    const auto rows = static_cast<std::size_t>(std::ceil(view.Height() / pitch));
+    return std::max<std::size_t>(rows, MinRows);
+}
+
+void ForgeDialog::RefreshCraftStatus() {
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const int level = ForgeLevel();
+    const auto lockText = [](int needed) {
+        return LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement(CastleEnv::BL_FORGE, needed));
+    };
+    if (level < forge_rules::FusionLevel) {
+        _fusionStatus->SetText(lockText(forge_rules::FusionLevel));
+    } else if (barracks.EquipmentsByIndex.empty()) {
+        _fusionStatus->SetText(Lang::GetString("lb_fusion_empty"));
+    } else {
+        const std::size_t ready = forge_rules::FuseAllTriples(barracks).size();
+        _fusionStatus->SetText(
+            ready == 0 ? Lang::GetString("lb_fusion_none_ready")
+                       : ReplaceAll(Lang::GetString("lb_fusion_ready"), "__VALUE__", std::to_string(ready)));
+    }
+    _forgingStatus->SetText(level < forge_rules::ForgingLevel ? lockText(forge_rules::ForgingLevel)
+                                                              : Lang::GetString("lb_forging_from"));
+    if (level < forge_rules::DismantleLevel) {
+        _dismantleStatus->SetText(lockText(forge_rules::DismantleLevel));
+    } else {
+        const std::size_t count = forge_rules::DismantleCandidates(barracks).size();
+        _dismantleStatus->SetText(
+            count == 0 ? Lang::GetString("lb_dismantle_none")
+                       : ReplaceAll(Lang::GetString("lb_dismantle_ready"), "__VALUE__", std::to_string(count)));
+    }
+}
+
 EquipmentPtr ForgeDialog::Item(int index) const {
     return GameEnv::BarracksEnv().GetEquipment(index);
 }
@@ -396,9 +502,9 @@ void ForgeDialog::FillGrid(Node& grid, const std::vector<EquipmentPtr>& items, b
     cells.clear();
     const BarracksEnv& barracks = GameEnv::BarracksEnv();
     std::size_t count = items.size();
-    // Empty cells fill the first rows and close the last one.
+    // Empty cells fill the rows in view and close the last one.
     const std::size_t across = Across;
-    count = std::max(count, across * MinRows);
+    count = std::max(count, across * VisibleRows(dismantle ? _dismantleScroll.Get() : _fusionScroll.Get()));
     if (count % across != 0)
         count += across - count % across;
     for (std::size_t i = 0; i < count; ++i) {

@@ -43,6 +43,8 @@ protected:
 private:
     void ShowPanel(Panel panel);
     void RefreshBigButtons();
+    /// Under each craft's button: what the player has for it now.
+    void RefreshCraftStatus();
     void OnTutorialChanged();
     int ForgeLevel() const;
 
@@ -74,8 +76,10 @@ private:
     void FadeRewards(bool visible);
     static constexpr float RewardsFadeSeconds = 0.5f;
 
-    /// Fills a grid's container with one cell per item, and empty cells up to whole rows.
+    /// Fills a grid's container with one cell per item, and empty cells up to whole rows that fill its view.
     void FillGrid(Node& grid, const std::vector<EquipmentPtr>& items, bool dismantle);
+    /// How many rows of cells the scroll shows, a row in part counting as one.
+    static std::size_t VisibleRows(const ScrollView* scroll);
     void OnCellTapped(const std::any& data);
     void OnHint(const std::any& data);
     EquipmentPtr Item(int index) const;
@@ -91,10 +95,15 @@ private:
     Ref<PushButton> _closeButton, m_FusionButton, m_DismantleButton, _backButton;
     Ref<LockButton> m_ForgeButton;
     Ref<Node> m_BasePanel, FusePanel, m_ForgePanel, m_DismantlePanel, FuseNewLabel, FuseGrid, DismantleGrid;
+    // What each craft has to work with, under its button.
+    Ref<TextLabel> _fusionStatus, _forgingStatus, _dismantleStatus;
+    Ref<ScrollView> _fusionScroll, _dismantleScroll;
     // Fusion panel.
     std::array<Ref<EquipmentSlot>, 3> Slots;
     Ref<EquipmentSlot> Result;
     Ref<StatsBlock> ResultStatsBlock;
+    Ref<Node> _fusionEmpty;
+    Ref<TextLabel> _fusionHint;
     Ref<PushButton> FuseBt, m_FuseAllBt;
     // Forging panel.
     std::array<Ref<PushButton>, 8> _typeButtons;
@@ -104,7 +113,7 @@ private:
     std::array<Ref<TextLabel>, 4> _rarityCosts;
     std::array<Ref<Image>, 4> _rarityIcons;
     Ref<Image> m_ResultBackground, m_ResultIcon;
-    Ref<TextLabel> m_CurrentSelectionLabel;
+    Ref<TextLabel> m_CurrentSelectionLabel, _resultName, _resultDesc;
     Ref<PushButton> m_ForgeItemButton;
     // Dismantle panel.
     std::array<Ref<PushButton>, 4> _allButtons;
