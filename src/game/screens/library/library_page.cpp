@@ -19,6 +19,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"
 #include "rules/combat/units/combat_hero.h"
@@ -376,7 +377,11 @@ Element LibraryPage::Build() {
              .FillWidth()
              .Height(CardRows * CellSize.y + GroupTitleRoom + 40),
          // Last, so that the sort order's list opens over the bar rather than under the cards.
-         Row({Label(theme::Strong).Bind(_resources).Name("LibraryResources").FillWidth(),
+         Row({Row({ResourceView::Template(VOCost::MagicDust), ResourceView::Template(VOCost::Duranium)})
+                  .Gap(theme::GapSmall)
+                  .AlignMiddle()
+                  .Name("LibraryResources")
+                  .FillWidth(),
               SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
              .AlignMiddle()
              .FillWidth()},
@@ -627,9 +632,6 @@ void LibraryPage::Refresh() {
     // Seen now; the page keeps the list it was built with, so the marks stay until the cards are listed again.
     if (!seen.empty())
         GameEnv::UserEnv().SpellNotificationWasSeen(seen);
-    const UserEnv& user = GameEnv::UserEnv();
-    _resources->SetText(fmt::format("{}: {}   {}: {}", Lang::GetString("mdust"), user.GetCost(VOCost::MagicDust),
-                                    Lang::GetString("duranium"), user.GetCost(VOCost::Duranium)));
     _note->SetText(_choosing ? Lang::GetString("lb_choose_slot") : Lang::GetString("lb_library_hint"));
 }
 

@@ -134,7 +134,7 @@ private:
     Ref<SpellCardBase> _draggedFace;
     std::vector<Ref<PushButton>> _presetButtons;
     std::vector<Ref<Node>> _slotNodes, _cardNodes;
-    Ref<TextLabel> _resources, _note;
+    Ref<TextLabel> _note;
     std::vector<Ref<SpellCardBase>> _slotFaces, _cardFaces;
     std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks, _slotTints;
     /// The new-upgrade marks of the cards.
