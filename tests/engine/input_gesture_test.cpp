@@ -1,4 +1,8 @@
+#include "engine/platform/window.h"
+#include "engine/ui/canvas.h"
 #include "support/engine/ui_fixture.h"
+
+#include <SDL.h>
 
 namespace vm::test {
 namespace {
@@ -55,6 +59,77 @@ TEST_F(InputGestureTest, AThirdFingerTogglesOnItsThirdTapWhileTwoStayDown) {
         Input::FingerUp(5);
     }
     EXPECT_EQ(toggles, 2);
+}
+
+/// Records the pinches that reach it, and whether the pointer's press went on.
+class PinchRecorder : public Component, public IPinchHandler, public IDragHandler {
+public:
+    std::vector<float> spreads;
+    int ends = 0;
+    int drags = 0;
+
+    void OnPinch(float spread) override { spreads.push_back(spread); }
+    void OnPinchEnd() override { ++ends; }
+    void OnDrag(PointerEvent&) override { ++drags; }
+};
+
+PinchRecorder& PinchArea(Node& canvas) {
+    Node& area = canvas.AddChild("Pinched");
+    area.Stretch();
+    area.Add<HitArea>();
+    return area.Add<PinchRecorder>();
+}
+
+TEST_F(InputGestureTest, TwoFingersTellTheirDistanceAtEachMoveAndStopTheFirstFingersDrag) {
+    PinchRecorder& pinched = PinchArea(*canvas);
+    Input::PointerDown({400, 900});
+    Input::FingerDown(1, {400, 900});
+    Input::FingerMove(1, {400, 900});
+    EXPECT_TRUE(pinched.spreads.empty()) << "one finger is no pinch";
+    Input::FingerDown(2, {500, 900});
+    EXPECT_EQ(Input::CurrentPress(), nullptr) << "the second finger ends the first one's press";
+    Input::FingerMove(2, {700, 900});
+    Input::FingerMove(1, {300, 900});
+    Input::PointerMove({300, 900});
+    ASSERT_EQ(pinched.spreads.size(), 2u);
+    EXPECT_FLOAT_EQ(pinched.spreads[0], 300);
+    EXPECT_FLOAT_EQ(pinched.spreads[1], 400);
+    EXPECT_EQ(pinched.drags, 0);
+    // A third finger is no pinch; lifting it back to two starts a new one under the fingers.
+    Input::FingerDown(3, {600, 600});
+    EXPECT_EQ(pinched.ends, 1);
+    Input::FingerMove(1, {200, 900});
+    EXPECT_EQ(pinched.spreads.size(), 2u);
+    Input::FingerUp(3);
+    Input::FingerUp(2);
+    EXPECT_EQ(pinched.ends, 1) << "no pinch was going on";
+    Input::FingerMove(1, {100, 900});
+    EXPECT_EQ(pinched.spreads.size(), 2u);
+}
+
+TEST_F(InputGestureTest, TheWindowTurnsTheSystemsTouchesIntoAPinch) {
+    Window::Open("pinch", Vec2i(540, 960));
+    Screen::SetSize(Window::PictureSize(Window::Size()));
+    PinchRecorder& pinched = PinchArea(*canvas);
+    Layout::Flush();
+    const auto touch = [](Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+    };
+    touch(SDL_FINGERDOWN, 1, 0.4f, 0.5f);
+    touch(SDL_FINGERDOWN, 2, 0.6f, 0.5f);
+    touch(SDL_FINGERMOTION, 2, 0.8f, 0.5f);
+    touch(SDL_FINGERUP, 2, 0.8f, 0.5f);
+    Window::PollEvents(false);
+    ASSERT_EQ(pinched.spreads.size(), 1u);
+    // Four tenths of the window's width apart, in screen units.
+    EXPECT_NEAR(pinched.spreads[0], 0.4f * Screen::Size().x, 2);
+    EXPECT_EQ(pinched.ends, 1);
 }
 
 } // namespace

@@ -9,6 +9,9 @@ struct InputState {
     Vec2 position{-1};
     std::array<bool, 3> held{};
     std::vector<std::int64_t> fingers;
+    std::vector<Vec2> fingerPoints;
+    /// The pinch handler's node for the two fingers down, chosen when the second one came.
+    Ref<Node> pinched;
     int thirdFingerTaps = 0;
     /// Shared, because a handler may cancel the press that it is being told of.
     std::shared_ptr<PointerEvent> press;
@@ -156,23 +159,64 @@ void Input::Wheel(float notches) {
         WheelTurned().RaiseGuarded(notches);
 }
 
-void Input::FingerDown(std::int64_t finger) {
-    auto& fingers = State().fingers;
+namespace {
+
+void EndPinch() {
+    if (const Ref<Node> pinched = std::exchange(State().pinched, nullptr))
+        Send(pinched.Get(), &IPinchHandler::OnPinchEnd);
+}
+
+} // namespace
+
+void Input::FingerDown(std::int64_t finger, Vec2 point) {
+    InputState& state = State();
+    auto& fingers = state.fingers;
     if (std::ranges::find(fingers, finger) != fingers.end())
         return;
     fingers.push_back(finger);
-    if (fingers.size() == 3 && ++State().thirdFingerTaps == 3) {
-        State().thirdFingerTaps = 0;
+    state.fingerPoints.push_back(point);
+    if (fingers.size() == 2) {
+        // Two fingers zoom what lies under them; the first one no longer drags or taps.
+        CancelPointer();
+        state.pinched =
+            NearestWith<IPinchHandler>(Raycast((state.fingerPoints[0] + state.fingerPoints[1]) * 0.5f).node);
+    } else {
+        EndPinch();
+    }
+    if (fingers.size() == 3 && ++state.thirdFingerTaps == 3) {
+        state.thirdFingerTaps = 0;
         KeyDown(Key::ToggleAdminMode);
     }
 }
 
+void Input::FingerMove(std::int64_t finger, Vec2 point) {
+    InputState& state = State();
+    const auto at = std::ranges::find(state.fingers, finger);
+    if (at == state.fingers.end())
+        return;
+    const auto index = static_cast<std::size_t>(at - state.fingers.begin());
+    if (state.fingerPoints[index] == point)
+        return;
+    state.fingerPoints[index] = point;
+    if (state.fingers.size() == 2 && state.pinched) {
+        float spread = glm::distance(state.fingerPoints[0], state.fingerPoints[1]);
+        Send(state.pinched.Get(), &IPinchHandler::OnPinch, spread);
+    }
+}
+
 void Input::FingerUp(std::int64_t finger) {
-    auto& fingers = State().fingers;
-    std::erase(fingers, finger);
+    InputState& state = State();
+    auto& fingers = state.fingers;
+    const auto at = std::ranges::find(fingers, finger);
+    if (at == fingers.end())
+        return;
+    state.fingerPoints.erase(state.fingerPoints.begin() + (at - fingers.begin()));
+    fingers.erase(at);
+    if (fingers.size() != 2)
+        EndPinch();
     // The taps count only while the two other fingers stay down.
     if (fingers.size() < 2)
-        State().thirdFingerTaps = 0;
+        state.thirdFingerTaps = 0;
 }
 
 void Input::KeyDown(Key key) {

@@ -55,8 +55,10 @@ public:
     /// Ends the press with no click, as when the window loses the focus.
     static void CancelPointer();
     static void Wheel(float notches);
-    /// Touches, by the system's id of the finger. They only feed gestures: the first finger also comes as the pointer.
-    static void FingerDown(std::int64_t finger);
+    /// Touches, by the system's id of the finger, at a screen point. They only feed gestures: the first finger also
+    /// comes as the pointer. While exactly two are down, each move tells the pinch handler under their middle.
+    static void FingerDown(std::int64_t finger, Vec2 point = Vec2(-1));
+    static void FingerMove(std::int64_t finger, Vec2 point);
     static void FingerUp(std::int64_t finger);
     static void KeyDown(Key key);
     static void TypeText(std::string_view text);

@@ -57,6 +57,15 @@ public:
     virtual void OnWheel(float notches) = 0;
 };
 
+/// Told of two fingers on its node: their distance, in screen units, each time one of them moves.
+class IPinchHandler {
+public:
+    virtual ~IPinchHandler() = default;
+    virtual void OnPinch(float spread) = 0;
+    /// One of the two fingers has lifted; the next pinch starts from its own first distance.
+    virtual void OnPinchEnd() {}
+};
+
 /// Told when the pointer comes over its node or any descendant, and when it leaves.
 class IHoverHandler {
 public:

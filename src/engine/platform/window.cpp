@@ -52,6 +52,14 @@ Vec2 ToScreen(int x, int y) {
     return (Vec2(x, window.y - y) - (Vec2(window) - picture) * 0.5f) / picture * Screen::Size();
 }
 
+/// A touch comes as a fraction of the window.
+Vec2 FingerToScreen(const SDL_TouchFingerEvent& finger) {
+    Vec2i window;
+    SDL_GetWindowSize(state.window, &window.x, &window.y);
+    return ToScreen(static_cast<int>(std::lround(finger.x * static_cast<float>(window.x))),
+                    static_cast<int>(std::lround(finger.y * static_cast<float>(window.y))));
+}
+
 std::optional<Key> ToKey(const SDL_Keysym& key) {
     static constexpr std::pair<SDL_Keycode, Key> Keys[] = {
         {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
@@ -112,7 +120,10 @@ void Dispatch(const SDL_Event& event, Window::Changes& changes) {
         Input::Wheel(event.wheel.preciseY);
         break;
     case SDL_FINGERDOWN:
-        Input::FingerDown(event.tfinger.fingerId);
+        Input::FingerDown(event.tfinger.fingerId, FingerToScreen(event.tfinger));
+        break;
+    case SDL_FINGERMOTION:
+        Input::FingerMove(event.tfinger.fingerId, FingerToScreen(event.tfinger));
         break;
     case SDL_FINGERUP:
         Input::FingerUp(event.tfinger.fingerId);

@@ -51,8 +51,8 @@ Node* FindArea(Node& map, const std::string& kind) {
     return found;
 }
 
-/// Takes the drags and wheel turns on the castle's ground and buildings for its camera.
-class CastleMapInput : public Component, public IDragHandler, public IWheelHandler {
+/// Takes the drags, wheel turns and pinches on the castle's ground and buildings for its camera.
+class CastleMapInput : public Component, public IDragHandler, public IWheelHandler, public IPinchHandler {
 public:
     explicit CastleMapInput(CastleSection& castle) : _castle(castle) {}
 
@@ -65,12 +65,21 @@ public:
         if (_castle)
             _castle->HandleZoom(notches, WheelStep);
     }
+    // Spreading the fingers brings the camera closer, by the change of their distance since the last sample.
+    void OnPinch(float spread) override {
+        if (_castle && _prevSpread != 0 && spread != _prevSpread)
+            _castle->HandleZoom(spread - _prevSpread, -CastleCameraControl::PinchSpeed);
+        _prevSpread = spread;
+    }
+    void OnPinchEnd() override { _prevSpread = 0; }
 
     /// Zoom per wheel notch.
     static constexpr float WheelStep = 0.25f;
 
 private:
     Ref<CastleSection> _castle;
+    /// The fingers' distance at the last sample of this pinch; 0 before its first.
+    float _prevSpread = 0;
 };
 
 int BonusPercent() {
