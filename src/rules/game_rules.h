@@ -55,10 +55,13 @@ struct NicknameCheck {
 };
 
 struct ChangeNicknameResponse {
-    /// The server refused the name or could not be reached.
+    /// The server answered that the name is another player's.
     bool Busy = false;
+    /// What kept the server from answering, and what kept the request from being sent.
+    std::optional<std::string> ServerError;
+    std::optional<std::string> ClientError;
 
-    bool IsOk() const { return !Busy; }
+    bool IsOk() const { return !Busy && !ServerError && (!ClientError || ClientError->empty()); }
 };
 
 /// A skin on offer, and the pack that grants it if it is not sold alone.

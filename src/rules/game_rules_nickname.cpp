@@ -73,8 +73,10 @@ NicknameCheck GameRules::CanChangeNickname(std::string_view newNickname,
 Task<ChangeNicknameResponse> GameRules::SendChangeNickname(std::string nickname) {
     CompletionSource<ChangeNicknameResponse> reply;
     IFilesystem& filesystem = Require(Saves().Filesystem, "The save's file system");
-    filesystem.TrySetNickname(std::move(nickname),
-                              [reply](bool success) { reply.SetResult(ChangeNicknameResponse{.Busy = !success}); });
+    filesystem.TrySetNickname(std::move(nickname), [reply](bool success, std::optional<std::string> error) {
+        // Only an answer of the server says that the name is taken.
+        reply.SetResult(ChangeNicknameResponse{.Busy = !success && !error, .ServerError = std::move(error)});
+    });
     return reply.GetTask();
 }
 
@@ -96,8 +98,8 @@ Task<ChangeNicknameResponse> GameRules::ChangeNicknameAsync(std::string newNickn
     FactArgs args{
         {"old", check.currentNickname}, {"new", newNickname}, {"newCnt", std::to_string(user.NicknameCounter())}};
     if (!response.IsOk()) {
-        args.emplace_back("serverError", "");
-        args.emplace_back("clientError", "");
+        args.emplace_back("serverError", response.ServerError.value_or(""));
+        args.emplace_back("clientError", response.ClientError.value_or(""));
     }
     SendFactToStat("RatingCompetitionEnv", response.IsOk() ? "ChangeNicknameOk" : "ChangeNicknameFail", args);
     co_return response;

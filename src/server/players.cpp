@@ -48,7 +48,13 @@ kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNickn
     const std::u32string name = DecodeUtf8(request.nickname);
     const auto isUnprintable = [](char32_t character) { return character < U' ' || character == U'\uFFFD'; };
     if (name.empty() || name.size() > MaxNicknameLength || FindWhere(name, isUnprintable))
-        return {false};
+        throw Refusal("The nickname is empty, too long or unprintable");
+    // A name is one player's, whatever its letters' case; the answer no means exactly that.
+    const std::string folded = ToLower(request.nickname);
+    for (const Row& row : context.db.Run("SELECT nickname FROM players WHERE id != ? AND nickname IS NOT NULL",
+                                         {context.session.player}))
+        if (ToLower(row.at(0).Text()) == folded)
+            return {false};
     context.db.Run("UPDATE players SET nickname = ? WHERE id = ?", {request.nickname, context.session.player});
     return {true};
 }

@@ -33,7 +33,8 @@ TEST_F(Online, SaveAndNicknameComeBackFromTheServer) {
     const Guid id = game.save->GameId();
     game.Save("1", 1);
     game.Save("2", 2);
-    game.save->TrySetNickname("Рыцарь", [&](bool accepted) { answers.push_back(accepted); });
+    game.save->TrySetNickname("Рыцарь",
+                              [&](bool accepted, const std::optional<std::string>&) { answers.push_back(accepted); });
     Play(2);
     LaunchFromServer();
     EXPECT_EQ(game.save->GameId(), id);

@@ -118,6 +118,20 @@ TEST_F(Service, OnlyAnUnknownSessionGets403) {
     EXPECT_EQ(ann.Send("set-nickname", Json::MakeObject({{"nickname", 5}})).status, 400);
 }
 
+TEST_F(Service, ANameIsOnePlayersWhateverItsCase) {
+    const auto rename = [](auto& player, std::string name) {
+        return player.template Ask<ChangeNicknameResponse>("set-nickname", ChangeNicknameRequest{std::move(name)})
+            .result;
+    };
+    EXPECT_TRUE(rename(ann, "Рыцарь"));
+    EXPECT_FALSE(rename(bob, "рыцарь"));
+    // A player may take their own name again, in another case.
+    EXPECT_TRUE(rename(ann, "РЫЦАРЬ"));
+    EXPECT_TRUE(rename(bob, "Рыцарь Бурь"));
+    // A name that no client would send is no answer about the name at all.
+    EXPECT_EQ(bob.Send("set-nickname", ChangeNicknameRequest{""}).status, 400);
+}
+
 TEST_F(Service, RefusedEventIsNotOfferedAtEverySave) {
     owner.PostMail("ann", "", {"gold:1"});
     EXPECT_TRUE(ann.Ask<RespSaveGame>("games/save", ann.Upload(0, 1)).has_events);

@@ -263,10 +263,14 @@ FilesystemAdmin::FilesystemAdmin(ByteView payload) : FilesystemBase({.DeviceId =
     ParseData(payload);
 }
 
-void MemoryFilesystem::TrySetNickname(std::string nickname, std::function<void(bool)> callback) {
+void MemoryFilesystem::TrySetNickname(std::string nickname, NicknameCallback callback) {
+    if (nicknameError) {
+        callback(false, nicknameError);
+        return;
+    }
     if (accepts)
         SetNickname(std::move(nickname));
-    callback(accepts);
+    callback(accepts, std::nullopt);
 }
 
 std::string MemoryFilesystem::Text(std::string_view path) const {

@@ -46,6 +46,8 @@ private:
 
 using FilePtr = std::shared_ptr<File>;
 using FileMap = OrderedMap<std::string, FilePtr>;
+/// Whether the server gave the player the name; when it could not answer, why not (and false).
+using NicknameCallback = std::function<void(bool accepted, std::optional<std::string> error)>;
 
 /// A save as the game sees it: named files that change only between Begin and End (or Commit).
 class IFilesystem {
@@ -68,7 +70,8 @@ public:
     virtual std::int64_t Progress() const = 0;
     /// Empty if the player has none.
     virtual std::string Nickname() const = 0;
-    virtual void TrySetNickname(std::string nickname, std::function<void(bool)> callback) = 0;
+    /// Answers whether the name was taken for the player; with no answer, what kept the server from giving one.
+    virtual void TrySetNickname(std::string nickname, NicknameCallback callback) = 0;
 
     /// The file to write to, added if it is missing. Null outside a transaction.
     virtual FilePtr Create(std::string_view path) = 0;
@@ -162,7 +165,9 @@ class FilesystemAdmin : public FilesystemBase {
 public:
     explicit FilesystemAdmin(ByteView payload);
 
-    void TrySetNickname(std::string, std::function<void(bool)> callback) override { callback(false); }
+    void TrySetNickname(std::string, NicknameCallback callback) override {
+        callback(false, "An admin's copy of a game keeps its name");
+    }
 
 protected:
     void SaveData(bool) override {}
@@ -174,7 +179,7 @@ class MemoryFilesystem : public FilesystemBase {
 public:
     MemoryFilesystem() : FilesystemBase({.Id = Guid::New()}) {}
 
-    void TrySetNickname(std::string nickname, std::function<void(bool)> callback) override;
+    void TrySetNickname(std::string nickname, NicknameCallback callback) override;
     /// Gives a file committed contents, as if it had been loaded with the save.
     void Put(const std::string& path, std::string_view text) { AddFile(path, MakeBlob(ToBytes(text))); }
     /// The committed contents; throws if there are none.
@@ -183,6 +188,8 @@ public:
     int saveCount = 0;
     /// What commits and nickname changes are answered.
     bool accepts = true;
+    /// When set, a nickname change gets no answer but this error, as from an unreachable server.
+    std::optional<std::string> nicknameError;
 
 protected:
     void SaveData(bool) override { ++saveCount; }

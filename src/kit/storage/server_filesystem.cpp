@@ -69,15 +69,15 @@ FilesystemServer::FilesystemServer(const GameSave& save) : FilesystemBase(MetaOf
     _meta.SyncVersion();
 }
 
-void FilesystemServer::TrySetNickname(std::string nickname, std::function<void(bool)> callback) {
+void FilesystemServer::TrySetNickname(std::string nickname, NicknameCallback callback) {
     const auto onReply = [self = shared_from_this(), nickname, callback](bool accepted) {
         if (accepted)
             self->SetNickname(nickname);
-        callback(accepted);
+        callback(accepted, std::nullopt);
     };
     Server::ChangeNickname(nickname, onReply, [callback](const ServerError& error) {
         Log::Error("failed to change nickname: {}", error.ToString());
-        callback(false);
+        callback(false, error.ToString());
         return false;
     });
 }

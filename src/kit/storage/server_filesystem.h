@@ -14,7 +14,7 @@ public:
     /// Throws if the save has no contents.
     explicit FilesystemServer(const GameSave& save);
 
-    void TrySetNickname(std::string nickname, std::function<void(bool)> callback) override;
+    void TrySetNickname(std::string nickname, NicknameCallback callback) override;
     /// Sent when the uploads have drained.
     void ChangeSocialId(std::optional<std::string> socialId);
     /// Sends the first queued upload unless it is already on its way.

@@ -398,6 +398,27 @@ TEST_F(GameRulesTest, NicknameRules) {
     EXPECT_EQ(GameRules::CanChangeNickname("Other").error, E::NotEnoughResources);
 }
 
+TEST_F(GameRulesTest, ARenameTellsATakenNameFromAServerThatDidNotAnswer) {
+    Conf::RatingCompetitionReferences.NicknameLength = {3, 16};
+    save->SetNickname("Ysolde");
+    std::optional<ChangeNicknameResponse> reply;
+    save->accepts = false;
+    const Task<> taken = Rename("Brann", &reply);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->Busy);
+    EXPECT_FALSE(reply->ServerError);
+    EXPECT_FALSE(reply->IsOk());
+
+    save->nicknameError = "ConnectionError:0:unreachable";
+    const Task<> unanswered = Rename("Brann", &reply);
+    EXPECT_FALSE(reply->Busy);
+    EXPECT_EQ(reply->ServerError, "ConnectionError:0:unreachable");
+    EXPECT_FALSE(reply->IsOk());
+    // Neither kind of refusal counts as a rename.
+    EXPECT_EQ(User().NicknameCounter(), 0);
+    EXPECT_EQ(save->Nickname(), "Ysolde");
+}
+
 TEST_F(GameRulesTest, UserEventsGiveMailGiftsOrRefusal) {
     UserEventsHandler& handler = GameRules::UserEventsHandler();
     std::vector<std::string> shown;

@@ -65,6 +65,25 @@ std::string NicknameErrorKey(ChangeNicknameErrorType error) {
     }
 }
 
+/// A text from outside, shown as it stands: a "<" in it never opens a tag of the alert.
+std::string AsPlainText(std::string_view text) {
+    std::string plain;
+    for (const char character : text)
+        plain += character == '<' ? std::string("\u2039") : std::string(1, character);
+    return plain;
+}
+
+} // namespace
+
+std::string RenameRefusal(const ChangeNicknameResponse& response) {
+    if (response.Busy)
+        return Lang::GetString("nick_err_busy") + "\n" + Lang::GetString("nick_err_busy_desc");
+    return fmt::format("{}:\n'{}'\n'{}'", Lang::GetString("response_error"),
+                       AsPlainText(response.ServerError.value_or("")), AsPlainText(response.ClientError.value_or("")));
+}
+
+namespace {
+
 /// The rename's reply, then what the dialog does with it; a reassigned or closed dialog does nothing.
 Task<> SendRename(std::string nickname, std::shared_ptr<bool> cancelled, Ref<ProfileDialog> dialog) {
     const ChangeNicknameResponse response = co_await GameEnv::ChangeNicknameAsync(nickname);
@@ -78,7 +97,7 @@ Task<> SendRename(std::string nickname, std::shared_ptr<bool> cancelled, Ref<Pro
                                    true});
         co_return;
     }
-    Dialogs::ShowAlert(Lang::GetString("nick_err_busy") + "\n" + Lang::GetString("nick_err_busy_desc"));
+    Dialogs::ShowAlert(RenameRefusal(response));
 }
 
 } // namespace

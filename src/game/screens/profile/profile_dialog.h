@@ -5,11 +5,15 @@
 #include "rules/model/profile_view.h"
 
 namespace vm {
+struct ChangeNicknameResponse;
 class TextField;
 class TextLabel;
 } // namespace vm
 
 namespace vm::game {
+
+/// What the player is told when the server does not give the name: that it is taken, or what went wrong.
+std::string RenameRefusal(const ChangeNicknameResponse& response);
 
 class HeroStats;
 class PowerPanel;
