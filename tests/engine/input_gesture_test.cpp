@@ -95,16 +95,19 @@ TEST_F(InputGestureTest, TwoFingersTellTheirDistanceAtEachMoveAndStopTheFirstFin
     EXPECT_FLOAT_EQ(pinched.spreads[0], 300);
     EXPECT_FLOAT_EQ(pinched.spreads[1], 400);
     EXPECT_EQ(pinched.drags, 0);
-    // A third finger is no pinch; lifting it back to two starts a new one under the fingers.
+    // A third finger ends the pinch; lifting it, the two left start a new one.
     Input::FingerDown(3, {600, 600});
     EXPECT_EQ(pinched.ends, 1);
     Input::FingerMove(1, {200, 900});
     EXPECT_EQ(pinched.spreads.size(), 2u);
     Input::FingerUp(3);
+    Input::FingerMove(2, {800, 900});
+    ASSERT_EQ(pinched.spreads.size(), 3u);
+    EXPECT_FLOAT_EQ(pinched.spreads[2], 600);
     Input::FingerUp(2);
-    EXPECT_EQ(pinched.ends, 1) << "no pinch was going on";
+    EXPECT_EQ(pinched.ends, 2);
     Input::FingerMove(1, {100, 900});
-    EXPECT_EQ(pinched.spreads.size(), 2u);
+    EXPECT_EQ(pinched.spreads.size(), 3u) << "one finger is no pinch";
 }
 
 TEST_F(InputGestureTest, TheWindowTurnsTheSystemsTouchesIntoAPinch) {

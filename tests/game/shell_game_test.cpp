@@ -316,6 +316,30 @@ TEST_F(ShellGameTest, TheTutorialsHandPointsAtACastleBuildingOnEveryScreenShape)
     }
 }
 
+TEST_F(ShellGameTest, TwoFingersOverTheCastleZoomItsCamera) {
+    Launch();
+    Play(0.5);
+    auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
+    ASSERT_NE(castle, nullptr);
+    const float before = castle->CameraControl().cameraDistance;
+    const Vec2 middle = Vec2(Screen::Size()) * 0.5f;
+    const auto pinch = [&](float from, float to) {
+        Input::FingerDown(1, middle - Vec2(from / 2, 0));
+        Input::FingerDown(2, middle + Vec2(from / 2, 0));
+        for (int step = 1; step <= 4; ++step)
+            Input::FingerMove(2, middle + Vec2(from / 2 + (to - from) * static_cast<float>(step) / 4, 0));
+        Input::FingerUp(2);
+        Input::FingerUp(1);
+    };
+    // Each move spreads the fingers by 10 units and brings the camera 0.1 closer; the first only sets where it starts.
+    pinch(100, 140);
+    const float closer = castle->CameraControl().cameraDistance;
+    EXPECT_NEAR(closer, before - 0.3f * castle->CameraControl().distanceScale, 1e-3f);
+    // A new pinch starts from its own first distance, and closing the fingers takes the camera back.
+    pinch(300, 260);
+    EXPECT_NEAR(castle->CameraControl().cameraDistance, before, 1e-3f);
+}
+
 TEST_F(ShellGameTest, OnlyADeveloperBuildInDeveloperModeOffersToSkipTheTutorial) {
     Launch();
     TutorialPanel& tutorial = *GameEnv::TutorialPanel();

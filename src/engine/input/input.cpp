@@ -212,8 +212,11 @@ void Input::FingerUp(std::int64_t finger) {
         return;
     state.fingerPoints.erase(state.fingerPoints.begin() + (at - fingers.begin()));
     fingers.erase(at);
-    if (fingers.size() != 2)
-        EndPinch();
+    EndPinch();
+    // Back to two fingers, they start a pinch of their own.
+    if (fingers.size() == 2)
+        state.pinched =
+            NearestWith<IPinchHandler>(Raycast((state.fingerPoints[0] + state.fingerPoints[1]) * 0.5f).node);
     // The taps count only while the two other fingers stay down.
     if (fingers.size() < 2)
         state.thirdFingerTaps = 0;

@@ -15,6 +15,7 @@
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
+#include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/user_env.h"
@@ -231,8 +232,14 @@ Element ForgeDialog::Build() {
                             .Hidden();
 
     return Page("section_forge", {.close = &_closeButton},
-                {Button("bt_back", theme::Quiet).Bind(_backButton).Name("ForgeBack").Hidden(), std::move(base),
-                 std::move(fusion), std::move(forging), std::move(dismantle)},
+                {Box({Button("bt_back", theme::Quiet).Bind(_backButton).Name("ForgeBack").Hidden(),
+                      Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(m_InfoButton),
+                           Badge().Name("InfoBadge").Bind(m_InfoButtonNotification)})
+                          .Size(theme::IconMedium)
+                          .At(anchor::Right)})
+                     .FillWidth()
+                     .Height(theme::IconMedium),
+                 std::move(base), std::move(fusion), std::move(forging), std::move(dismantle)},
                 MenuRoom)
         .Name("ForgeDialog");
 }
@@ -267,6 +274,7 @@ void ForgeDialog::OnCreated() {
         Close();
     });
     _backButton->Clicked.Add(this, [this] { ReShow(); });
+    m_InfoButton->Clicked.Add(this, [this] { OnInfoPressed(); });
     m_FusionButton->Clicked.Add(this, [this] { OnVariance(100, {}); });
     m_ForgeButton->AddListener([this] { OnVariance(120, {}); });
     m_ForgeButton->SetRequirement(
@@ -303,8 +311,20 @@ void ForgeDialog::OnCreated() {
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion)
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickForge, true);
     RefreshBigButtons();
+    RefreshInfoButton();
     ShowPanel(Panel::Base);
     OnTutorialChanged();
+}
+
+void ForgeDialog::RefreshInfoButton() {
+    UIUtils::RefreshInfoButton(*m_InfoButton, m_InfoButtonNotification.Get(), References::ForgeInfoButtonReq,
+                               GameEnv::UserEnv().ForgeInfoViewedVersion(), References::ForgeInfoVersion);
+}
+
+void ForgeDialog::OnInfoPressed() {
+    GameEnv::UserEnv().ChangeForgeInfoViewedVersion(References::ForgeInfoVersion);
+    RefreshInfoButton();
+    GameEnv::ShowForgeInfoDialog(true);
 }
 
 void ForgeDialog::OnDestroyed() {

@@ -43,6 +43,9 @@ protected:
 private:
     void ShowPanel(Panel panel);
     void RefreshBigButtons();
+    /// The info button's badge shows until the player has read the forge's page of the info.
+    void RefreshInfoButton();
+    void OnInfoPressed();
     /// Under each craft's button: what the player has for it now.
     void RefreshCraftStatus();
     void OnTutorialChanged();
@@ -92,7 +95,8 @@ private:
     std::vector<EquipmentPtr> _fusionList, _dismantleList;
     std::vector<Ref<EquipmentSlot>> _fusionCells, _dismantleCells;
 
-    Ref<PushButton> _closeButton, m_FusionButton, m_DismantleButton, _backButton;
+    Ref<PushButton> _closeButton, m_FusionButton, m_DismantleButton, _backButton, m_InfoButton;
+    Ref<Node> m_InfoButtonNotification;
     Ref<LockButton> m_ForgeButton;
     Ref<Node> m_BasePanel, FusePanel, m_ForgePanel, m_DismantlePanel, FuseNewLabel, FuseGrid, DismantleGrid;
     // What each craft has to work with, under its button.
