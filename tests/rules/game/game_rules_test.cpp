@@ -400,6 +400,7 @@ TEST_F(GameRulesTest, NicknameRules) {
 
 TEST_F(GameRulesTest, ARenameTellsATakenNameFromAServerThatDidNotAnswer) {
     Conf::RatingCompetitionReferences.NicknameLength = {3, 16};
+    Conf::RatingCompetitionReferences.NicknamePriceArr = {std::nullopt};
     save->SetNickname("Ysolde");
     std::optional<ChangeNicknameResponse> reply;
     save->accepts = false;
