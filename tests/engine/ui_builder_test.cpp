@@ -62,6 +62,28 @@ TEST_F(UiBuilderTest, ADialogFrameHandsOutItsTitleAndCloseButtonAndTakesTheChild
     EXPECT_EQ(Build(DialogFrame("tall", {}, {}).Height(1400)).Size().y, 1400);
 }
 
+/// A dialog that is a view around the frame, as every game dialog is.
+class FramedView : public Component {
+public:
+    Element Build() { return DialogFrame("dlg_title", {}, {Literal("one"), Literal("two")}); }
+};
+
+TEST_F(UiBuilderTest, AViewAroundADialogFrameKeepsTheFramesWidthAndHugsItsContent) {
+    Ref<FramedView> view;
+    Node& dialog = Build(View<FramedView>().Bind(view));
+    const Rect screen = canvas->WorldRect();
+    EXPECT_EQ(dialog.Size().x, theme::DialogWidth);
+    EXPECT_GT(dialog.Size().y, 0);
+    EXPECT_LT(dialog.Size().y, screen.Size().y / 2);
+    EXPECT_NEAR(dialog.WorldRect().Center().x, screen.Center().x, 0.5f);
+    EXPECT_NEAR(dialog.WorldRect().Center().y, screen.Center().y, 0.5f);
+    // What the element around the view says still holds, and only on its own axis.
+    Node& narrow = Build(View<FramedView>().Width(600));
+    EXPECT_EQ(narrow.Size().x, 600);
+    EXPECT_EQ(narrow.Size().y, dialog.Size().y);
+    EXPECT_EQ(Build(View<FramedView>().Height(1400)).Size(), Vec2(theme::DialogWidth, 1400));
+}
+
 TEST_F(UiBuilderTest, PlacesDocksAndHiddenPartsAreKept) {
     Ref<Node> top, corner, hidden, span;
     Node& box =

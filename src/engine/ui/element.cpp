@@ -27,7 +27,14 @@ Sizing SizingOf(Rule rule, Axis axis, const Node& node) {
     }
 }
 
-void Place(const Blueprint& blueprint, Node& node) {
+/// How a view's own description sized the node it was built on, where the element around it says nothing.
+using Inherited = std::optional<std::array<Sizing, 2>>;
+
+bool KeepsOwnSize(const Blueprint& blueprint, const Inherited& inherited, Axis axis) {
+    return blueprint.rule[axis] == Rule::Keep && inherited && (*inherited)[axis] != Sizing::Fill;
+}
+
+void Place(const Blueprint& blueprint, Node& node, const Inherited& inherited) {
     const Vec2 pivot = blueprint.pivot.value_or(blueprint.placement ? blueprint.placement->pivot : Vec2(0.5f));
     if (const auto& placement = blueprint.placement) {
         node.SetAnchors(placement->anchorMin, placement->anchorMax);
@@ -54,7 +61,8 @@ void Place(const Blueprint& blueprint, Node& node) {
     // Alone in its parent: centred on the axes where it has a size of its own, stretched on the others.
     Vec2 min(0.5f), max(0.5f);
     for (const Axis axis : {Horizontal, Vertical})
-        if (blueprint.rule[axis] == Rule::Keep || blueprint.rule[axis] == Rule::Fill) {
+        if ((blueprint.rule[axis] == Rule::Keep && !KeepsOwnSize(blueprint, inherited, axis)) ||
+            blueprint.rule[axis] == Rule::Fill) {
             min[axis] = 0;
             max[axis] = 1;
         }
@@ -67,7 +75,7 @@ void Place(const Blueprint& blueprint, Node& node) {
             node.SetSize(axis, size[axis]);
 }
 
-void ApplySizing(const Blueprint& blueprint, Node& node) {
+void ApplySizing(const Blueprint& blueprint, Node& node, const Inherited& inherited) {
     for (const Axis axis : {Horizontal, Vertical})
         if (blueprint.rule[axis] == Rule::Fixed)
             node.SetSize(axis, blueprint.size[axis]);
@@ -78,7 +86,10 @@ void ApplySizing(const Blueprint& blueprint, Node& node) {
         return;
     auto& element = node.GetOrAdd<LayoutElement>();
     for (const Axis axis : {Horizontal, Vertical}) {
-        element.Mode[axis] = SizingOf(blueprint.rule[axis], axis, node);
+        if (blueprint.rule[axis] == Rule::Keep && inherited)
+            element.Mode[axis] = (*inherited)[axis];
+        else
+            element.Mode[axis] = SizingOf(blueprint.rule[axis], axis, node);
         // A stretched axis takes its size from the anchors.
         if (placed && blueprint.placement->anchorMin[axis] != blueprint.placement->anchorMax[axis])
             element.Mode[axis] = Sizing::Fixed;
@@ -119,8 +130,13 @@ void Blueprint::BuildInto(Node& node) const {
         node.SetName(name);
     if (create)
         create(node);
-    ApplySizing(*this, node);
-    Place(*this, node);
+    // A view builds its own description on this node first: what that says of its size holds on the axes that this
+    // element leaves alone, so that a dialog keeps its frame's width and hugs its content wherever it is opened.
+    Inherited inherited;
+    if (const auto* own = node.Get<LayoutElement>(); own && !own->IgnoreLayout)
+        inherited = own->Mode;
+    ApplySizing(*this, node, inherited);
+    Place(*this, node, inherited);
     for (const auto& child : children) {
         Node& made = node.AddChild(child->name.empty() ? "Element" : child->name);
         child->BuildInto(made);

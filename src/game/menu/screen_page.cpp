@@ -63,9 +63,8 @@ Element ComingDialog::Build() {
 }
 
 ComingDialog* ComingDialog::Open(const std::string& titleKey) {
-    const Prefab prefab("ComingDialog", [titleKey](Node& node) {
-        View<ComingDialog>(titleKey).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    const Prefab prefab("ComingDialog",
+                        [titleKey](Node& node) { View<ComingDialog>(titleKey).blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<ComingDialog>(prefab, nullptr, dialog_mode::Sub, true);
 }
 

@@ -289,9 +289,7 @@ SaveDialog* OpenSaveDialog() {
         Log::Warning("The save dialog is for developer mode only");
         return nullptr;
     }
-    static const Prefab prefab("SaveDialog", [](Node& node) {
-        View<SaveDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("SaveDialog", [](Node& node) { View<SaveDialog>().blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<SaveDialog>(prefab, nullptr, 0, true);
 }
 

@@ -98,9 +98,7 @@ float SettingsDialog::SettingsScrollHeight() {
 }
 
 Prefab& SettingsDialog::Template() {
-    static Prefab prefab("SettingsDialog", [](Node& node) {
-        View<SettingsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("SettingsDialog", [](Node& node) { View<SettingsDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

@@ -70,9 +70,7 @@ Element RateAppDialog::Build() {
 }
 
 Prefab& RateAppDialog::Template() {
-    static Prefab prefab("RateAppDialog", [](Node& node) {
-        View<RateAppDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("RateAppDialog", [](Node& node) { View<RateAppDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

@@ -61,10 +61,7 @@ ui::Element OptionDialog::Build() {
 }
 
 Prefab OptionDialog::Template() {
-    return Prefab("OptionDialog", [](Node& node) {
-        // As wide as a dialog: a template that is not told its size takes the whole screen.
-        ui::View<OptionDialog>().Width(ui::theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    return Prefab("OptionDialog", [](Node& node) { ui::View<OptionDialog>().blueprint.BuildInto(node); });
 }
 
 void OptionDialog::OnCreated() {

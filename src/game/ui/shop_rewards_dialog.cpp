@@ -30,9 +30,7 @@ Element ShopRewardsDialog::Build() {
 }
 
 Prefab& ShopRewardsDialog::Template() {
-    static Prefab prefab("ShopRewardsDialog", [](Node& node) {
-        View<ShopRewardsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("ShopRewardsDialog", [](Node& node) { View<ShopRewardsDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

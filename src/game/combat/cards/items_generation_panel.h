@@ -88,8 +88,7 @@ private:
 /// Opens an offer dialog of that kind on the stack over the combat screen, reading the run and answering to it.
 template <class T>
 T& OpenOfferDialog(const char* name, const RunController& run, std::function<Verdict(const RunInput&)> answer) {
-    static const Prefab prefab(
-        name, [](Node& node) { ui::View<T>().Width(ui::theme::DialogWidth).HugHeight().blueprint.BuildInto(node); });
+    static const Prefab prefab(name, [](Node& node) { ui::View<T>().blueprint.BuildInto(node); });
     auto* dialog = Dialogs::ShowDialog<T>(prefab);
     Require(dialog, name);
     dialog->Run = &run;

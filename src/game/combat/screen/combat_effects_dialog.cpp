@@ -279,9 +279,8 @@ std::string CombatEffectItem::GetIconStr(const BaseEffect& effect) {
 }
 
 CombatEffectsDialog& OpenCombatEffectsDialog(const CombatHero& hero) {
-    static const Prefab prefab("CombatEffectsDialog", [](Node& node) {
-        View<CombatEffectsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("CombatEffectsDialog",
+                               [](Node& node) { View<CombatEffectsDialog>().blueprint.BuildInto(node); });
     auto* dialog = Dialogs::ShowDialog<CombatEffectsDialog>(prefab);
     Require(dialog, "The hero's effects dialog");
     dialog->Assign(hero);
@@ -305,9 +304,8 @@ void CombatInfoDialog::Assign(const std::string& header, const std::string& text
 }
 
 CombatInfoDialog& OpenCombatInfoDialog(const std::string& header, const std::string& text) {
-    static const Prefab prefab("CombatInfoDialog", [](Node& node) {
-        View<CombatInfoDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("CombatInfoDialog",
+                               [](Node& node) { View<CombatInfoDialog>().blueprint.BuildInto(node); });
     auto* dialog = Dialogs::ShowDialog<CombatInfoDialog>(prefab);
     Require(dialog, "The fight's info page");
     dialog->Assign(header, text);

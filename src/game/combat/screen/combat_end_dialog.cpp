@@ -188,9 +188,8 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
 }
 
 CombatEndDialog& OpenCombatEndDialog(bool isWin) {
-    static const Prefab prefab("CombatEndDialog", [](Node& node) {
-        View<CombatEndDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("CombatEndDialog",
+                               [](Node& node) { View<CombatEndDialog>().blueprint.BuildInto(node); });
     auto* dialog = Dialogs::ShowDialog<CombatEndDialog>(prefab);
     Require(dialog, "The result dialog");
     dialog->SetLayout(isWin);

@@ -147,10 +147,8 @@ void CombatOfferDialog::Finish() {
 }
 
 CombatOfferDialog& OpenOfferDialog(std::uint32_t id, bool closable) {
-    static const Prefab prefab("CombatOfferDialog", [](Node& node) {
-        // Sized here too, or the stack would stretch it over the whole screen.
-        View<CombatOfferDialog>().Width(DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("CombatOfferDialog",
+                               [](Node& node) { View<CombatOfferDialog>().blueprint.BuildInto(node); });
     auto* dialog = Dialogs::ShowDialog<CombatOfferDialog>(prefab);
     Require(dialog, "The offer dialog");
     dialog->Id = id;

@@ -60,9 +60,7 @@ Element AdminDialog::Build() {
 }
 
 Prefab& AdminDialog::Template() {
-    static Prefab prefab("AdminDialog", [](Node& node) {
-        View<AdminDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("AdminDialog", [](Node& node) { View<AdminDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 
@@ -117,9 +115,7 @@ Element PrefDialog::Build() {
 }
 
 Prefab& PrefDialog::Template() {
-    static Prefab prefab("PrefDialog", [](Node& node) {
-        View<PrefDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("PrefDialog", [](Node& node) { View<PrefDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 
@@ -225,9 +221,7 @@ Element ChangeCostDialog::Build() {
 }
 
 Prefab& ChangeCostDialog::Template() {
-    static Prefab prefab("ChangeCostDialog", [](Node& node) {
-        View<ChangeCostDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("ChangeCostDialog", [](Node& node) { View<ChangeCostDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

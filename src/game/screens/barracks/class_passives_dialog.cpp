@@ -193,9 +193,8 @@ Element ClassPassivesDialog::Build() {
 }
 
 ClassPassivesDialog* ClassPassivesDialog::Open(const std::string& heroClass) {
-    const Prefab prefab("ClassPassivesDialog", [heroClass](Node& node) {
-        View<ClassPassivesDialog>(heroClass).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    const Prefab prefab("ClassPassivesDialog",
+                        [heroClass](Node& node) { View<ClassPassivesDialog>(heroClass).blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<ClassPassivesDialog>(prefab, nullptr, 0, false);
 }
 

@@ -228,9 +228,7 @@ void BlessingDialog::Assign(const BlessingDialogData& data) {
 BlessingDialog* BlessingMediator::Show() {
     if (BlessingDialog* open = Dialogs::FindDialog<BlessingDialog>())
         return open;
-    const Prefab prefab("BlessingDialog", [](Node& node) {
-        ui::View<BlessingDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    const Prefab prefab("BlessingDialog", [](Node& node) { ui::View<BlessingDialog>().blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<BlessingDialog>(prefab, std::make_shared<BlessingMediator>(), 0, false);
 }
 

@@ -129,9 +129,8 @@ Element CastleUpgradeDialog::Build() {
 }
 
 Prefab& CastleUpgradeDialog::Template() {
-    static Prefab prefab("CastleUpgradeDialog", [](Node& node) {
-        View<CastleUpgradeDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("CastleUpgradeDialog",
+                         [](Node& node) { View<CastleUpgradeDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

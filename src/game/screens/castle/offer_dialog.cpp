@@ -63,9 +63,7 @@ Element OfferDialog::Build() {
 
 Prefab& OfferDialog::Template() {
     // As wide as the pack strip and its arrows.
-    static Prefab prefab("OfferDialog", [](Node& node) {
-        View<OfferDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("OfferDialog", [](Node& node) { View<OfferDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

@@ -517,9 +517,7 @@ void ForgeResultDialog::Show(std::vector<EquipmentPtr> items, std::function<void
         }
         return;
     }
-    const Prefab prefab("ForgeResultDialog", [](Node& node) {
-        View<ForgeResultDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    const Prefab prefab("ForgeResultDialog", [](Node& node) { View<ForgeResultDialog>().blueprint.BuildInto(node); });
     ForgeResultDialog* dialog = Dialogs::ShowDialog<ForgeResultDialog>(prefab, nullptr, dialog_mode::Sub);
     if (!dialog)
         return;

@@ -90,9 +90,7 @@ Element HubDialog::Build() {
 }
 
 Prefab& HubDialog::Template() {
-    static Prefab prefab("HubDialog", [](Node& node) {
-        View<HubDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("HubDialog", [](Node& node) { View<HubDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

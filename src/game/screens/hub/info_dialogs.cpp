@@ -54,9 +54,7 @@ Element InfoDialog::Build() {
 }
 
 Prefab& InfoDialog::Template() {
-    static Prefab prefab("InfoDialog", [](Node& node) {
-        View<InfoDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("InfoDialog", [](Node& node) { View<InfoDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 
@@ -102,9 +100,7 @@ Element NewsDialog::Build() {
 }
 
 Prefab& NewsDialog::Template() {
-    static Prefab prefab("NewsDialog", [](Node& node) {
-        View<NewsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("NewsDialog", [](Node& node) { View<NewsDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

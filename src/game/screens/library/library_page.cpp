@@ -937,9 +937,8 @@ Element LibraryCardDialog::Build() {
 }
 
 LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
-    const Prefab prefab("LibraryCardDialog", [kind](Node& node) {
-        View<LibraryCardDialog>(kind).Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    const Prefab prefab("LibraryCardDialog",
+                        [kind](Node& node) { View<LibraryCardDialog>(kind).blueprint.BuildInto(node); });
     LibraryCardDialog* dialog = Dialogs::ShowDialog<LibraryCardDialog>(prefab, nullptr, dialog_mode::Sub, true);
     if (dialog)
         dialog->OnClose = [close = std::move(dialog->OnClose)] {

@@ -68,9 +68,8 @@ Element RatingRewardsDialog::Build() {
 }
 
 Prefab& RatingRewardsDialog::Template() {
-    static Prefab prefab("RatingRewardsDialog", [](Node& node) {
-        View<RatingRewardsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("RatingRewardsDialog",
+                         [](Node& node) { View<RatingRewardsDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 

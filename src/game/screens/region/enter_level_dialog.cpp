@@ -153,9 +153,8 @@ Element EnterLevelDialog::Build() {
 EnterLevelDialog* EnterLevelDialog::Open(int mapId, CombatDifficulty difficulty) {
     EnterLevelDialog* dialog = Dialogs::FindDialog<EnterLevelDialog>();
     if (!dialog) {
-        static const Prefab prefab("EnterLevelDialog", [](Node& node) {
-            View<EnterLevelDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-        });
+        static const Prefab prefab("EnterLevelDialog",
+                                   [](Node& node) { View<EnterLevelDialog>().blueprint.BuildInto(node); });
         dialog = Dialogs::ShowDialog<EnterLevelDialog>(prefab, nullptr, dialog_mode::Sub, true);
     }
     if (dialog) {

@@ -64,9 +64,8 @@ Element GetEnergyDialog::Build() {
 GetEnergyDialog* GetEnergyDialog::Open(std::optional<GetEnergyDialogArgs> args) {
     if (GetEnergyDialog* open = Dialogs::FindDialog<GetEnergyDialog>())
         return open;
-    static const Prefab prefab("GetEnergyDialog", [](Node& node) {
-        View<GetEnergyDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("GetEnergyDialog",
+                               [](Node& node) { View<GetEnergyDialog>().blueprint.BuildInto(node); });
     GetEnergyDialog* dialog = Dialogs::ShowDialog<GetEnergyDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog) {
         dialog->_args = std::move(args);

@@ -28,9 +28,8 @@ Element PossibleDropDialog::Build() {
 }
 
 PossibleDropDialog* PossibleDropDialog::Show(const PossibleDropDialogData& data) {
-    static const Prefab prefab("PossibleDropDialog", [](Node& node) {
-        View<PossibleDropDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("PossibleDropDialog",
+                               [](Node& node) { View<PossibleDropDialog>().blueprint.BuildInto(node); });
     PossibleDropDialog* dialog = Dialogs::ShowDialog<PossibleDropDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog)
         dialog->Assign(data);
@@ -56,9 +55,8 @@ Element HeroSelectionDialog::Build() {
 
 HeroSelectionDialog* HeroSelectionDialog::Show(const std::vector<HeroSelectionDialogData>& rows,
                                                std::function<void(int, const std::any&)> onVariance) {
-    static const Prefab prefab("HeroSelectionDialog", [](Node& node) {
-        View<HeroSelectionDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("HeroSelectionDialog",
+                               [](Node& node) { View<HeroSelectionDialog>().blueprint.BuildInto(node); });
     HeroSelectionDialog* dialog = Dialogs::ShowDialog<HeroSelectionDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog) {
         dialog->VarianceHandler = std::move(onVariance);

@@ -80,9 +80,8 @@ PlayerLevelUpDialog* PlayerLevelUpDialog::TryShow() {
 }
 
 PlayerLevelUpDialog* PlayerLevelUpDialog::Show(const Data& data) {
-    static const Prefab prefab("PlayerLevelUpDialog", [](Node& node) {
-        View<PlayerLevelUpDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("PlayerLevelUpDialog",
+                               [](Node& node) { View<PlayerLevelUpDialog>().blueprint.BuildInto(node); });
     PlayerLevelUpDialog* dialog = Dialogs::ShowDialog<PlayerLevelUpDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog)
         dialog->Assign(data);

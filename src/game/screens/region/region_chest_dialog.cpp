@@ -52,9 +52,8 @@ void RegionChestDialog::OnCreated() {
 }
 
 RegionChestDialog* RegionChestDialog::Open() {
-    static const Prefab prefab("RegionChestDialog", [](Node& node) {
-        View<RegionChestDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("RegionChestDialog",
+                               [](Node& node) { View<RegionChestDialog>().blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<RegionChestDialog>(prefab, nullptr, dialog_mode::Sub, false);
 }
 

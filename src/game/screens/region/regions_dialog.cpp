@@ -103,9 +103,7 @@ void RegionsDialog::OnCreated() {
 }
 
 RegionsDialog* RegionsDialog::Open() {
-    static const Prefab prefab("RegionsDialog", [](Node& node) {
-        View<RegionsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("RegionsDialog", [](Node& node) { View<RegionsDialog>().blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<RegionsDialog>(prefab, nullptr, dialog_mode::Sub | dialog_mode::NoBg, false);
 }
 

@@ -99,9 +99,8 @@ Element BonusesSubscriptionDialog::Build() {
 }
 
 BonusesSubscriptionDialog* BonusesSubscriptionDialog::Open() {
-    static const Prefab prefab("BonusesSubscriptionDialog", [](Node& node) {
-        View<BonusesSubscriptionDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("BonusesSubscriptionDialog",
+                               [](Node& node) { View<BonusesSubscriptionDialog>().blueprint.BuildInto(node); });
     BonusesSubscriptionDialog* dialog =
         Dialogs::ShowDialog<BonusesSubscriptionDialog>(prefab, nullptr, dialog_mode::Sub, true);
     if (dialog)
@@ -178,9 +177,8 @@ Element BonusesSubscriptionRewardsDialog::Build() {
 }
 
 BonusesSubscriptionRewardsDialog* BonusesSubscriptionRewardsDialog::Open() {
-    static const Prefab prefab("BonusesSubscriptionRewardsDialog", [](Node& node) {
-        View<BonusesSubscriptionRewardsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("BonusesSubscriptionRewardsDialog",
+                               [](Node& node) { View<BonusesSubscriptionRewardsDialog>().blueprint.BuildInto(node); });
     BonusesSubscriptionRewardsDialog* dialog =
         Dialogs::ShowDialog<BonusesSubscriptionRewardsDialog>(prefab, nullptr, dialog_mode::Sub, true);
     if (dialog)

@@ -114,9 +114,7 @@ Element VipDialog::Build() {
 }
 
 VipDialog* VipDialog::Open(std::optional<int> level) {
-    static const Prefab prefab("VipDialog", [](Node& node) {
-        View<VipDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static const Prefab prefab("VipDialog", [](Node& node) { View<VipDialog>().blueprint.BuildInto(node); });
     VipDialog* dialog = Dialogs::ShowDialog<VipDialog>(prefab, nullptr, dialog_mode::Sub, false);
     if (dialog)
         dialog->Assign(level.value_or(GameEnv::UserEnv().VipLevel()), true);

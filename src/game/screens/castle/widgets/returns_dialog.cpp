@@ -25,9 +25,7 @@ Element ReturnsDialog::Build() {
 }
 
 Prefab& ReturnsDialog::Template() {
-    static Prefab prefab("ReturnsDialog", [](Node& node) {
-        View<ReturnsDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
-    });
+    static Prefab prefab("ReturnsDialog", [](Node& node) { View<ReturnsDialog>().blueprint.BuildInto(node); });
     return prefab;
 }
 
