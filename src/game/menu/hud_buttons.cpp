@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/script/script_driver.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/menu/main_menu_panel.h"
@@ -47,6 +48,15 @@ Of<PushButton> SideButton(std::string sprite, const char* name, Ref<PushButton>&
     if (badge)
         parts.push_back(Badge().Bind(*badge).Hidden());
     return Box(std::move(parts)).Size(SideSize).Name(name).With<PushButton>().Bind(bind);
+}
+
+/// A letter that brings no words of its own is headed by the mailbox, and by its kind when that has a name: a letter's
+/// id is often no text key at all, and would read as one. One line, as the title's ribbon holds no more.
+std::string MailboxTitle(const std::string& id) {
+    std::string title = Lang::GetString("mailbox_title");
+    if (Lang::isKey(id))
+        title += ": " + Lang::GetString(id);
+    return title;
 }
 
 void SetShown(const Ref<PushButton>& button, bool shown) {
@@ -135,6 +145,26 @@ Task<> ExpectHudApart(ScriptDriver::Arguments) {
     }
     if (!overlaps.empty())
         throw std::runtime_error(overlaps);
+    co_return;
+}
+
+/// Fails when a shown text is a key that has no text, which reads as "#" and the key.
+Task<> ExpectNoRawKeys(ScriptDriver::Arguments) {
+    if (!Main::Instance)
+        throw std::runtime_error("expect_no_raw_keys: the game has not started");
+    std::string found;
+    Main::Instance->GetNode().Visit(
+        [&](Node& node) {
+            const auto* label = node.Get<TextLabel>();
+            if (!label || !label->IsEnabled())
+                return;
+            const std::string& text = label->GetText();
+            if (text.size() > 1 && text.front() == '#' && std::isalpha(static_cast<unsigned char>(text[1])))
+                found += fmt::format("{}\"{}\" in {}", found.empty() ? "" : "; ", text, node.FullName());
+        },
+        false);
+    if (!found.empty())
+        throw std::runtime_error("a text key without its text: " + found);
     co_return;
 }
 
@@ -537,6 +567,7 @@ bool HudButtonsLeftPanel::HasPendingRewardsSubscription() {
 
 void HudButtonsLeftPanel::OnCreated() {
     ScriptDriver::AddCommand("expect_hud_apart", ExpectHudApart);
+    ScriptDriver::AddCommand("expect_no_raw_keys", ExpectNoRawKeys);
     m_VipButton->Clicked.Add(this, [] { GameEnv::ShowVipDialog(std::nullopt); });
     m_NoAdsButton->Clicked.Add(this, [] {
         if (!IsShowNoAdsButton()) {
@@ -677,9 +708,7 @@ void HudButtonsRightPanel::TakeMailbox() {
         Quorvane::ReportError("Hud..Right..", "Click: null obj by Mailbox type");
         return;
     }
-    std::string title = found->Message.empty() ? Lang::GetString("mailbox_title") + ": " + Lang::GetString(found->Id) +
-                                                     "\n" + Lang::GetString("lb_you_received")
-                                               : Lang::GetString(found->Message);
+    std::string title = found->Message.empty() ? MailboxTitle(found->Id) : Lang::GetString(found->Message);
     if (!found->Data.empty()) {
         const nlohmann::json data = nlohmann::json::parse(found->Data, nullptr, false);
         if (data.is_object()) {
