@@ -37,6 +37,31 @@ namespace {
 /// At most this many rewards that waited for the castle are shown at one return.
 constexpr int MaxLateActions = 11;
 
+/// How long the castle looks again for the dialogs over it to close before it tells a task's rewards.
+constexpr double DialogCheckSeconds = 0.25;
+
+/// Tells a task's rewards in rising lines, one after another, once no dialog stands over the castle, so that they never
+/// cross a dialog's words.
+Task<> FlyTaskRewards(std::vector<VOCost> rewards) {
+    do
+        co_await Delay(DialogCheckSeconds);
+    while (Dialogs::OpenCount() > 0);
+    // Under the dialogs' layer, so that one opened while they rise covers them.
+    const Ref<Node>& under = UIFactory::InfoUI();
+    if (!under)
+        co_return;
+    const Rect area = under->LocalRect();
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        UIFactory::FlightOptions options;
+        options.parent = under;
+        options.customPosition = Vec3(area.Center(), 0);
+        options.isScale = true;
+        // Each starts once the one before has risen by more than a line.
+        options.delay = static_cast<float>(i) * (UIFactory::PopSeconds + UIFactory::RiseSeconds * 0.6f);
+        UIFactory::FlightText(fmt::format("+{} {}", rewards[i].Count(), Lang::GetString(rewards[i].Kind)), options);
+    }
+}
+
 std::string DifficultyName(CombatDifficulty difficulty) {
     return Lang::GetString(fmt::format("diff_{}", ToLower(EnumName(difficulty))));
 }
@@ -278,12 +303,7 @@ void CastleSection::RefreshOfferButton() {
 
 void CastleSection::ShowTaskRewards(const std::vector<VOCost>& rewards) {
     // Told in rising lines rather than a pop-up, so that a finished task never stands in the player's way.
-    for (std::size_t i = 0; i < rewards.size(); ++i) {
-        UIFactory::FlightOptions options;
-        options.yIndex = static_cast<int>(i);
-        options.isScale = true;
-        UIFactory::FlightText(fmt::format("+{} {}", rewards[i].Count(), Lang::GetString(rewards[i].Kind)), options);
-    }
+    FlyTaskRewards(rewards).Forget();
 }
 
 void CastleSection::TryLateProfileTaskActions() {
