@@ -12,8 +12,10 @@
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
+#include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/forge/forge_dialog.h"
 #include "game/screens/hub/info_dialogs.h"
 #include "game/settings/debug_element.h"
@@ -338,6 +340,24 @@ TEST_F(ShellGameTest, TwoFingersOverTheCastleZoomItsCamera) {
     // A new pinch starts from its own first distance, and closing the fingers takes the camera back.
     pinch(300, 260);
     EXPECT_NEAR(castle->CameraControl().cameraDistance, before, 1e-3f);
+}
+
+TEST_F(ShellGameTest, HoldingAForgedItemExplainsItUntilTheFingerLifts) {
+    Launch();
+    const EquipmentPtr item = GameEnv::BarracksEnv().AddEquipment(EquipmentType::Helmet, "hl_owlhelm", 1, 0);
+    ForgeResultDialog::Show({item});
+    Play(1);
+    auto* dialog = Dialogs::FindDialog<ForgeResultDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const Vec2 at = dialog->m_Slot->GetNode().WorldRect().Center();
+    Input::PointerDown(at);
+    Play(1.5);
+    ASSERT_NE(EquipmentHintPanel::Instance(), nullptr);
+    EXPECT_TRUE(EquipmentHintPanel::Instance()->IsShown());
+    Input::PointerUp(at);
+    Play(0.2);
+    EXPECT_FALSE(EquipmentHintPanel::Instance()->IsShown());
+    EXPECT_NE(Dialogs::FindDialog<ForgeResultDialog>(), nullptr) << "the hold took the item instead";
 }
 
 TEST_F(ShellGameTest, OnlyADeveloperBuildInDeveloperModeOffersToSkipTheTutorial) {

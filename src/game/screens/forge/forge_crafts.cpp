@@ -4,6 +4,7 @@
 #include "engine/ui/controls.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/equipment_slot.h"
+#include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/screens/forge/forge_dialog.h"
@@ -19,6 +20,7 @@
 #include "rules/config/csv.h"
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/barracks_storage.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -109,20 +111,25 @@ void ForgeDialog::RebuildFusion() {
     for (const auto& [index, item] : GameEnv::BarracksEnv().EquipmentsByIndex)
         if (item)
             _fusionList.push_back(item);
-    // Fusable items first, then by rarity, best first. Whether one is fusable is read off the list before it is
-    // sorted: the list is in pieces while the sort moves its items.
-    std::map<const Equipment*, bool> fusable;
+    // Fusable items first, then in the storage's order by rarity. Whether one is fusable is read off the list before
+    // it is sorted: the list is in pieces while the sort moves its items.
+    std::map<const Equipment*, std::pair<bool, std::shared_ptr<EquipmentSlotData>>> keys;
     for (const EquipmentPtr& item : _fusionList)
-        fusable[item.get()] = forge_rules::CanFuse(_fusionList, *item);
-    StableSortBy(_fusionList, [&fusable](const EquipmentPtr& item) {
-        const int rarity = item->EquipmentData ? static_cast<int>(item->EquipmentData->Rarity) : 0;
-        return std::tuple(!fusable.at(item.get()), -rarity, item->Kind, -item->Fusion);
+        keys[item.get()] = {forge_rules::CanFuse(_fusionList, *item), EquipmentSlotData::FromEquipment(item, false)};
+    StableSort(_fusionList, [&keys](const EquipmentPtr& a, const EquipmentPtr& b) {
+        const auto& [fusableA, cellA] = keys.at(a.get());
+        const auto& [fusableB, cellB] = keys.at(b.get());
+        if (fusableA != fusableB)
+            return fusableA;
+        return CompareByRarity(*cellA, *cellB) < 0;
     });
     // With no gear at all the page says what fusion is for and where gear comes from.
     const bool none = _fusionList.empty();
     _fusionEmpty->SetActive(none);
     _fusionScroll->GetNode().SetActive(!none);
     FillGrid(*FuseGrid, _fusionList, false);
+    // The tutorial's fusion is of the daggers in sight: the list holds still.
+    _fusionScroll->Draggable = GameEnv::ActiveTutorial() != TutorialFlag::UseFusion;
     m_FuseAllBt->SetInteractable(!forge_rules::FuseAllTriples(GameEnv::BarracksEnv()).empty() &&
                                  GameEnv::ActiveTutorial() != TutorialFlag::UseFusion);
     RefreshFusionPicks();
@@ -529,6 +536,19 @@ void ForgeResultDialog::Show(std::vector<EquipmentPtr> items, std::function<void
 
 void ForgeResultDialog::OnCreated() {
     BaseDialog::OnCreated();
+    // A hold on the item explains it for the hero on show, as in the forge's lists.
+    VarianceHandler = [](int code, const std::any& data) {
+        if (code != EquipmentSlot::HintVariance && code != EquipmentSlot::HintEndVariance)
+            return;
+        EquipmentHintPanel& hint = EquipmentHintPanel::Shared();
+        const auto* slot = std::any_cast<Ref<EquipmentSlot>>(&data);
+        if (code == EquipmentSlot::HintEndVariance || !slot || !*slot || !(*slot)->Data()) {
+            hint.ShowForItem(nullptr, true, nullptr, nullptr);
+            return;
+        }
+        const Hero& hero = GameEnv::BarracksEnv().GetHero(GameEnv::UserEnv().HeroKind);
+        hint.ShowForItem((*slot)->Data()->Source.get(), true, &(*slot)->GetNode(), &hero);
+    };
     m_TakeButton->Clicked.Add(this, [this] {
         if (!_queue.empty()) {
             ShowNext();

@@ -524,8 +524,13 @@ void ForgeDialog::FillGrid(Node& grid, const std::vector<EquipmentPtr>& items, b
     std::size_t count = items.size();
     // Empty cells fill the rows in view and close the last one.
     const std::size_t across = Across;
-    count = std::max(count, across * VisibleRows(dismantle ? _dismantleScroll.Get() : _fusionScroll.Get()));
-    if (count % across != 0)
+    const std::size_t screenful = across * VisibleRows(dismantle ? _dismantleScroll.Get() : _fusionScroll.Get());
+    if (count < screenful)
+        count = screenful;
+    else if (dismantle)
+        // A long list to dismantle ends on empty cells, a whole row of them when its last row is full.
+        count += across - count % across;
+    else if (count % across != 0)
         count += across - count % across;
     for (std::size_t i = 0; i < count; ++i) {
         EquipmentSlot& cell = EquipmentSlot::Template(10, CellSide).Instantiate(NodeRef(grid));
