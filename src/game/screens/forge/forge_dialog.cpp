@@ -33,6 +33,8 @@ constexpr float TileSide = 300;
 constexpr float CellSide = 150;
 constexpr int Across = 6;
 constexpr int MinRows = 2;
+/// Room for the forge's two lines of words, or for the way back.
+constexpr float TopRowHeight = 110;
 constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
 
 void PlayPress() {
@@ -76,8 +78,7 @@ Element ForgeDialog::Build() {
     for (const char* kind : ShardKinds)
         shardPills.push_back(ResourceView::Template(kind));
     Element base =
-        Column({Label("desc_forge", theme::Body).Name("ForgeDesc").FillWidth(),
-                CraftRow(CraftTile("UI/Forge/fusion.png", "lb_fusion", "FusionButton", m_FusionButton,
+        Column({CraftRow(CraftTile("UI/Forge/fusion.png", "lb_fusion", "FusionButton", m_FusionButton,
                                    {Icon(theme::art::Badge, 44)
                                         .Bind(FuseNewLabel)
                                         .Name("FuseNewLabel")
@@ -232,13 +233,18 @@ Element ForgeDialog::Build() {
                             .Hidden();
 
     return Page("section_forge", {.close = &_closeButton},
+                // The forge's words on its base page, the way back on the others; the info stays at the right.
                 {Box({Button("bt_back", theme::Quiet).Bind(_backButton).Name("ForgeBack").Hidden(),
+                      Label("desc_forge", theme::Body)
+                          .Name("ForgeDesc")
+                          .Bind(_forgeDesc)
+                          .Stretch(Insets{.right = theme::IconMedium + theme::Gap}),
                       Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(m_InfoButton),
                            Badge().Name("InfoBadge").Bind(m_InfoButtonNotification)})
                           .Size(theme::IconMedium)
                           .At(anchor::Right)})
                      .FillWidth()
-                     .Height(theme::IconMedium),
+                     .Height(TopRowHeight),
                  std::move(base), std::move(fusion), std::move(forging), std::move(dismantle)},
                 MenuRoom)
         .Name("ForgeDialog");
@@ -381,6 +387,7 @@ void ForgeDialog::ShowPanel(Panel panel) {
     m_ForgePanel->SetActive(panel == Panel::Forging);
     m_DismantlePanel->SetActive(panel == Panel::Dismantle);
     _backButton->GetNode().SetActive(panel != Panel::Base);
+    _forgeDesc->GetNode().SetActive(panel == Panel::Base);
     if (panel != Panel::Base)
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && GameEnv::IsTutorial())
             tutorial->HideTutorial();

@@ -100,7 +100,7 @@ private:
     Ref<LockButton> m_ForgeButton;
     Ref<Node> m_BasePanel, FusePanel, m_ForgePanel, m_DismantlePanel, FuseNewLabel, FuseGrid, DismantleGrid;
     // What each craft has to work with, under its button.
-    Ref<TextLabel> _fusionStatus, _forgingStatus, _dismantleStatus;
+    Ref<TextLabel> _forgeDesc, _fusionStatus, _forgingStatus, _dismantleStatus;
     Ref<ScrollView> _fusionScroll, _dismantleScroll;
     // Fusion panel.
     std::array<Ref<EquipmentSlot>, 3> Slots;
