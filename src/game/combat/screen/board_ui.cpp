@@ -145,11 +145,13 @@ Element BoardUI::Build() {
                              .Name("TargetingArea")
                              .Bind(TargetingArea)
                              .PassThrough(),
-                         View<CardTargetMarks>().Bind(TargetMarks),
                          HudButton("Combat/Hud/ToHero", "ResetScrollBt", ResetScrollToPlayerButton)
                              .At(anchor::TopRight, -theme::Gap, -(132 + theme::Gap * 2))
                              .Hidden(),
-                         std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall)}),
+                         std::move(bottom).DockBottom(theme::GapSmall, theme::GapSmall),
+                         // A dragged card goes over the hand and under the marks, so that a card dragged onto a foe
+                         // leaves its mark and damage preview readable.
+                         Box({}).Stretch().Name("DragLayer").PassThrough(), View<CardTargetMarks>().Bind(TargetMarks)}),
                 Box({}).Stretch().Name("Loot").Bind(_lootLayer).PassThrough(), View<EnemyHintPanel>().Bind(EnemyHint),
                 View<ActiveSpellHintPanel>().Bind(ActiveSpellHint),
                 View<CheatAddCardDialog>().Bind(m_CheatAddCardDialog),
@@ -241,6 +243,7 @@ void BoardUI::OnShow() {
     CreateBottomSequence();
     // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
     SpellsPanel->SetTargeting(TargetingArea, {});
+    SpellsPanel->SetDragArea(Require(GetNode().Find("DragLayer"), "The drag layer"));
     SpellsPanel->PointOf = [this](CombatUnitPosition slot) { return EnemySlot(slot); };
     SpellsPanel->Assign();
     EnemyHint->OnHint(nullptr);
