@@ -1,5 +1,6 @@
 #include "game/screens/barracks/barracks_dialog.h"
 
+#include "engine/animation/animator.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -295,6 +296,8 @@ Element BarracksDialog::Build() {
                       .AlignMiddle()
                       .FillWidth(),
                   View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth(),
+                  // Filled only to read what the level below takes away; never shown.
+                  View<StatsBlock>().Name("DowngradeStats").Bind(m_DowngradeStatsBlock).Hidden(),
                   Literal("", theme::Body).Name("UpgradeSpecial").Bind(m_UpgradeSpecial).FillWidth().Hidden(),
                   Column({Literal("", theme::Strong).Name("UpgradeSetSize").Bind(m_UpgradeSetSize),
                           Literal("", theme::Caption).Name("UpgradeSetDesc").Bind(m_UpgradeSetDesc).FillWidth()})
@@ -340,6 +343,18 @@ void BarracksDialog::OnCreated() {
     // Nothing to press: it only says that the skin cannot be had.
     m_SkinDisabledButton->SetInteractable(false);
     m_ActiveSpellHintPanel->m_UnderTarget = false;
+    // The upgrade panel grows in and fades out as a dialog does.
+    AnimationSet clips{{.name = "idle", .loops = true, .reports = false}};
+    for (const auto& [clip, name] :
+         {std::pair{DefaultShowClip(), ShowState}, std::pair{DefaultHideClip(), HideState}}) {
+        AnimationClip copy = *clip;
+        copy.name = std::string(name);
+        copy.loops = false;
+        copy.reports = false;
+        copy.next.clear();
+        clips.push_back(std::move(copy));
+    }
+    m_ChildAnimators.emplace_back(m_UpgradePanel->Add<Animator>(std::move(clips)));
     m_ActiveAbilityButton->Button().Clicked.Add(this, [this] { OnButtonVariance(ActiveHintVariance, {}); });
     m_ActiveAbilityButton->HintRequested.Add(this, [this](ActiveSpellButton* button) {
         OnButtonVariance(button ? ActiveSpellHintVariance : ActiveSpellHintEndVariance, button);
@@ -353,6 +368,12 @@ void BarracksDialog::ChangePanelLevelUp(bool shown) {
     m_StatsContainer->SetActive(!shown);
     for (const Ref<Node>& column : m_HeroContainer)
         column->SetActive(!shown);
+}
+
+void BarracksDialog::LockUpgradeInteractiveElements() {
+    m_UpgradeCloseButton->SetInteractable(false);
+    m_DowngradeItemButton->interactable(false);
+    m_UpgradeItemButton->interactable(false);
 }
 
 bool BarracksDialog::IsLevelUpPanel() const {

@@ -67,6 +67,8 @@ public:
     /// The hero's levels take the place of its slots and plate, or give it back.
     void ChangePanelLevelUp(bool shown);
     bool IsLevelUpPanel() const;
+    /// The upgrade panel's buttons stop answering while it goes, so that a late tap acts on nothing.
+    void LockUpgradeInteractiveElements();
 
     std::vector<EquipmentSlotDataPtr> StorageList;
 
@@ -105,7 +107,7 @@ public:
     /// The item's special effect against the next level's, and its set with how much of it the hero wears.
     Ref<TextLabel> m_UpgradeSpecial, m_UpgradeSetSize, m_UpgradeSetDesc;
     Ref<Node> m_UpgradeSetPanel;
-    Ref<StatsBlock> m_UpgradeStatsBlock;
+    Ref<StatsBlock> m_UpgradeStatsBlock, m_DowngradeStatsBlock;
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 

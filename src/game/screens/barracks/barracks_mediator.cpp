@@ -1268,10 +1268,15 @@ void BarracksMediator::AfterItemChange() {
 
 void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     BarracksDialog& view = View();
+    const bool wasShown = _isUpgradePanel;
     _isUpgradePanel = shown && _selectEquipment;
-    view.m_UpgradePanel->SetActive(_isUpgradePanel);
-    if (!_isUpgradePanel)
+    // Shown again after an upgrade, the panel only redraws.
+    if (_isUpgradePanel != wasShown || !view.m_UpgradePanel->IsActive())
+        view.SetActive(*view.m_UpgradePanel, _isUpgradePanel, true);
+    if (!_isUpgradePanel) {
+        view.LockUpgradeInteractiveElements();
         return;
+    }
     const EquipmentPtr& item = _selectEquipment->Source;
     const int level = item->Level;
     const EquipmentPtr next = level < References::MaxEquipmentLevel ? ItemAt(*item, level + 1) : nullptr;
@@ -1284,6 +1289,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
                           Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level + 1)))
             : Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(level)));
     view.m_UpgradeStatsBlock->Assign(*item, next.get());
+    MergeDowngradeStats(*item, previous.get());
     ShowUpgradeSpecialAndSet(*item, next.get());
     const UserEnv& user = GameEnv::UserEnv();
     const std::vector<VOCost> price = next ? UpgradePrice(*item) : std::vector<VOCost>{};
@@ -1297,6 +1303,31 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     const auto lines = static_cast<float>(view.m_UpgradeStatsBlock->ActivePrefabs().size());
     view.m_UpgradeStatsBlock->GetNode().SetHeight(lines * StatLineHeight);
     Layout::Rebuild(*view.m_UpgradePanel);
+}
+
+void BarracksMediator::MergeDowngradeStats(const Equipment& item, const Equipment* previous) {
+    BarracksDialog& view = View();
+    StatsBlock& lower = *view.m_DowngradeStatsBlock;
+    lower.Clear();
+    if (previous)
+        lower.Assign(item, previous);
+    // Each line tells what the next level adds and what the level below would take away.
+    for (const Ref<StatPrefab>& line : view.m_UpgradeStatsBlock->ActivePrefabs()) {
+        const StatPrefab* loss = nullptr;
+        int found = 0;
+        for (const Ref<StatPrefab>& candidate : lower.ActivePrefabs())
+            if (candidate->Label() == line->Label() && candidate->StatDecrease().GetNode().IsActive()) {
+                loss = candidate.Get();
+                ++found;
+            }
+        TextLabel& decrease = line->StatDecrease();
+        decrease.GetNode().SetActive(found == 1);
+        if (found == 1) {
+            decrease.SetText(loss->StatDecrease().GetText());
+            decrease.SetColor(loss->StatDecrease().GetColor());
+        }
+    }
+    lower.GetNode().SetActive(false);
 }
 
 void BarracksMediator::ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next) {

@@ -75,6 +75,8 @@ public:
     void ChangeUpgradeVisible(bool shown);
     /// The upgrade panel's special effect, now and at the next level, and the item's set.
     void ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next);
+    /// The upgrade panel's stat lines also show the loss of a level down, read from the hidden downgrade block.
+    void MergeDowngradeStats(const Equipment& item, const Equipment* previous);
     /// The open upgrade's price and button, after a change of what the player holds of that kind.
     void RefreshUpgradeButtons(const std::string& kind);
     void ClearStorageCache();
