@@ -354,20 +354,74 @@ void BarracksDialog::OnCreated() {
         copy.next.clear();
         clips.push_back(std::move(copy));
     }
-    m_ChildAnimators.emplace_back(m_UpgradePanel->Add<Animator>(std::move(clips)));
+    for (Node* part : {m_UpgradePanel.Get(), m_HeroPlate.Get(), m_SkinsPanel.Get(), &m_LevelUpPanel->GetNode()})
+        m_ChildAnimators.emplace_back(part->Add<Animator>(clips));
     m_ActiveAbilityButton->Button().Clicked.Add(this, [this] { OnButtonVariance(ActiveHintVariance, {}); });
     m_ActiveAbilityButton->HintRequested.Add(this, [this](ActiveSpellButton* button) {
         OnButtonVariance(button ? ActiveSpellHintVariance : ActiveSpellHintEndVariance, button);
     });
 }
 
-void BarracksDialog::ChangePanelLevelUp(bool shown) {
-    m_LevelUpPanel->GetNode().SetActive(shown);
-    // The chain takes the place of the slots and the plate while it is open.
-    m_HeroPlate->SetActive(!shown);
+void BarracksDialog::ChangePanelSkins(bool shown) {
+    ShowModePanel(*m_SkinsPanel, shown);
+    // The hero stands alone over the skins: its slots, abilities and stats step aside.
+    m_SkinsButton->GetNode().SetActive(!shown);
     m_StatsContainer->SetActive(!shown);
     for (const Ref<Node>& column : m_HeroContainer)
         column->SetActive(!shown);
+    ChangeSelectionState(shown ? SelectionPanelMode::SkinsMode : SelectionPanelMode::EquipmentMode);
+}
+
+void BarracksDialog::ChangePanelLevelUp(bool shown) {
+    ShowModePanel(m_LevelUpPanel->GetNode(), shown);
+    // The chain takes the place of the slots, the stats and the plate while it is open.
+    m_StatsContainer->SetActive(!shown);
+    for (const Ref<Node>& column : m_HeroContainer)
+        column->SetActive(!shown);
+    ChangeSelectionState(shown ? SelectionPanelMode::LevelUpMode : SelectionPanelMode::EquipmentMode);
+}
+
+void BarracksDialog::ShowModePanel(Node& panel, bool shown) {
+    // A panel grows in as it comes and goes at once, so that the one coming does not wait below it.
+    if (!shown)
+        panel.SetActive(false);
+    else if (!panel.IsActive())
+        SetActive(panel, true, true);
+}
+
+void BarracksDialog::ChangeSelectionState(SelectionPanelMode mode) {
+    if (mode == _selectionState)
+        return;
+    switch (mode) {
+    case SelectionPanelMode::EquipmentMode:
+    case SelectionPanelMode::SkinsMode:
+    case SelectionPanelMode::LevelUpMode:
+        break;
+    default:
+        throw std::invalid_argument(fmt::format("mode: {}", static_cast<int>(mode)));
+    }
+    _selectionState = mode;
+    // The plate belongs to the equipment; back there it grows in again.
+    ShowModePanel(*m_HeroPlate, mode == SelectionPanelMode::EquipmentMode);
+}
+
+void BarracksDialog::HideSelection() {
+    Node* panel = nullptr;
+    switch (_selectionState) {
+    case SelectionPanelMode::EquipmentMode:
+        panel = m_HeroPlate.Get();
+        break;
+    case SelectionPanelMode::SkinsMode:
+        panel = m_SkinsPanel.Get();
+        break;
+    case SelectionPanelMode::LevelUpMode:
+        panel = &m_LevelUpPanel->GetNode();
+        break;
+    default:
+        throw std::invalid_argument(fmt::format("currentState: {}", static_cast<int>(_selectionState)));
+    }
+    if (panel && panel->IsActive())
+        SetActive(*panel, false, true);
 }
 
 void BarracksDialog::LockUpgradeInteractiveElements() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/enum_names.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/model/barracks_skins.h"
@@ -17,6 +18,9 @@ class VirtualGrid;
 } // namespace vm
 
 namespace vm::game {
+
+/// What the barracks shows beside the hero: its equipment, its skins or its levels.
+VM_ENUM(SelectionPanelMode, EquipmentMode, SkinsMode, LevelUpMode);
 
 class ActiveSpellButton;
 class BarracksHeroStats;
@@ -64,8 +68,15 @@ public:
     void SetSelectedIndex(int index);
     int SelectedIndex() const { return _selectedIndex; }
     void ShowStatus(const std::string& text);
-    /// The hero's levels take the place of its slots and plate, or give it back.
+    /// The skins take the place of the hero's slots, stats and plate, or give them back.
+    void ChangePanelSkins(bool shown);
+    /// The hero's levels take the place of its slots, stats and plate, or give them back.
     void ChangePanelLevelUp(bool shown);
+    /// The plate follows the panel shown: it is there for the equipment only, and grows in on coming back.
+    void ChangeSelectionState(SelectionPanelMode mode);
+    /// As the barracks closes, the panel of the mode fades out with it.
+    void HideSelection();
+    SelectionPanelMode SelectionState() const { return _selectionState; }
     bool IsLevelUpPanel() const;
     /// The upgrade panel's buttons stop answering while it goes, so that a late tap acts on nothing.
     void LockUpgradeInteractiveElements();
@@ -130,7 +141,10 @@ protected:
     void OnDestroyed() override;
 
 private:
+    void ShowModePanel(Node& panel, bool shown);
+
     int _selectedIndex = -1;
+    SelectionPanelMode _selectionState = SelectionPanelMode::EquipmentMode;
 };
 
 } // namespace vm::game

@@ -189,9 +189,10 @@ void BarracksMediator::OnInit(BarracksDialog& dialog) {
     dialog.m_SortingLabel->SetText(Lang::GetString(GameEnv::BarracksEnv().StorageEquipmentSortingType));
     for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i)
         dialog.m_Slots[i]->SetSlotMode(BarracksDialog::SlotOrder[i], GameEnv::UserEnv().HeroKind);
-    dialog.OnHideAnimMethodStarted.Add(&dialog, [] {
+    dialog.OnHideAnimMethodStarted.Add(&dialog, [&dialog] {
         if (BarracksMap* map = BarracksMap::Instance())
             map->ClearUnit();
+        dialog.HideSelection();
     });
 }
 
@@ -772,13 +773,7 @@ void BarracksMediator::OpenSkins() {
         ChangeStorageVisible(false);
     BarracksDialog& view = View();
     _isSkinsPanel = true;
-    view.m_SkinsPanel->SetActive(true);
-    view.m_HeroPlate->SetActive(false);
-    view.m_StatsContainer->SetActive(false);
-    view.m_SkinsButton->GetNode().SetActive(false);
-    // The hero stands alone over the skins: its slots and abilities step aside.
-    for (const Ref<Node>& column : view.m_HeroContainer)
-        column->SetActive(false);
+    view.ChangePanelSkins(true);
     if (BarracksMap* map = BarracksMap::Instance())
         map->SetSkinsMode();
     ChangeSkinType(HeroSkinType::Weapon);
@@ -788,12 +783,7 @@ void BarracksMediator::CloseSkins() {
     BarracksDialog& view = View();
     _isSkinsPanel = false;
     _selectedSkin = -1;
-    view.m_SkinsPanel->SetActive(false);
-    view.m_HeroPlate->SetActive(true);
-    view.m_StatsContainer->SetActive(true);
-    view.m_SkinsButton->GetNode().SetActive(true);
-    for (const Ref<Node>& column : view.m_HeroContainer)
-        column->SetActive(true);
+    view.ChangePanelSkins(false);
     if (BarracksMap* map = BarracksMap::Instance()) {
         map->LoadSkin(currentHero().Skin);
         map->SetEquipmentMode();
