@@ -4,6 +4,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/screens/barracks/barracks_hero_stats.h"
@@ -12,11 +13,15 @@
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/barracks/level_up_panel.h"
 #include "game/screens/barracks/skin_button.h"
+#include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/screens/profile/hero_panels.h"
+#include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "rules/model/user_env.h"
 
 #include <fmt/format.h>
 
@@ -122,7 +127,8 @@ Element BarracksDialog::Build() {
     Element plate =
         Panel(theme::Parchment,
               {Row({Literal("", theme::InkHeading).Name("HeroLevel").Bind(m_LevelLabel),
-                    Literal("", theme::InkBody).Name("HeroPower").Bind(m_PowerLabel).FillWidth()})
+                    View<PowerPanel>().Name("PowerPanel").Bind(m_PowerPanel).FillWidth().HugHeight()})
+                   .Gap(theme::Gap)
                    .AlignMiddle()
                    .FillWidth(),
                Box({Bar(theme::Gold, 0).Name("CardsBar").Bind(m_CardsFill).Stretch(),
@@ -157,7 +163,9 @@ Element BarracksDialog::Build() {
                         .Do([](UIButton& b) { b.Variance = 800; })
                         .Name("BuyHero")
                         .FillWidth(),
+                    // The mark tells that the hero's cards pay its next level.
                     CodeButton("barracks_level_up", theme::Secondary, LevelUpPanel::ToggleVariance, m_LevelUpButton)
+                        .Add({Badge().Name("LevelNotification").Bind(m_LevelNotification).Hidden()})
                         .Name("LevelUpHero")
                         .FillWidth()})
                    .Gap(theme::GapSmall)
@@ -306,7 +314,7 @@ Element BarracksDialog::Build() {
                       .Name("UpgradeSet")
                       .Bind(m_UpgradeSetPanel)
                       .Hidden(),
-                  Literal("", theme::Strong).Name("UpgradePrice").Bind(m_UpgradePrice),
+                  Row().Gap(theme::Gap).AlignMiddle().Name("UpgradeRequirements").Bind(m_UpgradeRequirements),
                   Label("barracks_top_level", theme::Caption).Name("NoUpgrade").Bind(m_NoUpgradeLabel).Hidden(),
                   Label("barracks_hold_hint", theme::Caption).Name("HoldHint"),
                   Row({HoldButton("barracks_downgrade", theme::Secondary, m_DowngradeItemButton).Name("DowngradeItem"),
@@ -428,6 +436,42 @@ void BarracksDialog::LockUpgradeInteractiveElements() {
     m_UpgradeCloseButton->SetInteractable(false);
     m_DowngradeItemButton->interactable(false);
     m_UpgradeItemButton->interactable(false);
+}
+
+void BarracksDialog::ShowUpgradePrice(const std::vector<VOCost>& price) {
+    static const Prefab line("UpgradeCostLine", [](Node& node) { View<CostPrefab>().blueprint.BuildInto(node); });
+    // The lines go back to the pool and come out of it first, as the panel is opened again and again.
+    for (Ref<CostPrefab>& active : _activeCostLines) {
+        active->Clear();
+        active->GetNode().SetParent(GetNode());
+        active->GetNode().SetActive(false);
+        _cachedCostLines.push_back(std::move(active));
+    }
+    _activeCostLines.clear();
+    const UserEnv& user = GameEnv::UserEnv();
+    for (const VOCost& cost : price) {
+        CostPrefab* taken = nullptr;
+        while (!taken && !_cachedCostLines.empty()) {
+            Ref<CostPrefab> cached = std::move(_cachedCostLines.front());
+            _cachedCostLines.erase(_cachedCostLines.begin());
+            if (cached)
+                taken = cached.Get();
+        }
+        if (taken) {
+            taken->GetNode().SetParent(*m_UpgradeRequirements);
+            taken->GetNode().SetActive(true);
+        } else {
+            taken = &line.Instantiate<CostPrefab>(*m_UpgradeRequirements);
+        }
+        taken->GetNode().SetName(fmt::format("UpgradeCost_{}", cost.Kind));
+        taken->Assign(VOHaveCost(cost, user.GetCost(cost.Kind)), true);
+        // The count's box takes no width of its own from its label: give it the label's.
+        if (Node* box = taken->m_Text->GetNode().Parent())
+            if (auto* element = box->Get<LayoutElement>())
+                element->Min.x = taken->m_Text->PreferredWidth() + taken->m_Text->Margin().right;
+        _activeCostLines.emplace_back(*taken);
+    }
+    m_UpgradeRequirements->SetActive(!price.empty());
 }
 
 bool BarracksDialog::IsLevelUpPanel() const {

@@ -26,8 +26,10 @@ class ActiveSpellButton;
 class BarracksHeroStats;
 class ActiveSpellHintPanel;
 class BarracksMediator;
+class CostPrefab;
 class EquipmentSlot;
 class LevelUpPanel;
+class PowerPanel;
 class SkinButton;
 class ExpandingButton;
 class StatsBlock;
@@ -84,9 +86,11 @@ public:
     std::vector<EquipmentSlotDataPtr> StorageList;
 
     Ref<PushButton> m_CloseButton, m_PrevHeroButton, m_NextHeroButton;
-    Ref<TextLabel> m_HeroName, m_ClassLabel, m_LevelLabel, m_PowerLabel, m_CardsLabel, m_Status;
+    Ref<TextLabel> m_HeroName, m_ClassLabel, m_LevelLabel, m_CardsLabel, m_Status;
+    /// The power of the player's hero against the best it has had; a tap explains both.
+    Ref<PowerPanel> m_PowerPanel;
     Ref<Image> m_CardsFill;
-    Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow;
+    Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow, m_LevelNotification;
     Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton, m_QuickSelectionButton;
     Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;
     /// The hire price: its kind's icon and its count.
@@ -114,7 +118,10 @@ public:
     Ref<VirtualGrid> m_Grid;
 
     Ref<EquipmentSlot> m_UpgradeSlot;
-    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_UpgradePrice, m_NoUpgradeLabel;
+    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_NoUpgradeLabel;
+    /// The upgrade's price, a line per resource; hidden with no price.
+    Ref<Node> m_UpgradeRequirements;
+    void ShowUpgradePrice(const std::vector<VOCost>& price);
     /// The item's special effect against the next level's, and its set with how much of it the hero wears.
     Ref<TextLabel> m_UpgradeSpecial, m_UpgradeSetSize, m_UpgradeSetDesc;
     Ref<Node> m_UpgradeSetPanel;
@@ -142,6 +149,8 @@ protected:
 
 private:
     void ShowModePanel(Node& panel, bool shown);
+
+    std::vector<Ref<CostPrefab>> _activeCostLines, _cachedCostLines;
 
     int _selectedIndex = -1;
     SelectionPanelMode _selectionState = SelectionPanelMode::EquipmentMode;

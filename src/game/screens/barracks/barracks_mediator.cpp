@@ -23,6 +23,7 @@
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/castle/widgets/returns_dialog.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -87,18 +88,6 @@ std::string ShortStats(const Equipment& item) {
         if (!text.empty())
             text += "   ";
         text += fmt::format("{} {}", Lang::GetString(line.key), Number(value));
-    }
-    return text;
-}
-
-std::string CostsText(const std::vector<VOCost>& costs, const UserEnv& user) {
-    std::string text;
-    for (const VOCost& cost : costs) {
-        if (!text.empty())
-            text += "   ";
-        const bool enough = user.GetCost(cost.Kind) >= cost.Count();
-        text += fmt::format("<color=#{}>{} {}</color>", enough ? "FFF4DC" : "FF7566", cost.Count(),
-                            Lang::GetString(cost.Kind));
     }
     return text;
 }
@@ -448,13 +437,13 @@ void BarracksMediator::UpdateHero() {
     view.m_HeroName->SetText(Lang::GetString(hero.Kind));
     view.m_ClassLabel->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
     view.m_LevelLabel->SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(hero.Level)));
-    view.m_PowerLabel->SetText(Lang::getReplaceString("barracks_power", "__VALUE__", std::to_string(user.CurPower)));
     const int held = user.GetCost(hero.Kind);
     const int needed = CardsForNextLevel(hero);
     const float fraction = HeroCardsFraction(held, needed);
     view.m_CardsFill->SetFillAmount(fraction);
     view.m_CardsLabel->SetText(fmt::format("{}/{}", held, needed));
     view.m_CardsGlow->SetActive(needed > 0 && held >= needed);
+    view.m_LevelNotification->SetActive(needed > 0 && held >= needed);
     for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i) {
         EquipmentSlot& slot = *view.m_Slots[i];
         const EquipmentType type = BarracksDialog::SlotOrder[i];
@@ -648,6 +637,7 @@ void BarracksMediator::UpdateProgressBars() {
         view.m_PassiveTreeProgress[i]->SetColor(static_cast<int>(i) < tree.Progress ? ui::theme::Gold
                                                                                     : ui::theme::Locked);
     view.m_UpgradeHeroButtonInfoIcon->SetActive(user.CanClassPassiveUpgrade(heroClass).ok);
+    view.m_PowerPanel->Assign({user.CurPower, user.MaxPower});
 }
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {
@@ -1128,6 +1118,9 @@ void BarracksMediator::SyncApplyBt() {
     BarracksDialog& view = View();
     const bool takeOff = _selectEquipment && _selectEquipment == _usingEquipment;
     view.m_ApplyLabel->SetText(Lang::GetString(takeOff ? "bt_equip_off" : "bt_equip_on"));
+    // Putting on and taking off wear different colours.
+    view.m_ApplyButton->GetNode().Get<Image>()->SetSpriteByKey(takeOff ? ui::theme::Secondary.sprite
+                                                                       : ui::theme::Primary.sprite);
 }
 
 void BarracksMediator::SyncStorageButtons() {
@@ -1283,8 +1276,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     ShowUpgradeSpecialAndSet(*item, next.get());
     const UserEnv& user = GameEnv::UserEnv();
     const std::vector<VOCost> price = next ? UpgradePrice(*item) : std::vector<VOCost>{};
-    view.m_UpgradePrice->GetNode().SetActive(next != nullptr);
-    view.m_UpgradePrice->SetText(CostsText(price, user));
+    view.ShowUpgradePrice(price);
     view.m_NoUpgradeLabel->GetNode().SetActive(next == nullptr);
     view.m_UpgradeItemButton->interactable(next && user.CheckCost(price));
     view.m_DowngradeItemButton->interactable(level > 1);
@@ -1357,7 +1349,6 @@ void BarracksMediator::RefreshUpgradeButtons(const std::string& kind) {
         return;
     const UserEnv& user = GameEnv::UserEnv();
     BarracksDialog& view = View();
-    view.m_UpgradePrice->SetText(CostsText(price, user));
     view.m_UpgradeItemButton->interactable(user.CheckCost(price));
 }
 

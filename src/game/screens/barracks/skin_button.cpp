@@ -29,6 +29,7 @@ Element SkinButton::Build() {
     return ButtonWith<UIButton>(
                {BoxPanel(theme::Slot).Name("WornBg").Bind(m_Background).Stretch(),
                 Icon("").Name("SkinIcon").Bind(m_Icon).Stretch(Insets::All(14)),
+                Solid(theme::Dim).Name("SkinLockBg").Bind(m_LockBg).Stretch(Insets::All(8)),
                 Icon(theme::art::Lock, theme::IconSmall)
                     .Name("SkinLock")
                     .Bind(m_LockIcon)
@@ -51,6 +52,7 @@ void SkinButton::Assign(const SkinButtonData& entry, int data) {
         m_Icon->SetSpriteByKey(icon);
     m_Button->SetInteractable(used);
     m_LockIcon->GetNode().SetActive(entry.IsLocked || entry.IsDisabled);
+    m_LockBg->GetNode().SetActive(entry.IsLocked || entry.IsDisabled);
     ChangeSelected(entry.IsSelected);
 }
 

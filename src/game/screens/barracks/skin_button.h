@@ -30,7 +30,7 @@ public:
     UIButton& Button() const { return *m_Button; }
 
     Ref<UIButton> m_Button;
-    Ref<Image> m_Background, m_Icon, m_Selection, m_LockIcon;
+    Ref<Image> m_Background, m_Icon, m_Selection, m_LockIcon, m_LockBg;
 
 private:
     SkinButtonData _data;
