@@ -10,6 +10,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
@@ -44,8 +45,9 @@ constexpr float RewardIconSize = 120;
 constexpr float BoxIconSize = 200;
 constexpr float LootBoxWidth = 960;
 constexpr float PackWidth = LootBoxWidth;
-/// Room for a pack with two rows of rewards.
+/// Room for a pack with two rows of rewards; a strip whose packs all have one row is lower.
 constexpr float PackHeight = 720;
+constexpr float OneRowPackHeight = 580;
 constexpr const char* ScrollOfferEvent = "Sounds/UI/Click";
 
 /// The sprite, or a star where the kind has no picture, so that no cell stays blank.
@@ -219,6 +221,13 @@ void RewardsPacks::Assign(RewardsPacksData data) {
         if (shown)
             m_Items[i]->Assign(_data.Items[i]);
     }
+    const bool twoRows = std::ranges::any_of(_data.Items, [](const RewardsPackData& pack) {
+        return pack.GetGroupedRewardSlots().size() > RewardsPack::RewardsPerRow;
+    });
+    const float height = twoRows ? PackHeight : OneRowPackHeight;
+    GetNode().SetHeight(height);
+    m_ScrollRect->GetNode().SetHeight(height);
+    Layout::MarkDirty(GetNode());
     RefreshNavigationButtons();
     if (_scroll)
         _scroll->Cancel();
@@ -643,7 +652,7 @@ void ShopResourceCell::Assign(const VOShopItem* item) {
     _rewardKind = reward.Kind;
     m_NameText->SetText(Lang::GetString(item->Kind));
     SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
-    m_CountText->SetText(std::to_string(reward.Count()));
+    m_CountText->SetText(fmt::format("x {}", reward.Count()));
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(item->Price->Kind, true));
     m_PriceText->SetText(std::to_string(item->Price->Count()));
 }
@@ -892,14 +901,20 @@ void ShopDialog::OnSecondPassed(double now) {
                                          Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0)))
                 : std::string();
     m_AdsTimerText->SetText(adsCountdown);
-    due |= adsLeft && *adsLeft <= 0;
+    if (adsLeft && *adsLeft <= 0) {
+        Log::Info("fire time event because remainingTime: {}, this={}", *adsLeft, "AdsBonuses");
+        due = true;
+    }
     // A taken gift tells when the next ones come.
     for (auto& cell : m_AdsBonuses)
         cell->SetCountdown(adsCountdown);
     const double dailyLeft = ShopService::CalcRemainingTimeForNewDailyOffers();
     m_DailyTimerText->SetText(Lang::GetPatternString("new_rewards_timer", "__TIME__",
                                                      Utils::GetTimeLeftFormat1String(std::max(dailyLeft, 0.0))));
-    due |= dailyLeft <= 0 && GameEnv::ShopEnv().DailyOffers().has_value();
+    if (dailyLeft <= 0 && GameEnv::ShopEnv().DailyOffers().has_value()) {
+        Log::Info("fire time event because remainingTime: {}, this={}", dailyLeft, "DailyOffers");
+        due = true;
+    }
     for (auto& group : m_LootBoxes)
         for (auto& cell : group)
             due |= cell->Tick(now);
