@@ -11,6 +11,7 @@
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/screen/board_ui.h"
+#include "game/combat/screen/glyph_warmup.h"
 #include "game/combat/screen/hud_panels.h"
 #include "game/ui/sound_manager.h"
 #include "rules/config/bonuses.h"
@@ -103,6 +104,22 @@ TEST_F(CombatScreenTest, ThePauseOpensClicksAndClosesWithItsSoundsOnce) {
                                                 pause.m_CloseSettingsEvent}));
     EXPECT_NE(pause.m_OpenSettingsEvent, pause.m_CloseSettingsEvent);
     game::SoundManager::Reset();
+}
+
+// The letters that a fight will show are drawn ahead a few at a time, each once.
+TEST_F(CombatScreenTest, TheFightsLettersAreDrawnAheadAFewAtATime) {
+    std::vector<game::Letter> letters =
+        game::LettersOf({{Font::Regular, "Well struck!"}, {Font::Regular, "Wells"}, {Font::Black, "-12"}});
+    const std::vector<game::Letter> expected{{Font::Regular, U'W'}, {Font::Regular, U'e'}, {Font::Regular, U'l'},
+                                             {Font::Regular, U's'}, {Font::Regular, U't'}, {Font::Regular, U'r'},
+                                             {Font::Regular, U'u'}, {Font::Regular, U'c'}, {Font::Regular, U'k'},
+                                             {Font::Regular, U'!'}, {Font::Black, U'-'},   {Font::Black, U'1'},
+                                             {Font::Black, U'2'}};
+    EXPECT_EQ(letters, expected);
+    game::WarmGlyphs(letters, 3);
+    EXPECT_EQ(letters.size(), expected.size() - 3);
+    game::WarmGlyphs(letters, 100);
+    EXPECT_TRUE(letters.empty());
 }
 
 /// The combat screen alone, on the dialog stack, without a board or a mediator.

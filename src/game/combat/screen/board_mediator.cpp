@@ -16,6 +16,7 @@
 #include "game/combat/screen/cell_hint.h"
 #include "game/combat/screen/combat_effects_dialog.h"
 #include "game/combat/screen/combat_end_dialog.h"
+#include "game/combat/screen/glyph_warmup.h"
 #include "game/menu/hud_buttons.h"
 
 #include "base/collections.h"
@@ -30,6 +31,7 @@
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
@@ -55,6 +57,22 @@ constexpr std::uint32_t OfferDialogId = 10;
 /// The shop finds its own open dialog by these.
 constexpr std::uint32_t ShopSpellDialogId = 1;
 constexpr std::uint32_t ShopSphereDialogId = 2;
+
+/// The tutorial's words in a fight, by step.
+constexpr const char* TurnOrderHintKey = "fs_first_session_enemy_wait";
+constexpr const char* PlayFirstCardKey = "tut_play_first_card";
+constexpr const char* EndTurnKey = "tut_end_turn";
+constexpr const char* TapCellKey = "tut_tap_cell";
+constexpr const char* HexHintKey = "fs_first_session_grip_finger";
+
+/// The letters that this fight will float, count and, in the tutorial, say.
+std::vector<Letter> FightLetters() {
+    std::vector<std::pair<Font, std::string>> texts = FightNumberTexts();
+    if (GameRules::IsTutorial())
+        for (const char* key : {TurnOrderHintKey, PlayFirstCardKey, EndTurnKey, TapCellKey, HexHintKey})
+            texts.emplace_back(ui::theme::Body.font, Lang::GetString(key));
+    return LettersOf(texts);
+}
 
 std::string Price(const VOCost& cost) {
     return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString(cost.Kind)) : std::string();
@@ -212,6 +230,7 @@ void BoardMediator::OnShow() {
 
 Task<> BoardMediator::Open() {
     const CombatEnv& env = _run->Env();
+    WarmGlyphsWhileLoading().Forget();
     _view->UpdateResourceLabels(VOCost::Gold, env.User().GetCost(VOCost::Gold));
     RefreshHero();
     AssignActiveSpell(false);
@@ -228,6 +247,15 @@ Task<> BoardMediator::Open() {
     _run->Open();
     RefreshBoard();
     ApplyCombatActions();
+}
+
+Task<> BoardMediator::WarmGlyphsWhileLoading() {
+    // A few letters a frame while the board is built and the fight opens, so that no frame of play draws them.
+    std::vector<Letter> letters = FightLetters();
+    while (!letters.empty()) {
+        WarmGlyphs(letters, GlyphsPerFrame);
+        co_await NextFrame();
+    }
 }
 
 void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
@@ -422,6 +450,7 @@ void BoardMediator::OnClickCell(MapPos cell) {
 void BoardMediator::OnEndTurnButton() {
     if (_locked)
         return;
+    SoundManager::PlayOneShot(_view->m_EndTurnEvent);
     _view->RefreshEndTurn(0, false);
     if (!Input(input::EndTurn{}))
         SyncControls();
@@ -820,8 +849,7 @@ void BoardMediator::ShowTutorialStep() {
                 const Vec2 size = bar->Size() + Vec2(2 * TutorialMaskMargin);
                 tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, size.x, size.y);
             }
-        _view->ShowTutorialHint(Lang::GetString("fs_first_session_enemy_wait"),
-                                [this] { Input(input::DismissHint{}); });
+        _view->ShowTutorialHint(Lang::GetString(TurnOrderHintKey), [this] { Input(input::DismissHint{}); });
         return;
     }
     std::string key;
@@ -829,7 +857,7 @@ void BoardMediator::ShowTutorialStep() {
     case TutorialFlag::PlayFirstCard:
         if (!env.InCombat() || env.TurnCounter() != 1)
             break;
-        key = "tut_play_first_card";
+        key = PlayFirstCardKey;
         if (tutorial && _board)
             if (const BoardUnit* enemy = _board->GetUnitByPosition(CombatUnitPosition::FrontCenter)) {
                 const Vec3 from = tutorial->LocalPointOf(_view->SpellsPanel->SpellCardContainer());
@@ -840,7 +868,7 @@ void BoardMediator::ShowTutorialStep() {
     case TutorialFlag::ClickFirstEndTurnBt:
         if (!env.InCombat())
             break;
-        key = "tut_end_turn";
+        key = EndTurnKey;
         if (tutorial) {
             // On the button's upper half, so that the hand below the fingertip stays on the screen.
             const Node& button = _view->EndTurnBt->GetNode();
@@ -851,7 +879,7 @@ void BoardMediator::ShowTutorialStep() {
     case TutorialFlag::ClickFirstCardHex:
         if (env.InCombat())
             break;
-        key = "tut_tap_cell";
+        key = TapCellKey;
         if (tutorial && _board)
             if (const HexagonalCell* cell = _board->GetCell(0, 2)) {
                 const Vec3 at = cell->GetNode().Position() + Vec3(0, 0.4f, 0);
@@ -861,7 +889,7 @@ void BoardMediator::ShowTutorialStep() {
     case TutorialFlag::HexHint:
         if (env.InCombat() || env.Spellbox())
             break;
-        key = "fs_first_session_grip_finger";
+        key = HexHintKey;
         if (tutorial && _board)
             if (const HexagonalCell* cell = _board->GetCell(0, 5)) {
                 const Vec3 at = cell->GetNode().Position() + Vec3(0, 0.4f, 0);

@@ -63,6 +63,9 @@ public:
 
 private:
     Task<> Open();
+    /// Draws the letters that the fight will show before play needs them.
+    Task<> WarmGlyphsWhileLoading();
+    static constexpr std::size_t GlyphsPerFrame = 3;
     void OnCellLongPress(HexagonalCell& cell, bool started);
     /// A tap on a cell that the hero cannot step onto now: the cell shakes, and the player is told where to go.
     void OnRefusedCell(HexagonalCell& cell);

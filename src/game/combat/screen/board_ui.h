@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -116,6 +117,8 @@ public:
     static constexpr int TutorialHintY = 800;
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt;
+    /// Played as the player ends the turn.
+    std::string m_EndTurnEvent = "Sounds/Combat/EndTurn";
     /// Shown while the dragged map has left the hero out of the lower middle of the screen.
     Ref<PushButton> ResetScrollToPlayerButton;
     Ref<Node> PauseDialog, RatingTimeOverDialog;
