@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/combat/screen/icons.h"
+#include "game/ui/sound_manager.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -51,7 +52,7 @@ void SelectMasteryDialog::OnCreated() {
     for (std::size_t i = 0; i < Items.size(); ++i)
         Items[i]->Clicked.Add(this, [this, i] { OnSelectMastery(static_cast<int>(i)); });
     CloseBt->Clicked.Add(this, [this] { Close(); });
-    OpenSound = "Sounds/UI/Open";
+    OpenSound = m_ShowMasteryEvent;
 }
 
 bool SelectMasteryDialog::CanLeave() const {
@@ -96,7 +97,10 @@ std::vector<std::string> SelectMasteryDialog::ShownIcons() const {
 }
 
 void SelectMasteryDialog::OnSelectMastery(int index) {
-    Give(input::Choose{index});
+    // The choice closes the dialog: its sound is taken first.
+    const std::string sound = m_SelectSkillEvent;
+    if (Give(input::Choose{index}))
+        SoundManager::PlayOneShot(sound);
 }
 
 // Spell box.

@@ -3,6 +3,7 @@
 #include "game/combat/cards/items_generation_panel.h"
 #include "rules/combat/spells/spell_card_data.h"
 
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -25,6 +26,9 @@ public:
     ui::Element Build();
     void Refresh() override;
     void OnSelectMastery(int index);
+
+    /// Opening, and the choice of a mastery.
+    std::string m_ShowMasteryEvent = "Sounds/UI/Open", m_SelectSkillEvent = "Sounds/UI/LevelUp";
 
     Ref<TextLabel> ExpText, m_SelectLabel;
     std::vector<Ref<PushButton>> Items;

@@ -1,5 +1,7 @@
 #include "game/combat/cards/select_card_level_up_dialog.h"
 
+#include "base/text.h"
+
 #include "base/collections.h"
 #include "base/log.h"
 #include "engine/text/text_label.h"
@@ -25,10 +27,14 @@ namespace {
 
 constexpr std::array PriceRarities{TRarity::Common, TRarity::Rare, TRarity::Epic, TRarity::Legend};
 
+/// The sign of a rarity's upgrade price: that rarity's card and the gold it costs.
+std::string CardBitIcon(TRarity rarity) {
+    return "Icons/SpellCards/card_bit_" + ToLower(EnumName(rarity)) + ".asset";
+}
+
 Element PriceItem(TRarity rarity) {
     return RowPanel(theme::Pill,
-                    {Icon(theme::art::Dot, 30).Tint(theme::RarityColor(static_cast<int>(rarity))),
-                     Icon(VOCost::GetCostPath(VOCost::Gold, true), 36),
+                    {Icon(CardBitIcon(rarity), 36).Name("CardBit"), Icon(VOCost::GetCostPath(VOCost::Gold, true), 36),
                      Literal(std::to_string(CardLevelUpChoice::UpgradePrice(rarity).Count()), theme::Small).NoWrap()})
         .Gap(4)
         .AlignMiddle()

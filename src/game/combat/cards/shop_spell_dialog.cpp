@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/shell/game_env.h"
+#include "game/ui/sound_manager.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -110,7 +111,7 @@ void ShopSpellDialog::OnCreated() {
         if (kind == VOCost::Gold)
             Sync();
     });
-    OpenSound = "Sounds/UI/Open";
+    OpenSound = m_OpenShopEvent;
 }
 
 std::string ShopSpellDialog::Placement() const {
@@ -149,12 +150,16 @@ void ShopSpellDialog::Sync() {
 }
 
 void ShopSpellDialog::OnSelect(int index) {
-    Give(input::Choose{index});
+    // A purchase may close the shop: its sound is taken first.
+    const std::string sound = m_BuyBoostEvent;
+    if (Give(input::Choose{index}))
+        SoundManager::PlayOneShot(sound);
 }
 
 void ShopSpellDialog::OnGetGoldForAds() {
     if (IsLocked())
         return;
+    SoundManager::PlayOneShot(m_ButtonPressEvent);
     GameEnv::ShowRewardedVideo(
         [dialog = Ref<ShopSpellDialog>(this)] {
             if (dialog && dialog->Give(input::TakeAdvertGold{}))
@@ -166,6 +171,7 @@ void ShopSpellDialog::OnGetGoldForAds() {
 void ShopSpellDialog::OnRemoveCard() {
     if (IsLocked())
         return;
+    SoundManager::PlayOneShot(m_ButtonPressEvent);
     if (RemoveCardRequested)
         RemoveCardRequested();
 }

@@ -58,6 +58,10 @@ public:
     /// "ShopSphereDlg" or "ShopSpellDlg".
     std::string Placement() const;
 
+    /// Opening, a press of an extra button (gold for an advert, the removal) and a purchase.
+    std::string m_OpenShopEvent = "Sounds/UI/Open", m_ButtonPressEvent = "UI/ButtonPress",
+                m_BuyBoostEvent = "Sounds/UI/Coin";
+
     Ref<TextLabel> m_HeaderLabel, m_GetGoldForAdsCountText;
     Ref<PushButton> m_GetGoldForAdsButton, m_RemoveCardButton, m_ContinueButton;
     Ref<Node> m_RemoveCardButtonPanel;

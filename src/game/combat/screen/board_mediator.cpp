@@ -35,6 +35,7 @@
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/combat/effects/base_effect.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
@@ -45,6 +46,7 @@
 #include "rules/game_rules.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/navigation.h"
+#include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 #include "rules/util/lang_helper.h"
@@ -392,9 +394,24 @@ void BoardMediator::SyncControls() {
     _view->EndTurnBt->SetInteractable(mode > 0 && !turnHeld);
     if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
         ShowResurrection();
-    // A season that closed mid-fight leaves only the way out.
-    if (!_locked && env.BoardMap() && _run->IsRatingTimeOver())
-        _view->ShowTimeOver();
+    if (!_locked && env.BoardMap())
+        TryShowRatingTimeOverDialog();
+}
+
+void BoardMediator::TryShowRatingTimeOverDialog() {
+    // A season that closed mid-fight leaves only the way out. The check never stops the screen's refresh.
+    try {
+        if (!_run->IsRatingTimeOver() || _view->IsTimeOverShown())
+            return;
+        if (!GameRules::RatingCompetitionEnv().GetMySeasonConfOrNull()) {
+            Quorvane::ReportError("BoardMediator", "TryShowRatingTimeOverDialog: stop, conf == null");
+            return;
+        }
+        if (_view->ShowTimeOver())
+            GameRules::SendFactToStat("BoardMediator", "TryShowRatingTimeOverDialog_Show");
+    } catch (const std::exception& error) {
+        Quorvane::ReportError("BoardMediator", fmt::format("TryShowRatingTimeOverDialog: failed: {}", error.what()));
+    }
 }
 
 bool BoardMediator::Input(const RunInput& input) {

@@ -70,6 +70,8 @@ private:
     /// A tap on a cell that the hero cannot step onto now: the cell shakes, and the player is told where to go.
     void OnRefusedCell(HexagonalCell& cell);
     void SyncControls();
+    /// Shows the time-over dialog once, when a rating fight's season has closed.
+    void TryShowRatingTimeOverDialog();
     void RefreshBoard();
     void RefreshHero();
     /// Applies one input and replays what it queued; false when the rules refused it.

@@ -308,11 +308,13 @@ void BoardUI::ShowPause() {
     PauseDialog->Get<game::PauseDialog>()->Show();
 }
 
-void BoardUI::ShowTimeOver() {
+bool BoardUI::ShowTimeOver() {
     // The mediator first asks before the screen has shown and made the dialog's parts; it asks again at each refresh.
     game::RatingTimeOverDialog* dialog = RatingTimeOverDialog->Get<game::RatingTimeOverDialog>();
-    if (dialog && !IsTimeOverShown())
-        dialog->Show();
+    if (!dialog || IsTimeOverShown())
+        return false;
+    dialog->Show();
+    return true;
 }
 
 bool BoardUI::IsPauseShown() const {

@@ -126,7 +126,8 @@ public:
 
     // The in-screen dialogs and the rating fight's panels.
     void ShowPause();
-    void ShowTimeOver();
+    /// True when it opens now; false when it is open already or the screen has not made it yet.
+    bool ShowTimeOver();
     bool IsPauseShown() const;
     bool IsTimeOverShown() const;
     /// A rating fight's new round: its banner, and the round and damage panel.
