@@ -201,7 +201,7 @@ Element BarracksDialog::Build() {
                     Label("barracks_storage_empty", theme::Caption).Name("StorageEmpty").Bind(m_StorageEmpty)})
                    .Height(GridHeight + 8)
                    .FillWidth(),
-               Row({Column({Literal("", theme::Strong).Name("SelectedName").Bind(m_SelectedName),
+               Row({Column({Literal("", theme::Strong).NoWrap().Name("SelectedName").Bind(m_SelectedName),
                             Literal("", theme::Caption).Name("SelectedStats").Bind(m_SelectedStats)})
                         .Gap(0)
                         .FillWidth(),
