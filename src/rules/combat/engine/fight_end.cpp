@@ -78,11 +78,9 @@ CombatEnv::Costs CombatEnv::PayKillRewards(const CombatEnemy& enemy) {
 }
 
 CombatEnv::Costs CombatEnv::TakeEventEnemyDrops(const CombatEnemy& enemy) const {
-    const VOEventableEnemy* row = Conf::CombatEventEnemies.Find(enemy.Kind());
-    if (!row) {
-        Quorvane::ReportError("CombatEnv", "CheckEn..: null enConf, enemy.Kind: '" + enemy.Kind() + "'");
-        return {};
-    }
+    // The row that the enemy was drawn from: a kind that several events field drops what its own event's row says,
+    // where a lookup by kind would find the first event's.
+    const auto* row = static_cast<const VOEventableEnemy*>(&enemy.Enemy());
     if (!row->WinDrop.empty()) {
         if (Map().IsBonusMap())
             GameRules::BonusMapEnv().AddPendingForWinRewards(Map().Id, row->WinDrop);

@@ -6,8 +6,10 @@
 #include "rules/combat/spells/base_spell.h"
 #include "rules/config/conf.h"
 #include "rules/config/enemies.h"
+#include "rules/game_rules.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 
@@ -30,6 +32,11 @@ std::shared_ptr<const Hero> RunHero(const UserEnv& user) {
 const VOCombatEnemy* FindEnemyRow(std::string_view kind) {
     if (const VOCombatEnemy* row = Conf::CombatEnemies.Find(std::string(kind)))
         return row;
+    // A kind that several events field comes back as the running event's own.
+    if (const VODiceEvent* event = GameRules::DiceEventEnv().CurrentEvent())
+        for (const VOEventableEnemy& row : Conf::CombatEventEnemies)
+            if (row.Kind == kind && row.Event == event->EventId)
+                return &row;
     return Conf::CombatEventEnemies.Find(std::string(kind));
 }
 
