@@ -14,11 +14,13 @@
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/run/shipped_run.h"
+#include "support/rules/run_walk.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace vm::test {
 namespace {
@@ -40,14 +42,8 @@ public:
         run.emplace(Env());
         run->BoardCells();
         run->Open();
-        Drain();
-        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
-            const std::vector<RunInput> inputs = run->LegalInputs();
-            const auto move = std::ranges::find_if(
-                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
-            run->Apply(move != inputs.end() ? *move : inputs.front());
-            Drain();
-        }
+        if (!WalkToFirstFight(*run))
+            throw std::runtime_error("map 4 leads to no fight");
         // Summons fill the free slots of the arena.
         std::vector<std::string> kinds;
         for (const auto& enemy : Env().Enemies())
@@ -79,10 +75,7 @@ public:
         screen->UpdateHero(Env().CreateUpdateHeroData(), 0, &Env());
         Run(1);
     }
-    void Drain() {
-        while (run->TakeAction()) {
-        }
-    }
+    void Drain() { DrainActions(*run); }
     static void Run(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 30)
             FrameLoop::Tick(1.0 / 30);

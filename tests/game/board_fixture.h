@@ -21,6 +21,7 @@
 #include "rules/model/user_env.h"
 #include "support/base/sandbox.h"
 #include "support/rules/player_fixture.h"
+#include "support/rules/run_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -79,16 +80,7 @@ protected:
         run.emplace(Env());
         run->BoardCells();
         run->Open();
-        Drain();
-        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
-            const std::vector<RunInput> inputs = run->LegalInputs();
-            ASSERT_FALSE(inputs.empty());
-            const auto move = std::ranges::find_if(
-                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
-            ASSERT_TRUE(run->Apply(move != inputs.end() ? *move : inputs.front()));
-            Drain();
-        }
-        ASSERT_TRUE(Env().InCombat());
+        ASSERT_TRUE(WalkToFirstFight(*run));
         board = &game::CombatBoard::Create();
         VOBoardMap map = *Env().BoardMap();
         map.Biome = biome;
@@ -102,10 +94,7 @@ protected:
         Run(0.2f);
     }
     /// Forgets the queued actions: these tests play them by hand.
-    void Drain() {
-        while (run->TakeAction()) {
-        }
-    }
+    void Drain() { DrainActions(*run); }
     static void Run(float seconds) {
         for (float t = 0; t < seconds; t += 1.0f / 30)
             FrameLoop::Tick(1.0 / 30);

@@ -32,16 +32,7 @@ protected:
         run.emplace(Env());
         run->BoardCells();
         run->Open();
-        Drain();
-        for (int step = 0; step < 40 && !Env().InCombat(); ++step) {
-            const std::vector<RunInput> inputs = run->LegalInputs();
-            if (inputs.empty())
-                break;
-            const auto move = std::ranges::find_if(
-                inputs, [](const RunInput& input) { return std::holds_alternative<input::Move>(input); });
-            run->Apply(move != inputs.end() ? *move : inputs.front());
-            Drain();
-        }
+        WalkToFirstFight(*run);
         bool rear = false, front = false;
         for (const auto& enemy : Env().Enemies())
             (IsRear(enemy->UnitPosition()) ? rear : front) = true;

@@ -275,6 +275,25 @@ Pending PlayUntilDeath(RunController& run, RunBot& bot) {
     return run.GetPending();
 }
 
+/// Plays map 10 with one seed after another until the hero falls and is offered to rise, hands that run and its bot
+/// to `atTheOffer`, and closes it; false if no seed brought the hero down.
+bool UntilTheHeroFalls(CombatEnv& env, const std::function<void(RunController&, RunBot&)>& atTheOffer) {
+    for (std::uint64_t seed = 1; seed < 20; ++seed) {
+        Random::SeedAll(seed);
+        env.InitRegular(10, CombatDifficulty::Normal);
+        RunController run(env);
+        run.Open();
+        RunBot bot(BotPolicy::Random, seed);
+        const bool fallen = PlayUntilDeath(run, bot) == Pending::Resurrection;
+        if (fallen)
+            atTheOffer(run, bot);
+        run.Close();
+        if (fallen)
+            return true;
+    }
+    return false;
+}
+
 /// The resurrection offer's facts, as "action reason".
 class ResurrectionFacts {
 public:
@@ -301,42 +320,19 @@ TEST_F(RunPlayTest, EachAnswerToTheResurrectionOfferIsReportedOnceAfterItsSave) 
     };
     const std::vector<Case> cases = {{input::Resurrect{Payment::Advert}, "Resurrect btAdsRV"},
                                      {input::GiveUp{}, "NotResurrect"}};
-    for (const Case& test : cases) {
-        bool offered = false;
-        for (std::uint64_t seed = 1; seed < 20 && !offered; ++seed) {
-            Random::SeedAll(seed);
-            Env().InitRegular(10, CombatDifficulty::Normal);
-            RunController run(Env());
-            run.Open();
-            RunBot bot(BotPolicy::Random, seed);
-            if (PlayUntilDeath(run, bot) != Pending::Resurrection) {
-                run.Close();
-                continue;
-            }
-            offered = true;
+    for (const Case& test : cases)
+        EXPECT_TRUE(UntilTheHeroFalls(Env(), [&](RunController& run, RunBot&) {
             const ResurrectionFacts facts;
             const std::int64_t savesBefore = GameRules::Saves().GetGameProgress();
             ASSERT_TRUE(run.Apply(test.answer));
             EXPECT_GT(GameRules::Saves().GetGameProgress(), savesBefore) << test.fact;
             EXPECT_EQ(facts.sent, std::vector{test.fact});
-            run.Close();
-        }
-        EXPECT_TRUE(offered) << "no seed brought the hero down";
-    }
+        })) << "no seed brought the hero down";
 }
 
 TEST_F(RunPlayTest, AFallenHeroIsOfferedOneReturnAndTheNextDeathEndsTheRun) {
     GameRules::UserEnv().SetHeroKind("hr_mage");
-    for (std::uint64_t seed = 1; seed < 20; ++seed) {
-        Random::SeedAll(seed);
-        Env().InitRegular(10, CombatDifficulty::Normal);
-        RunController run(Env());
-        run.Open();
-        RunBot bot(BotPolicy::Random, seed);
-        if (PlayUntilDeath(run, bot) != Pending::Resurrection) {
-            run.Close();
-            continue;
-        }
+    EXPECT_TRUE(UntilTheHeroFalls(Env(), [&](RunController& run, RunBot& bot) {
         // The offer stands while the hero is down, and only its answers are accepted.
         const std::vector<RunInput> answers = run.LegalInputs();
         EXPECT_TRUE(Contains(answers, RunInput(input::GiveUp{})));
@@ -357,10 +353,7 @@ TEST_F(RunPlayTest, AFallenHeroIsOfferedOneReturnAndTheNextDeathEndsTheRun) {
             EXPECT_FALSE(Env().BoardMap());
         else
             ADD_FAILURE() << "a second death offered the return again";
-        run.Close();
-        return;
-    }
-    FAIL() << "no seed brought the hero down";
+    })) << "no seed brought the hero down";
 }
 
 } // namespace
