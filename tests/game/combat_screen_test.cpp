@@ -199,16 +199,22 @@ protected:
     CombatOffersLookTest() : CardsDialogTest(false) {}
 };
 
-// Each offered mastery shows the medal of its own effect (its sprite is named after it), not one picture for all.
+// Each offered mastery shows the medal of its own effect (its sprite is named after it), not one picture for all; the
+// offer opens and a choice is taken with their sounds.
 TEST_F(CombatOffersLookTest, EachMasteryShowsItsOwnMedal) {
+    game::SoundManager::Start();
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
     std::set<std::string> seen;
     for (int offer = 0; offer < 4; ++offer) {
         Env().GenerateNewMasteries();
         ASSERT_EQ(run->GetPending(), Pending::Masteries);
         auto& dialog = game::OpenOfferDialog<game::SelectMasteryDialog>(
             "SelectMasteryDialog", *run, [this](const RunInput& input) { return run->Apply(input); });
+        const Ref<game::SelectMasteryDialog> held(dialog);
         dialog.Refresh();
         Run(0.3f);
+        EXPECT_NE(std::ranges::find(played, dialog.m_ShowMasteryEvent), played.end()) << "it opens with its sound";
         std::vector<std::string> expected;
         for (const auto& mastery : *Env().Masteries())
             expected.push_back(mastery->Effect.Kind);
@@ -216,12 +222,17 @@ TEST_F(CombatOffersLookTest, EachMasteryShowsItsOwnMedal) {
         seen.insert(expected.begin(), expected.end());
         if (offer == 0)
             Save("vellmoor_combat_masteries.png", {540, 960});
-        ASSERT_TRUE(run->Apply(input::Choose{0}));
+        played.clear();
+        dialog.OnSelectMastery(0);
+        EXPECT_EQ(played, std::vector<std::string>{dialog.m_SelectSkillEvent});
+        EXPECT_NE(run->GetPending(), Pending::Masteries);
         Drain();
-        dialog.GetNode().Destroy();
+        if (held)
+            held->GetNode().Destroy();
         Frame();
     }
     EXPECT_GT(seen.size(), 3u) << "masteries of several kinds were offered";
+    game::SoundManager::Reset();
 }
 
 class CombatHandTest : public CardsTest {

@@ -78,6 +78,12 @@ public:
 
     const std::vector<EffectMechanic>& MainStats() const { return m_MainStatsList; }
 
+    /// Played as it opens.
+    std::string m_OpenHeroStatsEvent = "Sounds/UI/Open";
+
+protected:
+    void OnCreated() override { OpenSound = m_OpenHeroStatsEvent; }
+
 private:
     Ref<Node> m_StatsContainer, m_EffectsContainer;
     Ref<TextLabel> _title;
