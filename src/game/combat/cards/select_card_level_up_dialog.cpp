@@ -13,6 +13,7 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/ui_factory.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/references.h"
@@ -268,7 +269,8 @@ void SelectCardLevelUpDialog::OnOkButton() {
         return;
     const auto selected = _choice->Selected();
     if (selected.empty()) {
-        Close();
+        // Nothing to raise yet: the tutor says so and stays open.
+        UIFactory::FlightText(Lang::GetString("select_card_levelup"));
         return;
     }
     for (const auto& [current, upgraded] : selected)
