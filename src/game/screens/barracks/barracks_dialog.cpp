@@ -202,7 +202,7 @@ Element BarracksDialog::Build() {
                    .Height(GridHeight + 8)
                    .FillWidth(),
                Row({Column({Literal("", theme::Strong).NoWrap().Name("SelectedName").Bind(m_SelectedName),
-                            Literal("", theme::Caption).Name("SelectedStats").Bind(m_SelectedStats)})
+                            Literal("", theme::Caption).NoWrap().Name("SelectedStats").Bind(m_SelectedStats)})
                         .Gap(0)
                         .FillWidth(),
                     CodeButton("barracks_upgrade", theme::Secondary, 140, m_UpgradeButton)

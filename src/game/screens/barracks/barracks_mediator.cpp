@@ -1108,8 +1108,16 @@ void BarracksMediator::OnChangeSelect() {
     if (_selectEquipment) {
         const Equipment& item = *_selectEquipment->GetFakeOrRealSource();
         view.m_SelectedName->SetText(ItemName(item));
-        view.m_SelectedStats->SetText(_selectEquipment->CanUse ? ShortStats(item)
-                                                               : Lang::GetString("barracks_not_for_class"));
+        std::string stats = _selectEquipment->CanUse ? ShortStats(item) : Lang::GetString("barracks_not_for_class");
+        // A piece of a set tells how much of the set the hero wears.
+        if (item.EquipmentData && !item.EquipmentData->Set.empty()) {
+            const std::string& set = item.EquipmentData->Set;
+            const int amount = Conf::GetSet(set).Amount;
+            const int worn = currentHero().GetSetCount(set);
+            const Color colour = worn < amount ? ui::theme::Lilac : ui::theme::Good;
+            stats += fmt::format("   {} <color=#{}>{}/{}</color>", Lang::GetString(set), colour.ToHex(), worn, amount);
+        }
+        view.m_SelectedStats->SetText(stats);
     }
     SyncApplyBt();
 }

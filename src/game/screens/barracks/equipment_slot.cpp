@@ -73,7 +73,8 @@ Element EquipmentSlot::Build() {
     return ButtonWith<UIButton>(
                {BoxPanel(theme::Slot).Name("Background").Bind(_background).Stretch(),
                 Icon("").Stretch(Insets::All(16)).Name("Icon").Bind(_icon),
-                BoxPanel(theme::GoldCard).Name("SetFrame").Bind(_setFrame).Stretch().Hidden(),
+                // A gold rim, not a tile: the piece of a set keeps its picture.
+                BoxPanel(theme::Selection).Tint(theme::Gold).Name("SetFrame").Bind(_setFrame).Stretch(-2).Hidden(),
                 Row(std::move(fusion)).Gap(0).At(anchor::TopLeft, 10, -8),
                 Column(std::move(stats)).Gap(0).At(anchor::Left, 6, -4).Name("Stats"),
                 Label(theme::Outlined).Name("Level").Bind(_level).FontSize(34).At(anchor::BottomRight, -12, 6),
