@@ -10,6 +10,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/settings/debug_element.h"
+#include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
 #include "game/shell/tutorial_panel.h"
@@ -20,6 +21,7 @@
 #include "rules/game_session.h"
 #include "rules/model/activities/daily_quest_env.h"
 #include "rules/model/user_env.h"
+#include "rules/model/user_events_handler.h"
 #include "rules/save/save_manager.h"
 #include "server/game_host.h"
 
@@ -50,6 +52,14 @@ GameSession& CreateSession(const BootOptions& options) {
     shell.connections.push_back(GameRules::Resetting().Subscribe([] {
         Dialogs::CloseAllDialogs();
         GameEnv::LoadCustomSection(0);
+    }));
+    // A gift from the server that is not a letter, such as a promo code's, is credited at once and shown once a
+    // section is on screen.
+    shell.connections.push_back(GameRules::UserEventsHandler().RewardsGranted.Subscribe(
+        [](const std::string&, const std::vector<VOCost>& rewards) { GameEnv::ShowShopRewardsDialog(rewards, {}); }));
+    shell.connections.push_back(GameEnv::CurrentSectionChanged().Subscribe([](const IGameSection* section) {
+        if (GameRules::Exists())
+            GameRules::UserEventsHandler().OnCurrentSectionChanged(section != nullptr);
     }));
     return *shell.session;
 }

@@ -10,6 +10,7 @@
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -146,8 +147,19 @@ void ProfileUserRow::Assign(const ProfileCard& card) {
 
 // An item.
 
+void ProfileItemButton::OnPointerDown(PointerEvent& event) {
+    PushButton::OnPointerDown(event);
+    PointerDown(event);
+}
+
+void ProfileItemButton::OnPointerUp(PointerEvent& event) {
+    PushButton::OnPointerUp(event);
+    PointerUp(event);
+}
+
 Element ProfileTabContentItem::Build() {
-    return Box({Tappable(BoxPanel(theme::Slot, {Icon(ItemSize * 0.75f).Bind(m_Icon).Name("ItemIcon")}).Size(ItemSize))
+    return Box({Tappable<ProfileItemButton>(
+                    BoxPanel(theme::Slot, {Icon(ItemSize * 0.75f).Bind(m_Icon).Name("ItemIcon")}).Size(ItemSize))
                     .Bind(m_Button),
                 Icon(theme::art::Lock, theme::IconSmall)
                     .Tint(theme::Locked)
@@ -171,16 +183,33 @@ void ProfileTabContentItem::Assign(const ProfileTabContentItemData& data) {
     m_Selected->SetActive(data.IsSelected && data.ShowDetails);
 }
 
+void ProfileTabContentItem::OnCreated() {
+    // The button takes the presses; they reach the item through it.
+    if (!m_Button)
+        return;
+    m_Button->PointerDown.Add(this, [this](PointerEvent& event) { OnPointerDown(event); });
+    m_Button->PointerUp.Add(this, [this](PointerEvent& event) { OnPointerUp(event); });
+}
+
 void ProfileTabContentItem::OnPointerDown(PointerEvent&) {
     if (!_data.ShowLockedHint())
         return;
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint)
+        return;
+    // The row's own words, or how far the player is with the task that grants the item.
     const std::string text = _data.DescKey.empty() || Lang::GetString(_data.DescKey).starts_with('#')
                                  ? GameEnv::ProfileTaskEnv().GetTaskProgressDesc(_data.Kind)
                                  : Lang::GetString(_data.DescKey);
-    UIFactory::FlightText(text, false);
+    hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{&GetNode(), 0.5f}, HintPanelViewType::A, 1);
 }
 
-void ProfileTabContentItem::OnPointerUp(PointerEvent&) {}
+void ProfileTabContentItem::OnPointerUp(PointerEvent&) {
+    if (!_data.ShowLockedHint())
+        return;
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->Hide();
+}
 
 // The dialog.
 

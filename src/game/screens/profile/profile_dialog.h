@@ -33,6 +33,15 @@ public:
 };
 
 /// One profile item in a tab: its icon, a lock until it is received and a mark while it is worn.
+/// An item's button, which also tells when it is pressed and let go: a locked item explains itself while held.
+class ProfileItemButton : public PushButton {
+public:
+    Event<PointerEvent&> PointerDown, PointerUp;
+
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+};
+
 class ProfileTabContentItem : public Component, public IPressHandler {
 public:
     ui::Element Build();
@@ -42,9 +51,12 @@ public:
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
 
-    Ref<PushButton> m_Button;
+    Ref<ProfileItemButton> m_Button;
     Ref<Image> m_Icon;
     Ref<Node> m_Locked, m_Selected;
+
+protected:
+    void OnCreated() override;
 
 private:
     ProfileTabContentItemData _data;
