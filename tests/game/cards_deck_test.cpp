@@ -57,6 +57,26 @@ TEST_F(CardsDeckTest, TheViewerShowsThePileAndLetsNothingBeChosen) {
     Save("vellmoor_cards_deck.png", {540, 960});
 }
 
+TEST_F(CardsDeckTest, AShortPileHugsItsRowsAndALongOneScrollsInTheDialogsRoom) {
+    const auto frameHeight = [](CombatDeckDialog& dialog) { return dialog.GetNode().Find("DeckFrame")->Size().y; };
+    std::vector<SpellCardData> cards = run->CreateSpellCardData(Env().PlayerDeck());
+    ASSERT_FALSE(cards.empty());
+    cards.resize(std::min<std::size_t>(cards.size(), CombatDeckDialog::Across));
+    CombatDeckDialog& few = Open(std::nullopt, cards);
+    const float oneRow = few.GetNode().Find("DeckGrid")->Size().y;
+    EXPECT_LT(oneRow, CombatDeckDialog::CellSize.y + 40) << "one row of cards leaves no empty page under it";
+    const float shortFrame = frameHeight(few);
+    few.Close();
+    Run(0.5f);
+
+    std::vector<SpellCardData> many;
+    while (many.size() < 40)
+        many.push_back(cards.front());
+    CombatDeckDialog& lots = Open(std::nullopt, many);
+    EXPECT_FLOAT_EQ(lots.GetNode().Find("DeckGrid")->Size().y, CombatDeckDialog::DefaultGridHeight);
+    EXPECT_GT(frameHeight(lots), shortFrame + CombatDeckDialog::CellSize.y);
+}
+
 TEST_F(CardsDeckTest, ARemovalIsChosenByTapPaidAndPlayedOut) {
     CombatDeckDialog& dialog = Open(RemoveCardMode::BySelectCardLevelUp);
     EXPECT_TRUE(dialog.m_ActionButtonsPanel->IsActive());

@@ -17,6 +17,8 @@
 #include "rules/model/user_env.h"
 #include "rules/util/lang_helper.h"
 
+#include <algorithm>
+
 namespace vm::game {
 
 using namespace ui;
@@ -55,7 +57,7 @@ void CombatDeckDialog::OnCreated() {
     BaseDialog::OnCreated();
     _gridView->Spacing = CellGap;
     // Room for the cost badges that stand out of the faces' corners.
-    _gridView->Padding = Insets{GridSidePad, 12, GridSidePad, 18};
+    _gridView->Padding = Insets{GridSidePad, GridTopPad, GridSidePad, GridBottomPad};
     m_Grid = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_Grid->CellPrefab = View<SpellCardBaseHighlight>().With<HintComponent>().ToPrefab();
     m_PriceButton->Clicked.Add(this, [this] { OnPriceButton(); });
@@ -63,6 +65,13 @@ void CombatDeckDialog::OnCreated() {
     m_TakeCardButton->Clicked.Add(this, [this] { OnTakeButton(); });
     OpenSound = "Sounds/UI/Open";
     CloseSound = "Sounds/UI/Close";
+}
+
+float CombatDeckDialog::GridHeight(std::size_t cards, bool actions) {
+    // The grid hugs its rows, so that a short pile leaves no empty page under it, up to the dialog's room.
+    const auto rows = static_cast<float>(std::max<std::size_t>(1, (cards + Across - 1) / Across));
+    const float hug = rows * CellSize.y + (rows - 1) * CellGap.y + GridTopPad + GridBottomPad;
+    return std::min(hug, actions ? ButtonsGridHeight : DefaultGridHeight);
 }
 
 void CombatDeckDialog::Assign(CombatDeckDialogData data) {
@@ -74,7 +83,7 @@ void CombatDeckDialog::Assign(CombatDeckDialogData data) {
     if (!_data.Desc.empty())
         m_DescLabel->SetText(Lang::GetString(_data.Desc));
     const bool actions = _data.ShowActionButtons();
-    _gridView->GetNode().SetHeight(actions ? ButtonsGridHeight : DefaultGridHeight);
+    _gridView->GetNode().SetHeight(GridHeight(_data.ShuffledList.size(), actions));
     Layout::MarkDirty(_gridView->GetNode());
     m_ActionButtonsPanel->SetActive(actions);
     m_TakeCardButton->GetNode().SetActive(_data.ShowTakeButton());

@@ -38,6 +38,10 @@ public:
     static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
     static constexpr float DefaultGridHeight = 1180;
     static constexpr float ButtonsGridHeight = 1000;
+    static constexpr float GridTopPad = 12;
+    static constexpr float GridBottomPad = 18;
+    /// The grid's height for so many cards: its rows, up to the room the dialog has.
+    static float GridHeight(std::size_t cards, bool actions);
     static constexpr const char* Placement = "CombatDeckDlg";
 
     ui::Element Build();
