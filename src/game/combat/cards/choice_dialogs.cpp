@@ -9,6 +9,7 @@
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/stat_gain.h"
 #include "rules/config/bonuses.h"
 #include "rules/config/cost.h"
 #include "rules/game_rules.h"
@@ -74,7 +75,12 @@ void SelectMasteryDialog::Refresh() {
         if (!shown)
             continue;
         const VOCombatMastery& mastery = *masteries->at(i);
-        _titles[i]->SetText(LangHelper::GetEffect(mastery.Effect));
+        std::string title = LangHelper::GetEffect(mastery.Effect);
+        // A percent rounds up on the stat, so the offer also says what the hero's stats will show.
+        if (const CombatHero* hero = env.PlayerHero().get())
+            if (const std::string gain = PercentStatGainText(*hero, mastery.Effect); !gain.empty())
+                title += " " + gain;
+        _titles[i]->SetText(title);
         // Each mastery shows the medal of its own effect.
         ShowIcon(*_icons[i], GameRules::GetStatusIconPath(mastery.Effect.Kind));
         _backs[i]->SetColor(theme::RarityColor(static_cast<int>(mastery.Rarity)));

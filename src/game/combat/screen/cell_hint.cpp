@@ -5,6 +5,7 @@
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/combat/units/stat_gain.h"
 #include "rules/config/board_contents.h"
 #include "rules/config/conf.h"
 #include "rules/config/presentation.h"
@@ -55,8 +56,14 @@ std::string GetCellHintStr(const CombatEnv& env, const VOBoardCell& cell, bool i
             return Lang::getReplaceString(
                 "it_heal_percent", "__VALUE1__",
                 std::to_string(Utils::ValueOfPercent(env.PlayerHero()->CurrentMaxHealth(), buff->IntegerValue)));
-        if (buff && buff->Type == BuffType::Effect)
-            return LangHelper::GetEffect(buff->EffectValue, nullptr, "it_" + buff->EffectValue.Kind);
+        if (buff && buff->Type == BuffType::Effect) {
+            std::string text = LangHelper::GetEffect(buff->EffectValue, nullptr, "it_" + buff->EffectValue.Kind);
+            // A percent rounds up on the stat, so the hint also says what the hero's stats will show.
+            if (const CombatHero* hero = env.PlayerHero().get())
+                if (const std::string gain = PercentStatGainText(*hero, buff->EffectValue); !gain.empty())
+                    text += " " + gain;
+            return text;
+        }
         Log::Warning("GetCellHintStr: unexpected buff.Type: '{}', cellType: '{}', data: '{}'",
                      buff ? EnumName(buff->Type) : std::string(), type, cell.Data());
         return fmt::format("?{}/{}?", type, buff ? EnumName(buff->Type) : std::string());

@@ -11,6 +11,7 @@
 #include "kit/lang.h"
 #include "rules/combat/effects/effects_controller.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/combat/units/stat_gain.h"
 #include "rules/config/conf.h"
 #include "rules/config/effect_desc.h"
 #include "rules/config/references.h"
@@ -79,10 +80,7 @@ CombatStatRow MakeRow(EffectMechanic mechanic, std::string label, std::string ic
 } // namespace
 
 int CombatEffectsDialog::ChangeAgainstBase(int current, int base) {
-    if (base == 0)
-        return 0;
-    // Whole numbers all the way: 105 against 100 is 5, where a float quotient would give 4.
-    return static_cast<int>(static_cast<long long>(current) * 100 / base) - 100;
+    return StatChangeAgainstBase(current, base);
 }
 
 std::vector<CombatStatRow> CombatEffectsDialog::StatRows(const CombatHero& hero, std::vector<EffectMechanic>& main) {
