@@ -132,6 +132,32 @@ TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     EXPECT_THAT(log.exceptions, testing::IsEmpty());
 }
 
+TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
+    Launch();
+    DiceEventDailyQuestDialog* dialog = DiceEventDailyQuestDialog::Open(true);
+    ASSERT_NE(dialog, nullptr);
+    Play(0.5);
+    ASSERT_FALSE(dialog->m_Items.empty());
+    DiceDailyQuestItem& row = *dialog->m_Items.front();
+    struct Case {
+        int progress;
+        bool taken;
+        const char* key;
+    };
+    for (const Case& c : {Case{0, false, "UI/All/stat_bg.png"}, Case{2, false, "UI/All/stat_bg1.png"},
+                          Case{2, true, "UI/All/stat_bg.png"}}) {
+        SCOPED_TRACE(c.key);
+        DiceDailyQuestData quest;
+        quest.QuestData.Task = DailyQuestTask::KillEnemies;
+        quest.QuestData.TaskCount = 2;
+        quest.TaskCount = c.progress;
+        quest.IsRewardTaken = c.taken;
+        row.Assign(quest, false);
+        ASSERT_TRUE(Catalogue::Exists<Sprite>(c.key));
+        EXPECT_EQ(row.m_Bg->GetSprite(), Catalogue::Get<Sprite>(c.key));
+    }
+}
+
 TEST_F(EventsScreensTest, EachPassHangsItsTracksAsPapyrusOfTheirOwnBetweenRolledEnds) {
     Launch();
     // Each image of a column shows the drawn picture of its key.

@@ -29,8 +29,9 @@ namespace {
 constexpr float RowWidth = 960;
 constexpr float RewardSize = 120;
 
-const theme::Frame& RowFrame(bool ready) {
-    return ready ? theme::GoldCard : theme::Card;
+/// The quest rows' own painted tablets: a lit one for a reward waiting to be taken.
+std::string RowBackground(bool ready) {
+    return fmt::format("UI/All/{}.png", ready ? "stat_bg1" : "stat_bg");
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void DiceDailyQuestItem::Assign(const DiceDailyQuestData& quest, bool hasAdsNoti
     GetNode().SetName(fmt::format("Quest{}", EnumName(task)));
     m_TakeButton->GetNode().SetName(fmt::format("Take{}", EnumName(task)));
     m_TakenButton->SetName(fmt::format("Taken{}", EnumName(task)));
-    m_Bg->SetSpriteByKey(RowFrame(complete && !taken).sprite);
+    m_Bg->SetSpriteByKey(RowBackground(complete && !taken));
     for (UIButton* button : {m_HelpButton.Get(), m_AdsButton.Get(), m_TakeButton.Get()})
         button->Data = task;
     m_QuestLabel->SetText(Lang::getReplaceString(

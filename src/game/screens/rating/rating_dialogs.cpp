@@ -310,7 +310,7 @@ void RatingCompetitionDialog::RefreshCompetitionInfo() {
     const bool known = boss && Conf::RatingCompetitionBosses.Find(boss->Kind);
     m_Banner->GetNode().SetActive(known);
     if (known) {
-        styles::LoadIcon(*m_Banner, fmt::format("Icons/Enemies/{}.png", boss->Kind));
+        styles::LoadIcon(*m_Banner, fmt::format("UI/RatingBanners/banner_{}.png", boss->Kind));
         m_NameText->SetText(Lang::GetString("rating_" + boss->Kind));
     } else {
         m_NameText->SetText("-");

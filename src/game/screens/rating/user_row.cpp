@@ -20,18 +20,9 @@ constexpr float PlaceSize = 96;
 constexpr float AvatarSize = 120;
 constexpr float StatusSize = 40;
 
-/// Gold, silver and bronze for the first three, and one plain look for the rest.
-Color PlaceColor(std::optional<int> place) {
-    switch (place.value_or(4)) {
-    case 1:
-        return theme::Gold;
-    case 2:
-        return theme::RarityColor(0);
-    case 3:
-        return theme::Amber;
-    default:
-        return theme::Lilac.WithAlpha(0.35f);
-    }
+/// Gold, silver and bronze medallions for the first three, and one plain one for the rest and the unplaced.
+std::string PlaceBackground(std::optional<int> place) {
+    return fmt::format("UI/RatingTable/pos_bg_{}.png", std::clamp(place.value_or(4), 1, 4));
 }
 
 /// A rival's item: drawn only when the tables know its kind, since the kind becomes a picture key.
@@ -92,7 +83,7 @@ void UserRow::Assign(const UserRowData& data) {
     const std::optional<int> place = data.Place();
     m_PosText->SetText(place ? std::to_string(*place) : "-");
     m_PosSelection->SetActive(data.IsMy);
-    m_PosBg->SetColor(PlaceColor(place));
+    styles::LoadIcon(*m_PosBg, PlaceBackground(place));
     const std::vector<ProfileItemData> none;
     const std::vector<ProfileItemData>& items = data.ShortUserInfo ? data.ShortUserInfo->SelectedProfileItems : none;
     const auto worn = [&](Image& image, std::string_view prefix) {

@@ -354,7 +354,13 @@ Element ShopLootBoxCell::Build() {
                            .Gap(6)
                            .FillWidth()
                            .Name("About"),
-                       IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(m_InfoButton)})
+                       IconButton(theme::art::Info, theme::IconSmall)
+                           .Name("InfoButton")
+                           .Bind(m_InfoButton)
+                           .With<PointerLongPressHandler>()
+                           .Do([this](PointerLongPressHandler& press) {
+                               m_InfoLongPressHandler = Ref<PointerLongPressHandler>(press);
+                           })})
                       .Gap(theme::Gap)
                       .AlignMiddle()
                       .FillWidth()
@@ -395,11 +401,10 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
                          ? BoxIcon(kind)
                          : VOCost::GetCostPath(box->OpenPrice1 ? box->OpenPrice1->Kind : kind));
     m_OpenForAdsButton->GetNode().Parent()->SetActive(box->OpenAdsEnabled);
-    m_IconLPH->SetEnabled(box->LootBoxType == VOShopLootBoxType::SpellCard ||
-                          box->LootBoxType == VOShopLootBoxType::HeroCard);
-    // Only equipment and dust boxes have more to tell.
-    m_InfoButton->GetNode().SetActive(box->Group == ShopEnv::AmmunitionLootBoxesGroupKind ||
-                                      box->Group == ShopEnv::MagicDustLootBoxesGroupKind);
+    const bool hasHint =
+        box->LootBoxType == VOShopLootBoxType::SpellCard || box->LootBoxType == VOShopLootBoxType::HeroCard;
+    m_IconLPH->SetEnabled(hasHint);
+    m_InfoLongPressHandler->SetEnabled(hasHint);
     const LootBoxPrice price = ShopService::GetLootBoxOpenPrice(*box);
     m_OpenForPriceButton->GetNode().SetActive(!price.price.Kind.empty());
     if (!price.price.Kind.empty()) {
@@ -422,18 +427,22 @@ void ShopLootBoxCell::OnCreated() {
     // The picture tells as much as the information button.
     m_InfoButton->Clicked.Add(this, [this] { ShowInfo(); });
     m_IconButton->Clicked.Add(this, [this] { ShowInfo(); });
-    // Card boxes tell their odds, or what their cards are, while the picture is held.
-    m_IconLPH->OnLongPressStarted().Add(this, [this](PointerLongPressHandler&) {
-        const VOShopLootBox* box = Conf::ShopLootBoxes.Find(Kind);
-        HintPanel* hint = HintPanel::Instance();
-        if (!box || !hint)
-            return;
-        hint->Show({}, Hint(*box), HintYAnchor::Bottom, 0, HintTarget{Ref<Node>(m_Icon->GetNode()), 0.57f});
-    });
-    m_IconLPH->OnLongPressEnded().Add(this, [](PointerLongPressHandler&) {
-        if (HintPanel* hint = HintPanel::Instance())
-            hint->Hide();
-    });
+    // Card boxes tell their odds, or what their cards are, while the picture or the information button is held.
+    for (PointerLongPressHandler* press : {m_IconLPH.Get(), m_InfoLongPressHandler.Get()}) {
+        press->OnLongPressStarted().Add(this, [this](PointerLongPressHandler&) { ShowHint(); });
+        press->OnLongPressEnded().Add(this, [](PointerLongPressHandler&) {
+            if (HintPanel* hint = HintPanel::Instance())
+                hint->Hide();
+        });
+    }
+}
+
+void ShopLootBoxCell::ShowHint() {
+    const VOShopLootBox* box = Conf::ShopLootBoxes.Find(Kind);
+    HintPanel* hint = HintPanel::Instance();
+    if (!box || !hint)
+        return;
+    hint->Show({}, Hint(*box), HintYAnchor::Bottom, 0, HintTarget{Ref<Node>(m_InfoButton->GetNode()), 0.57f});
 }
 
 std::string ShopLootBoxCell::GetRarityStrFromCardRandom(std::string_view kind) {

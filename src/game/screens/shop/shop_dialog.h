@@ -169,8 +169,9 @@ public:
     /// One reward written out with its icon where the text names it; `open` is how many openings earn it.
     static TextSpriteData RewardLabel(VOShopLootBoxType type, const VOCost& reward, std::optional<int> open,
                                       bool isCool);
-    /// For card boxes, while the picture is held.
+    /// For card boxes, while the picture or the information button is held.
     static std::string Hint(const VOShopLootBox& box);
+    void ShowHint();
 
 protected:
     void OnCreated() override;
@@ -179,7 +180,7 @@ private:
     Ref<TextLabel> m_NameText, m_DescText, m_PriceText, m_ProgressbarText, m_CoolRewardDescText, m_TimerText;
     Ref<Image> m_Icon, m_PriceIcon, m_ProgressbarFiller;
     Ref<Node> m_KeyMark;
-    Ref<PointerLongPressHandler> m_IconLPH;
+    Ref<PointerLongPressHandler> m_IconLPH, m_InfoLongPressHandler;
     std::optional<double> _timeoutEnd;
 };
 
