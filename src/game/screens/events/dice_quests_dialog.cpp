@@ -67,7 +67,7 @@ Element DiceDailyQuestItem::Build() {
                          .Size(260, theme::ButtonSize.y)})
                     .Gap(theme::Gap)
                     .AlignMiddle()
-                    .Pad(theme::Gap, 0)
+                    .Pad(theme::Gap + theme::GapSmall, 0)
                     .Stretch()})
         .Bind(m_Bg)
         .Size(RowWidth, 200);
