@@ -95,5 +95,27 @@ TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {
     EXPECT_EQ(plain.Dp().size(), 1u);
 }
 
+TEST_F(BoardHudTest, AShortRowOfRewardsStandsInTheMiddle) {
+    // Three rewards fill one short row; five leave one alone under four.
+    for (const int count : {3, 5}) {
+        std::vector<VOCost> rewards;
+        for (const char* kind : {"mdust", "exp", "sp_fireball", "sp_attack", "sp_icearrow"})
+            if (static_cast<int>(rewards.size()) < count)
+                rewards.emplace_back(kind, 1);
+        CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
+        dialog.Assign(rewards, 0);
+        Frame(0.5);
+        const float middle = dialog.GetNode().Find("Rewards")->WorldRect().Center().x;
+        const Node* first = dialog.GetNode().Find(count == 3 ? "Reward 1" : "Reward 5");
+        const Node* last = dialog.GetNode().Find(count == 3 ? "Reward 3" : "Reward 5");
+        ASSERT_TRUE(first && last);
+        EXPECT_NEAR((first->WorldRect().Center().x + last->WorldRect().Center().x) / 2, middle, 1) << count;
+        if (count == 3)
+            Save("vellmoor_result_three.png", {540, 960});
+        dialog.Close();
+        Frame(0.5);
+    }
+}
+
 } // namespace
 } // namespace vm::test

@@ -85,7 +85,12 @@ Element CombatEndDialog::Build() {
                     .AlignMiddle()
                     .Gap(theme::GapSmall)
                     .Hug(),
-                Grid(4, CellSize, std::move(cells)).Gap(theme::GapSmall).Name("Rewards").Bind(_grid),
+                // A short row stands centred under the ribbon, not under the first columns.
+                Grid(4, CellSize, std::move(cells))
+                    .Gap(theme::GapSmall)
+                    .Do([](GridLayout& grid) { grid.AlignLastRow = true; })
+                    .Name("Rewards")
+                    .Bind(_grid),
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
         .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough()});

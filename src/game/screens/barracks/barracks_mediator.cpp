@@ -471,7 +471,9 @@ void BarracksMediator::UpdateSelectButton() {
     view.m_SelectHeroLabel->SetText(
         Lang::GetString(choice == HeroChoice::Selected ? "barracks_selected" : "barracks_select"));
     view.m_BuyHeroButton->GetNode().SetActive(choice == HeroChoice::Buy);
-    view.m_LevelUpButton->GetNode().SetActive(choice == HeroChoice::Select || choice == HeroChoice::Selected);
+    // Until its tutorial step comes, the button would open nothing.
+    view.m_LevelUpButton->GetNode().SetActive((choice == HeroChoice::Select || choice == HeroChoice::Selected) &&
+                                              CanShowLevelUpPanel());
     const bool locked = choice == HeroChoice::Buy || choice == HeroChoice::Locked || choice == HeroChoice::Soon;
     view.m_LockedLabel->GetNode().SetActive(locked);
     if (choice == HeroChoice::Soon)
@@ -670,6 +672,8 @@ Task<> BarracksMediator::PointAtCastleAfter(Ref<ClassPassivesDialog> passives, R
 }
 
 void BarracksMediator::OnChangeTutorial() {
+    // A step that begins or ends here may bring the level-up button.
+    UpdateSelectButton();
     BarracksDialog& view = View();
     const TutorialFlag step = GameEnv::ActiveTutorial();
     const bool restricted = IsBarracksStep(step);
