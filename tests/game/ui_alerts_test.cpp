@@ -54,7 +54,7 @@ TEST_F(UiAlertsTest, TheThreeAlertsShowTheirButtonsTitleAndRows) {
     EXPECT_TRUE(alert.PrivacyPanel().IsActive());
     EXPECT_FALSE(alert.HelpButtonsPanel().IsActive());
     EXPECT_FALSE(alert.ForSpacingEmptyButton().IsActive());
-    EXPECT_EQ(alert.YesButtonImage().ShownKey(), "UI/Theme/button_red");
+    EXPECT_EQ(alert.YesButtonImage().ShownKey(), "UI/Theme/button_green") << "an acknowledgement is no refusal";
 
     OptionDialog& question = Dialogs::ShowYesNoAlert("Leave?", nullptr, nullptr, " ", 1);
     EXPECT_TRUE(question.IsTitleShown()) << "a blank is a title";

@@ -125,8 +125,12 @@ def write_dice_event():
             int(level == 21)) for level in range(1, 22)])
     table("dice_event/shop_exchange", "number,reward,limit,price",
           [(i, gift, 10, f"event_coin {20 + 15 * i}") for i, gift in enumerate(GIFTS, 1)])
+    # Each fair's offers, every one an advert a day: a die, coins with a die, and a parcel of supplies in two rows
+    # of three.
+    offers = [("ads", "event_dice 1"), ("ads_coins", "event_coin 40;event_dice 1"),
+              ("ads_supplies", "mdust 200;steel 3;energy 5;token_hero 1;crystal 5;silver 1")]
     table("dice_event/shop_offers", "kind,event_id,reward,price_type",
-          [(f"{event}_ads", event, "event_dice 1", "ads") for event, _, _ in FAIRS])
+          [(f"{event}_{suffix}", event, reward, "ads") for event, _, _ in FAIRS for suffix, reward in offers])
 
 
 def write():

@@ -91,11 +91,16 @@ void OptionDialog::SetTitle(const std::string& titleText) {
         m_TitleText->SetText(titleText);
 }
 
+bool OptionDialog::CheckMode(int mode) const {
+    if (mode == 0 || mode == 1)
+        return true;
+    Log::Error("unexpected mode: '{}', this: {}", mode, DialogName(*this));
+    return false;
+}
+
 void OptionDialog::SetButtonStyle(int mode) {
-    if (mode != 0 && mode != 1) {
-        Log::Error("unexpected mode: '{}', this: {}", mode, DialogName(*this));
+    if (!CheckMode(mode))
         return;
-    }
     const FixAssetReferenceSprite& yes = mode == 0 ? m_RedBtRefSprite : m_GreenBtRefSprite;
     const FixAssetReferenceSprite& no = mode == 0 ? m_GreenBtRefSprite : m_RedBtRefSprite;
     if (m_YesButton->GetNode().IsActive())
@@ -114,7 +119,9 @@ OptionDialog& OptionDialog::Alert(const std::string& text, const std::string& bt
     m_NoButton->SetActive(false);
     m_CancelButton->SetActive(false);
     SetTitle(titleText);
-    SetButtonStyle(mode);
+    // A lone button acknowledges rather than refuses or destroys: it takes the calm look whatever the mode.
+    if (CheckMode(mode))
+        m_YesButtonImage->Load(std::optional(m_GreenBtRefSprite));
     m_PrivacyPanel->SetActive(showPrivacy);
     m_HelpButtonsPanel->SetActive(false);
     return *this;

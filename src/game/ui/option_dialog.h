@@ -11,7 +11,7 @@ class OptionDialog : public BaseDialog {
 public:
     ui::Element Build();
 
-    /// One button captioned by the key. With sprites, the text's icon words become icons.
+    /// One button captioned by the key, in the calm look. With sprites, the text's icon words become icons.
     OptionDialog& Alert(const std::string& text, const std::string& btKey, const std::string& titleText = {},
                         int mode = 0, bool showPrivacy = false, bool hasSprites = false);
     /// Yes and no; mode 1 swaps their colours, so that yes is the calm choice.
@@ -43,6 +43,7 @@ protected:
 
 private:
     void SetTitle(const std::string& titleText);
+    bool CheckMode(int mode) const;
     void SetButtonStyle(int mode);
     static void SetCaption(PushButton& button, const std::string& key);
 

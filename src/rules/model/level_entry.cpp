@@ -66,7 +66,8 @@ bool TryBuyEnergy(UserEnv& user) {
     if (!user.CheckCost(price.Kind, price.Count()))
         return false;
     user.ChangeCost(price, true);
-    user.ChangeEnergy(References::MAX_ENERGY);
+    // The whole cap, bonuses included, on top of what is held: a refill may go past the cap.
+    user.ChangeEnergy(user.MAX_ENERGY());
     return true;
 }
 

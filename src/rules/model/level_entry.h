@@ -38,7 +38,7 @@ int MaxEnterLevel(const UserEnv& user, CombatDifficulty difficulty);
 /// energy is short.
 bool TryPayLevelEntry(UserEnv& user, int mapId, CombatDifficulty difficulty);
 
-/// Fills the energy up for crystals. False, with nothing spent, when the crystals are short.
+/// Adds as much energy as the cap for crystals. False, with nothing spent, when the crystals are short.
 bool TryBuyEnergy(UserEnv& user);
 /// The seconds until the energy is full by itself, from the time of the next point; 0 at or above the cap.
 float SecondsUntilFullEnergy(int energy, int cap, double nextRestore, double now, int regenSeconds);

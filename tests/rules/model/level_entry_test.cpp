@@ -77,6 +77,18 @@ TEST_F(LevelEntry, EnergyIsBoughtForCrystalsOnlyWhenThePurseHoldsThem) {
     EXPECT_EQ(user.GetCost(VOCost::Crystal), 0);
 }
 
+TEST_F(LevelEntry, BoughtEnergyIsTheWholeCapWithItsBonusesOnTopOfWhatIsHeld) {
+    user.SetBonusesSubscriptionActive(true);
+    const int cap = user.MAX_ENERGY();
+    ASSERT_GT(cap, References::MAX_ENERGY);
+    for (const int held : {10, cap - 1}) {
+        user.SetCost("energy", held);
+        user.SetCost(VOCost::Crystal, References::BUY_ENERGY_COST);
+        EXPECT_TRUE(TryBuyEnergy(user));
+        EXPECT_EQ(user.GetCost("energy"), held + cap) << "held " << held;
+    }
+}
+
 TEST_F(LevelEntry, TheTimeUntilFullEnergyCountsEveryMissingPointAndStaysWithinTheWholeRefill) {
     const int regen = 600;
     const int cap = 15;

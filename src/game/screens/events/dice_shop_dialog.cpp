@@ -68,6 +68,7 @@ Element ShopOfferItem::Build() {
                       .AlignMiddle()
                       .Name("Rewards"),
                   RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_ProfitText).Name("ProfitText").NoWrap()})
+                      .HugWidth()
                       .Name("Profit")
                       .Bind(m_ProfitPanel)
                       .Hidden(),

@@ -36,9 +36,22 @@ namespace {
 constexpr std::array TabTypes{ProfileItemType::Avatar, ProfileItemType::Frame, ProfileItemType::Banner,
                               ProfileItemType::Ribbon, ProfileItemType::Status};
 constexpr float ItemSize = 150;
+constexpr int ItemColumns = 5;
 constexpr float AvatarSize = 150;
 /// The hero stands in a portrait window beside its power and decks.
 constexpr Vec2 HeroPreviewSize{260, 330};
+
+/// The most items that one tab lists, so that the grid is tall enough for all of them.
+int MostItemsOfATab() {
+    int most = 0;
+    for (const ProfileItemType type : TabTypes) {
+        const std::string prefix = ProfileItemPrefix(type);
+        const auto count = std::ranges::count_if(
+            Conf::ProfileItems, [&](const VOProfileItem& item) { return item.Kind.starts_with(prefix); });
+        most = std::max(most, static_cast<int>(count));
+    }
+    return most;
+}
 
 std::string ItemIcon(std::string_view kind) {
     return VOCost::GetCostPath(kind, true);
@@ -239,14 +252,19 @@ Element ProfileDialog::Build() {
                                 .Do([](CardPresetsPanel& presets) { presets.m_RefreshCards = true; })
                                 .HugHeight()})
             .FillWidth();
+    // The tabs and the items stay in sight below the hero, the items in whole rows; the hero takes what is left.
+    const float room = std::clamp(static_cast<float>(Screen::Height()) - 900, 500.f, 1000.f);
+    const int rows = std::clamp((MostItemsOfATab() + ItemColumns - 1) / ItemColumns, 1, 2);
+    const float itemsHeight = static_cast<float>(rows) * (ItemSize + theme::GapSmall) - theme::GapSmall;
+    const float tabsHeight = theme::ButtonSize.y * 0.8f;
+    const float heroHeight = std::max(room - itemsHeight - tabsHeight - 2 * theme::Gap, HeroPreviewSize.y * 0.75f);
     Element main =
-        Column({Scroll(Column({std::move(hero), Row(std::move(tabs)).Gap(theme::GapSmall).FillWidth(),
-                               Grid(5, Vec2(ItemSize), {}).Gap(theme::GapSmall).Bind(m_TabContent).Name("TabContent")})
-                           .Gap(theme::Gap)
-                           .FillWidth())
+        Column({Scroll(Column({std::move(hero)}).FillWidth()).FillWidth().Height(heroHeight).Name("ProfileScroll"),
+                Row(std::move(tabs)).Gap(theme::GapSmall).FillWidth(),
+                Scroll(Grid(ItemColumns, Vec2(ItemSize), {}).Gap(theme::GapSmall).Bind(m_TabContent).Name("TabContent"))
                     .FillWidth()
-                    .Height(std::clamp(static_cast<float>(Screen::Height()) - 900, 500.f, 1000.f))
-                    .Name("ProfileScroll"),
+                    .Height(itemsHeight)
+                    .Name("TabScroll"),
                 Row({Button("bt_rename", theme::Secondary).Bind(m_ShowRenameButton).Name("ShowRenameButton"),
                      Button("bt_apply").Bind(m_ApplyButton).Name("ApplyButton")})
                     .Gap(theme::GapLarge)})

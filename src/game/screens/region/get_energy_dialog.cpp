@@ -24,8 +24,8 @@ constexpr const char* Placement = "GetEnergyDlg";
 }
 
 Element GetEnergyDialog::Build() {
-    const std::string amount =
-        Lang::getReplaceString("lb_refill_energy", "__VALUE__", std::to_string(References::MAX_ENERGY));
+    const int refill = GameEnv::Exists() ? GameEnv::UserEnv().MAX_ENERGY() : References::MAX_ENERGY;
+    const std::string amount = Lang::getReplaceString("lb_refill_energy", "__VALUE__", std::to_string(refill));
     const std::string advert =
         Lang::getReplaceString("lb_ad_energy", "__VALUE__", std::to_string(References::TV_ENERGY_PRIZE));
     Element full = Panel(theme::Well, {Row({Label("lb_energy_full_in", theme::Body).FillWidth(),
