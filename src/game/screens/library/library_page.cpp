@@ -46,6 +46,8 @@ constexpr Vec2 PresetSize{96, 96};
 constexpr float SortWidth = 330;
 /// Room over the cards for the titles of their groups, and the groups' backgrounds' margin.
 constexpr float GroupTitleRoom = 56;
+/// Room at the row's ends for the badges that stand out of the faces' corners.
+constexpr float BadgeRoom = 18;
 constexpr float GroupInset = 4;
 constexpr std::array GroupTitles{"lb_cards_available", "lb_cards_later", "lb_cards_other"};
 /// The card faces are drawn smaller than in a fight so that four fit across the page.
@@ -369,8 +371,11 @@ Element LibraryPage::Build() {
              .FillWidth()
              .Height(theme::IconSmall),
          // Each group of cards carries its own title, so the cards need no heading of their own.
-         Box({ScrollSideways(
-                  Grid(1, CellSize, std::move(cells)).Pad(Insets{.top = GroupTitleRoom}).Name("Cards").Bind(_cardsGrid))
+         Box({ScrollSideways(Grid(1, CellSize, std::move(cells))
+                                 // Room at the ends for the cost badges that stand out of the first and last faces.
+                                 .Pad(Insets{.left = BadgeRoom, .right = BadgeRoom, .top = GroupTitleRoom})
+                                 .Name("Cards")
+                                 .Bind(_cardsGrid))
                   .Stretch(),
               // While a card waits for its slot the cards below are out of play.
               Solid(theme::Dim).Stretch().Name("SelectionShade").Bind(_selectionShade).Hidden()})
