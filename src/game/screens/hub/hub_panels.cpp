@@ -363,10 +363,14 @@ void DailyReward::RefreshTimer() {
 }
 
 Element DailyBonusPanel::Build() {
-    Elements days;
+    // Four days over three, each row centred, so that the last days stand under the middle of the first.
+    Elements first, last;
     for (int i = 0; i < 7; ++i)
-        days.push_back(View<DailyReward>().Bind(m_RewardPanels));
-    return Column({Grid(4, Vec2(210, 310), std::move(days)).Gap(theme::GapSmall).Name("DailyBonusDays"),
+        (i < 4 ? first : last).push_back(View<DailyReward>().Size(210, 310).Bind(m_RewardPanels));
+    return Column({Column({Row(std::move(first)).Gap(theme::GapSmall), Row(std::move(last)).Gap(theme::GapSmall)})
+                       .Gap(theme::GapSmall)
+                       .AlignMiddle()
+                       .Name("DailyBonusDays"),
                    Row({IconButton(theme::art::ArrowLeft, 96).OnClick([this] { ChangePage(-1); }).Name("PrevPage"),
                         IconButton(theme::art::ArrowRight, 96).OnClick([this] { ChangePage(1); }).Name("NextPage")})
                        .Gap(theme::GapLarge)
