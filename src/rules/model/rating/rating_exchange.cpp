@@ -69,7 +69,12 @@ RoomPtr RoomFromServerReply(const kit::RaitingsGetRoomResponse& reply, const Pub
         room->Conf.NextIndex = reply.NextInfo->Index;
         room->Conf.NextDateTime = reply.NextInfo->StartAt;
     }
+    // An admin's device follows each member of the reply in the log.
+    const bool admin = Quorvane::IsAdmin();
     for (const kit::RaitingRoomMember& member : members) {
+        if (admin)
+            Log::Info("(adm) SendGetRoom: onResponse, rTmpMember: [Id: '{}', Nickname: '{}']", member.Id.ToString(),
+                      member.Nickname.value_or(""));
         RatingUserTuple& row = room->Users.emplace_back();
         row.Guid = member.Id;
         row.Nickname = member.Nickname.value_or("");
@@ -81,6 +86,13 @@ RoomPtr RoomFromServerReply(const kit::RaitingsGetRoomResponse& reply, const Pub
         } else {
             row.ShortInfo = ParseShortInfo(member.Info);
         }
+        if (admin)
+            Log::Info("(adm) CreateRatingUserTuple: end, nickname: '{}', points: '{}', shortInfo: '{}', guid: '{}', "
+                      "rMember.Timestamp: '{}'",
+                      row.Nickname, row.Points,
+                      row.ShortInfo ? fmt::format("{} items", row.ShortInfo->SelectedProfileItems.size())
+                                    : std::string("null"),
+                      row.Guid.ToString(), row.Timestamp ? row.Timestamp->ToIso() : std::string("null"));
     }
     room->SortRoomMembers();
     if (myId) {
