@@ -21,13 +21,7 @@ TEST_F(ShippedRunTest, ALaterFairsJesterIsThatRowsAndDropsWhatItsRowSays) {
     Signal::Env().Update();
     UserEnv& user = GameRules::UserEnv();
     // The fair opens after level 7, and contracts well before.
-    for (int mapId = 1; mapId <= 7; ++mapId) {
-        user.CompleteLevel(mapId, CombatDifficulty::Normal);
-        GameRules::AddRewards(Conf::GetRewards(CombatDifficulty::Normal, mapId).MapPrize);
-    }
-    user.SetCost("exp", UserEnv::GetRequiredExp(8).second);
-    user.CheckLevelChanges();
-    bot_spending::SpendOnHero(user, GameRules::BarracksEnv(), GameRules::CastleEnv(), user.HeroKind);
+    GrowPlayerThrough(7);
     DiceEventEnv& fair = GameRules::DiceEventEnv();
     fair.CalcCurrentDiceEvent(true);
     ASSERT_NE(fair.CurrentEvent(), nullptr);

@@ -2,10 +2,12 @@
 
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
+#include "rules/combat/control/bot_spending.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
+#include "rules/model/user_env.h"
 #include "support/base/sandbox.h"
 #include "support/rules/player_fixture.h"
 
@@ -41,6 +43,19 @@ protected:
     }
 
     CombatEnv& Env() { return GameRules::CombatEnv(); }
+
+    /// A player that has won the maps up to lastMap on Normal, levelled up on the way and spent the maps' prizes as
+    /// the bot does, so that what stands beside those maps is as strong as they are.
+    void GrowPlayerThrough(int lastMap) {
+        UserEnv& user = GameRules::UserEnv();
+        for (int mapId = 1; mapId <= lastMap; ++mapId) {
+            user.CompleteLevel(mapId, CombatDifficulty::Normal);
+            GameRules::AddRewards(Conf::GetRewards(CombatDifficulty::Normal, mapId).MapPrize);
+        }
+        user.SetCost("exp", UserEnv::GetRequiredExp(8).second);
+        user.CheckLevelChanges();
+        bot_spending::SpendOnHero(user, GameRules::BarracksEnv(), GameRules::CastleEnv(), user.HeroKind);
+    }
 
     Sandbox sandbox;
     std::optional<GameSession> session;

@@ -200,16 +200,9 @@ TEST_F(RatingRunTest, ASeasonThatClosesMidFightLeavesOnlyTheWayOut) {
 }
 
 TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStore) {
-    UserEnv& user = GameRules::UserEnv();
     // A player that far has levelled up on the way and spent the maps' prizes as the bot does: the contract is as
     // strong as the map it stands beside.
-    for (int mapId = 1; mapId <= References::CONTRACT_1_LEVEL_REQUIREMENT; ++mapId) {
-        user.CompleteLevel(mapId, CombatDifficulty::Normal);
-        GameRules::AddRewards(Conf::GetRewards(CombatDifficulty::Normal, mapId).MapPrize);
-    }
-    user.SetCost("exp", UserEnv::GetRequiredExp(8).second);
-    user.CheckLevelChanges();
-    bot_spending::SpendOnHero(user, GameRules::BarracksEnv(), GameRules::CastleEnv(), user.HeroKind);
+    GrowPlayerThrough(References::CONTRACT_1_LEVEL_REQUIREMENT);
     BonusMapEnv& contracts = GameRules::BonusMapEnv();
     contracts.CheckNewPositionForBonusMaps();
     BonusMapPtr contract;
