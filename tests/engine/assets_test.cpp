@@ -97,7 +97,8 @@ TEST_F(Catalogued, AMalformedAssetNamesItsFileAndLine) {
 
 TEST_F(Catalogued, AStrayWordOrMeasureInAShapeIsAFault) {
     Write("art/slips.art", "model Slip/Spaced\n  box 1 2 3\nmodel Slip/Word\n  cone 0.5 sides8 #fff\n"
-                           "model Slip/Fine\n  cone 0.5 0.8 #fff sides=8 add\n  lathe 0.2,0 0.3,0.5 0,0.6 #c84\n");
+                           "model Slip/Fine\n  cone 0.5 0.8 #fff sides=8 add\n  lathe 0.2,0 0.3,0.5 0,0.6 #c84\n"
+                           "sprite Slip/Wide 960 200\n  rect #fff\n");
     Catalogue::Open(folder.Get());
     const auto messageOf = [](std::string_view key) -> std::string {
         try {
@@ -110,6 +111,12 @@ TEST_F(Catalogued, AStrayWordOrMeasureInAShapeIsAFault) {
     EXPECT_THAT(messageOf("Slip/Spaced"), HasSubstr("art/slips.art:2: 'box' takes 1 measure(s), not 3"));
     EXPECT_THAT(messageOf("Slip/Word"), HasSubstr("art/slips.art:4: 'sides8' is not a number"));
     EXPECT_EQ(messageOf("Slip/Fine"), "no error");
+    try {
+        Catalogue::Get<Sprite>("Slip/Wide");
+        ADD_FAILURE() << "a sprite sized with a space was read as a square";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("art/slips.art:8: a sprite's size is one number"));
+    }
 }
 
 TEST_F(Catalogued, FlagsMayBeWrittenBare) {

@@ -59,7 +59,7 @@ def write(rows):
         blocks.append(f"sprite UI/Combat/UltHit/ult_active_{kind}.png 192\n  ultactive {ink}")
         blocks.append(f"sprite Icons/HeroCards/hero_cards.spriteatlas[{kind}] 192\n"
                       f"  herocard Units/Player/{kind}/{kind}.prefab {ground} rim={ink}")
-        blocks.append(f"sprite UI/SeasonPass/poster_heroes/poster_{kind}.png 240 300\n"
+        blocks.append(f"sprite UI/SeasonPass/poster_heroes/poster_{kind}.png 240,300\n"
                       f"  poster Units/Player/{kind}/{kind}.prefab {ground} ink={ink}")
     for hero_class, kind in classes.items():
         ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)

@@ -334,6 +334,9 @@ private:
 } // namespace
 
 SpritePtr ReadSpriteRecipe(std::string name, const Statement& recipe, std::string cacheKey) {
+    // "960 200" would read as a square of 960 and paint every inset and corner stretched.
+    if (recipe.arguments.size() > 2)
+        recipe.Reject("a sprite's size is one number, or a width and height joined by a comma");
     const Vec2 size = recipe.arguments.size() > 1 ? recipe.ToPair(recipe.Argument(1)) : Vec2(192);
     if (size.x < 1 || size.y < 1 || size.x > 2560 || size.y > 2560)
         recipe.Reject("a sprite's sides are from 1 to 2560");
