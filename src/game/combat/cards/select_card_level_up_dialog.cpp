@@ -30,7 +30,7 @@ constexpr std::array PriceRarities{TRarity::Common, TRarity::Rare, TRarity::Epic
 
 /// The sign of a rarity's upgrade price: that rarity's card and the gold it costs.
 std::string CardBitIcon(TRarity rarity) {
-    return "Icons/SpellCards/card_bit_" + ToLower(EnumName(rarity)) + ".asset";
+    return "Icons/SpellCards/spell_cards.spriteatlas[card_bit_" + ToLower(EnumName(rarity)) + "]";
 }
 
 Element PriceItem(TRarity rarity) {

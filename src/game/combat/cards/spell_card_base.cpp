@@ -59,6 +59,22 @@ Color OutlineColor(TRarity rarity) {
     return theme::RarityColor(index);
 }
 
+/// The cover pictures live in one atlas; a face draws the theme's frame and tints for any the catalogue lacks.
+std::string CoverKey(std::string_view name) {
+    return fmt::format("UI/CardCover/card_cover.spriteatlas[{}]", name);
+}
+
+bool LoadCover(Image& image, std::string_view name, const SpritePtr& fallback) {
+    const std::string key = CoverKey(name);
+    if (SpritePtr sprite = Catalogue::Find<Sprite>(key)) {
+        image.SetSprite(std::move(sprite));
+        return true;
+    }
+    Log::Warning("no sprite '{}'", key);
+    image.SetSprite(fallback);
+    return false;
+}
+
 void SetAlpha(Graphic& graphic, float alpha) {
     graphic.SetAlpha(alpha);
 }
@@ -99,8 +115,11 @@ Element SpellCardBase::Build() {
                    Icon(theme::art::Star, 24).At(anchor::Top, 90, -166).Bind(m_Arrows),
                    Literal("", NameStyle).Name("CardName").Bind(m_NameText).At(anchor::Top, 0, -158).Size(150, 36),
                    Literal("", DescStyle).Name("CardText").Bind(m_DescText).At(anchor::Bottom, 0, 18).Size(190, 92),
-                   RowPanel(theme::Pill, {Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
-                       .Pad(Insets::Sides(12, 0))
+                   RowPanel(theme::Pill, {Icon(30).Name("ReusableIcon").Bind(m_ReusableIcon),
+                                          Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
+                       .Gap(4)
+                       .AlignMiddle()
+                       .Pad(Insets{6, 0, 12, 0})
                        .At(anchor::Bottom, 0, -12)
                        .Name("Reusable")
                        .Bind(m_ReusableIconPanel)
@@ -133,8 +152,10 @@ void SpellCardBase::OnCreated() {
     m_CostText->SetAlignment(Vertical, Align::Center);
     m_LevelText->SetAlignment(Vertical, Align::Center);
     m_NameText->SetAlignment(Vertical, Align::Center);
-    if (Node* ref = m_ReusableIconPanel.Get())
-        m_ReusableIcon = ref->Get<Image>();
+    _bgFrame = m_Bg->GetSprite();
+    _levelFrame = m_LevelBg->GetSprite();
+    if (!m_Arrows.empty())
+        _markFrame = m_Arrows.front()->GetSprite();
     m_HintComponent = GetNode().Get<HintComponent>();
     if (m_HintComponent) {
         m_HintComponent->Init(*this);
@@ -189,28 +210,33 @@ void SpellCardBase::Sync(const std::string& kind, VOSpellType type, TRarity rari
                          std::pair<int, bool> param1, std::pair<int, bool> param2, std::optional<int> level) {
     SetBlackout(false, false);
     const bool tinted = canCast != CanCastVariance::CanCast;
-    m_Bg->SetColor(Tinted(TypeTint(type), tinted));
+    // A painted cover has its colours; the theme's frame in its place takes the tint of the spell's kind.
+    const bool cover = LoadCover(*m_Bg, "bg_" + GetSpellTypeStr(type), _bgFrame);
+    m_Bg->SetColor(cover ? Tinted(Color::White(), tinted) : Tinted(TypeTint(type), tinted));
     m_Icon->SetColor(Tinted(Color::White(), tinted).WithAlpha(m_Icon->Alpha()));
 
     const bool frozen = canCast == CanCastVariance::CantCastFrozen;
     m_SpecialFg->GetNode().SetActive(frozen);
-    if (frozen)
-        LoadSprite(*m_SpecialFg, GameRules::GetStatusIconPath("freeze"));
-    else
+    if (!frozen)
         m_SpecialFg->SetSprite(nullptr);
+    else if (!LoadCover(*m_SpecialFg, "fg_freeze", nullptr))
+        LoadSprite(*m_SpecialFg, GameRules::GetStatusIconPath("freeze"));
 
     LoadSprite(*m_Icon, GetIconPath(kind, false));
 
     const bool rare = rarity != TRarity::Common;
     const Color rarityColor = OutlineColor(rarity);
+    const std::string marks = MarkWord(type) + "_" + CSV::GetRarityString(rarity);
     m_LevelBg->GetNode().SetActive(rare);
-    m_LevelBg->SetColor(rarityColor);
+    if (rare)
+        m_LevelBg->SetColor(LoadCover(*m_LevelBg, "level_" + marks, _levelFrame) ? Color::White() : rarityColor);
     m_LevelText->GetNode().SetActive(level.has_value());
     if (level)
         m_LevelText->SetText(std::to_string(*level));
     for (const Ref<Image>& mark : m_Arrows) {
         mark->GetNode().SetActive(rare);
-        mark->SetColor(rarityColor);
+        if (rare)
+            mark->SetColor(LoadCover(*mark, "rare_" + marks, _markFrame) ? Color::White() : rarityColor);
     }
 
     _curRarity = rarity;
@@ -248,11 +274,16 @@ void SpellCardBase::RefreshReusableIcon(std::optional<VOSpellReusable> reusable)
         Log::Error("null m_ReusableIconPanel, this: {}", GetNode().Name());
         return;
     }
+    if (!m_ReusableIcon) {
+        Log::Error("null m_ReusableIcon, this: {}", GetNode().Name());
+        return;
+    }
     const std::string word = ReusableWord(reusable);
     m_ReusableIconPanel->SetActive(!word.empty());
     if (!word.empty()) {
         const auto& item = Conf::UISettings.GetSpellReusableItem(*reusable);
         m_ReusableText->SetText(Lang::GetString(item.LangKey));
+        m_ReusableIcon->GetNode().SetActive(LoadCover(*m_ReusableIcon, "tepe_card_" + word, nullptr));
     }
 }
 

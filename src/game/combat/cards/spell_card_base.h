@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "engine/assets/sprite.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 #include "game/ui/hint_panel.h"
@@ -81,6 +82,8 @@ private:
 
     std::optional<SpellCardData> _data;
     const VOCombatSphere* _sphereData = nullptr;
+    /// The theme's pictures that stand in for a missing cover.
+    SpritePtr _bgFrame, _levelFrame, _markFrame;
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
 };
