@@ -11,6 +11,9 @@
 namespace vm::game {
 namespace {
 
+/// In game time, so that it follows the game's speed.
+constexpr double RemoveCardStepDelay = 1;
+
 int HeroIndex(const PlaybackContext& context) {
     const auto& hero = context.env->PlayerHero();
     return hero ? hero->UnitIndex() : CombatActionMessage::NoUnit;
@@ -84,8 +87,11 @@ Task<ActionPostRun> Play(AliveToken, PlayCellStatusEffectVFXWhileMovingAction ac
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayRemoveCardCellAction action, PlaybackContext context) {
+    // The trap takes its card first, and the hero only walks onto it once the card is burning.
+    Task<> burn = context.stage->BurnCard(action.Spell);
+    co_await Delay(RemoveCardStepDelay);
     co_await context.stage->ActivateCell({action.targetX, action.targetY});
-    co_await context.stage->BurnCard(action.Spell);
+    co_await burn;
     co_return ActionPostRun::Next;
 }
 
