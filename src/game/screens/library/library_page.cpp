@@ -14,6 +14,7 @@
 #include "game/content/text_sprite_manager.h"
 #include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/region/pick_dialogs.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
@@ -130,6 +131,11 @@ SpellCardData CastFaceOf(const LibraryCardData& card) {
     SpellCardData face = FaceOf(card);
     face.Caster = CasterOf(card.Caster.empty() ? OpenHero() : card.Caster);
     return face;
+}
+
+/// The mark of a card newly able to rise a level, over the middle of its top edge: the corners hold its cost and locks.
+Element NewMark() {
+    return Badge().Name("CardNew").At(anchor::Top, 0, 0).Hidden();
 }
 
 Element CardCell(std::string name, Ref<SpellCardBase>& face, Ref<Image>& lock, Elements extra = {}) {
@@ -292,7 +298,14 @@ Element LibraryPage::Build() {
         const auto at = static_cast<std::size_t>(i);
         return CardCell(
                    fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at],
-                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden()})
+                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden(),
+                    Icon(theme::art::ArrowUp, theme::IconSmall)
+                        .Name("UpgradeMark")
+                        // A shut slot shows no mark, so the mark has the lock's corner to itself.
+                        .At(anchor::TopRight, 0, NotifIconPosY)
+                        .Hidden()
+                        .Bind(_slotMarks),
+                    NewMark().Bind(_slotNews)})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
             .With<HintComponent>()
             .Bind(_slotNodes);
@@ -331,7 +344,7 @@ Element LibraryPage::Build() {
                 .At(anchor::TopRight, 0, 0)
                 .Hidden()
                 .Bind(_cardNotInDeck),
-            Badge().Name("CardNew").At(anchor::TopLeft, 0, 0).Hidden().Bind(_cardNews),
+            NewMark().Bind(_cardNews),
         };
         cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
                             .OnClick([this, i] { OnCardTapped(i); })
@@ -347,16 +360,20 @@ Element LibraryPage::Build() {
                               .OnClick([this, i] { OnPresetPressed(i); })
                               .Bind(_presetButtons));
     constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
-    Element header = Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevHero").Bind(_prevHero),
-                          Icon("UI/Avatars1/hr_knight.png", theme::IconMedium).Name("HeroAvatar").Bind(_heroAvatar),
-                          Literal("", theme::Heading).Name("LibraryHero").Bind(_heroName).FillWidth(),
-                          IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextHero").Bind(_nextHero),
-                          Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(_infoButton),
-                               Badge().Name("InfoBadge").Bind(_infoBadge)})
-                              .Size(theme::IconMedium, theme::IconMedium)})
-                         .Gap(theme::GapSmall)
-                         .AlignMiddle()
-                         .FillWidth();
+    Element header =
+        Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevHero").Bind(_prevHero),
+             // A tap on the hero opens the choice of all heroes.
+             Tappable(Icon("UI/Avatars1/hr_knight.png", theme::IconMedium).Name("HeroAvatarImage").Bind(_heroAvatar))
+                 .Name("HeroAvatar")
+                 .Bind(_heroAvatarButton),
+             Literal("", theme::Heading).Name("LibraryHero").Bind(_heroName).FillWidth(),
+             IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextHero").Bind(_nextHero),
+             Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(_infoButton),
+                  Badge().Name("InfoBadge").Bind(_infoBadge)})
+                 .Size(theme::IconMedium, theme::IconMedium)})
+            .Gap(theme::GapSmall)
+            .AlignMiddle()
+            .FillWidth();
     Element page = Page(
         "section_library", {.close = &_closeButton},
         {std::move(header),
@@ -422,6 +439,7 @@ void LibraryPage::OnCreated() {
     _prevHero->Clicked.Add(this, [this] { ChangeHero(-1); });
     _nextHero->Clicked.Add(this, [this] { ChangeHero(1); });
     _infoButton->Clicked.Add(this, [this] { OnInfoPressed(); });
+    _heroAvatarButton->Clicked.Add(this, [this] { OnVariance(OpenHeroSelectionVariance, {}); });
     _cancelSelection->Clicked.Add(this, [this] {
         Log::Info("cancel sel");
         SetSelectionMode(std::nullopt);
@@ -492,12 +510,10 @@ bool LibraryPage::AllowsDrag(std::size_t index) const {
 void LibraryPage::SyncTutorial(bool dialogClosing) {
     const bool guided = IsLibraryStep();
     RefreshHeader();
-    if (guided) {
-        _prevHero->SetInteractable(false);
-        _nextHero->SetInteractable(false);
+    _heroAvatarButton->SetInteractable(!guided);
+    if (guided)
         for (const Ref<PushButton>& preset : _presetButtons)
             preset->SetInteractable(false);
-    }
     for (const Ref<SortingMenuItem>& item : _sortMenu->SortingMenuItems())
         if (item && item->Button())
             item->Button()->SetInteractable(!guided);
@@ -558,6 +574,25 @@ void LibraryPage::ShowHero(std::string heroKind) {
     Refresh();
 }
 
+void LibraryPage::OnVariance(int code, const std::any& data) {
+    if (code == OpenHeroSelectionVariance) {
+        GameEnv::ShowHeroSelectionDialog([this](int answer, const std::any& kind) {
+            if (answer == HeroSelectionDialog::HeroVariance)
+                OnVariance(HeroChosenVariance, kind);
+        });
+        return;
+    }
+    if (code != HeroChosenVariance)
+        return;
+    const auto* kind = std::any_cast<std::string>(&data);
+    if (!kind || !GameEnv::BarracksEnv().Heroes.contains(*kind))
+        return;
+    PlaySound("Sounds/UI/Click");
+    ShowHero(*kind);
+    // The choice stood over the library; it goes, and whatever else was above it.
+    Dialogs::CloseUpDialogs(*this);
+}
+
 void LibraryPage::ChangeHero(int delta) {
     const std::vector<std::string> heroes = HeroOrder();
     const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin() + delta;
@@ -570,8 +605,10 @@ void LibraryPage::ChangeHero(int delta) {
 void LibraryPage::RefreshHeader() {
     const std::vector<std::string> heroes = HeroOrder();
     const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin();
-    _prevHero->SetInteractable(at > 0);
-    _nextHero->SetInteractable(at + 1 < static_cast<std::ptrdiff_t>(heroes.size()));
+    // The first upgrade is of the shown hero's card: the hero stays until it is done.
+    const bool firstUpgrade = GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst;
+    _prevHero->SetInteractable(at > 0 && !firstUpgrade);
+    _nextHero->SetInteractable(at + 1 < static_cast<std::ptrdiff_t>(heroes.size()) && !firstUpgrade);
     _heroName->SetText(Lang::GetString(_heroKind));
     const std::string avatar = fmt::format("UI/Avatars1/{}.png", _heroKind);
     if (Catalogue::Exists<Sprite>(avatar))
@@ -610,12 +647,18 @@ void LibraryPage::Refresh() {
         const auto at = static_cast<std::size_t>(i);
         const std::string kind = hero.empty() ? std::string() : GameEnv::UserEnv().GetSelectedSpell(hero, i);
         const bool locked = hero.empty() || rules.IsSlotLocked(hero, i + 1);
+        bool ready = false;
         if (!kind.empty() && Conf::GetCombatPlayerSpell(kind, 1)) {
+            const LibraryCardData card = CardOf(hero, kind);
             _slotFaces[at]->GetNode().SetActive(true);
-            _slotFaces[at]->Assign(FaceOf(CardOf(hero, kind)), false);
+            _slotFaces[at]->Assign(FaceOf(card), false);
+            ready = card.IsShowUpgradeIcon();
         } else {
             _slotFaces[at]->GetNode().SetActive(false);
         }
+        // A card in the deck tells of its next level too, but not from a slot that is shut.
+        _slotMarks[at]->GetNode().SetActive(ready && !locked);
+        _slotNews[at]->SetActive(ready && !Contains(_seenMarks, kind));
         _slotLocks[at]->GetNode().SetActive(locked);
         _slotNodes[at]->Get<HintComponent>()->IsHintEnabled = locked;
     }

@@ -6,6 +6,7 @@
 #include "game/ui/base_dialog.h"
 #include "rules/model/library_cards.h"
 
+#include <any>
 #include <array>
 #include <optional>
 #include <string>
@@ -71,6 +72,10 @@ public:
     /// The hero whose deck is shown.
     const std::string& ShownHeroKind() const { return _heroKind; }
     void ShowHero(std::string heroKind);
+    /// 300 opens the choice of all heroes; 301 with a hero's kind shows that hero's library and closes the choice.
+    void OnVariance(int code, const std::any& data);
+    static constexpr int OpenHeroSelectionVariance = 300;
+    static constexpr int HeroChosenVariance = 301;
     /// Shows the hero before or after in the barracks' order; nothing past either end.
     void ChangeHero(int delta);
     /// Checks the drop in the deck's order and puts the card there, or says why not.
@@ -125,7 +130,7 @@ private:
     static constexpr float TitlePaddingFactor = 0.1f;
 
     std::string _heroKind;
-    Ref<PushButton> _closeButton, _prevHero, _nextHero, _infoButton;
+    Ref<PushButton> _closeButton, _prevHero, _nextHero, _infoButton, _heroAvatarButton;
     Ref<Node> _infoBadge, _draggedCard, _selectionShade;
     Ref<PushButton> _cancelSelection;
     Ref<Image> _heroAvatar;
@@ -136,7 +141,9 @@ private:
     std::vector<Ref<Node>> _slotNodes, _cardNodes;
     Ref<TextLabel> _note;
     std::vector<Ref<SpellCardBase>> _slotFaces, _cardFaces;
-    std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks, _slotTints;
+    std::vector<Ref<Image>> _slotLocks, _cardLocks, _cardMarks, _slotTints, _slotMarks;
+    /// The new-upgrade marks of the slots' cards.
+    std::vector<Ref<Node>> _slotNews;
     /// The new-upgrade marks of the cards.
     std::vector<Ref<Node>> _cardNews;
     /// The cells that keep a group's last column short, and the groups' backgrounds.
