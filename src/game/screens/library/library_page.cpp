@@ -419,8 +419,11 @@ Element LibraryPage::Build() {
 }
 
 LibraryPage* LibraryPage::Open() {
-    if (LibraryPage* open = Dialogs::FindDialog<LibraryPage>())
+    if (LibraryPage* open = Dialogs::FindDialog<LibraryPage>()) {
+        // Shown again, the library comes back to the front: whatever stood over it goes.
+        Dialogs::CloseUpDialogs(*open);
         return open;
+    }
     const Prefab prefab("LibraryPage", [](Node& node) { View<LibraryPage>().blueprint.BuildInto(node); });
     LibraryPage* page = Dialogs::ShowDialog<LibraryPage>(prefab, nullptr, dialog_mode::Main, false);
     if (page)
@@ -1027,7 +1030,9 @@ void LibraryCardDialog::Refresh() {
     _requirement->GetNode().SetActive(!requirement.empty());
     const std::string hero = OpenHero();
     const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
-    _selectButton->GetNode().SetActive(card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
+    // A third free card is never taken, so a deck with two offers no choice of it.
+    const bool canSelect = !hero.empty() && Rules().CanSelectFreeCard(hero, card);
+    _selectButton->GetNode().SetActive(canSelect && card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
     const TutorialFlag step = GameEnv::ActiveTutorial();
     // A card whose rarity's first slot is still shut has nowhere to go.
     _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst && !LibraryRules::IsLockedSlot(card));
