@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
 #include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
@@ -6,8 +7,10 @@
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/fx/cast_playback.h"
 #include "game/combat/fx/vfx_manager.h"
+#include "game/combat/playback/action_playback.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vm::test {
 namespace {
@@ -170,6 +173,164 @@ TEST_F(BoardFxTest, AShieldHitPlaysItsEffectAndADissolveSkipsWhatIsGone) {
     EXPECT_FLOAT_EQ(renderers.front()->material.dissolveAmount, 1);
     VFXManager::UnloadCombatVFX();
     EXPECT_FALSE(VFXManager::IsLoaded());
+}
+
+/// Frames of a thirtieth of a second, with the time they have run.
+struct Clock {
+    double now = 0;
+    void Run(double seconds) {
+        for (const double end = now + seconds; now < end - 1e-9; now += 1.0 / 30)
+            FrameLoop::Tick(1.0 / 30);
+    }
+};
+
+TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverlap) {
+    const int hero = Hero()->UnitIndex();
+    // A foe stepped to the side, whom the hero must turn to face.
+    const int foe = Foe()->UnitIndex();
+    Node& aside = board->GetUnitByIndex(foe)->GetNode();
+    aside.SetPosition(aside.Position() + Vec3(3, 0, 0));
+    Node& container = Hero()->BoardUnitContainer();
+    const Quat facing = container.Rotation();
+
+    UnitAction cast;
+    cast.caster = {hero, true};
+    cast.animation = "cast";
+    cast.targetVFX = "spell_magic";
+    UnitActionAttackData dodged;
+    dodged.targets = {foe};
+    dodged.skipTargets = {foe};
+    dodged.SetUnitHitType(foe, UnitHitType::Dodge);
+    cast.actionAttackData.push_back(dodged);
+    Clock clock;
+    const Task<> played = game::PlayCastEffects(*board, cast, nullptr);
+    clock.Run(0.1);
+    Animator* animator = board->GetUnitByIndex(foe)->GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->CurrentState().name, "Dodge") << "the dodge comes with the clip, before any impact";
+    clock.Run(0.2);
+    EXPECT_LT(std::abs(glm::dot(container.Rotation(), facing)), 0.9999f) << "the hero turns to the side";
+    clock.Run(4);
+    ASSERT_TRUE(played.IsDone());
+    played.Result();
+    EXPECT_GT(std::abs(glm::dot(container.Rotation(), facing)), 0.9999f) << "and back once the clip is over";
+
+    // Three hits with an effect of a second each start half a second apart instead of one after another.
+    AddEffect("test_volley", {{{"HaveImpact", "1"}, {"Duration", "1"}}});
+    UnitAction volley = cast;
+    volley.targetVFX = "test_volley";
+    volley.actionAttackData.clear();
+    for (int part = 0; part < 3; ++part) {
+        UnitActionAttackData hit;
+        hit.targets = {foe};
+        hit.SetUnitHitType(foe, UnitHitType::ShieldHit);
+        volley.actionAttackData.push_back(hit);
+    }
+    std::vector<double> landedAt;
+    const Task<> volleyed = game::PlayCastEffects(*board, volley, [&](UnitActionAttackData&, int target) {
+        if (target == foe)
+            landedAt.push_back(clock.now);
+    });
+    clock.Run(6);
+    ASSERT_TRUE(volleyed.IsDone());
+    volleyed.Result();
+    ASSERT_EQ(landedAt.size(), 3u);
+    EXPECT_NEAR(landedAt[1] - landedAt[0], 0.5, 0.07);
+    EXPECT_NEAR(landedAt[2] - landedAt[0], 1.0, 0.07);
+}
+
+TEST_F(BoardFxTest, ACastsStatusEffectsShowInRoundsOnePerUnitAtATime) {
+    const int foe = Foe()->UnitIndex();
+    const int hero = Hero()->UnitIndex();
+    AddEffect("test_status", {{{"Duration", "1"}}});
+    UnitActionEffectData added;
+    for (const auto& [unit, text] :
+         std::vector<std::pair<int, std::string>>{{foe, "first"}, {foe, "second"}, {hero, "own"}}) {
+        EffectRecord record;
+        record.TargetId = unit;
+        record.VFX = "test_status";
+        record.SetMessage(text);
+        added.AddEffect(record);
+    }
+    Clock clock;
+    std::vector<std::pair<std::string, double>> shown;
+    const Task<> played = game::PlayStatusEffects(
+        *board, {added}, [&](int, const EffectRecord& record) { shown.emplace_back(record.Message(), clock.now); });
+    clock.Run(0.1);
+    ASSERT_EQ(shown.size(), 2u) << "the first effect of each unit shows at once";
+    EXPECT_EQ(shown[0].first, "first");
+    EXPECT_EQ(shown[1].first, "own");
+    clock.Run(1.2);
+    EXPECT_EQ(shown.size(), 2u) << "the second waits for the first round to end and half a second more";
+    clock.Run(0.5);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].first, "second");
+    EXPECT_NEAR(shown[2].second - shown[0].second, 1.5, 0.1);
+    clock.Run(2);
+    EXPECT_TRUE(played.IsDone());
+}
+
+/// Notes what the replay asks of the views.
+struct NotingStage : game::EmptyStage {
+    std::vector<std::string> clips;
+    std::vector<std::tuple<std::string, int, float>> stacked;
+    int plain = 0;
+    Task<> PlayUnitClip(int, std::string clip) override {
+        clips.push_back(std::move(clip));
+        return {};
+    }
+    void FloatText(int, std::string, VOSpellHitType) override { ++plain; }
+    /// An effect that never ends on its own.
+    Task<> PlayEffect(int, std::string vfx) override { return vfx.empty() ? Task<>() : effectEnd.GetTask(); }
+    CompletionSource<> effectEnd;
+    void FloatStackedText(int, std::string text, int row, float delay) override {
+        stacked.emplace_back(std::move(text), row, delay);
+    }
+};
+
+TEST_F(BoardFxTest, AClassCellStacksItsLinesAndTheHeroPowersUpAndPosesOnTheWayBack) {
+    NotingStage stage;
+    const game::PlaybackContext context{&Env(), &stage, nullptr};
+    Lifetime owner;
+    PlayClassCellAction bonus;
+    bonus.effectRecord.Messages = {"+2 armour", "+1 card", "+5% crit"};
+    bonus.healRecord = HealRecord{0, "+12"};
+    const Task<game::ActionPostRun> played = game::PlayAction(owner.Token(), {bonus, {}, {}}, context);
+    Run(0.1f);
+    ASSERT_TRUE(played.IsDone());
+    EXPECT_EQ(played.Result(), game::ActionPostRun::Next);
+    EXPECT_EQ(stage.plain, 0);
+    ASSERT_EQ(stage.stacked.size(), 4u) << "three lines and the heal";
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(std::get<1>(stage.stacked[static_cast<std::size_t>(row)]), row);
+        EXPECT_FLOAT_EQ(std::get<2>(stage.stacked[static_cast<std::size_t>(row)]), 0.2f * static_cast<float>(row));
+    }
+    EXPECT_EQ(std::get<0>(stage.stacked.back()), "+12");
+    EXPECT_EQ(stage.clips, std::vector<std::string>{"power_up"});
+
+    // Without a heal text the bonus's lines alone stack.
+    stage.stacked.clear();
+    bonus.healRecord = HealRecord{0, ""};
+    game::PlayAction(owner.Token(), {bonus, {}, {}}, context).Forget();
+    Run(0.1f);
+    EXPECT_EQ(stage.stacked.size(), 3u);
+
+    stage.clips.clear();
+    game::PlayAction(owner.Token(), {ReturnToExplorationAction{}, {}, {}}, context).Forget();
+    Run(0.1f);
+    EXPECT_EQ(stage.clips, std::vector<std::string>{"battle_start"});
+
+    // A status effect's text shows at once, and the replay does not wait for its visual.
+    PlayerStatusEffectVFXAction status;
+    status.record.TargetId = Hero()->UnitIndex();
+    status.record.VFX = "spell_fire";
+    status.record.SetMessage("Burning");
+    stage.plain = 0;
+    const Task<game::ActionPostRun> shown = game::PlayAction(owner.Token(), {status, {}, {}}, context);
+    Run(0.1f);
+    EXPECT_TRUE(shown.IsDone());
+    EXPECT_EQ(stage.plain, 1);
+    stage.effectEnd.SetResult();
 }
 
 } // namespace

@@ -13,6 +13,7 @@ namespace {
 
 /// In game time, so that it follows the game's speed.
 constexpr double RemoveCardStepDelay = 1;
+constexpr float ClassTextSpacing = 0.2f;
 
 int HeroIndex(const PlaybackContext& context) {
     const auto& hero = context.env->PlayerHero();
@@ -61,10 +62,17 @@ Task<ActionPostRun> Play(AliveToken, PlayActivateCellNoEffectAction action, Play
 Task<ActionPostRun> Play(AliveToken, PlayClassCellAction action, PlaybackContext context) {
     co_await context.stage->ActivateCell({action.targetX, action.targetY});
     const int hero = HeroIndex(context);
-    co_await context.stage->PlayEffect(hero, action.effectRecord.VFX);
-    FloatAll(context, hero, action.effectRecord.Messages);
-    if (action.healRecord)
-        FloatAll(context, hero, {action.healRecord->Message}, VOSpellHitType::None);
+    const Task<> powerUp = context.stage->PlayUnitClip(hero, "power_up");
+    const Task<> effect = context.stage->PlayEffect(hero, action.effectRecord.VFX);
+    // The bonus's lines and its heal rise one above the other, a fifth of a second apart.
+    std::vector<std::string> lines = action.effectRecord.Messages;
+    if (action.healRecord && !action.healRecord->Message.empty())
+        lines.push_back(action.healRecord->Message);
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        context.stage->FloatStackedText(hero, lines[row], static_cast<int>(row),
+                                        static_cast<float>(row) * ClassTextSpacing);
+    co_await powerUp;
+    co_await effect;
     co_return ActionPostRun::Next;
 }
 
@@ -77,12 +85,15 @@ Task<ActionPostRun> Play(AliveToken, PlayDamageCellAction action, PlaybackContex
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayCellStatusEffectVFXWhileMovingAction action, PlaybackContext context) {
-    // The effect lands while the hero is still on the way.
-    Task<> step = context.stage->ActivateCell({action.targetX, action.targetY});
+    // Once on the trap the hero powers up as the trap dissolves and its effect lands.
+    co_await context.stage->MoveHero({action.targetX, action.targetY});
     const int hero = HeroIndex(context);
-    co_await context.stage->PlayEffect(hero, action.record.VFX);
+    const Task<> dissolve = context.stage->ActivateCell({action.targetX, action.targetY});
+    const Task<> powerUp = context.stage->PlayUnitClip(hero, "power_up");
     FloatAll(context, hero, action.record.Messages);
-    co_await step;
+    co_await context.stage->PlayEffect(hero, action.record.VFX);
+    co_await dissolve;
+    co_await powerUp;
     co_return ActionPostRun::Next;
 }
 
@@ -143,9 +154,10 @@ Task<ActionPostRun> Play(AliveToken, SpawnEnemyAction action, PlaybackContext co
 }
 
 Task<ActionPostRun> Play(AliveToken, RemoveEnemyAction action, PlaybackContext context) {
+    // The loot leaves from where the foe fell as its death begins.
     context.stage->RemoveEnemyBar(action.Enemy.UnitIndex);
-    co_await context.stage->RetireEnemy(action.Enemy.UnitIndex);
     co_await context.stage->FlyLoot(action.Rewards, {context.env->CurrentPosition(), action.Enemy.UnitIndex});
+    co_await context.stage->RetireEnemy(action.Enemy.UnitIndex);
     co_return ActionPostRun::Next;
 }
 
@@ -173,6 +185,8 @@ Task<ActionPostRun> Play(AliveToken, CompleteCombatAction, PlaybackContext conte
 }
 
 Task<ActionPostRun> Play(AliveToken, ReturnToExplorationAction, PlaybackContext context) {
+    // The hero strikes its pose as the arena sinks, without holding the way back.
+    context.stage->PlayUnitClip(HeroIndex(context), "battle_start").Forget();
     co_await context.stage->ExitCombat();
     co_return ActionPostRun::Next;
 }
@@ -249,8 +263,10 @@ Task<ActionPostRun> Play(AliveToken, CloseUpgradeCardAction, PlaybackContext) {
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayerStatusEffectVFXAction action, PlaybackContext context) {
-    co_await context.stage->PlayEffect(action.record.TargetId, action.record.VFX);
+    // The replay goes on while the effect plays.
     FloatAll(context, action.record.TargetId, action.record.Messages);
+    if (!action.record.VFX.empty())
+        context.stage->PlayEffect(action.record.TargetId, action.record.VFX).Forget();
     co_return ActionPostRun::Next;
 }
 

@@ -44,6 +44,13 @@ public:
     virtual Task<> PlayEffect(int unitIndex, std::string vfx) = 0;
     /// A text floats over the fighter, or over the board when it has no view.
     virtual void FloatText(int unitIndex, std::string text, VOSpellHitType type) = 0;
+    /// One of several texts over the fighter, white on green: each stands a row higher and comes a little later, so
+    /// that none covers another.
+    virtual void FloatStackedText(int unitIndex, std::string text, int row, float delay) {
+        (void)row;
+        (void)delay;
+        FloatText(unitIndex, std::move(text), VOSpellHitType::None);
+    }
 
     // The hand and the piles.
     virtual Task<> ShowPiles(bool isNow) = 0;

@@ -476,9 +476,16 @@ void BoardUI::UpdateResourceLabels(std::string_view kind, int value) {
 }
 
 void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
+    FloatText(over, text, color, TextRow{});
+}
+
+void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRow row) {
     // Texts float inside the screen, over the fighter's bar or in the middle of the board.
     UIFactory::FlightOptions options;
     options.textColor = color;
+    options.yIndex = row.index;
+    options.yIndexHeightFactor = row.heightFactor;
+    options.delay = row.delay;
     Node& layer = *_textLayer;
     options.parent = Ref<Node>(layer);
     const Rect rect = layer.LocalRect();

@@ -108,7 +108,14 @@ public:
     void UpdateResourceLabels(std::string_view kind, int value);
     int GoldValue() const { return _goldValue; }
     ResourcesGlobalPanel& Resources() const { return *_resources; }
+    /// Where a text stands among others over the same place, and how long it waits to show.
+    struct TextRow {
+        int index = 0;
+        float heightFactor = 1;
+        float delay = 0;
+    };
     void FloatText(Node* over, const std::string& text, Color color);
+    void FloatText(Node* over, const std::string& text, Color color, TextRow row);
     /// Where texts float: over the screen's panels, under its pause and every dialog over the fight.
     Node& TextLayer() const { return *_textLayer; }
     /// The tutorial's word for the step the player is on; empty hides it.

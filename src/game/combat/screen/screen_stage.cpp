@@ -24,6 +24,8 @@ namespace {
 
 constexpr double StepSeconds = 0.3;
 constexpr double HitSeconds = 0.35;
+/// Rows of stacked texts stand twice the usual step apart.
+constexpr float StackedRowHeight = 2;
 
 Color HitColor(VOSpellHitType type) {
     try {
@@ -182,15 +184,19 @@ Task<> ScreenStage::PlayCast(UnitAction action) {
         // The texts and the bars of each hit follow its impact on the board.
         auto barsShown = std::make_shared<std::set<const UnitActionAttackData*>>();
         // The effects may land after the screen has gone, as on a relaunch mid-cast: then they show no texts.
-        co_await PlayCastEffects(_board, action,
-                                 [this, alive = Token(), barsShown](UnitActionAttackData& hit, int target) {
-                                     if (!alive.IsAlive() || !_screen)
-                                         return;
-                                     ShowHitTexts(hit, target);
-                                     if (hit.interfaceData && barsShown->insert(&hit).second)
-                                         for (const UpdateEnemyData& enemy : *hit.interfaceData)
-                                             _screen->UpdateEnemyBarAtHit(enemy);
-                                 });
+        co_await PlayCastEffects(
+            _board, action, [this, alive = Token(), barsShown](UnitActionAttackData& hit, int target) {
+                if (!alive.IsAlive() || !_screen)
+                    return;
+                // A foe killed by the hit loses its bar as it falls, not when it is gone.
+                if (const UnitHitType* type = hit.HitType.Find(target);
+                    type && (*type == UnitHitType::Death || *type == UnitHitType::DeathSpaceProgram))
+                    RemoveEnemyBar(target);
+                ShowHitTexts(hit, target);
+                if (hit.interfaceData && barsShown->insert(&hit).second)
+                    for (const UpdateEnemyData& enemy : *hit.interfaceData)
+                        _screen->UpdateEnemyBarAtHit(enemy);
+            });
     } else {
         for (UnitActionAttackData& hit : action.actionAttackData) {
             ShowHitTexts(hit, UnitActionAttackData::NoUnit);
@@ -199,6 +205,15 @@ Task<> ScreenStage::PlayCast(UnitAction action) {
                     _screen->UpdateEnemyBarAtHit(enemy);
             co_await Delay(HitSeconds);
         }
+    }
+    if (_board) {
+        co_await PlayStatusEffects(_board, std::move(action.actionEffectData),
+                                   [this, alive = Token()](int unit, const EffectRecord& record) {
+                                       if (alive.IsAlive())
+                                           for (const std::string& message : record.Messages)
+                                               FloatText(unit, message, VOSpellHitType::None);
+                                   });
+        co_return;
     }
     for (const UnitActionEffectData& effects : action.actionEffectData)
         for (const auto& [unit, records] : effects.EffectsData)
@@ -245,6 +260,12 @@ void ScreenStage::FloatText(int unitIndex, std::string text, VOSpellHitType type
         return;
     // A text for a fighter who is gone floats over the board rather than ending the replay.
     _screen->FloatText(UnitNode(unitIndex), text, HitColor(type));
+}
+
+void ScreenStage::FloatStackedText(int unitIndex, std::string text, int row, float delay) {
+    if (text.empty() || !_screen)
+        return;
+    _screen->FloatText(UnitNode(unitIndex), text, UIFactory::WhiteTextColor, {row, StackedRowHeight, delay});
 }
 
 Task<> ScreenStage::ShowPiles(bool isNow) {

@@ -46,6 +46,7 @@ public:
     Task<> PlayUnitClip(int unitIndex, std::string clip) override;
     Task<> PlayEffect(int unitIndex, std::string vfx) override;
     void FloatText(int unitIndex, std::string text, VOSpellHitType type) override;
+    void FloatStackedText(int unitIndex, std::string text, int row, float delay) override;
     Task<> ShowPiles(bool isNow) override;
     Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) override;
     Task<> DiscardHand(std::optional<std::vector<int>> cardIndexes) override;
