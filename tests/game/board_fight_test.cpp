@@ -100,6 +100,26 @@ TEST_F(BoardFightTest, TheArenaRisesWithTheHeroFacingItsAnimatedFoes) {
     }
 }
 
+TEST_F(BoardFightTest, AResumedFightPutsCameraAndBackgroundWhereTheRisingArenaEnds) {
+    // Entering at once, as a relaunch mid-fight does, must frame the arena as the animated entry ends.
+    std::vector<std::pair<Vec3, Vec3>> framed;
+    for (const bool isNow : {false, true}) {
+        OpenFight(4, BoardMapBiome::Forest);
+        const Task<> entered = board->EnterCombat(isNow);
+        Run(1.5f);
+        ASSERT_TRUE(entered.IsDone());
+        entered.Result();
+        ASSERT_NE(board->Background(), nullptr);
+        framed.emplace_back(board->CameraRig().GetNode().LocalPosition(), board->Background()->LocalPosition());
+        board->GetNode().Destroy();
+        Run(0.1f);
+        run->Close();
+        run.reset();
+    }
+    EXPECT_LT(glm::distance(framed[0].first, framed[1].first), 1e-3f);
+    EXPECT_LT(glm::distance(framed[0].second, framed[1].second), 1e-3f) << "the background sits behind the arena";
+}
+
 TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     OpenFight(4, BoardMapBiome::Forest);
     board->EnterCombat(true).Result();

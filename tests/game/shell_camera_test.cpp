@@ -57,7 +57,7 @@ TEST_F(CameraManagerTest, ModesMoveOnlyWhereTheyShouldAndASecondManagerIsRefused
 
     CameraManager::SetCombatCamera(true);
     EXPECT_EQ(CameraManager::Mode(), CameraMode::Combat);
-    EXPECT_EQ(CameraManager::UpdateCombatCamera(false, {1, 0, 0}), Conf::CameraConstants.CombatCameraPosition);
+    ExpectNear(CameraManager::UpdateCombatCamera(false, {1, 0, 0}), {1, 11, -7});
     ExpectNear(camera->LocalPosition(), {1, 11, -7});
     EXPECT_THROW(CameraManager::UpdateRegionCamera({0, 0, 0}, false), std::exception);
     CameraManager::SetCombatCamera(false);

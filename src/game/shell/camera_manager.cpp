@@ -224,7 +224,8 @@ Vec3 CameraManager::UpdateCombatCamera(bool isDelta, Vec3 pos) {
     node.SetLocalPosition(pos + (isDelta ? node.LocalPosition() : Constants().CombatCameraPosition));
     node.SetLocalRotation(RotationOf(Constants().CombatCameraRotation));
     Lens().fieldOfView = CombatFov();
-    return Constants().CombatCameraPosition;
+    // The new place, as the animated form gives it: a resumed fight puts its background by it.
+    return node.LocalPosition();
 }
 
 Vec3 CameraManager::UpdateCombatCamera(Sequence& sequence, Vec3 pos, float duration, float startTime) {
