@@ -1,5 +1,6 @@
 // The hero's cards and ability in a fight: what they cost, whether they can be played, and playing them.
 #include "base/collections.h"
+#include "base/log.h"
 #include "base/preferences.h"
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/combat/engine/combat_env.h"
@@ -118,8 +119,10 @@ void CombatEnv::CastPlayerSpell(int cardIndex, std::vector<CombatUnitSelection> 
         FillHand(1);
     if (IsPlayerNoActions()) {
         AddAction(PlayerNoActionPointsAction{});
-        if (Preferences::GetInt("DEVICE_AUTO_END_TURN") != 0)
+        if (Preferences::GetInt("DEVICE_AUTO_END_TURN") != 0) {
+            Log::Info("AutoEndTurn enabled, ending turn after spell cast");
             PlayerEndTurn();
+        }
     }
 }
 
