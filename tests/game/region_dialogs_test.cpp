@@ -1,3 +1,4 @@
+#include "engine/audio/audio.h"
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -8,6 +9,7 @@
 #include "game/settings/lighting.h"
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
@@ -102,6 +104,30 @@ TEST_F(RegionDialogsTest, AChestPrizeShowsItsLeastRandomCountAndTheLockOfItsLeve
     dialog->Assign(map, rewards, false);
     EXPECT_TRUE(dialog->TakeButton().IsInteractable());
     EXPECT_FALSE(dialog->GetNode().Find("RequirementLabel")->IsActive());
+}
+
+TEST_F(RegionDialogsTest, TakingAMapChestClosesItsDialogWithTheChoosingSoundAndPaysOnce) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(3);
+    GameEnv::ShowRegion();
+    ASSERT_TRUE(PlayUntil([] {
+        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
+    }));
+    Play(1);
+    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    ASSERT_TRUE(Contains(map.ShownChests(), 2));
+    map.OnClickChest(2);
+    Play(1);
+    RegionChestDialog* dialog = Dialogs::FindDialog<RegionChestDialog>();
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::string> played;
+    const Connection listen = Audio::Played().Subscribe([&played](const std::string& key) { played.push_back(key); });
+    dialog->TakeButton().Clicked();
+    Play(1);
+    EXPECT_TRUE(Contains(played, std::string(SoundManager::KeyOf(GeneralSound::ChooseAmmunition))));
+    EXPECT_EQ(Dialogs::FindDialog<RegionChestDialog>(), nullptr);
+    EXPECT_FALSE(Contains(map.ShownChests(), 2));
+    EXPECT_TRUE(Contains(GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).CollectedChestBonuses, 2));
 }
 
 TEST_F(RegionDialogsTest, MovingToARegionOfAnotherBiomeBringsThatBiomesLight) {

@@ -822,6 +822,7 @@ void RegionMap::OnClickChest(int mapId) {
     dialog->AddEvent(dialog->TakeButton(), [this, chest, mapId] {
         if (chest)
             chest->Close();
+        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
         TakeChest(mapId);
     });
 }
