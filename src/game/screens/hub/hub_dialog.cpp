@@ -3,6 +3,9 @@
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
+#include "game/screens/castle/castle_section.h"
+#include "game/screens/region/player_level_up_dialog.h"
+#include "game/screens/region/region_map.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
@@ -130,7 +133,51 @@ void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelR
     Layout::Rebuild(NodeRef(GetNode()));
 }
 
+void HubDialog::Init(Ref<HudBlessingButton> button) {
+    BlessingMoveToDefault();
+    _hudBlessingButton = std::move(button);
+    if (_hudBlessingButton && GetNode().IsActiveInHierarchy())
+        _hudBlessingButton->MoveToFront(*this);
+}
+
+void HubDialog::BlessingMoveToDefault() {
+    if (_hudBlessingButton)
+        _hudBlessingButton->MoveToDefault(*this);
+}
+
+void HubDialog::OnEnabled() {
+    BaseDialog::OnEnabled();
+    if (_hudBlessingButton)
+        _hudBlessingButton->MoveToFront(*this);
+}
+
+void HubDialog::OnDisabled() {
+    BlessingMoveToDefault();
+    BaseDialog::OnDisabled();
+}
+
+void HubDialog::OnDestroyed() {
+    BlessingMoveToDefault();
+    _hudBlessingButton = {};
+    BaseDialog::OnDestroyed();
+}
+
 // The mediator.
+
+namespace {
+
+/// The side blessing button of the castle, else of the region map, that the hub keeps within reach.
+Ref<HudBlessingButton> ScreenBlessingButton() {
+    IGameSection* section = GameEnv::CurrentSection();
+    HudButtonsLeftPanel* panel = nullptr;
+    if (auto* castle = dynamic_cast<CastleSection*>(section))
+        panel = castle->LeftPanel.Get();
+    else if (auto* region = dynamic_cast<RegionMap*>(section))
+        panel = region->LeftPanel.Get();
+    return panel ? panel->m_HudBlessingButton : Ref<HudBlessingButton>();
+}
+
+} // namespace
 
 void HubMediator::OnInit(HubDialog& dialog) {
     dialog.VarianceHandler = [this](int code, const std::any& data) { OnVariance(code, data); };
@@ -146,6 +193,7 @@ void HubMediator::OnInit(HubDialog& dialog) {
         map = maps.at(currentMapIndex);
     }
     maxMapIndex = SizeOf(maps) - 1;
+    dialog.Init(ScreenBlessingButton());
 }
 
 void HubMediator::OnShow() {
@@ -352,6 +400,8 @@ void HubMediator::OnVariance(int code, const std::any& data) {
             return;
         ShowContract();
         ShowRewards(receipt.rewards);
+        // The experience that the contract gathered may have raised the player's level.
+        PlayerLevelUpDialog::TryShow();
         return;
     }
     case hub_code::HelpWithQuest:
@@ -392,7 +442,8 @@ void HubMediator::Enter(ContractEntry entry) {
         return;
     const Receipt receipt = HubService::EnterContract(map->MapPosition, entry);
     if (receipt) {
-        // The fight takes the screen; the hub goes with everything else.
+        // The fight takes the screen; the hub goes with everything else, and the side button drops back first.
+        View().BlessingMoveToDefault();
         Dialogs::CloseAllDialogs();
         return;
     }

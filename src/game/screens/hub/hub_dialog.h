@@ -46,6 +46,9 @@ public:
                           int energyCost);
     void ShowDailyBonus();
     void ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+    /// Keeps the side blessing button of the screen below and lifts it over the hub while the hub is shown.
+    void Init(Ref<HudBlessingButton> button);
+    void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;
     Ref<SelectContractPanel> m_SelectContractPanel;
@@ -56,6 +59,14 @@ public:
     Ref<UIButton> m_PrevButton, m_NextButton;
     /// Goes back from an open contract to the list, else closes.
     Ref<PushButton> m_CloseButton;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+
+private:
+    Ref<HudBlessingButton> _hudBlessingButton;
 };
 
 enum class ContractVariant { SelectBonusMap, OpenBonusMap };
