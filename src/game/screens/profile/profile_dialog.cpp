@@ -442,6 +442,8 @@ void ProfileMediator::OnApply() {
     const std::string avatar = GameEnv::GetProfileItemOrDefault("avatar_");
     const std::string frame = GameEnv::GetProfileItemOrDefault("frame_");
     info.SetSelectedProfileItems(_tmpSelectedItems);
+    // The player's own row of the rating room wears the new items at once.
+    GameEnv::RatingCompetitionEnv().UpdateCachedMyProfileItems(_tmpSelectedItems);
     ProfileDialog& dialog = View();
     dialog.m_ApplyButton->SetInteractable(false);
     dialog.m_DialogBlocker->SetActive(true);
@@ -455,6 +457,7 @@ void ProfileMediator::OnApply() {
         if (!success) {
             // The old selection stands again, so a second Apply saves the new one and nothing closes as if saved.
             GameEnv::PublicUserInfoEnv().SetSelectedProfileItems(saved);
+            GameEnv::RatingCompetitionEnv().UpdateCachedMyProfileItems(saved);
             if (weak)
                 weak->m_ApplyButton->SetInteractable(true);
             return;

@@ -1,0 +1,94 @@
+#include "engine/input/pointer.h"
+#include "game/menu/hud_buttons.h"
+#include "game/screens/castle/castle_section.h"
+#include "game/screens/hub/hub_dialog.h"
+#include "game/screens/profile/profile_dialog.h"
+#include "game/screens/region/player_level_up_dialog.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/ui_button.h"
+#include "game_launch_fixture.h"
+#include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/public_user_info_env.h"
+#include "rules/model/rating/rating_competition_env.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+class HubProfileTest : public GameLaunchTest {
+protected:
+    static bool Wears(const RatingUserTuple& row, const std::string& kind) {
+        return row.ShortInfo && Contains(row.ShortInfo->SelectedProfileItems, ProfileItemData{kind});
+    }
+};
+
+TEST_F(HubProfileTest, TheHubLiftsTheCastlesBlessingButtonOverItselfUntilItCloses) {
+    Launch();
+    auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
+    ASSERT_NE(castle, nullptr);
+    ASSERT_TRUE(castle->LeftPanel && castle->LeftPanel->m_HudBlessingButton);
+    const HudBlessingButton& button = *castle->LeftPanel->m_HudBlessingButton;
+    EXPECT_EQ(button.SortingOrder(), 0);
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
+    Play(1);
+    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_GT(button.SortingOrder(), 0);
+    hub->Close();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<HubDialog>() == nullptr; }, 5));
+    Play(1);
+    EXPECT_EQ(button.SortingOrder(), 0);
+}
+
+TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(8);
+    GameEnv::BonusMapEnv().CheckNewPositionForBonusMaps();
+    ASSERT_FALSE(GameEnv::BonusMapEnv().Maps().empty());
+    const BonusMapPtr map = GameEnv::BonusMapEnv().Maps().front();
+    map->MapType = BonusMapDataSaveType::Completed;
+    map->Storage[std::string(VOCost::Exp)] = 5000;
+    const int level = GameEnv::UserEnv().HeroLevel;
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), map->MapPosition);
+    Play(1);
+    Node* take = Dialogs::FindDialog<HubDialog>()->GetNode().Find("ContractRewardsButton");
+    ASSERT_TRUE(take && take->IsActiveInHierarchy());
+    PointerEvent press;
+    take->Get<UIButton>()->OnPointerClick(press);
+    Play(1);
+    EXPECT_GT(GameEnv::UserEnv().HeroLevel, level);
+    EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
+    EXPECT_NE(Dialogs::FindDialog<PlayerLevelUpDialog>(), nullptr);
+}
+
+TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
+    Launch();
+    // A player far enough for the rating, whose room is answered on this device.
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(8);
+    Quorvane::SetIsAdmin(true);
+    RatingCompetitionEnv::SetIsTestLocal(true);
+    RatingCompetitionEnv& rating = GameEnv::RatingCompetitionEnv();
+    Task<RoomPtr> fetch = rating.GetRoomAsync();
+    ASSERT_TRUE(PlayUntil([&fetch] { return fetch.IsDone(); }, 10));
+    ASSERT_NE(rating.GetRoomMyRow(), nullptr);
+    EXPECT_FALSE(Wears(*rating.GetRoomMyRow(), "avatar_alchemist"));
+
+    ASSERT_TRUE(GameEnv::UserEnv().ReceiveProfileItem("avatar_alchemist"));
+    GameEnv::ShowProfile();
+    Play(1);
+    ProfileDialog* dialog = Dialogs::FindDialog<ProfileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Node* item = dialog->GetNode().Find("Item_avatar_alchemist");
+    ASSERT_NE(item, nullptr);
+    item->Get<ProfileTabContentItem>()->m_Button->Clicked();
+    dialog->m_ApplyButton->Clicked();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<ProfileDialog>() == nullptr; }, 10));
+
+    EXPECT_TRUE(Contains(GameEnv::PublicUserInfoEnv().SelectedProfileItems(), ProfileItemData{"avatar_alchemist"}));
+    ASSERT_NE(rating.GetRoomMyRow(), nullptr);
+    EXPECT_TRUE(Wears(*rating.GetRoomMyRow(), "avatar_alchemist"));
+}
+
+} // namespace
+} // namespace vm::game
