@@ -9,6 +9,7 @@
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/fx/cast_playback.h"
+#include "game/combat/playback/card_grid.h"
 #include "game/combat/screen/hud_panels.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_factory.h"
@@ -308,13 +309,11 @@ Task<> ScreenStage::ShuffleDeck() {
 Task<> ScreenStage::CardsToDeck(std::vector<SpellCardData> cards, bool fromExile) {
     if (fromExile)
         Panel().ResetExile();
-    // Side by side over the board, then into the deck.
+    // In rows over the board, then into the deck.
     std::vector<Task<>> flights;
-    const float middle = static_cast<float>(cards.size() - 1) / 2;
+    const std::vector<Vec2> grid = AddedCardsGrid(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i)
-        flights.push_back(Panel().PlayAddCardAnimation(
-            cards[i],
-            cards.size() > 1 ? std::optional(Vec2((static_cast<float>(i) - middle) * 1.1f, 0)) : std::nullopt));
+        flights.push_back(Panel().PlayAddCardAnimation(cards[i], grid[i]));
     co_await WhenAll(std::move(flights));
 }
 
