@@ -4,9 +4,11 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/board_unit.h"
+#include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+#include "rules/config/conf.h"
 
 #include <algorithm>
 
@@ -118,6 +120,32 @@ TEST_F(BoardFightTest, AResumedFightPutsCameraAndBackgroundWhereTheRisingArenaEn
     }
     EXPECT_LT(glm::distance(framed[0].first, framed[1].first), 1e-3f);
     EXPECT_LT(glm::distance(framed[0].second, framed[1].second), 1e-3f) << "the background sits behind the arena";
+}
+
+TEST_F(BoardFightTest, TheHeroVanishesIntoTheFightAsTheEnemyStrikesAndComesBackInTheArena) {
+    Open(4, BoardMapBiome::Forest);
+    // An enemy's cell of the board, whichever; the step does not ask whether it is near.
+    HexagonalCell* cell = nullptr;
+    for (const auto& view : board->Cells())
+        if (view && view->Data() && view->Data()->Type == BoardCellType::Enemy && view->Content())
+            cell = view.Get();
+    ASSERT_NE(cell, nullptr) << "the map shows an enemy on its cell";
+    const MapPos at{cell->Data()->PosX, cell->Data()->PosY};
+    Node& hero = board->PlayerUnit().BoardUnitContainer();
+    const float step = Conf::GameplayConfig.PlayerMoveDuration;
+    const Task<> stepped = board->StepIntoFight(at);
+    Run(step * 0.5f);
+    EXPECT_FLOAT_EQ(hero.LocalScale().x, 1) << "whole for most of the step";
+    Run(step * 0.45f);
+    EXPECT_LT(hero.LocalScale().x, 1) << "shrinking into the fight";
+    Run(3.0f);
+    ASSERT_TRUE(stepped.IsDone());
+    stepped.Result();
+    EXPECT_TRUE(cell->Content()->IsActivated()) << "the enemy's figure dissolves from the board";
+    const Task<> entered = board->EnterCombat(false);
+    Run(1.5f);
+    entered.Result();
+    EXPECT_FLOAT_EQ(hero.LocalScale().x, 1) << "and the hero stands whole in the arena";
 }
 
 TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {

@@ -94,6 +94,10 @@ public:
     Task<> MoveHero(MapPos to);
     /// The hero steps onto the cell, unless there already, and its content dissolves.
     Task<> ActivateCell(MapPos at);
+    /// The hero steps onto an enemy's cell and shrinks into the fight near the end of the step, as the enemy turns to
+    /// strike and the cell's content dissolves; then the hero grows back and raises its weapon. Ends once the hero has
+    /// vanished: the growing back goes on.
+    Task<> StepIntoFight(MapPos at);
     /// Marks the cell used; a cell no longer on the board is skipped.
     void CompleteCellView(MapPos at);
     /// A secret cell shows what it hid.

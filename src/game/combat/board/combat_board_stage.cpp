@@ -9,6 +9,7 @@
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/ui/ui_factory.h"
+#include "rules/config/conf.h"
 
 namespace vm::game {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr double EffectLifetime = 3;
 constexpr double ImpactWait = 0.8;
 constexpr float HitStagger = 0.08f;
+constexpr float FightEntryGrowSeconds = 0.25f;
 
 /// Ends at the model's target moment, or when the clip would have reached it.
 Task<> AwaitImpact(Ref<BoardUnitPrefab> caster) {
@@ -45,6 +47,24 @@ Task<> CombatBoard::ActivateCell(MapPos at) {
     if (!cell || !cell->Content() || cell->Content()->IsActivated())
         co_return;
     co_await cell->PlayDissolve();
+}
+
+Task<> CombatBoard::StepIntoFight(MapPos at) {
+    const float step = Conf::GameplayConfig.PlayerMoveDuration;
+    Node& hero = m_PlayerUnit->BoardUnitContainer();
+    std::vector<Task<>> parts{Move(at.X, at.Y)};
+    const Sequence shrink = Tweens::NewSequence();
+    shrink.Insert(step * 0.75f, Tweens::Scale(hero, 0, step * 0.25f));
+    parts.push_back(shrink.Play().ToTask());
+    if (HexagonalCell* cell = GetCell(at.X, at.Y); cell && cell->Content() && !cell->Content()->IsActivated()) {
+        parts.push_back(cell->EnemyAttackHeroAnim(hero.Position()));
+        parts.push_back(cell->PlayDissolve());
+    } else {
+        Log::Warning("StepIntoFight: no enemy to show at {},{}", at.X, at.Y);
+    }
+    co_await WhenAll(std::move(parts));
+    Tweens::Scale(hero, 1, FightEntryGrowSeconds);
+    PlayUnitAnimation(m_PlayerUnit->UnitIndex(), "battle_start").Forget();
 }
 
 void CombatBoard::CompleteCellView(MapPos at) {

@@ -139,7 +139,8 @@ Task<ActionPostRun> Play(AliveToken, PlayCellInterfaceAction, PlaybackContext co
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayCellEnemyAction action, PlaybackContext context) {
-    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    co_await context.stage->StepIntoFight({action.targetX, action.targetY});
+    context.stage->ShowCardBlock(true);
     co_await context.stage->EnterCombat(false);
     co_return ActionPostRun::Next;
 }

@@ -28,6 +28,8 @@ public:
     virtual Task<> MoveHero(MapPos to) = 0;
     /// The hero steps onto the cell and its content dissolves.
     virtual Task<> ActivateCell(MapPos at) = 0;
+    /// The hero steps onto an enemy's cell and vanishes into the fight as the enemy strikes.
+    virtual Task<> StepIntoFight(MapPos at) { return ActivateCell(at); }
     virtual void CompleteCell(MapPos at) = 0;
     /// A secret cell turns into what it hides.
     virtual Task<> RevealCell(VOBoardCell cell) = 0;

@@ -125,6 +125,15 @@ Task<> ScreenStage::ActivateCell(MapPos at) {
         BoardChanged();
 }
 
+Task<> ScreenStage::StepIntoFight(MapPos at) {
+    if (_board)
+        co_await _board->StepIntoFight(at);
+    else
+        co_await Delay(StepSeconds);
+    if (BoardChanged)
+        BoardChanged();
+}
+
 void ScreenStage::CompleteCell(MapPos at) {
     if (_board)
         _board->CompleteCellView(at);

@@ -36,6 +36,7 @@ public:
 
     Task<> MoveHero(MapPos to) override;
     Task<> ActivateCell(MapPos at) override;
+    Task<> StepIntoFight(MapPos at) override;
     void CompleteCell(MapPos at) override;
     Task<> RevealCell(VOBoardCell cell) override;
     Task<> EnterCombat(bool isNow) override;
