@@ -3,6 +3,7 @@
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
 #include "kit/lang.h"
@@ -20,8 +21,27 @@ namespace vm::game {
 using namespace ui;
 
 namespace {
+
 constexpr const char* Placement = "GetEnergyDlg";
+constexpr const char* OpenEnergyDialogSound = "Sounds/UI/Open";
+constexpr const char* BuyEnergySound = "Sounds/UI/Coin";
+constexpr const char* AdEnergySound = "Sounds/UI/Unlock";
+
+/// The market's crystals, by way of the castle when the player is elsewhere.
+void ShowCrystalShop() {
+    const auto open = [] {
+        if (const auto& opener = Dialogs::ShopOpener())
+            opener(std::string(VOCost::Crystal));
+    };
+    MainMenuPanel* menu = MainMenuPanel::Instance();
+    if (menu && GameEnv::GetCurrentSectionId() != GameSectionId::Castle) {
+        menu->OnCastleClicked(false, open);
+        return;
+    }
+    open();
 }
+
+} // namespace
 
 Element GetEnergyDialog::Build() {
     const int refill = GameEnv::Exists() ? GameEnv::UserEnv().MAX_ENERGY() : References::MAX_ENERGY;
@@ -75,6 +95,7 @@ GetEnergyDialog* GetEnergyDialog::Open(std::optional<GetEnergyDialogArgs> args) 
 }
 
 void GetEnergyDialog::OnCreated() {
+    OpenSound = OpenEnergyDialogSound;
     m_Content = NodeRef(GetNode());
     AddEvent(*m_BuyButton, [this] { Buy(); });
     AddEvent(*m_ShowAdsButton, [this] { ShowAds(); });
@@ -138,10 +159,18 @@ void GetEnergyDialog::Buy() {
     if (_done || !GameEnv::Exists())
         return;
     if (!TryBuyEnergy(GameEnv::UserEnv())) {
-        UIFactory::FlightText(Lang::GetString("lb_not_enough_crystal"));
+        if (!MainMenuPanel::CheckShopAvailable()) {
+            UIFactory::FlightText(Lang::GetString("lb_not_enough_crystal"));
+            return;
+        }
+        // Short of crystals: the refill waits while the player goes to buy them.
+        _done = true;
+        Close();
+        ShowCrystalShop();
         return;
     }
     _done = true;
+    SoundManager::PlayOneShot(BuyEnergySound);
     SaveManager::Instance().Save(SaveProgress::None);
     GameEnv::SendFactToStat(Placement, "AddEnergy", GameEnv::Reason_BtPrice_Resource, false);
     Close();
@@ -168,7 +197,9 @@ void GetEnergyDialog::ShowAds() {
         [](const std::string& placement, std::function<void()> onReward) {
             GameEnv::ShowRewardedVideo(std::move(onReward), placement);
         });
-    if (!started)
+    if (started)
+        SoundManager::PlayOneShot(AdEnergySound);
+    else
         UIFactory::FlightText(GameEnv::UserEnv().EnergyAdsViewsHelper().LimitText());
 }
 
