@@ -2,6 +2,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/screens/region/pick_dialogs.h"
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
@@ -16,6 +17,9 @@
 #include "rules/config/board_contents.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
+#include "rules/model/barracks_actions.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/hero_stats.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -83,6 +87,35 @@ TEST_F(RegionDialogsTest, TheLevelUpFillsTheOldLevelThenEndsAtTheNewShareOrFullA
     Capture("level_up");
     EXPECT_FLOAT_EQ(fill->FillAmount(), 1.0f);
     EXPECT_EQ(dialog->GetNode().Find("LevelValue")->Get<TextLabel>()->GetText(), "5");
+}
+
+TEST_F(RegionDialogsTest, TheLevelUpShowsTheHerosWholeStatsAtTheOldLevelThenWhatTheNewLevelAdds) {
+    Launch();
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    Hero& hero = GameEnv::BarracksEnv().GetHero(user.HeroKind);
+    // A blade in hand, so that the totals differ from the level's table.
+    GameEnv::AddRewards({VOCost("wp_kingsbane", 1)});
+    const std::vector<EquipmentPtr> blades = GameEnv::BarracksEnv().GetEquipments("wp_kingsbane");
+    ASSERT_FALSE(blades.empty());
+    ASSERT_EQ(EquipItem(hero, blades.front()), BarracksRefusal::None);
+    const VOHero& oldLevel = *Conf::GetHero(user.HeroKind, 1);
+    const VOHero& newLevel = *Conf::GetHero(user.HeroKind, 2);
+    const auto before = HeroStatsChange(hero, nullptr, nullptr, {.OverrideHeroData = &oldLevel}, user.CreateDeps());
+    const int damage = RoundToInt(before[static_cast<std::size_t>(HeroStatKind::Damage)].value);
+    ASSERT_NE(damage, oldLevel.Damage) << "the hero's gear counts, not only the level's table";
+    PlayerLevelUpDialog* dialog = PlayerLevelUpDialog::Show({{.Level = 1, .Value = 0.5f}, {.Level = 2, .Value = 0.1f}});
+    ASSERT_NE(dialog, nullptr);
+    const auto row = [dialog](HeroStatKind kind) {
+        return dialog->GetNode().Find(fmt::format("Stat{}", EnumName(kind)))->Get<StatPrefab>();
+    };
+    EXPECT_EQ(row(HeroStatKind::Damage)->m_StatValue->GetText(), std::to_string(damage));
+    EXPECT_FALSE(row(HeroStatKind::Damage)->m_StatIncrease->GetNode().IsActive());
+    Play(3);
+    ASSERT_GT(newLevel.Health, oldLevel.Health);
+    const StatPrefab& health = *row(HeroStatKind::Health);
+    EXPECT_TRUE(health.m_StatIncrease->GetNode().IsActive());
+    EXPECT_NE(health.m_StatIncrease->GetText().find(std::to_string(newLevel.Health - oldLevel.Health)),
+              std::string::npos);
 }
 
 TEST_F(RegionDialogsTest, AChestPrizeShowsItsLeastRandomCountAndTheLockOfItsLevel) {

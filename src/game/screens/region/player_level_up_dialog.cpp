@@ -1,11 +1,13 @@
 #include "game/screens/region/player_level_up_dialog.h"
 
 #include "engine/tween/tween.h"
+#include "game/screens/profile/hero_panels.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
+#include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
 
@@ -27,40 +29,19 @@ constexpr std::array StageSettings{
     ProgressStageSettings{PlayerLevelUpDialog::ProgressStage::NewCur, 0.5f},
 };
 
-struct StatRow {
-    const char* key;
-    int VOHero::* field;
-};
-constexpr std::array StatRows{
-    StatRow{"barracks_stat_damage", &VOHero::Damage},
-    StatRow{"barracks_stat_magic", &VOHero::DamageMagicK},
-    StatRow{"barracks_stat_heal", &VOHero::Health},
-    StatRow{"barracks_stat_armor", &VOHero::Defence},
-    StatRow{"barracks_stat_crit_rate", &VOHero::CriticalChance},
-    StatRow{"barracks_stat_crit", &VOHero::CriticalDamage},
-};
-
 } // namespace
 
 Element PlayerLevelUpDialog::Build() {
-    Elements stats;
-    for (const StatRow& row : StatRows)
-        stats.push_back(Row({Label(row.key, theme::Body).FillWidth().AlignLeft(),
-                             Literal("", theme::Number).Name(fmt::format("Stat_{}", row.key)).NoWrap(),
-                             Literal("", theme::Strong).Name(fmt::format("Gain_{}", row.key)).NoWrap()})
-                            .Gap(theme::Gap)
+    return DialogFrame("lb_player_level_up", {.close = &CloseBt},
+                       {Row({Box({Icon(theme::art::Star, theme::IconLarge).Tint(theme::Gold),
+                                  Literal("", theme::Banner).Name("LevelValue").Bind(m_LevelValueText).NoWrap()})
+                                 .Size(theme::IconLarge)})
+                            .AlignMiddle(),
+                        Bar(theme::Gold).Name("LevelUpBar").Bind(m_Fill).FillWidth(),
+                        Panel(theme::Well, {View<HeroStats>().Bind(m_HeroStats).Name("LevelUpStats").HugHeight()})
                             .AlignMiddle()
-                            .FillWidth());
-    return DialogFrame(
-               "lb_player_level_up", {.close = &CloseBt},
-               {Row({Box({Icon(theme::art::Star, theme::IconLarge).Tint(theme::Gold),
-                          Literal("", theme::Banner).Name("LevelValue").Bind(m_LevelValueText).NoWrap()})
-                         .Size(theme::IconLarge)})
-                    .AlignMiddle(),
-                Bar(theme::Gold).Name("LevelUpBar").Bind(m_Fill).FillWidth(),
-                Panel(theme::Well, {Column(std::move(stats)).Name("LevelUpStats").Bind(m_Stats).Gap(theme::GapSmall)})
-                    .FillWidth(),
-                Button("bt_ok").Name("LevelUpOk").Bind(m_Ok)})
+                            .FillWidth(),
+                        Button("bt_ok").Name("LevelUpOk").Bind(m_Ok)})
         .Name("PlayerLevelUpDialog");
 }
 
@@ -155,18 +136,24 @@ void PlayerLevelUpDialog::AnimEvent_RefreshStatsToNew() {
 }
 
 void PlayerLevelUpDialog::FillStats(bool toNew) {
+    if (!GameEnv::Exists())
+        return;
+    const vm::UserEnv& user = GameEnv::UserEnv();
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    if (!barracks.Heroes.contains(_heroKind))
+        return;
+    const Hero& hero = barracks.GetHero(_heroKind);
+    // The hero's whole stats, gear included: first at the old level, then at the new one with what the level added.
     const VOHero* before = Conf::GetHero(_heroKind, _data.OldProgress.Level);
     const VOHero* after = Conf::GetHero(_heroKind, _data.NewProgress.Level);
-    for (const StatRow& row : StatRows) {
-        Node* value = m_Stats->Find(fmt::format("Stat_{}", row.key));
-        Node* gain = m_Stats->Find(fmt::format("Gain_{}", row.key));
-        const int old = before ? before->*row.field : 0;
-        const int now = after ? after->*row.field : old;
-        value->Get<TextLabel>()->SetText(std::to_string(toNew ? now : old));
-        gain->SetActive(toNew && now != old);
-        gain->Get<TextLabel>()->SetText(fmt::format("{:+}", now - old));
-        gain->Get<TextLabel>()->SetColor(now >= old ? theme::Good : theme::Bad);
+    HeroStatsCustomArgs args;
+    if (toNew) {
+        args.OldHeroData = before;
+        args.NewHeroData = after;
+    } else {
+        args.OverrideHeroData = before;
     }
+    m_HeroStats->Sync(hero, nullptr, nullptr, args, user.CreateDeps());
 }
 
 } // namespace vm::game

@@ -8,6 +8,8 @@
 
 namespace vm::game {
 
+class HeroStats;
+
 /// The player's new level: the bar fills up to the old level's end, starts again at the new one, and the hero's
 /// stats show what the level brought.
 class PlayerLevelUpDialog : public BaseDialog {
@@ -40,7 +42,7 @@ private:
 
     Ref<TextLabel> m_LevelValueText;
     Ref<Image> m_Fill;
-    Ref<Node> m_Stats;
+    Ref<HeroStats> m_HeroStats;
     Ref<PushButton> m_Ok;
     Tween _tween;
     Data _data;
