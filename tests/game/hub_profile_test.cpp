@@ -1,3 +1,4 @@
+#include "engine/audio/audio.h"
 #include "engine/input/pointer.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/castle/castle_section.h"
@@ -75,8 +76,11 @@ TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
     EXPECT_FALSE(Wears(*rating.GetRoomMyRow(), "avatar_alchemist"));
 
     ASSERT_TRUE(GameEnv::UserEnv().ReceiveProfileItem("avatar_alchemist"));
+    std::vector<std::string> played;
+    const Connection listen = Audio::Played().Subscribe([&played](const std::string& key) { played.push_back(key); });
     GameEnv::ShowProfile();
     Play(1);
+    EXPECT_TRUE(Contains(played, std::string("Sounds/UI/Open")));
     ProfileDialog* dialog = Dialogs::FindDialog<ProfileDialog>();
     ASSERT_NE(dialog, nullptr);
     Node* item = dialog->GetNode().Find("Item_avatar_alchemist");
@@ -84,6 +88,7 @@ TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
     item->Get<ProfileTabContentItem>()->m_Button->Clicked();
     dialog->m_ApplyButton->Clicked();
     ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<ProfileDialog>() == nullptr; }, 10));
+    EXPECT_TRUE(Contains(played, std::string("Sounds/UI/Close")));
 
     EXPECT_TRUE(Contains(GameEnv::PublicUserInfoEnv().SelectedProfileItems(), ProfileItemData{"avatar_alchemist"}));
     ASSERT_NE(rating.GetRoomMyRow(), nullptr);

@@ -379,6 +379,8 @@ void ProfileDialog::AssignRename(bool enabled, const std::string& buttonLabelKey
 // The mediator.
 
 void ProfileMediator::OnInit(ProfileDialog& dialog) {
+    dialog.OpenSound = "Sounds/UI/Open";
+    dialog.CloseSound = "Sounds/UI/Close";
     _tmpReceivedItems = GameEnv::UserEnv().ReceivedProfileItems;
     // Every player wears the default items from the start.
     for (const VOProfileItem& row : Conf::ProfileItems)
