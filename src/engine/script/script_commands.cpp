@@ -287,15 +287,24 @@ Task<> Expect(Arguments words) {
 
 /// "expect_pointing NAME at OTHER [DISTANCE]": fails unless the pivot of NAME, such as a pointing hand's fingertip,
 /// stands within that many screen units (40 unless told) of where a finger would touch OTHER.
+/// "expect_pointing NAME on OTHER": fails unless that pivot lies inside OTHER's rectangle on the screen.
 Task<> ExpectPointing(Arguments words) {
-    RequireCount(words, 4, 5, "expect_pointing NAME at OTHER [DISTANCE]");
-    if (words[2] != "at")
-        Fail("expect_pointing NAME at OTHER [DISTANCE]");
-    const double within = words.size() == 5 ? NumberAt(words, 4, "The distance") : 40;
+    constexpr std::string_view Usage = "expect_pointing NAME at OTHER [DISTANCE] or expect_pointing NAME on OTHER";
+    RequireCount(words, 4, 5, Usage);
+    const bool inside = words[2] == "on";
+    if ((!inside && words[2] != "at") || (inside && words.size() != 4))
+        Fail("expected \"{}\"", Usage);
     const Node& pointer = RequireShown(words[1]);
     const Node& target = RequireShown(words[3]);
     Layout::Flush();
     const Vec2 tip = Vec2(pointer.Position());
+    if (inside) {
+        if (const Rect rect = ScreenRect(target); !rect.Contains(tip))
+            Fail("\"{}\" points at ({:.0f}, {:.0f}), outside \"{}\" from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
+                 pointer.FullName(), tip.x, tip.y, target.FullName(), rect.min.x, rect.min.y, rect.max.x, rect.max.y);
+        co_return;
+    }
+    const double within = words.size() == 5 ? NumberAt(words, 4, "The distance") : 40;
     const Vec2 aim = TouchPoint(target);
     if (const double off = glm::distance(tip, aim); off > within)
         Fail("\"{}\" points at ({:.0f}, {:.0f}), {:.0f} units from \"{}\" at ({:.0f}, {:.0f})", pointer.FullName(),

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/text.h"
+#include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text_label.h"
@@ -136,6 +137,36 @@ Vec2 TouchPoint(const Node& node) {
     if (point.z <= 0)
         Fail("\"{}\" is behind the camera", node.FullName());
     return Vec2(point);
+}
+
+Rect ScreenRect(const Node& node) {
+    Layout::Flush();
+    if (node.Size() != Vec2(0))
+        return node.WorldRect();
+    const Camera* camera = Camera::Main();
+    if (!camera)
+        Fail("\"{}\" has no rectangle and there is no camera to see it through", node.FullName());
+    std::optional<Rect> bounds;
+    const auto add = [&](const Node& part, const auto& self) -> void {
+        if (!part.IsActive())
+            return;
+        if (const Collider* collider = part.Get<Collider>(); collider && collider->IsRunning())
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+                const Vec3 point =
+                    camera->WorldToScreenPoint(part.TransformPoint(collider->Center + sign * collider->Size));
+                if (point.z <= 0)
+                    continue;
+                const Vec2 seen(point);
+                bounds = bounds ? Rect{glm::min(bounds->min, seen), glm::max(bounds->max, seen)} : Rect{seen, seen};
+            }
+        for (const auto& child : part.ChildList())
+            self(*child, self);
+    };
+    add(node, add);
+    if (!bounds)
+        Fail("\"{}\" has no rectangle and no collider in front of the camera", node.FullName());
+    return *bounds;
 }
 
 std::string DescribeShownTree() {

@@ -21,6 +21,9 @@ std::optional<std::string> ShownText(const Node& node);
 /// Where a player would touch the node, in screen units: the middle of its rectangle, or for a 3D node its place
 /// through the main camera.
 Vec2 TouchPoint(const Node& node);
+/// Where the node stands on the screen: its rectangle, or for a 3D node the screen bounds of the colliders at and
+/// under it, as seen through the main camera.
+Rect ScreenRect(const Node& node);
 
 /// The shown tree, one node a line, with its main components, text and rectangle.
 std::string DescribeShownTree();

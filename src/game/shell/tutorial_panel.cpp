@@ -28,6 +28,12 @@ bool IsZero(Vec3 position) {
     return glm::dot(position, position) < 1e-10f;
 }
 
+/// A hand set beside an element still taps it: its fingertip stays within the element's inner half.
+float ShiftWithin(const Node& target, float shift) {
+    const float reach = target.Size().x * 0.25f;
+    return target.Size().x > 0 ? std::clamp(shift, -reach, reach) : shift;
+}
+
 /// Where the fingertip is in the hands' pictures.
 constexpr Vec2 Fingertip{0.07f, 0.93f};
 
@@ -148,8 +154,8 @@ Vec3 TutorialPanel::SceneToLocal(Vec3 world) const {
 
 void TutorialPanel::OnLateUpdate() {
     if (const Node* target = _handOn.Get(); target && m_TutorialTapImage->IsActive())
-        m_TutorialTapImage->SetLocalPosition(
-            WorldToLocal(target->Position() + Vec3(_handShift * CameraManager::CanvasToWorldScale(), 0, 0)));
+        m_TutorialTapImage->SetLocalPosition(WorldToLocal(
+            target->Position() + Vec3(ShiftWithin(*target, _handShift) * CameraManager::CanvasToWorldScale(), 0, 0)));
     if (_handInScene)
         for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage})
             if (hand->IsActive())
@@ -194,7 +200,8 @@ void TutorialPanel::ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 mas
 }
 
 void TutorialPanel::ShowTapScreenOn(TutorialTapStyle style, const Node& target, float shift) {
-    const Vec3 at = WorldToLocal(target.Position() + Vec3(shift * CameraManager::CanvasToWorldScale(), 0, 0));
+    const Vec3 at =
+        WorldToLocal(target.Position() + Vec3(ShiftWithin(target, shift) * CameraManager::CanvasToWorldScale(), 0, 0));
     // A hand at the overlay's very middle would read as none.
     ShowTapScreen(style, Vec3(0), IsZero(at) ? Vec3(0.01f, 0, 0) : at, 0, 0);
     _handOn = &target;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/tween/tween.h"
+#include "game/screens/castle/castle_section.h"
 #include "game/shell/game_env.h"
 #include "game/ui/widgets/cost_panel.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -235,8 +236,9 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
         OnSecondPassed(GameEnv::GameTime());
         m_ResSpeedupLabel->SetKey("lb_fully");
     }
+    // A guided step leaves no way out of its building's dialog but on through it.
     if (CloseBt)
-        CloseBt->GetNode().SetActive(mode != Mode::Complete);
+        CloseBt->GetNode().SetActive(mode != Mode::Complete && !CastleSection::IsGuidedPair(building.Kind));
 }
 
 void CastleUpgradeDialog::RefreshStatPanels(const Building& building, const VOBuilding* next) {

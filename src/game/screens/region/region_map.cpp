@@ -689,8 +689,8 @@ void RegionMap::OnChangeTutorial() {
     TutorialPanel* panel = GameEnv::TutorialPanel();
     if (!target || !panel)
         return;
-    const Vec3 position = target->Position() + Vec3(50 * CameraManager::CanvasToWorldScale(), 0, 0);
-    panel->ShowTapScreenCanvasPosition(TutorialTapStyle::Circle, position, position, 0, 0);
+    // The hand follows its button, which may still be coming in with its dialog.
+    panel->ShowTapScreenOn(TutorialTapStyle::Circle, *target, 50);
 }
 
 void RegionMap::SyncBackMode(bool wanted) {
@@ -838,7 +838,12 @@ void RegionMap::TakeChest(int mapId) {
         return;
     RemoveChest(mapId);
     SaveManager::Instance().Save(SaveProgress::Secondary);
-    GameEnv::ShowShopRewardsDialog(prize, {});
+    ShopRewardsDialog* shown = GameEnv::ShowShopRewardsDialog(prize, {});
+    // The step changed before the prize was shown: the hand moves onto it, and on to the castle once it closes.
+    if (shown && GameEnv::IsTutorial()) {
+        OnChangeTutorial();
+        shown->OnHideAnimMethodFinished.Add(this, [this] { OnChangeTutorial(); });
+    }
     PlayerLevelUpDialog::TryShow();
     // The bonus maps may take the chest's place, which the update event draws.
     GameEnv::BonusMapEnv().HandleChestClick(mapId);
