@@ -2,6 +2,7 @@
 #include "base/paths.h"
 #include "base/preferences.h"
 #include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -42,6 +43,7 @@
 #include "rules/config/conf.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
+#include "rules/model/public_user_info_env.h"
 #include "rules/model/shop/shop_env.h"
 #include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
@@ -589,6 +591,22 @@ TEST_F(ShellGameTest, TheSideButtonsFollowWhatThePlayerHasUnlocked) {
     // Hiding the column stops its timer.
     right.GetNode().SetActive(false);
     EXPECT_FALSE(right.HasDailyBonusTimer());
+}
+
+TEST_F(ShellGameTest, TheCastleMedallionWearsTheFrameChosenInTheProfile) {
+    Launch();
+    auto& castle = dynamic_cast<CastleSection&>(*GameEnv::CurrentSection());
+    const auto shows = [](const Image& image, std::string_view kind) {
+        return image.GetSprite() && image.GetSprite() == Catalogue::Find<Sprite>(VOCost::GetCostPath(kind, true));
+    };
+    // A new player wears the plain frame.
+    EXPECT_TRUE(shows(*castle.m_AvatarFrame, "frame_default"));
+    // A frame applied in the profile is worn at once, around the same avatar.
+    GameEnv::PublicUserInfoEnv().SetSelectedProfileItems({{"avatar_default"}, {"frame_dust"}});
+    GameEnv::UserEnv().InvokeAvatarChanged();
+    EXPECT_TRUE(shows(*castle.m_AvatarFrame, "frame_dust"));
+    EXPECT_TRUE(castle.m_AvatarFrame->GetNode().IsActiveInHierarchy());
+    EXPECT_TRUE(castle.AvatarButton->IsInteractable());
 }
 
 TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {

@@ -97,7 +97,8 @@ MainMenuPanel* Menu() {
     return Main::Instance ? Main::Instance->Menu() : nullptr;
 }
 
-/// Canvas units to the right of a button at which the hand taps it.
+/// Canvas units to the right of a button at which the hand taps it, so that it leaves the button's words readable;
+/// the hand keeps within the button however narrow it is.
 constexpr float ButtonHandShift = 50;
 constexpr float DialogHandShift = 140;
 
@@ -133,8 +134,9 @@ bool CastleSection::IsGuidedPair(const std::string& kind) {
 void CastleSection::ConnectHub() {
     vm::UserEnv& user = GameEnv::UserEnv();
     _hubConnections.clear();
-    _hubConnections.push_back(user.HeroLevelUp.Subscribe([this](int) { UpdatePlayerPanel(); }));
-    _hubConnections.push_back(user.AvatarChanged.Subscribe([this] { UpdatePlayerPanel(); }));
+    _hubConnections.push_back(
+        user.HeroLevelUp.Subscribe([this](int level) { SetLevel(level, GameEnv::UserEnv().GetHeroProgress()); }));
+    _hubConnections.push_back(user.AvatarChanged.Subscribe([this] { SetAvatar(); }));
     _hubConnections.push_back(user.NewsIdChanged.Subscribe([this] { RefreshInfoIcon(); }));
     // The VIP level changes the dust vault's size.
     _hubConnections.push_back(user.VipLevelChanged.Subscribe([this](int) { RefreshMagicDustPanel(); }));
@@ -160,22 +162,36 @@ void CastleSection::DisconnectHub() {
 
 void CastleSection::UpdatePlayerPanel() {
     const vm::UserEnv& user = GameEnv::UserEnv();
-    m_LevelLabel->SetText(std::to_string(user.HeroLevel));
-    m_ExpProgressBarFiller->SetFillAmount(std::clamp(user.GetHeroProgress(), 0.0f, 1.0f));
-    // The chosen avatar, or the hero's own face while avatars have no pictures of their own.
-    std::string avatar = VOCost::GetCostPath(GameEnv::GetProfileItemOrDefault("avatar_"), true);
-    if (!Catalogue::Find<Sprite>(avatar))
-        avatar = fmt::format("UI/Avatars1/{}.png", user.HeroKind);
-    styles::LoadIcon(*m_Avatar, avatar);
+    SetAvatar();
+    SetLevel(user.HeroLevel, user.GetHeroProgress());
     RefreshInfoIcon();
-    // The campaign's positions, for developers only.
+    // The campaign's positions and the tables' variant, for developers only.
     const bool developer = DebugElement::IsShowCheats();
     m_DeveloperLabels->SetActive(developer);
     if (developer) {
         MapTextNormal->SetText(std::to_string(user.GetMapId(CombatDifficulty::Normal)));
         MapTextHard->SetText(std::to_string(user.GetMapId(CombatDifficulty::Hard)));
         MapTextHeroic->SetText(std::to_string(user.GetMapId(CombatDifficulty::Heroic)));
+        const std::string group = Main::Instance ? Main::Instance->ABTestingGroup() : std::string();
+        ABTestingGroup->SetText(Conf::UseCSVOverride()
+                                    ? fmt::format("AB: {}\nCSV Override: {}", group, Conf::csvOverride)
+                                    : fmt::format("AB:{}", group));
     }
+}
+
+void CastleSection::SetAvatar() {
+    // The chosen avatar, or the hero's own face while avatars have no pictures of their own.
+    std::string avatar = VOCost::GetCostPath(GameEnv::GetProfileItemOrDefault("avatar_"), true);
+    if (!Catalogue::Find<Sprite>(avatar))
+        avatar = fmt::format("UI/Avatars1/{}.png", GameEnv::UserEnv().HeroKind);
+    styles::LoadIcon(*m_Avatar, avatar);
+    styles::LoadIcon(*m_AvatarFrame, VOCost::GetCostPath(GameEnv::GetProfileItemOrDefault("frame_"), true));
+    AvatarButton->SetInteractable(true);
+}
+
+void CastleSection::SetLevel(int level, float progress) {
+    m_LevelLabel->SetText(std::to_string(level));
+    m_ExpProgressBarFiller->SetFillAmount(std::clamp(progress, 0.0f, 1.0f));
 }
 
 void CastleSection::RefreshInfoIcon() {
@@ -415,12 +431,13 @@ Task<> CastleSection::ShowCastleUpgradeDialogTutorial(bool isSpeedup) {
     TutorialPanel* tutorial = GameEnv::TutorialPanel();
     if (!dialog || !tutorial)
         co_return;
+    const bool complete = isSpeedup && dialog->CurrentMode() == CastleUpgradeDialog::Mode::Complete;
     PushButton* target = !isSpeedup ? dialog->m_UpgradeButton.Get()
-                         : dialog->CurrentMode() == CastleUpgradeDialog::Mode::Complete
-                             ? dialog->m_CompleteButton.Get()
-                             : dialog->m_ResSpeedupButton.Get();
+                         : complete ? dialog->m_CompleteButton.Get()
+                                    : dialog->m_ResSpeedupButton.Get();
+    // The last press of a building's step is the one word on its button: the hand presses its middle.
     if (target)
-        TapButton(target->GetNode(), DialogHandShift);
+        TapButton(target->GetNode(), complete ? 0 : DialogHandShift);
 }
 
 void CastleSection::RunDialogTutorial(const std::string& kind, bool isSpeedup) {

@@ -24,9 +24,11 @@
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/castle_upgrades.h"
+#include "rules/model/events/dice_event_env.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/shop/entity_ads_views_helper.h"
 #include "rules/model/shop/shop_env.h"
@@ -151,7 +153,8 @@ Element CastleSection::Build() {
     constexpr float AvatarSize = 120;
     constexpr float LevelBadge = 56;
     Element avatar =
-        Box({Picture(theme::art::Medallion).Stretch(), Icon(AvatarSize * 0.72f).Bind(m_Avatar).Name("Avatar"),
+        Box({Picture(theme::art::Medallion).Stretch(), Icon(AvatarSize * 0.84f).Bind(m_AvatarFrame).Name("AvatarFrame"),
+             Icon(AvatarSize * 0.58f).Bind(m_Avatar).Name("Avatar"),
              Box({Picture(theme::art::Circle).Tint(theme::Violet).Stretch(),
                   Label(theme::Small).Bind(m_LevelLabel).Name("PlayerLevel").NoWrap()})
                  .Size(LevelBadge)
@@ -180,7 +183,8 @@ Element CastleSection::Build() {
     Element developer = Column({Literal("", theme::Small).Bind(MapTextNormal).Name("MapTextNormal"),
                                 Literal("", theme::Small).Bind(MapTextHard).Name("MapTextHard"),
                                 Literal("", theme::Small).Bind(MapTextHeroic).Name("MapTextHeroic"),
-                                Literal("", theme::Small).Bind(PowerText).Name("PowerText")})
+                                Literal("", theme::Small).Bind(PowerText).Name("PowerText"),
+                                Literal("", theme::Small).Bind(ABTestingGroup).Name("ABTestingGroup")})
                             .Bind(m_DeveloperLabels)
                             .Name("DeveloperLabels")
                             .At(anchor::BottomLeft, theme::Gap, theme::IconLarge * 1.6f)
@@ -232,9 +236,14 @@ Task<> CastleSection::ShowSection(int) {
     if (RightPanel)
         RightPanel->Init(true);
     if (GameEnv::Exists()) {
-        // A subscription's day or a dice event that began while the player was away shows on coming back.
-        // A subscription day that began while the player was away shows on coming back.
+        // A subscription's day or a dice event that began while the player was away shows on coming back; the
+        // castle is shown whatever happens to the fair.
         GameEnv::ProcessSubscriptions();
+        try {
+            GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
+        } catch (const std::exception& error) {
+            Quorvane::ReportError(error, "CastleMediator.OnShow: error when CalcCurrentDiceEvent");
+        }
         LoadMap();
         InitBuildingSignals();
         _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });

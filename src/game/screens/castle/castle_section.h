@@ -81,6 +81,9 @@ public:
     void OnBuyOfferButton(const RewardsPackData& pack);
     void RefreshOfferButton();
     void UpdatePlayerPanel();
+    /// The player's chosen avatar inside the chosen frame.
+    void SetAvatar();
+    void SetLevel(int level, float progress);
     void RefreshInfoIcon();
     void RefreshMagicDustPanel();
     void OnPowerLevelChanged();
@@ -92,8 +95,8 @@ public:
 
     Ref<PushButton> SettingsButton, AvatarButton;
     Ref<Node> InfoIcon, m_DeveloperLabels;
-    Ref<Image> m_Avatar, m_ExpProgressBarFiller;
-    Ref<TextLabel> m_LevelLabel, MapTextNormal, MapTextHard, MapTextHeroic, PowerText;
+    Ref<Image> m_Avatar, m_AvatarFrame, m_ExpProgressBarFiller;
+    Ref<TextLabel> m_LevelLabel, MapTextNormal, MapTextHard, MapTextHeroic, PowerText, ABTestingGroup;
     Ref<HudButtonsLeftPanel> LeftPanel;
     Ref<HudButtonsRightPanel> RightPanel;
     Ref<ResourceView> MagicDustResourceView, CrystalResourceView;
