@@ -54,17 +54,28 @@ void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
         const std::size_t row = i / Columns;
         if (_rows.size() <= row)
             _rows.emplace_back(Row().Gap(theme::GapSmall).HugHeight().Name("RewardRow").Instantiate(grid));
-        if (_cells.size() <= i)
-            _cells.emplace_back(RewardPrefab::Template(CellSize).Instantiate(*_rows[row]));
+        if (_cells.size() <= i) {
+            // Each reward is named under its picture, so that a coin or a dust heap reads as what it is.
+            Node& slot = Column({RewardPrefab::Template(CellSize),
+                                 Label(theme::Small).Name("RewardName").Width(CellSize).AlignTop()})
+                             .Gap(theme::GapSmall)
+                             .HugHeight()
+                             .Name("RewardCell")
+                             .Instantiate(NodeRef(*_rows[row]));
+            _slots.emplace_back(slot);
+            _cells.emplace_back(Require(slot.GetInChildren<RewardPrefab>(), "The reward's cell"));
+            _names.emplace_back(Require(slot.Find("RewardName"), "The reward's name").Get<TextLabel>());
+        }
+        _slots[i]->SetActive(true);
         RewardPrefab& cell = *_cells[i];
-        cell.GetNode().SetActive(true);
         const ShopRewardData& reward = data.Rewards[i];
         cell.Clear();
         cell.Assign(reward.Cost, reward.ShowCompletedMark, true, reward.CustomHintKey);
         cell.m_TextBg->SetActive(!reward.HideCount);
+        _names[i]->SetText(Lang::GetString(reward.Cost.Kind));
     }
-    for (std::size_t i = data.Rewards.size(); i < _cells.size(); ++i)
-        _cells[i]->GetNode().SetActive(false);
+    for (std::size_t i = data.Rewards.size(); i < _slots.size(); ++i)
+        _slots[i]->SetActive(false);
     for (std::size_t row = 0; row < _rows.size(); ++row)
         _rows[row]->SetActive(row * Columns < data.Rewards.size());
     Layout::Rebuild(GetNode());
@@ -81,7 +92,7 @@ void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
 std::vector<RewardPrefab*> ShopRewardsDialog::ShownCells() const {
     std::vector<RewardPrefab*> shown;
     for (const Ref<RewardPrefab>& cell : _cells)
-        if (cell && cell->GetNode().IsActive())
+        if (cell && cell->GetNode().IsActiveInHierarchy())
             shown.push_back(cell.Get());
     return shown;
 }

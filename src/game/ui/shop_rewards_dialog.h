@@ -63,7 +63,10 @@ protected:
     void OnCreated() override;
 
 private:
+    /// A reward's cell and its name under it, kept together and reused from page to page.
+    std::vector<Ref<Node>> _slots;
     std::vector<Ref<RewardPrefab>> _cells;
+    std::vector<Ref<TextLabel>> _names;
     std::vector<Ref<Node>> _rows;
     std::string _defaultTitle;
     std::optional<TRarity> _glow;
