@@ -573,6 +573,8 @@ void BarracksMediator::ToggleLevelUpPanel() {
     BarracksMap* map = BarracksMap::Instance();
     if (view.IsLevelUpPanel()) {
         view.ChangePanelLevelUp(false);
+        // What a level-up said belongs to the chain, and goes with it.
+        Say({});
         if (map)
             map->SetEquipmentMode();
     } else if (CanShowLevelUpPanel()) {
