@@ -240,7 +240,9 @@ Task<> CastleSection::ShowSection(int) {
         // castle is shown whatever happens to the fair.
         GameEnv::ProcessSubscriptions();
         try {
-            GameEnv::DiceEventEnv().CalcCurrentDiceEvent(true);
+            // Reckoned again only when it changed, since each reckoning lays out the board's rolls anew.
+            if (vm::DiceEventEnv& fair = GameEnv::DiceEventEnv(); fair.IsCurrentDiceEventStale())
+                fair.CalcCurrentDiceEvent(true);
         } catch (const std::exception& error) {
             Quorvane::ReportError(error, "CastleMediator.OnShow: error when CalcCurrentDiceEvent");
         }
@@ -545,12 +547,8 @@ void CastleSection::UpdateBuildingData(Building& building) {
         const auto& storage = building.BuildingData->Storage;
         const bool dust = std::any_of(storage.begin(), storage.end(),
                                       [](const VOCost& cost) { return cost.Kind == VOCost::MagicDust; });
-        if (dust) {
-            if (MagicDustResourceView)
-                MagicDustResourceView->Refresh();
-            else
-                Log::Warning("not found magicDustPanel");
-        }
+        if (dust)
+            RefreshMagicDustPanel();
     }
 }
 

@@ -149,6 +149,16 @@ void DiceEventEnv::CalcCurrentDiceEvent(bool tryCreateDeps) {
     }
 }
 
+bool DiceEventEnv::IsCurrentDiceEventStale() const {
+    const VODiceEvent* due = Conf::GetCurrentDiceEvent(GameDateTime());
+    if (due && !PlayerLinks::Check(due->EventStartRequirement))
+        due = nullptr;
+    if (!due)
+        return !_state.CurrentEventId.empty() || _currentEvent != nullptr;
+    return _state.CurrentEventId != due->EventId || _state.CurrentEventDate.utc != due->EventStart ||
+           _currentEvent != due;
+}
+
 bool DiceEventEnv::SwitchEvent() {
     const std::string before = _state.CurrentEventId;
     // Read before the reset: the ended event's row may be gone from the table by now.

@@ -76,6 +76,8 @@ public:
 
     /// Starts or ends the event as the clock says, and draws the rest of the lap anew.
     void CalcCurrentDiceEvent(bool tryCreateDeps = true);
+    /// Whether the fair that runs now, for this player, is another than the one held: one began or ended unseen.
+    bool IsCurrentDiceEventStale() const;
     /// Null while none is running.
     const VODiceEvent* CurrentEvent() const { return _currentEvent; }
     double NextDayTime() const { return _nextDayTime; }
