@@ -3,6 +3,7 @@
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "rules/model/user_env.h"
+#include "support/base/sandbox.h"
 
 #include <set>
 
@@ -133,6 +134,58 @@ TEST_F(CardsLevelUpTest, TwinCardsShowOnceAndARemovedCardLeavesTheOffer) {
     EXPECT_TRUE(dialog.SelectedCards().empty());
     for (const SpellCardData& card : dialog.Choice().Cards())
         EXPECT_NE(card.PlayerSpellIndex, gone);
+}
+
+TEST_F(CardsLevelUpTest, AnUpgradeRefusedForGoldSaysSoAndStopsTheRest) {
+    GameRules::UserEnv().SetCost(VOCost::Gold, 100);
+    SelectCardLevelUpDialog& dialog = Open();
+    dialog.Answer = [this](const RunInput& input) {
+        asked.push_back(input);
+        return asked.size() == 1 ? Verdict{true, {}} : Verdict{false, "lb_not_enough_gold"};
+    };
+    TapCell(dialog, 0);
+    TapCell(dialog, 1);
+    Tap(CenterOf(dialog.m_OkButton->GetNode()));
+    Frame();
+    EXPECT_EQ(asked.size(), 2u);
+    const Node* text = Scene::Find("FlightText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetInChildren<TextLabel>()->GetText(), Lang::GetString("lb_not_enough_gold"));
+    EXPECT_TRUE(dialog.SelectedCards().empty());
+}
+
+/// The offer of a card level-up cell, answered by the run itself.
+class CardsLevelUpRunTest : public CardsDialogTest {
+protected:
+    CardsLevelUpRunTest() : CardsDialogTest(false) { Env().CellCardLevelUp(false); }
+};
+
+TEST_F(CardsLevelUpRunTest, TheRunRefusesACardTwiceOneBeyondTheTwoAndOneThatIsNotPaid) {
+    ASSERT_EQ(run->GetPending(), Pending::CardLevelUp);
+    const std::vector<PlayerSpell> cards = Env().GetCardLevelUpList();
+    ASSERT_GE(cards.size(), 3u);
+    const auto upgrade = [&](const PlayerSpell& card) { return run->Apply(input::UpgradeCard{card.SpellIndex()}); };
+
+    GameRules::UserEnv().SetCost(VOCost::Gold, 0);
+    const Verdict poor = upgrade(cards[0]);
+    EXPECT_FALSE(poor);
+    EXPECT_EQ(poor.HintKey, "lb_not_enough_gold");
+
+    GameRules::UserEnv().SetCost(VOCost::Gold, 1000);
+    ASSERT_TRUE(upgrade(cards[0]));
+    LogCapture log;
+    const Verdict twice = upgrade(cards[0]);
+    EXPECT_FALSE(twice);
+    EXPECT_TRUE(twice.HintKey.empty()) << "nothing to tell the player";
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings[0], fmt::format("stop, indexes contains {} ({})", cards[0].SpellIndex(), cards[0].Spell));
+
+    ASSERT_TRUE(upgrade(cards[1]));
+    const Verdict third = upgrade(cards[2]);
+    EXPECT_FALSE(third);
+    EXPECT_TRUE(third.HintKey.empty());
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_EQ(log.warnings[1], "stop, max counter");
 }
 
 } // namespace

@@ -273,9 +273,15 @@ void SelectCardLevelUpDialog::OnOkButton() {
         UIFactory::FlightText(Lang::GetString("select_card_levelup"));
         return;
     }
-    for (const auto& [current, upgraded] : selected)
-        if (!Answer(input::UpgradeCard{current.PlayerSpellIndex}))
+    // The cards are paid one by one; the first that is refused stops the rest, and a lack of gold is told.
+    for (const auto& [current, upgraded] : selected) {
+        const Verdict verdict = Answer(input::UpgradeCard{current.PlayerSpellIndex});
+        if (!verdict) {
+            if (!verdict.HintKey.empty())
+                UIFactory::FlightText(Lang::GetString(verdict.HintKey));
             break;
+        }
+    }
     ChangeData(std::nullopt, true);
 }
 

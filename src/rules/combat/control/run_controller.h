@@ -102,6 +102,8 @@ private:
     /// The analytics of the answer to the resurrection offer.
     void SendResurrectionFact(const RunInput& input) const;
     static std::string LangHelperNotEnough(std::string_view kind);
+    /// Why the level-up offer refuses to upgrade that card: the hint to show, or none.
+    std::string UpgradeRefusal(int card) const;
     void Perform(Pending pending, const input::Move& in);
     void Perform(Pending pending, const input::PlayCard& in);
     void Perform(Pending pending, const input::UseAbility& in);

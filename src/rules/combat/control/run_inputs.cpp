@@ -1,5 +1,6 @@
 // The inputs that a run accepts in each state, and what each of them does.
 #include "base/collections.h"
+#include "base/log.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
@@ -236,8 +237,31 @@ Verdict RunController::Check(const RunInput& input) const {
         refused.HintKey = LangHelperNotEnough(References::RESURRECTION_PRICE.Kind);
     } else if (std::holds_alternative<input::Reroll>(input) && IsRerollOffered(Payment::Price)) {
         refused.HintKey = LangHelperNotEnough(RerollPrice().Kind);
+    } else if (const auto* upgrade = std::get_if<input::UpgradeCard>(&input);
+               upgrade && GetPending() == Pending::CardLevelUp) {
+        refused.HintKey = UpgradeRefusal(upgrade->card);
     }
     return refused;
+}
+
+std::string RunController::UpgradeRefusal(int card) const {
+    // A card upgraded once in this offer, or one past its two, is refused quietly; a lack of gold is told.
+    if (Contains(_env.SelectCardLevelUpSpellIndexes(), card)) {
+        const auto held = std::ranges::find_if(_env.PlayerDeck(),
+                                               [card](const PlayerSpell& spell) { return spell.SpellIndex() == card; });
+        Log::Warning("stop, indexes contains {} ({})", card, held != _env.PlayerDeck().end() ? held->Spell : "?");
+        return {};
+    }
+    if (_env.IsMaxSelectCardLevelUpCounter()) {
+        Log::Warning("stop, max counter");
+        return {};
+    }
+    for (const PlayerSpell& listed : _env.GetCardLevelUpList())
+        if (listed.SpellIndex() == card) {
+            const VOCost price = UpgradePrice(_env.GetSpellRow(listed).Rarity);
+            return CanPay(_env, price) ? std::string() : LangHelperNotEnough(price.Kind);
+        }
+    return {};
 }
 
 std::string RunController::LangHelperNotEnough(std::string_view kind) {
