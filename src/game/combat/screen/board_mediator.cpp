@@ -274,7 +274,8 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
     if (data->PosX == env.CurrentPositionX() && data->PosY == env.CurrentPositionY())
         return;
     const bool isFinal = env.BoardMap()->IsFinalCell(data->PosX, data->PosY) && data->Type == BoardCellType::Enemy;
-    _view->ShowTutorialHint(GetCellHintStr(env, *data, isFinal), nullptr);
+    const bool fogged = cell.HaveClouds() && !cell.IsContentVisible();
+    _view->ShowTutorialHint(GetCellHintStr(env, *data, isFinal, fogged), nullptr);
 }
 
 void BoardMediator::OnRemove() {

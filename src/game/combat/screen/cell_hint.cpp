@@ -30,7 +30,9 @@ std::string SpellboxHint(const VOBoardSpellbox& box) {
 
 } // namespace
 
-std::string GetCellHintStr(const CombatEnv& env, const VOBoardCell& cell, bool isFinal) {
+std::string GetCellHintStr(const CombatEnv& env, const VOBoardCell& cell, bool isFinal, bool contentHidden) {
+    if (contentHidden)
+        return Lang::GetString("it_cloud");
     const std::string type = VOBoardCell::ConvertCellType(cell.Type);
     const auto enemyCount = [&] {
         return std::to_string(std::ranges::count_if(
