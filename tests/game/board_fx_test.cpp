@@ -280,6 +280,13 @@ struct NotingStage : game::EmptyStage {
         return {};
     }
     void FloatText(int, std::string, VOSpellHitType) override { ++plain; }
+    bool dead = false;
+    int deaths = 0;
+    bool IsUnitDead(int) const override { return dead; }
+    Task<> PlayDeath(int) override {
+        ++deaths;
+        return {};
+    }
     /// An effect that never ends on its own.
     Task<> PlayEffect(int, std::string vfx) override { return vfx.empty() ? Task<>() : effectEnd.GetTask(); }
     CompletionSource<> effectEnd;
@@ -288,7 +295,7 @@ struct NotingStage : game::EmptyStage {
     }
 };
 
-TEST_F(BoardFxTest, AClassCellStacksItsLinesAndTheHeroPowersUpAndPosesOnTheWayBack) {
+TEST_F(BoardFxTest, ActionsOfTheHeroStackTheirLinesPoseFallOnceAndLetEffectsRunOn) {
     NotingStage stage;
     const game::PlaybackContext context{&Env(), &stage, nullptr};
     Lifetime owner;
@@ -331,6 +338,17 @@ TEST_F(BoardFxTest, AClassCellStacksItsLinesAndTheHeroPowersUpAndPosesOnTheWayBa
     EXPECT_TRUE(shown.IsDone());
     EXPECT_EQ(stage.plain, 1);
     stage.effectEnd.SetResult();
+
+    // A hero felled by a blow has shown its death; one who fell otherwise shows it now, once.
+    for (const bool dead : {true, false}) {
+        stage.dead = dead;
+        stage.deaths = 0;
+        game::PlayAction(owner.Token(), {PlayPlayerDeathAction{}, {}, {}}, context).Forget();
+        Run(0.1f);
+        EXPECT_EQ(stage.deaths, dead ? 0 : 1);
+        EXPECT_EQ(HasWarning(sandbox, "PlayPl..: already dead"), dead);
+        sandbox.log.warnings.clear();
+    }
 }
 
 } // namespace

@@ -77,10 +77,14 @@ Task<ActionPostRun> Play(AliveToken, PlayClassCellAction action, PlaybackContext
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayDamageCellAction action, PlaybackContext context) {
-    co_await context.stage->ActivateCell({action.targetX, action.targetY});
+    // On the trap the hero flinches as it dissolves, and the damage floats at once.
+    co_await context.stage->MoveHero({action.targetX, action.targetY});
     const int hero = HeroIndex(context);
-    co_await context.stage->PlayUnitClip(hero, "hit");
+    const Task<> dissolve = context.stage->ActivateCell({action.targetX, action.targetY});
+    const Task<> hit = context.stage->PlayUnitClip(hero, "hit");
     FloatAll(context, hero, {action.record.Message}, VOSpellHitType::None);
+    co_await hit;
+    co_await dissolve;
     co_return ActionPostRun::Next;
 }
 
@@ -197,7 +201,12 @@ Task<ActionPostRun> Play(AliveToken, PlayerMasteryAction, PlaybackContext contex
 }
 
 Task<ActionPostRun> Play(AliveToken, PlayPlayerDeathAction, PlaybackContext context) {
-    co_await context.stage->PlayUnitClip(HeroIndex(context), "death");
+    // The blow that felled the hero may have shown its death already.
+    const int hero = HeroIndex(context);
+    if (context.stage->IsUnitDead(hero))
+        Log::Warning("PlayPl..: already dead");
+    else
+        co_await context.stage->PlayDeath(hero);
     co_return ActionPostRun::Next;
 }
 
@@ -272,9 +281,12 @@ Task<ActionPostRun> Play(AliveToken, PlayerStatusEffectVFXAction action, Playbac
 }
 
 Task<ActionPostRun> Play(AliveToken, EndAction action, PlaybackContext context) {
-    // The hero raises its sword before the result; a fallen hero's death has played already.
+    // The hero raises its sword before the result, or falls unless it has already.
+    const int hero = HeroIndex(context);
     if (action.IsWin || action.ForceWinAnim)
-        co_await context.stage->PlayUnitClip(HeroIndex(context), "sword_up_cast");
+        co_await context.stage->PlayUnitClip(hero, "sword_up_cast");
+    else if (!context.stage->IsUnitDead(hero))
+        co_await context.stage->PlayDeath(hero);
     co_await context.stage->ShowEnd(std::move(action));
     co_return ActionPostRun::End;
 }

@@ -43,6 +43,13 @@ public:
     /// The caster's clip, projectiles, hits and reactions of one cast.
     virtual Task<> PlayCast(UnitAction action) = 0;
     virtual Task<> PlayUnitClip(int unitIndex, std::string clip) = 0;
+    /// The fighter falls with its death effect and fades away.
+    virtual Task<> PlayDeath(int unitIndex) { return PlayUnitClip(unitIndex, "death"); }
+    /// Whether the fighter's figure has fallen already.
+    virtual bool IsUnitDead(int unitIndex) const {
+        (void)unitIndex;
+        return false;
+    }
     virtual Task<> PlayEffect(int unitIndex, std::string vfx) = 0;
     /// A text floats over the fighter, or over the board when it has no view.
     virtual void FloatText(int unitIndex, std::string text, VOSpellHitType type) = 0;

@@ -3,12 +3,14 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "engine/render/camera.h"
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/fx/cast_playback.h"
+#include "game/combat/fx/vfx_manager.h"
 #include "game/combat/playback/card_grid.h"
 #include "game/combat/screen/hud_panels.h"
 #include "game/ui/base_dialog.h"
@@ -256,6 +258,19 @@ Task<> ScreenStage::PlayUnitClip(int unitIndex, std::string clip) {
         co_await _board->PlayUnitClip(unitIndex, std::move(clip));
     else
         co_await Delay(StepSeconds);
+}
+
+Task<> ScreenStage::PlayDeath(int unitIndex) {
+    BoardUnit* unit = _board ? _board->GetUnitByIndex(unitIndex) : nullptr;
+    if (unit)
+        co_await VFXManager::PlayDeath(Ref<BoardUnit>(*unit), false);
+    else
+        co_await PlayUnitClip(unitIndex, "death");
+}
+
+bool ScreenStage::IsUnitDead(int unitIndex) const {
+    const BoardUnit* unit = _board ? _board->GetUnitByIndex(unitIndex) : nullptr;
+    return unit && unit->UnitPrefab() && unit->UnitPrefab()->IsDeadState();
 }
 
 Task<> ScreenStage::PlayEffect(int unitIndex, std::string vfx) {

@@ -45,6 +45,8 @@ public:
     Task<> RetireEnemy(int unitIndex) override;
     Task<> PlayCast(UnitAction action) override;
     Task<> PlayUnitClip(int unitIndex, std::string clip) override;
+    Task<> PlayDeath(int unitIndex) override;
+    bool IsUnitDead(int unitIndex) const override;
     Task<> PlayEffect(int unitIndex, std::string vfx) override;
     void FloatText(int unitIndex, std::string text, VOSpellHitType type) override;
     void FloatStackedText(int unitIndex, std::string text, int row, float delay) override;
