@@ -1,5 +1,6 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/castle/offer_dialog.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
@@ -55,11 +56,35 @@ TEST_F(CastleWidgetsTest, ACostLineShortensBigPricesAndFollowsWhatThePlayerHolds
     EXPECT_TRUE(line.IsEnough());
     EXPECT_EQ(line.m_Text->GetColor(), Color::White());
     EXPECT_FALSE(line.m_ShopButton->GetNode().IsActive());
-    EXPECT_EQ(line.m_Text->Margin().right, 0);
     std::string title = "x", desc;
     line.GetHintData(title, desc);
     EXPECT_TRUE(title.empty());
     EXPECT_FALSE(desc.empty());
+}
+
+TEST_F(CastleWidgetsTest, ACostLineIsAsWideAsItsIconAndCountSoLinesInARowNeverOverlap) {
+    // Two lines side by side, as an upgrade's price shows them.
+    Node& row = Build(ui::Row({ui::View<CostPrefab>().Name("First"), ui::View<CostPrefab>().Name("Second")}));
+    CostPrefab& first = *row.Find("First")->Get<CostPrefab>();
+    CostPrefab& second = *row.Find("Second")->Get<CostPrefab>();
+    User().SetCost("gold", 0);
+    User().SetCost("mdust", 0);
+    for (const int count : {7, 4500, 12500}) {
+        first.Assign("gold", count, 0, false);
+        second.Assign("mdust", count, 0, false);
+        Layout::Rebuild(NodeRef(row));
+        const Rect text = first.m_Text->GetNode().WorldRect();
+        EXPECT_GT(text.Size().x, 0) << count;
+        EXPECT_GE(first.GetNode().WorldRect().max.x + 0.5f, text.max.x) << count;
+        EXPECT_LE(text.max.x, second.GetNode().WorldRect().min.x + 0.5f) << count;
+        EXPECT_LE(text.max.x, second.m_Icon->GetNode().WorldRect().min.x) << count;
+        // The shop's plus stands after the count, inside the line.
+        if (first.m_ShopButton->GetNode().IsActive()) {
+            const Rect plus = first.m_ShopButton->GetNode().WorldRect();
+            EXPECT_GE(plus.min.x + 0.5f, text.max.x) << count;
+            EXPECT_LE(plus.max.x, second.GetNode().WorldRect().min.x + 0.5f) << count;
+        }
+    }
 }
 
 TEST_F(CastleWidgetsTest, AStatLineWritesOneDecimalAndItsChangeWithAnArrow) {

@@ -16,21 +16,20 @@ using namespace ui;
 namespace {
 
 constexpr float CostIcon = theme::IconMedium;
-/// Room that the shop shortcut takes at the text's right.
-constexpr float ShopMargin = 30;
 
 } // namespace
 
 Element CostPrefab::Build() {
     return Row({Box({BoxPanel(theme::Slot).Bind(m_Bg).Stretch(), Icon(CostIcon * 0.8f).Bind(m_Icon).Name("CostIcon")})
                     .Size(CostIcon),
-                Box({Label(theme::Number).Bind(m_Text).Name("CostText").NoWrap(),
+                // The count and the shop shortcut lay out side by side, so the line is as wide as what it reads.
+                Row({Label(theme::Number).Bind(m_Text).Name("CostText").NoWrap(),
                      Tappable(Icon(theme::art::Plus, theme::IconSmall * 0.7f).Tint(theme::Good))
                          .Bind(m_ShopButton)
                          .Name("ShopButton")
-                         .At(anchor::Right)
                          .Hidden()})
-                    .HugWidth()})
+                    .Gap(theme::GapSmall * 0.5f)
+                    .AlignMiddle()})
         .Gap(theme::GapSmall)
         .AlignMiddle()
         .Name("CostPrefab");
@@ -99,7 +98,6 @@ void CostPrefab::Refresh(int haveCount) {
     m_Text->SetColor(_enough ? Color::White() : m_NotEnoughTextColor);
     const bool shop = !_enough && MainMenuPanel::CheckShopAvailable();
     m_ShopButton->GetNode().SetActive(shop);
-    m_Text->SetMargin(Insets{0, 0, shop ? ShopMargin : 0, 0});
 }
 
 void CostPrefab::Clear() {
