@@ -12,6 +12,7 @@
 #include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/barracks/level_up_panel.h"
+#include "game/screens/barracks/selected_equipment_panel.h"
 #include "game/screens/barracks/skin_button.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
@@ -201,18 +202,17 @@ Element BarracksDialog::Build() {
                     Label("barracks_storage_empty", theme::Caption).Name("StorageEmpty").Bind(m_StorageEmpty)})
                    .Height(GridHeight + 8)
                    .FillWidth(),
-               Row({Column({Literal("", theme::Strong).NoWrap().Name("SelectedName").Bind(m_SelectedName),
-                            Literal("", theme::Caption).NoWrap().Name("SelectedStats").Bind(m_SelectedStats)})
-                        .Gap(0)
-                        .FillWidth(),
-                    CodeButton("barracks_upgrade", theme::Secondary, 140, m_UpgradeButton)
-                        .Name("OpenUpgrade")
-                        .Size(SmallButton),
-                    CodeButton("bt_equip_on", theme::Primary, 20, m_ApplyButton, &m_ApplyLabel)
-                        .Name("ApplyItem")
-                        .Size(SmallButton)})
+               // The chosen item with a line for each stat; its two actions stand beside it.
+               Row({View<SelectedEquipmentPanel>().Bind(m_ItemStats).FillWidth(),
+                    Column({CodeButton("barracks_upgrade", theme::Secondary, 140, m_UpgradeButton)
+                                .Name("OpenUpgrade")
+                                .Size(SmallButton),
+                            CodeButton("bt_equip_on", theme::Primary, 20, m_ApplyButton, &m_ApplyLabel)
+                                .Name("ApplyItem")
+                                .Size(SmallButton)})
+                        .Gap(theme::GapSmall)})
                    .Gap(theme::GapSmall)
-                   .AlignMiddle()
+                   .AlignTop()
                    .Name("SelectedPanel")
                    .Bind(m_SelectedPanel)
                    .FillWidth()})
@@ -465,10 +465,6 @@ void BarracksDialog::ShowUpgradePrice(const std::vector<VOCost>& price) {
         }
         taken->GetNode().SetName(fmt::format("UpgradeCost_{}", cost.Kind));
         taken->Assign(VOHaveCost(cost, user.GetCost(cost.Kind)), true);
-        // The count's box takes no width of its own from its label: give it the label's.
-        if (Node* box = taken->m_Text->GetNode().Parent())
-            if (auto* element = box->Get<LayoutElement>())
-                element->Min.x = taken->m_Text->PreferredWidth() + taken->m_Text->Margin().right;
         _activeCostLines.emplace_back(*taken);
     }
     m_UpgradeRequirements->SetActive(!price.empty());

@@ -30,6 +30,7 @@ class CostPrefab;
 class EquipmentSlot;
 class LevelUpPanel;
 class PowerPanel;
+class SelectedEquipmentPanel;
 class SkinButton;
 class ExpandingButton;
 class StatsBlock;
@@ -112,7 +113,9 @@ public:
     Ref<Image> m_PassiveAbilityBtImage;
     Ref<LevelUpPanel> m_LevelUpPanel;
 
-    Ref<TextLabel> m_StorageTitle, m_SortingLabel, m_StorageEmpty, m_SelectedName, m_SelectedStats;
+    Ref<TextLabel> m_StorageTitle, m_SortingLabel, m_StorageEmpty;
+    /// The chosen item in full: its cell, stat lines, special effects and set.
+    Ref<SelectedEquipmentPanel> m_ItemStats;
     Ref<UIButton> m_SortButton, m_CompareButton, m_ApplyButton, m_UpgradeButton, m_StorageCloseButton;
     Ref<TextLabel> m_ApplyLabel;
     Ref<VirtualGrid> m_Grid;

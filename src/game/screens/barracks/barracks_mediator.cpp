@@ -18,6 +18,7 @@
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/barracks/level_up_panel.h"
+#include "game/screens/barracks/selected_equipment_panel.h"
 #include "game/screens/barracks/skin_button.h"
 #include "game/screens/castle/widgets/cost_prefab.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
@@ -54,43 +55,6 @@
 
 namespace vm::game {
 namespace {
-
-std::string ItemName(const Equipment& item) {
-    return fmt::format("{} {}", Lang::GetString(item.Kind),
-                       Lang::getReplaceString("barracks_level_short", "__VALUE__", std::to_string(item.Level)));
-}
-
-std::string Number(float value) {
-    return std::abs(value - std::round(value)) < 0.05f ? std::to_string(static_cast<int>(std::round(value)))
-                                                       : fmt::format("{:.1f}", value);
-}
-
-struct StatLine {
-    const char* key;
-    float (*read)(const Equipment&);
-};
-
-constexpr std::array StatLines{
-    StatLine{"barracks_stat_damage", [](const Equipment& e) { return static_cast<float>(e.Damage()); }},
-    StatLine{"barracks_stat_magic", [](const Equipment& e) { return static_cast<float>(e.MagickDamage()); }},
-    StatLine{"barracks_stat_heal", [](const Equipment& e) { return static_cast<float>(e.Heal()); }},
-    StatLine{"barracks_stat_armor", [](const Equipment& e) { return static_cast<float>(e.Armor()); }},
-    StatLine{"barracks_stat_crit", [](const Equipment& e) { return e.CriticalDamage(); }},
-    StatLine{"barracks_stat_crit_rate", [](const Equipment& e) { return e.CriticalChance(); }},
-};
-
-std::string ShortStats(const Equipment& item) {
-    std::string text;
-    for (const StatLine& line : StatLines) {
-        const float value = item.EquipmentData ? line.read(item) : 0;
-        if (value <= 0)
-            continue;
-        if (!text.empty())
-            text += "   ";
-        text += fmt::format("{} {}", Lang::GetString(line.key), Number(value));
-    }
-    return text;
-}
 
 /// The room of one line of the upgrade panel's stats.
 constexpr float StatLineHeight = ui::theme::IconSmall + ui::theme::GapSmall;
@@ -1112,18 +1076,7 @@ void BarracksMediator::OnChangeSelect() {
     view.m_ActiveAbilityButton->GetNode().SetActive(!chosen);
     view.m_PassiveAbilityButton->GetNode().SetActive(!chosen);
     if (_selectEquipment) {
-        const Equipment& item = *_selectEquipment->GetFakeOrRealSource();
-        view.m_SelectedName->SetText(ItemName(item));
-        std::string stats = _selectEquipment->CanUse ? ShortStats(item) : Lang::GetString("barracks_not_for_class");
-        // A piece of a set tells how much of the set the hero wears.
-        if (item.EquipmentData && !item.EquipmentData->Set.empty()) {
-            const std::string& set = item.EquipmentData->Set;
-            const int amount = Conf::GetSet(set).Amount;
-            const int worn = currentHero().GetSetCount(set);
-            const Color colour = worn < amount ? ui::theme::Lilac : ui::theme::Good;
-            stats += fmt::format("   {} <color=#{}>{}/{}</color>", Lang::GetString(set), colour.ToHex(), worn, amount);
-        }
-        view.m_SelectedStats->SetText(stats);
+        view.m_ItemStats->Assign(currentHero(), *_selectEquipment->GetFakeOrRealSource(), _selectEquipment->CanUse);
     }
     SyncApplyBt();
 }
