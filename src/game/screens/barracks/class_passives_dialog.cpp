@@ -46,6 +46,11 @@ constexpr float NotEnoughUpgradeButtonAlpha = 0.6f;
 constexpr float IconLeft = 84;
 constexpr float TailWidth = 14;
 constexpr float MarkerLineHeight = 4;
+/// The lock of a level not reached stands left of the right-hand level.
+constexpr float MarkerLockSize = 36;
+constexpr float MarkerLockRoom = MarkerLockSize + theme::GapSmall;
+/// Room at each end of the line for the longest level text.
+constexpr float MarkerTextRoom = 200;
 
 // The stat each passive effect raises, by the name of its icon.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
@@ -94,14 +99,22 @@ void PointHintAt(Node& node, std::function<void(std::string&, std::string&)> tex
     hint.SetTarget(HintTarget{Ref<Node>(node), 0.57f});
 }
 
-/// The level line above every third step: the player level that the next three steps need, at both ends.
+/// The level line above every third step: the player level that the next three steps need, at both ends, with a
+/// lock while the player is below it.
 Element UserLevelMarker() {
     return Box({Literal("", theme::Small).Name("LeftLevel").NoWrap().At(anchor::Left, theme::Gap, 0),
                 Solid(theme::Gold)
                     .Name("Line")
-                    .Span({0, 0.5f}, {1, 0.5f}, {.left = 150, .right = 150})
+                    .Span({0, 0.5f}, {1, 0.5f}, {.left = MarkerTextRoom, .right = MarkerTextRoom + MarkerLockRoom})
                     .Height(MarkerLineHeight),
-                Literal("", theme::Small).Name("RightLevel").NoWrap().At(anchor::Right, -theme::Gap, 0)})
+                Literal("", theme::Small)
+                    .Name("RightLevel")
+                    .NoWrap()
+                    .At(anchor::Right, -theme::Gap, 0)
+                    .Add({Icon(theme::art::Lock, MarkerLockSize)
+                              .Name("LevelLock")
+                              .CenterAt(anchor::Left, -MarkerLockRoom / 2, 0)
+                              .Hidden()})})
         .Name("UserLevel")
         .Size(CellSize.x, StepGap)
         .At(anchor::Top, 0, StepGap)
@@ -338,10 +351,18 @@ void ClassPassivesDialog::FillUserLevel(Node& marker, int index) {
     if (index % StepsPerUserLevel != 0)
         return;
     const int level = index / StepsPerUserLevel + 1;
-    for (const char* side : {"LeftLevel", "RightLevel"})
-        marker.Find(side)->Get<TextLabel>()->SetText(
-            Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(level)));
-    marker.Find("Line")->SetActive(index != FocusIndex());
+    // A level the player has reached is drawn in gold; one still ahead is greyed and locked.
+    const bool reached = GameEnv::UserEnv().HeroLevel >= level;
+    const Color colour = reached ? theme::Gold : theme::Locked;
+    for (const char* side : {"LeftLevel", "RightLevel"}) {
+        TextLabel& label = *marker.Find(side)->Get<TextLabel>();
+        label.SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(level)));
+        label.SetColor(colour);
+    }
+    marker.Find("RightLevel")->Find("LevelLock")->SetActive(!reached);
+    Node& line = *marker.Find("Line");
+    line.SetActive(index != FocusIndex());
+    line.Get<Image>()->SetColor(colour);
     PointHintAt(marker, [level](std::string& title, std::string& text) {
         title.clear();
         text =

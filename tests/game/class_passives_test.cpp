@@ -1,0 +1,60 @@
+#include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "game/screens/barracks/class_passives_dialog.h"
+#include "game_launch_fixture.h"
+#include "kit/lang.h"
+#include "rules/config/conf.h"
+#include "rules/config/cost.h"
+#include "rules/model/user_env.h"
+
+namespace vm::game {
+namespace {
+
+class ClassPassivesTest : public GameLaunchTest {
+protected:
+    static Node& Named(const Node& root, const std::string& name) {
+        Node* node = root.Find(name);
+        if (!node)
+            throw std::runtime_error("no node " + name);
+        return *node;
+    }
+};
+
+TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlayerHasNotReached) {
+    Launch();
+    const std::string heroClass = Conf::HeroClassList.front();
+    UserEnv& user = GameEnv::UserEnv();
+    // Level 3 opens nine steps; six are bought, so the track shows steps 7 to 10 around the next one.
+    user.HeroLevel = 3;
+    user.SetCost(VOCost::TokenHero, 100000);
+    user.SetCost(VOCost::MagicDust, 10000000);
+    for (int i = 0; i < 6; ++i)
+        user.PerformClassPassiveUpgrade(heroClass);
+    ASSERT_EQ(user.GetPassiveUpgradeLevel(heroClass), 6);
+    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
+    Play(1);
+    const Node& root = dialog.GetNode();
+    struct Marker {
+        const char* step;
+        int level;
+        bool reached;
+    };
+    for (const Marker& expected : {Marker{"Passive7", 3, true}, Marker{"Passive10", 4, false}}) {
+        const Node& marker = Named(Named(root, expected.step), "UserLevel");
+        ASSERT_TRUE(marker.IsActive()) << expected.step;
+        const std::string text = Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(expected.level));
+        for (const char* side : {"LeftLevel", "RightLevel"}) {
+            const TextLabel& label = *Named(marker, side).Get<TextLabel>();
+            EXPECT_EQ(label.GetText(), text) << expected.step << " " << side;
+            EXPECT_EQ(label.GetColor(), expected.reached ? ui::theme::Gold : ui::theme::Locked) << expected.step;
+        }
+        EXPECT_EQ(Named(marker, "LevelLock").IsActive(), !expected.reached) << expected.step;
+    }
+    // The line is left out over the step that is next to buy.
+    EXPECT_FALSE(Named(Named(Named(root, "Passive7"), "UserLevel"), "Line").IsActive());
+    EXPECT_TRUE(Named(Named(Named(root, "Passive10"), "UserLevel"), "Line").IsActive());
+    EXPECT_FALSE(Named(Named(root, "Passive8"), "UserLevel").IsActive());
+}
+
+} // namespace
+} // namespace vm::game
