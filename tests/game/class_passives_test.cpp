@@ -1,5 +1,7 @@
+#include "engine/input/input.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
@@ -54,6 +56,41 @@ TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlaye
     EXPECT_FALSE(Named(Named(Named(root, "Passive7"), "UserLevel"), "Line").IsActive());
     EXPECT_TRUE(Named(Named(Named(root, "Passive10"), "UserLevel"), "Line").IsActive());
     EXPECT_FALSE(Named(Named(root, "Passive8"), "UserLevel").IsActive());
+}
+
+TEST_F(ClassPassivesTest, AfterAStepFillsTheListGlidesOnToTheNextStepInsteadOfJumping) {
+    Launch();
+    const std::string heroClass = Conf::HeroClassList.front();
+    UserEnv& user = GameEnv::UserEnv();
+    user.HeroLevel = 3;
+    user.SetCost(VOCost::TokenHero, 100000);
+    user.SetCost(VOCost::MagicDust, 10000000);
+    for (int i = 0; i < 3; ++i)
+        user.PerformClassPassiveUpgrade(heroClass);
+    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
+    Play(1);
+    const ScrollView& view = *Named(dialog.GetNode(), "PassiveCells").Get<ScrollView>();
+    const float before = view.VerticalPosition();
+    const Vec2 button = Named(dialog.GetNode(), "PassiveUpgrade").WorldRect().Center();
+    Input::PointerDown(button);
+    Frame();
+    Input::PointerUp(button);
+    // The fourth step fills where it stands, then the list moves on to the fifth over several frames.
+    std::vector<float> positions;
+    PlayUntil(
+        [&] {
+            positions.push_back(view.VerticalPosition());
+            return false;
+        },
+        2.5);
+    EXPECT_EQ(user.GetPassiveUpgradeLevel(heroClass), 4);
+    const float after = positions.back();
+    ASSERT_NE(after, before) << "the next step is further down the list";
+    int between = 0;
+    for (float position : positions)
+        if ((position - before) * (position - after) < 0)
+            ++between;
+    EXPECT_GE(between, 4) << "the list glides rather than jumps";
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "base/collections.h"
 #include "base/error.h"
+#include "base/frame_loop.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
@@ -39,6 +41,8 @@ constexpr float StepGap = 56;
 constexpr float ListHeight = 640;
 constexpr float FillSeconds = 0.5f;
 constexpr float TailFillSeconds = 0.25f;
+/// After a purchase the list glides on to the next step in 1/speed seconds.
+constexpr float AfterUpgradeFocusOnCellSpeed = 2.5f;
 constexpr float TutorialShift = 50;
 /// How faint the upgrade button is while the player is short of a price.
 constexpr float NotEnoughUpgradeButtonAlpha = 0.6f;
@@ -415,6 +419,27 @@ bool ClassPassivesDialog::TryShowCannotUpgrade() {
     return true;
 }
 
+Task<> ClassPassivesDialog::GlideTo(int index) {
+    auto* view = m_Cells->GetNode().Get<ScrollView>();
+    if (!view || index < 0)
+        co_return;
+    const Vec2 start = view->NormalizedPosition();
+    m_Cells->ScrollTo(index);
+    const Vec2 target = view->NormalizedPosition();
+    view->SetNormalizedPosition(start);
+    // Near the ends of the list the next step may already be where it would go.
+    if (std::abs(target.y - start.y) < 1e-4f && std::abs(target.x - start.x) < 1e-4f)
+        co_return;
+    view->StopMovement();
+    // Fast at first, then easing into place; on real time, so that a paused game glides alike.
+    for (float t = 0; t < 1;) {
+        co_await NextFrame();
+        t = std::min(1.0f, t + AfterUpgradeFocusOnCellSpeed * FrameLoop::UnscaledDeltaTime());
+        const float eased = 1 - (1 - t) * (1 - t);
+        view->SetNormalizedPosition(start + (target - start) * eased);
+    }
+}
+
 Task<> ClassPassivesDialog::Purchase() {
     if (TryShowCannotUpgrade())
         co_return;
@@ -451,6 +476,7 @@ Task<> ClassPassivesDialog::Purchase() {
             co_await Tweens::Fill(Ref<Image>(tail), 1, TailFillSeconds).SetOwner(this).Play();
         _fillingIndex = -1;
     }
+    co_await GlideTo(std::min(index + 1, static_cast<int>(_steps.size()) - 1));
     PlaySound("Sounds/UI/LevelUp");
     Assign(_curHeroClass);
     if (const auto barracks = Dialogs::FindMediator<BarracksMediator>())

@@ -56,6 +56,8 @@ private:
     bool TryShowCannotUpgrade();
     /// Buys the next step: its cell fills while presses wait, then the track shows the step after it.
     Task<> Purchase();
+    /// Scrolls the list smoothly until the step is in the middle, as far as the ends allow.
+    Task<> GlideTo(int index);
     /// During the passives step the dialog stays open until a step is bought, and the hand points at the purchase.
     Task<> RefreshTutorial();
 
