@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
+#include "game/menu/main_menu_panel.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_map.h"
@@ -479,10 +480,19 @@ void HubMediator::HelpHandler(const DailyQuestTaskHelper& help) {
 }
 
 void HubMediator::ShowShop(const std::string& section) {
-    if (const auto& opener = Dialogs::ShopOpener())
-        opener(section);
-    else
-        GameEnv::ShowShop();
+    const auto open = [section] {
+        if (const auto& opener = Dialogs::ShopOpener())
+            opener(section);
+        else
+            GameEnv::ShowShop();
+    };
+    // The market belongs to the castle: from the region map the player goes home first.
+    MainMenuPanel* menu = MainMenuPanel::Instance();
+    if (menu && GameEnv::GetCurrentSectionId() == GameSectionId::Region) {
+        menu->OnCastleClicked(false, open);
+        return;
+    }
+    open();
 }
 
 void HubMediator::ShowRegion() {
