@@ -66,6 +66,10 @@ constexpr const char* PlayFirstCardKey = "tut_play_first_card";
 constexpr const char* EndTurnKey = "tut_end_turn";
 constexpr const char* TapCellKey = "tut_tap_cell";
 constexpr const char* HexHintKey = "fs_first_session_grip_finger";
+/// A held cell this many rows from the farthest one in sight, or nearer, is near the board's far edge.
+constexpr int CellHintNearRows = 2;
+/// How far ahead of a held cell its hint stands, in world units along the board.
+constexpr float CellHintLift = 1.2f;
 
 /// The letters that this fight will float, count and, in the tutorial, say.
 std::vector<Letter> FightLetters() {
@@ -275,7 +279,18 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
         return;
     const bool isFinal = env.BoardMap()->IsFinalCell(data->PosX, data->PosY) && data->Type == BoardCellType::Enemy;
     const bool fogged = cell.HaveClouds() && !cell.IsContentVisible();
-    _view->ShowTutorialHint(GetCellHintStr(env, *data, isFinal, fogged), nullptr);
+    // A cell near the far edge of the board in sight gets its hint just above itself; one lower down, where the
+    // finger would cover it, at the top of the screen.
+    std::optional<Vec3> above;
+    if (_board) {
+        int farthest = data->PosY;
+        for (const HexagonalCell* shown : _board->CalcVisibleCells())
+            if (shown && shown->Data())
+                farthest = std::max(farthest, shown->Data()->PosY);
+        if (farthest - data->PosY <= CellHintNearRows)
+            above = cell.GetNode().Position() + Vec3(0, 0, CellHintLift);
+    }
+    _view->ShowCellHint(GetCellHintStr(env, *data, isFinal, fogged), above);
 }
 
 void BoardMediator::OnRemove() {

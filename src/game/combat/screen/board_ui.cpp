@@ -20,6 +20,7 @@
 #include "game/combat/screen/icons.h"
 #include "game/combat/screen/resources_global_panel.h"
 #include "game/settings/debug_element.h"
+#include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/hint_panel.h"
@@ -511,6 +512,19 @@ void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> di
         return;
     if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && tutorial->GetNode().IsActive())
         tutorial->ShowTutorialButton(std::move(dismiss));
+}
+
+void BoardUI::ShowCellHint(const std::string& text, std::optional<Vec3> above) {
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint)
+        return;
+    const Node* layer = hint->Container().Parent();
+    if (!above || !layer) {
+        hint->Show({}, text, HintYAnchor::Top, CellHintTopY);
+        return;
+    }
+    const Vec3 local = CameraManager::WorldToLocalPosition(*layer, *above);
+    hint->Show({}, text, HintYAnchor::Bottom, static_cast<int>(local.y - layer->LocalRect().min.y));
 }
 
 } // namespace vm::game

@@ -122,6 +122,10 @@ public:
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
     /// Where the tutorial's words stand, above the hand.
     static constexpr int TutorialHintY = 800;
+    /// What a held cell holds: just above a world point when one is given, else at the top of the screen.
+    void ShowCellHint(const std::string& text, std::optional<Vec3> above);
+    /// Below the top row of buttons.
+    static constexpr int CellHintTopY = 180;
 
     Ref<PushButton> ExitButton, PauseButton, DropButton, EndTurnBt, EndTurnBigBt, UpdateCardsBt;
     /// Played as the player ends the turn.
