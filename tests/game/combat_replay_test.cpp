@@ -44,6 +44,12 @@ public:
             throw std::runtime_error("a broken cast");
         return {};
     }
+    /// Each cast comes with the HUD it leaves, for the hero's panel to follow its blows.
+    Task<> PlayCastShowing(UnitAction action, std::optional<UpdateInterfaceData> after) override {
+        if (after)
+            ++castsWithHud;
+        return PlayCast(std::move(action));
+    }
     Task<> EnterCombat(bool) override {
         ++fights;
         return Delay(0.75);
@@ -52,6 +58,7 @@ public:
     Task<> MoveHero(MapPos) override { return Delay(0.5); }
     Task<> ActivateCell(MapPos) override { return Delay(0.3); }
     int casts = 0;
+    int castsWithHud = 0;
     int fights = 0;
     bool failCasts = false;
 };
@@ -113,6 +120,8 @@ protected:
         }
         if (replayed) {
             EXPECT_GT(stage.fights, 0);
+            EXPECT_GT(stage.casts, 0);
+            EXPECT_EQ(stage.castsWithHud, stage.casts);
             EXPECT_FALSE(Env().IsActionRun());
         }
         std::string outcome = Outcome(Env(), won);

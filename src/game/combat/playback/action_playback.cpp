@@ -243,7 +243,7 @@ Task<ActionPostRun> Play(AliveToken, UnitAction action, PlaybackContext context)
     for (const UnitActionAttackData& hit : action.actionAttackData)
         if (hit.GoldLeft)
             context.stage->SetGold(*hit.GoldLeft);
-    co_await context.stage->PlayCast(std::move(action));
+    co_await context.stage->PlayCastShowing(std::move(action), context.snapshot);
     co_return ActionPostRun::Next;
 }
 

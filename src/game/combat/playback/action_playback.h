@@ -37,6 +37,8 @@ struct PlaybackContext {
     const CombatEnv* env = nullptr;
     CombatStage* stage = nullptr;
     ReplayHost* host = nullptr;
+    /// What the HUD shows once the action has played, when it carries that.
+    std::optional<UpdateInterfaceData> snapshot;
 };
 
 /// Plays one queued action on the stage and says how the replay goes on. One coroutine for each kind of record; the

@@ -86,7 +86,7 @@ Task<> ActionReplay::PlayOne(QueuedAction action, ActionPostRun& result) {
     const std::vector<CombatActionMessage> messages = std::move(action.ActionMessages);
     const UnitAction* cast = std::get_if<UnitAction>(&action.Record);
     const std::optional<float> timeout = cast ? std::optional<float>(CastTimeout(*cast)) : std::nullopt;
-    const PlaybackContext context{&_run.Env(), &_stage, &_host};
+    const PlaybackContext context{&_run.Env(), &_stage, &_host, snapshot};
     Task<ActionPostRun> played = PlayAction(_playing.Token(), std::move(action), context);
     if (timeout) {
         // A cast that overruns is left to finish on its own while the queue goes on.

@@ -42,6 +42,11 @@ public:
     virtual Task<> RetireEnemy(int unitIndex) = 0;
     /// The caster's clip, projectiles, hits and reactions of one cast.
     virtual Task<> PlayCast(UnitAction action) = 0;
+    /// The same, with the HUD as the cast leaves it, for the hero's panel to follow each blow as it lands.
+    virtual Task<> PlayCastShowing(UnitAction action, std::optional<UpdateInterfaceData> after) {
+        (void)after;
+        return PlayCast(std::move(action));
+    }
     virtual Task<> PlayUnitClip(int unitIndex, std::string clip) = 0;
     /// The fighter falls with its death effect and fades away.
     virtual Task<> PlayDeath(int unitIndex) { return PlayUnitClip(unitIndex, "death"); }

@@ -191,15 +191,23 @@ Task<> ScreenStage::RetireEnemy(int unitIndex) {
         co_await Delay(StepSeconds);
 }
 
-Task<> ScreenStage::PlayCast(UnitAction action) {
+Task<> ScreenStage::PlayCastShowing(UnitAction action, std::optional<UpdateInterfaceData> after) {
     if (_board) {
         // The texts and the bars of each hit follow its impact on the board.
         auto barsShown = std::make_shared<std::set<const UnitActionAttackData*>>();
+        auto hud = std::make_shared<const std::optional<UpdateInterfaceData>>(std::move(after));
         // The effects may land after the screen has gone, as on a relaunch mid-cast: then they show no texts.
         co_await PlayCastEffects(
-            _board, action, [this, alive = Token(), barsShown](UnitActionAttackData& hit, int target) {
+            _board, action, [this, alive = Token(), barsShown, hud](UnitActionAttackData& hit, int target) {
                 if (!alive.IsAlive() || !_screen)
                     return;
+                // A blow on the hero shows on its panel as it lands, from what the cast leaves.
+                if (const UpdateInterfaceData* shown = hud->has_value() ? &**hud : nullptr;
+                    shown && target == shown->UpdateHero.UnitIndex && hit.HitType.Find(target) &&
+                    *hit.HitType.Find(target) != UnitHitType::None)
+                    _screen->UpdateHero(shown->UpdateHero,
+                                        shown->UpdateIncomingHealthDeltaData.Of(shown->UpdateHero.UnitIndex),
+                                        &_run->Env());
                 // A foe killed by the hit loses its bar as it falls, not when it is gone.
                 if (const UnitHitType* type = hit.HitType.Find(target);
                     type && (*type == UnitHitType::Death || *type == UnitHitType::DeathSpaceProgram))

@@ -43,7 +43,8 @@ public:
     Task<> ExitCombat() override;
     Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow) override;
     Task<> RetireEnemy(int unitIndex) override;
-    Task<> PlayCast(UnitAction action) override;
+    Task<> PlayCast(UnitAction action) override { return PlayCastShowing(std::move(action), std::nullopt); }
+    Task<> PlayCastShowing(UnitAction action, std::optional<UpdateInterfaceData> after) override;
     Task<> PlayUnitClip(int unitIndex, std::string clip) override;
     Task<> PlayDeath(int unitIndex) override;
     bool IsUnitDead(int unitIndex) const override;
