@@ -261,5 +261,30 @@ TEST_F(CastleWidgetsTest, ASlotShowsTheFirstThreeStatsThatTheItemGives) {
     }
 }
 
+TEST_F(CastleWidgetsTest, ATutorialHandLentToAGridPointsAtItsSlotWhenTheGridIsFilledBetweenFrames) {
+    // As a window's tap does: the grid gets its slots after one frame's layout and before the next frame.
+    Node& grid = Build(ui::Grid(6, Vec2(150), {}));
+    std::vector<EquipmentSlot*> slots;
+    for (int i = 0; i < 12; ++i)
+        slots.push_back(&EquipmentSlot::Template(10, 150).Instantiate(NodeRef(grid)));
+    slots[7]->AssignData(
+        EquipmentSlotData::FromEquipment(std::make_shared<Equipment>(Equipment::Preview("wp_dagger", 1)), false), true,
+        false);
+    Layout::MarkDirty(grid);
+    slots[7]->SetSelected(false, &grid, true);
+    Frame();
+    // Lent to the grid, the hand is one of its children and is drawn over every slot.
+    const Node* hand = nullptr;
+    for (const Node* child : grid.Children())
+        if (child->Name() == "SlotTutorialTap")
+            hand = child;
+    ASSERT_TRUE(hand);
+    EXPECT_TRUE(slots[7]->IsTutorialTapShown());
+    const Vec2 fingertip(hand->Position());
+    EXPECT_LT(glm::distance(fingertip, CenterOf(slots[7]->GetNode())), 2.0f)
+        << fingertip.x << "," << fingertip.y << " against " << CenterOf(slots[7]->GetNode()).x << ","
+        << CenterOf(slots[7]->GetNode()).y;
+}
+
 } // namespace
 } // namespace vm::test

@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -198,6 +199,8 @@ void EquipmentSlot::SetTutorialTap(bool value, Node* customParent) {
                 Node& shown = slot->_tutorialTap->GetNode();
                 if (shown.Parent() == parent.Get())
                     return;
+                // A window's tap fills the grid between frames, so its slots may not have their places yet.
+                Layout::Flush();
                 shown.SetParent(parent, true);
                 shown.SetAsLastSibling();
             });
