@@ -10,6 +10,7 @@
 #include "engine/scene/screen.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/scroll_view.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
@@ -634,6 +635,39 @@ TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
     EXPECT_NE(GameEnv::CurrentSection(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<ForgeDialog>(), nullptr);
     EXPECT_FALSE(menu.IsCastleMode());
+}
+
+TEST_F(ShellGameTest, TheForgeShowsEveryColumnOfItsDismantleGridWholeBesideTheScrollThumb) {
+    Launch();
+    const BuildingPtr building = GameEnv::CastleEnv().GetBuilding("bl_forge");
+    ASSERT_NE(building, nullptr);
+    building->Level = 2;
+    CastleEnv::InitBuildingData(*building);
+    MainMenuPanel& menu = Menu();
+    menu.ButtonOf(MainMenuPanel::Screen::Forge).SetUnlock();
+    menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
+    Play(1);
+    ForgeDialog* forge = Dialogs::FindDialog<ForgeDialog>();
+    ASSERT_NE(forge, nullptr);
+    Node* open = forge->GetNode().Find("DismantleButton");
+    ASSERT_NE(open, nullptr);
+    PushButton* button = open->GetInChildren<PushButton>();
+    ASSERT_NE(button, nullptr);
+    button->Clicked();
+    Play(1);
+    Node* panel = forge->GetNode().Find("DismantlePanel");
+    ASSERT_NE(panel, nullptr);
+    const ScrollView* scroll = panel->GetInChildren<ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    const Node& view = scroll->GetNode();
+    const Node* grid = &view.Child(0);
+    const Rect shown = view.WorldRect();
+    const float thumbLeft = view.Child(view.ChildCount() - 1).WorldRect().min.x;
+    ASSERT_GT(grid->ChildCount(), 5);
+    for (const Node* cell : grid->Children()) {
+        EXPECT_GE(cell->WorldRect().min.x, shown.min.x) << cell->Name();
+        EXPECT_LE(cell->WorldRect().max.x, thumbLeft) << cell->Name();
+    }
 }
 
 TEST_F(ShellGameTest, TheShopBadgeLightsWhenNewAdvertBonusesAreDueAndTheFrameFreezesBehindScreens) {

@@ -30,7 +30,8 @@ namespace {
 
 constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
 constexpr float TileSide = 300;
-constexpr float CellSide = 150;
+// Six cells across leave room at the far edge for the scroll thumb.
+constexpr float CellSide = 144;
 constexpr int Across = 6;
 constexpr int MinRows = 2;
 /// Room for the forge's two lines of words, or for the way back.
