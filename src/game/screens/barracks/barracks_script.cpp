@@ -63,6 +63,9 @@ Task<> Have(ScriptDriver::Arguments arguments) {
         user.AddRewards(VOCost(arguments[1], count - has));
     else if (has > count)
         user.ChangeCost({VOCost(arguments[1], has - count)}, true);
+    // Energy below its cap runs its refill clock, as when a level's entry spends it.
+    if (arguments[1] == VOCost::Energy)
+        user.ChangeEnergy(0);
     GameRules::Saves().Save(SaveProgress::None);
     co_return;
 }
