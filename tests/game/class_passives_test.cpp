@@ -77,12 +77,17 @@ TEST_F(ClassPassivesTest, AfterAStepFillsTheListGlidesOnToTheNextStepInsteadOfJu
     Input::PointerUp(button);
     // The fourth step fills where it stands, then the list moves on to the fifth over several frames.
     std::vector<float> positions;
+    const Node& locker = Named(dialog.GetNode(), "FullScreenLocker");
+    int locked = 0;
     PlayUntil(
         [&] {
             positions.push_back(view.VerticalPosition());
+            locked += locker.IsActive() ? 1 : 0;
             return false;
         },
         2.5);
+    EXPECT_GT(locked, 20) << "presses wait while the step fills and the list glides";
+    EXPECT_FALSE(locker.IsActive()) << "the track takes presses again once it has moved on";
     EXPECT_EQ(user.GetPassiveUpgradeLevel(heroClass), 4);
     const float after = positions.back();
     ASSERT_NE(after, before) << "the next step is further down the list";

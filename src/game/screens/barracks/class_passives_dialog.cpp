@@ -205,7 +205,14 @@ Element ClassPassivesDialog::Build() {
                     .Name("PassiveUpgradePanel")
                     .Bind(m_UpgradePanel)
                     .Gap(theme::GapSmall),
-                Label("class_passives_done", theme::Caption).Name("PassivesDone").Bind(m_DoneLabel).Hidden()})
+                Label("class_passives_done", theme::Caption).Name("PassivesDone").Bind(m_DoneLabel).Hidden(),
+                // While a bought step fills and the list glides on, nothing in the dialog takes a press.
+                Solid(Color::Clear())
+                    .Name("FullScreenLocker")
+                    .Bind(m_FullScreenLocker)
+                    .Stretch(-theme::Gap)
+                    .Hittable()
+                    .Hidden()})
         .Name("ClassPassivesDialog");
 }
 
@@ -256,6 +263,7 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
     if (GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero)
         user.TrySendStatisticsStageFlag(StatisticsStage::StartPassiveUpgradeHero);
     _purchasing = false;
+    m_FullScreenLocker->GetNode().SetActive(false);
     _curHeroClass = heroClass;
     _classes = ClassOrder();
     // A class the tables lack shows an empty track.
@@ -455,6 +463,7 @@ Task<> ClassPassivesDialog::Purchase() {
     }
     // Every press waits while the bought step fills.
     _purchasing = true;
+    m_FullScreenLocker->GetNode().SetActive(true);
     for (PushButton* button : {m_UpgradeButton.Get(), m_PrevClassButton.Get(), m_NextClassButton.Get(), CloseBt.Get()})
         if (button)
             button->SetInteractable(false);

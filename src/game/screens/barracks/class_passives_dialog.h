@@ -73,6 +73,7 @@ private:
     bool _overlayWasActive = false;
 
     Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock, m_TokenIcon, m_Price1Icon, m_Price2Icon;
+    Ref<Image> m_FullScreenLocker;
     Ref<Node> m_Price1Panel, m_Price2Panel;
     Ref<PushButton> m_PrevClassButton, m_NextClassButton;
     Ref<TextLabel> m_ClassLabel, m_TokenText, m_DescText, m_Price1Text, m_Price2Text, m_DoneLabel;
