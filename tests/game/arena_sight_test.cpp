@@ -1,14 +1,21 @@
 #include "board_fixture.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/mesh.h"
+#include "engine/ui/canvas.h"
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_scene.h"
+#include "game/combat/board/enemy_bar.h"
 
 #include <fmt/format.h>
 
 namespace vm::test {
 namespace {
 
+using game::BoardEnemyBar;
+using game::BoardUnit;
 using game::CombatScene;
+using game::EnemyBarsLayer;
+using Slot = CombatUnitPosition;
 
 /// Whether the segment from `from` to `to` passes through the triangle.
 bool Crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c) {
@@ -48,7 +55,51 @@ std::vector<std::array<Vec3, 3>> SolidTriangles(Node& arena) {
     return triangles;
 }
 
-class ArenaSightTest : public BoardFixture {};
+float OverlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+class ArenaSightTest : public BoardFixture {
+protected:
+    /// The enemies of the table that have a model, with the one that stands widest and tallest first and the
+    /// smallest last.
+    std::vector<std::string> KindsBySize() {
+        std::vector<std::pair<float, std::string>> sized;
+        int index = 500;
+        for (const VOCombatEnemy& row : Conf::CombatEnemies) {
+            if (!Catalogue::Exists<Prefab>("Units/Enemy/" + row.Kind + "/" + row.Kind + ".prefab"))
+                continue;
+            const int unit = index++;
+            board->SpawnEnemy(Foe(unit, Slot::FrontCenter, row.Kind), true).Forget();
+            Run(0.1f);
+            if (BoardUnit* view = board->GetUnitByIndex(unit); view && view->IsLoaded()) {
+                const Bounds figure = view->FigureBounds();
+                sized.emplace_back(figure.Size().x * figure.Size().y, row.Kind);
+            }
+            Remove(unit);
+        }
+        Run(2.0f);
+        std::ranges::sort(sized, std::greater{});
+        std::vector<std::string> kinds;
+        for (auto& [size, kind] : sized)
+            kinds.push_back(std::move(kind));
+        return kinds;
+    }
+    UpdateEnemyData Foe(int unitIndex, Slot slot, const std::string& kind) {
+        UpdateEnemyData enemy = Env().CreateUpdateEnemyData().front();
+        enemy.UnitIndex = unitIndex;
+        enemy.UnitPosition = slot;
+        enemy.UnitConf = Conf::CombatEnemies.Find(kind);
+        return enemy;
+    }
+    void Remove(int unitIndex) {
+        // Out of the fight's list at once; its dissolve may go on meanwhile.
+        board->MoveToRemoveEnemy(unitIndex);
+        board->RemoveEnemy(unitIndex).Forget();
+    }
+};
 
 // Each arena of each biome leaves the foes of all six places in sight of the fight's camera: no tree, rock or
 // decoration stands between the camera and a figure, which would hide what the player must aim at.
@@ -89,6 +140,121 @@ TEST_F(ArenaSightTest, NoPropOfAnArenaHidesAFoe) {
         Run(0.1f);
         run->Close();
         run.reset();
+    }
+}
+
+// A foe of the rear row, and the bar over it, stay in sight whatever stands in front of it: the biggest foe there
+// is straight in front of it, or the biggest that is no boss (a boss stands alone) in two slots of the front row. The
+// rear row steps aside for them, and neither the figures in front, nor their bars, nor a prop of the arena hides the
+// foe behind.
+TEST_F(ArenaSightTest, NoFoeInFrontNorItsBarHidesOneBehind) {
+    struct Case {
+        std::vector<Slot> front, rear;
+    };
+    const std::vector<Case> cases{
+        {{Slot::FrontLeft}, {Slot::RearLeft}},
+        {{Slot::FrontCenter}, {Slot::RearCenter}},
+        {{Slot::FrontRight}, {Slot::RearRight}},
+        {{Slot::FrontLeft, Slot::FrontRight}, {Slot::RearLeft}},
+        {{Slot::FrontLeft, Slot::FrontRight}, {Slot::RearRight}},
+        {{Slot::FrontLeft, Slot::FrontCenter}, {Slot::RearLeft}},
+        {{Slot::FrontCenter, Slot::FrontRight}, {Slot::RearCenter}},
+        {{Slot::FrontCenter}, {Slot::RearLeft, Slot::RearRight}},
+    };
+    for (const BoardMapBiome biome : {BoardMapBiome::Morrowind, BoardMapBiome::Japan, BoardMapBiome::Badlands}) {
+        for (const Vec2 screen : {Vec2{540, 960}, Vec2{768, 1024}}) {
+            Screen::SetSize(screen);
+            OpenFight(4, biome);
+            board->EnterCombat(true).Result();
+            Run(2.0f);
+            const std::vector<std::string> kinds = KindsBySize();
+            ASSERT_GE(kinds.size(), 2u);
+            const auto notBoss = std::ranges::find_if(kinds, [](const std::string& kind) {
+                return Conf::CombatEnemies.Find(kind)->Type != VOCombatEnemyType::Boss;
+            });
+            ASSERT_NE(notBoss, kinds.end());
+            const Camera& lens = board->CameraRig().Lens();
+            const Vec3 eye = lens.GetNode().Position();
+            const std::vector<std::array<Vec3, 3>> props = SolidTriangles(board->GetCombatScene()->GetNode());
+            Node& hud = Node::Create("Hud");
+            hud.Add<Canvas>();
+            EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+            int index = 700;
+            for (const Case& layout : cases) {
+                std::vector<int> front, rear;
+                const std::string& big = layout.front.size() > 1 ? *notBoss : kinds.front();
+                for (const Slot slot : layout.front) {
+                    front.push_back(index);
+                    board->SpawnEnemy(Foe(index++, slot, big), true).Forget();
+                }
+                for (const Slot slot : layout.rear) {
+                    rear.push_back(index);
+                    board->SpawnEnemy(Foe(index++, slot, kinds.back()), true).Forget();
+                }
+                Run(1.0f);
+                for (const int unit : front)
+                    bars.AddEnemyPanel(Foe(unit, board->GetUnitByIndex(unit)->UnitPosition(), big), 0);
+                for (const int unit : rear)
+                    bars.AddEnemyPanel(Foe(unit, board->GetUnitByIndex(unit)->UnitPosition(), kinds.back()), 0);
+                Run(0.5f);
+                std::string name = EnumName(biome) + std::string(" ") + std::to_string(int(screen.x)) + ":";
+                for (const Slot slot : layout.front)
+                    name += std::string(" ") + std::string(EnumName(slot));
+                name += " (" + big + ") before";
+                for (const Slot slot : layout.rear)
+                    name += std::string(" ") + std::string(EnumName(slot));
+                // What may stand between a rear figure and the camera: the figures in front and the arena's props.
+                std::vector<std::array<Vec3, 3>> solid = props;
+                std::vector<Rect> frontBars;
+                for (const int unit : front) {
+                    const auto more = SolidTriangles(board->GetUnitByIndex(unit)->GetNode());
+                    solid.insert(solid.end(), more.begin(), more.end());
+                    frontBars.push_back(bars.GetEnemyPanel(unit)->GetNode().WorldRect());
+                }
+                for (const int unit : rear) {
+                    BoardUnit& view = *board->GetUnitByIndex(unit);
+                    const Bounds figure = view.FigureBounds();
+                    // The upper half of the figure, which tells what it is, seen from the camera.
+                    int hidden = 0, seen = 0;
+                    for (const float across : {0.2f, 0.5f, 0.8f})
+                        for (const float up : {0.55f, 0.75f, 0.95f}) {
+                            const Vec3 local = figure.min + figure.Size() * Vec3(across, up, 0.5f);
+                            const Vec3 point = view.GetNode().TransformPoint(local);
+                            ++seen;
+                            hidden += std::ranges::any_of(
+                                solid, [&](const auto& t) { return Crosses(point, eye, t[0], t[1], t[2]); });
+                        }
+                    EXPECT_LE(hidden, 1) << name << ": " << hidden << " of " << seen << " points of the foe in "
+                                         << EnumName(view.UnitPosition()) << " are hidden";
+                    // Its bar, and the upper half of its figure, clear of the front row's bars.
+                    const Rect bar = bars.GetEnemyPanel(unit)->GetNode().WorldRect();
+                    const Bounds world = WorldBoundsOf(view.UnitPrefab()->GetNode());
+                    const Vec3 low = lens.WorldToScreenPoint({world.min.x, world.Center().y, world.Center().z});
+                    const Vec3 high = lens.WorldToScreenPoint({world.max.x, world.max.y, world.Center().z});
+                    const Rect upper{{low.x, low.y}, {high.x, high.y}};
+                    for (const Rect& other : frontBars) {
+                        EXPECT_LT(OverlapArea(bar, other), 0.1f * bar.Size().x * bar.Size().y)
+                            << name << ": a bar of the front row covers the bar in " << EnumName(view.UnitPosition());
+                        EXPECT_LT(OverlapArea(upper, other), 0.2f * upper.Size().x * upper.Size().y)
+                            << name << ": a bar of the front row covers the foe in " << EnumName(view.UnitPosition());
+                    }
+                }
+                for (const int unit : front)
+                    bars.RemoveEnemyPanel(unit);
+                for (const int unit : rear)
+                    bars.RemoveEnemyPanel(unit);
+                for (const int unit : front)
+                    Remove(unit);
+                for (const int unit : rear)
+                    Remove(unit);
+                Run(2.0f);
+            }
+            hud.Destroy();
+            board->GetNode().Destroy();
+            Run(0.1f);
+            run->Close();
+            run.reset();
+        }
     }
 }
 

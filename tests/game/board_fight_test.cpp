@@ -60,7 +60,10 @@ TEST_F(BoardFightTest, TheArenaRisesWithTheHeroFacingItsAnimatedFoes) {
             ASSERT_NE(view, nullptr);
             EXPECT_TRUE(view->IsLoaded());
             EXPECT_EQ(view->CacheKind(), enemy->Kind());
-            EXPECT_EQ(view->GetNode().LocalPosition(), arena.GetEnemyPosition(enemy->UnitPosition()));
+            // At its slot; one of the rear row may have stepped aside for what stands in front of it.
+            const Vec3 at = view->GetNode().LocalPosition(), slot = arena.GetEnemyPosition(enemy->UnitPosition());
+            EXPECT_EQ(Vec2(at.y, at.z), Vec2(slot.y, slot.z));
+            EXPECT_LE(std::abs(at.x - arena.EnemyArea().LocalPosition().x), CombatScene::MaxAside + 1e-4f);
             ASSERT_NE(view->GetAnimator(), nullptr) << enemy->Kind();
         }
 

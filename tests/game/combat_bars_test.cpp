@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "engine/assets/catalogue.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_scene.h"
@@ -79,7 +80,7 @@ TEST_P(CombatBarsTest, EachBarHangsOverItsHeadAndLeavesTheRowBehindInSight) {
         BoardUnit& unit = *board->GetUnitByIndex(bar->EnemyUnitIndex);
         const Rect figure = ScreenRectOf(unit), shown = bar->GetNode().WorldRect();
         const std::string slot(EnumName(bar->Data().UnitPosition));
-        EXPECT_GT(bar->FigureHeight, 0.3f) << slot << ": measured once grown";
+        EXPECT_GT(bar->FigureTop.y, 0.3f) << slot << ": measured once loaded";
         EXPECT_GE(shown.min.y, figure.max.y - 2) << slot << ": above the head";
         EXPECT_LT(shown.min.y, figure.max.y + 40) << slot << ": and close to it";
         if (IsRear(bar->Data().UnitPosition))
@@ -92,6 +93,43 @@ TEST_P(CombatBarsTest, EachBarHangsOverItsHeadAndLeavesTheRowBehindInSight) {
                 << slot << "'s bar hides a figure of the rear row";
         }
     }
+    hud.Destroy();
+    Run(0.1f);
+}
+
+// Every kind of foe, a boss too, has its bar just over the top of its own model, neither over its head nor far above.
+TEST_P(CombatBarsTest, EveryKindsBarSitsJustOverItsHead) {
+    Screen::SetSize(GetParam());
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    Run(1.0f);
+    Node& hud = Node::Create("Hud");
+    hud.Add<Canvas>();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+    UpdateEnemyData foe = Env().CreateUpdateEnemyData().front();
+    foe.UnitPosition = CombatUnitPosition::FrontCenter;
+    int index = 800, measured = 0;
+    for (const VOCombatEnemy& row : Conf::CombatEnemies) {
+        if (!Catalogue::Exists<Prefab>("Units/Enemy/" + row.Kind + "/" + row.Kind + ".prefab"))
+            continue;
+        foe.UnitIndex = index++;
+        foe.UnitConf = &row;
+        board->SpawnEnemy(foe, false).Forget();
+        Run(0.8f);
+        BoardUnit* unit = board->GetUnitByIndex(foe.UnitIndex);
+        ASSERT_TRUE(unit && unit->IsLoaded()) << row.Kind;
+        const BoardEnemyBar& bar = bars.AddEnemyPanel(foe, Env().RunActionCounter());
+        Run(0.1f);
+        const float head = ScreenRectOf(*unit).max.y, low = bar.GetNode().WorldRect().min.y;
+        EXPECT_GE(low, head - 2) << row.Kind << ": the bar covers the head";
+        EXPECT_LT(low, head + 30) << row.Kind << ": the bar floats " << low - head << " above the head";
+        ++measured;
+        bars.RemoveEnemyPanel(foe.UnitIndex);
+        board->MoveToRemoveEnemy(foe.UnitIndex);
+        board->RemoveEnemy(foe.UnitIndex).Forget();
+        Run(1.5f);
+    }
+    EXPECT_GT(measured, 10);
     hud.Destroy();
     Run(0.1f);
 }

@@ -194,6 +194,36 @@ TEST_F(CombatScreenViewTest, FloatingTextsStayUnderThePauseAndTheDialogs) {
     board.GetNode().Destroy();
 }
 
+// Hit numbers start just above the bar they belong to, clear of its labels, and several that start at once stand
+// apart as they rise.
+TEST_F(CombatScreenViewTest, HitNumbersRiseFromAboveTheirBarAndApart) {
+    game::BoardUI& screen = OpenScreen();
+    Node& bar = screen.GetNode().AddChild("Bar");
+    bar.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    bar.SetSizeDelta({160, 60});
+    bar.SetAnchoredPosition({0, 100});
+    Frame();
+    const std::vector<std::string> texts{"12", "7", "-3 Poison"};
+    for (const std::string& text : texts)
+        screen.FloatText(&bar, text, ui::theme::Cream);
+    Frame();
+    std::vector<Rect> shown;
+    for (TextLabel* label : screen.TextLayer().GetAllInChildren<TextLabel>())
+        if (std::ranges::find(texts, label->GetText()) != texts.end())
+            shown.push_back(label->GetNode().WorldRect());
+    ASSERT_EQ(shown.size(), texts.size());
+    const Rect under = bar.WorldRect();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].min.y, under.max.y) << texts[i] << " starts over the bar's labels";
+        EXPECT_LT(shown[i].min.y, under.max.y + 200) << texts[i] << " starts far from its bar";
+        EXPECT_NEAR(shown[i].Center().x, under.Center().x, 1) << texts[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool apart = shown[i].min.y >= shown[j].max.y || shown[j].min.y >= shown[i].max.y;
+            EXPECT_TRUE(apart) << texts[i] << " covers " << texts[j];
+        }
+    }
+}
+
 class CombatOffersLookTest : public CardsDialogTest {
 protected:
     CombatOffersLookTest() : CardsDialogTest(false) {}

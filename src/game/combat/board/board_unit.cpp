@@ -209,6 +209,28 @@ Node& BoardUnit::UIAnchor() const {
     return GetNode();
 }
 
+Bounds BoardUnit::FigureBounds() const {
+    Bounds bounds;
+    if (!_prefab)
+        return bounds;
+    const Node& self = GetNode();
+    for (MeshRenderer* renderer : _prefab->GetNode().GetAllInChildren<MeshRenderer>(false)) {
+        if (!renderer->mesh)
+            continue;
+        // Composed from the local poses up to this node, so that its own scale, 0 while it appears, plays no part.
+        Mat4 relative(1);
+        for (const Node* node = &renderer->GetNode(); node && node != &self; node = node->Parent()) {
+            Mat4 local = glm::mat4_cast(node->LocalRotation());
+            for (int i = 0; i < 3; ++i)
+                local[i] *= node->LocalScale()[i];
+            local[3] = Vec4(node->LocalPosition(), 1);
+            relative = local * relative;
+        }
+        bounds.Add(renderer->mesh->bounds, relative);
+    }
+    return bounds;
+}
+
 Task<> BoardUnit::LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden) {
     const CombatUnit& fighter = Require(unit, "The fighter");
     if (fighter.Kind() == _cacheKind) {

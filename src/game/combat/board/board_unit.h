@@ -2,6 +2,7 @@
 
 #include "base/event.h"
 #include "base/task.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
@@ -94,6 +95,9 @@ public:
     bool IsHero() const { return _position == CombatUnitPosition::Hero; }
     /// Where hints and bars are anchored: the model's UI anchor, or the unit's own node.
     Node& UIAnchor() const;
+    /// The box around the model in the frame of this view's node, as tall and wide as it stands at full size however
+    /// far the appear animation has come; empty without a model.
+    Bounds FigureBounds() const;
 
     /// Where a hint for this unit goes on the screen canvas: over its UI anchor, at least 20 units below the top.
     Vec2 GetUnitHintPosition() const;

@@ -129,6 +129,9 @@ Task<> CombatBoard::AddEnemy(UpdateEnemyData enemy, bool hidden) {
     if (view) {
         BrightenEnemy(*view);
         CheckSpawnPositions(*view);
+        // Its size decides where the rear row stands.
+        if (const CombatScene* arena = GetCombatScene())
+            arena->PlaceEnemies(m_EnemyUnitsList);
     }
 }
 

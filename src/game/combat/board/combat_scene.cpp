@@ -1,6 +1,11 @@
 #include "game/combat/board/combat_scene.h"
 
+#include "base/collections.h"
 #include "base/error.h"
+#include "game/combat/board/board_unit.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace vm::game {
 namespace {
@@ -11,6 +16,28 @@ Node& FindOrAdd(Node& arena, std::string_view name, Vec3 place) {
     Node& added = arena.AddChild(std::string(name));
     added.SetLocalPosition(place);
     return added;
+}
+
+bool IsRear(CombatUnitPosition slot) {
+    return slot == CombatUnitPosition::RearLeft || slot == CombatUnitPosition::RearCenter ||
+           slot == CombatUnitPosition::RearRight;
+}
+
+// Enemy slot offsets, across and in depth. The rear row stands well behind the front one, so that the front row's bars
+// leave its figures in sight.
+constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 2.0f},  Vec2{-1.6f, -0.95f}, Vec2{1.6f, 2.0f},
+                                      Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 2.0f}};
+
+// A figure stands aside at most this much more readily than it lets a little more of itself be hidden.
+constexpr float HiddenWeight = 4;
+// Room left between two figures that stand apart.
+constexpr float FigureGap = 0.1f;
+
+float Overlap(float min, float max, const std::vector<std::pair<float, float>>& taken) {
+    float hidden = 0;
+    for (const auto& [from, to] : taken)
+        hidden += std::max(0.f, std::min(max, to) - std::max(min, from));
+    return hidden;
 }
 
 } // namespace
@@ -78,9 +105,6 @@ Vec3 CombatScene::GetPlayerPosition() const {
 }
 
 Vec3 CombatScene::GetEnemyPosition(CombatUnitPosition unitPosition) const {
-    // The rear row stands well behind the front one, so that the front row's bars leave its figures in sight.
-    static constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 2.0f},  Vec2{-1.6f, -0.95f}, Vec2{1.6f, 2.0f},
-                                                 Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 2.0f}};
     const auto slot = static_cast<std::size_t>(unitPosition);
     if (slot >= Offsets.size())
         Fail("unitPosition {} is out of range", static_cast<int>(unitPosition));
@@ -89,6 +113,75 @@ Vec3 CombatScene::GetEnemyPosition(CombatUnitPosition unitPosition) const {
 
 Vec3 CombatScene::GetVFXPosition() const {
     return _enemyArea->Position();
+}
+
+std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figures) {
+    std::vector<float> shifts(figures.size(), 0.f);
+    // What a rear figure must keep clear of: each front figure with the bar over its head, then each rear figure
+    // already placed with its own bar.
+    std::vector<std::pair<float, float>> taken;
+    const auto reach = [](const ArenaFigure& figure) { return std::max(figure.halfWidth, BarHalfWidth) + FigureGap; };
+    for (const ArenaFigure& figure : figures) {
+        const auto slot = static_cast<std::size_t>(figure.slot);
+        if (slot < Offsets.size() && !IsRear(figure.slot))
+            taken.emplace_back(Offsets[slot].x - reach(figure), Offsets[slot].x + reach(figure));
+    }
+    // The outer rear slots first, so that the middle one takes what room is left between them.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (IsRear(figures[i].slot))
+            order.push_back(i);
+    StableSortBy(order, [&](std::size_t i) { return -std::abs(Offsets[static_cast<std::size_t>(figures[i].slot)].x); });
+    for (const std::size_t i : order) {
+        const float base = Offsets[static_cast<std::size_t>(figures[i].slot)].x;
+        const float half = std::max(figures[i].halfWidth, BarHalfWidth);
+        // The places worth trying: its own, and just beside each thing it must keep clear of.
+        std::vector<float> candidates{base};
+        for (const auto& [from, to] : taken) {
+            candidates.push_back(from - half);
+            candidates.push_back(to + half);
+        }
+        float best = base, bestCost = std::numeric_limits<float>::max();
+        for (float x : candidates) {
+            x = std::clamp(x, -MaxAside, MaxAside);
+            const float cost = HiddenWeight * Overlap(x - half, x + half, taken) + std::abs(x - base);
+            if (cost < bestCost - 1e-4f) {
+                best = x;
+                bestCost = cost;
+            }
+        }
+        shifts[i] = best - base;
+        taken.emplace_back(best - half - FigureGap, best + half + FigureGap);
+    }
+    return shifts;
+}
+
+void CombatScene::PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const {
+    std::vector<BoardUnit*> shown;
+    std::vector<ArenaFigure> figures;
+    for (const Ref<BoardUnit>& unit : enemies) {
+        if (!unit || unit->IsHero() || static_cast<std::size_t>(unit->UnitPosition()) >= Offsets.size())
+            continue;
+        // The width across the arena of the figure as the view turns it.
+        Bounds turned;
+        const Bounds own = unit->FigureBounds();
+        if (!own.IsEmpty())
+            turned.Add(own, glm::mat4_cast(unit->GetNode().LocalRotation()));
+        const float half = turned.IsEmpty() ? 0.f : std::max(std::abs(turned.min.x), std::abs(turned.max.x));
+        shown.push_back(unit.Get());
+        figures.push_back({unit->UnitPosition(), half});
+    }
+    const std::vector<float> shifts = RearShifts(figures);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        Node& node = shown[i]->GetNode();
+        const Vec3 place = GetEnemyPosition(figures[i].slot) + Vec3(shifts[i], 0, 0);
+        if (glm::distance(node.LocalPosition(), place) < 1e-3f)
+            continue;
+        if (node.LocalScale().y < 0.05f)
+            node.SetLocalPosition(place);
+        else
+            Tweens::LocalMove(node, place, StepAsideSeconds).SetEase(Ease::OutQuad);
+    }
 }
 
 } // namespace vm::game

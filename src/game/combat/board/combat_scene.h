@@ -7,6 +7,14 @@
 
 namespace vm::game {
 
+class BoardUnit;
+
+/// A figure in a slot of the arena, with half of its width across the arena.
+struct ArenaFigure {
+    CombatUnitPosition slot{};
+    float halfWidth = 0;
+};
+
 /// The arena in which fights are shown: the biome's scenery, the hero's place, the area of the enemies' six slots and
 /// two pieces that rise into place. It stays hidden while the hero explores.
 class CombatScene : public Component {
@@ -24,6 +32,20 @@ public:
     /// Throws for the hero's slot or a number outside the six.
     Vec3 GetEnemyPosition(CombatUnitPosition unitPosition) const;
     Vec3 GetVFXPosition() const;
+
+    /// Half the width of an enemy's bar, in the arena's units as the fight's camera shows them.
+    static constexpr float BarHalfWidth = 0.8f;
+    /// How far a rear figure may stand aside from the middle of the enemy area.
+    static constexpr float MaxAside = 1.6f;
+    /// How long a shown figure takes to step to its new place.
+    static constexpr float StepAsideSeconds = 0.3f;
+    /// How far each figure stands aside from its slot, in order: 0 for the front row; for the rear row the least
+    /// shift that takes it and its bar clear of the figures and bars in front of it and of the rear figures placed
+    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden.
+    static std::vector<float> RearShifts(const std::vector<ArenaFigure>& figures);
+    /// Stands the loaded enemy views at their slots, the rear row stepped aside by the width of what stands in
+    /// front of it; a shown figure walks there.
+    void PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const;
 
     Node& SceneRoot() const { return *_root; }
     Node& EnemyArea() const { return *_enemyArea; }

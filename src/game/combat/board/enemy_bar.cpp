@@ -414,7 +414,7 @@ void BoardEnemyBar::Clear() {
     _runActionCounter = 0;
     _abilityKey.clear();
     EnemyUnitIndex = -1;
-    FigureHeight = 0;
+    FigureTop = Vec3(0);
 }
 
 std::string BoardEnemyBar::HealthText() const {
@@ -574,66 +574,72 @@ void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
     const Rect area = GetNode().WorldRect();
     const Rect own = node.WorldRect();
     Vec2 point;
-    if (bar.BarType() == BoardEnemyBarType::Boss) {
-        // A boss's bar keeps its place at the top, clear of the fighters.
-        point = {area.min.x + area.Size().x * 0.5f, area.max.y - BossBarTop};
-    } else {
-        const Camera* lens = Camera::Main();
-        const BoardUnit* unit = _board ? _board->GetUnitByIndex(bar.EnemyUnitIndex) : nullptr;
-        if (unit && lens && unit->IsLoaded()) {
-            // The bar hangs over the figure's head, so that it hides no figure of its own row or of the one behind.
-            const Node& feet = unit->GetNode();
-            const float grown = feet.LocalScale().y;
-            if (bar.FigureHeight <= 0 && grown > 0.99f && unit->UnitPrefab()) {
-                const Bounds figure = WorldBoundsOf(unit->UnitPrefab()->GetNode());
-                if (!figure.IsEmpty())
-                    bar.FigureHeight = (figure.max.y - feet.Position().y) / grown;
-            }
-            const float height = bar.FigureHeight > 0 ? bar.FigureHeight : DefaultFigureHeight;
-            const Vec3 seen = lens->WorldToScreenPoint(feet.Position() + Vec3(0, height * grown, 0));
-            if (seen.z <= 0) {
-                node.SetActive(false);
-                return;
-            }
-            point = {seen.x, seen.y + (node.Position().y - own.min.y) + HeadGap};
-        } else {
-            point = SlotPoint(bar.Data().UnitPosition);
+    const Camera* lens = Camera::Main();
+    const BoardUnit* unit = _board ? _board->GetUnitByIndex(bar.EnemyUnitIndex) : nullptr;
+    if (unit && lens && unit->IsLoaded()) {
+        // Every bar, a boss's too, hangs just over the top of its figure's model, so that it hides no figure of its
+        // own row or of the one behind and is read as that figure's.
+        const Node& feet = unit->GetNode();
+        if (bar.FigureTop.y <= 0)
+            if (const Bounds figure = unit->FigureBounds(); !figure.IsEmpty())
+                bar.FigureTop = {figure.Center().x, figure.max.y, figure.Center().z};
+        const Vec3 top = bar.FigureTop.y > 0 ? bar.FigureTop : Vec3(0, DefaultFigureHeight, 0);
+        const Vec3 seen = lens->WorldToScreenPoint(feet.TransformPoint(top));
+        if (seen.z <= 0) {
+            node.SetActive(false);
+            return;
         }
-        // The whole bar stays inside the layer.
-        const float half = own.Size().x * 0.5f;
-        if (area.Size().x > own.Size().x)
-            point.x = std::clamp(point.x, area.min.x + half, area.max.x - half);
+        point = {seen.x, seen.y + (node.Position().y - own.min.y) + HeadGap};
+    } else {
+        point = SlotPoint(bar.Data().UnitPosition);
     }
+    // The whole bar stays inside the layer.
+    const float half = own.Size().x * 0.5f;
+    if (area.Size().x > own.Size().x)
+        point.x = std::clamp(point.x, area.min.x + half, area.max.x - half);
+    point.y = std::min(point.y, area.max.y - (own.max.y - node.Position().y));
     node.SetActive(true);
     node.SetPosition({point.x, point.y, 0});
 }
 
 void EnemyBarsLayer::KeepApart() const {
-    // Bars of one row that would overlap move apart, each by half of the overlap, and stay inside the layer.
+    // Bars of one row that would overlap move apart, each by half of the overlap, and stay inside the layer; of two
+    // bars that only graze each other's edge, a tall figure's and a short one's, the upper one rises.
     std::vector<Node*> shown;
     for (const Ref<BoardEnemyBar>& bar : _active)
-        if (bar && bar->GetNode().IsActive() && bar->BarType() != BoardEnemyBarType::Boss)
+        if (bar && bar->GetNode().IsActive())
             shown.push_back(&bar->GetNode());
     StableSortBy(shown, [](const Node* node) { return node->Position().x; });
     const Rect area = GetNode().WorldRect();
-    for (std::size_t j = 1; j < shown.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i) {
-            Node& left = *shown[i];
-            Node& right = *shown[j];
-            const Rect a = left.WorldRect(), b = right.WorldRect();
-            // Bars that only graze each other's edge, a tall figure's over a short one's, stay over their figures.
-            const float shared = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
-            const bool sameRow = shared > 0.5f * std::min(a.Size().y, b.Size().y);
-            const float overlap = a.max.x + MinGap - b.min.x;
-            if (!sameRow || overlap <= 0)
-                continue;
-            const float leftRoom = std::max(0.f, a.min.x - area.min.x);
-            const float rightRoom = std::max(0.f, area.max.x - b.max.x);
-            const float toLeft = std::min(overlap * 0.5f, leftRoom);
-            const float toRight = std::min(overlap - toLeft, rightRoom);
-            left.SetPosition(left.Position() - Vec3(toLeft, 0, 0));
-            right.SetPosition(right.Position() + Vec3(toRight, 0, 0));
-        }
+    // A few passes, since parting one pair can push a bar into its other neighbour.
+    for (int pass = 0; pass < KeepApartPasses; ++pass)
+        for (std::size_t j = 1; j < shown.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i) {
+                Node& left = *shown[i];
+                Node& right = *shown[j];
+                const Rect a = left.WorldRect(), b = right.WorldRect();
+                const float shared = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+                const bool sameRow = shared > 0.5f * std::min(a.Size().y, b.Size().y);
+                const float overlap = a.max.x + MinGap - b.min.x;
+                if (overlap <= 0 || shared <= 0)
+                    continue;
+                if (!sameRow) {
+                    // A tall figure's bar that grazes the edge of one behind it: the upper bar rises clear, still over
+                    // its figure.
+                    const bool leftHigher = a.max.y > b.max.y;
+                    Node& upper = leftHigher ? left : right;
+                    const float rise = std::min(shared + MinGap, area.max.y - (leftHigher ? a : b).max.y);
+                    if (rise > 0)
+                        upper.SetPosition(upper.Position() + Vec3(0, rise, 0));
+                    continue;
+                }
+                const float leftRoom = std::max(0.f, a.min.x - area.min.x);
+                const float rightRoom = std::max(0.f, area.max.x - b.max.x);
+                const float toLeft = std::min(overlap * 0.5f, leftRoom);
+                const float toRight = std::min(overlap - toLeft, rightRoom);
+                left.SetPosition(left.Position() - Vec3(toLeft, 0, 0));
+                right.SetPosition(right.Position() + Vec3(toRight, 0, 0));
+            }
 }
 
 void EnemyBarsLayer::OnLateUpdate() {

@@ -64,8 +64,9 @@ public:
     Event<> Released;
 
     int EnemyUnitIndex = -1;
-    /// How far the figure's head stands above its feet at full size, measured once it has grown in; 0 until then.
-    float FigureHeight = 0;
+    /// The middle of the top of the figure's model, in the frame of its view at full size; 0 until the model has
+    /// loaded.
+    Vec3 FigureTop{0};
 
     void OnPointerDown(PointerEvent&) override { Pressed(*this); }
     void OnPointerUp(PointerEvent&) override { Released(); }
@@ -133,19 +134,18 @@ private:
     std::string _abilityKey;
 };
 
-/// The bars of a fight on a canvas, pooled by kind, each kept over its enemy's unit view (a boss's at the top). A bar
+/// The bars of a fight on a canvas, pooled by kind, each kept over its enemy's unit view. A bar
 /// is named after its enemy's slot, so that a card let go over it is aimed at that enemy. Without a board, or before
 /// the enemy's view has loaded, a bar stands at its slot's place over the arena.
 class EnemyBarsLayer : public Component {
 public:
     /// Between the figure's head and the bar's lower edge.
     static constexpr float HeadGap = 6;
-    /// A figure not yet measured is taken to be this tall, in world units.
+    /// A figure not yet measured is taken to be this tall, in its view's frame.
     static constexpr float DefaultFigureHeight = 1.2f;
-    /// A boss's bar hangs this far below the top of the layer.
-    static constexpr float BossBarTop = 330;
     /// The least room between two bars of a row.
     static constexpr float MinGap = 8;
+    static constexpr int KeepApartPasses = 4;
 
     /// A full-screen layer under the parent canvas node, following the units of the board, if any.
     static EnemyBarsLayer& Create(const NodeRef& canvasParent, CombatBoard* board = nullptr);

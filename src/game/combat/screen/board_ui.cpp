@@ -476,6 +476,24 @@ void BoardUI::UpdateResourceLabels(std::string_view kind, int value) {
     _goldLabel->SetText(std::to_string(value));
 }
 
+namespace {
+
+// The box around a node and its shown parts, in the world.
+Rect ShownRect(const Node& node) {
+    Rect rect = node.WorldRect();
+    for (const Node* child : node.Children())
+        if (child->IsActive()) {
+            const Rect inner = ShownRect(*child);
+            if (inner.Size().x > 0 && inner.Size().y > 0) {
+                rect.min = glm::min(rect.min, inner.min);
+                rect.max = glm::max(rect.max, inner.max);
+            }
+        }
+    return rect;
+}
+
+} // namespace
+
 void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
     FloatText(over, text, color, TextRow{});
 }
@@ -489,13 +507,41 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRo
     options.delay = row.delay;
     Node& layer = *_textLayer;
     options.parent = Ref<Node>(layer);
+    // The size the text will take, from its style: texts are made and placed in one go, before any layout.
+    const float size = ui::theme::Outlined.size;
+    const Vec2 extent(size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f);
     const Rect rect = layer.LocalRect();
     Vec3 at(rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.6f, 0);
-    if (over)
-        at = layer.InverseTransformPoint(over->Position());
+    if (over) {
+        // From just above the bar, clear of its labels.
+        const Rect shown = ShownRect(*over);
+        at = layer.InverseTransformPoint(Vec3(shown.Center().x, shown.max.y, 0));
+        at.y += FloatGap + extent.y * 0.5f;
+    }
+    // A text given a row stands that many steps up, as the flight would place it over a figure.
+    at.y += row.heightFactor * UIFactory::StackStep * static_cast<float>(std::max(0, row.index));
     at.z = 0;
+    // Texts rise at one pace, so one that starts clear of those still rising stays clear of them.
+    std::erase_if(_rising, [](const RisingText& text) { return !text.node || text.node->IsDestroyed(); });
+    for (std::size_t pass = 0; pass <= _rising.size(); ++pass) {
+        bool moved = false;
+        for (const RisingText& other : _rising) {
+            const Vec3 there = other.node->LocalPosition();
+            const float apart = (other.size.y + extent.y) * 0.5f + FloatGap;
+            const bool across = std::abs(there.x - at.x) < (other.size.x + extent.x) * 0.5f;
+            if (across && std::abs(there.y - at.y) < apart - 0.5f) {
+                at.y = there.y + apart;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
     options.customPosition = at;
+    const std::size_t before = layer.Children().size();
     UIFactory::FlightText(text, options);
+    if (layer.Children().size() > before)
+        _rising.push_back({Ref<Node>(*layer.Children().back()), extent});
 }
 
 void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss) {

@@ -114,8 +114,12 @@ public:
         float heightFactor = 1;
         float delay = 0;
     };
+    /// A text that rises from just above what it belongs to, a bar or a panel, or from the middle of the board
+    /// without one; texts that start while others still rise there stand above them.
     void FloatText(Node* over, const std::string& text, Color color);
     void FloatText(Node* over, const std::string& text, Color color, TextRow row);
+    /// Between a bar's top and the lower edge of a text that rises from it, and between two stacked texts.
+    static constexpr float FloatGap = 6;
     /// Where texts float: over the screen's panels, under its pause and every dialog over the fight.
     Node& TextLayer() const { return *_textLayer; }
     /// The tutorial's word for the step the player is on; empty hides it.
@@ -179,6 +183,12 @@ private:
     Ref<Node> _roundNode, _ratingNode;
     Ref<LootFlight> _loot;
     Ref<Node> _lootLayer, _cardsBox, _textLayer;
+    /// The texts still rising, with their sizes, on the text layer.
+    struct RisingText {
+        Ref<Node> node;
+        Vec2 size{0};
+    };
+    std::vector<RisingText> _rising;
     /// The slide of the bottom block, kept after it ends so that it plays both ways.
     Sequence bottomSequence;
     Vec2 _bottomBlockUp{0};
