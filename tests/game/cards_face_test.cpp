@@ -102,6 +102,7 @@ TEST_F(CardsFaceTest, TheCoverFollowsTheSpellsKindRarityCastabilityAndReusabilit
     EXPECT_EQ(face->m_Icon->GetColor().WithAlpha(1), SpellCardBase::DisabledColor);
     EXPECT_TRUE(face->m_SpecialFg->GetNode().IsActive());
     EXPECT_TRUE(Shows(*face->m_SpecialFg, Cover("fg_freeze")));
+    Save("vellmoor_card_face_frozen.png", {540, 960});
     Show(row, CanCastVariance::CantCastActionPoints);
     EXPECT_EQ(face->m_Bg->GetColor(), SpellCardBase::DisabledColor);
     EXPECT_FALSE(face->m_SpecialFg->GetNode().IsActive());
