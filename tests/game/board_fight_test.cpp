@@ -2,12 +2,15 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/camera.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/screen/board_ui.h"
 #include "rules/config/conf.h"
 
 #include <algorithm>
@@ -188,6 +191,40 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     removed.Result();
     EXPECT_EQ(board->GetUnitByIndex(dying), nullptr);
     EXPECT_EQ(board->EnemyUnitsList().size(), shown - 1);
+}
+
+// A foe felled by a hit loses its bar at once; the hit's number then rises from over its figure, not from the middle
+// of the screen.
+TEST_F(BoardFightTest, AFelledFoesNumberRisesFromOverItsFigure) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    Run(1.0f);
+    Node& hud = Hud();
+    game::BoardUI& screen = ui::View<game::BoardUI>().Instantiate(hud);
+    screen.SetBoard(board);
+    Run(0.2f);
+    // A foe to one side, so that its place and the middle of the screen differ.
+    UpdateEnemyData left = Env().CreateUpdateEnemyData().front();
+    left.UnitIndex = 900;
+    left.UnitPosition = CombatUnitPosition::FrontLeft;
+    board->SpawnEnemy(left, true).Forget();
+    Run(0.5f);
+    const int foe = left.UnitIndex;
+    BoardUnit& unit = *board->GetUnitByIndex(foe);
+    board->MoveToRemoveEnemy(foe);
+    screen.FloatUnitText(foe, nullptr, "210", ui::theme::Cream);
+    Run(0.05f);
+    Node* text = nullptr;
+    for (TextLabel* label : screen.TextLayer().GetAllInChildren<TextLabel>())
+        if (label->GetText() == "210")
+            text = &label->GetNode();
+    ASSERT_NE(text, nullptr);
+    const Vec3 figure = board->CameraRig().Lens().WorldToScreenPoint(unit.GetNode().Position());
+    const Rect shown = text->WorldRect();
+    ASSERT_GT(std::abs(figure.x - static_cast<float>(Screen::Width()) / 2), 60);
+    EXPECT_NEAR(shown.Center().x, figure.x, 40) << "over its figure";
+    EXPECT_GT(shown.min.y, figure.y) << "above its feet";
+    hud.Destroy();
 }
 
 TEST_F(BoardFightTest, ASixFoeFightStaysWithinTheBudget) {

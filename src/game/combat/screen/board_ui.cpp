@@ -2,11 +2,13 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "engine/render/camera.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/enemy_bar.h"
@@ -337,6 +339,7 @@ void BoardUI::ShowNewRound(const CombatEnv& env) {
 void BoardUI::SetBoard(CombatBoard* board) {
     CreateLayers();
     _enemyBars->SetBoard(board);
+    _board = board ? Ref<CombatBoard>(*board) : Ref<CombatBoard>();
     if (board)
         board->SetTextLayer(_textLayer);
 }
@@ -500,13 +503,7 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
 
 void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRow row) {
     // Texts float inside the screen, over the fighter's bar or in the middle of the board.
-    UIFactory::FlightOptions options;
-    options.textColor = color;
-    options.yIndex = row.index;
-    options.yIndexHeightFactor = row.heightFactor;
-    options.delay = row.delay;
     Node& layer = *_textLayer;
-    options.parent = Ref<Node>(layer);
     // The size the text will take, from its style: texts are made and placed in one go, before any layout.
     const float size = ui::theme::Outlined.size;
     const Vec2 extent(size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f);
@@ -521,6 +518,42 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRo
     // A text given a row stands that many steps up, as the flight would place it over a figure.
     at.y += row.heightFactor * UIFactory::StackStep * static_cast<float>(std::max(0, row.index));
     at.z = 0;
+    FloatFrom(at, extent, text, color, row);
+}
+
+void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, Color color) {
+    if (over) {
+        FloatText(over, text, color);
+        return;
+    }
+    const BoardUnit* unit = _board ? _board->GetUnitByIndex(unitIndex) : nullptr;
+    const Camera* lens = Camera::Main();
+    const Bounds figure = unit && unit->IsLoaded() ? unit->FigureBounds() : Bounds{};
+    if (!lens || figure.IsEmpty()) {
+        FloatText(nullptr, text, color);
+        return;
+    }
+    // The bar has gone with the foe: the text rises from over its figure, where the bar stood.
+    const Vec3 seen =
+        lens->WorldToScreenPoint(unit->GetNode().TransformPoint({figure.Center().x, figure.max.y, figure.Center().z}));
+    if (seen.z <= 0) {
+        FloatText(nullptr, text, color);
+        return;
+    }
+    const float size = ui::theme::Outlined.size;
+    const Vec2 extent(size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f);
+    Vec3 at = _textLayer->InverseTransformPoint(Vec3(seen.x, seen.y, 0));
+    at.y += FloatGap + extent.y * 0.5f;
+    at.z = 0;
+    FloatFrom(at, extent, text, color, TextRow{});
+}
+
+void BoardUI::FloatFrom(Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {
+    UIFactory::FlightOptions options;
+    options.textColor = color;
+    options.delay = row.delay;
+    Node& layer = *_textLayer;
+    options.parent = Ref<Node>(layer);
     // Texts rise at one pace, so one that starts clear of those still rising stays clear of them.
     std::erase_if(_rising, [](const RisingText& text) { return !text.node || text.node->IsDestroyed(); });
     for (std::size_t pass = 0; pass <= _rising.size(); ++pass) {

@@ -118,6 +118,9 @@ public:
     /// without one; texts that start while others still rise there stand above them.
     void FloatText(Node* over, const std::string& text, Color color);
     void FloatText(Node* over, const std::string& text, Color color, TextRow row);
+    /// A fighter's text: from its bar while it has one, then, as for a foe felled by the hit, from over its figure;
+    /// from the middle of the board only when neither is left.
+    void FloatUnitText(int unitIndex, Node* over, const std::string& text, Color color);
     /// Between a bar's top and the lower edge of a text that rises from it, and between two stacked texts.
     static constexpr float FloatGap = 6;
     /// Where texts float: over the screen's panels, under its pause and every dialog over the fight.
@@ -189,6 +192,9 @@ private:
         Vec2 size{0};
     };
     std::vector<RisingText> _rising;
+    Ref<CombatBoard> _board;
+    /// Floats a text of that size from a point of the text layer, above the texts still rising there.
+    void FloatFrom(Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row);
     /// The slide of the bottom block, kept after it ends so that it plays both ways.
     Sequence bottomSequence;
     Vec2 _bottomBlockUp{0};

@@ -292,7 +292,7 @@ void ScreenStage::FloatText(int unitIndex, std::string text, VOSpellHitType type
     if (text.empty() || !_screen)
         return;
     // A text for a fighter who is gone floats over the board rather than ending the replay.
-    _screen->FloatText(UnitNode(unitIndex), text, HitColor(type));
+    _screen->FloatUnitText(unitIndex, UnitNode(unitIndex), text, HitColor(type));
 }
 
 void ScreenStage::FloatStackedText(int unitIndex, std::string text, int row, float delay) {
