@@ -12,15 +12,7 @@
 namespace vm::game {
 namespace {
 
-class ClassPassivesTest : public GameLaunchTest {
-protected:
-    static Node& Named(const Node& root, const std::string& name) {
-        Node* node = root.Find(name);
-        if (!node)
-            throw std::runtime_error("no node " + name);
-        return *node;
-    }
-};
+using ClassPassivesTest = GameLaunchTest;
 
 TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlayerHasNotReached) {
     Launch();

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace vm::game {
 
@@ -84,6 +86,14 @@ protected:
         StopGame();
         Scene::Reset();
         Launch();
+    }
+
+    /// The node of that name under root; a missing one fails the test with its name.
+    static Node& Named(const Node& root, const std::string& name) {
+        Node* node = root.Find(name);
+        if (!node)
+            throw std::runtime_error("no node " + name);
+        return *node;
     }
 };
 

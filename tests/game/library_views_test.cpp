@@ -21,12 +21,6 @@ namespace {
 
 class LibraryViewsTest : public GameLaunchTest {
 protected:
-    static Node& Named(const Node& root, const std::string& name) {
-        Node* node = root.Find(name);
-        if (!node)
-            throw std::runtime_error("no node " + name);
-        return *node;
-    }
     static std::string TextOf(const Node& node) { return node.Get<TextLabel>()->GetText(); }
     static Vec2 CenterOf(const Node& node) { return node.WorldRect().Center(); }
     /// What the shared hint shows while the finger rests on the point.
