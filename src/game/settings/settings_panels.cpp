@@ -392,6 +392,8 @@ void LangDropdown::ValueChanged(int index) {
         Fail("Sequence contains no matching element: language '{}'", text);
     const kit::Locale old = kit::Lang::locale();
     kit::Lang::SetLocale(*chosen);
+    // Screens that outlive the reload, such as the castle, still show the old language's texts.
+    TextLabel::RetranslateAll();
     GameRules::SendFactToStat("LangDropdown", "ChangeLang",
                               {{"old", std::string(EnumName(old))}, {"new", std::string(EnumName(*chosen))}});
     Restart();
