@@ -17,14 +17,18 @@ protected:
         tasks.ResetContent();
     }
 
-    void AddStep(std::string kind, int value, std::string item) {
+    void AddStep(std::string kind, int value, std::string item, bool known = true) {
         VOProfileTask row;
         row.Kind = std::move(kind);
         row.ReqValue = value;
         row.Reward = VOCost(item, 1);
         Conf::ProfileTasks.Add(row);
+        if (known)
+            AddItem(item);
+    }
+    static void AddItem(std::string item) {
         VOProfileItem profileItem;
-        profileItem.Kind = item;
+        profileItem.Kind = std::move(item);
         Conf::ProfileItems.Add(profileItem);
     }
 
@@ -63,6 +67,23 @@ TEST_F(ProfileTasks, AnOwnedItemCountsItsStepAsDone) {
     EXPECT_EQ(Kinds(tasks.TryProcessTask("spend_crystal", 50, false)), std::vector<std::string>{"banner_silver"});
     const ProfileTaskSave save = tasks.GetNewSave();
     EXPECT_EQ(save.Tasks.at(0).CompletedSteps, 2) << "the granting does not stop for ever at the owned item";
+}
+
+TEST_F(ProfileTasks, AStepThatCouldNotBeGrantedIsTriedAgainAtEveryReport) {
+    AddStep("spend_mdust", 5, "ribbon_dust");
+    AddStep("spend_mdust", 20, "status_lost", false);
+    AddStep("spend_mdust", 30, "frame_dust");
+    EXPECT_EQ(Kinds(tasks.TryProcessTask("spend_mdust", 25, false)), std::vector<std::string>{"ribbon_dust"});
+    ASSERT_FALSE(sandbox.log.errors.empty());
+    EXPECT_THAT(sandbox.log.errors.back(), testing::HasSubstr("kind: 'status_lost', i: '1', oldCompletedSteps: '0', "
+                                                              "passedStepConfs: '2', task.CompletedSteps: '1'"));
+
+    // Once the item exists even a bad report, which leaves the counter alone, grants the step it stopped at.
+    AddItem("status_lost");
+    EXPECT_EQ(Kinds(tasks.TryProcessTask("spend_mdust", -1, false)), std::vector<std::string>{"status_lost"});
+    EXPECT_THAT(sandbox.log.errors, testing::Contains(testing::HasSubstr("ApplyValue: failed, bad value: '-1'")));
+    EXPECT_EQ(tasks.GetTaskProgress("spend_mdust"), 25);
+    EXPECT_EQ(Kinds(tasks.TryProcessTask("spend_mdust", 5, false)), std::vector<std::string>{"frame_dust"});
 }
 
 TEST_F(ProfileTasks, StateBasedTasksKeepTheirMaximumAndTheCap) {

@@ -9,6 +9,8 @@
 #include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 
+#include <algorithm>
+
 namespace vm {
 
 namespace {
@@ -121,24 +123,26 @@ ProfileTaskEnv::Rewards ProfileTaskEnv::Process(std::string_view kind, int value
     }
     ProfileTaskData& task = *found;
 
+    // A bad value leaves the counter alone, but the steps already reached are still granted: one that failed before is
+    // tried again.
     if (value < 0) {
         Report(fmt::format("ApplyValue: failed, bad value: '{}', kind: '{}'", value, kind));
-        return {};
-    }
-    if (settings->operation == ValueOperationType::SetMax) {
+    } else if (settings->operation == ValueOperationType::SetMax) {
         task.CurrentValue = std::max(task.CurrentValue, value);
     } else {
         // Saturates: spending is counted over the whole life of a save.
         task.CurrentValue = static_cast<int>(
             std::min<std::int64_t>(std::int64_t(task.CurrentValue) + value, std::numeric_limits<int>::max()));
     }
-    if (settings->hasMaxValue)
+    if (value >= 0 && settings->hasMaxValue)
         task.CurrentValue = std::min(task.CurrentValue, steps.back()->ReqValue);
 
     UserEnv& user = Require(PlayerLinks::Get().User, "The player's state");
+    const auto reached = static_cast<int>(
+        std::ranges::count_if(steps, [&](const VOProfileTask* step) { return step->ReqValue <= task.CurrentValue; }));
     Rewards rewards;
     const int oldSteps = task.CompletedSteps;
-    for (int i = oldSteps; i < SizeOf(steps) && steps[i]->ReqValue <= task.CurrentValue; ++i) {
+    for (int i = oldSteps; i < reached; ++i) {
         const VOCost& reward = Require(steps[i]->Reward, fmt::format("The reward of the step {} of {}", i, kind));
         // An item that the player owns already, from a pack or an older step, counts as granted.
         if (user.HasReceivedProfileItem(reward.Kind)) {
@@ -148,7 +152,7 @@ ProfileTaskEnv::Rewards ProfileTaskEnv::Process(std::string_view kind, int value
         if (!user.ReceiveProfileItem(reward.Kind)) {
             Report(fmt::format("HandleSteps: failed, not received, kind: '{}', i: '{}', oldCompletedSteps: '{}', "
                                "passedStepConfs: '{}', task.CompletedSteps: '{}'",
-                               reward.Kind, i, oldSteps, SizeOf(steps), task.CompletedSteps));
+                               reward.Kind, i, oldSteps, reached, task.CompletedSteps));
             break;
         }
         ++task.CompletedSteps;
