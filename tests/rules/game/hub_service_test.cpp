@@ -88,6 +88,18 @@ TEST_F(HubServiceTest, TheDailyBonusPaysOnceADayAndItsSecondDayGrantsTheProfileI
     EXPECT_EQ(User().GetCost(VOCost::Gold), 300);
 }
 
+TEST_F(HubServiceTest, ADeveloperClockMovePastTheDayChangeDrawsTheNextQuestsAtOnce) {
+    int refreshes = 0;
+    const Connection counting = Quests().DailyQuestRefreshEvent.Subscribe([&] { ++refreshes; });
+    // 09:00 UTC; the quests' day turns at 21:00 UTC. The moved clock must not wait for the old timer.
+    User().ForwardTime(13 * 3600.0);
+    GameRules::TimeForwarded()();
+    Pass(0);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Quests().Quests().size(), 10u);
+    EXPECT_GT(DailyQuestEnv::SecondsUntil(Quests().NextDayTime()), 22 * 3600.0) << "armed for the day after";
+}
+
 TEST_F(HubServiceTest, QuestRewardsAndTheChestPayOnceAndOnlyWhenEarned) {
     // Ten of the eleven quests are the day's.
     ASSERT_EQ(Quests().Quests().size(), 10u);
