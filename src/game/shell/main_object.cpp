@@ -236,6 +236,10 @@ void Main::OnCreated() {
         // On the map the button lists the regions, which the map itself opens.
         if (_menu->IsRegionMode() && GameEnv::GetCurrentSectionId() == GameSectionId::Region)
             return;
+        // Pressed while a section loads, the moors would follow it and pass over the step that the arriving castle
+        // starts, such as building the camp, which keeps the way to them shut.
+        if (GameEnv::IsSwitching())
+            return;
         Dialogs::CloseAllDialogs();
         GameEnv::ShowRegion();
     });

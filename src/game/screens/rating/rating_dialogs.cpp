@@ -20,6 +20,7 @@
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/public_user_info_env.h"
+#include "rules/model/rating/rating_room.h"
 #include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
@@ -258,6 +259,18 @@ Element RatingCompetitionDialog::Build() {
         .Name("RatingCompetitionDialog");
 }
 
+namespace {
+
+/// Begins the fight only in a room with its boss. An advert's reward can come after a relaunch, which forgets the room
+/// until it is asked for again; the attempt is not paid then.
+void BeginInRoom() {
+    const vm::RatingCompetitionEnv& rating = GameEnv::RatingCompetitionEnv();
+    if (rating.GetRoom() && rating.GetRoom()->BossInfo)
+        GameEnv::BeginRatingCombat();
+}
+
+} // namespace
+
 Prefab& RatingCompetitionDialog::Template() {
     static Prefab prefab("RatingCompetitionDialog", [](Node& node) {
         View<RatingCompetitionDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
@@ -277,7 +290,7 @@ void RatingCompetitionDialog::OnCreated() {
     m_AdsStartCombatButton->Clicked.Add(this, [this] { OnStartClicked(); });
     // Its own row opens nothing: the player's profile is in the settings.
     m_MyUserRow->m_ProfileButton->SetInteractable(false);
-    _beginRatingCombatAction = [] { GameEnv::BeginRatingCombat(); };
+    _beginRatingCombatAction = [] { BeginInRoom(); };
 }
 
 void RatingCompetitionDialog::OnBeforeGetRoom() {
@@ -473,7 +486,7 @@ void RatingCompetitionDialog::OnStartClicked() {
             }
             // The video was watched for a fight: it begins even if the dialog went meanwhile.
             if (GameEnv::RatingCompetitionEnv().CanApplyAttempt().can)
-                GameEnv::BeginRatingCombat();
+                BeginInRoom();
         },
         "RatingCompetitionDialog_StartCombatBt");
 }
