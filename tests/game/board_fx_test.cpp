@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
+#include "engine/audio/audio.h"
 #include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
 #include "game/combat/board/board_unit.h"
@@ -239,6 +240,76 @@ TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverl
     EXPECT_NEAR(landedAt[2] - landedAt[0], 1.0, 0.07);
 }
 
+TEST_F(BoardFxTest, AModelSoundsItsCastWithItsCasterEffectAndNotWhenItAppears) {
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    BoardUnit& extra = BoardUnit::Create(Scene::Root(), "Extra");
+    extra.LoadEnemy(Env().CreateUpdateEnemyData().front(), false).Result();
+    Run(0.2f);
+    EXPECT_TRUE(played.empty()) << "a model that appears casts nothing";
+
+    const int hero = Hero()->UnitIndex();
+    const int foe = Foe()->UnitIndex();
+    const std::string castSound = Hero()->UnitPrefab()->m_CastEvent;
+    EXPECT_FALSE(castSound.empty());
+    EXPECT_NE(castSound, Foe()->UnitPrefab()->m_CastEvent) << "a hero's spell and a foe's blow sound apart";
+    UnitAction cast;
+    cast.caster = {hero, true};
+    cast.animation = "cast";
+    cast.targetVFX = "spell_magic";
+    UnitActionAttackData hit;
+    hit.targets = {foe};
+    hit.SetUnitHitType(foe, UnitHitType::ShieldHit);
+    cast.actionAttackData.push_back(hit);
+    // Without a caster effect the cast makes no cast sound of its own.
+    const Task<> plain = game::PlayCastEffects(*board, cast, nullptr);
+    Run(4.0f);
+    ASSERT_TRUE(plain.IsDone());
+    EXPECT_EQ(std::ranges::count(played, castSound), 0);
+
+    AddEffect("test_own", {{{"Duration", "0.5"}}});
+    cast.casterVFX = "test_own";
+    const Task<> own = game::PlayCastEffects(*board, cast, nullptr);
+    Run(4.0f);
+    ASSERT_TRUE(own.IsDone());
+    own.Result();
+    EXPECT_EQ(std::ranges::count(played, castSound), 1) << "once, with the caster's effect";
+    extra.GetNode().Destroy();
+}
+
+TEST_F(BoardFxTest, ACastWithoutAClipShowsOnlyItsTexts) {
+    const int hero = Hero()->UnitIndex();
+    const int foe = Foe()->UnitIndex();
+    Node& aside = board->GetUnitByIndex(foe)->GetNode();
+    aside.SetPosition(aside.Position() + Vec3(3, 0, 0));
+    const Quat facing = Hero()->BoardUnitContainer().Rotation();
+    UnitAction cast;
+    cast.caster = {hero, true};
+    cast.targetVFX = "spell_magic";
+    cast.casterVFX = "spell_magic";
+    for (const UnitHitType type : {UnitHitType::Death, UnitHitType::Dodge}) {
+        UnitActionAttackData hit;
+        hit.targets = {foe};
+        hit.SetUnitHitType(foe, type);
+        hit.AddMessage("7", foe);
+        cast.actionAttackData.push_back(hit);
+    }
+    std::vector<int> landed;
+    const Task<> played =
+        game::PlayCastEffects(*board, cast, [&](UnitActionAttackData&, int target) { landed.push_back(target); });
+    EXPECT_TRUE(played.IsDone()) << "nothing to wait for";
+    played.Result();
+    EXPECT_EQ(landed, (std::vector<int>{UnitActionAttackData::NoUnit, UnitActionAttackData::NoUnit}))
+        << "every hit's texts, once";
+    Run(1.0f);
+    EXPECT_EQ(VFXManager::LiveCount(), 0) << "no effect";
+    EXPECT_FALSE(Foe()->UnitPrefab()->IsDeadState()) << "no death";
+    Animator* animator = Foe()->GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_NE(animator->CurrentState().name, "Dodge") << "no dodge";
+    EXPECT_GT(std::abs(glm::dot(Hero()->BoardUnitContainer().Rotation(), facing)), 0.9999f) << "no turn";
+}
+
 TEST_F(BoardFxTest, ACastsStatusEffectsShowInRoundsOnePerUnitAtATime) {
     const int foe = Foe()->UnitIndex();
     const int hero = Hero()->UnitIndex();
@@ -349,6 +420,62 @@ TEST_F(BoardFxTest, ActionsOfTheHeroStackTheirLinesPoseFallOnceAndLetEffectsRunO
         EXPECT_EQ(HasWarning(sandbox, "PlayPl..: already dead"), dead);
         sandbox.log.warnings.clear();
     }
+}
+
+/// Records when the foes appear and when their bars do; each appearance ends when the test says so.
+struct SpawnStage : game::EmptyStage {
+    std::vector<std::string> events;
+    std::vector<CompletionSource<>> appearing;
+    Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow) override {
+        events.push_back(fmt::format("spawn {} {}", enemy.UnitIndex, isNow));
+        return appearing.emplace_back().GetTask();
+    }
+    void AddEnemyBars(const std::vector<UpdateEnemyData>& enemies) override {
+        for (const UpdateEnemyData& enemy : enemies)
+            events.push_back(fmt::format("bar {}", enemy.UnitIndex));
+    }
+};
+
+TEST_F(BoardFxTest, FoesBarsShowOnceTheFoesHaveAppeared) {
+    const std::vector<UpdateEnemyData> foes = Env().CreateUpdateEnemyData();
+    ASSERT_FALSE(foes.empty());
+    SpawnStage stage;
+    const game::PlaybackContext context{&Env(), &stage, nullptr};
+    Lifetime owner;
+    // A summon of two: both appear together and only then get their bars, in order.
+    std::vector<UpdateEnemyData> pair{foes.front(), foes.front()};
+    pair.back().UnitIndex = 77;
+    const Task<game::ActionPostRun> spawned =
+        game::PlayAction(owner.Token(), {SpawnEnemyAction{pair}, {}, {}}, context);
+    Run(0.1f);
+    EXPECT_EQ(stage.events,
+              (std::vector<std::string>{fmt::format("spawn {} false", foes.front().UnitIndex), "spawn 77 false"}));
+    stage.appearing[0].SetResult();
+    Run(0.1f);
+    EXPECT_EQ(stage.events.size(), 2u) << "no bar while a foe still appears";
+    stage.appearing[1].SetResult();
+    Run(0.1f);
+    ASSERT_TRUE(spawned.IsDone());
+    EXPECT_EQ(stage.events,
+              (std::vector<std::string>{fmt::format("spawn {} false", foes.front().UnitIndex), "spawn 77 false",
+                                        fmt::format("bar {}", foes.front().UnitIndex), "bar 77"}));
+
+    // A resumed fight loads its foes one by one, each bar once its foe is loaded.
+    stage.events.clear();
+    stage.appearing.clear();
+    const Task<game::ActionPostRun> resumed = game::PlayAction(owner.Token(), {NowInitCombatAction{}, {}, {}}, context);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < foes.size(); ++i) {
+        Run(0.1f);
+        expected.push_back(fmt::format("spawn {} true", foes[i].UnitIndex));
+        EXPECT_EQ(stage.events, expected);
+        ASSERT_EQ(stage.appearing.size(), i + 1);
+        stage.appearing[i].SetResult();
+        expected.push_back(fmt::format("bar {}", foes[i].UnitIndex));
+    }
+    Run(0.1f);
+    ASSERT_TRUE(resumed.IsDone());
+    EXPECT_EQ(stage.events, expected);
 }
 
 } // namespace

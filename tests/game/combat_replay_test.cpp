@@ -28,8 +28,21 @@ public:
     }
     bool ShowMasteryDialog() override { return run.GetPending() == Pending::Masteries; }
     void ShowTutorialStep() override {}
+    Task<> CloseCardLevelUp() override {
+        ++levelUpCloses;
+        return levelUpGone.GetTask();
+    }
 
     RunController& run;
+    int levelUpCloses = 0;
+    /// The offer's dialog has gone; until then its close holds the replay.
+    CompletionSource<> levelUpGone = Gone();
+
+    static CompletionSource<> Gone() {
+        CompletionSource<> gone;
+        gone.SetResult();
+        return gone;
+    }
     bool locked = false;
     int lockChanges = 0;
     int newTurnChecks = 0;
@@ -169,6 +182,44 @@ TEST_F(CombatReplayTest, ASecondStartWhileReplayingPlaysNothingTwiceAndInputsWai
     EXPECT_FALSE(Env().IsActions());
     EXPECT_GT(refusedWhilePlaying, 0);
     EXPECT_EQ(stage.fights, 1) << queued << " actions were queued";
+}
+
+TEST_F(CombatReplayTest, ClosingTheLevelUpOfferEndsItInTheRulesAndTheReplayWaitsForItsDialogToGo) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(2, CombatDifficulty::Normal);
+    RunController run(Env());
+    CountingStage stage;
+    RecordingHost host(run);
+    ActionReplay replay(run, stage, host);
+    run.Open();
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    Env().CellCardLevelUp(false);
+    ASSERT_EQ(run.GetPending(), Pending::CardLevelUp);
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+
+    // Closed: the rules hold no offer any more before anything is played, as with a close outside the replay.
+    ASSERT_TRUE(run.Apply(input::CloseOffer{}));
+    EXPECT_EQ(run.GetPending(), Pending::Move);
+    EXPECT_FALSE(Env().SelectCardLevelUp());
+    ASSERT_GE(Env().Actions().size(), 2u);
+    EXPECT_TRUE(Env().Actions()[0].Is<CloseUpgradeCardAction>());
+    EXPECT_TRUE(Env().Actions()[1].Is<PlayBaseActivationAction>());
+    host.levelUpGone = CompletionSource<>();
+    replay.Apply();
+    for (int frame = 0; frame < 30; ++frame)
+        FrameLoop::Tick(1.0 / 30);
+    EXPECT_EQ(host.levelUpCloses, 1);
+    EXPECT_TRUE(replay.IsRunning()) << "the board waits for the offer's dialog to go";
+    host.levelUpGone.SetResult();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    EXPECT_FALSE(Env().IsActions());
+    EXPECT_FALSE(host.locked);
 }
 
 TEST_F(CombatReplayTest, AFailedActionGivesTheControlsBackAndLeavesTheRestQueued) {

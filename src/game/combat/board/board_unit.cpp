@@ -18,6 +18,9 @@ namespace vm::game {
 namespace {
 
 constexpr std::string_view RingKey = "Objects/CombatBase/SelectCellEffect.prefab";
+/// Heroes cast spells and foes strike: each side's model sounds its own way.
+constexpr std::string_view HeroCastSound = "Sounds/Combat/Cast/magic";
+constexpr std::string_view EnemyCastSound = "Sounds/Combat/Cast/physical";
 
 std::string ModelKey(std::string_view kind) {
     const bool isHero = kind.starts_with("hr_");
@@ -69,7 +72,6 @@ std::vector<MeshRenderer*> BoardUnitPrefab::MeshRenderers() const {
 }
 
 void BoardUnitPrefab::OnStart() {
-    SoundManager::PlayOneShot("Sounds/Combat/Cast/magic");
     Bind();
 }
 
@@ -298,6 +300,7 @@ Task<> BoardUnit::LoadModel(std::string kind, bool hidden, std::optional<HeroSki
     }
     view->SetName("Model");
     BoardUnitPrefab& prefab = view->Add<BoardUnitPrefab>();
+    prefab.m_CastEvent = isHero ? HeroCastSound : EnemyCastSound;
     _prefab = prefab;
     if (useSkins) {
         prefab._useSkins = true;

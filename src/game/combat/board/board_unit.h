@@ -28,6 +28,8 @@ class BoardUnitPrefab : public Component {
 public:
     Event<> PlayCasterVFXEvent;
     Event<> PlayTargetVFXEvent;
+    /// The sound of the model's cast, played with its caster effect.
+    std::string m_CastEvent;
 
     Animator* GetAnimator() const;
     Node* RightHandTransform() const;

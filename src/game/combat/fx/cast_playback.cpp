@@ -7,6 +7,7 @@
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/fx/vfx_manager.h"
+#include "game/ui/sound_manager.h"
 
 #include <optional>
 #include <set>
@@ -231,6 +232,13 @@ Task<> PlayStatusEffect(Ref<CombatBoard> board, int unitIndex, EffectRecord reco
 } // namespace
 
 Task<> PlayCastEffects(Ref<CombatBoard> board, UnitAction action, HitLanded landed) {
+    if (action.animation.empty()) {
+        // A cast without a clip shows nothing on the board: only its texts float, hit by hit.
+        if (landed)
+            for (UnitActionAttackData& hit : action.actionAttackData)
+                landed(hit, UnitActionAttackData::NoUnit);
+        co_return;
+    }
     const Ref<BoardUnit> caster = UnitOf(board, action.caster.UnitIndex);
     Ref<BoardUnitPrefab> model =
         caster && caster->UnitPrefab() ? Ref<BoardUnitPrefab>(*caster->UnitPrefab()) : Ref<BoardUnitPrefab>();
@@ -247,7 +255,7 @@ Task<> PlayCastEffects(Ref<CombatBoard> board, UnitAction action, HitLanded land
     if (model) {
         Animator* animator = model->GetAnimator();
         std::string name = action.animation;
-        if (animator && (name.empty() || (!animator->HasTrigger(name) && !animator->HasState(name))))
+        if (animator && !animator->HasTrigger(name) && !animator->HasState(name))
             name = action.caster.IsHero ? "Cast" : "Attack";
         // An effect staged over the whole arena keeps the caster's facing.
         if (!own || !own->IsSceneEffect())
@@ -261,8 +269,10 @@ Task<> PlayCastEffects(Ref<CombatBoard> board, UnitAction action, HitLanded land
                     states[index]->StartReaction(action.actionAttackData[index], unit, dodges);
         clip = model->PlayAnimation(name);
         co_await castMoment;
-        if (own && caster)
+        if (own && caster && model && board) {
+            SoundManager::PlayOneShot(model->m_CastEvent);
             VFXManager::Play(nullptr, own, {}, caster, caster, caster->BoardUnitContainer().Position()).Forget();
+        }
         co_await targetMoment;
     } else {
         Log::Warning("PlayCast: no view of the caster {}", action.caster.UnitIndex);

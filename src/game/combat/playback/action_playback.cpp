@@ -150,11 +150,12 @@ Task<ActionPostRun> Play(AliveToken, PlayCellEnemyAction action, PlaybackContext
 }
 
 Task<ActionPostRun> Play(AliveToken, SpawnEnemyAction action, PlaybackContext context) {
-    context.stage->AddEnemyBars(action.Enemies);
+    // All appear together, and their bars once they stand there.
     std::vector<Task<>> appearing;
     for (const UpdateEnemyData& enemy : action.Enemies)
         appearing.push_back(context.stage->SpawnEnemy(enemy, false));
     co_await WhenAll(std::move(appearing));
+    context.stage->AddEnemyBars(action.Enemies);
     co_return ActionPostRun::Next;
 }
 
@@ -173,10 +174,11 @@ Task<ActionPostRun> Play(AliveToken, PlayerInitAction action, PlaybackContext co
 
 Task<ActionPostRun> Play(AliveToken, NowInitCombatAction, PlaybackContext context) {
     co_await context.stage->EnterCombat(true);
-    std::vector<UpdateEnemyData> enemies = context.env->CreateUpdateEnemyData();
-    context.stage->AddEnemyBars(enemies);
-    for (const UpdateEnemyData& enemy : enemies)
+    // One after another, each with its bar once it has loaded.
+    for (const UpdateEnemyData& enemy : context.env->CreateUpdateEnemyData()) {
         co_await context.stage->SpawnEnemy(enemy, true);
+        context.stage->AddEnemyBars({enemy});
+    }
     context.stage->ShowCardBlock(true);
     co_return ActionPostRun::Next;
 }
@@ -268,7 +270,10 @@ Task<ActionPostRun> Play(AliveToken, UpgradeCardAction action, PlaybackContext c
     co_return ActionPostRun::Next;
 }
 
-Task<ActionPostRun> Play(AliveToken, CloseUpgradeCardAction, PlaybackContext) {
+Task<ActionPostRun> Play(AliveToken, CloseUpgradeCardAction, PlaybackContext context) {
+    // The rules ended the offer with the input; its dialog goes before the board moves on.
+    if (context.host)
+        co_await context.host->CloseCardLevelUp();
     co_return ActionPostRun::Next;
 }
 

@@ -30,6 +30,8 @@ public:
     /// Opens the mastery offer when there is one; true when it opened.
     virtual bool ShowMasteryDialog() = 0;
     virtual void ShowTutorialStep() = 0;
+    /// Closes the card level-up offer that is still open, if any; ends once it has gone.
+    virtual Task<> CloseCardLevelUp() { return {}; }
 };
 
 /// What one action plays on, read-only on the rules' side.

@@ -718,6 +718,17 @@ void BoardMediator::ShowSelectCardLevelUpDialog() {
     _levelUp = dialog;
 }
 
+Task<> BoardMediator::CloseCardLevelUp() {
+    _levelUp = nullptr;
+    SelectCardLevelUpDialog* open = Dialogs::FindDialog<SelectCardLevelUpDialog>();
+    if (!open)
+        co_return;
+    const Ref<SelectCardLevelUpDialog> dialog(*open);
+    dialog->Finish();
+    while (dialog && dialog->GetNode().IsActiveInHierarchy())
+        co_await NextFrame();
+}
+
 void BoardMediator::ShowTakeCardFromExileDialog() {
     const CombatEnv& env = _run->Env();
     if (_deck || !env.TakeExileData())

@@ -37,6 +37,7 @@ public:
     bool PlayerNewTurnActions() override;
     bool ShowMasteryDialog() override;
     void ShowTutorialStep() override;
+    Task<> CloseCardLevelUp() override;
 
     /// Starts the replay of what is queued.
     void ApplyCombatActions();

@@ -93,14 +93,10 @@ void ScreenStage::ShowFightNow() {
     const CombatEnv& env = _run->Env();
     _screen->SetCombatMode(true);
     ShowIncomingDamage(true);
+    if (_board && !_board->CombatMode())
+        _board->EnterCombat(true).Forget();
     for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
-        _screen->AddEnemyBar(enemy);
-    if (_board) {
-        if (!_board->CombatMode())
-            _board->EnterCombat(true).Forget();
-        for (const UpdateEnemyData& enemy : env.CreateUpdateEnemyData())
-            _board->SpawnEnemy(enemy, true).Forget();
-    }
+        ShowEnemyNow(enemy).Forget();
     // The piles as they were saved, with the hand already dealt.
     InitPiles(true, nullptr);
     std::vector<SpellCardData> hand = _run->CreateSpellCardData(env.PlayerHand());
@@ -174,8 +170,15 @@ Task<> ScreenStage::ExitCombat() {
         BoardChanged();
 }
 
+Task<> ScreenStage::ShowEnemyNow(UpdateEnemyData enemy) {
+    // A bar stands over its foe only once the foe is there.
+    if (_board)
+        co_await _board->SpawnEnemy(enemy, true);
+    if (_screen)
+        _screen->AddEnemyBar(enemy);
+}
+
 Task<> ScreenStage::SpawnEnemy(UpdateEnemyData enemy, bool isNow) {
-    _screen->AddEnemyBar(enemy);
     if (_board)
         co_await _board->SpawnEnemy(std::move(enemy), isNow);
     else if (!isNow)

@@ -75,6 +75,8 @@ private:
     /// The screen point of a cell or a fighter, when it is on show.
     std::optional<Vec2> ScreenPointOf(LootOrigin from) const;
     BoardSpellsPanel& Panel() const;
+    /// A foe of a resumed fight, shown at once, and its bar once it has loaded.
+    Task<> ShowEnemyNow(UpdateEnemyData enemy);
     /// The piles as the run has them, once a screen; the animation is handed back when asked for.
     void InitPiles(bool isNow, Task<>* played);
     /// Floats the texts of a hit for one target, or all that are left for the no-unit index, once each.
