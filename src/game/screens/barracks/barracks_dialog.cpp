@@ -139,9 +139,10 @@ Element BarracksDialog::Build() {
                    .FillWidth(),
                Row({Literal("", theme::InkBody).Name("PlayerExp").Bind(m_HeroLevelExpLabel).FillWidth(),
                     Literal("", theme::InkBody).Name("PassiveTreeLevel").Bind(m_PassiveTreeLevel),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip1").Bind(m_PassiveTreeProgress[0]),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip2").Bind(m_PassiveTreeProgress[1]),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip3").Bind(m_PassiveTreeProgress[2]),
+                    Literal("", theme::InkBody).NoWrap().Name("PassiveTreeProgress").Bind(m_PassiveTreeProgress),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip1").Bind(m_PassiveTreeProgress1),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip2").Bind(m_PassiveTreeProgress2),
+                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip3").Bind(m_PassiveTreeProgress3),
                     Box({Button("barracks_passives", theme::Quiet).Name("PassivesButton").Bind(m_UpgradeHeroButton),
                          Badge().Name("PassivesBadge").Bind(m_UpgradeHeroButtonInfoIcon)})
                         .Size(theme::ButtonSize)})
@@ -468,6 +469,19 @@ void BarracksDialog::ShowUpgradePrice(const std::vector<VOCost>& price) {
         _activeCostLines.emplace_back(*taken);
     }
     m_UpgradeRequirements->SetActive(!price.empty());
+}
+
+void BarracksDialog::UpdateProgressbars(int currentExp, int requiredExp, int, int treeLevel, int treeProgress) {
+    m_HeroLevelExpLabel->SetText(
+        Lang::getReplaceString("barracks_player_exp", "__VALUE__", fmt::format("{}/{}", currentExp, requiredExp)));
+    m_PassiveTreeLevel->SetText(
+        Lang::getReplaceString("barracks_passive_tree", "__VALUE__", std::to_string(treeLevel)));
+    m_PassiveTreeProgress->SetText(fmt::format("{}/3", treeProgress));
+    m_PassiveTreeProgress1->GetNode().SetActive(treeProgress > 0);
+    m_PassiveTreeProgress2->GetNode().SetActive(treeProgress > 1);
+    m_PassiveTreeProgress3->GetNode().SetActive(treeProgress > 2);
+    const UserEnv& user = GameEnv::UserEnv();
+    m_PowerPanel->Assign({user.CurPower, user.MaxPower});
 }
 
 bool BarracksDialog::IsLevelUpPanel() const {

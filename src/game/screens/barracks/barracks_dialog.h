@@ -83,6 +83,9 @@ public:
     bool IsLevelUpPanel() const;
     /// The upgrade panel's buttons stop answering while it goes, so that a late tap acts on nothing.
     void LockUpgradeInteractiveElements();
+    /// The player's experience, the class track's level and its progress in the round, and the power panel. The
+    /// third figure is not shown.
+    void UpdateProgressbars(int currentExp, int requiredExp, int, int treeLevel, int treeProgress);
 
     std::vector<EquipmentSlotDataPtr> StorageList;
 
@@ -100,8 +103,9 @@ public:
     /// The hero's stats with the change that the chosen item would make.
     Ref<Node> m_StatsContainer;
     Ref<BarracksHeroStats> m_HeroStats;
-    Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel;
-    std::array<Ref<Image>, 3> m_PassiveTreeProgress;
+    Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel, m_PassiveTreeProgress;
+    /// A pip per step bought in the track's current round; the ones not reached are hidden.
+    Ref<Image> m_PassiveTreeProgress1, m_PassiveTreeProgress2, m_PassiveTreeProgress3;
     Ref<PushButton> m_UpgradeHeroButton;
     Ref<Node> m_UpgradeHeroButtonInfoIcon;
     std::array<Ref<EquipmentSlot>, SlotOrder.size()> m_Slots;

@@ -595,17 +595,10 @@ void BarracksMediator::UpdateProgressBars() {
     BarracksDialog& view = View();
     const UserEnv& user = GameEnv::UserEnv();
     const auto [span, start] = user.GetRequiredExp();
-    view.m_HeroLevelExpLabel->SetText(Lang::getReplaceString("barracks_player_exp", "__VALUE__",
-                                                             fmt::format("{}/{}", user.GetCurrentExp() - start, span)));
     const std::string heroClass = Conf::GetHeroClass(_currentHeroKind);
     const PassiveTreeProgress tree = PassiveTreeOf(user.GetPassiveUpgradeLevel(heroClass));
-    view.m_PassiveTreeLevel->SetText(
-        Lang::getReplaceString("barracks_passive_tree", "__VALUE__", std::to_string(tree.Level)));
-    for (std::size_t i = 0; i < view.m_PassiveTreeProgress.size(); ++i)
-        view.m_PassiveTreeProgress[i]->SetColor(static_cast<int>(i) < tree.Progress ? ui::theme::Gold
-                                                                                    : ui::theme::Locked);
+    view.UpdateProgressbars(user.GetCurrentExp() - start, span, 0, tree.Level, tree.Progress);
     view.m_UpgradeHeroButtonInfoIcon->SetActive(user.CanClassPassiveUpgrade(heroClass).ok);
-    view.m_PowerPanel->Assign({user.CurPower, user.MaxPower});
 }
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {
