@@ -16,6 +16,7 @@
 #include "rules/util/lang_helper.h"
 #include "rules/util/utils.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vm::game {
@@ -40,27 +41,55 @@ std::string ShortNumber(int value) {
 
 } // namespace
 
-Element CastleStatPanel::Build() {
-    return Panel(theme::Well,
-                 {Label(theme::Caption).Bind(m_NameText).Name("StatName"),
-                  Row({Icon(theme::IconSmall).Bind(m_Icon), Label(theme::Number).Bind(m_ValueText).Name("StatValue"),
-                       Label(theme::Number)
-                           .Style({Font::Black, 42, theme::Good, 0.11f, theme::Night})
-                           .Bind(m_DeltaValueText)
-                           .Name("StatDelta")})
-                      .Gap(theme::GapSmall)})
+Element StatItem::Build() {
+    return Row({Icon(theme::IconSmall).Bind(m_Icon).Name("StatIcon"),
+                Label(theme::Number).Bind(m_ValueText).Name("StatValue"),
+                Label(theme::Number).Tint(theme::Good).Bind(m_DeltaValueText).Name("StatDelta")})
+        .Gap(theme::GapSmall)
+        .AlignMiddle();
+}
+
+void StatItem::Assign(const StatItemData& data) {
+    Data = data;
+    styles::LoadIcon(*m_Icon, VOCost::GetCostPath(data.Value.Kind, true));
+    m_ValueText->GetNode().SetActive(m_HasValueText);
+    if (m_HasValueText)
+        m_ValueText->SetText(ShortNumber(data.Value.Count()));
+    const bool gain = data.DeltaValue && *data.DeltaValue > 0;
+    m_DeltaValueText->GetNode().SetActive(m_HasDeltaValueText && gain);
+    if (m_HasDeltaValueText && gain)
+        m_DeltaValueText->SetText("+" + ShortNumber(*data.DeltaValue));
+}
+
+Element StatPanel::Build() {
+    Elements items;
+    for (std::size_t i = 0; i < m_StatItems.size(); ++i)
+        items.push_back(View<StatItem>(_hasValueText, _hasDeltaValueText)
+                            .Bind(m_StatItems[i])
+                            .Name(fmt::format("StatItem{}", i + 1))
+                            .Hidden());
+    return Panel(theme::Well, {Label(theme::Caption).Bind(m_NameText).Name("StatName"),
+                               Column(std::move(items)).Gap(theme::GapSmall)})
         .Pad(theme::Gap, theme::GapSmall);
 }
 
-void CastleStatPanel::Assign(const std::string& nameKey, const VOCost& value, std::optional<int> delta) {
-    _delta = delta;
-    m_NameText->SetKey(nameKey);
-    styles::LoadIcon(*m_Icon, VOCost::GetCostPath(value.Kind, true));
-    m_ValueText->SetText(ShortNumber(value.Count()));
-    const bool gain = HasGain();
-    m_DeltaValueText->GetNode().SetActive(gain);
-    if (gain)
-        m_DeltaValueText->SetText("+" + ShortNumber(*delta));
+void StatPanel::Assign(const StatPanelData& data) {
+    Data = data;
+    m_NameText->SetKey(data.NameKey);
+    // More figures than slots is a fault of the tables: the first ones are shown.
+    if (data.StatItems.size() > m_StatItems.size())
+        Log::Error("{} figures for {} slots in {}", data.StatItems.size(), m_StatItems.size(), data.NameKey);
+    for (std::size_t i = 0; i < m_StatItems.size(); ++i) {
+        const bool shown = i < data.StatItems.size();
+        m_StatItems[i]->GetNode().SetActive(shown);
+        if (shown)
+            m_StatItems[i]->Assign(data.StatItems[i]);
+    }
+}
+
+bool StatPanel::HasGain() const {
+    return std::any_of(Data.StatItems.begin(), Data.StatItems.end(),
+                       [](const StatItemData& item) { return item.DeltaValue && *item.DeltaValue > 0; });
 }
 
 Element CastleUpgradeDialog::Build() {
@@ -76,14 +105,21 @@ Element CastleUpgradeDialog::Build() {
                             .Gap(theme::GapSmall)
                             .FillWidth()})
                        .Gap(theme::Gap);
-    Element stats = Row({View<CastleStatPanel>().Bind(m_CurMiningSpeedStatPanel).Name("MiningSpeedStat"),
-                         View<CastleStatPanel>().Bind(m_CurCapacityStatPanel).Name("CapacityStat"),
-                         View<CastleStatPanel>().Bind(m_CurTotalStorageStatPanel).Name("TotalStorageStat")})
+    Element stats = Row({View<StatPanel>(true, false).Bind(m_CurMiningSpeedStatPanel).Name("MiningSpeedStat"),
+                         View<StatPanel>(true, false).Bind(m_CurCapacityStatPanel).Name("CapacityStat"),
+                         View<StatPanel>(true, false).Bind(m_CurTotalStorageStatPanel).Name("TotalStorageStat")})
                         .Gap(theme::Gap);
-    Element improvement = Panel(theme::Parchment, {Label(theme::InkBody).Bind(m_NewFeatureLabel).Name("NewFeature")})
-                              .FillWidth()
-                              .Bind(m_ImprovementPanel)
-                              .Name("ImprovementPanel");
+    // What the next level brings: its new feature and the gain of each figure above.
+    Element improvement =
+        Panel(theme::Parchment,
+              {Label(theme::InkBody).Bind(m_NewFeatureLabel).Name("NewFeature"),
+               Row({View<StatPanel>(false, true).Bind(m_NextMiningSpeedStatPanel).Name("NextMiningSpeedStat"),
+                    View<StatPanel>(false, true).Bind(m_NextCapacityStatPanel).Name("NextCapacityStat"),
+                    View<StatPanel>(false, true).Bind(m_NextTotalStorageStatPanel).Name("NextTotalStorageStat")})
+                   .Gap(theme::Gap)})
+            .FillWidth()
+            .Bind(m_ImprovementPanel)
+            .Name("ImprovementPanel");
     Element upgrade = Column({ComponentPrefabs::GroupCostPanel().Bind(m_CostPanel).Name("UpgradeCost"),
                               Label(theme::Caption).Bind(m_UpgradeTimeText).Name("UpgradeTime"),
                               ButtonWith({Label(theme::ButtonText).Bind(m_UpgradeButtonText)})
@@ -207,20 +243,7 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
         m_RequirementLabel->SetColor(_isRequirementOk ? theme::Cream : theme::Bad);
     }
 
-    RefreshStatPanels(building, next);
-    const std::string featureKey = CalcNewFeatureKey(building, next);
-    m_ImprovementPanel->SetActive(m_ImprovementPanel->IsActive() || !featureKey.empty());
-    if (!featureKey.empty()) {
-        std::string text = Lang::GetStringOrDefault(featureKey, "");
-        if (text.empty() || text.starts_with('#')) {
-            Log::Info("translation not found for newFeatureKey='{}', use default", featureKey);
-            text = Lang::GetString("lb_new_feature_default");
-        }
-        m_NewFeatureLabel->GetNode().SetActive(true);
-        m_NewFeatureLabel->SetText(text);
-    } else {
-        m_NewFeatureLabel->GetNode().SetActive(false);
-    }
+    RefreshStatPanels(building, next, CalcNewFeatureKey(building, next));
 
     m_CompletePanel->SetActive(mode == Mode::Complete);
     m_UpgradePanel->SetActive(mode == Mode::Upgrade);
@@ -241,9 +264,9 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
         CloseBt->GetNode().SetActive(mode != Mode::Complete && !CastleSection::IsGuidedPair(building.Kind));
 }
 
-void CastleUpgradeDialog::RefreshStatPanels(const Building& building, const VOBuilding* next) {
+void CastleUpgradeDialog::RefreshStatPanels(const Building& building, const VOBuilding* next,
+                                            const std::string& newFeatureKey) {
     const VOBuilding* current = building.BuildingData;
-    bool gain = false;
     const bool mines = current && current->IsGarbageBuilding && current->MiningStorage;
     m_CurMiningSpeedStatPanel->GetNode().SetActive(mines);
     m_CurCapacityStatPanel->GetNode().SetActive(mines);
@@ -257,28 +280,57 @@ void CastleUpgradeDialog::RefreshStatPanels(const Building& building, const VOBu
             if (next->MiningStorage)
                 capacityDelta = next->MiningStorage->Count() - current->MiningStorage->Count();
         }
-        m_CurMiningSpeedStatPanel->Assign("lb_bstat_mining_speed", VOCost(kind, perHour), speedDelta);
-        m_CurCapacityStatPanel->Assign("lb_bstat_capacity", VOCost(kind, current->MiningStorage->Count()),
-                                       capacityDelta);
-        gain = m_CurMiningSpeedStatPanel->HasGain() || m_CurCapacityStatPanel->HasGain();
+        m_CurMiningSpeedStatPanel->Assign({"lb_bstat_mining_speed", {{VOCost(kind, perHour), speedDelta}}});
+        m_CurCapacityStatPanel->Assign(
+            {"lb_bstat_capacity", {{VOCost(kind, current->MiningStorage->Count()), capacityDelta}}});
     }
     const bool stores = !mines && current && !current->Storage.empty();
     m_CurTotalStorageStatPanel->GetNode().SetActive(stores);
     if (stores) {
-        // One panel shows the first stored kind; the tables give each store one kind.
-        const VOCost& entry = current->Storage.front();
-        std::optional<int> delta;
-        if (next) {
-            const auto it = std::find_if(next->Storage.begin(), next->Storage.end(),
-                                         [&](const VOCost& cost) { return cost.Kind == entry.Kind; });
-            if (it != next->Storage.end())
-                delta = it->Count() - (building.Level > 0 ? entry.Count() : 0);
+        StatPanelData data{"lb_bstat_total_storage", {}};
+        for (const VOCost& entry : current->Storage) {
+            std::optional<int> delta;
+            if (next) {
+                // The next row lists every kind of this one; a missing kind is a fault of the tables.
+                const auto it = std::find_if(next->Storage.begin(), next->Storage.end(),
+                                             [&](const VOCost& cost) { return cost.Kind == entry.Kind; });
+                if (it != next->Storage.end())
+                    delta = it->Count() - (building.Level > 0 ? entry.Count() : 0);
+                else
+                    Log::Error("{} level {} stores no {}", building.Kind, building.Level + 1, entry.Kind);
+            }
+            data.StatItems.push_back({VOCost(entry.Kind, GameEnv::CastleEnv().GetCostStorage(entry.Kind)), delta});
         }
-        m_CurTotalStorageStatPanel->Assign("lb_bstat_total_storage",
-                                           VOCost(entry.Kind, GameEnv::CastleEnv().GetCostStorage(entry.Kind)), delta);
-        gain = gain || m_CurTotalStorageStatPanel->HasGain();
+        m_CurTotalStorageStatPanel->Assign(data);
     }
-    m_ImprovementPanel->SetActive(gain);
+
+    const std::array<std::pair<StatPanel*, StatPanel*>, 3> pairs{{
+        {&*m_CurCapacityStatPanel, &*m_NextCapacityStatPanel},
+        {&*m_CurMiningSpeedStatPanel, &*m_NextMiningSpeedStatPanel},
+        {&*m_CurTotalStorageStatPanel, &*m_NextTotalStorageStatPanel},
+    }};
+    const auto grows = [](const StatPanel& panel) { return panel.GetNode().IsActive() && panel.HasGain(); };
+    const bool hasNewFeature = !newFeatureKey.empty();
+    const bool improves =
+        hasNewFeature || std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return grows(*pair.first); });
+    m_ImprovementPanel->SetActive(improves);
+    if (!improves)
+        return;
+    for (const auto& [currentPanel, nextPanel] : pairs) {
+        const bool shown = grows(*currentPanel);
+        nextPanel->GetNode().SetActive(shown);
+        if (shown)
+            nextPanel->Assign(currentPanel->Data);
+    }
+    m_NewFeatureLabel->GetNode().SetActive(hasNewFeature);
+    if (hasNewFeature) {
+        std::string text = Lang::GetStringOrDefault(newFeatureKey, "");
+        if (text.empty() || text.starts_with('#')) {
+            Log::Info("translation not found for newFeatureKey='{}', use default", newFeatureKey);
+            text = Lang::GetString("lb_new_feature_default");
+        }
+        m_NewFeatureLabel->SetText(text);
+    }
 }
 
 void CastleUpgradeDialog::OnSecondPassed(double time) {

@@ -6,6 +6,7 @@
 #include "rules/config/cost.h"
 #include "rules/config/requirement.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -18,18 +19,49 @@ namespace vm::game {
 
 class GroupCostPanel;
 
-/// One figure of a building: the resource's icon, the amount and the next level's gain.
-class CastleStatPanel : public Component {
-public:
-    ui::Element Build();
-    void Assign(const std::string& nameKey, const VOCost& value, std::optional<int> delta);
-    bool HasGain() const { return _delta && *_delta > 0; }
+/// One figure of a building: the resource and amount shown, and the gain that the next level brings.
+struct StatItemData {
+    VOCost Value;
+    std::optional<int> DeltaValue;
+};
+struct StatPanelData {
+    std::string NameKey;
+    std::vector<StatItemData> StatItems;
+};
 
-    Ref<TextLabel> m_NameText, m_ValueText, m_DeltaValueText;
+/// A figure's icon with its amount, its gain, or both, as the panel holding it asks.
+class StatItem : public Component {
+public:
+    StatItem(bool hasValueText, bool hasDeltaValueText)
+        : m_HasValueText(hasValueText), m_HasDeltaValueText(hasDeltaValueText) {}
+    ui::Element Build();
+    void Assign(const StatItemData& data);
+
+    bool m_HasValueText, m_HasDeltaValueText;
     Ref<Image> m_Icon;
+    Ref<TextLabel> m_ValueText, m_DeltaValueText;
+    StatItemData Data;
+};
+
+/// A named group of figures. The building's current panels show the amounts; those of the next level show the gains.
+class StatPanel : public Component {
+public:
+    /// No table gives a building more kinds than this.
+    static constexpr int ItemSlots = 3;
+
+    StatPanel(bool hasValueText, bool hasDeltaValueText)
+        : _hasValueText(hasValueText), _hasDeltaValueText(hasDeltaValueText) {}
+    ui::Element Build();
+    void Assign(const StatPanelData& data);
+    /// Whether one of its figures grows at the next level.
+    bool HasGain() const;
+
+    Ref<TextLabel> m_NameText;
+    std::array<Ref<StatItem>, ItemSlots> m_StatItems;
+    StatPanelData Data;
 
 private:
-    std::optional<int> _delta;
+    bool _hasValueText, _hasDeltaValueText;
 };
 
 /// What a building's dialog shows and lets the player do: start the next level, speed the running one up, complete
@@ -72,7 +104,9 @@ public:
     Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
         m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer;
     Ref<Node> m_ImprovementPanel, m_UpgradePanel, m_SpeedupPanel, m_CompletePanel, m_RequirementRow;
-    Ref<CastleStatPanel> m_CurMiningSpeedStatPanel, m_CurCapacityStatPanel, m_CurTotalStorageStatPanel;
+    Ref<StatPanel> m_CurMiningSpeedStatPanel, m_CurCapacityStatPanel, m_CurTotalStorageStatPanel;
+    /// The gains of the next level, shown in the improvement panel beside its new feature.
+    Ref<StatPanel> m_NextMiningSpeedStatPanel, m_NextCapacityStatPanel, m_NextTotalStorageStatPanel;
     Ref<GroupCostPanel> m_CostPanel;
     Ref<PushButton> m_UpgradeButton, m_CompleteButton, m_ResSpeedupButton, m_AdsSpeedupButton;
     Ref<TextLabel> m_UpgradeButtonText;
@@ -83,7 +117,7 @@ protected:
     void OnDisabled() override;
 
 private:
-    void RefreshStatPanels(const Building& building, const VOBuilding* next);
+    void RefreshStatPanels(const Building& building, const VOBuilding* next, const std::string& newFeatureKey);
     void RefreshAdsButton(double time, double left);
     void StopHighlight();
 
