@@ -22,6 +22,7 @@
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "kit/lang.h"
 #include "rules/model/user_env.h"
 
 #include <fmt/format.h>

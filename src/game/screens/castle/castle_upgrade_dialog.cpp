@@ -69,7 +69,7 @@ Element StatPanel::Build() {
                             .Name(fmt::format("StatItem{}", i + 1))
                             .Hidden());
     return Panel(theme::Well, {Label(theme::Caption).Bind(m_NameText).Name("StatName"),
-                               Column(std::move(items)).Gap(theme::GapSmall)})
+                               Column(std::move(items)).Gap(theme::GapSmall).Name("StatItems")})
         .Pad(theme::Gap, theme::GapSmall);
 }
 
