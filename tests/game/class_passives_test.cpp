@@ -90,5 +90,38 @@ TEST_F(ClassPassivesTest, AfterAStepFillsTheListGlidesOnToTheNextStepInsteadOfJu
     EXPECT_GE(between, 4) << "the list glides rather than jumps";
 }
 
+TEST_F(ClassPassivesTest, ThePriceAndEffectStandBesideTheNextStepAndFollowItAfterAPurchase) {
+    Launch();
+    const std::string heroClass = Conf::HeroClassList.front();
+    UserEnv& user = GameEnv::UserEnv();
+    user.HeroLevel = 5;
+    user.SetCost(VOCost::TokenHero, 100000);
+    user.SetCost(VOCost::MagicDust, 10000000);
+    for (int i = 0; i < 7; ++i)
+        user.PerformClassPassiveUpgrade(heroClass);
+    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
+    Play(1);
+    const Node& root = dialog.GetNode();
+    const Node& panel = Named(root, "PassiveUpgradePanel");
+    const Rect list = Named(root, "PassiveCells").WorldRect();
+    const auto expectBeside = [&](const char* step) {
+        ASSERT_TRUE(panel.IsActiveInHierarchy()) << step;
+        const Rect cell = Named(root, step).WorldRect();
+        const Rect beside = panel.WorldRect();
+        EXPECT_NEAR(beside.max.y, cell.max.y, 0.5f) << step << ": level with the step";
+        EXPECT_GE(beside.min.x, cell.max.x) << step << ": to its right, not over it";
+        EXPECT_GE(beside.min.y, list.min.y - 0.5f) << step << ": in sight";
+        EXPECT_LE(beside.max.y, list.max.y + 0.5f) << step << ": in sight";
+    };
+    expectBeside("Passive8");
+    const Vec2 button = Named(root, "PassiveUpgrade").WorldRect().Center();
+    Input::PointerDown(button);
+    Frame();
+    Input::PointerUp(button);
+    Play(2.5);
+    ASSERT_EQ(user.GetPassiveUpgradeLevel(heroClass), 8);
+    expectBeside("Passive9");
+}
+
 } // namespace
 } // namespace vm::game

@@ -35,10 +35,17 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 CellSize{860, 124};
+constexpr Vec2 CellSize{460, 124};
 /// The room between two steps: the chain runs through it, and every third step a level line crosses it.
 constexpr float StepGap = 56;
-constexpr float ListHeight = 640;
+/// The price and effect of the next step stand to the right of the steps, beside the next one.
+constexpr float UpgradePanelWidth = theme::ButtonSize.x + 2 * theme::GapSmall;
+constexpr float UpgradePanelLeft = CellSize.x + theme::Gap;
+/// Room right of the panel for the scroll bar.
+constexpr float ListWidth = UpgradePanelLeft + UpgradePanelWidth + 20;
+constexpr float ListHeight = 920;
+/// Below the last step the list runs on far enough for the panel beside it.
+constexpr float ListBottomRoom = 260;
 constexpr float FillSeconds = 0.5f;
 constexpr float TailFillSeconds = 0.25f;
 /// After a purchase the list glides on to the next step in 1/speed seconds.
@@ -54,7 +61,7 @@ constexpr float MarkerLineHeight = 4;
 constexpr float MarkerLockSize = 36;
 constexpr float MarkerLockRoom = MarkerLockSize + theme::GapSmall;
 /// Room at each end of the line for the longest level text.
-constexpr float MarkerTextRoom = 200;
+constexpr float MarkerTextRoom = 170;
 
 // The stat each passive effect raises, by the name of its icon.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
@@ -134,7 +141,7 @@ Element CellTemplate() {
                                       .Do([](Image& fill) { fill.FillOrigin = Image::FillFrom::Top; }),
                                   Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
                                   Icon(theme::IconSmall).Name("Icon").At(anchor::Left, IconLeft, 0),
-                                  Literal("", theme::Body).Name("Desc").Stretch({150, 20, 90, 8}),
+                                  Literal("", theme::Small).Name("Desc").Stretch({150, 20, 80, 8}),
                                   Bar(theme::Gold, 0).Name("Filler").Stretch({16, 8, 16, 104}),
                                   Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
                                   Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0),
@@ -184,27 +191,31 @@ Element ClassPassivesDialog::Build() {
                      Literal("", theme::Strong).Name("HeroTokens").Bind(m_TokenText)})
                     .AlignMiddle()
                     .FillWidth(),
-                VirtualScroll(CellSize, 1).Bind(m_Cells).Name("PassiveCells").Size(CellSize.x + 20, ListHeight),
-                Column({Literal("", theme::Body).Name("NextStepDesc").Bind(m_DescText),
-                        Row({Row({Icon(theme::IconSmall).Bind(m_Price1Icon),
-                                  Literal("", theme::Strong).Name("Price1").Bind(m_Price1Text).NoWrap()})
-                                 .Gap(6)
-                                 .AlignMiddle()
-                                 .Bind(m_Price1Panel),
-                             Row({Icon(theme::IconSmall).Bind(m_Price2Icon),
-                                  Literal("", theme::Strong).Name("Price2").Bind(m_Price2Text).NoWrap()})
-                                 .Gap(6)
-                                 .AlignMiddle()
-                                 .Bind(m_Price2Panel)})
-                            .Gap(theme::Gap)
-                            .AlignMiddle(),
-                        Row({Button("bt_passive_upgrade").Name("PassiveUpgrade").Bind(m_UpgradeButton),
-                             Button("bt_passive_upgrade", theme::Quiet)
-                                 .Name("PassiveUpgradeLocked")
-                                 .Bind(m_LockedUpgradeButton)})})
-                    .Name("PassiveUpgradePanel")
-                    .Bind(m_UpgradePanel)
-                    .Gap(theme::GapSmall),
+                // The panel is moved into the list when the dialog is created, to stand beside the next step.
+                Box({VirtualScroll(CellSize, 1).Bind(m_Cells).Name("PassiveCells").Stretch(),
+                     Panel(theme::Well, {Literal("", theme::Body).Name("NextStepDesc").Bind(m_DescText).FillWidth(),
+                                         Row({Icon(theme::IconSmall).Bind(m_Price1Icon),
+                                              Literal("", theme::Strong).Name("Price1").Bind(m_Price1Text).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()
+                                             .Bind(m_Price1Panel),
+                                         Row({Icon(theme::IconSmall).Bind(m_Price2Icon),
+                                              Literal("", theme::Strong).Name("Price2").Bind(m_Price2Text).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()
+                                             .Bind(m_Price2Panel),
+                                         Box({Button("bt_passive_upgrade").Name("PassiveUpgrade").Bind(m_UpgradeButton),
+                                              Button("bt_passive_upgrade", theme::Quiet)
+                                                  .Name("PassiveUpgradeLocked")
+                                                  .Bind(m_LockedUpgradeButton)})
+                                             .Size(theme::ButtonSize)})
+                         .Pad(theme::GapSmall)
+                         .Gap(theme::GapSmall)
+                         .Width(UpgradePanelWidth)
+                         .At(anchor::TopLeft, UpgradePanelLeft, 0)
+                         .Name("PassiveUpgradePanel")
+                         .Bind(m_UpgradePanel)})
+                    .Size(ListWidth, ListHeight),
                 Label("class_passives_done", theme::Caption).Name("PassivesDone").Bind(m_DoneLabel).Hidden(),
                 // While a bought step fills and the list glides on, nothing in the dialog takes a press.
                 Solid(Color::Clear())
@@ -233,6 +244,15 @@ void ClassPassivesDialog::OnCreated() {
     m_Cells->Spacing = {0, StepGap};
     // Room above the first step for its level line.
     m_Cells->Padding.top = StepGap;
+    m_Cells->Padding.bottom = ListBottomRoom;
+    // The panel rides in the list's content, so that it scrolls with the step it stands beside.
+    if (Node* content = m_Cells->GetNode().Get<ScrollView>()->Content.Get()) {
+        Node& panel = *m_UpgradePanel;
+        panel.SetParent(NodeRef(*content));
+        panel.SetAnchors({0, 1}, {0, 1});
+        panel.SetPivot({0, 1});
+        panel.SetAnchoredPosition({UpgradePanelLeft, -m_Cells->Padding.top});
+    }
     Assign(_curHeroClass);
 }
 
@@ -326,8 +346,9 @@ void ClassPassivesDialog::FillCell(Node& cell, int index) {
     const bool bought = _counter >= step.PassiveLevel;
     const bool gated = GameEnv::UserEnv().HeroLevel < RequiredUserLevel(step.PassiveLevel);
     cell.Find("Step")->Get<TextLabel>()->SetText(std::to_string(step.PassiveLevel));
+    // The cell names the effect; its gold frame and its hint tell that it reaches every hero.
+    cell.Find("Desc")->Get<TextLabel>()->SetText(LangHelper::GetEffect(step.Effect));
     std::string desc = StepDescription(step);
-    cell.Find("Desc")->Get<TextLabel>()->SetText(desc);
     PointHintAt(cell, [desc](std::string& title, std::string& text) {
         title.clear();
         text = desc;
@@ -390,6 +411,7 @@ void ClassPassivesDialog::RefreshUpgradePanel() {
             next = step;
     m_UpgradePanel->SetActive(next != nullptr);
     m_DoneLabel->GetNode().SetActive(next == nullptr && !_steps.empty());
+    PositionUpgradePanel().Forget();
     if (!next)
         return;
     const UserEnv& user = GameEnv::UserEnv();
@@ -415,6 +437,19 @@ void ClassPassivesDialog::RefreshUpgradePanel() {
     m_LockedUpgradeButton->GetNode().SetActive(!offered);
     if (Image* image = m_UpgradeButton->GetNode().Get<Image>())
         image->SetAlpha(notEnough ? NotEnoughUpgradeButtonAlpha : 1.0f);
+}
+
+Task<> ClassPassivesDialog::PositionUpgradePanel() {
+    const Ref<ClassPassivesDialog> self(*this);
+    co_await NextFrame();
+    if (!self || self->_steps.empty())
+        co_return;
+    // Beside the next step, or the last one once the track is done, with the list brought round to it.
+    const int target = self->FocusIndex();
+    Node& panel = *self->m_UpgradePanel;
+    const Vec2 place = self->m_Cells->PlaceOf(target);
+    panel.SetAnchoredPosition({panel.AnchoredPosition().x, -place.y});
+    self->m_Cells->ScrollTo(target);
 }
 
 bool ClassPassivesDialog::TryShowCannotUpgrade() {

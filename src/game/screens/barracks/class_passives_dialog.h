@@ -52,6 +52,9 @@ private:
     /// The step that the list and its level lines centre on: the next to buy, or the last.
     int FocusIndex() const;
     void RefreshUpgradePanel();
+    /// A frame on, once the list is laid out, moves the price and effect panel beside the next step and brings that
+    /// step into view.
+    Task<> PositionUpgradePanel();
     /// The error text when the next step cannot be bought, shown as a flight text; false when it can.
     bool TryShowCannotUpgrade();
     /// Buys the next step: its cell fills while presses wait, then the track shows the step after it.
