@@ -35,7 +35,7 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 CellSize{460, 124};
+constexpr Vec2 CellSize{500, 124};
 /// The room between two steps: the chain runs through it, and every third step a level line crosses it.
 constexpr float StepGap = 56;
 /// The price and effect of the next step stand to the right of the steps, beside the next one.
@@ -61,7 +61,7 @@ constexpr float MarkerLineHeight = 4;
 constexpr float MarkerLockSize = 36;
 constexpr float MarkerLockRoom = MarkerLockSize + theme::GapSmall;
 /// Room at each end of the line for the longest level text.
-constexpr float MarkerTextRoom = 170;
+constexpr float MarkerTextRoom = 190;
 
 // The stat each passive effect raises, by the name of its icon.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
