@@ -80,10 +80,6 @@ std::vector<Letter> FightLetters() {
     return LettersOf(texts);
 }
 
-std::string Price(const VOCost& cost) {
-    return cost.Count() > 0 ? fmt::format("{} {}", cost.Count(), Lang::GetString(cost.Kind)) : std::string();
-}
-
 std::string PendingTitle(Pending pending) {
     switch (pending) {
     case Pending::Masteries:
@@ -790,7 +786,8 @@ void BoardMediator::ShowResurrection() {
                        Lang::getReplaceString("resurrection_hp", "__VALUE__",
                                               std::to_string(RunController::ResurrectionHealthPercent(payment)) + "%"),
                        "Combat/Resurrect"};
-        item.price = payment == Payment::Price ? Price(References::RESURRECTION_PRICE) : std::string();
+        if (payment == Payment::Price)
+            item.price = References::RESURRECTION_PRICE;
         item.choose = [this, legal] {
             if (std::get<input::Resurrect>(legal).payment == Payment::Advert) {
                 Advert(legal);

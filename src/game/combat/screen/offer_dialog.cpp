@@ -51,15 +51,24 @@ Element CombatOfferDialog::Build() {
 }
 
 Element CombatOfferDialog::ItemTemplate() {
-    return Tappable(RowPanel(theme::Card, {Icon(132).Name("ItemIcon"),
-                                           Column({Literal("", theme::Strong).Name("ItemTitle"),
-                                                   Literal("", theme::Caption).Name("ItemText")})
-                                               .FillWidth()
-                                               .Gap(4),
-                                           Literal("", theme::Number).Name("ItemPrice")})
-                        .AlignMiddle()
-                        .Gap(theme::Gap))
-        .Size(ItemSize);
+    return Tappable(
+               RowPanel(theme::Card, {Icon(132).Name("ItemIcon"),
+                                      Column({Literal("", theme::Strong).Name("ItemTitle"),
+                                              Literal("", theme::Caption).Name("ItemText")})
+                                          .FillWidth()
+                                          .Gap(4),
+                                      RowPanel(theme::Pill, {Icon(theme::IconSmall).Name("ItemPriceIcon"),
+                                                             Literal("", theme::Number).Name("ItemPrice").NoWrap()})
+                                          .Gap(4)
+                                          .AlignMiddle()
+                                          .Name("ItemCost"),
+                                      Literal("", theme::Strong).Name("ItemTaken").NoWrap()})
+                   .AlignMiddle()
+                   .Gap(theme::Gap))
+        // A row is as tall as its texts need: a long title in one language wraps and the row grows with it.
+        .Width(ItemSize.x)
+        .HugHeight()
+        .MinSize(ItemSize.x, ItemSize.y);
 }
 
 Element CombatOfferDialog::ButtonTemplate() {
@@ -87,7 +96,15 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
         node.SetActive(true);
         SetLabel(node, "ItemTitle", item.title);
         SetLabel(node, "ItemText", item.text);
-        SetLabel(node, "ItemPrice", item.taken ? Lang::GetString("lb_taken") : item.price);
+        SetLabel(node, "ItemTaken", item.taken ? Lang::GetString("lb_taken") : std::string());
+        const bool priced = !item.taken && !item.price.Kind.empty() && item.price.Count() > 0;
+        if (Node* cost = node.Find("ItemCost"))
+            cost->SetActive(priced);
+        if (priced) {
+            SetLabel(node, "ItemPrice", std::to_string(item.price.Count()));
+            if (Node* icon = node.Find("ItemPriceIcon"))
+                ShowIcon(*icon->Get<Image>(), VOCost::GetCostPath(item.price.Kind, true));
+        }
         if (Node* icon = node.Find("ItemIcon"))
             ShowIcon(*icon->Get<Image>(), item.icon);
         auto& button = *node.Get<PushButton>();

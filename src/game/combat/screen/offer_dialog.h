@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
+#include "rules/config/cost.h"
 
 #include <functional>
 #include <string>
@@ -19,8 +20,8 @@ struct OfferItem {
     std::string title;
     std::string text;
     std::string icon;
-    /// Empty for nothing to pay.
-    std::string price;
+    /// No kind for nothing to pay; shown as the resource's icon and the number, as every price of the game.
+    VOCost price;
     int rarity = 0;
     bool enabled = true;
     /// Bought or chosen already: shown, not tappable.
