@@ -169,6 +169,35 @@ TEST_F(CombatScreenViewTest, TheHandSlidesInAndOutUnderTheHerosPanel) {
     EXPECT_TRUE(hand.IsActive());
 }
 
+// When the hero's actions run out the turn's button changes, but a tap where the normal one stood still ends the turn.
+TEST_F(CombatScreenViewTest, TheBigEndTurnButtonCoversThePlaceOfTheNormalOne) {
+    game::BoardUI& screen = OpenScreen();
+    screen.ShowCardBlockNow();
+    for (const Vec2i size : {Vec2i(540, 960), Vec2i(768, 1024)}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        Screen::SetSize(Vec2(size));
+        screen.RefreshEndTurn(1, true);
+        Run(0.5f);
+        ASSERT_TRUE(screen.EndTurnBt->GetNode().IsActiveInHierarchy());
+        const Rect normal = screen.EndTurnBt->GetNode().WorldRect();
+        if (size.x == 540)
+            Save("vellmoor_end_turn_normal.png", size);
+
+        screen.RefreshEndTurn(2, true);
+        Run(0.5f);
+        EXPECT_FALSE(screen.EndTurnBt->GetNode().IsActiveInHierarchy());
+        Node& big = screen.EndTurnBigBt->GetNode();
+        ASSERT_TRUE(big.IsActiveInHierarchy());
+        const Rect place = big.WorldRect();
+        EXPECT_LE(place.min.x, normal.min.x + 0.5f);
+        EXPECT_GE(place.max.x, normal.max.x - 0.5f);
+        EXPECT_LE(place.min.y, normal.min.y + 0.5f);
+        EXPECT_GE(place.max.y, normal.max.y - 0.5f);
+        if (size.x == 540)
+            Save("vellmoor_end_turn_big.png", size);
+    }
+}
+
 // Texts that float over the fight stay under its pause and under every dialog opened over the fight: they are the
 // screen's own, the board's included.
 TEST_F(CombatScreenViewTest, FloatingTextsStayUnderThePauseAndTheDialogs) {

@@ -46,8 +46,7 @@ constexpr Vec2 CellSize{300, 250};
 /// The part of the screen under the bottom block's top, where a card let go goes back to the hand.
 constexpr float HandReach = 780;
 /// The big end-turn button stands where the spent hand was, clear of the piles below it.
-constexpr Vec2 BigEndTurnSize{520, 150};
-constexpr float BigEndTurnBottom = (BoardSpellsPanel::HandHeight - BigEndTurnSize.y) / 2;
+constexpr float BigEndTurnWidth = 420;
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -124,17 +123,11 @@ Element BoardUI::Build() {
                        .Bind(PathPanel);
 
     Element bottom =
-        Panel(theme::Well,
-              {View<BoardHeroPanel>().Bind(HeroPanelView).Bind(HeroPanel),
-               Box({View<BoardSpellsPanel>().Bind(SpellsPanel).DockTop(), Button("bt_end_turn_big", theme::Premium)
-                                                                              .Name("EndTurnBigBt")
-                                                                              .Bind(EndTurnBigBt)
-                                                                              .Size(BigEndTurnSize)
-                                                                              .At(anchor::Bottom, 0, BigEndTurnBottom)
-                                                                              .Hidden()})
-                   .FillWidth()
-                   .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)
-                   .Bind(_cardsBox)})
+        Panel(theme::Well, {View<BoardHeroPanel>().Bind(HeroPanelView).Bind(HeroPanel),
+                            Box({View<BoardSpellsPanel>().Bind(SpellsPanel).DockTop()})
+                                .FillWidth()
+                                .Height(BoardSpellsPanel::PileSize.y + theme::GapSmall + BoardSpellsPanel::HandHeight)
+                                .Bind(_cardsBox)})
             .Gap(theme::Gap)
             .Name("BottomBlock")
             .Bind(BottomBlock);
@@ -207,6 +200,14 @@ void BoardUI::OnCreated() {
         .Hidden()
         .Instantiate(controls);
     Button("bt_end_turn", theme::Primary).Name("EndTurnBt").Bind(EndTurnBt).Width(280).Instantiate(controls);
+    // With no actions left the turn's button stands out, but where the normal one was, so that the tap a player
+    // makes there still ends the turn: it covers the normal button's place and grows toward the piles.
+    Button("bt_end_turn_big", theme::Premium)
+        .Name("EndTurnBigBt")
+        .Bind(EndTurnBigBt)
+        .Width(BigEndTurnWidth)
+        .Hidden()
+        .Instantiate(controls);
     Button("bt_add_card", theme::Quiet)
         .Name("CheatAddCardBt")
         .Bind(CheatAddCardBt)
