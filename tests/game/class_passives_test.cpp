@@ -12,21 +12,30 @@
 namespace vm::game {
 namespace {
 
-using ClassPassivesTest = GameLaunchTest;
+class ClassPassivesTest : public GameLaunchTest {
+protected:
+    /// A launched game whose first class has that many steps bought at that hero level, its dialog open and drawn.
+    static ClassPassivesDialog& OpenAfterBuying(int heroLevel, int steps) {
+        Launch();
+        const std::string heroClass = Conf::HeroClassList.front();
+        UserEnv& user = GameEnv::UserEnv();
+        user.HeroLevel = heroLevel;
+        user.SetCost(VOCost::TokenHero, 100000);
+        user.SetCost(VOCost::MagicDust, 10000000);
+        for (int i = 0; i < steps; ++i)
+            user.PerformClassPassiveUpgrade(heroClass);
+        ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
+        Play(1);
+        return dialog;
+    }
+};
 
 TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlayerHasNotReached) {
-    Launch();
+    // Level 3 opens nine steps; six are bought, so the track shows steps 7 to 10 around the next one.
+    ClassPassivesDialog& dialog = OpenAfterBuying(3, 6);
     const std::string heroClass = Conf::HeroClassList.front();
     UserEnv& user = GameEnv::UserEnv();
-    // Level 3 opens nine steps; six are bought, so the track shows steps 7 to 10 around the next one.
-    user.HeroLevel = 3;
-    user.SetCost(VOCost::TokenHero, 100000);
-    user.SetCost(VOCost::MagicDust, 10000000);
-    for (int i = 0; i < 6; ++i)
-        user.PerformClassPassiveUpgrade(heroClass);
     ASSERT_EQ(user.GetPassiveUpgradeLevel(heroClass), 6);
-    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
-    Play(1);
     const Node& root = dialog.GetNode();
     struct Marker {
         const char* step;
@@ -51,16 +60,9 @@ TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlaye
 }
 
 TEST_F(ClassPassivesTest, AfterAStepFillsTheListGlidesOnToTheNextStepInsteadOfJumping) {
-    Launch();
+    ClassPassivesDialog& dialog = OpenAfterBuying(3, 3);
     const std::string heroClass = Conf::HeroClassList.front();
     UserEnv& user = GameEnv::UserEnv();
-    user.HeroLevel = 3;
-    user.SetCost(VOCost::TokenHero, 100000);
-    user.SetCost(VOCost::MagicDust, 10000000);
-    for (int i = 0; i < 3; ++i)
-        user.PerformClassPassiveUpgrade(heroClass);
-    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
-    Play(1);
     const ScrollView& view = *Named(dialog.GetNode(), "PassiveCells").Get<ScrollView>();
     const float before = view.VerticalPosition();
     const Vec2 button = Named(dialog.GetNode(), "PassiveUpgrade").WorldRect().Center();
@@ -91,16 +93,9 @@ TEST_F(ClassPassivesTest, AfterAStepFillsTheListGlidesOnToTheNextStepInsteadOfJu
 }
 
 TEST_F(ClassPassivesTest, ThePriceAndEffectStandBesideTheNextStepAndFollowItAfterAPurchase) {
-    Launch();
+    ClassPassivesDialog& dialog = OpenAfterBuying(5, 7);
     const std::string heroClass = Conf::HeroClassList.front();
     UserEnv& user = GameEnv::UserEnv();
-    user.HeroLevel = 5;
-    user.SetCost(VOCost::TokenHero, 100000);
-    user.SetCost(VOCost::MagicDust, 10000000);
-    for (int i = 0; i < 7; ++i)
-        user.PerformClassPassiveUpgrade(heroClass);
-    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
-    Play(1);
     const Node& root = dialog.GetNode();
     const Node& panel = Named(root, "PassiveUpgradePanel");
     const Rect list = Named(root, "PassiveCells").WorldRect();
