@@ -233,6 +233,13 @@ Bounds BoardUnit::FigureBounds() const {
     return bounds;
 }
 
+std::optional<Vec3> BoardUnit::FigureTop() const {
+    const Bounds figure = FigureBounds();
+    if (figure.IsEmpty())
+        return std::nullopt;
+    return Vec3(figure.Center().x, figure.max.y, figure.Center().z);
+}
+
 Task<> BoardUnit::LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden) {
     const CombatUnit& fighter = Require(unit, "The fighter");
     if (fighter.Kind() == _cacheKind) {

@@ -100,6 +100,8 @@ public:
     /// The box around the model in the frame of this view's node, as tall and wide as it stands at full size however
     /// far the appear animation has come; empty without a model.
     Bounds FigureBounds() const;
+    /// The middle of the top of that box, where a bar or a text over the figure starts; none without a model.
+    std::optional<Vec3> FigureTop() const;
 
     /// Where a hint for this unit goes on the screen canvas: over its UI anchor, at least 20 units below the top.
     Vec2 GetUnitHintPosition() const;

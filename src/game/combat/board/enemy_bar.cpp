@@ -581,8 +581,8 @@ void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
         // own row or of the one behind and is read as that figure's.
         const Node& feet = unit->GetNode();
         if (bar.FigureTop.y <= 0)
-            if (const Bounds figure = unit->FigureBounds(); !figure.IsEmpty())
-                bar.FigureTop = {figure.Center().x, figure.max.y, figure.Center().z};
+            if (const std::optional<Vec3> top = unit->FigureTop())
+                bar.FigureTop = *top;
         const Vec3 top = bar.FigureTop.y > 0 ? bar.FigureTop : Vec3(0, DefaultFigureHeight, 0);
         const Vec3 seen = lens->WorldToScreenPoint(feet.TransformPoint(top));
         if (seen.z <= 0) {

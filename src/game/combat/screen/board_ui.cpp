@@ -496,6 +496,12 @@ Rect ShownRect(const Node& node) {
     return rect;
 }
 
+// The size a floating text will take, from its style: texts are made and placed in one go, before any layout.
+Vec2 FloatExtent(const std::string& text) {
+    const float size = ui::theme::Outlined.size;
+    return {size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f};
+}
+
 } // namespace
 
 void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
@@ -505,9 +511,7 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
 void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRow row) {
     // Texts float inside the screen, over the fighter's bar or in the middle of the board.
     Node& layer = *_textLayer;
-    // The size the text will take, from its style: texts are made and placed in one go, before any layout.
-    const float size = ui::theme::Outlined.size;
-    const Vec2 extent(size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f);
+    const Vec2 extent = FloatExtent(text);
     const Rect rect = layer.LocalRect();
     Vec3 at(rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.6f, 0);
     if (over) {
@@ -529,20 +533,18 @@ void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, 
     }
     const BoardUnit* unit = _board ? _board->GetUnitByIndex(unitIndex) : nullptr;
     const Camera* lens = Camera::Main();
-    const Bounds figure = unit && unit->IsLoaded() ? unit->FigureBounds() : Bounds{};
-    if (!lens || figure.IsEmpty()) {
+    const std::optional<Vec3> top = unit && unit->IsLoaded() ? unit->FigureTop() : std::nullopt;
+    if (!lens || !top) {
         FloatText(nullptr, text, color);
         return;
     }
     // The bar has gone with the foe: the text rises from over its figure, where the bar stood.
-    const Vec3 seen =
-        lens->WorldToScreenPoint(unit->GetNode().TransformPoint({figure.Center().x, figure.max.y, figure.Center().z}));
+    const Vec3 seen = lens->WorldToScreenPoint(unit->GetNode().TransformPoint(*top));
     if (seen.z <= 0) {
         FloatText(nullptr, text, color);
         return;
     }
-    const float size = ui::theme::Outlined.size;
-    const Vec2 extent(size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f);
+    const Vec2 extent = FloatExtent(text);
     Vec3 at = _textLayer->InverseTransformPoint(Vec3(seen.x, seen.y, 0));
     at.y += FloatGap + extent.y * 0.5f;
     at.z = 0;
