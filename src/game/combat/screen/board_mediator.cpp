@@ -910,12 +910,9 @@ void BoardMediator::ShowTutorialStep() {
         if (!env.InCombat())
             break;
         key = EndTurnKey;
-        if (tutorial) {
-            // On the button's upper half, so that the hand below the fingertip stays on the screen.
-            const Node& button = _view->EndTurnBt->GetNode();
-            const Vec3 at = tutorial->LocalPointOf(button) + Vec3(0, button.Size().y * 0.3f, 0);
-            tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, Vec3(0), at, 0, 0);
-        }
+        // The hand follows the button: the turn's controls are laid out again once the card's play has ended.
+        if (tutorial)
+            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, _view->EndTurnBt->GetNode());
         break;
     case TutorialFlag::ClickFirstCardHex:
         if (env.InCombat())
