@@ -3,8 +3,11 @@
 #include "game/combat/playback/action_replay.h"
 #include "rules/combat/control/run_bot.h"
 #include "rules/combat/engine/combat_env.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/model/user_env.h"
 #include "rules/run/shipped_run.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,53 @@ TEST_F(CombatReplayTest, ClosingTheLevelUpOfferEndsItInTheRulesAndTheReplayWaits
         FrameLoop::Tick(1.0 / 30);
     EXPECT_FALSE(Env().IsActions());
     EXPECT_FALSE(host.locked);
+}
+
+/// Notes each floating text and when it came; the fighter 9999 has no view.
+class TextStage : public game::EmptyStage {
+public:
+    static constexpr int Gone = 9999;
+    void FloatText(int unitIndex, std::string text, VOSpellHitType) override {
+        floated.emplace_back(unitIndex, std::move(text), FrameLoop::Time());
+    }
+    bool HasTextAnchor(int unitIndex) const override { return unitIndex != Gone; }
+    std::vector<std::tuple<int, std::string, double>> floated;
+};
+
+TEST_F(CombatReplayTest, ATextForAFighterWithNoViewIsWarnedOfAndTheRestFloatHalfASecondApart) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(1, CombatDifficulty::Normal);
+    RunController run(Env());
+    TextStage stage;
+    RecordingHost host(run);
+    ActionReplay replay(run, stage, host);
+    run.Open();
+    replay.Apply();
+    while (replay.IsRunning())
+        FrameLoop::Tick(1.0 / 30);
+    stage.floated.clear();
+    sandbox.log.warnings.clear();
+
+    Env().AddMessageAction("12", TextStage::Gone, VOSpellHitType::None);
+    Env().AddMessageAction("+5", CombatActionMessage::NoUnit, VOSpellHitType::None);
+    Env().AddMessageAction("3", Env().PlayerHero()->UnitIndex(), VOSpellHitType::None);
+    Env().TryShowAccumulatedMessages();
+    replay.Apply();
+    for (int frame = 0; frame < 300 && replay.IsRunning(); ++frame)
+        FrameLoop::Tick(1.0 / 60);
+    EXPECT_FALSE(replay.IsRunning()) << "the replay goes on past the text";
+    EXPECT_FALSE(host.locked);
+    ASSERT_EQ(stage.floated.size(), 3u);
+    EXPECT_EQ(std::get<1>(stage.floated[0]), "12");
+    EXPECT_EQ(std::get<1>(stage.floated[2]), "3");
+    EXPECT_NEAR(std::get<2>(stage.floated[1]) - std::get<2>(stage.floated[0]), 0.5, 0.02);
+    EXPECT_NEAR(std::get<2>(stage.floated[2]) - std::get<2>(stage.floated[1]), 0.5, 0.02);
+    const std::string expected = fmt::format("ShowMessage Error at 9999 with message: 12\nMessages data:\ntarget: "
+                                             "9999, message: 12;\ntarget: -1, message: +5;\ntarget: {}, message: 3;\n",
+                                             Env().PlayerHero()->UnitIndex());
+    ASSERT_EQ(sandbox.log.warnings.size(), 1u) << "only the text with nothing to float over";
+    EXPECT_NE(sandbox.log.warnings[0].find(expected), std::string::npos) << sandbox.log.warnings[0];
 }
 
 TEST_F(CombatReplayTest, AFailedActionGivesTheControlsBackAndLeavesTheRestQueued) {

@@ -58,6 +58,11 @@ public:
     virtual Task<> PlayEffect(int unitIndex, std::string vfx) = 0;
     /// A text floats over the fighter, or over the board when it has no view.
     virtual void FloatText(int unitIndex, std::string text, VOSpellHitType type) = 0;
+    /// Whether a text for the fighter has something to float over: its bar, its panel or its figure.
+    virtual bool HasTextAnchor(int unitIndex) const {
+        (void)unitIndex;
+        return true;
+    }
     /// One of several texts over the fighter, white on green: each stands a row higher and comes a little later, so
     /// that none covers another.
     virtual void FloatStackedText(int unitIndex, std::string text, int row, float delay) {

@@ -298,6 +298,14 @@ void ScreenStage::FloatText(int unitIndex, std::string text, VOSpellHitType type
     _screen->FloatUnitText(unitIndex, UnitNode(unitIndex), text, HitColor(type));
 }
 
+bool ScreenStage::HasTextAnchor(int unitIndex) const {
+    if (UnitNode(unitIndex))
+        return true;
+    // A foe whose bar has gone with its death still has its figure until it is retired.
+    const BoardUnit* unit = _board ? _board->GetUnitByIndex(unitIndex) : nullptr;
+    return unit && unit->IsLoaded();
+}
+
 void ScreenStage::FloatStackedText(int unitIndex, std::string text, int row, float delay) {
     if (text.empty() || !_screen)
         return;

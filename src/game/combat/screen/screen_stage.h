@@ -50,6 +50,7 @@ public:
     bool IsUnitDead(int unitIndex) const override;
     Task<> PlayEffect(int unitIndex, std::string vfx) override;
     void FloatText(int unitIndex, std::string text, VOSpellHitType type) override;
+    bool HasTextAnchor(int unitIndex) const override;
     void FloatStackedText(int unitIndex, std::string text, int row, float delay) override;
     Task<> ShowPiles(bool isNow) override;
     Task<> FillHand(std::vector<SpellCardData> cards, bool fromDeck, bool isNow) override;
