@@ -146,6 +146,47 @@ TEST_F(BoardExploreTest, ASkinShowsOnlyTheChangedPartAndTheNewestLoadWins) {
     EXPECT_EQ(prefab.CurrentSkin()->BodySkin, "") << "the shown skin is still the last one that loaded";
 }
 
+TEST_F(BoardExploreTest, AFightTakesDownTheWayBackToTheHeroAndEveryCellEvenOneStillLoading) {
+    // A run's long board, scrolled far ahead of the hero.
+    Open(4);
+    std::vector<bool> heard;
+    const Connection listen = board->ResetScrollShownChanged.Subscribe([&](bool shown) { heard.push_back(shown); });
+    for (int flick = 0; flick < 4; ++flick) {
+        board->TryStartScrollMapLoop({-30, -40});
+        Run(1.5f);
+    }
+    ASSERT_TRUE(board->IsResetScrollShown()) << "the view has left the hero";
+    const Task<> entered = board->EnterCombatMode(false);
+    EXPECT_FALSE(board->IsResetScrollShown()) << "the arena is framed on the hero";
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FALSE(heard.back());
+    Run(1.5f);
+    entered.Result();
+
+    // Built again and entered before its cells have loaded: none stays on the board under the arena.
+    VOBoardMap map = *board->Map();
+    std::vector<BoardCellData> cells;
+    for (const VOBoardCell& cell : map.Cells)
+        cells.push_back({cell});
+    const Task<> built = board->InitHexagonalBoard(map, cells, 0, 0, false);
+    ASSERT_TRUE(std::ranges::any_of(board->Cells(), [](const auto& cell) { return !cell->IsLoaded(); }));
+    const Task<> again = board->EnterCombatMode(false);
+    Run(1.5f);
+    built.Result();
+    again.Result();
+    for (const auto& cell : board->Cells())
+        EXPECT_FALSE(cell->GetNode().IsActive()) << cell->Data()->PosX << "," << cell->Data()->PosY;
+
+    // Leaving the fight brings every cell back, those taken down as the arena rose too.
+    const Task<> left = board->ExitCombatMode();
+    Run(1.5f);
+    left.Result();
+    for (const auto& cell : board->Cells()) {
+        EXPECT_TRUE(cell->GetNode().IsActive()) << cell->Data()->PosX << "," << cell->Data()->PosY;
+        EXPECT_NEAR(cell->Container().LocalScale().x, 1, 1e-4f) << "and whole";
+    }
+}
+
 TEST(BleedingStack, CountsItsStacksAndFadesWhenNoneCount) {
     Sandbox sandbox;
     Scene::Reset();

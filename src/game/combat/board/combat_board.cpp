@@ -17,6 +17,7 @@
 #include "rules/combat/units/combat_hero.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 namespace vm::game {
 namespace {
@@ -282,6 +283,9 @@ Task<> CombatBoard::EnterCombatMode(bool isNow) {
         Fail("Already in combat mode");
     m_CombatMode = true;
     StopScrollMapLoop();
+    // The arena is framed on the hero: there is no view to bring back.
+    if (std::exchange(_resetScrollShown, false))
+        ResetScrollShownChanged(false);
     const Vec3 cell = ConvertToLocalPosition(m_PositionX, m_PositionY);
     const Vec3 target = cell + CombatCameraTarget;
     const Vec3 container = m_CombatContainer->LocalPosition();
@@ -310,8 +314,13 @@ Task<> CombatBoard::EnterCombatMode(bool isNow) {
     sequence.Insert(0, Tweens::LocalRotate(m_PlayerUnit->BoardUnitContainer(), Quat(1, 0, 0, 0), seconds));
     arena.Show(sequence, 0);
     for (const Ref<HexagonalCell>& cellView : cells) {
-        if (!cellView || !cellView->IsLoaded())
+        if (!cellView)
             continue;
+        // A cell still loading has nothing to hide yet: it makes way at once.
+        if (!cellView->IsLoaded()) {
+            cellView->GetNode().SetActive(false);
+            continue;
+        }
         const float end = cellView->PlayHideAnimation(sequence, 0);
         const Ref<HexagonalCell> hidden = cellView;
         sequence.InsertCallback(end, [hidden] {
