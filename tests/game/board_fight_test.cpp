@@ -10,6 +10,7 @@
 #include "game/combat/board/cell_drop.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/playback/action_replay.h"
 #include "game/combat/screen/board_ui.h"
 #include "rules/config/conf.h"
 
@@ -191,6 +192,57 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     removed.Result();
     EXPECT_EQ(board->GetUnitByIndex(dying), nullptr);
     EXPECT_EQ(board->EnemyUnitsList().size(), shown - 1);
+}
+
+/// The replay's calls that reach the arena, played on the real board.
+class ArenaStage : public game::EmptyStage {
+public:
+    explicit ArenaStage(game::CombatBoard& board) : board(board) {}
+    Task<> SpawnEnemy(UpdateEnemyData enemy, bool isNow) override { return board.SpawnEnemy(std::move(enemy), isNow); }
+    Task<> RetireEnemy(int unitIndex) override { return board.RetireEnemy(unitIndex); }
+    game::CombatBoard& board;
+};
+
+class QuietHost : public game::ReplayHost {
+public:
+    void ChangeLockControls(bool) override {}
+    bool PlayerNewTurnActions() override { return false; }
+    bool ShowMasteryDialog() override { return false; }
+    void ShowTutorialStep() override {}
+};
+
+// A summon that dies within the input that brought it in: the rules free its place at once, and the replay shows it
+// come and go without an error.
+TEST_F(BoardFightTest, ASummonThatDiesAsItComesFreesItsPlaceAndItsViewIsRetired) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    Drain();
+    const std::size_t shown = board->EnemyUnitsList().size();
+    const std::size_t before = Env().Enemies().size();
+    Env().SpawnEnemies("en_spider_summon", 1);
+    ASSERT_EQ(Env().Enemies().size(), before + 1) << "there was a free place for the summon";
+    const std::shared_ptr<CombatEnemy> summon = Env().Enemies().back();
+    const CombatUnitPosition place = summon->UnitPosition();
+    Env().ApplyDamage(*summon, summon->CurrentHealth() + 1000, false, true);
+    Env().CheckUnitConditions();
+    ASSERT_EQ(Env().Enemies().size(), before) << "the summon died at once";
+    EXPECT_TRUE(std::ranges::none_of(Env().Enemies(), [&](const auto& enemy) {
+        return enemy->UnitPosition() == place;
+    })) << "the rules hold the places, and the dead summon's is free again";
+
+    ArenaStage stage(*board);
+    QuietHost host;
+    game::ActionReplay replay(*run, stage, host);
+    sandbox.log.errors.clear();
+    replay.Apply();
+    for (int frame = 0; frame < 600 && replay.IsRunning(); ++frame)
+        FrameLoop::Tick(1.0 / 30);
+    EXPECT_FALSE(replay.IsRunning());
+    EXPECT_TRUE(sandbox.log.errors.empty()) << sandbox.log.errors.front();
+    Run(0.5f);
+    EXPECT_EQ(board->GetUnitByIndex(summon->UnitIndex()), nullptr) << "its view came and went";
+    EXPECT_EQ(board->EnemyUnitsList().size(), shown);
 }
 
 // A foe felled by a hit loses its bar at once; the hit's number then rises from over its figure, not from the middle

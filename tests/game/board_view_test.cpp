@@ -53,6 +53,61 @@ TEST(BoardContentPath, CampsAreToldApartBySizeBossAndEnd) {
               "Objects/CombatBase/Contents/SurpriseAddCard.prefab");
 }
 
+class BoardContentTest : public BoardFixture {};
+
+// What stands on a cell comes from its kind and, for traps, buffs and chests, from the row it names.
+TEST_F(BoardContentTest, EachKindOfCellShowsItsOwnContent) {
+    VOBoardMapBase map;
+    map.Cells = {VOBoardCell(BoardCellType::Start, "", 0, 0), VOBoardCell(BoardCellType::Empty, "", 0, 1)};
+    struct Case {
+        BoardCellType type;
+        std::string data;
+        bool fromSurprise;
+        std::optional<std::string> content;
+    };
+    const std::vector<Case> cases{
+        {BoardCellType::EditorBlank, "", false, {}},
+        {BoardCellType::Empty, "", false, {}},
+        {BoardCellType::Start, "", false, {}},
+        {BoardCellType::ClassBonus, "", false, "ClassBonus"},
+        {BoardCellType::SpellBox, "", false, "Spellbox"},
+        {BoardCellType::Trap, "secret_spells", false, "TrapBurnCard"},
+        {BoardCellType::Trap, "secret_damage", false, "TrapDamage"},
+        {BoardCellType::Trap, "secret_debuff_ap", false, "TrapActionPointDebuff"},
+        {BoardCellType::Buff, "spring", false, "BuffHeal"},
+        {BoardCellType::Buff, "damage_buff", false, "BuffDamage"},
+        {BoardCellType::Buff, "health_buff", false, "BuffHealth"},
+        {BoardCellType::Buff, "magick_buff", false, "BuffMDamage"},
+        {BoardCellType::Buff, "defence_buff", false, "BuffDefence"},
+        {BoardCellType::Chest, "gold1", false, "GoldChest1"},
+        {BoardCellType::Chest, "gold3", false, "GoldChest3"},
+        {BoardCellType::Chest, "gold5", false, "GoldChest5"},
+        {BoardCellType::ShopSphere, "", false, "ShopSpheres"},
+        {BoardCellType::ShopSpell, "", false, "ShopCards"},
+        {BoardCellType::Secret, "", false, "Surprise"},
+        {BoardCellType::CardLevelUp, "random", false, "CardUpgradeRandom"},
+        {BoardCellType::CardLevelUp, "sp_fireball", false, "CardUpgrade"},
+        {BoardCellType::CardLevelUp, "random", true, "SurpriseUpgradeCard"},
+        {BoardCellType::DeathToken, "", false, "DeathToken"},
+        // Only the plain boss marks a camp: a hard boss or a boss mimic is one more foe.
+        {BoardCellType::Enemy, "140000", false, "Monster4"},
+        {BoardCellType::Enemy, "161000", false, "Monster3"},
+        {BoardCellType::Enemy, "111100", false, "Monster5"},
+        {BoardCellType::Enemy, "111000", false, "Monster3"},
+        {BoardCellType::Enemy, "111111", false, "Monster2"},
+    };
+    for (const Case& c : cases) {
+        // At (0, 0), with a cell ahead: no camp there ends the map.
+        const VOBoardCell cell(c.type, c.data, 0, 0);
+        const std::optional<std::string> path = GetContentPath(map, cell, false, c.fromSurprise);
+        const std::optional<std::string> expected =
+            c.content ? std::optional("Objects/CombatBase/Contents/" + *c.content + ".prefab") : std::nullopt;
+        EXPECT_EQ(path, expected) << EnumName(c.type) << " " << c.data;
+    }
+    EXPECT_THROW((void)GetContentPath(map, VOBoardCell(static_cast<BoardCellType>(15), "", 0, 0), false, false),
+                 std::exception);
+}
+
 class BoardViewTest : public BoardFixture {};
 
 TEST_F(BoardViewTest, TheRunsBoardIsBuiltWithFogContentsAndTheHero) {
@@ -114,6 +169,55 @@ TEST_F(BoardViewTest, EachBiomeShowsItsFoggedBoardWithinTheBudget) {
         run->Close();
         run.reset();
     }
+}
+
+// Views of one place: a lookup finds the one made last, marking and removing by the cell act on the first.
+TEST_F(BoardViewTest, TwoViewsAtOnePlaceAndABoardBuiltTwice) {
+    VOBoardMap map;
+    map.Biome = BoardMapBiome::Forest;
+    std::vector<BoardCellData> cells{{VOBoardCell(BoardCellType::Start, "", 0, 0)},
+                                     {VOBoardCell(BoardCellType::Empty, "", 0, 1)},
+                                     {VOBoardCell(BoardCellType::Empty, "", 0, 1)},
+                                     {VOBoardCell(BoardCellType::Empty, "", 1, 1)}};
+    for (const BoardCellData& entry : cells)
+        map.Cells.push_back(entry.Cell);
+    board = &CombatBoard::Create();
+    for (int build = 0; build < 2; ++build) {
+        const Task<> built = board->InitHexagonalBoard(map, cells, 0, 0, false);
+        Run(0.2f);
+        built.Result();
+    }
+    ASSERT_EQ(board->Cells().size(), cells.size()) << "building again starts from an empty board";
+    const Ref<HexagonalCell> first = board->Cells()[1], second = board->Cells()[2];
+    EXPECT_EQ(board->GetCell(0, 1), second.Get());
+    board->CompleteCell(0, 1);
+    EXPECT_TRUE(first->IsCompleted());
+    EXPECT_FALSE(second->IsCompleted());
+    board->ClearCell(VOBoardCell(BoardCellType::Empty, "", 0, 1));
+    Run(0.1f);
+    EXPECT_FALSE(first) << "the first view went";
+    EXPECT_EQ(board->GetCell(0, 1), second.Get());
+    EXPECT_EQ(board->Cells().size(), cells.size() - 1);
+    EXPECT_THROW(board->CompleteCell(5, 5), std::exception);
+    EXPECT_THROW(board->ClearCell(VOBoardCell(BoardCellType::Empty, "", 5, 5)), std::exception);
+}
+
+TEST_F(BoardViewTest, UnitsMeetAtTheirMiddleOnTheGroundAndTurnOnlyAcrossIt) {
+    board = &CombatBoard::Create();
+    EXPECT_EQ(board->GetUnitByPosition(CombatUnitPosition::Hero), &board->PlayerUnit()) << "before it has loaded";
+    EXPECT_EQ(board->GetUnitByIndex(CombatActionMessage::NoUnit), nullptr);
+    Node& holder = Node::Create("Units");
+    game::BoardUnit& a = game::BoardUnit::Create(holder, "A");
+    game::BoardUnit& b = game::BoardUnit::Create(holder, "B");
+    a.BoardUnitContainer().SetPosition({0, 5, 0});
+    b.BoardUnitContainer().SetPosition({2, 1, 4});
+    EXPECT_EQ(CombatBoard::GetUnitsCentroid({}), Vec3(0));
+    const Vec3 middle = CombatBoard::GetUnitsCentroid({&a, &b});
+    EXPECT_NEAR(glm::distance(middle, Vec3(1, 0, 2)), 0, 1e-5f);
+    EXPECT_EQ(CombatBoard::GetUnitRotation(a, a), Quat(1, 0, 0, 0));
+    EXPECT_EQ(CombatBoard::GetUnitRotation(a, Vec3(0, 100, 0)), Quat(1, 0, 0, 0)) << "a point above is no way to turn";
+    const Vec3 facing = CombatBoard::GetUnitRotation(a, b) * Vec3(0, 0, 1);
+    EXPECT_NEAR(glm::distance(facing, glm::normalize(Vec3(2, 0, 4))), 0, 1e-5f) << "level, whatever the heights";
 }
 
 TEST_F(BoardViewTest, TappingACellAheadAsksTheRulesToMoveThere) {
