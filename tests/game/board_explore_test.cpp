@@ -19,19 +19,19 @@ using game::HexagonalCell;
 /// A board drawn by hand: a start, a fork into two branches, and rows beyond the hero's sight.
 class BoardExploreTest : public BoardFixture {
 protected:
-    void Build() {
+    using Places = std::vector<std::pair<int, int>>;
+    static inline const Places Fork{{-1, 1}, {0, 1}, {-1, 2}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 4}};
+    /// One cell a row, straight ahead.
+    static inline const Places Lane{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
+    static inline const Places LongLane{{0, 1}, {0, 2}, {0, 3}, {0, 4},  {0, 5},  {0, 6},
+                                        {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}, {0, 12}};
+
+    void Build(const Places& places = Fork) {
         VOBoardMap map;
         map.Biome = BoardMapBiome::Forest;
-        const auto cell = [](int x, int y) { return BoardCellData{VOBoardCell(BoardCellType::Empty, "", x, y)}; };
-        std::vector<BoardCellData> cells{{VOBoardCell(BoardCellType::Start, "", 0, 0)},
-                                         cell(-1, 1),
-                                         cell(0, 1),
-                                         cell(-1, 2),
-                                         cell(0, 2),
-                                         cell(1, 2),
-                                         cell(0, 3),
-                                         cell(1, 3),
-                                         cell(0, 4)};
+        std::vector<BoardCellData> cells{{VOBoardCell(BoardCellType::Start, "", 0, 0)}};
+        for (const auto [x, y] : places)
+            cells.push_back({VOBoardCell(BoardCellType::Empty, "", x, y)});
         for (const BoardCellData& entry : cells)
             map.Cells.push_back(entry.Cell);
         board = &CombatBoard::Create();
@@ -40,6 +40,13 @@ protected:
         built.Result();
         board->InitCameraPosition();
     }
+    Places Shown() const {
+        Places places;
+        for (const auto& cell : board->Cells())
+            places.emplace_back(cell->Data()->PosX, cell->Data()->PosY);
+        return places;
+    }
+    float CameraZ() const { return board->CameraRig().GetNode().Position().z; }
 };
 
 TEST_F(BoardExploreTest, AStepOntoAForkDropsTheOtherBranchAndLiftsTheFogAhead) {
@@ -53,9 +60,7 @@ TEST_F(BoardExploreTest, AStepOntoAForkDropsTheOtherBranchAndLiftsTheFogAhead) {
     const Task<> step = board->MoveHero({0, 1});
     EXPECT_EQ(board->PositionX(), 0);
     EXPECT_EQ(board->PositionY(), 1) << "the position changes before the step has played";
-    Run(0.3f);
-    EXPECT_TRUE(board->PlayerUnit().GetAnimator() == nullptr || board->PlayerUnit().GetAnimator()->GetBool("Moving"));
-    Run(2.0f);
+    Run(2.3f);
     ASSERT_TRUE(step.IsDone());
     step.Result();
     EXPECT_EQ(board->GetCell(0, 0), nullptr) << "the rows behind go";
@@ -68,6 +73,118 @@ TEST_F(BoardExploreTest, AStepOntoAForkDropsTheOtherBranchAndLiftsTheFogAhead) {
     EXPECT_EQ(board->CombatContainer().LocalPosition(), CombatBoard::ConvertToLocalPosition(0, 1));
     board->SetClickableCells(true);
     EXPECT_TRUE(board->GetCell(0, 2)->IsClickable && board->GetCell(1, 2)->IsClickable);
+}
+
+TEST_F(BoardExploreTest, AStepWithNoChoiceDropsOnlyTheRowsBehindAndWithNothingToDropTheFogMovesAtOnce) {
+    Build(Lane);
+    const Sequence step = Tweens::NewSequence();
+    EXPECT_FLOAT_EQ(board->UpdateBoardAnim(step, 0.7f, 0, 2, false), 0.7f + HexagonalCell::HideSeconds);
+    step.Play();
+    Run(1.5f);
+    EXPECT_EQ(Shown(), (Places{{0, 2}, {0, 3}, {0, 4}, {0, 5}}));
+
+    // Nothing lies behind row 2 any more: the fog follows on the sequence's first frame, not after a hide.
+    EXPECT_FALSE(board->GetCell(0, 4)->InPlayerRange());
+    const Sequence next = Tweens::NewSequence();
+    EXPECT_EQ(board->UpdateBoardAnim(next, 0.7f, 0, 2, true), 0);
+    next.Play();
+    FrameLoop::Tick(1.0 / 30);
+    EXPECT_TRUE(board->GetCell(0, 4)->InPlayerRange());
+    EXPECT_EQ(Shown().size(), 4u);
+}
+
+TEST_F(BoardExploreTest, TheHeroTurnsToItsStepWalksAndFacesTheFoesAgainAsTheViewFollows) {
+    Open(4);
+    const MapPos to = run->ForwardCells().front();
+    const Vec3 from = board->CombatContainer().LocalPosition();
+    ASSERT_NE(from, CombatBoard::ConvertToLocalPosition(to.X, to.Y));
+    Animator* animator = board->PlayerUnit().GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    Node& hero = board->PlayerUnit().BoardUnitContainer();
+
+    const Task<> step = board->Move(to.X, to.Y);
+    Run(0.1f + Conf::GameplayConfig.PlayerMoveDuration / 2);
+    EXPECT_TRUE(animator->GetBool("IsWalking"));
+    EXPECT_LT(std::abs(glm::dot(hero.LocalRotation(), Quat(1, 0, 0, 0))), 0.999f) << "the hero looks towards its cell";
+    Run(1.5f);
+    ASSERT_TRUE(step.IsDone());
+    step.Result();
+    EXPECT_FALSE(animator->GetBool("IsWalking"));
+    EXPECT_NEAR(std::abs(glm::dot(hero.LocalRotation(), Quat(1, 0, 0, 0))), 1, 1e-5f) << "and then to the foes' side";
+    EXPECT_EQ(board->CombatContainer().LocalPosition(), CombatBoard::ConvertToLocalPosition(to.X, to.Y));
+    const Vec3 camera = CombatBoard::ConvertToLocalPosition(to.X, to.Y) + Conf::CameraConstants.RegionCameraPosition;
+    EXPECT_LT(glm::distance(board->CameraRig().GetNode().LocalPosition(), camera), 1e-4f);
+}
+
+TEST_F(BoardExploreTest, TheSideLimitsWatchTheLastOfTheRightmostCellsAndTheFirstOfTheLeftmost) {
+    Build(Lane);
+    // Cells of the even rows share their x; the odd rows stand half a cell to the right.
+    std::vector<HexagonalCell*> cells{board->GetCell(0, 0), board->GetCell(0, 2), board->GetCell(0, 4)};
+    const Vec3 step{0.1f, 0, 0.2f};
+    const auto right = board->FindCellForDragX(cells, step, true);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->first, cells[2]);
+    EXPECT_EQ(right->second, board->CameraRig().Lens().WorldToViewportPoint(cells[2]->GetNode().Position() + step));
+    EXPECT_EQ(board->FindCellForDragX(cells, step, false)->first, cells[0]);
+    cells.push_back(board->GetCell(0, 3));
+    EXPECT_EQ(board->FindCellForDragX(cells, step, true)->first, cells[3]);
+    EXPECT_EQ(board->FindCellForDragX(cells, step, false)->first, cells[0]);
+    EXPECT_FALSE(board->FindCellForDragX({}, step, true));
+}
+
+TEST_F(BoardExploreTest, AFlickStartsAtItsOwnSpeedCappedAtTwentyAndOnlyWhenNoTutorialStepIsOn) {
+    Build(LongLane);
+    const struct {
+        Vec2 flick;
+        float speed;
+    } cases[] = {{{-30, -40}, 20}, {{-3, -4}, 5}};
+    for (const auto& c : cases) {
+        // The first frame moves the view by the flick's capped delta, the second by as much less as the speed lost.
+        const float first = 0.01f * 40 * c.speed / 50;
+        const float z0 = CameraZ();
+        board->TryStartScrollMapLoop(c.flick);
+        FrameLoop::Tick(1.0 / 30);
+        const float z1 = CameraZ();
+        FrameLoop::Tick(1.0 / 30);
+        EXPECT_NEAR(z1 - z0, first, 1e-4f) << c.speed;
+        EXPECT_NEAR(CameraZ() - z1, first * (c.speed - 10.f / 30) / c.speed, 1e-4f) << c.speed;
+        board->StopScrollMapLoop();
+    }
+
+    GameRules::SetActiveTutorial(TutorialFlag::HexHint);
+    const float z = CameraZ();
+    EXPECT_FALSE(board->TryOnDragForScrollMap({-30, -40}));
+    board->TryStartScrollMapLoop({-30, -40});
+    Run(0.5f);
+    EXPECT_EQ(CameraZ(), z) << "a tutorial step holds the view";
+    EXPECT_FALSE(board->IsGliding());
+    GameRules::SetInactiveTutorial(TutorialFlag::HexHint);
+    EXPECT_TRUE(board->TryOnDragForScrollMap({-30, -40}));
+}
+
+TEST_F(BoardExploreTest, TheWayBackToTheHeroShowsOnceTheHerosCellLeavesTheMiddleAndTakesTheViewBack) {
+    Build(LongLane);
+    const Vec3 rest = board->CameraRig().GetNode().Position();
+    std::vector<bool> changes;
+    board->ResetScrollShownChanged.Add([&](bool shown) { changes.push_back(shown); });
+    // A nudge keeps the hero's cell in the middle of the view.
+    board->TryStartScrollMapLoop({0, -2});
+    Run(0.5f);
+    EXPECT_FALSE(board->IsResetScrollShown());
+    for (int flick = 0; flick < 20 && !board->IsResetScrollShown(); ++flick) {
+        board->TryStartScrollMapLoop({0, -20});
+        Run(1.0f);
+    }
+    ASSERT_TRUE(board->IsResetScrollShown());
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    const Vec3 hero = board->CameraRig().Lens().WorldToViewportPoint(board->GetCell(0, 0)->GetNode().Position());
+    EXPECT_TRUE(hero.y > 0.7f || hero.y < 0.3f) << hero.y;
+
+    board->ResetScrollToPlayer();
+    EXPECT_FALSE(board->IsResetScrollShown());
+    Run(0.3f);
+    EXPECT_LT(glm::distance(board->CameraRig().GetNode().Position(), rest), 1e-4f);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(BoardExploreTest, AFlickGlidesAtACappedSpeedAndStopsSoon) {

@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "game/combat/board/board_marks.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/cell_drop.h"
@@ -26,6 +27,7 @@ using game::CombatScene;
 using game::EnemyBarsLayer;
 using game::HexagonalCell;
 using game::LootFlight;
+using game::SelectCellEffectPrefab;
 
 class BoardFightTest : public BoardFixture {
 protected:
@@ -107,6 +109,36 @@ TEST_F(BoardFightTest, TheArenaRisesWithTheHeroFacingItsAnimatedFoes) {
         run->Close();
         run.reset();
     }
+}
+
+TEST_F(BoardFightTest, AnAimedCardRingsTheUnitsThatItWouldHitWithTheMainTargetMarked) {
+    OpenFight(4, BoardMapBiome::Forest);
+    const Task<> entered = board->EnterCombat(true);
+    ShowEnemies();
+    Run(0.5f);
+    entered.Result();
+    const auto ring = [&](const CombatUnit& unit) {
+        BoardUnit& view = Require(board->GetUnitByIndex(unit.UnitIndex()), "The unit's view");
+        Node& node = Require(view.GetNode().Find("SelectRing"), "The unit's ring");
+        return std::pair{node.IsActive(), Require(node.Get<SelectCellEffectPrefab>(), "The ring").IsPrimaryTarget()};
+    };
+    const std::vector<EnemyPtr>& enemies = Env().Enemies();
+    ASSERT_FALSE(enemies.empty());
+    const UnitPtr hero = Env().PlayerHero();
+    for (const EnemyPtr& enemy : enemies)
+        EXPECT_FALSE(ring(*enemy).first) << "no ring before a card is aimed";
+
+    board->SetBoardTargets({}, {{enemies.front(), false}, {hero, true}});
+    EXPECT_EQ(ring(*enemies.front()), std::pair(true, false));
+    EXPECT_EQ(ring(*hero), std::pair(true, true));
+    for (std::size_t i = 1; i < enemies.size(); ++i)
+        EXPECT_FALSE(ring(*enemies[i]).first) << "only what the drop hits is ringed";
+    board->SetBoardTargets({}, {{enemies.front(), true}});
+    EXPECT_EQ(ring(*enemies.front()), std::pair(true, true));
+    EXPECT_EQ(ring(*hero), std::pair(false, true)) << "a ring that goes is left marked as the main one";
+    board->SetBoardTargets({}, {});
+    for (const EnemyPtr& enemy : enemies)
+        EXPECT_FALSE(ring(*enemy).first);
 }
 
 TEST_F(BoardFightTest, AResumedFightPutsCameraAndBackgroundWhereTheRisingArenaEnds) {

@@ -19,6 +19,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
 
+#include <map>
+
 namespace vm::game {
 namespace {
 
@@ -204,6 +206,25 @@ BoardUnit* CombatBoard::GetUnitByIndex(int unitIndex) const {
             if (unit && unit->UnitIndex() == unitIndex)
                 return unit.Get();
     return nullptr;
+}
+
+void CombatBoard::SetBoardTargets(const std::vector<int>&, const UnitSelections& selection) {
+    std::map<CombatUnitPosition, bool> marked;
+    for (const CombatUnitSelection& selected : selection)
+        if (selected.SelectedUnit)
+            marked.emplace(selected.SelectedUnit->UnitPosition(), selected.IsPrimaryTarget);
+    const auto mark = [&](BoardUnit& unit) {
+        const auto found = marked.find(unit.UnitPosition());
+        if (found != marked.end())
+            unit.UseSelectEffect(true, found->second);
+        else
+            unit.UseSelectEffect(false, true);
+    };
+    for (const Ref<BoardUnit>& unit : m_EnemyUnitsList)
+        if (unit)
+            mark(*unit);
+    if (m_PlayerUnit)
+        mark(*m_PlayerUnit);
 }
 
 BoardUnit* CombatBoard::GetUnitByPosition(CombatUnitPosition position) const {

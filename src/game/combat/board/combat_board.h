@@ -6,6 +6,7 @@
 #include "rules/combat/actions/combat_action.h"
 #include "rules/combat/control/run_input.h"
 #include "rules/combat/engine/run_records.h"
+#include "rules/combat/units/combat_unit.h"
 #include "rules/model/map_progress.h"
 
 #include <memory>
@@ -59,6 +60,9 @@ public:
     const std::vector<Ref<BoardUnit>>& EnemyUnitsList() const { return m_EnemyUnitsList; }
     BoardUnit* GetUnitByIndex(int unitIndex) const;
     BoardUnit* GetUnitByPosition(CombatUnitPosition position) const;
+    /// The rings under the fighters while a card is aimed: on each unit that a drop here would hit, the main target's
+    /// marked, and on no other. The units that the card can reach are told too, but only the rim over them shows it.
+    void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection);
     static Vec3 GetUnitsCentroid(const std::vector<BoardUnit*>& targets);
     static Quat GetUnitRotation(const BoardUnit& unit, const BoardUnit& target);
     static Quat GetUnitRotation(const BoardUnit& unit, Vec3 target);
@@ -81,6 +85,9 @@ public:
     bool CanScroll() const;
     std::vector<HexagonalCell*> CalcVisibleCells() const;
     bool TryOnDragForScrollMap(Vec2 delta);
+    /// The rightmost (isMax) or leftmost of the visible cells, and where on the screen it would be after the step.
+    std::optional<std::pair<HexagonalCell*, Vec3>> FindCellForDragX(const std::vector<HexagonalCell*>& visible,
+                                                                    Vec3 step, bool isMax) const;
     void TryStartScrollMapLoop(Vec2 delta);
     void StopScrollMapLoop();
     bool IsGliding() const { return _glide.has_value(); }
@@ -132,6 +139,14 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // The parts of an exploration step; each adds its tweens at the start time and returns when it ends.
+    float RotatePlayerUnit(const Sequence& sequence, float startTime, int toX, int toY);
+    float MoveCamera(const Sequence& sequence, float startTime, int toX, int toY);
+    float MovePlayerUnit(const Sequence& sequence, float startTime, int toX, int toY);
+    void FinishMovePlayerUnit(int toX, int toY);
+    float RotatePlayerUnitToEnemy(const Sequence& sequence, float startTime);
+
+    void HideResetScrollButton();
     void InitDragEventDummy();
     void SizeDragEventDummy();
     Task<> ScrollMapLoopAsync(float speed, Vec2 delta);

@@ -31,32 +31,60 @@ Task<> CombatBoard::Move(int toX, int toY) {
     if (m_CombatMode)
         Fail("Cant Move in combat mode");
     const Sequence sequence = Tweens::NewSequence();
-    const Vec3 from = ConvertToLocalPosition(m_PositionX, m_PositionY);
-    const Vec3 to = ConvertToLocalPosition(toX, toY);
-    Node& hero = m_PlayerUnit->BoardUnitContainer();
-    const Vec3 way = to - from;
-    const float t1 = PlayerRotateSeconds;
-    if (glm::dot(way, way) > 1e-10f)
-        sequence.Insert(0, Tweens::LocalRotate(hero, glm::quatLookAtLH(glm::normalize(way), Vec3(0, 1, 0)), t1));
-    _camera->UpdateRegionCamera(to, sequence, Conf::GameplayConfig.CameraMoveDuration, t1);
+    const float t1 = RotatePlayerUnit(sequence, 0, toX, toY);
+    MoveCamera(sequence, t1, toX, toY);
     SoundManager::PlayOneShot(WalkingSound);
-    const Ref<BoardUnit> unit = m_PlayerUnit;
-    sequence.InsertCallback(t1, [unit] {
-        if (unit && unit->GetAnimator())
-            unit->GetAnimator()->SetBool(WalkingFlag, true);
-    });
-    const float t2 = t1 + Conf::GameplayConfig.PlayerMoveDuration;
-    sequence.Insert(t1, Tweens::LocalMove(*m_CombatContainer, to, Conf::GameplayConfig.PlayerMoveDuration));
-    sequence.InsertCallback(t2, [unit] {
-        if (unit && unit->GetAnimator())
-            unit->GetAnimator()->SetBool(WalkingFlag, false);
-    });
-    sequence.Insert(t2, Tweens::LocalRotate(hero, Quat(1, 0, 0, 0), PlayerRotateToEnemySeconds));
+    const float t2 = MovePlayerUnit(sequence, t1, toX, toY);
+    RotatePlayerUnitToEnemy(sequence, t2);
     UpdateBoardAnim(sequence, t2, toX, toY, true);
     // At once, so that a second step starts from here.
     m_PositionX = toX;
     m_PositionY = toY;
+    // The view follows the hero: there is nothing to bring back.
+    HideResetScrollButton();
     co_await sequence.Play();
+}
+
+float CombatBoard::RotatePlayerUnit(const Sequence& sequence, float startTime, int toX, int toY) {
+    const Vec3 way = ConvertToLocalPosition(toX, toY) - ConvertToLocalPosition(m_PositionX, m_PositionY);
+    if (glm::dot(way, way) > 1e-10f)
+        sequence.Insert(startTime, Tweens::LocalRotate(m_PlayerUnit->BoardUnitContainer(),
+                                                       glm::quatLookAtLH(glm::normalize(way), Vec3(0, 1, 0)),
+                                                       PlayerRotateSeconds));
+    return startTime + PlayerRotateSeconds;
+}
+
+float CombatBoard::MoveCamera(const Sequence& sequence, float startTime, int toX, int toY) {
+    const float seconds = Conf::GameplayConfig.CameraMoveDuration;
+    _camera->UpdateRegionCamera(ConvertToLocalPosition(toX, toY), sequence, seconds, startTime);
+    return startTime + seconds;
+}
+
+float CombatBoard::MovePlayerUnit(const Sequence& sequence, float startTime, int toX, int toY) {
+    const Ref<BoardUnit> unit = m_PlayerUnit;
+    sequence.InsertCallback(startTime, [unit] {
+        if (unit && unit->GetAnimator())
+            unit->GetAnimator()->SetBool(WalkingFlag, true);
+    });
+    const float seconds = Conf::GameplayConfig.PlayerMoveDuration;
+    sequence.Insert(startTime, Tweens::LocalMove(*m_CombatContainer, ConvertToLocalPosition(toX, toY), seconds));
+    const Ref<CombatBoard> self(*this);
+    sequence.InsertCallback(startTime + seconds, [self, toX, toY] {
+        if (self)
+            self->FinishMovePlayerUnit(toX, toY);
+    });
+    return startTime + seconds;
+}
+
+void CombatBoard::FinishMovePlayerUnit(int, int) {
+    if (m_PlayerUnit && m_PlayerUnit->GetAnimator())
+        m_PlayerUnit->GetAnimator()->SetBool(WalkingFlag, false);
+}
+
+float CombatBoard::RotatePlayerUnitToEnemy(const Sequence& sequence, float startTime) {
+    sequence.Insert(startTime, Tweens::LocalRotate(m_PlayerUnit->BoardUnitContainer(), Quat(1, 0, 0, 0),
+                                                   PlayerRotateToEnemySeconds));
+    return startTime + PlayerRotateToEnemySeconds;
 }
 
 float CombatBoard::UpdateBoardAnim(const Sequence& sequence, float startTime, int toX, int toY, bool isClouds) {
@@ -156,6 +184,8 @@ bool CombatBoard::TryOnDragForScrollMap(Vec2 delta) {
         HexagonalCell* nearest = nullptr;
         HexagonalCell* farthest = nullptr;
         for (const Ref<HexagonalCell>& cell : cells) {
+            if (!cell)
+                continue;
             const float z = cell->GetNode().LocalPosition().z;
             if (!nearest || z < nearest->GetNode().LocalPosition().z)
                 nearest = cell.Get();
@@ -166,16 +196,13 @@ bool CombatBoard::TryOnDragForScrollMap(Vec2 delta) {
             b = 0;
         if (delta.y < 0 && farthest && isVisible(farthest) && viewport(*farthest).y <= 0.5f)
             b = 0;
-        const auto byX = [](const HexagonalCell* left, const HexagonalCell* right) {
-            return left->GetNode().LocalPosition().x < right->GetNode().LocalPosition().x;
-        };
         if (delta.x < 0) {
-            HexagonalCell* rightmost = *std::ranges::max_element(visible, byX);
-            if (viewport(*rightmost).x <= 0.8f)
+            const auto rightmost = FindCellForDragX(visible, {a, 0, b}, true);
+            if (rightmost && rightmost->second.x <= 0.8f)
                 a = 0;
         } else if (delta.x > 0) {
-            HexagonalCell* leftmost = *std::ranges::min_element(visible, byX);
-            if (viewport(*leftmost).x >= 0.2f)
+            const auto leftmost = FindCellForDragX(visible, {a, 0, b}, false);
+            if (leftmost && leftmost->second.x >= 0.2f)
                 a = 0;
         }
         _camera->Shift({a, 0, b});
@@ -184,6 +211,24 @@ bool CombatBoard::TryOnDragForScrollMap(Vec2 delta) {
         Quorvane::ReportError("BoardCombat: TryOnDragForScrollMap", error.what());
         return false;
     }
+}
+
+std::optional<std::pair<HexagonalCell*, Vec3>> CombatBoard::FindCellForDragX(const std::vector<HexagonalCell*>& visible,
+                                                                             Vec3 step, bool isMax) const {
+    // Cells of one column share their x: the last of them in the list stands for the right edge, the first for the
+    // left one.
+    HexagonalCell* found = nullptr;
+    for (HexagonalCell* cell : visible) {
+        if (!cell)
+            continue;
+        const float x = cell->GetNode().LocalPosition().x;
+        const float best = found ? found->GetNode().LocalPosition().x : 0;
+        if (!found || (isMax ? x >= best : x < best))
+            found = cell;
+    }
+    if (!found)
+        return std::nullopt;
+    return std::pair{found, _camera->Lens().WorldToViewportPoint(found->GetNode().Position() + step)};
 }
 
 void CombatBoard::OnBeginDrag(PointerEvent&) {
@@ -270,6 +315,10 @@ void CombatBoard::ResetScrollToPlayer() {
         _camera->UpdateRegionCamera(ConvertToLocalPosition(m_PositionX, m_PositionY), sequence, 0.1f, 0);
         sequence.Play();
     }
+    HideResetScrollButton();
+}
+
+void CombatBoard::HideResetScrollButton() {
     if (_resetScrollShown) {
         _resetScrollShown = false;
         ResetScrollShownChanged(false);

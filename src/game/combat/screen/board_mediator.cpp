@@ -108,10 +108,12 @@ bool IsOfferKind(Pending pending) {
 /// The aimed card's marks on the board, and its damage and the health to come on the enemies' bars as well.
 class BoardMediator::ScreenTargets : public ICardTargetsView {
 public:
-    explicit ScreenTargets(BoardUI& view) : _view(view) {}
+    ScreenTargets(BoardUI& view, Ref<CombatBoard> board) : _view(view), _board(std::move(board)) {}
     void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) override {
         if (_view)
             _view->TargetMarks->SetBoardTargets(targets, selection);
+        if (_board)
+            _board->SetBoardTargets(targets, selection);
     }
     void ShowDamage(int unitIndex, int damage, int healthDelta) override {
         if (!_view)
@@ -125,6 +127,7 @@ public:
 
 private:
     Ref<BoardUI> _view;
+    Ref<CombatBoard> _board;
 };
 
 BoardMediator::BoardMediator(Ref<CombatBoard> board) : _board(std::move(board)) {}
@@ -331,7 +334,7 @@ void BoardMediator::AssignActiveSpell(bool isForce) {
 }
 
 void BoardMediator::BindCards(BoardUI& view) {
-    _targets = std::make_unique<ScreenTargets>(view);
+    _targets = std::make_unique<ScreenTargets>(view, _board);
     _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *_targets);
     _caster->Casted = [this] { ApplyCombatActions(); };
     _caster->Refused = [this](const Verdict& verdict) {
