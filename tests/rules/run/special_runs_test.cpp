@@ -78,6 +78,28 @@ TEST_F(TutorialRunTest, TheOverlayDrivesTheFirstMapStepByStep) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(TutorialRunTest, AStepThatTheTutorHoldsIsRefusedWithItsOwnReasonAndOneBeyondReachAsTooFar) {
+    Env().InitRegular(4, CombatDifficulty::Normal);
+    RunController run(Env());
+    run.Open();
+    while (run.TakeAction()) {
+    }
+    ASSERT_EQ(run.GetPending(), Pending::Move);
+    GameRules::SetInactiveTutorial(GameRules::ActiveTutorial());
+    GameRules::SetActiveTutorial(TutorialFlag::HexHint);
+    const std::vector<MapPos> ahead = run.ForwardCells();
+    ASSERT_EQ(ahead.size(), 2u) << "the fork at the start";
+    for (const MapPos& cell : ahead) {
+        const Verdict verdict = run.Check(input::Move{cell.X, cell.Y});
+        EXPECT_FALSE(verdict);
+        EXPECT_EQ(verdict.HintKey, "board_cell_held");
+    }
+    EXPECT_EQ(run.Check(input::Move{0, 3}).HintKey, "board_cell_too_far");
+    GameRules::SetInactiveTutorial(TutorialFlag::HexHint);
+    EXPECT_TRUE(run.Check(input::Move{ahead.front().X, ahead.front().Y}));
+    run.Close();
+}
+
 TEST_F(TutorialRunTest, TheFirstTurnEndsOnlyAfterACardAndWithEveryPointSpent) {
     RunController run(Env());
     run.Open();

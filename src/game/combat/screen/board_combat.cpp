@@ -1,6 +1,9 @@
 #include "game/combat/screen/board_combat.h"
 
+#include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
+#include "game/combat/board/combat_board.h"
+#include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_screen.h"
 #include "game/ui/dialogs.h"
@@ -58,12 +61,36 @@ Task<> DeckCard(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// For scripts: fails unless the board's cell at X,Y shakes now, as a cell does that the hero cannot step onto; with
+/// "no", fails if it does.
+Task<> ExpectShaking(ScriptDriver::Arguments words) {
+    const bool negated = words.size() == 3 && words[1] == "no";
+    if (words.size() != (negated ? 3u : 2u))
+        throw std::runtime_error("expect_shaking [no] X,Y: no cell is named");
+    const std::string& place = words.back();
+    const auto comma = place.find(',');
+    if (comma == std::string::npos)
+        throw std::runtime_error(fmt::format("expect_shaking: \"{}\" is not X,Y", place));
+    const int x = std::stoi(place.substr(0, comma)), y = std::stoi(place.substr(comma + 1));
+    const HexagonalCell* cell = nullptr;
+    for (const CombatBoard* board : Scene::Root().GetAllInChildren<CombatBoard>())
+        if (!cell)
+            cell = board->GetCell(x, y);
+    if (!cell)
+        throw std::runtime_error(fmt::format("expect_shaking: the board shows no cell {}", place));
+    if (cell->IsShaking() == negated)
+        throw std::runtime_error(
+            fmt::format("expect_shaking: cell {} {}", place, negated ? "shakes" : "does not shake"));
+    co_return;
+}
+
 } // namespace
 
 void BoardCombat::OnCreated() {
     ScriptDriver::AddCommand("start_level", StartLevel);
     ScriptDriver::AddCommand("relaunch", Relaunch);
     ScriptDriver::AddCommand("deck_card", DeckCard);
+    ScriptDriver::AddCommand("expect_shaking", ExpectShaking);
 }
 
 Task<> BoardCombat::ShowSection(int) {

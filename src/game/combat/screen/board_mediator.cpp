@@ -270,6 +270,16 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
         return;
     if (!started) {
         _view->ShowTutorialHint({}, nullptr);
+        // The tutor's lesson is to hold a finger on its cell: letting go steps there, but only onto a cell that the
+        // hero can enter now, and never while a replay plays.
+        if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint &&
+            data->Type == BoardCellType::CardLevelUp && cell.IsClickable && !_locked) {
+            _hexHintClicks = 0;
+            if (_board)
+                _board->StopScrollMapLoop();
+            if (Input(input::Move{data->PosX, data->PosY}))
+                return;
+        }
         ShowTutorialStep();
         return;
     }
@@ -447,16 +457,20 @@ void BoardMediator::Refused(const Verdict& verdict) {
 }
 
 void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
+    RefuseStep(cell, "board_cell_too_far");
+}
+
+void BoardMediator::RefuseStep(HexagonalCell& cell, const std::string& hintKey) {
     // While a replay plays or a fight is on, a tap on the board is simply not for the cells.
     if (_locked || !_board || _board->CombatMode() || _run->GetPending() != Pending::Move)
         return;
     if (cell.IsShaking())
         return;
     cell.ShakeRefused();
-    if (FrameLoop::UnscaledTime() - _refusedHintAt < RefusedHintSeconds)
+    if (hintKey.empty() || FrameLoop::UnscaledTime() - _refusedHintAt < RefusedHintSeconds)
         return;
     _refusedHintAt = FrameLoop::UnscaledTime();
-    _view->FloatText(nullptr, Lang::GetString("board_cell_too_far"), ui::theme::Cream);
+    _view->FloatText(nullptr, Lang::GetString(hintKey), ui::theme::Cream);
 }
 
 void BoardMediator::OnClickCell(MapPos cell) {
@@ -464,19 +478,24 @@ void BoardMediator::OnClickCell(MapPos cell) {
         _board->StopScrollMapLoop();
     if (_locked)
         return;
+    const input::Move move{cell.X, cell.Y};
+    if (const Verdict verdict = _run->Check(move); !verdict) {
+        // A cell in reach that cannot be entered now answers as one out of reach does, with the rules' reason.
+        if (HexagonalCell* view = _board ? _board->GetCell(cell.X, cell.Y) : nullptr)
+            RefuseStep(*view, verdict.HintKey);
+        return;
+    }
     if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint) {
         // The lesson is to read a cell before stepping on it: the first tap shows the tutor's hint, the second goes.
         const VOBoardCell* target = _run->Env().BoardMap()->GetCell(cell.X, cell.Y);
-        if (!target || target->Type != BoardCellType::CardLevelUp)
-            return;
-        if (++_hexHintClicks == 1) {
+        if (target && ++_hexHintClicks == 1) {
             _view->ShowTutorialHint(GetCellHintStr(_run->Env(), *target, false), nullptr);
             return;
         }
         _hexHintClicks = 0;
         _view->ShowTutorialHint({}, nullptr);
     }
-    Input(input::Move{cell.X, cell.Y});
+    Input(move);
 }
 
 void BoardMediator::OnEndTurnButton() {

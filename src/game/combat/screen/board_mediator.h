@@ -68,8 +68,10 @@ private:
     Task<> WarmGlyphsWhileLoading();
     static constexpr std::size_t GlyphsPerFrame = 3;
     void OnCellLongPress(HexagonalCell& cell, bool started);
-    /// A tap on a cell that the hero cannot step onto now: the cell shakes, and the player is told where to go.
+    /// A tap on a cell out of the hero's reach: the cell shakes, and the player is told where to go.
     void OnRefusedCell(HexagonalCell& cell);
+    /// The cell shakes and, now and then, a hint floats up with the reason.
+    void RefuseStep(HexagonalCell& cell, const std::string& hintKey);
     void SyncControls();
     /// Shows the time-over dialog once, when a rating fight's season has closed.
     void TryShowRatingTimeOverDialog();

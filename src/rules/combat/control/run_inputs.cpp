@@ -233,6 +233,11 @@ Verdict RunController::Check(const RunInput& input) const {
             refused.HintKey = "active_out_of_combat";
         else if (!_env.PlayerHero()->CanUseActiveSpell())
             refused.HintKey = _env.PlayerHero()->Kind() + "_active_charge";
+    } else if (const auto* move = std::get_if<input::Move>(&input); move && GetPending() == Pending::Move) {
+        // A cell ahead that the tutorial holds is only closed for now; any other is out of the hero's reach.
+        const MapPos cell{move->x, move->y};
+        refused.HintKey =
+            Contains(ForwardCells(), cell) && IsMoveHeldByTutorial(cell) ? "board_cell_held" : "board_cell_too_far";
     } else if (std::holds_alternative<input::Resurrect>(input) && GetPending() == Pending::Resurrection) {
         refused.HintKey = LangHelperNotEnough(References::RESURRECTION_PRICE.Kind);
     } else if (std::holds_alternative<input::Reroll>(input) && IsRerollOffered(Payment::Price)) {
