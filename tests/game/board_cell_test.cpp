@@ -1,10 +1,14 @@
 #include "board_fixture.h"
 #include "engine/assets/catalogue.h"
+#include "engine/audio/audio.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/theme.h"
 #include "game/combat/board/board_marks.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/cell_content_view.h"
+#include "kit/quorvane.h"
+#include "rules/config/conf.h"
 
 namespace vm::test {
 namespace {
@@ -103,6 +107,126 @@ TEST_F(BoardCellTest, ASecretTurnsIntoWhatItHidAndABadOneBurstsOtherwise) {
     ASSERT_NE(cell.Content(), nullptr);
     EXPECT_NE(cell.Content(), &secret);
     EXPECT_GT(cell.Content()->GetNode().LocalScale().x, 0.5f);
+}
+
+// A reveal whose new content takes too long to grow is reported, once, and finished anyway.
+TEST_F(BoardCellTest, ASwapThatOverrunsIsReportedAndStillEnds) {
+    Build({At(BoardCellType::Start, 0), At(BoardCellType::Secret, 1)});
+    Conf::GameplayConfig.SurpriseBoxContentAppearance = 20;
+    HexagonalCell& cell = *board->GetCell(0, 1);
+    const Ref<Node> secret(cell.Content()->GetNode());
+    std::vector<std::string> facts;
+    const Connection heard =
+        Quorvane::EventSent().Subscribe([&](const std::string& key, const Json::Members&) { facts.push_back(key); });
+    const Task<> swap = cell.SwapContent("Objects/CombatBase/Contents/UndefinedBonus.prefab");
+    Run(4.0f);
+    EXPECT_FALSE(swap.IsDone());
+    EXPECT_TRUE(facts.empty());
+    Run(3.0f);
+    ASSERT_TRUE(swap.IsDone());
+    swap.Result();
+    EXPECT_EQ(facts, std::vector<std::string>{"[HexagonalCell] SwapContent: timeout"});
+    EXPECT_TRUE(!secret || secret->IsDestroyed()) << "the old content goes all the same";
+    ASSERT_NE(cell.Content(), nullptr);
+    EXPECT_NE(&cell.Content()->GetNode(), secret.Get());
+}
+
+// A camp, a trap, an altar, a shop or a secret each sounds its own way as it is taken, and each sound is one the game
+// has: a sound is heard only when its recipe exists.
+TEST_F(BoardCellTest, EachContentSoundsItsOwnWayAsItIsTaken) {
+    Build({At(BoardCellType::Start, 0)});
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    const auto activate = [&](const std::string& key, std::optional<bool> good = {}) {
+        played.clear();
+        Node& node = Catalogue::Get<Prefab>(key)->Instantiate();
+        auto* view = node.Get<CellContentView>();
+        if (!view)
+            return std::string("(no view)");
+        if (good)
+            dynamic_cast<game::SurpriseCellContentView&>(*view).IsSurpriseGood = *good;
+        view->PlayAnimation().Forget();
+        Run(0.1f);
+        node.Destroy();
+        return played.empty() ? std::string("(silent)") : played.front();
+    };
+    const std::string prefix = "Objects/CombatBase/Contents/";
+    for (const auto& [model, sound] :
+         std::vector<std::pair<std::string, std::string>>{{"GoldChest3", "Sounds/Board/ChestOpen"},
+                                                          {"Monster4", "Sounds/Board/Camp"},
+                                                          {"TrapBurnCard", "Sounds/Board/Trap"},
+                                                          {"BuffHeal", "Sounds/Board/Altar"},
+                                                          {"Spellbox", "Sounds/Board/Tome"},
+                                                          {"CardUpgrade", "Sounds/Board/Anvil"},
+                                                          {"ShopCards", "Sounds/Board/Stall"},
+                                                          {"DeathToken", "Sounds/Board/Spirit"}})
+        EXPECT_EQ(activate(prefix + model + ".prefab", {}), sound) << model;
+    EXPECT_EQ(activate(prefix + "Surprise.prefab", true), "Sounds/Board/SecretGood");
+    EXPECT_EQ(activate(prefix + "Surprise.prefab", false), "Sounds/Board/SecretBad");
+    for (const AssetLocation& content : Catalogue::Matching(prefix + "*"))
+        if (content.Is<Prefab>() && !content.id.ends_with("vfx_HEX.prefab") && !content.id.ends_with("Start.prefab") &&
+            !content.id.ends_with("Open.prefab"))
+            EXPECT_NE(activate(content.id), "(silent)") << content.id;
+}
+
+// Every sort of cell shows its own content on the board once its fog has lifted: camps by size, boss and end, chests
+// by their gold, the traps, the altars, the shops, the tomes and anvils, the secret and the death token.
+TEST_F(BoardCellTest, EveryKindOfCellShowsItsContentOnTheBoard) {
+    struct Kind {
+        BoardCellType type;
+        const char* data;
+    };
+    const std::vector<Kind> kinds{{BoardCellType::Enemy, "100000"},
+                                  {BoardCellType::Enemy, "111000"},
+                                  {BoardCellType::Enemy, "111100"},
+                                  {BoardCellType::Enemy, "111110"},
+                                  {BoardCellType::Enemy, "002000"},
+                                  {BoardCellType::Chest, "gold1"},
+                                  {BoardCellType::Chest, "gold3"},
+                                  {BoardCellType::Chest, "gold5"},
+                                  {BoardCellType::PrizeChest, "equip_random_common"},
+                                  {BoardCellType::Trap, "secret_spells"},
+                                  {BoardCellType::Trap, "secret_damage"},
+                                  {BoardCellType::Trap, "secret_debuff_ap"},
+                                  {BoardCellType::Buff, "spring"},
+                                  {BoardCellType::Buff, "damage_buff"},
+                                  {BoardCellType::Buff, "health_buff"},
+                                  {BoardCellType::Buff, "magick_buff"},
+                                  {BoardCellType::Buff, "defence_buff"},
+                                  {BoardCellType::ClassBonus, ""},
+                                  {BoardCellType::SpellBox, "common_box"},
+                                  {BoardCellType::ShopSphere, ""},
+                                  {BoardCellType::ShopSpell, ""},
+                                  {BoardCellType::CardLevelUp, "select"},
+                                  {BoardCellType::CardLevelUp, "random"},
+                                  {BoardCellType::Secret, ""},
+                                  {BoardCellType::DeathToken, ""},
+                                  {BoardCellType::Enemy, "101000"}};
+    std::vector<BoardCellData> cells{At(BoardCellType::Start, 0)};
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        cells.push_back(
+            {VOBoardCell(kinds[i].type, kinds[i].data, static_cast<int>(i % 3) - 1, 1 + static_cast<int>(i / 3)),
+             false});
+    Build(cells);
+    board->SyncClouds(100);
+    Run(1.0f);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const VOBoardCell& cell = cells[i + 1].Cell;
+        const HexagonalCell& view = *board->GetCell(cell.PosX, cell.PosY);
+        SCOPED_TRACE(fmt::format("{} {}", VOBoardCell::ConvertCellType(cell.Type), cell.Data()));
+        ASSERT_NE(view.Content(), nullptr);
+        EXPECT_TRUE(view.Content()->GetNode().IsActiveInHierarchy());
+        EXPECT_FALSE(view.Clouds().IsActive());
+    }
+    for (const std::string& warning : sandbox.log.warnings)
+        ADD_FAILURE() << warning;
+    // Three rows of three at a time, as a player scrolls up the board.
+    for (const int row : {2, 5, 8}) {
+        board->CameraRig().UpdateRegionCamera(game::Board::ConvertToLocalPosition(0, row));
+        Run(0.2f);
+        Renderer::Capture({540, 960})
+            .SavePng(Path(testing::TempDir()) / fmt::format("vellmoor_cell_kinds_{}.png", row));
+    }
 }
 
 TEST_F(BoardCellTest, TheTargetRingAndTheSpellBoxShowWhatTheyAreTold) {

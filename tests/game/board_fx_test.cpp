@@ -155,11 +155,14 @@ TEST_F(BoardFxTest, ACastFliesLandsEachHitOnceAndTheKilledDissolve) {
 }
 
 TEST_F(BoardFxTest, AShieldHitPlaysItsEffectAndADissolveSkipsWhatIsGone) {
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
     const Task<> shield = VFXManager::PlayShieldEffect(Hero(), true);
     Run(2.0f);
     ASSERT_TRUE(shield.IsDone());
     shield.Result();
     EXPECT_TRUE(VFXManager::IsLoaded());
+    EXPECT_EQ(std::ranges::count(played, "Sounds/Combat/Block"), 1) << "the hero's shield rings once for one hit";
 
     EXPECT_TRUE(VFXManager::PlayDissolveEffect({}, 1, Ease::Linear, "test").empty());
     std::vector<Ref<MeshRenderer>> renderers;
@@ -240,13 +243,32 @@ TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverl
     EXPECT_NEAR(landedAt[2] - landedAt[0], 1.0, 0.07);
 }
 
-TEST_F(BoardFxTest, AModelSoundsItsCastWithItsCasterEffectAndNotWhenItAppears) {
+TEST_F(BoardFxTest, AModelSoundsItsArrivalOnceAndItsCastWithItsCasterEffect) {
     std::vector<std::string> played;
     const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
     BoardUnit& extra = BoardUnit::Create(Scene::Root(), "Extra");
     extra.LoadEnemy(Env().CreateUpdateEnemyData().front(), false).Result();
     Run(0.2f);
-    EXPECT_TRUE(played.empty()) << "a model that appears casts nothing";
+    // The sound is heard only when its recipe exists, so this also proves the asset.
+    EXPECT_EQ(played, std::vector<std::string>{std::string(game::BoardUnitPrefab::DefaultSpawnEvent)})
+        << "a model that appears sounds its arrival once and casts nothing";
+    extra.LoadEnemy(Env().CreateUpdateEnemyData().front(), false).Result();
+    Run(0.2f);
+    EXPECT_EQ(played.size(), 1u) << "the same kind again keeps its model, and its arrival is not heard twice";
+
+    // Another kind clears the view first: the fighter it shows is the new one, not the one cleared away.
+    BoardUnit& swapped = BoardUnit::Create(Scene::Root(), "Swapped");
+    const Task<> first = swapped.LoadUnit(Env().PlayerHero(), false);
+    Run(0.2f);
+    first.Result();
+    const std::shared_ptr<const CombatUnit> foeUnit = Env().Enemies().front();
+    const Task<> reload = swapped.LoadUnit(foeUnit, false);
+    Run(0.2f);
+    reload.Result();
+    EXPECT_EQ(swapped.Unit(), foeUnit);
+    EXPECT_EQ(swapped.CacheKind(), foeUnit->Kind());
+    EXPECT_TRUE(swapped.IsLoaded());
+    played.clear();
 
     const int hero = Hero()->UnitIndex();
     const int foe = Foe()->UnitIndex();

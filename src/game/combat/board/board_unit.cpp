@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
+#include "engine/models/model_properties.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/screen.h"
@@ -73,6 +74,8 @@ std::vector<MeshRenderer*> BoardUnitPrefab::MeshRenderers() const {
 
 void BoardUnitPrefab::OnStart() {
     Bind();
+    // A model sounds as it first stands on the board; a reload of the same kind keeps it, and it stays quiet.
+    SoundManager::PlayOneShot(m_SpawnEvent);
 }
 
 void BoardUnitPrefab::Bind() {
@@ -108,7 +111,7 @@ Task<> BoardUnitPrefab::PlayAnimation(std::string name) {
 }
 
 Task<> BoardUnitPrefab::PlayHitAnimation() {
-    SoundManager::PlayOneShot("Sounds/Combat/Hit");
+    SoundManager::PlayOneShot(m_HitEvent);
     co_await PlayAnimation("Hit");
 }
 
@@ -117,7 +120,7 @@ Task<> BoardUnitPrefab::PlaySilentHitAnimation() {
 }
 
 Task<> BoardUnitPrefab::PlayHitShieldAnimation() {
-    SoundManager::PlayOneShot("Sounds/Combat/Block");
+    // Silent: the shield's effect rings for it.
     Animator* animator = GetAnimator();
     co_await PlayAnimation(animator && animator->HasTrigger("shield_hit") ? "shield_hit" : "Hit");
 }
@@ -128,7 +131,7 @@ Task<> BoardUnitPrefab::PlayDodgeAnimation() {
 
 Task<> BoardUnitPrefab::PlayDeathAnimation() {
     _isDead = true;
-    SoundManager::PlayOneShot("Sounds/Combat/Death");
+    SoundManager::PlayOneShot(m_DeadEvent);
     co_await PlayAnimation("Death");
 }
 
@@ -308,6 +311,10 @@ Task<> BoardUnit::LoadModel(std::string kind, bool hidden, std::optional<HeroSki
     view->SetName("Model");
     BoardUnitPrefab& prefab = view->Add<BoardUnitPrefab>();
     prefab.m_CastEvent = isHero ? HeroCastSound : EnemyCastSound;
+    const ModelProperties& sounds = ModelProperties::Of(*view);
+    prefab.m_SpawnEvent = sounds.Text("spawn", prefab.m_SpawnEvent);
+    prefab.m_HitEvent = sounds.Text("hit", prefab.m_HitEvent);
+    prefab.m_DeadEvent = sounds.Text("death", prefab.m_DeadEvent);
     _prefab = prefab;
     if (useSkins) {
         prefab._useSkins = true;

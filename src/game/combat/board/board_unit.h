@@ -30,6 +30,12 @@ public:
     Event<> PlayTargetVFXEvent;
     /// The sound of the model's cast, played with its caster effect.
     std::string m_CastEvent;
+    /// Its sounds as it first appears, as it is hit and as it dies. A recipe may name its own with `set spawn=`,
+    /// `hit=` and `death=` on the model's root.
+    std::string m_SpawnEvent{DefaultSpawnEvent}, m_HitEvent{DefaultHitEvent}, m_DeadEvent{DefaultDeadEvent};
+    static constexpr std::string_view DefaultSpawnEvent = "Sounds/Combat/Spawn";
+    static constexpr std::string_view DefaultHitEvent = "Sounds/Combat/Hit";
+    static constexpr std::string_view DefaultDeadEvent = "Sounds/Combat/Death";
 
     Animator* GetAnimator() const;
     Node* RightHandTransform() const;

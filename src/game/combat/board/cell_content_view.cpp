@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
+#include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
 #include "game/combat/board/anim_wait.h"
 #include "game/ui/sound_manager.h"
@@ -71,7 +72,8 @@ ParticleSystem* CellContentView::GetActivationVFX() const {
 }
 
 std::string CellContentView::GetActivationSound() const {
-    return m_ActivationSound;
+    // Each content's recipe names its own sound; a chest's creak for one that does not.
+    return ModelProperties::Of(GetNode()).Text("sound", m_ActivationSound);
 }
 
 ParticleSystem* SurpriseCellContentView::GetActivationVFX() const {
@@ -82,7 +84,8 @@ ParticleSystem* SurpriseCellContentView::GetActivationVFX() const {
 }
 
 std::string SurpriseCellContentView::GetActivationSound() const {
-    return IsSurpriseGood ? CellContentView::GetActivationSound() : m_BadActivationSound;
+    return IsSurpriseGood ? CellContentView::GetActivationSound()
+                          : ModelProperties::Of(GetNode()).Text("badSound", m_BadActivationSound);
 }
 
 Task<Task<>> CellContentView::PlayAnimation() {

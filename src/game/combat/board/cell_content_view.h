@@ -78,7 +78,7 @@ protected:
     std::string GetActivationSound() const override;
 
 private:
-    std::string m_BadActivationSound{"Sounds/Combat/Defeat"};
+    std::string m_BadActivationSound{"Sounds/Board/SecretBad"};
     std::string m_BadActivationVFX{"BadBurst"};
 };
 

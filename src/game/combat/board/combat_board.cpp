@@ -12,6 +12,7 @@
 #include "game/combat/board/cell_content_view.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/hexagonal_cell.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_hero.h"
@@ -31,6 +32,7 @@ constexpr float DeathDissolveSeconds = 1.2f;
 /// glance.
 constexpr float EnemyScale = 1.35f;
 constexpr float EnemyGlow = 0.22f;
+constexpr std::string_view ShieldHitSound = "Sounds/Combat/Block";
 
 void BrightenEnemy(BoardUnit& unit) {
     unit.BoardUnitContainer().SetLocalScale(EnemyScale);
@@ -273,10 +275,13 @@ Task<> CombatBoard::HitUnit(int unitIndex, bool isShieldHit) {
         Log::Warning("No view of unit {} to hit", unitIndex);
         co_return;
     }
-    if (isShieldHit)
+    if (isShieldHit) {
+        // Without the shield's effect here, the blow rings on the shield itself.
+        SoundManager::PlayOneShot(ShieldHitSound);
         co_await unit->UnitPrefab()->PlayHitShieldAnimation();
-    else
+    } else {
         co_await unit->UnitPrefab()->PlayHitAnimation();
+    }
 }
 
 Task<> CombatBoard::DodgeUnit(int unitIndex) {

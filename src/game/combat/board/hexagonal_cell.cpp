@@ -12,6 +12,7 @@
 #include "game/combat/board/board_marks.h"
 #include "game/combat/board/cell_content_view.h"
 #include "rules/config/conf.h"
+#include "rules/game_rules.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -342,8 +343,11 @@ Task<> HexagonalCell::SwapContent(std::string newContentPath) {
     if (placed)
         parts.push_back(
             Tweens::Scale(*placed, _contentScale, Conf::GameplayConfig.SurpriseBoxContentAppearance).ToTask());
-    if (!co_await WithTimeout(WhenAll(std::move(parts)), SwapTimeout))
+    if (!co_await WithTimeout(WhenAll(std::move(parts)), SwapTimeout)) {
+        // The swap goes on: a reveal that hangs must not hold up the hero's step.
         Log::Warning("SwapContent: timeout, newContentPath: '{}', this: {}", newContentPath, GetNode().Name());
+        GameRules::SendFactToStat("HexagonalCell", "SwapContent: timeout");
+    }
     if (old && old != _content)
         old->Destroy();
 }
