@@ -460,6 +460,22 @@ TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {
     const std::vector<std::string> twice{"", "poison", "poison", ""};
     EXPECT_EQ(bar.ShownEffectIcons(), twice);
 
+    // A broken shield's bar folds away before it goes, and unfolds again with a new shield.
+    Node& shield = *bar.GetNode().Find("Shield");
+    data.CurrentShield = data.MaxShield = 0;
+    bar.UpdateInterface(data, 0, true, counter + 1);
+    EXPECT_FALSE(bar.IsShieldShown());
+    Run(0.1f);
+    EXPECT_TRUE(shield.IsActive()) << "still folding";
+    EXPECT_LT(shield.LocalScale().y, 1);
+    Run(0.3f);
+    EXPECT_FALSE(shield.IsActive());
+    data.CurrentShield = data.MaxShield = 3;
+    bar.UpdateInterface(data, 0, true, counter + 1);
+    EXPECT_TRUE(shield.IsActive());
+    Run(0.4f);
+    EXPECT_FLOAT_EQ(shield.LocalScale().y, 1);
+
     std::vector<int> removed;
     const Connection heard = bars.BarRemoved.Subscribe([&](int unit) { removed.push_back(unit); });
     EXPECT_EQ(bars.RemoveEnemyPanel(bar.EnemyUnitIndex), &bar);
@@ -480,6 +496,31 @@ TEST_F(BoardFightTest, TheBarPreviewsAHitAndMarksWhatTheFoeCarries) {
     EXPECT_TRUE(again.IsTargeted());
     bars.MarkTargets({});
     EXPECT_FALSE(again.IsTargeted());
+}
+
+// A foe's intent tells its next turn: a strike shows the attack's mark, a special one the glyph of its own ability.
+TEST_F(BoardFightTest, TheIntentShowsTheAttackOrTheFoesOwnAbility) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    Node& hud = Hud();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+    UpdateEnemyData data = Env().CreateUpdateEnemyData().front();
+    data.Ability = "hex";
+    data.NextTurn = CombatEnemyTurn::Special;
+    const int counter = Env().RunActionCounter();
+    BoardEnemyBar& bar = bars.AddEnemyPanel(data, counter);
+    Run(0.5f);
+    EXPECT_EQ(bar.IntentIcon(), "UI/Combat/Abilities/hex.png");
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_intent_ability.png");
+    data.NextTurn = CombatEnemyTurn::Attack;
+    bar.UpdateInterface(data, 0, true, counter);
+    Run(0.8f);
+    EXPECT_EQ(bar.IntentIcon(), GameRules::GetStatusIconPath("alldamage"));
+    data.NextTurn = CombatEnemyTurn::Wait;
+    bar.UpdateInterface(data, 0, true, counter);
+    Run(0.8f);
+    EXPECT_EQ(bar.IntentIcon(), "");
 }
 
 TEST_F(BoardFightTest, LootFliesToItsCountersAndAMissingIconFliesUnseen) {

@@ -176,14 +176,14 @@ TEST_F(CombatScreenViewTest, TheBigEndTurnButtonCoversThePlaceOfTheNormalOne) {
     for (const Vec2i size : {Vec2i(540, 960), Vec2i(768, 1024)}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
         Screen::SetSize(Vec2(size));
-        screen.RefreshEndTurn(1, true);
+        screen.RefreshEndTurn(1, &Env());
         Run(0.5f);
         ASSERT_TRUE(screen.EndTurnBt->GetNode().IsActiveInHierarchy());
         const Rect normal = screen.EndTurnBt->GetNode().WorldRect();
         if (size.x == 540)
             Save("vellmoor_end_turn_normal.png", size);
 
-        screen.RefreshEndTurn(2, true);
+        screen.RefreshEndTurn(2, &Env());
         Run(0.5f);
         EXPECT_FALSE(screen.EndTurnBt->GetNode().IsActiveInHierarchy());
         Node& big = screen.EndTurnBigBt->GetNode();
@@ -196,6 +196,34 @@ TEST_F(CombatScreenViewTest, TheBigEndTurnButtonCoversThePlaceOfTheNormalOne) {
         if (size.x == 540)
             Save("vellmoor_end_turn_big.png", size);
     }
+}
+
+// With nothing left to do the big button asks for the turn's end, but not while the run still owes the player a
+// choice first: a resurrection, or a rating round's offer between the foes' turn and the hero's next one.
+TEST_F(CombatScreenViewTest, TheBigEndTurnButtonWaitsForAPendingResurrectionOrRatingOffer) {
+    game::BoardUI& screen = OpenScreen();
+    screen.ShowCardBlockNow();
+    struct Case {
+        const char* name;
+        ResurrectionStage stage;
+        RatingRoundActionType rating;
+        bool big;
+    };
+    for (const Case& c : {Case{"nothing owed", ResurrectionStage::None, RatingRoundActionType::None, true},
+                          Case{"resurrection", ResurrectionStage::NeedShow, RatingRoundActionType::None, false},
+                          Case{"rating offer", ResurrectionStage::None, RatingRoundActionType::Masteries, false}}) {
+        SCOPED_TRACE(c.name);
+        Env().SetResurrectionStage(c.stage);
+        Env().RatingRoundAction = c.rating;
+        screen.RefreshEndTurn(2, &Env());
+        Run(0.1f);
+        EXPECT_EQ(screen.EndTurnBigBt->GetNode().IsActiveInHierarchy(), c.big);
+        EXPECT_FALSE(screen.EndTurnBt->GetNode().IsActiveInHierarchy());
+    }
+    Env().SetResurrectionStage(ResurrectionStage::None);
+    Env().RatingRoundAction = RatingRoundActionType::None;
+    screen.RefreshEndTurn(2, nullptr);
+    EXPECT_FALSE(screen.EndTurnBigBt->GetNode().IsActiveInHierarchy()) << "no run, no turn to end";
 }
 
 // Texts that float over the fight stay under its pause and under every dialog opened over the fight: they are the

@@ -1,6 +1,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene/prefab.h"
+#include "game/combat/board/enemy_bar.h"
 #include "game/content/content_whitelists.h"
 #include "game/content/game_content_manager.h"
 #include "game/content/section_content.h"
@@ -183,6 +184,14 @@ TEST_F(ShippedContentTest, EveryCardShowsTheIconOfWhatItsActionsDo) {
     check(Conf::CombatPlayerActiveSpells);
     check(Conf::CombatEnemySpells);
     EXPECT_TRUE(missing.empty()) << fmt::format("{}", fmt::join(missing, ", "));
+}
+
+TEST_F(ShippedContentTest, EveryEnemyAbilityShowsItsOwnIconOnTheIntent) {
+    ASSERT_FALSE(Conf::CombatEnemySpells.empty());
+    for (const auto& spell : Conf::CombatEnemySpells)
+        if (!spell.AbilityIcon.empty())
+            EXPECT_TRUE(Catalogue::Exists<Sprite>(game::BoardEnemyBar::AbilityIconKey(spell.AbilityIcon)))
+                << spell.Kind << ": " << spell.AbilityIcon;
 }
 
 TEST_F(ShippedContentTest, EveryPropThatTheEditorOffersHasItsModel) {

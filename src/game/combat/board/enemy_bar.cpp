@@ -197,7 +197,7 @@ void BoardEnemyBar::Assign(const UpdateEnemyData& data) {
     _data = data;
     EnemyUnitIndex = data.UnitIndex;
     if (!data.Ability.empty()) {
-        const std::string key = "UI/Combat/Abilities/" + std::string(data.Ability) + ".png";
+        const std::string key = AbilityIconKey(data.Ability);
         _abilityKey = Catalogue::Exists<Sprite>(key) ? key : StatusIcon("magickweapon");
     }
     for (std::size_t i = 0; i < _immunityIcons.size(); ++i) {
@@ -209,6 +209,10 @@ void BoardEnemyBar::Assign(const UpdateEnemyData& data) {
     }
     _type = EnemyBarsLayer::GetEnemyBarType(data);
     _eliteFrame->SetActive(_type != BoardEnemyBarType::Default);
+}
+
+std::string BoardEnemyBar::AbilityIconKey(std::string_view ability) {
+    return fmt::format("UI/Combat/Abilities/{}.png", ability);
 }
 
 void BoardEnemyBar::NameForSlot(CombatUnitPosition slot) {
@@ -306,7 +310,7 @@ void BoardEnemyBar::UpdateInterface(const UpdateEnemyData& data, int healthDelta
     const bool visible = data.CurrentShield > 0;
     if (visible != shieldPanelVisible) {
         shieldPanelVisible = visible;
-        _shieldPanel->SetActive(visible);
+        ExpandShield(visible);
     }
     _shownEffects.assign(_effectIcons.size(), {});
     for (std::size_t i = 0; i < _effectIcons.size(); ++i) {
@@ -320,6 +324,22 @@ void BoardEnemyBar::UpdateInterface(const UpdateEnemyData& data, int healthDelta
             SetIcon(slot, StatusIcon(data.NegativeEffectsList[i]));
         }
     }
+}
+
+void BoardEnemyBar::ExpandShield(bool expand) {
+    // The shield's bar unfolds downwards from the marks as a shield comes, and folds away as it breaks.
+    Node& panel = *_shieldPanel;
+    Tweens::KillAll(&panel);
+    if (expand) {
+        panel.SetActive(true);
+        panel.SetLocalScale(Vec3(1, 0, 1));
+        Tweens::Scale(panel, 1, ShieldFoldSeconds).SetEase(Ease::OutBack);
+        return;
+    }
+    Tweens::Scale(panel, Vec3(1, 0, 1), ShieldFoldSeconds).SetEase(Ease::InQuad).OnComplete([ref = Ref<Node>(panel)] {
+        if (ref)
+            ref->SetActive(false);
+    });
 }
 
 std::vector<std::string> BoardEnemyBar::ShownEffectIcons() const {
@@ -393,11 +413,12 @@ Task<> BoardEnemyBar::PlayNextTurnAnimation(CombatEnemyTurn turn) {
     }
     currentTurnType = turn;
     if (turn == CombatEnemyTurn::Wait) {
+        _intentKey.clear();
         _intent->SetActive(false);
         co_return;
     }
-    SetIcon(*_intentIcon,
-            turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("alldamage") : _abilityKey);
+    _intentKey = turn == CombatEnemyTurn::Attack || _abilityKey.empty() ? StatusIcon("alldamage") : _abilityKey;
+    SetIcon(*_intentIcon, _intentKey);
     _intent->SetActive(true);
     _intent->SetLocalScale(0);
     if (!co_await WithTimeout(Tweens::Scale(*_intent, 1, 0.3f).SetEase(Ease::OutBack).ToTask(), IntentWaitSeconds))
@@ -408,8 +429,11 @@ void BoardEnemyBar::Clear() {
     ++_turnRequest;
     SetTargeted(false);
     currentTurnType = CombatEnemyTurn::Wait;
+    _intentKey.clear();
     _intent->SetActive(false);
     shieldPanelVisible = false;
+    Tweens::KillAll(_shieldPanel.Get());
+    _shieldPanel->SetLocalScale(1);
     _shieldPanel->SetActive(false);
     _runActionCounter = 0;
     _abilityKey.clear();

@@ -54,6 +54,7 @@ public:
     static constexpr int EffectSlots = 4;
     static constexpr int ImmunitySlots = 3;
     static constexpr float ShrinkSeconds = 0.25f;
+    static constexpr float ShieldFoldSeconds = 0.2f;
     /// How long the intent's change may take before it is given up.
     static constexpr double IntentWaitSeconds = 3;
 
@@ -99,6 +100,10 @@ public:
     bool IsGhostBlinking() const;
     const BleedingStackIcon& Bleeding() const { return *_bleedingIcon; }
 
+    /// The icon the intent shows now: the attack's, or the special ability's; empty while the foe waits.
+    const std::string& IntentIcon() const { return _intentKey; }
+    /// The icon of an enemy's special ability, by the ability's icon name.
+    static std::string AbilityIconKey(std::string_view ability);
     static std::string GetAttackPanelAffixBgFromHitType(VOSpellHitType hitType);
     static std::string AttackPanelAffix(const UpdateEnemyData& data);
     static std::string GetAttackPanelBgSpritePath(const std::string& affix);
@@ -113,6 +118,7 @@ protected:
 
 private:
     static void ShowBar(Image& fill, Image& ghost, Tween& blink, int current, int max, int next);
+    void ExpandShield(bool expand);
     void SetIcon(Image& image, const std::string& key);
 
     BoardEnemyBarType _type = BoardEnemyBarType::Default;
@@ -131,7 +137,7 @@ private:
     std::vector<Ref<Image>> _effectIcons, _immunityIcons;
     Tween _healthBlink, _shieldBlink;
     std::vector<std::string> _shownEffects;
-    std::string _abilityKey;
+    std::string _abilityKey, _intentKey;
 };
 
 /// The bars of a fight on a canvas, pooled by kind, each kept over its enemy's unit view. A bar

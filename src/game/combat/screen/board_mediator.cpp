@@ -407,7 +407,7 @@ void BoardMediator::SyncControls() {
     const bool noActions = inFight && env.IsPlayerNoActions();
     const TutorialFlag step = GameRules::ActiveTutorial();
     const int mode = !inFight || _locked ? 0 : noActions ? 2 : 1;
-    _view->RefreshEndTurn(mode, !env.IsResurrection());
+    _view->RefreshEndTurn(mode, &env);
     _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
     _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
     _view->HeroPanelView->ActiveSpell().Button().SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
@@ -502,7 +502,7 @@ void BoardMediator::OnEndTurnButton() {
     if (_locked)
         return;
     SoundManager::PlayOneShot(_view->m_EndTurnEvent);
-    _view->RefreshEndTurn(0, false);
+    _view->RefreshEndTurn(0, nullptr);
     if (!Input(input::EndTurn{}))
         SyncControls();
 }

@@ -455,11 +455,11 @@ void BoardUI::SyncCardBlock() {
         hand.SetActive(inSight && _endTurnMode != 2);
 }
 
-void BoardUI::RefreshEndTurn(int mode, bool bigAllowed) {
+void BoardUI::RefreshEndTurn(int mode, const CombatEnv* env) {
     _endTurnMode = mode;
     EndTurnBt->SetInteractable(mode > 0);
     EndTurnBt->GetNode().SetActive(mode == 1);
-    _bigEndTurn = mode >= 2 && bigAllowed;
+    _bigEndTurn = mode >= 2 && env && !env->IsResurrection() && env->RatingRoundAction == RatingRoundActionType::None;
     EndTurnBigBt->GetNode().SetActive(_bigEndTurn);
     RefreshUpdateCardsBt(mode != 1);
     SyncCardBlock();

@@ -15,7 +15,6 @@
 
 namespace vm {
 class CombatEnv;
-class CombatEnv;
 class TextLabel;
 class Image;
 class PushButton;
@@ -102,8 +101,9 @@ public:
     float BottomBlockShare() const;
 
     // Controls.
-    /// 0 off, 1 a normal turn, 2 nothing left to do this turn.
-    void RefreshEndTurn(int mode, bool bigAllowed);
+    /// 0 off, 1 a normal turn, 2 nothing left to do this turn. The big button stays away while the run still owes the
+    /// player a resurrection or a rating round's offer, and without a run.
+    void RefreshEndTurn(int mode, const CombatEnv* env);
     void RefreshUpdateCardsBt(bool forceHide);
     void UpdateResourceLabels(std::string_view kind, int value);
     int GoldValue() const { return _goldValue; }
