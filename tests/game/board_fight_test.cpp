@@ -13,6 +13,7 @@
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/playback/action_replay.h"
 #include "game/combat/screen/board_ui.h"
+#include "game/combat/screen/screen_stage.h"
 #include "rules/config/conf.h"
 
 #include <algorithm>
@@ -308,6 +309,38 @@ TEST_F(BoardFightTest, AFelledFoesNumberRisesFromOverItsFigure) {
     ASSERT_GT(std::abs(figure.x - static_cast<float>(Screen::Width()) / 2), 60);
     EXPECT_NEAR(shown.Center().x, figure.x, 40) << "over its figure";
     EXPECT_GT(shown.min.y, figure.y) << "above its feet";
+    hud.Destroy();
+}
+
+// A text has something to float over while the fighter has its panel, its bar or, once fallen, its figure; after that
+// the replay warns of it, and it floats free.
+TEST_F(BoardFightTest, ATextKeepsItsAnchorUntilTheFallenFiguresViewHasGone) {
+    OpenFight(4, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    ShowEnemies();
+    Node& hud = Hud();
+    game::BoardUI& screen = ui::View<game::BoardUI>().Instantiate(hud);
+    game::ScreenStage stage(screen, *run);
+    stage.SetBoard(board);
+    const std::vector<UpdateEnemyData> foes = Env().CreateUpdateEnemyData();
+    stage.AddEnemyBars(foes);
+    Run(0.2f);
+    const int foe = foes.front().UnitIndex;
+    EXPECT_TRUE(stage.HasTextAnchor(Env().PlayerHero()->UnitIndex())) << "the hero's panel";
+    EXPECT_TRUE(stage.HasTextAnchor(foe)) << "its bar";
+    stage.RemoveEnemyBar(foe);
+    EXPECT_TRUE(stage.HasTextAnchor(foe)) << "its fallen figure";
+    const Task<> retired = stage.RetireEnemy(foe);
+    Run(2.0f);
+    ASSERT_TRUE(retired.IsDone());
+    retired.Result();
+    EXPECT_FALSE(stage.HasTextAnchor(foe)) << "its view has gone";
+    EXPECT_FALSE(stage.HasTextAnchor(9999)) << "a summon never shown";
+    stage.FloatText(foe, "12", VOSpellHitType::None);
+    Run(0.05f);
+    const auto labels = screen.TextLayer().GetAllInChildren<TextLabel>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const TextLabel* label) { return label->GetText() == "12"; }))
+        << "the text floats all the same";
     hud.Destroy();
 }
 
