@@ -196,7 +196,14 @@ TEST_F(BoardFightTest, ASummonThatDiedUnseenIsRetiredWithoutAView) {
     constexpr int Unseen = 9999;
     const Task<> retired = board->RetireEnemy(Unseen);
     board->MoveToRemoveEnemy(Unseen);
-    const Task<> texts = board->ShowMessages({{Unseen, "12", VOSpellHitType::None}}, 0.1f);
+    sandbox.log.warnings.clear();
+    const Task<> texts =
+        board->ShowMessages({{Unseen, "12", VOSpellHitType::None}, {CombatActionMessage::NoUnit, "+5", {}}}, 0.1f);
+    ASSERT_FALSE(sandbox.log.warnings.empty());
+    EXPECT_NE(sandbox.log.warnings.front().find("ShowMessage Error at 9999 with message: 12\nMessages data:\n"
+                                                "target: 9999, message: 12;\ntarget: -1, message: +5;\n"),
+              std::string::npos)
+        << sandbox.log.warnings.front();
     board->FloatText(Unseen, "7", VOSpellHitType::Fire);
     const Task<> hit = board->HitUnit(Unseen, false);
     Run(0.5f);
