@@ -2,6 +2,7 @@
 #include "engine/ui/controls.h"
 #include "game/combat/screen/combat_effects_dialog.h"
 #include "game/combat/screen/combat_end_dialog.h"
+#include "game/ui/widgets/shop_reward.h"
 #include "rules/combat/units/combat_hero.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,41 @@ TEST_F(BoardHudTest, AShortRowOfRewardsStandsInTheMiddle) {
         dialog.Close();
         Frame(0.5);
     }
+}
+
+TEST_F(BoardHudTest, EachRewardOfTheResultIsNamedUnderItsPictureAndNoneIsLostPastTwoRows) {
+    // A defeat keeps what was found on the way: each tile says what it is, as in the pop-up of rewards.
+    CombatEndDialog& lost = game::OpenCombatEndDialog(false);
+    lost.Assign({VOCost(VOCost::Exp, 9), VOCost("sp_icearrow", 1), VOCost("mdust", 3), VOCost(VOCost::Gold, 40)}, 0);
+    Frame(0.5);
+    const std::vector<game::ShopReward*> cells = lost.ShownCells();
+    ASSERT_EQ(cells.size(), 3u);
+    const std::vector<std::string> kinds{"mdust", VOCost::Exp, "sp_icearrow"};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->Kind(), kinds[i]);
+        EXPECT_EQ(cells[i]->Name(), Lang::GetString(kinds[i]));
+        EXPECT_FALSE(cells[i]->Name().empty() || cells[i]->Name().starts_with('#')) << kinds[i];
+        EXPECT_TRUE(cells[i]->m_NameText->GetNode().IsActiveInHierarchy());
+        EXPECT_GT(cells[i]->m_NameText->GetNode().WorldRect().Size().y, 0);
+    }
+    EXPECT_EQ(cells[0]->CountText().GetText(), "3");
+    Save("vellmoor_result_defeat_names.png", {540, 960});
+    lost.Close();
+    Frame(0.5);
+
+    // More than two rows scroll; the last reward is still there to be seen.
+    std::vector<VOCost> many;
+    for (int i = 1; i <= 11; ++i)
+        many.emplace_back(VOCost::Exp, i);
+    CombatEndDialog& long_ = game::OpenCombatEndDialog(true);
+    long_.Assign(many, 0);
+    Frame(0.5);
+    EXPECT_EQ(long_.GetItemCount(), 11);
+    long_.Grid->ScrollTo(10);
+    Frame(0.5);
+    const std::vector<game::ShopReward*> last = long_.ShownCells();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back()->CountText().GetText(), "11");
 }
 
 } // namespace

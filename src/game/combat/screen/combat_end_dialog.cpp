@@ -1,5 +1,6 @@
 #include "game/combat/screen/combat_end_dialog.h"
 
+#include "base/collections.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
@@ -17,22 +18,11 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 CellSize{200, 230};
+constexpr float CellWidth = 190;
 constexpr float BurstSeconds = 0.5f;
 
-std::string RewardIcon(const std::string& kind) {
-    for (const std::string& key : {"Icons/Rares/rares.spriteatlas[" + kind + "]", VOCost::GetCostPath(kind)})
-        if (Catalogue::Exists<Sprite>(key))
-            return key;
-    return "Icons/Equipments/" + kind + ".png";
-}
-
-Element RewardCell() {
-    return Panel(theme::Card,
-                 {Icon(theme::IconMedium).Name("RewardIcon"), Literal("", theme::Number).Name("RewardCount").NoWrap()})
-        .AlignMiddle()
-        .Gap(theme::GapSmall)
-        .Size(CellSize);
+Vec2 CellSize() {
+    return ShopReward::SizeFor(CellWidth);
 }
 
 } // namespace
@@ -67,15 +57,13 @@ int CombatEndDialog::DustAfter(int dust, int step, int steps, int convertedDust)
 }
 
 Element CombatEndDialog::Build() {
-    Elements cells;
-    for (int i = 0; i < MaxRewards; ++i)
-        cells.push_back(RewardCell().Name(fmt::format("Reward {}", i + 1)).Bind(_cells).Hidden());
     Elements pieces;
     for (int i = 0; i < GoldPieces; ++i)
         pieces.push_back(Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall)
                              .Name(fmt::format("GoldPiece {}", i + 1))
                              .Bind(m_GoldPiecesList)
                              .Hidden());
+    const float gridWidth = Columns * CellWidth + (Columns - 1) * theme::GapSmall;
     return DialogFrame(
                "lb_victory", {.title = &m_TitleText},
                {RowPanel(
@@ -85,38 +73,66 @@ Element CombatEndDialog::Build() {
                     .AlignMiddle()
                     .Gap(theme::GapSmall)
                     .Hug(),
-                // A short row stands centred under the ribbon, not under the first columns.
-                Grid(4, CellSize, std::move(cells))
-                    .Gap(theme::GapSmall)
-                    .Do([](GridLayout& grid) { grid.AlignLastRow = true; })
-                    .Name("Rewards")
-                    .Bind(_grid),
+                VirtualScroll(CellSize(), Columns).Bind(_gridView).Size(gridWidth, CellSize().y).Name("Rewards"),
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
-        .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough()});
+        .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough(),
+              Icon(theme::art::Glow, 2 * theme::IconMedium)
+                  .Tint(theme::Purple)
+                  .Name("ConversionBurst")
+                  .Bind(m_GoldConvertionAnim)
+                  .PassThrough()
+                  .Hidden()});
 }
 
-void CombatEndDialog::ShowCell(std::size_t index) {
-    Node& cell = *_cells.at(index);
-    const bool shown = index < _dp.size();
-    cell.SetActive(shown);
-    if (!shown)
+void CombatEndDialog::OnCreated() {
+    GridBaseDialog::OnCreated();
+    Grid = &_gridView->GetOrAdd<UIGrid>();
+    Grid->CellPrefab = ShopReward::Template(CellWidth).ToPrefab();
+    Grid->m_GridSize = Columns;
+    Grid->m_HorizontalSpacing = static_cast<int>(theme::GapSmall);
+    Grid->m_VerticalSpacing = static_cast<int>(theme::GapSmall);
+    // A short row stands centred under the ribbon, not under the first columns.
+    Grid->Mode = UIGridMode::REWARD;
+}
+
+void CombatEndDialog::SetCellT(ShopReward* cell, int index) {
+    if (!cell)
         return;
-    const VOCost& reward = _dp[index];
-    if (Node* icon = cell.Find("RewardIcon"))
-        icon->Get<Image>()->SetSpriteByKey(RewardIcon(reward.Kind));
-    if (Node* count = cell.Find("RewardCount"))
-        count->Get<TextLabel>()->SetText(std::to_string(reward.Count()));
+    // A copy, so that the cell never shares the reward it shows.
+    const VOCost& reward = _dp.at(static_cast<std::size_t>(index));
+    cell->Assign(ShopRewardData{VOCost(reward.Kind, reward.Count())});
+    cell->GetNode().SetName(fmt::format("Reward {}", index + 1));
+}
+
+std::vector<ShopReward*> CombatEndDialog::ShownCells() const {
+    std::vector<std::pair<int, ShopReward*>> shown;
+    for (GridCell* cell : Grid->ReadCellList())
+        if (auto* reward = dynamic_cast<ShopReward*>(cell); reward && reward->DataSourceIndex >= 0)
+            shown.emplace_back(reward->DataSourceIndex, reward);
+    StableSortBy(shown, [](const std::pair<int, ShopReward*>& entry) { return entry.first; });
+    std::vector<ShopReward*> cells;
+    for (const auto& [index, cell] : shown)
+        cells.push_back(cell);
+    return cells;
+}
+
+ShopReward* CombatEndDialog::DustCell() const {
+    for (ShopReward* cell : ShownCells())
+        if (cell->Kind() == "mdust")
+            return cell;
+    return nullptr;
 }
 
 void CombatEndDialog::Assign(const std::vector<VOCost>& rewards, int convertedDust,
                              const std::string& overrideTitleKey) {
     int dust = -1;
     _dp = Order(rewards, convertedDust, dust);
-    if (_dp.size() > _cells.size())
-        _dp.resize(_cells.size());
-    for (std::size_t i = 0; i < _cells.size(); ++i)
-        ShowCell(i);
+    // As high as its rows, up to two; more scroll.
+    const int rows = std::clamp((static_cast<int>(_dp.size()) + Columns - 1) / Columns, 1, VisibleRows);
+    _gridView->SetHeight(CellSize().y * static_cast<float>(rows) + theme::GapSmall * static_cast<float>(rows - 1));
+    Layout::Rebuild(GetNode());
+    Grid->Init(*this);
     m_GoldLabel->SetText("0");
     if (convertedDust > 0)
         PlayGoldConversionAnim(dust, convertedDust).Forget();
@@ -133,23 +149,27 @@ std::string CombatEndDialog::GoldText() const {
 }
 
 std::string CombatEndDialog::DustText() const {
-    for (std::size_t i = 0; i < _dp.size(); ++i)
-        if (_dp[i].Kind == "mdust")
-            if (Node* count = _cells[i]->Find("RewardCount"))
-                return count->Get<TextLabel>()->GetText();
-    return {};
+    const ShopReward* cell = DustCell();
+    return cell ? cell->CountText().GetText() : std::string();
 }
 
 Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     _converting = true;
     Button->SetInteractable(false);
     m_GoldLabel->SetText(std::to_string(convertedDust));
-    std::size_t dustIndex = 0;
-    while (dustIndex < _dp.size() && _dp[dustIndex].Kind != "mdust")
-        ++dustIndex;
-    Node& cell = *_cells.at(dustIndex);
-    Image& dustIcon = *cell.Find("RewardIcon")->Get<Image>();
-    TextLabel& dustCount = *cell.Find("RewardCount")->Get<TextLabel>();
+    ShopReward* cell = DustCell();
+    Image* icon = cell ? cell->Icon() : nullptr;
+    if (!cell || !icon) {
+        // Nowhere to fly to: the counts show where they end.
+        m_GoldLabel->SetText("0");
+        if (cell)
+            cell->CountText().SetText(std::to_string(DustAfter(dust, 1, 1, convertedDust)));
+        Button->SetInteractable(true);
+        _converting = false;
+        co_return;
+    }
+    Image& dustIcon = *icon;
+    TextLabel& dustCount = cell->CountText();
     dustIcon.SetColor(dustIcon.GetColor().WithAlpha(0));
     // Laid out first, so that the pieces know where they fly.
     co_await NextFrame();
@@ -181,13 +201,25 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     }
     sequence.SetOwner(this);
     const Tween played = sequence.Play();
+    // The burst glows on the dust while the pieces land, and fades when the last has.
+    Image& burst = *m_GoldConvertionAnim;
+    burst.GetNode().SetPosition(to);
+    burst.GetNode().SetActive(true);
+    burst.SetAlpha(0);
+    burst.GetNode().SetLocalScale(0.6f);
+    const float landed = static_cast<float>(count - 1) * PieceStagger + PieceFlight;
+    const Sequence burstSequence = Tweens::NewSequence()
+                                       .Append(Tweens::Fade(m_GoldConvertionAnim, 1, landed))
+                                       .Insert(0, Tweens::Scale(burst.GetNode(), 1.3f, landed))
+                                       .Append(Tweens::Fade(m_GoldConvertionAnim, 0, BurstSeconds));
+    burstSequence.SetOwner(this);
+    const Tween glow = burstSequence.Play();
     co_await played;
-    // The burst on the dust as the last piece lands.
-    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(1));
-    dustIcon.GetNode().SetLocalScale(1.4f);
-    co_await Tweens::Scale(dustIcon.GetNode(), 1, BurstSeconds).SetEase(Ease::OutBack);
+    co_await glow;
+    burst.GetNode().SetActive(false);
     for (const Ref<Image>& piece : m_GoldPiecesList)
         piece->GetNode().SetActive(false);
+    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(1));
     Button->SetInteractable(true);
     _converting = false;
 }

@@ -2,7 +2,8 @@
 
 #include "base/task.h"
 #include "engine/ui/builder.h"
-#include "game/ui/base_dialog.h"
+#include "game/ui/grid_base_dialog.h"
+#include "game/ui/widgets/shop_reward.h"
 #include "rules/config/cost.h"
 
 #include <string>
@@ -15,13 +16,15 @@ class TextLabel;
 
 namespace vm::game {
 
-/// The result of a run on a regular map: the rewards in a grid, magic dust first and gold never, and the gold counter.
-/// When the run's gold turned into dust, gold pieces fly from the counter onto the dust while the one runs down and
-/// the other up; the continue button waits for them.
-class CombatEndDialog : public BaseDialog {
+/// The result of a run on a regular map: the rewards in a grid of reward cells, each named, magic dust first and gold
+/// never, and the gold counter. When the run's gold turned into dust, gold pieces fly from the counter onto the dust
+/// while the one runs down and the other up; the continue button waits for them.
+class CombatEndDialog : public GridBaseDialog<ShopReward> {
 public:
     static constexpr int GoldPieces = 5;
-    static constexpr int MaxRewards = 8;
+    static constexpr int Columns = 4;
+    /// Rows in sight; more scroll.
+    static constexpr int VisibleRows = 2;
     static constexpr float PieceStagger = 0.1f;
     static constexpr float PieceFlight = 1.0f;
 
@@ -39,18 +42,30 @@ public:
 
     const std::vector<VOCost>& Dp() const { return _dp; }
     Ref<PushButton> Button;
+    UIGrid* Grid = nullptr;
     std::string GoldText() const;
     std::string DustText() const;
     bool IsConverting() const { return _converting; }
+    /// The cells that show a reward, in the grid's order.
+    std::vector<ShopReward*> ShownCells() const;
+
+    int GetItemCount() override { return static_cast<int>(_dp.size()); }
+    void OnCreateCellT(ShopReward*) override {}
+    void OnDestroyCellT(ShopReward*) override {}
+    void SetCellT(ShopReward* cell, int index) override;
+
+protected:
+    void OnCreated() override;
 
 private:
     Task<> PlayGoldConversionAnim(int dust, int convertedDust);
-    void ShowCell(std::size_t index);
+    ShopReward* DustCell() const;
 
     Ref<TextLabel> m_TitleText, m_GoldLabel;
-    Ref<Node> m_GoldIcon, _grid;
-    std::vector<Ref<Node>> _cells;
+    Ref<Node> m_GoldIcon, _gridView;
     std::vector<Ref<Image>> m_GoldPiecesList;
+    /// The glow on the dust while the pieces land.
+    Ref<Image> m_GoldConvertionAnim;
     std::vector<VOCost> _dp;
     bool _converting = false;
 };
