@@ -274,7 +274,6 @@ TEST_F(BoardFxTest, AModelSoundsItsArrivalOnceAndItsCastWithItsCasterEffect) {
     const int foe = Foe()->UnitIndex();
     const std::string castSound = Hero()->UnitPrefab()->m_CastEvent;
     EXPECT_FALSE(castSound.empty());
-    EXPECT_NE(castSound, Foe()->UnitPrefab()->m_CastEvent) << "a hero's spell and a foe's blow sound apart";
     UnitAction cast;
     cast.caster = {hero, true};
     cast.animation = "cast";

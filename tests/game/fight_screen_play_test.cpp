@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "engine/audio/audio.h"
 #include "engine/script/script_driver.h"
 #include "game_launch_fixture.h"
 #include "rules/combat/control/run_controller.h"
@@ -133,6 +134,38 @@ advance 3
     const std::string shown = Outcome(GameRules::CombatEnv());
     EXPECT_EQ(bare, shown);
     EXPECT_THAT(bare, testing::HasSubstr("turn 2"));
+}
+
+// Every cast sounds as it leaves its caster: the swish of the gesture, and for a spell the sound of its element from
+// the effect that gathers about the caster. A blow of a weapon only swishes.
+TEST_F(FightScreenTest, EveryCastSoundsAndASpellAlsoSoundsItsElement) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    UserEnv& user = GameRules::UserEnv();
+    for (int slot = 0; slot < 8; ++slot)
+        user.SelectSpell(user.HeroKind, slot, slot % 2 == 0 ? "sp_javelin" : "sp_icearrow");
+    ASSERT_EQ(PlayScript(R"(start_level 5
+wait "Cell -1,1" 20
+advance 3
+tap "Cell -1,1"
+wait EndTurnBt 20
+advance 2
+)"),
+              "");
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    const auto casts = [&](const std::string& element) {
+        return std::ranges::count(played, "Sounds/Combat/Cast/" + element);
+    };
+    ASSERT_EQ(PlayScript("drag Javelin to \"Enemy FrontLeft\"\nadvance 4\n"), "");
+    // A foe that steps aside swishes too.
+    EXPECT_GE(casts("physical"), 1) << "a javelin is thrown with a swish: " << Join(played, ", ");
+    EXPECT_EQ(casts("magic") + casts("cold"), 0) << "and with no spell's sound";
+
+    played.clear();
+    ASSERT_EQ(PlayScript("drag \"Ice Arrow\" to \"Enemy FrontRight\"\nadvance 4\n"), "");
+    EXPECT_GE(casts("physical"), 1) << "the hero's gesture: " << Join(played, ", ");
+    EXPECT_EQ(casts("cold"), 1) << "the frost about the hero";
 }
 
 /// Drops one entry, its header line and the indented lines under it, from a recipe file.

@@ -14,8 +14,14 @@ def asset(path, value):
 
 
 def spells(path, looks):
-    asset(path, {"m_Spells": [{"Kind": kind, "Animation": animation, "CastVFX": "", "TargetVFX": target}
-                              for kind, animation, target in looks]})
+    asset(path, {"m_Spells": [{"Kind": kind, "Animation": animation, "CastVFX": caster(animation, target),
+                               "TargetVFX": target} for kind, animation, target in looks]})
+
+
+def caster(animation, target):
+    """What the caster gives off as it casts, which also voices the cast: a blow of a weapon swishes, whatever its
+    element; a spell gathers its element about the caster, with that element's sound."""
+    return "cast_physical" if animation == "attack" else "cast_" + target.removeprefix("spell_")
 
 
 def look(school, targeting):

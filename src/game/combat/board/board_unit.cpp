@@ -19,9 +19,9 @@ namespace vm::game {
 namespace {
 
 constexpr std::string_view RingKey = "Objects/CombatBase/SelectCellEffect.prefab";
-/// Heroes cast spells and foes strike: each side's model sounds its own way.
-constexpr std::string_view HeroCastSound = "Sounds/Combat/Cast/magic";
-constexpr std::string_view EnemyCastSound = "Sounds/Combat/Cast/physical";
+/// A model's cast is the swish of its gesture, a hero's as a foe's; what a spell is made of sounds from the effect that
+/// gathers about the caster.
+constexpr std::string_view CastSound = "Sounds/Combat/Cast/physical";
 
 std::string ModelKey(std::string_view kind) {
     const bool isHero = kind.starts_with("hr_");
@@ -310,7 +310,7 @@ Task<> BoardUnit::LoadModel(std::string kind, bool hidden, std::optional<HeroSki
     }
     view->SetName("Model");
     BoardUnitPrefab& prefab = view->Add<BoardUnitPrefab>();
-    prefab.m_CastEvent = isHero ? HeroCastSound : EnemyCastSound;
+    prefab.m_CastEvent = CastSound;
     const ModelProperties& sounds = ModelProperties::Of(*view);
     prefab.m_SpawnEvent = sounds.Text("spawn", prefab.m_SpawnEvent);
     prefab.m_HitEvent = sounds.Text("hit", prefab.m_HitEvent);
