@@ -71,5 +71,29 @@ TEST_F(CardsHintsTest, HoldingTheAbilityShowsItsHintAndLettingGoHidesIt) {
     EXPECT_FALSE(panel.IsShown());
 }
 
+// An ability that cannot be used yet, not charged and its button not pressable (the player has no points left, or
+// the tutorial leads), still answers a hold: it tells how it charges.
+TEST_F(CardsHintsTest, HoldingTheAbilityBeforeItCanBeUsedTellsHowItCharges) {
+    game::ActiveSpellButton& button = heroPanel->ActiveSpell();
+    button.Assign(Env().PlayerHero(), run->AbilitySpell(), false, true);
+    button.SetCharge(0.4f);
+    button.Button().SetInteractable(false);
+    game::ActiveSpellHintPanel& panel =
+        *ui::View<game::ActiveSpellHintPanel>().Instantiate(*canvas).GetNode().Get<game::ActiveSpellHintPanel>();
+    button.HintRequested.Add([&](game::ActiveSpellButton* held) { panel.OnHint(held); });
+    const Vec2 at = CenterOf(button.Button().GetNode());
+    Input::PointerDown(at);
+    Run(0.6f);
+    ASSERT_TRUE(panel.IsShown()) << "a button that cannot be pressed is still held for its hint";
+    const std::string tip = panel.m_ChargeTipLabel->GetText();
+    EXPECT_NE(tip.find(Lang::GetString(Env().PlayerHero()->Kind() + "_active_charge")), std::string::npos) << tip;
+    EXPECT_NE(tip.find("physical card"), std::string::npos) << "a knight's charges with the blows it plays: " << tip;
+    EXPECT_FALSE(panel.m_LockedLabel->GetNode().IsActive());
+    Save("vellmoor_cards_ability_hint_uncharged.png", {540, 960});
+    Input::PointerUp(at);
+    Frame();
+    EXPECT_FALSE(panel.IsShown());
+}
+
 } // namespace
 } // namespace vm::test

@@ -854,6 +854,18 @@ def card_text(targeting, text):
     return " ".join(lines[0]), " ".join(lines[1])
 
 
+# How each class's ability charges, as the fight's rules fill it: a fifth a time.
+ACTIVE_CHARGE = {
+    "knight": ("Charges by a fifth with every physical card you play. Once full, tap it to strike.",
+               "Заряжается на пятую часть с каждой сыгранной физической картой. Когда полна, нажмите, чтобы ударить."),
+    "mage": ("Charges by a fifth with every magic card you play. Once full, tap it to cast.",
+             "Заряжается на пятую часть с каждой сыгранной магической картой. Когда полна, нажмите, чтобы применить."),
+    "paladin": ("Charges by a fifth each time your shield stops a blow. Once full, tap it to use.",
+                "Заряжается на пятую часть каждый раз, когда щит принимает удар. Когда полна, нажмите, чтобы применить."),
+    "assassin": ("No card or blow charges this ability in a fight yet.",
+                 "Пока в бою это умение не заряжают ни карты, ни удары."),
+}
+
 def write():
     texts = {"EN": {}, "RU": {}}
 
@@ -923,7 +935,7 @@ def write():
     for kind in [k for k in cards.EFFECTS["permanent"] if k.endswith("_blessing")]:
         add(f"{kind}_nameval", *effects[kind])
     for kind, en, ru in HEROES[:8]:
-        add(f"{kind}_active_charge", "The ability is still gathering strength", "Умение ещё набирает силу")
+        add(f"{kind}_active_charge", *ACTIVE_CHARGE[kind.removeprefix("hr_").split("_")[0]])
     for tab, en, ru in PROFILE_TABS:
         add(f"profile_tab_{tab}", en, ru)
     for kind, _, _, _, _, targeting, text in cards.CARDS:

@@ -50,7 +50,9 @@ Element ActiveSpellButton::Build() {
                 Icon(theme::art::Glow, 180).Tint(theme::Gold).Bind(m_ActiveSpellShine).PassThrough().Hidden(),
                 Icon(theme::art::Lock, 60).At(anchor::BottomRight, 4, -4).Bind(m_LockIcon).PassThrough().Hidden()})
         .Size(140)
-        .Name("ActiveSpellButton");
+        .Name("ActiveSpellButton")
+        // A button that cannot be pressed lets the pointer through: its frame still takes the hold, for the hint.
+        .Hittable();
 }
 
 void ActiveSpellButton::OnCreated() {
@@ -58,10 +60,13 @@ void ActiveSpellButton::OnCreated() {
     m_ActiveSpellRadialProgress->SetFillAmount(0);
     // The gauge is a ring behind the picture.
     m_ActiveSpellRadialProgress->GetNode().SetAsFirstSibling();
-    Node& node = m_ActiveSpellButton->GetNode();
-    LongPress& press = node.Get<LongPress>() ? *node.Get<LongPress>() : node.Add<LongPress>(0.4f);
-    press.Held.Add(this, [this](PointerEvent&) { HintRequested(this); });
-    node.GetOrAdd<PressEvents>().Up.Add(this, [this](PointerEvent&) { HintRequested(nullptr); });
+    // Held, it tells what the ability does and how it charges, whether or not it can be used now: the button takes
+    // the hold while it can be pressed, its frame while it cannot.
+    for (Node* node : {&m_ActiveSpellButton->GetNode(), &GetNode()}) {
+        LongPress& press = node->Get<LongPress>() ? *node->Get<LongPress>() : node->Add<LongPress>(0.4f);
+        press.Held.Add(this, [this](PointerEvent&) { HintRequested(this); });
+        node->GetOrAdd<PressEvents>().Up.Add(this, [this](PointerEvent&) { HintRequested(nullptr); });
+    }
 }
 
 void ActiveSpellButton::OnDestroyed() {
