@@ -9,11 +9,13 @@
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/combat/screen/glyph_warmup.h"
 #include "game/combat/screen/hud_panels.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
 #include "rules/config/bonuses.h"
 #include "support/engine/ui_fixture.h"
 #include <set>
@@ -23,6 +25,7 @@ namespace {
 
 using game::BoardEnemyBar;
 using game::CombatScene;
+using game::UIFactory;
 
 class CombatScreenTest : public UiTest {
 protected:
@@ -278,6 +281,44 @@ TEST_F(CombatScreenViewTest, HitNumbersRiseFromAboveTheirBarAndApart) {
             const bool apart = shown[i].min.y >= shown[j].max.y || shown[j].min.y >= shown[i].max.y;
             EXPECT_TRUE(apart) << texts[i] << " covers " << texts[j];
         }
+    }
+}
+
+// What the hero gains floats up from over its panel and never covers its health, whether the panel stays, or the
+// hand brings it up under the texts that are still rising.
+TEST_F(CombatScreenViewTest, TextsOverTheHeroStayClearOfItsHealth) {
+    game::BoardUI& screen = OpenScreen();
+    TextLabel& health = *screen.HeroPanelView->m_HealthText;
+    health.SetText("18/25");
+    for (const bool handComes : {false, true}) {
+        SCOPED_TRACE(handComes ? "the hand comes up" : "the panel stays");
+        screen.ShowCardBlockNow();
+        if (handComes) {
+            screen.ShowCardBlock(false);
+            Run(1);
+        }
+        const std::vector<std::string> texts{"+5", "+2 armour", "+1 action point"};
+        for (const std::string& text : texts)
+            screen.FloatText(screen.HeroPanel.Get(), text, ui::theme::Good);
+        if (handComes)
+            screen.ShowCardBlock(true);
+        int seen = 0;
+        for (float t = 0; t < UIFactory::PopSeconds + UIFactory::RiseSeconds; t += 1.0f / 30) {
+            Frame(1.0 / 30);
+            const Rect number = health.GetNode().WorldRect();
+            for (TextLabel* label : screen.TextLayer().GetAllInChildren<TextLabel>()) {
+                if (std::ranges::find(texts, label->GetText()) == texts.end() || label->Alpha() < 0.2f)
+                    continue;
+                ++seen;
+                const Rect text = label->GetNode().WorldRect();
+                const bool clear = text.min.y >= number.max.y || text.max.y <= number.min.y ||
+                                   text.min.x >= number.max.x || text.max.x <= number.min.x;
+                ASSERT_TRUE(clear) << label->GetText() << " covers the health at " << t << " s";
+            }
+            if (handComes && std::abs(t - 0.4f) < 0.02f)
+                Save("vellmoor_hero_texts_over_health.png", {540, 960});
+        }
+        EXPECT_GT(seen, 0);
     }
 }
 

@@ -74,7 +74,7 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     label.SetText(std::move(value));
     float after = 0;
     if (options.isScale) {
-        UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, 1.5f, Ref<Graphic>(label), false);
+        UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, UIFactory::PopScale, Ref<Graphic>(label), false);
         after = UIFactory::PopSeconds;
     }
     Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);

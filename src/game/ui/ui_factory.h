@@ -87,6 +87,8 @@ public:
 
     /// Seconds of a flying text.
     static constexpr float PopSeconds = 0.35f;
+    /// How much larger than its size a text that pops in grows before it settles.
+    static constexpr float PopScale = 1.5f;
     static constexpr float RiseSeconds = 2.0f;
     static constexpr float FadeSeconds = 0.7f;
     static constexpr float Rise = 100;

@@ -167,7 +167,12 @@ Element BoardUI::Build() {
                     .At(anchor::Top, 0, -190)
                     .PassThrough()
                     .Hidden(),
-                Box({}).Stretch().Name("FloatingTexts").Bind(_textLayer).PassThrough(),
+                // Texts over the hero's panel ride with it as the hand brings it up or takes it down.
+                Box({Box({}).Stretch().Name("HeroTexts").Bind(_heroTextLayer).PassThrough()})
+                    .Stretch()
+                    .Name("FloatingTexts")
+                    .Bind(_textLayer)
+                    .PassThrough(),
                 PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden(),
                 TimeOverDialogTemplate(TimeOverLeaveBt).Bind(RatingTimeOverDialog).Hidden()})
         .Name("BoardUI");
@@ -449,6 +454,8 @@ void BoardUI::ShowCardBlockNow() {
 }
 
 void BoardUI::SyncCardBlock() {
+    if (bottomSequence)
+        _heroTextLayer->SetAnchoredPosition({0, BottomBlock->AnchoredPosition().y - _bottomBlockUp.y});
     const bool inSight = _cardBlockShown || (bottomSequence && bottomSequence.Position() > 0);
     Node& hand = SpellsPanel->SpellCardContainer();
     if (hand.IsActive() != (inSight && _endTurnMode != 2))
@@ -510,20 +517,20 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color) {
 
 void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRow row) {
     // Texts float inside the screen, over the fighter's bar or in the middle of the board.
-    Node& layer = *_textLayer;
+    Node& layer = over && over->IsInside(*BottomBlock) ? *_heroTextLayer : *_textLayer;
     const Vec2 extent = FloatExtent(text);
-    const Rect rect = layer.LocalRect();
+    const Rect rect = _textLayer->LocalRect();
     Vec3 at(rect.min.x + rect.Size().x * 0.5f, rect.min.y + rect.Size().y * 0.6f, 0);
     if (over) {
-        // From just above the bar, clear of its labels.
+        // From just above the bar or the panel, clear of its labels even at the height of its pop.
         const Rect shown = ShownRect(*over);
         at = layer.InverseTransformPoint(Vec3(shown.Center().x, shown.max.y, 0));
-        at.y += FloatGap + extent.y * 0.5f;
+        at.y += FloatGap + extent.y * 0.5f * UIFactory::PopScale;
     }
     // A text given a row stands that many steps up, as the flight would place it over a figure.
     at.y += row.heightFactor * UIFactory::StackStep * static_cast<float>(std::max(0, row.index));
     at.z = 0;
-    FloatFrom(at, extent, text, color, row);
+    FloatFrom(layer, at, extent, text, color, row);
 }
 
 void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, Color color) {
@@ -546,22 +553,23 @@ void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, 
     }
     const Vec2 extent = FloatExtent(text);
     Vec3 at = _textLayer->InverseTransformPoint(Vec3(seen.x, seen.y, 0));
-    at.y += FloatGap + extent.y * 0.5f;
+    at.y += FloatGap + extent.y * 0.5f * UIFactory::PopScale;
     at.z = 0;
-    FloatFrom(at, extent, text, color, TextRow{});
+    FloatFrom(*_textLayer, at, extent, text, color, TextRow{});
 }
 
-void BoardUI::FloatFrom(Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {
+void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {
     UIFactory::FlightOptions options;
     options.textColor = color;
     options.delay = row.delay;
-    Node& layer = *_textLayer;
     options.parent = Ref<Node>(layer);
-    // Texts rise at one pace, so one that starts clear of those still rising stays clear of them.
+    // Texts rise at one pace, so one that starts clear of those still rising on its layer stays clear of them.
     std::erase_if(_rising, [](const RisingText& text) { return !text.node || text.node->IsDestroyed(); });
     for (std::size_t pass = 0; pass <= _rising.size(); ++pass) {
         bool moved = false;
         for (const RisingText& other : _rising) {
+            if (other.node->Parent() != &layer)
+                continue;
             const Vec3 there = other.node->LocalPosition();
             const float apart = (other.size.y + extent.y) * 0.5f + FloatGap;
             const bool across = std::abs(there.x - at.x) < (other.size.x + extent.x) * 0.5f;

@@ -186,6 +186,8 @@ private:
     Ref<Node> _roundNode, _ratingNode;
     Ref<LootFlight> _loot;
     Ref<Node> _lootLayer, _cardsBox, _textLayer;
+    /// Under the text layer, kept as far up or down as the bottom block is from its place.
+    Ref<Node> _heroTextLayer;
     /// The texts still rising, with their sizes, on the text layer.
     struct RisingText {
         Ref<Node> node;
@@ -193,8 +195,8 @@ private:
     };
     std::vector<RisingText> _rising;
     Ref<CombatBoard> _board;
-    /// Floats a text of that size from a point of the text layer, above the texts still rising there.
-    void FloatFrom(Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row);
+    /// Floats a text of that size from a point of a text layer, above the texts still rising there.
+    void FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row);
     /// The slide of the bottom block, kept after it ends so that it plays both ways.
     Sequence bottomSequence;
     Vec2 _bottomBlockUp{0};
