@@ -167,4 +167,12 @@ void ParticleSystem::AppendQuads(std::vector<Quad>& quads) const {
     }
 }
 
+std::vector<SpritePtr> ParticleSystem::Sprites() const {
+    std::vector<SpritePtr> sprites;
+    for (const Stream& stream : _streams)
+        if (stream.emitter.sprite && std::ranges::find(sprites, stream.emitter.sprite) == sprites.end())
+            sprites.push_back(stream.emitter.sprite);
+    return sprites;
+}
+
 } // namespace vm

@@ -39,6 +39,8 @@ public:
     void Simulate(float seconds);
 
     void AppendQuads(std::vector<Quad>& quads) const;
+    /// The pictures that its particles take.
+    std::vector<SpritePtr> Sprites() const;
 
 protected:
     void OnEnabled() override;

@@ -168,6 +168,10 @@ void Window::Hide() {
         SDL_HideWindow(state.window);
 }
 
+bool Window::HasContext() {
+    return state.context != nullptr;
+}
+
 void Window::RequireContext() {
     if (state.context)
         return;

@@ -24,6 +24,8 @@ public:
     static void Hide();
     /// Makes an unseen context unless there is one.
     static void RequireContext();
+    /// Whether a context was made, seen or not.
+    static bool HasContext();
     static void SetIcon(const Bitmap& icon);
 
     /// With `wait` it sleeps until something happens.

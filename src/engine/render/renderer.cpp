@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/assets/sprite.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_pass.h"
@@ -129,6 +130,16 @@ void Renderer::SetSnapshotsEnabled(bool isEnabled) {
 
 void Renderer::SetHighQuality(bool isHigh) {
     settings.isHighQuality = isHigh;
+}
+
+void Renderer::PaintAhead(const Sprite& sprite) {
+    if (!Window::HasContext())
+        return;
+    const TexturePtr& texture = sprite.GetTexture();
+    if (!texture || texture->pending.empty())
+        return;
+    gl::Bind(*texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 int Renderer::DrawCalls() {

@@ -8,6 +8,7 @@ namespace vm {
 
 class Camera;
 class Node;
+class Sprite;
 
 /// Draws the scene: cameras with targets, then the main camera, then the UI. With no window it makes itself an unseen
 /// GL context when first asked for pixels.
@@ -27,6 +28,9 @@ public:
 
     /// Anti-aliasing and bloom, which the low quality level goes without.
     static void SetHighQuality(bool isHigh);
+    /// Paints the sprite into its page now, rather than in the frame that first draws it, so that a screen can paint
+    /// what it is about to show a few sprites a frame. Nothing without a context: nothing is drawn there either.
+    static void PaintAhead(const Sprite& sprite);
     /// The draw calls of the last frame.
     static int DrawCalls();
     /// Bytes of the textures that the graphics card holds now, their smaller copies included.

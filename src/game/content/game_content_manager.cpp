@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/prefab.h"
 #include "rules/config/board_map.h"
@@ -345,6 +346,10 @@ Task<> GameContentManager::CompileShaders(std::shared_ptr<GameContentGroup> grou
         Node& copy = effects[i]->Instantiate();
         if (LogCompileShaders)
             Log::Info("CompileShaders: instance: '{}'", copy.Name());
+        // Its particles' pictures are painted now, while the section loads, and not in the frame of the first cast.
+        for (const ParticleSystem* system : copy.GetAllInChildren<ParticleSystem>())
+            for (const SpritePtr& sprite : system->Sprites())
+                Renderer::PaintAhead(*sprite);
         Ref<Node> ref(copy);
         co_await NextFrame();
         if (ref)

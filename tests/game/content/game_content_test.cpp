@@ -1,5 +1,7 @@
 #include "base/random.h"
 #include "engine/assets/catalogue.h"
+#include "engine/particles/particle_system.h"
+#include "engine/platform/window.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -132,6 +134,25 @@ TEST_F(GameContentTest, OnlyAdmittedAssetsLoadAndKeptOnesAreNotLoadedAgain) {
     EXPECT_EQ(manager->GetAsset<Prefab>("Objects/Castle/HubPrefab.prefab"), hub) << "kept, not loaded again";
     EXPECT_FALSE(manager->HasAsset("Units/Player/hero_a/hero_a.prefab")) << "no longer admitted";
     EXPECT_TRUE(manager->HasAsset("Units/Player/hero_b/hero_b.prefab"));
+}
+
+// A section's effects paint their particles' pictures while it loads, so that the first cast of a fight does not
+// paint them in its own frame.
+TEST_F(GameContentTest, TheEffectsOfALoadedSectionHaveTheirPicturesPaintedAhead) {
+    Window::RequireContext();
+    int painted = 0;
+    Emitter sparks;
+    sparks.sprite = std::make_shared<const Sprite>("spark", Vec2(64), Vec4(0), Vec2i(64), [&painted](Vec2i size) {
+        ++painted;
+        return Bitmap(size.x, size.y);
+    });
+    sparks.burst = 4;
+    Catalogue::AddPrefab("Objects/Castle/Sparks.prefab",
+                         [sparks](Node& node) { node.Add<ParticleSystem>(std::vector<Emitter>{sparks}); });
+    Sync(GameSectionId::Castle, {"Objects/Castle/Sparks.prefab"});
+    ASSERT_TRUE(manager->HasAsset("Objects/Castle/Sparks.prefab"));
+    EXPECT_EQ(painted, 1) << "painted once, during the load";
+    EXPECT_TRUE(sparks.sprite->GetTexture()->pending.empty());
 }
 
 TEST_F(GameContentTest, ASecondSyncIsRefusedWhileTheFirstRunsAndAFailedOneFreesTheManager) {
