@@ -342,6 +342,14 @@ void BoardUI::ShowNewRound(const CombatEnv& env) {
         _ratingInfo->Refresh(env);
 }
 
+void BoardUI::ShowRatingDamage(const CombatEnv& env) {
+    if (!_ratingInfo->TryShow(env, _combatMode))
+        return;
+    if (_ratingInfo->ShowedCounter == 1)
+        _ratingInfo->RefreshRound(env);
+    _ratingInfo->RefreshDamage();
+}
+
 void BoardUI::SetBoard(CombatBoard* board) {
     CreateLayers();
     _enemyBars->SetBoard(board);

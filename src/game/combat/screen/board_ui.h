@@ -150,6 +150,8 @@ public:
     bool IsTimeOverShown() const;
     /// A rating fight's new round: its banner, and the round and damage panel.
     void ShowNewRound(const CombatEnv& env);
+    /// A rating fight's damage so far, as a hit's texts show; the first showing of the panel fills its round too.
+    void ShowRatingDamage(const CombatEnv& env);
     RoundPanel& RoundBanner() const { return *_roundPanel; }
     RatingInfoPanel& RatingInfo() const { return *_ratingInfo; }
     Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea;

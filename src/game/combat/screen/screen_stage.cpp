@@ -262,6 +262,7 @@ void ScreenStage::ShowHitTexts(UnitActionAttackData& hit, int target) {
                       record.Type);
         hit.Data.erase(key);
     }
+    _screen->ShowRatingDamage(_run->Env());
 }
 
 Task<> ScreenStage::PlayUnitClip(int unitIndex, std::string clip) {
