@@ -2,6 +2,7 @@
 #include "base/paths.h"
 #include "engine/assets/catalogue.h"
 #include "engine/input/input.h"
+#include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -50,6 +51,19 @@ protected:
     int targetTaps = 0;
     int otherTaps = 0;
 };
+
+// The hands are painted ahead, so that a fight of the tutorial does not paint one in the frame of its first cast.
+TEST_F(ShellTutorialTest, TheHandsCanBePaintedBeforeAnyIsShown) {
+    Window::RequireContext();
+    std::vector<SpritePtr> hands;
+    for (const Ref<Node>& hand : {panel->m_TutorialTapImage, panel->m_TutorialHoldImage, panel->m_TutorialScrollImage})
+        hands.push_back(hand->Get<Image>()->GetSprite());
+    panel->PaintHandsAhead();
+    for (const SpritePtr& hand : hands) {
+        ASSERT_NE(hand, nullptr);
+        EXPECT_TRUE(hand->GetTexture()->pending.empty()) << hand->Name();
+    }
+}
 
 TEST_F(ShellTutorialTest, TheHoleLetsTouchesReachItsTargetAndBlocksTheRest) {
     // Nothing blocks while no mark is up, even with the overlay on.

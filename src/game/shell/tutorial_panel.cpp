@@ -1,6 +1,7 @@
 #include "game/shell/tutorial_panel.h"
 
 #include "base/error.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -80,6 +81,12 @@ void TutorialPanel::OnCreated() {
     fill.SetPivot({0.5f, 0.5f});
     for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
         hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+}
+
+void TutorialPanel::PaintHandsAhead() const {
+    for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
+        if (const Image* image = hand ? hand->Get<Image>() : nullptr; image && image->GetSprite())
+            Renderer::PaintAhead(*image->GetSprite());
 }
 
 void TutorialPanel::OnEnabled() {

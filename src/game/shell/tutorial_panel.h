@@ -54,6 +54,8 @@ public:
     /// The same with world positions of interface elements; a zero position stays zero.
     void ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
                                      float maskSizeH);
+    /// Paints the hands' pictures now, so that the first hand shown in a fight costs its frame nothing.
+    void PaintHandsAhead() const;
     /// The tapping hand on an interface element, so many canvas units right of its pivot, following it while it
     /// moves, as a dialog does while it opens; no hole.
     void ShowTapScreenOn(TutorialTapStyle style, const Node& target, float shift = 0);

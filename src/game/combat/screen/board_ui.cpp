@@ -250,6 +250,10 @@ void BoardUI::OnShow() {
         PauseDialog->Add<HidesTutorial>();
     }
     CreateBottomSequence();
+    // A fight of the tutorial soon shows its hands: their pictures are painted as it opens, not in a cast's frame.
+    if (GameRules::IsTutorial())
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+            tutorial->PaintHandsAhead();
     // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
     SpellsPanel->SetTargeting(TargetingArea, {});
     SpellsPanel->SetDragArea(Require(GetNode().Find("DragLayer"), "The drag layer"));
