@@ -91,6 +91,85 @@ TimeWords TimeWordsOf(Locale locale) {
     }
 }
 
+/// A group of forms: "{" and "}" around two or more words separated by "/", none of them holding a brace.
+struct PluralGroup {
+    std::size_t begin = std::string_view::npos, end = 0;
+    std::vector<std::string_view> forms;
+};
+
+PluralGroup PluralGroupAt(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '{')
+        return {};
+    const std::size_t close = text.find_first_of("{}", at + 1);
+    if (close == std::string_view::npos || text[close] != '}')
+        return {};
+    const std::string_view inner = text.substr(at + 1, close - at - 1);
+    if (inner.find('/') == std::string_view::npos)
+        return {};
+    PluralGroup group{at, close + 1, {}};
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = inner.find('/', from);
+        group.forms.push_back(inner.substr(from, slash == std::string_view::npos ? slash : slash - from));
+        if (slash == std::string_view::npos)
+            break;
+        from = slash + 1;
+    }
+    return group;
+}
+
+std::string_view FormOf(const PluralGroup& group, std::optional<std::int64_t> count) {
+    // Without a number the word reads as for many; a form that a language leaves out falls to the last one it has.
+    const int form = count ? Lang::PluralForm(*count, Lang::locale()) : 2;
+    const std::size_t index = std::min<std::size_t>(form == 2 ? group.forms.size() - 1 : form, group.forms.size() - 1);
+    return group.forms[index];
+}
+
+/// The digits of a number, with the tags of a rich text skipped: a coloured value still counts.
+std::optional<std::int64_t> NumberIn(std::string_view text, bool last) {
+    std::optional<std::int64_t> found;
+    bool inTag = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        if (inTag || c < '0' || c > '9')
+            continue;
+        std::int64_t value = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), 1'000'000'000'000);
+        found = value;
+        if (!last)
+            return found;
+        --i;
+    }
+    return found;
+}
+
+/// Replaces the pattern, putting a group of forms that follows it (after at most one space) into the form of the
+/// replacement's number.
+std::string ReplaceCounted(std::string_view text, std::string_view pattern, std::string_view replacement) {
+    if (pattern.empty())
+        return std::string(text);
+    std::string result;
+    std::optional<std::optional<std::int64_t>> count;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, from)) {
+        result.append(text.substr(from, at - from)).append(replacement);
+        from = at + pattern.size();
+        const bool spaced = from < text.size() && text[from] == ' ';
+        const PluralGroup group = PluralGroupAt(text, from + (spaced ? 1 : 0));
+        if (group.forms.empty())
+            continue;
+        if (!count)
+            count = NumberIn(replacement, false);
+        result.append(spaced ? " " : "").append(FormOf(group, *count));
+        from = group.end;
+    }
+    return result.append(text.substr(from));
+}
+
 } // namespace
 
 Locale Lang::locale() {
@@ -165,15 +244,44 @@ std::string Lang::GetPatternString(std::string_view key, std::string_view patter
 }
 
 std::string Lang::getReplaceString(std::string_view key, std::string_view pattern, std::string_view replacement) {
-    return isKey(key) ? ReplaceAll(GetString(key), pattern, replacement) : GetString(key);
+    return isKey(key) ? ResolvePlurals(ReplaceCounted(GetString(key), pattern, replacement)) : GetString(key);
 }
 
 std::string Lang::getReplaceString(std::string_view key, const Replacements& replacements) {
     std::string text = GetString(key);
-    if (isKey(key))
-        for (const auto& [pattern, replacement] : replacements)
-            text = ReplaceAll(text, pattern, replacement);
-    return text;
+    if (!isKey(key))
+        return text;
+    for (const auto& [pattern, replacement] : replacements)
+        text = ReplaceCounted(text, pattern, replacement);
+    return ResolvePlurals(text);
+}
+
+std::string Lang::ResolvePlurals(std::string_view text) {
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        const PluralGroup group = PluralGroupAt(text, at);
+        if (group.forms.empty())
+            continue;
+        result.append(text.substr(from, at - from));
+        result.append(FormOf(group, NumberIn(result, true)));
+        from = group.end;
+        at = group.end - 1;
+    }
+    return result.append(text.substr(from));
+}
+
+int Lang::PluralForm(std::int64_t count, Locale locale) {
+    const std::int64_t n = count < 0 ? -count : count;
+    // French and Portuguese count nought as one; the other languages with two forms only one itself.
+    if (locale == Locale::FR || locale == Locale::PT)
+        return n < 2 ? 0 : 2;
+    if (locale != Locale::RU && locale != Locale::UA)
+        return n == 1 ? 0 : 2;
+    const std::int64_t lastTwo = n % 100, last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return 2;
+    return last == 1 ? 0 : last >= 2 && last <= 4 ? 1 : 2;
 }
 
 std::string Lang::GetMultiString(std::string_view keys) {
@@ -199,7 +307,8 @@ std::string Lang::getTimeString(int count, TIME_TYPE unit) {
         return getRUNumeralWord(stems.at(index), count, endings[index]);
     }
     const TimeWords words = TimeWordsOf(locale());
-    return std::string(count < 2 || words.many.at(index).empty() ? words.one.at(index) : words.many.at(index));
+    return std::string(PluralForm(count, locale()) == 0 || words.many.at(index).empty() ? words.one.at(index)
+                                                                                        : words.many.at(index));
 }
 
 std::string Lang::getTimeShortString(TIME_TYPE unit) {
@@ -210,11 +319,7 @@ std::string Lang::getTimeShortString(TIME_TYPE unit) {
 std::string Lang::getRUNumeralWord(std::string_view stem, int count, std::span<const std::string_view> endings) {
     if (endings.empty())
         return std::string(stem);
-    const int lastTwo = std::abs(count % 100);
-    const int last = lastTwo % 10;
-    const bool isTeen = lastTwo >= 10 && lastTwo <= 20;
-    const int form = isTeen || last == 0 || last > 4 ? 2 : last == 1 ? 0 : 1;
-    return fmt::format("{}{}", stem, At(endings, form));
+    return fmt::format("{}{}", stem, At(endings, PluralForm(count, Locale::RU)));
 }
 
 std::string Lang::getTimeDesc(std::int64_t seconds, bool useDay, bool useMinutes) {

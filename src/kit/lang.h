@@ -2,6 +2,7 @@
 
 #include "base/enum_names.h"
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -54,6 +55,16 @@ public:
     static std::string getTimeString(int count, TIME_TYPE unit);
     static std::string getTimeShortString(TIME_TYPE unit);
     static std::string getRUNumeralWord(std::string_view stem, int count, std::span<const std::string_view> endings);
+
+    /// Which form a counted word takes in the locale: 0 for one, 1 for a few (Russian 2-4, 22-24...), 2 for many
+    /// (Russian 5-20, 11-14, 25...). Languages with two forms use 0 and 2. Every counted word of the game, times
+    /// included, takes its form from here.
+    static int PluralForm(std::int64_t count, Locale locale);
+    /// A text's counted words are written as "{one/few/many}" ("{turn/turns}" in English) right after the
+    /// placeholder of their number: "for __VALUE2__ {turn/turns}". Filling the text puts each in the form of the
+    /// first number of its placeholder's value, so a compared "3 (▲4)" counts 3. A group after no placeholder agrees
+    /// with the last number written before it, and with none it takes the many form.
+    static std::string ResolvePlurals(std::string_view text);
     /// "1d 1h", "1h 1m" or "1m 1s".
     static std::string getTimeDesc(std::int64_t seconds, bool useDay = true, bool useMinutes = false);
 };

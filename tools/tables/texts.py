@@ -170,20 +170,20 @@ sm_taunt | Taunt | Провокация
 sm_brood | Brood | Выводок
 sm_attack_desc | Deals __VALUE1__ damage. | Наносит __VALUE1__ урона.
 sm_smash_desc | A crushing blow: deals __VALUE1__ damage. | Сокрушительный удар: наносит __VALUE1__ урона.
-sm_venom_desc | Deals __VALUE1__ damage and poisons: loses __VALUE2__% health each turn for __VALUE3__ turns. | Наносит __VALUE1__ урона и отравляет: теряет __VALUE2__% здоровья за ход, __VALUE3__ хода.
-sm_scorch_desc | Deals __VALUE1__ damage and sets alight: __VALUE2__ damage over __VALUE3__ turns. | Наносит __VALUE1__ урона и поджигает: __VALUE2__ урона за __VALUE3__ хода.
-sm_chill_desc | Deals __VALUE1__ damage and freezes __VALUE2__ card in the hand for __VALUE3__ turn. | Наносит __VALUE1__ урона и замораживает карту в руке: __VALUE2__, на __VALUE3__ ход.
-sm_hex_desc | Weakens: deals __VALUE1__% less damage for __VALUE2__ turns. | Ослабляет: наносит на __VALUE1__% меньше урона __VALUE2__ хода.
-sm_sap_desc | Deals __VALUE1__ damage and takes __VALUE2__ action point for __VALUE3__ turn. | Наносит __VALUE1__ урона и отнимает __VALUE2__ очко действия на __VALUE3__ ход.
-sm_mark_desc | Marks for death: takes __VALUE1__% more damage for __VALUE2__ turns. | Метка смерти: получает на __VALUE1__% больше урона __VALUE2__ хода.
-sm_wither_desc | Deals __VALUE1__ damage; the target cannot be healed for __VALUE2__ turns. | Наносит __VALUE1__ урона; цель не может лечиться __VALUE2__ хода.
+sm_venom_desc | Deals __VALUE1__ damage and poisons: loses __VALUE2__% health each turn for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и отравляет: теряет __VALUE2__% здоровья за ход, __VALUE3__ {ход/хода/ходов}.
+sm_scorch_desc | Deals __VALUE1__ damage and sets alight: __VALUE2__ damage over __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и поджигает: __VALUE2__ урона за __VALUE3__ {ход/хода/ходов}.
+sm_chill_desc | Deals __VALUE1__ damage and freezes __VALUE2__ {card/cards} in the hand for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и замораживает __VALUE2__ {карту/карты/карт} в руке на __VALUE3__ {ход/хода/ходов}.
+sm_hex_desc | Weakens: deals __VALUE1__% less damage for __VALUE2__ {turn/turns}. | Ослабляет: наносит на __VALUE1__% меньше урона __VALUE2__ {ход/хода/ходов}.
+sm_sap_desc | Deals __VALUE1__ damage and takes __VALUE2__ {action point/action points} for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и отнимает __VALUE2__ {очко/очка/очков} действия на __VALUE3__ {ход/хода/ходов}.
+sm_mark_desc | Marks for death: takes __VALUE1__% more damage for __VALUE2__ {turn/turns}. | Метка смерти: получает на __VALUE1__% больше урона __VALUE2__ {ход/хода/ходов}.
+sm_wither_desc | Deals __VALUE1__ damage; the target cannot be healed for __VALUE2__ {turn/turns}. | Наносит __VALUE1__ урона; цель не может лечиться __VALUE2__ {ход/хода/ходов}.
 sm_theft_desc | Steals up to __VALUE1__ gold and heals __VALUE2__% for each coin taken. | Крадёт до __VALUE1__ золота и лечится на __VALUE2__% за каждую монету.
 sm_vampirism_desc | Deals __VALUE1__% of its damage and heals by what it dealt. | Наносит __VALUE1__% своего урона и лечится на нанесённое.
 sm_attack_final_desc | Its last blow, when the rounds run out. | Последний удар, когда раунды кончаются.
 sm_mend_desc | Heals itself or an ally by __VALUE1__. | Лечит себя или союзника на __VALUE1__.
 sm_ward_desc | Gives itself or an ally __VALUE1__ shield. | Даёт себе или союзнику __VALUE1__ щита.
-sm_rage_desc | Rages: +__VALUE1__% damage for __VALUE2__ turns. | Ярость: +__VALUE1__% к урону на __VALUE2__ хода.
-sm_taunt_desc | Draws every attack for __VALUE1__ turns and gains __VALUE2__ shield. | Притягивает все атаки __VALUE1__ хода и получает __VALUE2__ щита.
+sm_rage_desc | Rages: +__VALUE1__% damage for __VALUE2__ {turn/turns}. | Ярость: +__VALUE1__% к урону на __VALUE2__ {ход/хода/ходов}.
+sm_taunt_desc | Draws every attack for __VALUE1__ {turn/turns} and gains __VALUE2__ shield. | Притягивает все атаки __VALUE1__ {ход/хода/ходов} и получает __VALUE2__ щита.
 sm_brood_desc | Calls __VALUE2__ __VALUE1__ to the fight. | Призывает в бой: __VALUE1__, __VALUE2__.
 on_death_spawn | On death, __VALUE2__ × __VALUE1__ take its place | После смерти его место занимают: __VALUE1__ × __VALUE2__
 steal_gold | Each hit steals __VALUE1__ gold and heals it __VALUE2__% for every coin | Каждый удар крадёт __VALUE1__ золота и лечит на __VALUE2__% за каждую монету
@@ -208,7 +208,7 @@ drop_gold_for_kill | +__VALUE1__ gold for each kill | +__VALUE1__ золота �
 mastery_exp_for_kill | +__VALUE1__ mastery experience for each kill | +__VALUE1__ опыта мастерства за каждое убийство
 class_bonus | Class bonus | Бонус класса
 provoke_permanent | Enemies must attack this one | Враги обязаны атаковать эту цель
-spawn_en_spider_summon | __VALUE1__ spiderlings hatch every __VALUE2__ turns | Каждые __VALUE2__ хода вылупляются паучки: __VALUE1__
+spawn_en_spider_summon | __VALUE1__ {spiderling hatches/spiderlings hatch} every __VALUE2__ {turn/turns} | Каждые __VALUE2__ {ход/хода/ходов} вылупляются паучки: __VALUE1__
 defence_blessing | +__VALUE1__% defence | +__VALUE1__% к защите
 life_blessing | +__VALUE1__% health | +__VALUE1__% к здоровью
 alldamage_blessing | +__VALUE1__% to all damage | +__VALUE1__% ко всему урону
@@ -217,14 +217,14 @@ critchance_blessing | +__VALUE1__% critical chance | +__VALUE1__% к шансу 
 resources_blessing | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
 damage_equipment | __VALUE1__% damage | __VALUE1__% к урону
 magick_equipment | __VALUE1__% magic | __VALUE1__% к магии
-actionbonus_equipment | __VALUE1__ action point in the first round | __VALUE1__ очко действия в первом раунде
+actionbonus_equipment | __VALUE1__ {action point/action points} in the first round | __VALUE1__ {очко/очка/очков} действия в первом раунде
 defence_equipment | __VALUE1__% defence | __VALUE1__% к защите
 extralife_equipment | Once per run, rise again with __VALUE1__% health | Раз за поход — восстать с __VALUE1__% здоровья
 lifesteal_equipment | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
 evasion_equipment | __VALUE1__% chance to dodge an attack | Шанс __VALUE1__% уклониться от атаки
 allbooster_equipment | __VALUE1__% to every stat | __VALUE1__% ко всем параметрам
-fireweapon_equipment | __VALUE1__% chance to set the target alight for __VALUE2__ damage over __VALUE3__ turns | Шанс __VALUE1__% поджечь цель: __VALUE2__ урона за __VALUE3__ хода
-iceweapon_equipment | __VALUE1__% chance to freeze the target for __VALUE2__ turn | Шанс __VALUE1__% заморозить цель на __VALUE2__ ход
+fireweapon_equipment | __VALUE1__% chance to set the target alight for __VALUE2__ damage over __VALUE3__ {turn/turns} | Шанс __VALUE1__% поджечь цель: __VALUE2__ урона за __VALUE3__ {ход/хода/ходов}
+iceweapon_equipment | __VALUE1__% chance to freeze the target for __VALUE2__ {turn/turns} | Шанс __VALUE1__% заморозить цель на __VALUE2__ {ход/хода/ходов}
 doubleheal_equipment | __VALUE1__% chance to heal twice as much | Шанс __VALUE1__% исцелиться вдвое сильнее
 mastery_multi_equipment | __VALUE1__% from masteries | __VALUE1__% к действию мастерства
 mastery_exp_equipment | __VALUE1__% mastery experience | __VALUE1__% опыта мастерства
@@ -236,42 +236,42 @@ maxhpdmg_equipment | __VALUE1__% damage while at full health | __VALUE1__% ур�
 maxhpmdmg_equipment | __VALUE1__% magic while at full health | __VALUE1__% магии при полном здоровье
 maxhpcritch_equipment | __VALUE1__% critical chance while at full health | __VALUE1__% к шансу крита при полном здоровье
 discount_equipment | Shops on the board cost __VALUE1__% less | Лавки на поле дешевле на __VALUE1__%
-lvcard_equipment | Start the run with __VALUE1__ card levelled up | Поход начинается с улучшенной картой: __VALUE1__
+lvcard_equipment | Start the run with __VALUE1__ {card/cards} levelled up | Поход начинается с улучшенной картой: __VALUE1__
 treasure_equipment | __VALUE1__% gold from chests | __VALUE1__% золота из сундуков
-faststart_equipment | __VALUE1__ card in the first hand | __VALUE1__ карта в первой руке
+faststart_equipment | __VALUE1__ {card/cards} in the first hand | __VALUE1__ {карта/карты/карт} в первой руке
 cardhunter_equipment | __VALUE1__% chance of rarer cards | __VALUE1__% к шансу редких карт
-damage | +__VALUE1__% damage for __VALUE2__ turns | +__VALUE1__% к урону на __VALUE2__ хода
-magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ turns | Магический урон снижен на __VALUE1__% на __VALUE2__ хода
-punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ turns | Возвращает __VALUE1__% полученного урона __VALUE2__ хода
-magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ turns | Атаки наносят на __VALUE1__% больше магией __VALUE2__ хода
-elementalpower | Elements strike __VALUE1__% harder for __VALUE2__ turns | Стихии бьют на __VALUE1__% сильнее __VALUE2__ хода
+damage | +__VALUE1__% damage for __VALUE2__ {turn/turns} | +__VALUE1__% к урону на __VALUE2__ {ход/хода/ходов}
+magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ {turn/turns} | Магический урон снижен на __VALUE1__% на __VALUE2__ {ход/хода/ходов}
+punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ {turn/turns} | Возвращает __VALUE1__% полученного урона __VALUE2__ {ход/хода/ходов}
+magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ {turn/turns} | Атаки наносят на __VALUE1__% больше магией __VALUE2__ {ход/хода/ходов}
+elementalpower | Elements strike __VALUE1__% harder for __VALUE2__ {turn/turns} | Стихии бьют на __VALUE1__% сильнее __VALUE2__ {ход/хода/ходов}
 magickshield | The next magic attack is blocked | Следующая магическая атака блокируется
-invulnerability | Takes no damage for __VALUE1__ turns | Не получает урона __VALUE1__ хода
+invulnerability | Takes no damage for __VALUE1__ {turn/turns} | Не получает урона __VALUE1__ {ход/хода/ходов}
 extralife | Rises again with __VALUE1__% health | Восстаёт с __VALUE1__% здоровья
-actionbonus | +__VALUE1__ action point | +__VALUE1__ очко действия
+actionbonus | +__VALUE1__ {action point/action points} | +__VALUE1__ {очко/очка/очков} действия
 buffcompany | Allies share this blessing | Союзники разделяют это благословение
-defence | +__VALUE1__% defence for __VALUE2__ turns | +__VALUE1__% к защите на __VALUE2__ хода
-provoke_duration | Draws every attack for __VALUE1__ turns | Притягивает все атаки __VALUE1__ хода
+defence | +__VALUE1__% defence for __VALUE2__ {turn/turns} | +__VALUE1__% к защите на __VALUE2__ {ход/хода/ходов}
+provoke_duration | Draws every attack for __VALUE1__ {turn/turns} | Притягивает все атаки __VALUE1__ {ход/хода/ходов}
 damage_immunity | Immune to the next hit | Невосприимчив к следующему удару
-poison | Poisoned: __VALUE1__ damage over __VALUE2__ turns | Отравление: __VALUE1__ урона за __VALUE2__ хода
-poison_health | Poisoned: loses __VALUE1__% health each turn for __VALUE2__ turns | Отравление: теряет __VALUE1__% здоровья за ход, __VALUE2__ хода
-ignite | Burning: __VALUE1__ damage over __VALUE2__ turns | Горение: __VALUE1__ урона за __VALUE2__ хода
-ignite_physical | Burning: __VALUE1__ damage over __VALUE2__ turns | Горение: __VALUE1__ урона за __VALUE2__ хода
-spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3__ turns | Гниение: __VALUE1__ урона, лечение слабее на __VALUE2__%, __VALUE3__ хода
-freeze | Frozen for __VALUE1__ turn | Заморожен на __VALUE1__ ход
-stun | Stunned for __VALUE1__ turn | Оглушён на __VALUE1__ ход
-burn_ap | Loses __VALUE1__ action point for __VALUE2__ turn | Теряет __VALUE1__ очко действия на __VALUE2__ ход
-weakness | Deals __VALUE1__% less damage for __VALUE2__ turns | Наносит на __VALUE1__% меньше урона __VALUE2__ хода
-silence | Cannot cast specials for __VALUE1__ turns | Не может применять умения __VALUE1__ хода
+poison | Poisoned: __VALUE1__ damage over __VALUE2__ {turn/turns} | Отравление: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
+poison_health | Poisoned: loses __VALUE1__% health each turn for __VALUE2__ {turn/turns} | Отравление: теряет __VALUE1__% здоровья за ход, __VALUE2__ {ход/хода/ходов}
+ignite | Burning: __VALUE1__ damage over __VALUE2__ {turn/turns} | Горение: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
+ignite_physical | Burning: __VALUE1__ damage over __VALUE2__ {turn/turns} | Горение: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
+spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3__ {turn/turns} | Гниение: __VALUE1__ урона, лечение слабее на __VALUE2__%, __VALUE3__ {ход/хода/ходов}
+freeze | Frozen for __VALUE1__ {turn/turns} | Заморожен на __VALUE1__ {ход/хода/ходов}
+stun | Stunned for __VALUE1__ {turn/turns} | Оглушён на __VALUE1__ {ход/хода/ходов}
+burn_ap | Loses __VALUE1__ {action point/action points} for __VALUE2__ {turn/turns} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {ход/хода/ходов}
+weakness | Deals __VALUE1__% less damage for __VALUE2__ {turn/turns} | Наносит на __VALUE1__% меньше урона __VALUE2__ {ход/хода/ходов}
+silence | Cannot cast specials for __VALUE1__ {turn/turns} | Не может применять умения __VALUE1__ {ход/хода/ходов}
 madness | __VALUE1__% chance to strike its own side | Шанс __VALUE1__% ударить своих
 transformation | Turned into a harmless beast | Превращён в безобидного зверька
-deathmark | Takes __VALUE1__% more damage for __VALUE2__ turns | Получает на __VALUE1__% больше урона __VALUE2__ хода
-blockhealing | Cannot be healed for __VALUE1__ turns | Не может лечиться __VALUE1__ хода
+deathmark | Takes __VALUE1__% more damage for __VALUE2__ {turn/turns} | Получает на __VALUE1__% больше урона __VALUE2__ {ход/хода/ходов}
+blockhealing | Cannot be healed for __VALUE1__ {turn/turns} | Не может лечиться __VALUE1__ {ход/хода/ходов}
 highapcost | Cards cost __VALUE1__ more | Карты дороже на __VALUE1__
-freeze_hand | __VALUE1__ card in hand is frozen for __VALUE2__ turn | Заморожена карта в руке: __VALUE1__, на __VALUE2__ ход
-burn_ap_cell | Loses __VALUE1__ action point for __VALUE2__ fights | Теряет __VALUE1__ очко действия на __VALUE2__ боя
+freeze_hand | __VALUE1__ {card/cards} in hand frozen for __VALUE2__ {turn/turns} | Заморожено карт в руке: __VALUE1__, на __VALUE2__ {ход/хода/ходов}
+burn_ap_cell | Loses __VALUE1__ {action point/action points} for __VALUE2__ {fight/fights} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {бой/боя/боёв}
 holy_stack | Holy mark: each one makes holy strikes hit harder | Святая метка: каждая усиливает святые удары
-bleeding_stack | Bleeding: __VALUE1__ wounds open | Кровотечение: открытых ран — __VALUE1__
+bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровотечение: открытых ран — __VALUE1__
 health_passive | +__VALUE1__ health | +__VALUE1__ к здоровью
 damage_passive | +__VALUE1__ damage | +__VALUE1__ к урону
 magick_passive | +__VALUE1__ magic | +__VALUE1__ к магии
@@ -296,11 +296,11 @@ allbooster | Harmony | Гармония | +__VALUE1__% to every stat | +__VALUE1
 persistence | Persistence | Упорство | +__VALUE1__% damage for each turn of the fight | +__VALUE1__% урона за каждый ход боя
 patronage | Patronage | Покровительство | __VALUE1__% chance to shrug off a harmful effect | Шанс __VALUE1__% сбросить вредный эффект
 rebound | Rebound | Отдача | Returns __VALUE1__% of the damage taken | Возвращает __VALUE1__% полученного урона
-fireweapon | Flame Edge | Пламенный клинок | __VALUE1__% chance to burn for __VALUE2__ over __VALUE3__ turns | Шанс __VALUE1__% поджечь: __VALUE2__ урона за __VALUE3__ хода
-iceweapon | Frost Edge | Морозный клинок | __VALUE1__% chance to freeze for __VALUE2__ turn | Шанс __VALUE1__% заморозить на __VALUE2__ ход
-toxicweapon | Venom Edge | Ядовитый клинок | __VALUE1__% chance to poison for __VALUE2__ to __VALUE3__ over __VALUE4__ turns | Шанс __VALUE1__% отравить: от __VALUE2__ до __VALUE3__ урона за __VALUE4__ хода
+fireweapon | Flame Edge | Пламенный клинок | __VALUE1__% chance to burn for __VALUE2__ over __VALUE3__ {turn/turns} | Шанс __VALUE1__% поджечь: __VALUE2__ урона за __VALUE3__ {ход/хода/ходов}
+iceweapon | Frost Edge | Морозный клинок | __VALUE1__% chance to freeze for __VALUE2__ {turn/turns} | Шанс __VALUE1__% заморозить на __VALUE2__ {ход/хода/ходов}
+toxicweapon | Venom Edge | Ядовитый клинок | __VALUE1__% chance to poison for __VALUE2__ to __VALUE3__ over __VALUE4__ {turn/turns} | Шанс __VALUE1__% отравить: от __VALUE2__ до __VALUE3__ урона за __VALUE4__ {ход/хода/ходов}
 forcewave | Force Wave | Волна силы | A wave of force | Волна силы
-actionbonus | Haste | Спешка | +__VALUE1__ action point | +__VALUE1__ очко действия
+actionbonus | Haste | Спешка | +__VALUE1__ {action point/action points} | +__VALUE1__ {очко/очка/очков} действия
 """)
 
 GEAR = records("""
@@ -603,6 +603,7 @@ lb_not_enough_ap | Not enough action points | Не хватает очков д�
 lb_no_target | No target for this card | Для этой карты нет цели
 lb_card_frozen | This card is frozen | Эта карта заморожена
 lb_exile_empty | No card has been exiled | Изгнанных карт нет
+lb_card_wait | Wait until the last move has played out | Подождите, пока закончится прошлое действие
 lb_choose_spell | Choose a card | Выберите карту
 lb_you_received | You received | Вы получили
 mailbox_title | Mail | Почта
@@ -652,8 +653,8 @@ nf_library_slot_6 | Deck slot 6 | Ячейка колоды 6
 nf_library_slot_7 | Deck slot 7 | Ячейка колоды 7
 nf_library_slot_8 | Deck slot 8 | Ячейка колоды 8
 it_cloud | Mist hides what waits here. | Туман скрывает, что ждёт здесь.
-it_enemy_final | The last fight of the level: __VALUE__ foes stand guard. | Последний бой уровня: путь стерегут враги — __VALUE__.
-it_enemy | A fight: __VALUE__ foes. | Бой: враги — __VALUE__.
+it_enemy_final | The last fight of the level: __VALUE__ {foe stands/foes stand} guard. | Последний бой уровня: путь стерегут враги — __VALUE__.
+it_enemy | A fight: __VALUE__ {foe/foes}. | Бой: враги — __VALUE__.
 it_start | The road starts here. | Отсюда начинается путь.
 it_empty | An empty clearing. | Пустая поляна.
 it_trap | Something is wrong about this place. | С этим местом что-то не так.
@@ -789,18 +790,18 @@ SKIN_PARTS = {"body": ("Gilded Mantle", "Позолоченная мантия")
 VERBS = {
     "phys_damage": ("Deal # damage{to}.", "Наносит # урона{to}."),
     "magick_damage": ("Deal # magic damage{to}.", "Наносит # магического урона{to}."),
-    "holy_damage": ("Deal # holy damage{to} and leave # holy marks.",
-                    "Наносит # святого урона{to} и оставляет святые метки: #."),
+    "holy_damage": ("Deal # holy damage{to} and leave # {holy mark/holy marks}.",
+                    "Наносит # святого урона{to} и оставляет # {святую метку/святые метки/святых меток}."),
     "phys_shield_damage": ("Deal # damage{to}, more for every point of your shield.",
                            "Наносит # урона{to}, больше за каждое очко вашего щита."),
     "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
                               "Наносит # урона{to} и лечит на #% от него."),
     "heal_self": ("Heal # health.", "Восстанавливает # здоровья."),
     "shield_self": ("Gain # shield.", "Даёт # щита."),
-    "recover_ap": ("Regain # action points.", "Возвращает очки действия: #."),
+    "recover_ap": ("Regain # {action point/action points}.", "Возвращает # {очко/очка/очков} действия."),
     "exile": ("Return your exiled cards to the deck.", "Возвращает изгнанные карты в колоду."),
     "kill": ("Destroy the enemy outright.", "Мгновенно уничтожает врага."),
-    "custom": ("Draw # more cards.", "Берёт ещё карт: #."),
+    "custom": ("Draw # {more card/more cards}.", "Берёт ещё # {карту/карты/карт}."),
 }
 TARGETS = {
     "any_enemy": (" to an enemy", " врагу"), "enemy": (" to an enemy", " врагу"),

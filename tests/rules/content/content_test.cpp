@@ -937,6 +937,30 @@ TEST_F(Shipped, EveryKindReadsInEnglishAndRussianWithTheSameBlanks) {
         EXPECT_TRUE(english.contains(key)) << "no English text for " << key;
 }
 
+// A number is followed by its word in all its forms, "__VALUE2__ {turn/turns}", or a card reads "for 1 turns".
+TEST_F(Shipped, EveryCountedWordAfterANumberHasTheFormsOfItsLanguage) {
+    const std::regex group(R"(\{([^{}]*/[^{}]*)\})");
+    const std::pair<Lang::Locale, std::regex> bare[] = {
+        {Lang::Locale::EN,
+         std::regex(
+             R"(__[A-Z]+[0-9]*__ (turns?|action points?|cards?|fights?|foes?|spiderlings?|wounds?|holy marks?)\b)")},
+        {Lang::Locale::RU,
+         std::regex(R"(__[A-Z]+[0-9]*__ (ход|хода|ходов|очко|очка|очков|боя|боёв|карта|карты|карт|карту)( |\.|,|$))")}};
+    for (const auto& [locale, uncounted] : bare) {
+        const std::size_t forms = locale == Lang::Locale::RU ? 3 : 2;
+        std::size_t counted = 0;
+        for (const auto& [key, text] : Lang::LoadTable(locale)) {
+            EXPECT_FALSE(std::regex_search(text, uncounted)) << key << ": " << text;
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), group); match != std::sregex_iterator();
+                 ++match, ++counted) {
+                const std::string inner = (*match)[1].str();
+                EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(inner, '/')) + 1, forms) << key << ": " << text;
+            }
+        }
+        EXPECT_GT(counted, 50u) << EnumName(locale);
+    }
+}
+
 TEST_F(Shipped, EveryTextKeyThatTheCodeNamesReadsInBothLanguages) {
     // A key written out where a screen or a rule asks for its text; a literal that ends in "_" is a prefix that the
     // code completes with a kind, which the checks above cover.

@@ -398,9 +398,9 @@ void ClassPassivesDialog::FillUserLevel(Node& marker, int index) {
     line.Get<Image>()->SetColor(colour);
     PointHintAt(marker, [level](std::string& title, std::string& text) {
         title.clear();
-        text =
-            ReplaceAll(ReplaceAll(Lang::GetString("hero_passives_user_level_hint"), "__REQ__", std::to_string(level)),
-                       "__CUR__", std::to_string(GameEnv::UserEnv().HeroLevel));
+        text = Lang::getReplaceString(
+            "hero_passives_user_level_hint",
+            {{"__REQ__", std::to_string(level)}, {"__CUR__", std::to_string(GameEnv::UserEnv().HeroLevel)}});
     });
 }
 

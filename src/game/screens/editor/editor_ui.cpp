@@ -34,7 +34,7 @@ Element BottomPanel(Elements children) {
 }
 
 std::string WithNumber(const std::string& key, int number) {
-    return ReplaceAll(Lang::GetString(key), "{0}", std::to_string(number));
+    return Lang::getReplaceString(key, "{0}", std::to_string(number));
 }
 
 } // namespace

@@ -500,9 +500,9 @@ void ForgeDialog::RefreshCraftStatus() {
         _fusionStatus->SetText(Lang::GetString("lb_fusion_empty"));
     } else {
         const std::size_t ready = forge_rules::FuseAllTriples(barracks).size();
-        _fusionStatus->SetText(
-            ready == 0 ? Lang::GetString("lb_fusion_none_ready")
-                       : ReplaceAll(Lang::GetString("lb_fusion_ready"), "__VALUE__", std::to_string(ready)));
+        _fusionStatus->SetText(ready == 0
+                                   ? Lang::GetString("lb_fusion_none_ready")
+                                   : Lang::getReplaceString("lb_fusion_ready", "__VALUE__", std::to_string(ready)));
     }
     _forgingStatus->SetText(level < forge_rules::ForgingLevel ? lockText(forge_rules::ForgingLevel)
                                                               : Lang::GetString("lb_forging_from"));
@@ -512,7 +512,7 @@ void ForgeDialog::RefreshCraftStatus() {
         const std::size_t count = forge_rules::DismantleCandidates(barracks).size();
         _dismantleStatus->SetText(
             count == 0 ? Lang::GetString("lb_dismantle_none")
-                       : ReplaceAll(Lang::GetString("lb_dismantle_ready"), "__VALUE__", std::to_string(count)));
+                       : Lang::getReplaceString("lb_dismantle_ready", "__VALUE__", std::to_string(count)));
     }
 }
 

@@ -464,8 +464,9 @@ void DailyQuestItem::Assign(const DailyQuestData& quest) {
     m_TakenButton->SetName("QuestTaken" + task);
     m_HelpButton->Data = quest.QuestData.Task;
     m_TakeButton->Data = quest.QuestData.Task;
-    std::string text = Lang::getReplaceString("Daily" + task, "__VALUE1__", std::to_string(quest.TaskCount));
-    m_QuestLabel->SetText(ReplaceAll(text, "__VALUE2__", std::to_string(quest.QuestData.TaskCount)));
+    m_QuestLabel->SetText(
+        Lang::getReplaceString("Daily" + task, {{"__VALUE1__", std::to_string(quest.TaskCount)},
+                                                {"__VALUE2__", std::to_string(quest.QuestData.TaskCount)}}));
     m_Reward->Assign(quest.Reward, quest.IsRewardTaken && complete);
     m_HelpButton->GetNode().SetActive(!complete);
     m_TakeButton->GetNode().SetActive(open);

@@ -479,7 +479,8 @@ TextSpriteData ShopLootBoxCell::Description(const VOShopLootBox& box) {
         }
         const int count = box.NormalReward.empty() ? 0 : box.NormalReward.front().Count();
         text.replace(at, ItemMark.size(), " " + std::to_string(count));
-        return {.String = std::move(text), .Sprites = {{static_cast<int>(at), HeroCardIcon}}};
+        // The counted word comes after the icon's place, which it cannot move.
+        return {.String = Lang::ResolvePlurals(text), .Sprites = {{static_cast<int>(at), HeroCardIcon}}};
     }
     case VOShopLootBoxType::MagicDust:
         if (box.NormalReward.empty())
