@@ -32,7 +32,10 @@ protected:
         };
         caster.emplace(*run, *panel, *marks);
         caster->Casted = [this] { ++casts; };
-        caster->Refused = [this](const Verdict&) { ++refusals; };
+        caster->Refused = [this](const Verdict& verdict) {
+            ++refusals;
+            refusedKey = verdict.HintKey;
+        };
         Frame();
     }
     ~CardsDragTest() override { caster.reset(); }
@@ -69,6 +72,7 @@ protected:
     Ref<CardTargetMarks> marks;
     std::optional<CardCaster> caster;
     int casts = 0, refusals = 0;
+    std::string refusedKey;
 };
 
 TEST_F(CardsDragTest, DraggingStrikeOntoTheWolfPreviewsItsDamageAndCastsIt) {
@@ -134,31 +138,58 @@ TEST_F(CardsDragTest, ADropOffTheBoardOrRefusedByTheRulesReturnsTheCardAndChange
     EXPECT_EQ(casts, 1);
 }
 
-TEST_F(CardsDragTest, WhileTheReplayRunsDragsAreLockedAndALockInMidDragStillEndsIt) {
+TEST_F(CardsDragTest, ACardDraggedWhileAMovePlaysIsRefusedAloudAndOneLetGoMeanwhilePlaysOnceTheMoveIsOver) {
     const std::vector<int> hand = HandIndexes();
+    const int strike = CardOf("sp_attack").Get<game::SpellCard>()->Source().Data()->PlayerSpellIndex;
     const Vec2 card = CenterOf(CardOf("sp_attack"));
     panel->ChangeLock(true);
     Hold(card, WolfSlot());
-    EXPECT_FALSE(panel->IsDragActive());
+    EXPECT_FALSE(panel->IsDragActive()) << "a card is not lifted while it cannot go";
+    EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1);
+    EXPECT_EQ(refusals, 1) << "and the player is told why";
+    EXPECT_EQ(refusedKey, game::BoardSpellsPanel::WaitKey);
     Let(WolfSlot());
-    EXPECT_EQ(casts, 0);
+    panel->ChangeLock(false);
+    Frame();
+    EXPECT_EQ(casts, 0) << "a drag that never began casts nothing later";
     EXPECT_EQ(HandIndexes(), hand);
 
-    panel->ChangeLock(false);
+    // Lifted while free, let go over the wolf while the controls are locked: it waits there, then goes.
     Hold(card, WolfSlot());
     EXPECT_TRUE(panel->IsDragActive());
     panel->ChangeLock(true);
     Let(WolfSlot());
     EXPECT_FALSE(panel->IsDragActive()) << "the end of a drag is never ignored";
+    EXPECT_TRUE(panel->HoldsRelease());
+    EXPECT_TRUE(panel->DragableCard().GetNode().IsActiveInHierarchy()) << "it waits where it was let go";
+    Run(1);
     EXPECT_EQ(casts, 0);
     EXPECT_EQ(HandIndexes(), hand);
-    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
-
     panel->ChangeLock(false);
-    Run(game::BoardSpellsPanel::ReturnSeconds);
-    Hold(card, WolfSlot());
-    Let(WolfSlot());
+    Frame();
     EXPECT_EQ(casts, 1);
+    EXPECT_FALSE(panel->HoldsRelease());
+    EXPECT_FALSE(Contains(HandIndexes(), strike));
+}
+
+TEST_F(CardsDragTest, ACardLetGoDuringAMoveThatCanNoLongerBePlayedReturnsSayingWhy) {
+    const std::vector<int> hand = HandIndexes();
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    Hold(card, WolfSlot());
+    panel->ChangeLock(true);
+    Let(WolfSlot());
+    ASSERT_TRUE(panel->HoldsRelease());
+    // The move that played meanwhile spent every point.
+    Env().PlayerHero()->SpendActionPoints(Env().PlayerHero()->CurrentActionPoints());
+    panel->ChangeLock(false);
+    Frame();
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, "lb_not_enough_ap");
+    EXPECT_EQ(HandIndexes(), hand);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+    Run(game::BoardSpellsPanel::ReturnSeconds);
+    EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the card is back in the hand";
 }
 
 /// Counts what the caster asks of the board.
@@ -221,8 +252,12 @@ TEST_F(CardsDragTest, ACardThatCannotBePlayedDoesNotDrag) {
     const Vec2 card = CenterOf(CardOf("sp_attack"));
     Hold(card, WolfSlot());
     EXPECT_FALSE(panel->IsDragActive());
+    // It is not lifted, and the player reads why.
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, "lb_not_enough_ap");
     Let(WolfSlot());
-    EXPECT_EQ(casts + refusals, 0);
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
 }
 
 } // namespace

@@ -237,6 +237,28 @@ TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
     EXPECT_NE(Describe(Env()), before);
 }
 
+TEST_F(RunPlayTest, NoRerollOpensOnTheFirstMapAndEveryOneOpensFromTheSecond) {
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    GameRules::UserEnv().SetCost(VOCost::Crystal, 100);
+    for (const int mapId : {1, 2}) {
+        SCOPED_TRACE(mapId);
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        RunController run(Env());
+        run.Open();
+        while (run.TakeAction()) {
+        }
+        Env().GenerateNewMasteries();
+        ASSERT_EQ(run.GetPending(), Pending::Masteries);
+        const bool open = mapId >= 2;
+        EXPECT_EQ(run.IsRerollOffered(Payment::Price), open);
+        EXPECT_EQ(run.IsRerollOffered(Payment::Advert), open);
+        const std::vector<RunInput> inputs = run.LegalInputs();
+        EXPECT_EQ(Contains(inputs, RunInput(input::Reroll{Payment::Price})), open);
+        EXPECT_EQ(static_cast<bool>(run.Apply(input::Reroll{Payment::Advert})), open);
+        run.Close();
+    }
+}
+
 TEST_F(RunPlayTest, ASaveBeyondTheFinalCellIsKeptOnlyWhereTheFinalFightHasMoved) {
     const VOBoardMap& map = Require(Conf::GetBoardMap(1), "map 1");
     const VOBoardCell& final = *std::ranges::find_if(

@@ -45,6 +45,22 @@ void PlaySound(std::string_view event) {
     SoundManager::PlayOneShot(event);
 }
 
+/// Burns every picture and text of a card away along the one noise of the screen, so that the card goes as a single
+/// picture would; none clears it.
+void SetDissolve(Node& card, std::optional<Dissolve> dissolve) {
+    for (Graphic* graphic : card.GetAllInChildren<Graphic>())
+        graphic->Dissolving = dissolve;
+}
+
+/// Tweens the burn of a card from whole to gone; the grain follows the card's scale.
+Tween DissolveTween(Node& card, float scale, float seconds) {
+    SetDissolve(card, Dissolve{.amount = 0, .scale = scale * BoardSpellsPanel::DissolveScale});
+    return Tweens::Value(&card, 0, 1, seconds, [ref = Ref<Node>(&card), scale](float amount) {
+        if (ref)
+            SetDissolve(*ref, Dissolve{.amount = amount, .scale = scale * BoardSpellsPanel::DissolveScale});
+    });
+}
+
 } // namespace
 
 Element BoardSpellsPanel::Build() {
@@ -106,6 +122,7 @@ void BoardSpellsPanel::Assign() {
     dragActive = false;
     playsAnimation = false;
     spellTargetData.reset();
+    _heldRelease.reset();
     selectedSpellCard = nullptr;
     currentPointDownIndex = -1;
     currentDragIndex = -1;
@@ -565,10 +582,7 @@ Task<> BoardSpellsPanel::CardActionApplied(VOSpellReusable reusable) {
     } else {
         // A card of one use burns away where it was let go.
         const float fade = Timing().CardAppliedFadeDuration;
-        CanvasGroup& group = copy.GetNode().GetOrAdd<CanvasGroup>();
-        sequence.Insert(a, Tweens::Fade(Ref<CanvasGroup>(&group), 0, fade));
-        sequence.Insert(a, Tweens::LocalRotate(copy.GetNode(), Vec3(0, 0, -12), fade));
-        sequence.Insert(a, Tweens::Scale(copy.GetNode(), copy.GetNode().LocalScale() * 0.6f, fade));
+        sequence.Insert(a, DissolveTween(copy.GetNode(), copy.GetNode().LocalScale().x, fade));
         sequence.InsertCallback(a + fade, [this] {
             ParkDragCopy();
             playsAnimation = false;
@@ -583,11 +597,13 @@ void BoardSpellsPanel::ParkDragCopy() {
     node.SetActive(false);
     node.GetOrAdd<CanvasGroup>().Alpha = 1;
     node.SetLocalEuler(Vec3(0));
+    SetDissolve(node, std::nullopt);
     m_DragableSpellCard->Source().Clear();
     node.SetParent(GetNode(), true);
 }
 
 void BoardSpellsPanel::CardActionCancelled() {
+    _heldRelease.reset();
     const Ref<SpellCard> card = selectedSpellCard;
     const Node& copy = m_DragableSpellCard->GetNode();
     const bool copyShown = copy.IsActiveInHierarchy();
@@ -700,8 +716,7 @@ Task<> BoardSpellsPanel::PlayDestroyCardAnimation(SpellCardData card, NodeRef pa
     const Sequence sequence = Tweens::NewSequence();
     sequence.Insert(0, Tweens::Move(face, CenterWorld(), M));
     sequence.Insert(0, Tweens::Scale(face, 1, M));
-    sequence.Insert(M, Tweens::Fade(Ref<CanvasGroup>(&group), 0, S));
-    sequence.Insert(M, Tweens::Scale(face, 0.7f, S));
+    sequence.Insert(M, DissolveTween(face, 1, S));
     sequence.InsertCallback(M + S, [ref = Ref<Node>(&face)] {
         if (ref)
             ref->Destroy();
@@ -710,6 +725,7 @@ Task<> BoardSpellsPanel::PlayDestroyCardAnimation(SpellCardData card, NodeRef pa
 }
 
 void BoardSpellsPanel::ClearPanel() {
+    _heldRelease.reset();
     for (auto* list : {&activeSpellCardsList, &cacheSpellCardsList}) {
         for (const Ref<SpellCard>& card : *list)
             if (card) {
@@ -766,8 +782,13 @@ void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, Po
     const bool ignored = playsAnimation || controlsLocked;
     switch (variant) {
     case DragEventVariant::BeginDrag:
-        if (!ignored)
+        // A card that waits for its turn to be played holds the others back too.
+        if (ignored || _heldRelease) {
+            if (!dragActive && card.Source().Data())
+                Refuse(*card.Source().Data(), WaitKey);
+        } else {
             BeginDrag(card, event);
+        }
         return;
     case DragEventVariant::Drag:
         if (!ignored)
@@ -781,10 +802,20 @@ void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, Po
     throw std::out_of_range(fmt::format("drag variant {}", static_cast<int>(variant)));
 }
 
+void BoardSpellsPanel::Refuse(const SpellCardData& card, std::string_view key) {
+    Log::Info("card {} is not lifted: {}", card.SpellData ? card.SpellData->Kind : "?", key);
+    SpellRefusedEvent(card, key);
+}
+
 void BoardSpellsPanel::BeginDrag(SpellCard& card, PointerEvent& event) {
     const auto& data = card.Source().Data();
-    if (dragActive || currentDragIndex != -1 || !data || data->CanCast != CanCastVariance::CanCast)
+    if (dragActive || currentDragIndex != -1 || !data)
         return;
+    if (data->CanCast != CanCastVariance::CanCast) {
+        // It stays in the hand, and the player is told why; the press has shown its hint already.
+        Refuse(*data, SpellCardData::ReasonKey(data->CanCast));
+        return;
+    }
     StopReturn();
     dragActive = true;
     currentDragIndex = data->PlayerSpellIndex;
@@ -872,11 +903,36 @@ void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
     spellTargetData.reset();
     selectedUnitPositions.clear();
     if (!raise) {
+        // Let go over the board while the last move still plays out: the card waits where it is and goes once the
+        // controls are free, so that a quick second card is neither lost nor played over the first.
+        if (target) {
+            _heldRelease = HeldRelease{data->PlayerSpellIndex, *target};
+            return;
+        }
         CardActionCancelled();
         return;
     }
     const SpellCardData released = *data;
     SpellReleasedEvent(released, IndexOf(released.PlayerSpellIndex), target);
+}
+
+void BoardSpellsPanel::OnUpdate() {
+    if (_heldRelease && !controlsLocked && !playsAnimation && !dragActive)
+        ReleaseHeld();
+}
+
+void BoardSpellsPanel::ReleaseHeld() {
+    const HeldRelease held = *std::exchange(_heldRelease, std::nullopt);
+    const int index = IndexOf(held.playerSpellIndex);
+    if (index < 0 || !selectedSpellCard) {
+        // The hand went meanwhile, as at the end of a fight: so does the card's copy.
+        selectedSpellCard = nullptr;
+        ParkDragCopy();
+        return;
+    }
+    // Read again: what the card can do may have changed while it waited, and the rules say so if it can no longer go.
+    const SpellCardData released = *activeSpellCardsList[static_cast<std::size_t>(index)]->Source().Data();
+    SpellReleasedEvent(released, index, held.target);
 }
 
 } // namespace vm::game

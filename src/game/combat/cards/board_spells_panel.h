@@ -43,6 +43,8 @@ public:
     static constexpr float DeckBackStep = 10;
     static constexpr float DeckStackDepth = DeckBackStep * (MAX_DECK_VISUAL_SIZE - 1);
     static constexpr float MinDragRise = 50;
+    /// The grain of a card's burn at its full size.
+    static constexpr float DissolveScale = 40;
 
     ui::Element Build();
 
@@ -105,6 +107,13 @@ public:
     Event<const SpellCardData&, PlayerTargeting> SpellMinDistanceEvent;
     Event<const SpellCardData&, PlayerTargeting, std::optional<SpellTargetData>> SpellTargetSelectedEvent;
     Event<const SpellCardData&, int, std::optional<SpellTargetData>> SpellReleasedEvent;
+    /// A card that cannot be played now, with the text key of why: a drag that cannot start stays in the hand.
+    Event<const SpellCardData&, std::string_view> SpellRefusedEvent;
+    /// The key said when a card is dragged while a move still plays out.
+    static constexpr std::string_view WaitKey = "lb_card_wait";
+    /// A card let go over the board while the controls were locked waits where it was let go, and is released once
+    /// they are free again.
+    bool HoldsRelease() const { return _heldRelease.has_value(); }
 
     /// The pile blocks, which the screen binds to the deck viewer, and room for the screen's own buttons.
     Ref<PushButton> DeckButton, DiscardButton, ExileButton;
@@ -119,6 +128,14 @@ protected:
     void OnCreated() override;
 
 private:
+    struct HeldRelease {
+        int playerSpellIndex = -1;
+        SpellTargetData target;
+    };
+
+    void OnUpdate() override;
+    void ReleaseHeld();
+    void Refuse(const SpellCardData& card, std::string_view key);
     void OnDragEvent(SpellCard& card, DragEventVariant variant, PointerEvent& event);
     void OnPointDown(SpellCard& card);
     void OnPointUp(SpellCard& card);
@@ -165,6 +182,7 @@ private:
     std::vector<Ref<SpellCard>> activeSpellCardsList, cacheSpellCardsList;
     std::vector<CombatUnitPosition> selectedUnitPositions;
     std::optional<SpellTargetData> spellTargetData;
+    std::optional<HeldRelease> _heldRelease;
     Ref<SpellCard> selectedSpellCard;
     Tween _returnFlight;
     Ref<Node> _returning;

@@ -23,6 +23,10 @@ CardCaster::CardCaster(RunController& run, BoardSpellsPanel& panel, ICardTargets
     panel.SpellReleasedEvent.Add(this, [this](const SpellCardData& card, int index, std::optional<SpellTargetData> at) {
         SpellReleased(card, index, at);
     });
+    panel.SpellRefusedEvent.Add(this, [this](const SpellCardData&, std::string_view key) {
+        if (Refused)
+            Refused(Verdict{false, std::string(key)});
+    });
 }
 
 CardCaster::~CardCaster() = default;

@@ -36,7 +36,7 @@ public:
 
     /// A cast was applied: the caller replays what it queued.
     std::function<void()> Casted;
-    /// The drop was refused; the verdict may say why.
+    /// The drop was refused, or the card could not be lifted at all; the verdict may say why.
     std::function<void(const Verdict&)> Refused;
     /// The hero's armour while a card is held (shield, immunity, animation state), and without it afterwards.
     std::function<void(int, bool, std::string)> ShowArmor;

@@ -120,15 +120,10 @@ std::shared_ptr<const CombatHero> CasterOf(const std::string& heroKind) {
     return caster;
 }
 
+/// The card as the hero would cast it, so that the text on its face and in its dialog carries the hero's numbers.
 SpellCardData FaceOf(const LibraryCardData& card) {
     SpellCardData face;
     face.SpellData = card.SpellData;
-    return face;
-}
-
-/// The card as the hero would cast it, so that its text carries the hero's numbers.
-SpellCardData CastFaceOf(const LibraryCardData& card) {
-    SpellCardData face = FaceOf(card);
     face.Caster = CasterOf(card.Caster.empty() ? OpenHero() : card.Caster);
     return face;
 }
@@ -777,7 +772,7 @@ void LibraryPage::OnSlotTapped(int number) {
     if (refusal != DeckRefusal::None) {
         const int standing = GameEnv::UserEnv().GetSelectedSpellIndex(hero, card.Kind());
         Dialogs::ShowAlert(
-            ReplaceAll(Lang::GetString(LibraryRefusalKey(refusal)), "__VALUE__", std::to_string(standing + 1)));
+            Lang::getReplaceString(LibraryRefusalKey(refusal), "__VALUE__", std::to_string(standing + 1)));
         return;
     }
     GameEnv::Saves().Save(SaveProgress::None);
@@ -1074,7 +1069,7 @@ void LibraryCardDialog::RefreshUpgradeLine(const LibraryCardData& card) {
 TextSpriteData LibraryCardDialog::Description(const LibraryCardData& card) {
     TextSpriteData data;
     const LangHelper::CardTitle title = LangHelper::GetCardTitle(card.Kind(), card.Level(), false);
-    std::string rest = CastFaceOf(card).CreateHint(card.UpgradeData);
+    std::string rest = FaceOf(card).CreateHint(card.UpgradeData);
     if (!card.SpellData->Selectable)
         rest += fmt::format("\n<color=#{}>{}</color>", theme::Bad.ToHex(), Lang::GetString("msg_non_selectable"));
     rest = Trim(rest);

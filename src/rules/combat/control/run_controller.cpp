@@ -4,6 +4,7 @@
 #include "kit/quorvane.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
+#include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/config/references_vip.h"
@@ -276,6 +277,9 @@ bool RunController::IsRerollOffered(Payment payment) const {
     VipBonusType vip = VipBonusType::Unset;
     switch (GetPending()) {
     case Pending::SphereShop:
+        // Once the most spheres are bought, nothing else is offered in their place.
+        if (_env.IsMaxShopSpherePurchased())
+            return false;
         used = &_env.ShopSphereAppliedButtons();
         vip = VipBonusType::VIP_MIN_FOR_REFRESH_COMBAT_SHOP_SPHERE;
         break;
@@ -299,13 +303,18 @@ bool RunController::IsRerollOffered(Payment payment) const {
     }
     const bool vipOpen =
         VipAllows(_env, vip, static_cast<int>(std::ranges::count(*used, ExtraButtonType::GenerateForVip)));
+    // The first map of the campaign teaches the offers as they stand. A shut VIP way is not shown, so the advert's
+    // stands in its place, shut too.
+    const VOBoardMap* map = _env.BoardMap();
+    const bool blocked =
+        map && map->MapType == BoardMapType::Regular && map->Id < References::MIN_MAP_LEVEL_TO_UNLOCK_UPDATE_LIST;
     switch (payment) {
     case Payment::Vip:
-        return vipOpen;
+        return vipOpen && !blocked;
     case Payment::Advert:
-        return !vipOpen && !Contains(*used, ExtraButtonType::GenerateForAds);
+        return !vipOpen && !blocked && !Contains(*used, ExtraButtonType::GenerateForAds);
     case Payment::Price:
-        return !Contains(*used, ExtraButtonType::GenerateForPrice);
+        return !blocked && !Contains(*used, ExtraButtonType::GenerateForPrice);
     }
     return false;
 }

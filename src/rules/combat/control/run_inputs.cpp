@@ -238,6 +238,13 @@ Verdict RunController::Check(const RunInput& input) const {
         const MapPos cell{move->x, move->y};
         refused.HintKey =
             Contains(ForwardCells(), cell) && IsMoveHeldByTutorial(cell) ? "board_cell_held" : "board_cell_too_far";
+    } else if (const auto* play = std::get_if<input::PlayCard>(&input); play && GetPending() == Pending::PlayerTurn) {
+        // A card that cannot be played says why, as its face does; while an action plays, every card waits.
+        if (_env.IsActionRun())
+            refused.HintKey = "lb_card_wait";
+        for (const SpellCardData& card : CreateSpellCardData(_env.PlayerHand()))
+            if (card.PlayerSpellIndex == play->card && card.CanCast != CanCastVariance::CanCast)
+                refused.HintKey = SpellCardData::ReasonKey(card.CanCast);
     } else if (std::holds_alternative<input::Resurrect>(input) && GetPending() == Pending::Resurrection) {
         refused.HintKey = LangHelperNotEnough(References::RESURRECTION_PRICE.Kind);
     } else if (std::holds_alternative<input::Reroll>(input) && IsRerollOffered(Payment::Price)) {

@@ -294,26 +294,31 @@ std::string SpellCardData::CreateHint(const IReadOnlyCombatUnit& caster, const V
     return Lang::getReplaceString(spell.Kind + "_desc", CreateHintPatterns(caster, spell, nullptr, color));
 }
 
+std::string_view SpellCardData::ReasonKey(CanCastVariance canCast) {
+    switch (canCast) {
+    case CanCastVariance::CanCast:
+        return {};
+    case CanCastVariance::CantCastDisabled:
+        return "lb_disabled";
+    case CanCastVariance::CantCastActionPoints:
+        return "lb_not_enough_ap";
+    case CanCastVariance::CantCastNoTarget:
+        return "lb_no_target";
+    case CanCastVariance::CantCastFrozen:
+        return "lb_card_frozen";
+    case CanCastVariance::CantCastExileEmpty:
+        return "lb_exile_empty";
+    }
+    return {};
+}
+
 std::string SpellCardData::CreateHint(const VOCombatSpell* compareData) const {
     std::string hint;
-    switch (CanCast) {
-    case CanCastVariance::CanCast:
-        break;
-    case CanCastVariance::CantCastDisabled:
-        hint += Lang::GetString("lb_disabled") + "\n";
-        break;
-    case CanCastVariance::CantCastActionPoints:
-        hint += "<color=#ad1f15>" + Lang::GetString("lb_not_enough_ap") + "</color>\n";
-        break;
-    case CanCastVariance::CantCastNoTarget:
-        hint += Lang::GetString("lb_no_target") + "\n";
-        break;
-    case CanCastVariance::CantCastFrozen:
-        hint += Lang::GetString("lb_card_frozen") + "\n";
-        break;
-    case CanCastVariance::CantCastExileEmpty:
-        hint += Lang::GetString("lb_exile_empty") + "\n";
-        break;
+    if (const std::string_view reason = ReasonKey(CanCast); !reason.empty()) {
+        // Too few points is the reason a player meets most: it stands out in red.
+        const std::string text = Lang::GetString(reason);
+        hint +=
+            CanCast == CanCastVariance::CantCastActionPoints ? "<color=#ad1f15>" + text + "</color>\n" : text + "\n";
     }
     if (SpellData && Caster)
         hint += Lang::getReplaceString(SpellData->Kind + "_desc",

@@ -45,6 +45,8 @@ struct SpellCardData {
     /// The daily quests that playing the card advances by one.
     static std::vector<DailyQuestTask> CardUseQuests(const VOCombatPlayerSpell& spell);
 
+    /// The text key of why a card cannot be played now; "" for one that can.
+    static std::string_view ReasonKey(CanCastVariance canCast);
     /// Why the card cannot be played, if so, and its description, with arrows where compareData differs.
     std::string CreateHint(const VOCombatSpell* compareData = nullptr) const;
     CardHint GetHintData() const;
