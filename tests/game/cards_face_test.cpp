@@ -129,5 +129,70 @@ TEST_F(CardsFaceTest, AMissingCoverIsAWarningAndTheThemesPictureStandsIn) {
     EXPECT_EQ(face->m_LevelBg->GetSprite(), painted);
 }
 
+TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinkingAndTheTextStaysReadableInItsWell) {
+    Lang::SetLocale(Lang::Locale::RU);
+    struct Case {
+        const char* kind;
+        std::size_t nameLines;
+        bool wholeText;
+    };
+    // "Удар" fits one line, "Град стрел" nearly so; "Охранное облачение" and "Ядовитый кунай" take two. The long
+    // texts of the last two keep what fits at a size that reads.
+    const Case cases[] = {{"sp_attack", 1, true},
+                          {"sp_hailarrows", 1, true},
+                          {"sp_magickarmor", 2, false},
+                          {"sp_poisonous_kunai", 2, false},
+                          {"sp_water_vortex", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == c.kind; }));
+        const TextLayout& name = face->m_NameText->Lines();
+        if (c.nameLines > 0)
+            EXPECT_EQ(name.lines.size(), c.nameLines) << face->m_NameText->GetText();
+        EXPECT_GE(name.fontSize, SpellCardBase::TwoLineNameSize - 0.5f);
+        if (c.wholeText)
+            EXPECT_EQ(face->m_DescText->GetText(),
+                      SpellCardData::CreateHint(*Env().PlayerHero(), *face->Data()->SpellData));
+        EXPECT_FALSE(face->m_NameText->Overflows());
+
+        TextLabel& text = *face->m_DescText;
+        ASSERT_FALSE(text.GetText().empty());
+        // It reads at no less than three quarters of its size; what is left out ends in an ellipsis or a full stop.
+        EXPECT_GE(text.Lines().fontSize, 24 * SpellCardBase::SmallestTextShare - 0.5f) << text.GetText();
+        EXPECT_TRUE(text.GetText().ends_with(".") || text.GetText().ends_with("…")) << text.GetText();
+        EXPECT_FALSE(text.Overflows()) << text.GetText();
+        // Whatever is left out, the face starts with the text's first words, and the hint has it all.
+        const std::string full = face->Data()->CreateHint();
+        const std::string shown =
+            text.GetText().ends_with("…") ? text.GetText().substr(0, text.GetText().size() - 3) : text.GetText();
+        EXPECT_EQ(full.find(shown), 0u) << full;
+
+        // The text lies inside its well, and the well under the name.
+        const Rect well = face->m_TextWell->WorldRect();
+        const Rect desc = text.GetNode().WorldRect();
+        const Rect title = face->m_NameText->GetNode().WorldRect();
+        EXPECT_TRUE(face->m_TextWell->IsActiveInHierarchy());
+        EXPECT_GE(desc.min.x, well.min.x);
+        EXPECT_LE(desc.max.x, well.max.x);
+        EXPECT_GE(desc.min.y, well.min.y);
+        EXPECT_LE(desc.max.y, well.max.y);
+        EXPECT_LE(well.max.y, title.min.y + 3) << "the well starts where the name ends";
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
+TEST_F(CardsFaceTest, AFaceWithoutTextDrawsNoWell) {
+    const VOCombatPlayerSpell& row = FindRow([](const VOCombatPlayerSpell& r) { return r.Kind == "sp_attack"; });
+    SpellCardData data;
+    data.SpellData = &row;
+    face->Assign(data);
+    EXPECT_FALSE(face->m_TextWell->IsActiveInHierarchy()) << "no caster, no numbers, no text";
+    Show(row);
+    EXPECT_TRUE(face->m_TextWell->IsActiveInHierarchy());
+    face->ShowText(false);
+    EXPECT_FALSE(face->m_TextWell->IsActiveInHierarchy());
+    EXPECT_FALSE(face->m_DescText->GetNode().IsActiveInHierarchy());
+}
+
 } // namespace
 } // namespace vm::test

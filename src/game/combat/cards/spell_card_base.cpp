@@ -85,6 +85,17 @@ constexpr TextStyle NameStyle{theme::Strong.font, 30, theme::Cream, 0.1f, theme:
 constexpr TextStyle DescStyle{theme::Body.font, 24, theme::Cream, 0.08f, theme::Night};
 constexpr TextStyle LevelStyle{theme::Small.font, 26, theme::Lilac, 0.1f, theme::Night};
 constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
+constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
+
+/// The text cut after each sentence: "Deal 4 damage. Stun." gives "Deal 4 damage." and the whole.
+std::vector<std::string> SentenceEnds(const std::string& text) {
+    std::vector<std::string> cuts;
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+        if ((text[at] == '.' || text[at] == '!' || text[at] == '?') && text[at + 1] == ' ')
+            cuts.push_back(text.substr(0, at + 1));
+    cuts.push_back(text);
+    return cuts;
+}
 
 } // namespace
 
@@ -109,12 +120,27 @@ Element SpellCardBase::Build() {
                    Picture({}, Image::Fit::Cover).At(anchor::Top, 0, -14).Size(182, 140).Name("CardArt").Bind(m_Icon),
                    Solid(theme::Dim).At(anchor::Top, 0, -14).Size(182, 140).Bind(m_IconBlackout).Hidden(),
                    Icon(120).At(anchor::Top, 0, -24).Name("Frozen").Bind(m_SpecialFg).Hidden(),
+                   // The name is the first text of a card, which is what a card reads as anywhere it is shown.
+                   Literal("", NameStyle)
+                       .Name("CardName")
+                       .Bind(m_NameText)
+                       .At(anchor::Top, 0, -NameTop)
+                       .Size(NameWidth, NameLine),
                    param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -112),
                    param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -112),
                    Icon(theme::art::Star, 24).At(anchor::Top, -90, -166).Bind(m_Arrows),
                    Icon(theme::art::Star, 24).At(anchor::Top, 90, -166).Bind(m_Arrows),
-                   Literal("", NameStyle).Name("CardName").Bind(m_NameText).At(anchor::Top, 0, -158).Size(150, 36),
-                   Literal("", DescStyle).Name("CardText").Bind(m_DescText).At(anchor::Bottom, 0, 18).Size(190, 92),
+                   // Both are sized to the name when a card is shown; until then they take the room of a short one.
+                   BoxPanel(TextWell)
+                       .At(anchor::Bottom, 0, WellBottom)
+                       .Size(WellWidth, WellHeight(NameLine))
+                       .Name("TextWell")
+                       .Bind(m_TextWell),
+                   Literal("", DescStyle)
+                       .Name("CardText")
+                       .Bind(m_DescText)
+                       .At(anchor::Bottom, 0, WellBottom + WellInset)
+                       .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset),
                    RowPanel(theme::Pill, {Icon(30).Name("ReusableIcon").Bind(m_ReusableIcon),
                                           Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
                        .Gap(4)
@@ -175,8 +201,7 @@ void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool ada
     SyncEffectIcons(SpellCardData::GetParamIcon(action1), SpellCardData::GetParamIcon(action2));
     RefreshReusableIcon(row.Reusable);
 
-    m_NameText->SetText(Lang::GetString(row.Kind));
-    m_DescText->SetText(data.Caster ? SpellCardData::CreateHint(*data.Caster, row) : std::string());
+    FitTexts(Lang::GetString(row.Kind), data.Caster ? SpellCardData::CreateHint(*data.Caster, row) : std::string());
 
     if (m_HintComponent) {
         m_HintComponent->IsHintEnabled = hintEnabled;
@@ -197,8 +222,47 @@ void SpellCardBase::Assign(const VOCombatSphere& sphere) {
          std::nullopt);
     SyncEffectIcons({}, {});
     RefreshReusableIcon(std::nullopt);
-    m_NameText->SetText(Lang::GetString(sphere.Kind));
-    m_DescText->SetText(LangHelper::GetEffect(sphere.Effect));
+    FitTexts(Lang::GetString(sphere.Kind), LangHelper::GetEffect(sphere.Effect));
+}
+
+void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
+    Node& nameNode = m_NameText->GetNode();
+    m_NameText->SetFontSize(NameStyle.size);
+    nameNode.SetSize({NameWidth, NameLine});
+    m_NameText->SetText(name);
+    // A name a little too long keeps its one line a little smaller; only one that would shrink further takes two.
+    const bool twoLines = m_NameText->Lines().fontSize < TwoLineNameSize - 0.5f;
+    if (twoLines) {
+        m_NameText->SetFontSize(TwoLineNameSize);
+        nameNode.SetSize({NameWidth, TwoLineName});
+    }
+    // The well starts where the name ends, and the text sits inside its rim.
+    const float well = WellHeight(twoLines ? TwoLineName : NameLine);
+    m_TextWell->SetSize({WellWidth, well});
+    m_DescText->GetNode().SetSize({WellWidth - 2 * WellInset, well - 2 * WellInset});
+    // A text too long for the face keeps the sentences that fit at a size that can be read; a first sentence too long
+    // on its own ends in an ellipsis where it must. The hint holds it all.
+    const auto readable = [this] { return m_DescText->Lines().fontSize >= DescStyle.size * SmallestTextShare - 0.5f; };
+    const std::vector<std::string> cuts = SentenceEnds(text);
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        m_DescText->SetText(*cut);
+        if (readable())
+            return ShowText(_textShown);
+    }
+    for (std::size_t end = cuts.front().rfind(' '); end != std::string::npos && end > 0;
+         end = cuts.front().rfind(' ', end - 1)) {
+        m_DescText->SetText(cuts.front().substr(0, end) + "…");
+        if (readable())
+            break;
+    }
+    ShowText(_textShown);
+}
+
+void SpellCardBase::ShowText(bool shown) {
+    _textShown = shown;
+    const bool any = shown && !m_DescText->GetText().empty();
+    m_TextWell->SetActive(any);
+    m_DescText->GetNode().SetActive(any);
 }
 
 void SpellCardBase::Clear() {

@@ -33,6 +33,15 @@ public:
     static constexpr Color DisabledColor = Color::Rgb(9013641);
     static constexpr float DisabledEffectAlpha = 0.2f;
     static constexpr int CostBadges = 4;
+    /// The name stands between the two rarity marks under the picture: on one line, or on two a little smaller
+    /// before it is shrunk any further.
+    static constexpr float NameTop = 156, NameWidth = 150, NameLine = 37, TwoLineNameSize = 27, TwoLineName = 67;
+    /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
+    static constexpr float WellWidth = 194, WellBottom = 13, WellInset = 7;
+    static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
+    /// The face's text is drawn at no less than this share of its size: what does not fit then is left to the card's
+    /// hint, which holds it all.
+    static constexpr float SmallestTextShare = 0.75f;
 
     ui::Element Build();
 
@@ -47,6 +56,8 @@ public:
     bool IsDisabledEffect() const { return _isDisabledEffect; }
     void ApplyIconAlpha(float alpha);
     void SetParamsColor(Color color);
+    /// Whether the face shows its text and the well under it; off where something else covers the foot of the card.
+    void ShowText(bool shown);
     void GetHintData(std::string& title, std::string& desc) override;
     int CalcYPos() const;
 
@@ -66,7 +77,7 @@ public:
 
     // What the face shows, for tests and the hint.
     Ref<Image> m_Bg, m_SpecialFg, m_Icon, m_IconBlackout, m_LevelBg, m_EffectIcon, m_EffectIcon2, m_ReusableIcon;
-    Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel;
+    Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel, m_TextWell;
     std::vector<Ref<Image>> m_Rarity, _ODList, m_Arrows;
     Ref<TextLabel> m_Param, m_Param2, m_LevelText, m_CostText, m_NameText, m_DescText, m_ReusableText;
     Ref<HintComponent> m_HintComponent;
@@ -79,6 +90,8 @@ private:
     void SyncEffectIcons(const std::string& icon1, const std::string& icon2);
     void RefreshReusableIcon(std::optional<VOSpellReusable> reusable);
     static void SetParam(TextLabel& label, std::pair<int, bool> param);
+    /// Lays the name and the text out in the room under the picture.
+    void FitTexts(const std::string& name, const std::string& text);
 
     std::optional<SpellCardData> _data;
     const VOCombatSphere* _sphereData = nullptr;
@@ -86,6 +99,7 @@ private:
     SpritePtr _bgFrame, _levelFrame, _markFrame;
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
+    bool _textShown = true;
 };
 
 /// A face with a selection frame, for the grids where a card is chosen.

@@ -664,6 +664,8 @@ void LibraryPage::Refresh() {
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         const LibraryCardData card = CardOf(hero, _kinds[i]);
         _cardFaces[i]->Assign(FaceOf(card), false);
+        // The shard bar covers the foot of a card in the grid: its text is read in its dialog.
+        _cardFaces[i]->ShowText(false);
         _cardFaces[i]->ApplyDisabledEffect(!card.IsUnlocked());
         const bool ready = card.IsShowUpgradeIcon();
         _cardLocks[i]->GetNode().SetActive(!card.IsUnlocked());
