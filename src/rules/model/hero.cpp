@@ -300,6 +300,10 @@ int Hero::GetStatMechanicBonus(EffectMechanic mechanic) const {
     return _effectsController.GetMechanicValue(mechanic);
 }
 
+int Hero::GetUnconditionalStatMechanicBonus(EffectMechanic mechanic) const {
+    return _effectsController.GetUnconditionalMechanicValue(mechanic);
+}
+
 int Hero::GetPassiveEffectValue(EffectMechanic mechanic) const {
     return PassiveEffectsController.GetMechanicValue(mechanic);
 }

@@ -83,6 +83,8 @@ public:
     int TotalEquipmentPower() const;
 
     int GetStatMechanicBonus(EffectMechanic mechanic) const;
+    /// As above, without the bonuses that hold only in some states of a fight.
+    int GetUnconditionalStatMechanicBonus(EffectMechanic mechanic) const;
     int GetPassiveEffectValue(EffectMechanic mechanic) const;
     /// The built-in passive, then the effects of gear, sets and levels.
     const std::vector<CombatEffectDesc>& SpecialEffectDescList() const { return _specialEffectDescs; }

@@ -141,6 +141,54 @@ TEST_F(DamageTest, PercentStatsStackOnTheRunningTotal) {
     EXPECT_EQ(hero->CurrentDamage(), 6);
 }
 
+/// A hero who brought one piece of gear into the fight, as a run starts it.
+std::shared_ptr<CombatHero> GearedHero(CombatEnv& env, const BlessingEnv& blessing, const CombatEffectDesc& gear) {
+    const HeroPtr record = Hero::Create("hr_paladin", 1, 1);
+    record->HeroLevelEffectDescs = {gear};
+    record->UpdateSpecialEffects();
+    auto hero = std::make_shared<CombatHero>(record, blessing.CampBlessing);
+    for (const CombatEffectDesc& effect : record->SpecialEffectDescList())
+        env.AddEffect(*hero, effect, true, true);
+    hero->UpdateStats(env);
+    return hero;
+}
+
+TEST_F(DamageTest, ConditionalGearActsOnlyWhileItsHealthConditionHolds) {
+    struct Case {
+        const char* kind;
+        std::vector<int> values;
+        bool critChance;
+        float unhurt, hurt;
+    };
+    const Case cases[] = {
+        {"maxhpdmg_equipment", {50}, false, 15, 10},  {"minhpdmg_equipment", {50, 50}, false, 10, 15},
+        {"maxhpcritch_equipment", {20}, true, 20, 0}, {"minhpcritch_equipment", {20, 50}, true, 0, 20},
+        {"damage_equipment", {50}, false, 15, 15},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.kind);
+        const auto hero = GearedHero(env, blessing, Desc(test.kind, test.values));
+        const auto stat = [&] {
+            return test.critChance ? hero->CurrentCriticalChance() : static_cast<float>(hero->CurrentDamage());
+        };
+        EXPECT_EQ(stat(), test.unhurt);
+        env.ApplyDamage(*hero, 60);
+        EXPECT_EQ(stat(), test.hurt);
+        env.ApplyHeal(*hero, 60, false);
+        EXPECT_EQ(stat(), test.unhurt);
+    }
+}
+
+TEST_F(DamageTest, SphereGearGrowsWithEachSphereHeld) {
+    Conf::CombatEffects.FindForEdit(RowKey(std::string("damage_sphere")))->Category = EffectCategory::Sphere;
+    const auto hero = GearedHero(env, blessing, Desc("spheredmg_equipment", {10}));
+    EXPECT_EQ(hero->CurrentDamage(), 10);
+    env.AddEffect(*hero, Desc("damage_sphere", {0}), true, false);
+    EXPECT_EQ(hero->CurrentDamage(), 11);
+    env.AddEffect(*hero, Desc("damage_sphere", {0}), true, false);
+    EXPECT_EQ(hero->CurrentDamage(), 12);
+}
+
 TEST_F(DamageTest, HealsCanBeBlockedAndPercentsMustStayBelowAHundred) {
     const auto enemy = MakeEnemy();
     env.ApplyDamage(*enemy, 60);

@@ -217,6 +217,14 @@ int EffectsController::GetMechanicValue(EffectMechanic mechanic) const {
     return sum;
 }
 
+int EffectsController::GetUnconditionalMechanicValue(EffectMechanic mechanic) const {
+    int sum = 0;
+    for (const EffectMechanicValue& entry : EntriesOf(mechanic))
+        if (!entry.Effect->IsFightConditional())
+            sum = SaturatingAdd(sum, entry.Value());
+    return sum;
+}
+
 std::optional<EffectMechanicValue> EffectsController::GetFirstEffectMechanic(EffectMechanic mechanic) const {
     const Entries& entries = EntriesOf(mechanic);
     return entries.empty() ? std::nullopt : std::optional(entries.front());

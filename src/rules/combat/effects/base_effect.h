@@ -97,6 +97,10 @@ public:
     virtual void OnActivation(CombatEnv& env, CombatUnit& target);
     virtual void OnDeactivation(CombatEnv& env);
 
+    /// Its bonus hangs on the fight's state, so even when the hero brought it in, the hero's base leaves it out and
+    /// the fight's stat rule asks it.
+    virtual bool IsFightConditional() const { return false; }
+
     /// What the effect adds to a flat stat.
     virtual int ModifyUnitStat(const CombatUnit& unit, int value) const;
     /// What the effect adds to a stat that stands at baseValue.

@@ -103,7 +103,7 @@ private:
             {Value(1, ModifyDefence), Optional(2, Duration)});
         Add("alldamage alldamage_blessing", {None}, {Value(1, ModifyDamage), Value(1, ModifyMagick)});
         Add("buffcompany", {None}, {Value(1, ModifyDamage), Value(1, ModifyDefence)});
-        Add("spheredmg_equipment", ModifyDamage);
+        Add<SphereDamageEffect>("spheredmg_equipment", ModifyDamage);
         Add<MaxHealthPercentEffect>("health_buff life life_blessing extralife_equipment", ModifyMaxHealth);
         Add<MaxHealthPercentEffect>("allbooster_mastery allbooster_sphere allbooster_equipment", {None},
                                     {Value(1, ModifyMaxHealth), Value(1, ModifyDamage), Value(1, ModifyMagick),

@@ -26,6 +26,8 @@ public:
     bool HaveEffectMechanic(EffectMechanic mechanic) const { return !EntriesOf(mechanic).empty(); }
     /// The sum over all effects, those from before the fight included.
     int GetMechanicValue(EffectMechanic mechanic) const;
+    /// The sum without the effects whose bonus hangs on the fight's state.
+    int GetUnconditionalMechanicValue(EffectMechanic mechanic) const;
     std::optional<EffectMechanicValue> GetFirstEffectMechanic(EffectMechanic mechanic) const;
     /// A copy, safe to walk while effects come and go.
     Entries GetEffectMechanics(EffectMechanic mechanic, bool applyEffectsBeforeCombat) const;

@@ -55,6 +55,12 @@ bool LowHealthEffect::Holds(const CombatUnit& unit) const {
     return unit.CurrentHealth() < Utils::ValueOfPercent(unit.CurrentMaxHealth(), _healthLimit);
 }
 
+int SphereDamageEffect::ModifyUnitStatPercent(const CombatUnit& unit, EffectMechanic mechanic, int baseValue,
+                                              int value) {
+    const int spheres = SizeOf(unit.GetEffectsByCategory(EffectCategory::Sphere));
+    return BaseEffect::ModifyUnitStatPercent(unit, mechanic, baseValue, SaturatingMultiply(value, spheres));
+}
+
 SpawnEffect::SpawnEffect(const VOCombatEffect& data, const CombatEffectDesc& desc, const BaseEffectFactory& factory)
     : BaseEffect(data, desc, factory) {
     DurationEndData = {OnEffectDurationEndVariant::Spawn, factory.SpawnKind, GetValue(0).Value};

@@ -25,10 +25,12 @@ public:
     CombatEffectDesc GetSave() const override;
 };
 
-/// A bonus that depends on the bearer's health. A hero's equipment is counted into its base stats without asking.
+/// A bonus that depends on the bearer's health.
 class HealthConditionEffect : public BaseEffect {
 public:
     using BaseEffect::BaseEffect;
+
+    bool IsFightConditional() const override { return true; }
 
     int ModifyUnitStat(const CombatUnit& unit, int value) const override;
     int ModifyUnitStatPercent(const CombatUnit& unit, EffectMechanic mechanic, int baseValue, int value) override;
@@ -55,6 +57,15 @@ private:
     bool Holds(const CombatUnit& unit) const override;
 
     int _healthLimit;
+};
+
+/// A damage bonus for each sphere the bearer holds.
+class SphereDamageEffect final : public BaseEffect {
+public:
+    using BaseEffect::BaseEffect;
+
+    bool IsFightConditional() const override { return true; }
+    int ModifyUnitStatPercent(const CombatUnit& unit, EffectMechanic mechanic, int baseValue, int value) override;
 };
 
 /// Replaces its bearer with other enemies when it runs out.

@@ -69,6 +69,7 @@ bool CombatEnv::KillUnit(CombatUnit& unit) {
         Fail("Resurrection effect heal was insufficient");
     RemoveEffect(unit, effect->EffectIndex());
     unit.ApplyHeal(heal);
+    unit.UpdateStats(*this);
     AddMessageAction("+" + std::to_string(heal), unit.UnitIndex(), VOSpellHitType::None);
     return false;
 }

@@ -445,8 +445,11 @@ void BaseSpell::StealLife(Casting& cast) {
         healed = SaturatingAdd(healed, caster.ApplyHeal(Utils::ValueOfPercent(weakest, cast.bonusLifesteal)));
         cast.bonusLifesteal = 0;
     }
-    if (healed > 0)
+    if (healed > 0) {
+        // A bonus that holds at full health may hold again.
+        caster.UpdateStats(cast.env);
         cast.attackData.AddMessage(fmt::format("+{}", healed), caster.UnitIndex());
+    }
 }
 
 void BaseSpell::AfterAttackTargetMechanic(Casting& cast, CombatUnit& target, EffectMechanic mechanic) {

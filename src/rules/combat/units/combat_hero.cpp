@@ -49,7 +49,8 @@ const std::vector<std::string>& CombatHero::Immunities() const {
 }
 
 int CombatHero::GetMechanicBonusPercent(EffectMechanic mechanic) const {
-    return _blessings.GetMechanicValue(mechanic) + _hero->GetStatMechanicBonus(mechanic);
+    // Conditional equipment bonuses are left out here and counted by the fight's stat rule, when they hold.
+    return _blessings.GetUnconditionalMechanicValue(mechanic) + _hero->GetUnconditionalStatMechanicBonus(mechanic);
 }
 
 int CombatHero::PercentStat(int levelAndEquipment, EffectMechanic passive, EffectMechanic modifier) const {

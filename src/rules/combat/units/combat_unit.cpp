@@ -88,7 +88,7 @@ void CombatUnit::CalcStats(const CombatEnv&) {
 
 int CombatUnit::WithPercentBonuses(EffectMechanic mechanic, int value) const {
     for (const EffectMechanicValue& entry : _controller.EntriesOf(mechanic))
-        if (!entry.Effect->IsEffectAppliedBeforeCombat)
+        if (!entry.Effect->IsEffectAppliedBeforeCombat || entry.Effect->IsFightConditional())
             value = SaturatingAdd(value, entry.Effect->ModifyUnitStatPercent(*this, mechanic, value, entry.Value()));
     return value;
 }
@@ -96,7 +96,8 @@ int CombatUnit::WithPercentBonuses(EffectMechanic mechanic, int value) const {
 int CombatUnit::FlatBonus(EffectMechanic mechanic, bool applyEffectsBeforeCombat) const {
     int bonus = 0;
     for (const EffectMechanicValue& entry : _controller.EntriesOf(mechanic))
-        if (applyEffectsBeforeCombat || !entry.Effect->IsEffectAppliedBeforeCombat)
+        if (applyEffectsBeforeCombat || !entry.Effect->IsEffectAppliedBeforeCombat ||
+            entry.Effect->IsFightConditional())
             bonus = SaturatingAdd(bonus, entry.Effect->ModifyUnitStat(*this, entry.Value()));
     return bonus;
 }
