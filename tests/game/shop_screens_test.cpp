@@ -311,5 +311,63 @@ TEST_F(ShopScreensTest, TheShopShowsAfreshFromItsTopAndAFocusGlidesFromThere) {
     EXPECT_LT(list.VerticalPosition(), 0.05f);
 }
 
+TEST_F(ShopScreensTest, APurchaseAndAnOpenedBoxAreHeardButARefusalIsNot) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    std::vector<std::string> played;
+    const Connection listening = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    const auto heard = [&](std::string_view key) { return std::ranges::count(played, key); };
+    const std::string bought(SoundManager::KeyOf(GeneralSound::ChooseAmmunition));
+    constexpr std::string_view opened = "Sounds/Board/ChestOpen";
+
+    // Too few crystals: neither sound, and nothing is taken.
+    GameEnv::UserEnv().SetCost(VOCost::Crystal, 0);
+    shop->OnResourceBuy("sh_building_resource_1");
+    shop->OnLootBoxForPrice("sh_lb_chest_1");
+    Play(0.2);
+    EXPECT_EQ(heard(bought), 0);
+    EXPECT_EQ(heard(opened), 0);
+    EXPECT_EQ(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
+
+    GameEnv::UserEnv().SetCost(VOCost::Crystal, 1000);
+    shop->OnResourceBuy("sh_building_resource_1");
+    EXPECT_EQ(heard(bought), 1);
+    EXPECT_EQ(heard(opened), 0);
+    shop->OnLootBoxForPrice("sh_lb_chest_1");
+    EXPECT_EQ(heard(opened), 1);
+    EXPECT_EQ(heard(bought), 1);
+}
+
+TEST_F(ShopScreensTest, ANewMarkStaysUntilItsOwnSectionIsDrawnAgain) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    GameEnv::UserEnv().SetCost(VOCost::Crystal, 1000);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    const auto marked = [](const Ref<ShopRewardCell>& cell) {
+        const Node* mark = cell->GetNode().Find("New");
+        return mark && mark->IsActive();
+    };
+    // The first opening draws both sets.
+    ASSERT_TRUE(marked(shop->m_AdsBonuses[1]));
+    ASSERT_TRUE(marked(shop->m_DailyOffers[1]));
+    // A purchase elsewhere in the shop leaves them.
+    shop->OnResourceBuy("sh_building_resource_1");
+    EXPECT_TRUE(marked(shop->m_AdsBonuses[1]));
+    EXPECT_TRUE(marked(shop->m_DailyOffers[1]));
+    // A daily offer bought clears the day's marks only.
+    shop->OnDailyOfferBuy(1);
+    EXPECT_FALSE(marked(shop->m_DailyOffers[1]));
+    EXPECT_TRUE(marked(shop->m_AdsBonuses[1]));
+    // Opened again within the gifts' interval: the same gifts, no longer new.
+    shop->Assign();
+    EXPECT_FALSE(marked(shop->m_AdsBonuses[1]));
+    EXPECT_FALSE(marked(shop->m_DailyOffers[2]));
+}
+
 } // namespace
 } // namespace vm::game

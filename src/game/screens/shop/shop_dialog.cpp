@@ -49,6 +49,7 @@ constexpr float PackWidth = LootBoxWidth;
 constexpr float PackHeight = 720;
 constexpr float OneRowPackHeight = 580;
 constexpr const char* ScrollOfferEvent = "Sounds/UI/Click";
+constexpr const char* OpenChestEvent = "Sounds/Board/ChestOpen";
 
 /// The sprite, or a star where the kind has no picture, so that no cell stays blank.
 void SetIcon(Image& image, const std::string& key) {
@@ -827,6 +828,8 @@ void ShopDialog::Assign() {
         _focus->Cancel();
         _focus.reset();
     }
+    // A new mark stays until its own section is drawn again, which opening the shop does for all.
+    _adsBonusesNew = _dailyOffersNew = false;
     Refresh();
     m_ScrollRect->StopMovement();
     m_ScrollRect->SetVerticalPosition(1);
@@ -835,6 +838,8 @@ void ShopDialog::Assign() {
 void ShopDialog::Refresh() {
     try {
         const ShopRenewal renewal = ShopService::Renew();
+        _adsBonusesNew |= renewal.adsBonuses;
+        _dailyOffersNew |= renewal.dailyOffers;
         ShopEnv& shop = GameEnv::ShopEnv();
         const auto fill = [](RewardsPacks& carousel, const ShopService::Items& items, bool isRandomStartIndex) {
             RewardsPacksData data{.IsRandomStartIndex = isRandomStartIndex};
@@ -859,7 +864,7 @@ void ShopDialog::Refresh() {
         for (std::size_t i = 0; i < AdsBonusCount; ++i) {
             m_AdsBonuses[i]->GetNode().SetActive(i < bonuses.size());
             if (i < bonuses.size())
-                m_AdsBonuses[i]->Assign(bonuses[i], shop.IsAdsBonusAdViewed(static_cast<int>(i)), renewal.adsBonuses);
+                m_AdsBonuses[i]->Assign(bonuses[i], shop.IsAdsBonusAdViewed(static_cast<int>(i)), _adsBonusesNew);
         }
         show(ShopService::AdsBonusesSectionKind, !bonuses.empty());
 
@@ -869,7 +874,7 @@ void ShopDialog::Refresh() {
             m_DailyOffers[i]->GetNode().SetActive(shown);
             if (shown) {
                 const ShopDailyOfferData& slot = offers->Slots[i];
-                m_DailyOffers[i]->Assign(slot.Reward, slot.IsPurchased, renewal.dailyOffers);
+                m_DailyOffers[i]->Assign(slot.Reward, slot.IsPurchased, _dailyOffersNew);
                 if (!slot.IsPurchased)
                     m_DailyOffers[i]->SetPrice(ShopEnv::GetDailyOfferPrice(slot));
             }
@@ -949,12 +954,16 @@ void ShopDialog::ShowReceipt(const Receipt& receipt, const std::string& kind) {
 
 void ShopDialog::OnPackBuy(const std::string& kind) {
     const Receipt receipt = ShopService::BuyRewardsPack(kind);
+    if (receipt)
+        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
     ShowReceipt(receipt, kind);
     Refresh();
 }
 
 void ShopDialog::OnResourceBuy(const std::string& kind) {
     const Receipt receipt = ShopService::BuyResource(kind);
+    if (receipt)
+        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
     ShowReceipt(receipt, kind);
     Refresh();
 }
@@ -966,6 +975,8 @@ void ShopDialog::OnAdsBonus(int slotIndex) {
         [slotIndex] {
             const Receipt receipt = ShopService::TakeAdsBonus(slotIndex);
             if (ShopDialog* shop = Instance()) {
+                if (receipt)
+                    shop->_adsBonusesNew = false;
                 shop->Refresh();
                 shop->ShowReceipt(receipt, ShopService::AdsBonusKind(slotIndex));
             } else if (receipt)
@@ -976,6 +987,8 @@ void ShopDialog::OnAdsBonus(int slotIndex) {
 
 void ShopDialog::OnDailyOfferBuy(int slotNumber) {
     const Receipt receipt = ShopService::BuyDailyOffer(slotNumber);
+    if (receipt)
+        _dailyOffersNew = false;
     ShowReceipt(receipt, fmt::format("sh_daily_offer_{}", slotNumber));
     Refresh();
 }
@@ -985,14 +998,20 @@ void ShopDialog::OnReroll(int button) {
     if (type == ExtraButtonType::GenerateForAds) {
         GameEnv::ShowRewardedVideo(
             [] {
-                ShopService::RerollDailyOffers(ExtraButtonType::GenerateForAds);
-                if (ShopDialog* shop = Instance())
+                const bool rerolled =
+                    static_cast<bool>(ShopService::RerollDailyOffers(ExtraButtonType::GenerateForAds));
+                if (ShopDialog* shop = Instance()) {
+                    if (rerolled)
+                        shop->_dailyOffersNew = false;
                     shop->Refresh();
+                }
             },
             std::string(ShopService::RerollPlacement) + "_UpdateList");
         return;
     }
     const Receipt receipt = ShopService::RerollDailyOffers(type);
+    if (receipt)
+        _dailyOffersNew = false;
     if (!receipt && !receipt.refusalKey.empty())
         UIFactory::FlightText(Lang::GetString(receipt.refusalKey));
     Refresh();
@@ -1005,6 +1024,13 @@ void ShopDialog::OnLootBoxForPrice(const std::string& kind) {
         ShowReceipt(opening.receipt, kind);
         return;
     }
+    ShowOpening(opening);
+}
+
+void ShopDialog::ShowOpening(const LootBoxOpening& opening) {
+    if (!opening.receipt)
+        return;
+    SoundManager::PlayOneShot(OpenChestEvent);
     for (const std::vector<VOCost>& page : opening.popUps) {
         ShopRewardsDialogData data;
         for (const VOCost& reward : page)
@@ -1024,13 +1050,7 @@ void ShopDialog::OnLootBoxForAds(const std::string& kind) {
             const LootBoxOpening opening = ShopService::OpenLootBox(kind, ShopEnv::OpenLootBoxReason::Ads);
             if (ShopDialog* shop = Instance())
                 shop->Refresh();
-            for (const std::vector<VOCost>& page : opening.popUps) {
-                ShopRewardsDialogData data;
-                for (const VOCost& reward : page)
-                    data.Rewards.push_back({reward});
-                data.Rarity = opening.glow;
-                GameEnv::ShowShopRewardsDialog(std::move(data));
-            }
+            ShowOpening(opening);
         },
         "ShopDialog_LootBox_" + kind);
 }

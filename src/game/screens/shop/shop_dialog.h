@@ -20,6 +20,7 @@ class ScrollView;
 struct VOShopItem;
 struct VOShopLootBox;
 struct Receipt;
+struct LootBoxOpening;
 } // namespace vm
 
 namespace vm::game {
@@ -254,6 +255,8 @@ private:
     /// After the layout has been measured.
     Task<> FocusNextFrame(std::string sectionKind);
     void ShowReceipt(const Receipt& receipt, const std::string& kind);
+    /// The box's sound, then its reward pop-ups one after another.
+    static void ShowOpening(const LootBoxOpening& opening);
 
     Ref<PushButton> _closeButton;
     Ref<TextLabel> m_AdsTimerText, m_DailyTimerText, m_RerollPriceText;
@@ -262,6 +265,8 @@ private:
     Connection _second;
     std::optional<Task<>> _focus;
     bool _adsDue = false, _dailyDue = false;
+    /// The gifts or the day's offers were drawn anew since their section was last drawn for its own sake.
+    bool _adsBonusesNew = false, _dailyOffersNew = false;
 };
 
 } // namespace vm::game
