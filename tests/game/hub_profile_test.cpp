@@ -42,6 +42,28 @@ TEST_F(HubProfileTest, TheHubLiftsTheCastlesBlessingButtonOverItselfUntilItClose
     EXPECT_EQ(button.SortingOrder(), 0);
 }
 
+TEST_F(HubProfileTest, TheLiftedBlessingButtonGoesUnderAPopUpOpenedOverTheHub) {
+    Launch();
+    auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
+    ASSERT_TRUE(castle && castle->LeftPanel && castle->LeftPanel->m_HudBlessingButton);
+    const HudBlessingButton& button = *castle->LeftPanel->m_HudBlessingButton;
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
+    Play(1);
+    ASSERT_NE(Dialogs::FindDialog<HubDialog>(), nullptr);
+    ASSERT_GT(button.SortingOrder(), 0);
+    GameEnv::UserEnv().AddPendingRewards("mail", {VOCost("crystal", 5)}, true, PendingRewardsStorageType::Mailbox);
+    ASSERT_TRUE(GameEnv::TakePendingRewards("mail", PendingRewardsStorageType::Mailbox, {}));
+    Play(0.5);
+    ShopRewardsDialog* rewards = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_NE(Dialogs::FindDialog<HubDialog>(), nullptr) << "the pop-up stands over the hub";
+    EXPECT_EQ(button.SortingOrder(), 0) << "the button stood over the pop-up's veil";
+    rewards->m_CloseButton->Clicked();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<ShopRewardsDialog>() == nullptr; }, 5));
+    Play(0.5);
+    EXPECT_GT(button.SortingOrder(), 0);
+}
+
 TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp) {
     Launch();
     GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(8);

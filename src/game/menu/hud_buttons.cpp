@@ -9,6 +9,7 @@
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
+#include "game/ui/base_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
@@ -28,7 +29,9 @@
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <ranges>
 
 namespace vm::game {
 
@@ -286,11 +289,29 @@ void HudBlessingButton::MoveToDefault(Object& requester) {
     RefreshSorting();
 }
 
+void HudBlessingButton::OnLateUpdate() {
+    if (!_sortingRequesters.empty())
+        RefreshSorting();
+}
+
 void HudBlessingButton::RefreshSorting() {
     std::erase_if(_sortingRequesters, [](const Ref<Object>& entry) { return !entry; });
+    // Over the dialog that lifted it, but not over one opened on top of that, such as a reward pop-up, whose veil
+    // would otherwise let the button be tapped through it.
+    const BaseDialog* top = nullptr;
+    for (const Ref<BaseDialog>& dialog : BaseDialog::List() | std::views::reverse)
+        if (dialog && dialog->Activity != DialogActivity::Closed) {
+            top = dialog.Get();
+            break;
+        }
+    const bool lifted = top && std::ranges::any_of(_sortingRequesters, [top](const Ref<Object>& entry) {
+                            return entry.Get() == static_cast<const Object*>(top);
+                        });
     Canvas& canvas = GetNode().GetOrAdd<Canvas>();
-    canvas.OverrideSorting = !_sortingRequesters.empty();
-    canvas.SortingOrder = canvas.OverrideSorting ? LiftedOrder : 0;
+    if (canvas.OverrideSorting == lifted)
+        return;
+    canvas.OverrideSorting = lifted;
+    canvas.SortingOrder = lifted ? LiftedOrder : 0;
 }
 
 int HudBlessingButton::SortingOrder() const {
