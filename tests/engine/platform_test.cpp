@@ -46,6 +46,24 @@ TEST_F(Platform, TheFrameRateAndQualityFallBackToSaneValues) {
     EXPECT_GT(Device::UsedMemoryBytes(), 0);
 }
 
+TEST_F(Platform, FreedHeapPagesGoBackToTheSystem) {
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own pages";
+#endif
+    // Small blocks freed all but one in sixteen leave holes that the allocator keeps until they are handed back.
+    constexpr int Count = 16384;
+    constexpr std::size_t Size = 4000;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < Count; ++i)
+        blocks.push_back(std::make_unique<char[]>(Size));
+    for (int i = 0; i < Count; ++i)
+        if (i % 16 != 0)
+            blocks[static_cast<std::size_t>(i)].reset();
+    const std::int64_t held = Device::UsedMemoryBytes();
+    Device::ReturnFreeMemory();
+    EXPECT_LT(Device::UsedMemoryBytes(), held - 32 * 1024 * 1024);
+}
+
 /// Runs the loop as the game's main would, in a fresh process of its own.
 [[noreturn]] void RunWithoutDisplay(const std::string& dataFolder) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);

@@ -20,6 +20,9 @@ public:
     static std::string OperatingSystem();
     static int SystemMemoryMegabytes();
     static std::int64_t UsedMemoryBytes();
+    /// Gives the heap's free pages back to the system. The allocator keeps what a load freed, so without this each
+    /// new high-water mark of a load stays in the process for good.
+    static void ReturnFreeMemory();
 };
 
 } // namespace vm

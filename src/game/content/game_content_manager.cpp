@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/particles/particle_system.h"
+#include "engine/platform/device.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
@@ -369,6 +370,9 @@ Task<> GameContentManager::CompileShaders(std::shared_ptr<GameContentGroup> grou
 Task<> GameContentManager::UnloadUnused() {
     Catalogue::UnloadUnused();
     co_await NextFrame();
+    // The last section's nodes and assets are freed by now; their pages go back, so memory stays flat from level to
+    // level instead of keeping the highest load so far.
+    Device::ReturnFreeMemory();
 }
 
 void GameContentManager::ThrowIfBusy() const {
