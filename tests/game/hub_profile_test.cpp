@@ -1,4 +1,6 @@
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/input/pointer.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/castle/castle_section.h"
@@ -10,6 +12,7 @@
 #include "game/ui/ui_button.h"
 #include "game_launch_fixture.h"
 #include "rules/model/activities/bonus_map_env.h"
+#include "rules/model/activities/hub_service.h"
 #include "rules/model/public_user_info_env.h"
 #include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
@@ -62,6 +65,39 @@ TEST_F(HubProfileTest, TheLiftedBlessingButtonGoesUnderAPopUpOpenedOverTheHub) {
     ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<ShopRewardsDialog>() == nullptr; }, 5));
     Play(0.5);
     EXPECT_GT(button.SortingOrder(), 0);
+}
+
+TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRim) {
+    Launch();
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
+    Play(1);
+    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    ASSERT_NE(hub, nullptr);
+    const auto face = [](const TabButton& tab) { return tab.m_Image->GetSprite()->Name(); };
+    const auto named = [](const char* key) { return Catalogue::Get<Sprite>(key)->Name(); };
+    TabButton& contracts = *hub->m_ContractsTabButton;
+    TabButton& quests = *hub->m_DailyQuestTabButton;
+    // A new player has today's quests to do and no contract yet.
+    ASSERT_FALSE(HubService::HasActiveContract());
+    EXPECT_EQ(face(contracts), named("UI/Hub/tab_inactive"));
+    EXPECT_EQ(face(quests), named("UI/Hub/tab_active"));
+    EXPECT_TRUE(hub->m_DailyBonusTabButton->m_Selection->IsActive());
+    EXPECT_FALSE(quests.m_Selection->IsActive());
+
+    for (const auto& [tab, pressed, normal] :
+         {std::tuple{&contracts, "UI/Hub/tab_inactive_pressed", "UI/Hub/tab_inactive"},
+          std::tuple{&quests, "UI/Hub/tab_active_pressed", "UI/Hub/tab_active"}}) {
+        const Vec2 middle = tab->GetNode().WorldRect().Center();
+        Input::PointerDown(middle);
+        Frame();
+        EXPECT_EQ(face(*tab), named(pressed)) << tab->GetNode().Name();
+        Input::PointerUp(middle);
+        Play(0.5);
+        EXPECT_EQ(face(*tab), named(normal)) << tab->GetNode().Name();
+    }
+    // The last tap opened the quests, and the rim went with it.
+    EXPECT_TRUE(quests.m_Selection->IsActive());
+    EXPECT_FALSE(hub->m_DailyBonusTabButton->m_Selection->IsActive());
 }
 
 TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp) {

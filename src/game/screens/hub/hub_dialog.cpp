@@ -26,15 +26,19 @@ using namespace ui;
 // A tab.
 
 Element TabButton::Build() {
-    return Box({Tappable<UIButton>(BoxPanel(theme::Quiet, {Label(_key, theme::Outlined).Bind(m_Title).Name("TabTitle")})
-                                       .Bind(m_Image)
-                                       .FillWidth()
-                                       .Height(theme::ButtonSize.y))
-                    .Bind(m_Button)
-                    .FillWidth(),
-                Badge().Bind(m_Notification).Hidden()})
-        .FillWidth()
-        .Height(theme::ButtonSize.y);
+    // Shaped as a quiet button, whose picture Refresh then picks.
+    return Tappable<UIButton>(
+               Box({BoxPanel(theme::Quiet, {Label(_key, theme::Outlined).Bind(m_Title).Name("TabTitle")})
+                        .Bind(m_Image)
+                        .FillWidth()
+                        .Height(theme::ButtonSize.y)
+                        .Name("TabFace"),
+                    Picture("UI/Hub/tab_selection").Bind(m_Selection).Stretch().PassThrough().Name("TabSelection"),
+                    Badge().Bind(m_Notification).Hidden()})
+                   .FillWidth()
+                   .Height(theme::ButtonSize.y))
+        .Bind(m_Button)
+        .FillWidth();
 }
 
 void TabButton::OnCreated() {
@@ -45,17 +49,32 @@ void TabButton::OnCreated() {
     });
 }
 
+void TabButton::OnPointerDown(PointerEvent&) {
+    _isPressed = true;
+    Refresh();
+}
+
+void TabButton::OnPointerUp(PointerEvent&) {
+    _isPressed = false;
+    Refresh();
+}
+
 void TabButton::Assign(bool active, bool selected, bool notification) {
     _isActiveState = active;
     _isSelected = selected;
     _isNotification = notification;
+    _isPressed = false;
     Refresh();
 }
 
 void TabButton::Refresh() {
-    m_Image->SetSpriteByKey(_isSelected ? theme::Premium.sprite : theme::Quiet.sprite);
     // A tab with nothing to do is dimmed, but still opens.
+    if (_isActiveState)
+        m_Image->SetSpriteByKey(_isPressed ? m_ActivePressedRefSprite : m_ActiveNormalRefSprite);
+    else
+        m_Image->SetSpriteByKey(_isPressed ? m_InactivePressedRefSprite : m_InactiveNormalRefSprite);
     m_Title->SetColor(_isActiveState || _isSelected ? theme::Cream : theme::Lilac);
+    m_Selection->SetActive(_isSelected);
     m_Notification->SetActive(_isNotification);
 }
 

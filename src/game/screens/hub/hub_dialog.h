@@ -8,8 +8,9 @@
 
 namespace vm::game {
 
-/// A tab of the hub: its title, a badge, and a brighter face while it is the one shown.
-class TabButton : public Component {
+/// A tab of the hub: its title and a badge on a face that is bright while the tab has something to do, dimmed when
+/// not, and sunk while the finger is on it; a gold rim marks the tab that is shown.
+class TabButton : public Component, public IPressHandler {
 public:
     explicit TabButton(std::string key = {}) : _key(std::move(key)) {}
 
@@ -17,10 +18,18 @@ public:
     void Assign(bool active, bool selected, bool notification);
     void Refresh();
 
+    void OnPointerDown(PointerEvent& event) override;
+    void OnPointerUp(PointerEvent& event) override;
+
     Ref<UIButton> m_Button;
     Ref<Image> m_Image;
+    Ref<Node> m_Selection;
     Ref<Node> m_Notification;
     Ref<TextLabel> m_Title;
+    std::string m_ActiveNormalRefSprite = "UI/Hub/tab_active";
+    std::string m_ActivePressedRefSprite = "UI/Hub/tab_active_pressed";
+    std::string m_InactiveNormalRefSprite = "UI/Hub/tab_inactive";
+    std::string m_InactivePressedRefSprite = "UI/Hub/tab_inactive_pressed";
     std::string m_ClickSound = "UI/ButtonPress";
     Event<TabButton&> Clicked;
 
@@ -31,6 +40,7 @@ private:
     std::string _key;
     bool _isActiveState = false;
     bool _isSelected = false;
+    bool _isPressed = false;
     bool _isNotification = false;
 };
 
