@@ -7,6 +7,7 @@
 #include "game/screens/library/library_page.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/option_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
@@ -160,6 +161,14 @@ TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsU
         ReplaceAll(Lang::GetString("lock_cards_info"), "__NAME__",
                    LangHelper::GetRequirement(*LibraryRules::CheckSlotRequirement(locked), true));
     EXPECT_EQ(HintWhilePressed(CenterOf(Named(root, slot))), expected);
+    // Tapped, with no card waiting for it, the shut slot says the same and changes nothing.
+    Play(0.5);
+    OptionDialog* alert = Dialogs::FindDialog<OptionDialog>();
+    ASSERT_TRUE(alert) << "a tap on a shut slot tells why it is shut";
+    EXPECT_EQ(alert->Text(), expected);
+    EXPECT_FALSE(page.Choosing().has_value());
+    alert->Close();
+    Play(1);
     EXPECT_EQ(HintWhilePressed(CenterOf(Named(root, "Slot1"))), "(none)") << "an open slot has nothing to explain";
     // A tap on a filled slot opens its card.
     LibraryCardDialog* card = Dialogs::FindDialog<LibraryCardDialog>();
@@ -173,6 +182,18 @@ TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsU
     ASSERT_TRUE(Named(root, "CancelSelection").IsActive());
     EXPECT_TRUE(Named(Named(root, "Slot1"), "SlotTint").IsActive()) << "an open slot lights for the chosen card";
     EXPECT_FALSE(Named(Named(root, slot), "SlotTint").IsActive());
+    // A card that waits keeps waiting when a shut slot has said why.
+    const Vec2 shut = CenterOf(Named(root, slot));
+    Input::PointerDown(shut);
+    Frame();
+    Input::PointerUp(shut);
+    Play(0.5);
+    alert = Dialogs::FindDialog<OptionDialog>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->Text(), expected);
+    EXPECT_EQ(page.Choosing(), std::optional<std::string>("sp_icearrow"));
+    alert->Close();
+    Play(1);
     const Vec2 cancel = CenterOf(Named(root, "CancelSelection"));
     Input::PointerDown(cancel);
     Frame();

@@ -354,7 +354,6 @@ Element LibraryPage::Build() {
                               .Size(PresetSize)
                               .OnClick([this, i] { OnPresetPressed(i); })
                               .Bind(_presetButtons));
-    constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
     Element header =
         Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevHero").Bind(_prevHero),
              // A tap on the hero opens the choice of all heroes.
@@ -402,7 +401,7 @@ Element LibraryPage::Build() {
               SortingMenuPanel::Template(2).Bind(_sortMenu).Name("CardSort").Width(SortWidth)})
              .AlignMiddle()
              .FillWidth()},
-        MenuRoom);
+        MainMenuPanel::PageRoom);
     // The copy that follows the finger; it lets the pointer through to the slot under it.
     Element dragged = Box({View<SpellCardBase>().Bind(_draggedFace).Scale(CardScale).Size(SpellCardBase::Size)})
                           .Size(CellSize)
@@ -754,10 +753,9 @@ void LibraryPage::OnSlotTapped(int number) {
     if (hero.empty())
         return;
     if (Rules().IsSlotLocked(hero, number)) {
-        // Held, a locked slot explains itself; tapped, it answers only a card that waits for it.
+        // A shut slot says why it is shut, whether a card waits for it or not; a waiting card keeps waiting.
         Log::Info("stop, not avail on sel sl, num {}", number);
-        if (_choosing)
-            Dialogs::ShowAlert(SlotLockText(number));
+        Dialogs::ShowAlert(SlotLockText(number));
         return;
     }
     if (!_choosing) {
