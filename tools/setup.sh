@@ -4,11 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  clang-19 clang-format-19 clang-tidy-19 libclang-rt-19-dev llvm-19 time cmake ninja-build binutils ccache pkg-config python3
+  # The compiler, its tools and the build; the programs that the tests, bench.sh and CI call.
+  clang-19 clang-format-19 clang-tidy-19 libclang-rt-19-dev llvm-19 cmake ninja-build binutils ccache pkg-config
+  python3 openssl time git
+  # The libraries, and the drivers that draw without a display.
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libglm-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   nlohmann-json3-dev libbson-dev libssl-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
-  libfmt-dev libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev openssl
+  libfmt-dev libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-vollkorn fonts-dejavu-core
 )
 icons_package=@iconify-json/game-icons@1.2.4
