@@ -37,6 +37,14 @@ bool HasWarning(const Sandbox& sandbox, std::string_view text) {
                                [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+/// A blow on one unit, of that kind.
+UnitActionAttackData HitOn(int unit, UnitHitType type) {
+    UnitActionAttackData hit;
+    hit.targets = {unit};
+    hit.SetUnitHitType(unit, type);
+    return hit;
+}
+
 class BoardFxTest : public BoardFixture {
 protected:
     void SetUp() override {
@@ -50,6 +58,15 @@ protected:
     Ref<BoardUnit> Foe() { return Ref<BoardUnit>(*board->GetUnitByIndex(Env().Enemies().front()->UnitIndex())); }
     Ref<BoardUnit> Hero() { return Ref<BoardUnit>(board->PlayerUnit()); }
     static Node* Instance() { return Scene::Root().Find("test_sequence"); }
+    /// The hero's bolt with its cast clip, in one blow of that kind on the first foe.
+    UnitAction CastAtFoe(UnitHitType type) {
+        UnitAction cast;
+        cast.caster = {Hero()->UnitIndex(), true};
+        cast.animation = "cast";
+        cast.targetVFX = "spell_magic";
+        cast.actionAttackData.push_back(HitOn(Foe()->UnitIndex(), type));
+        return cast;
+    }
 };
 
 TEST_F(BoardFxTest, AnEffectPlaysItsElementsInTurnAndItsOneImpactHitsTheTarget) {
@@ -110,15 +127,8 @@ TEST_F(BoardFxTest, AnEffectOnAFighterGoesWithItsFighter) {
 TEST_F(BoardFxTest, ACastFliesLandsEachHitOnceAndTheKilledDissolve) {
     const int foe = Foe()->UnitIndex();
     const int hero = Hero()->UnitIndex();
-    UnitAction cast;
-    cast.caster = {hero, true};
-    cast.animation = "cast";
-    cast.targetVFX = "spell_magic";
-    UnitActionAttackData hit;
-    hit.targets = {foe};
-    hit.SetUnitHitType(foe, UnitHitType::Death);
-    hit.AddMessage("12", foe);
-    cast.actionAttackData.push_back(hit);
+    UnitAction cast = CastAtFoe(UnitHitType::Death);
+    cast.actionAttackData.front().AddMessage("12", foe);
     std::vector<int> landed;
     const Task<> played = game::PlayCastEffects(*board, cast, [&](UnitActionAttackData& data, int target) {
         landed.push_back(target);
@@ -189,7 +199,6 @@ struct Clock {
 };
 
 TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverlap) {
-    const int hero = Hero()->UnitIndex();
     // A foe stepped to the side, whom the hero must turn to face.
     const int foe = Foe()->UnitIndex();
     Node& aside = board->GetUnitByIndex(foe)->GetNode();
@@ -197,15 +206,8 @@ TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverl
     Node& container = Hero()->BoardUnitContainer();
     const Quat facing = container.Rotation();
 
-    UnitAction cast;
-    cast.caster = {hero, true};
-    cast.animation = "cast";
-    cast.targetVFX = "spell_magic";
-    UnitActionAttackData dodged;
-    dodged.targets = {foe};
-    dodged.skipTargets = {foe};
-    dodged.SetUnitHitType(foe, UnitHitType::Dodge);
-    cast.actionAttackData.push_back(dodged);
+    UnitAction cast = CastAtFoe(UnitHitType::Dodge);
+    cast.actionAttackData.front().skipTargets = {foe};
     Clock clock;
     const Task<> played = game::PlayCastEffects(*board, cast, nullptr);
     clock.Run(0.1);
@@ -224,12 +226,8 @@ TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverl
     UnitAction volley = cast;
     volley.targetVFX = "test_volley";
     volley.actionAttackData.clear();
-    for (int part = 0; part < 3; ++part) {
-        UnitActionAttackData hit;
-        hit.targets = {foe};
-        hit.SetUnitHitType(foe, UnitHitType::ShieldHit);
-        volley.actionAttackData.push_back(hit);
-    }
+    for (int part = 0; part < 3; ++part)
+        volley.actionAttackData.push_back(HitOn(foe, UnitHitType::ShieldHit));
     std::vector<double> landedAt;
     const Task<> volleyed = game::PlayCastEffects(*board, volley, [&](UnitActionAttackData&, int target) {
         if (target == foe)
@@ -270,18 +268,9 @@ TEST_F(BoardFxTest, AModelSoundsItsArrivalOnceAndItsCastWithItsCasterEffect) {
     EXPECT_TRUE(swapped.IsLoaded());
     played.clear();
 
-    const int hero = Hero()->UnitIndex();
-    const int foe = Foe()->UnitIndex();
     const std::string castSound = Hero()->UnitPrefab()->m_CastEvent;
     EXPECT_FALSE(castSound.empty());
-    UnitAction cast;
-    cast.caster = {hero, true};
-    cast.animation = "cast";
-    cast.targetVFX = "spell_magic";
-    UnitActionAttackData hit;
-    hit.targets = {foe};
-    hit.SetUnitHitType(foe, UnitHitType::ShieldHit);
-    cast.actionAttackData.push_back(hit);
+    UnitAction cast = CastAtFoe(UnitHitType::ShieldHit);
     // Without a caster effect the cast makes no cast sound of its own.
     const Task<> plain = game::PlayCastEffects(*board, cast, nullptr);
     Run(4.0f);
@@ -309,11 +298,8 @@ TEST_F(BoardFxTest, ACastWithoutAClipShowsOnlyItsTexts) {
     cast.targetVFX = "spell_magic";
     cast.casterVFX = "spell_magic";
     for (const UnitHitType type : {UnitHitType::Death, UnitHitType::Dodge}) {
-        UnitActionAttackData hit;
-        hit.targets = {foe};
-        hit.SetUnitHitType(foe, type);
-        hit.AddMessage("7", foe);
-        cast.actionAttackData.push_back(hit);
+        cast.actionAttackData.push_back(HitOn(foe, type));
+        cast.actionAttackData.back().AddMessage("7", foe);
     }
     std::vector<int> landed;
     const Task<> played =

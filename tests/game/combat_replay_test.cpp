@@ -87,18 +87,43 @@ std::string Outcome(const CombatEnv& env, bool won) {
     return text;
 }
 
+/// A run of the shipped tables with its replay on a counting stage, as the combat screen drives them.
+struct ReplayedRun {
+    explicit ReplayedRun(CombatEnv& env) : run(env), host(run), replay(run, stage, host) {}
+
+    /// Opens the run and plays what opening it queued.
+    void Open() {
+        run.Open();
+        PlayOut();
+    }
+    /// Starts the replay and runs frames until it has played everything queued.
+    void PlayOut() {
+        replay.Apply();
+        while (replay.IsRunning())
+            FrameLoop::Tick(1.0 / 30);
+    }
+
+    RunController run;
+    CountingStage stage;
+    RecordingHost host;
+    ActionReplay replay;
+};
+
 class CombatReplayTest : public ShippedRunTest {
 protected:
-    /// Plays a run as the bot would, each input's actions either replayed on the stage or dropped unplayed.
-    std::string Play(int mapId, std::uint64_t seed, bool replayed) {
+    /// The knight on that map of the campaign; the tests that play by hand were written against seed 3.
+    void StartMap(int mapId, std::uint64_t seed = 3) {
         Random::SeedAll(seed);
         GameRules::UserEnv().SetHeroKind("hr_knight");
         Env().InitRegular(mapId, CombatDifficulty::Normal);
-        RunController run(Env());
+    }
+
+    /// Plays a run as the bot would, each input's actions either replayed on the stage or dropped unplayed.
+    std::string Play(int mapId, std::uint64_t seed, bool replayed) {
+        StartMap(mapId, seed);
+        ReplayedRun played(Env());
+        auto& [run, stage, host, replay] = played;
         RunBot bot(BotPolicy::Random, seed);
-        CountingStage stage;
-        RecordingHost host(run);
-        ActionReplay replay(run, stage, host);
         bool won = false;
         const auto settle = [&] {
             if (!replayed) {
@@ -157,17 +182,10 @@ TEST_F(CombatReplayTest, TheSameSeedAndInputsEndAlikeWithAndWithoutTheScreen) {
 }
 
 TEST_F(CombatReplayTest, ASecondStartWhileReplayingPlaysNothingTwiceAndInputsWaitForTheEnd) {
-    Random::SeedAll(3);
-    GameRules::UserEnv().SetHeroKind("hr_knight");
-    Env().InitRegular(1, CombatDifficulty::Normal);
-    RunController run(Env());
-    CountingStage stage;
-    RecordingHost host(run);
-    ActionReplay replay(run, stage, host);
-    run.Open();
-    replay.Apply();
-    while (replay.IsRunning())
-        FrameLoop::Tick(1.0 / 30);
+    StartMap(1);
+    ReplayedRun played(Env());
+    auto& [run, stage, host, replay] = played;
+    played.Open();
     ASSERT_TRUE(run.Apply(run.LegalInputs().front()));
     ASSERT_TRUE(Env().IsActions());
     const std::size_t queued = Env().Actions().size();
@@ -188,22 +206,13 @@ TEST_F(CombatReplayTest, ASecondStartWhileReplayingPlaysNothingTwiceAndInputsWai
 }
 
 TEST_F(CombatReplayTest, ClosingTheLevelUpOfferEndsItInTheRulesAndTheReplayWaitsForItsDialogToGo) {
-    Random::SeedAll(3);
-    GameRules::UserEnv().SetHeroKind("hr_knight");
-    Env().InitRegular(2, CombatDifficulty::Normal);
-    RunController run(Env());
-    CountingStage stage;
-    RecordingHost host(run);
-    ActionReplay replay(run, stage, host);
-    run.Open();
-    replay.Apply();
-    while (replay.IsRunning())
-        FrameLoop::Tick(1.0 / 30);
+    StartMap(2);
+    ReplayedRun played(Env());
+    auto& [run, stage, host, replay] = played;
+    played.Open();
     Env().CellCardLevelUp(false);
     ASSERT_EQ(run.GetPending(), Pending::CardLevelUp);
-    replay.Apply();
-    while (replay.IsRunning())
-        FrameLoop::Tick(1.0 / 30);
+    played.PlayOut();
 
     // Closed: the rules hold no offer any more before anything is played, as with a close outside the replay.
     ASSERT_TRUE(run.Apply(input::CloseOffer{}));
@@ -273,35 +282,24 @@ TEST_F(CombatReplayTest, ATextForAFighterWithNoViewIsWarnedOfAndTheRestFloatHalf
 }
 
 TEST_F(CombatReplayTest, AFailedActionGivesTheControlsBackAndLeavesTheRestQueued) {
-    Random::SeedAll(3);
-    GameRules::UserEnv().SetHeroKind("hr_knight");
-    Env().InitRegular(2, CombatDifficulty::Normal);
-    RunController run(Env());
-    CountingStage stage;
+    StartMap(2);
+    ReplayedRun played(Env());
+    auto& [run, stage, host, replay] = played;
     stage.failCasts = true;
-    RecordingHost host(run);
-    ActionReplay replay(run, stage, host);
-    run.Open();
-    replay.Apply();
-    while (replay.IsRunning())
-        FrameLoop::Tick(1.0 / 30);
+    played.Open();
     // Into the first fight, then a card.
     while (!Env().InCombat()) {
         const std::vector<RunInput> inputs = run.LegalInputs();
         ASSERT_FALSE(inputs.empty());
         ASSERT_TRUE(run.Apply(inputs.front()));
-        replay.Apply();
-        while (replay.IsRunning())
-            FrameLoop::Tick(1.0 / 30);
+        played.PlayOut();
     }
     const std::vector<RunInput> inputs = run.LegalInputs();
     const auto card =
         std::ranges::find_if(inputs, [](const RunInput& in) { return std::holds_alternative<input::PlayCard>(in); });
     ASSERT_NE(card, inputs.end());
     ASSERT_TRUE(run.Apply(*card));
-    replay.Apply();
-    while (replay.IsRunning())
-        FrameLoop::Tick(1.0 / 30);
+    played.PlayOut();
     EXPECT_EQ(stage.casts, 1);
     EXPECT_FALSE(host.locked);
     EXPECT_FALSE(Env().IsActionRun());

@@ -17,6 +17,7 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/util/lang_helper.h"
+#include "small_launch_fixture.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -33,23 +34,14 @@ namespace {
 using namespace ui;
 using game::SettingsToggle;
 
-/// A launch of the rules over the small tables, a preferences file, and a canvas for the panels.
-class SettingsTest : public UiTest {
+/// The settings' panels over a launch of the small tables.
+class SettingsTest : public SmallLaunchTest {
 protected:
     SettingsTest() {
-        Preferences::Open(sandbox.folder / "preferences.json");
-        LoadSmallTables();
-        Launch(session, save);
-        Node& area = Area();
-        game::UIFactory::CanvasRoot() = area;
-        game::UIFactory::InfoUI() = area;
         TextLabel::SetTranslator([](std::string_view key) { return kit::Lang::GetString(key); });
     }
     ~SettingsTest() override {
         TextLabel::SetTranslator(nullptr);
-        game::UIFactory::Reset();
-        session.reset();
-        Conf::Reset();
         game::PostProcessingManager::ResetSwitches();
     }
 
@@ -65,14 +57,6 @@ protected:
         Preferences::Reset();
         Preferences::Open(sandbox.folder / "preferences.json");
     }
-    /// The text that flies up, or empty when none does.
-    static std::string FlyingText() {
-        const Node* node = Scene::Find("FlightText");
-        return node ? node->Get<TextLabel>()->GetText() : std::string();
-    }
-
-    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
-    std::optional<GameSession> session;
 };
 
 struct ToggleCase {

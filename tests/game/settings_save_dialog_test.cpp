@@ -12,6 +12,7 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/user_env.h"
+#include "small_launch_fixture.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -25,16 +26,10 @@ namespace {
 using game::SaveDialog;
 
 /// A launch in developer mode, with the shared folder in the sandbox.
-class SaveDialogTest : public UiTest {
+class SaveDialogTest : public SmallLaunchTest {
 protected:
     SaveDialogTest() {
-        Preferences::Open(sandbox.folder / "preferences.json");
-        LoadSmallTables();
-        Launch(session, save);
-        Node& area = Area();
-        game::UIFactory::CanvasRoot() = area;
-        game::UIFactory::InfoUI() = area;
-        game::Dialogs::Start(area);
+        game::Dialogs::Start(*area);
         Quorvane::SetIsAdmin(true);
         game::DebugElement::SetAdminServiceEnabled(true);
         game::DebugElement::SetShowCheats(true);
@@ -44,11 +39,8 @@ protected:
     }
     ~SaveDialogTest() override {
         game::Dialogs::Reset();
-        game::UIFactory::Reset();
         SaveDialog::RemotePath().clear();
         Quorvane::SetIsAdmin(false);
-        session.reset();
-        Conf::Reset();
     }
 
     SaveDialog& Open() {
@@ -58,14 +50,8 @@ protected:
         return *dialog;
     }
     void Type(SaveDialog& dialog, std::string_view text) { dialog.Input->SetText(text); }
-    static std::string FlyingText() {
-        const Node* node = Scene::Find("FlightText");
-        return node ? node->Get<TextLabel>()->GetText() : std::string();
-    }
     void Touch(const Path& file) { std::ofstream(file) << "x"; }
 
-    std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();
-    std::optional<GameSession> session;
     Path root;
 };
 

@@ -18,6 +18,8 @@ class SimpleUIBlocker;
 class MainMenuPanel : public Component {
 public:
     enum class Screen { Forge, Library, Camp, Shop };
+    /// The room that a whole-screen page leaves under its content for the bar.
+    static constexpr float PageRoom = ui::theme::IconLarge + 2 * ui::theme::Gap;
 
     static VORequirement ForgeRequirement() { return VORequirement::CreateBuildingRequirement("bl_forge", 1); }
     static VORequirement LibraryRequirement() { return VORequirement::CreateBuildingRequirement("bl_library", 1); }

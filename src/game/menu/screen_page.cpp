@@ -21,12 +21,11 @@ std::string ScreenPage::TitleKey(MainMenuPanel::Screen screen) {
 }
 
 Element ScreenPage::Build() {
-    constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
     return Page(TitleKey(_screen), {.close = &_closeButton},
                 {Spacer(), Icon("Shell/Logo", 420),
                  Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("SectionNote")}).FillWidth(),
                  Spacer()},
-                MenuRoom)
+                MainMenuPanel::PageRoom)
         .Name("ScreenPage");
 }
 
@@ -52,20 +51,6 @@ void ScreenPage::OnCreated() {
         }
         Close();
     });
-}
-
-Element ComingDialog::Build() {
-    return DialogFrame(
-               _titleKey, {.close = &CloseBt},
-               {Icon("Shell/Logo", theme::IconLarge + theme::GapLarge),
-                Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("ComingNote")}).FillWidth()})
-        .Name("ComingDialog");
-}
-
-ComingDialog* ComingDialog::Open(const std::string& titleKey) {
-    const Prefab prefab("ComingDialog",
-                        [titleKey](Node& node) { View<ComingDialog>(titleKey).blueprint.BuildInto(node); });
-    return Dialogs::ShowDialog<ComingDialog>(prefab, nullptr, dialog_mode::Sub, true);
 }
 
 } // namespace vm::game

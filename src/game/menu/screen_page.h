@@ -27,17 +27,4 @@ private:
     MainMenuPanel::Screen _screen;
 };
 
-/// The pop-up that a side button opens while its screen is still to come: it names the screen.
-class ComingDialog : public BaseDialog {
-public:
-    explicit ComingDialog(std::string titleKey = {}) : _titleKey(std::move(titleKey)) {}
-
-    ui::Element Build();
-    const std::string& TitleKey() const { return _titleKey; }
-    static ComingDialog* Open(const std::string& titleKey);
-
-private:
-    std::string _titleKey;
-};
-
 } // namespace vm::game

@@ -53,9 +53,6 @@ constexpr std::array Sections{
     SectionRow{GameSectionId::Castle, "CastleMap", "section_castle"},
 };
 
-/// Room that a page leaves under its content for the bottom bar.
-constexpr float MenuRoom = ui::theme::IconLarge + 2 * ui::theme::Gap;
-
 bool HasMenu(GameSectionId id) {
     return MainMenuPanel::IsShownIn(id);
 }
@@ -70,7 +67,7 @@ ui::Element SectionScreen::Build() {
         _titleKey, {},
         {Spacer(), Icon("Shell/Logo", 420),
          Panel(theme::Parchment, {Label("section_coming", theme::InkBody).Name("SectionNote")}).FillWidth(), Spacer()},
-        HasMenu(_id) ? MenuRoom : 0);
+        HasMenu(_id) ? MainMenuPanel::PageRoom : 0);
     Elements overlay{Tappable(Icon("UI/MainMenu/settings", theme::IconMedium + theme::Gap))
                          .Name("SettingsButton")
                          .Bind(SettingsButton)

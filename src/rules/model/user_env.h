@@ -128,7 +128,10 @@ public:
     int TryProcessEnergy();
     /// For the once-a-second tick.
     void TryProcessEnergy(double time);
+    /// Spends or adds energy; the refill clock starts when it falls below the cap and stops when it reaches it.
     void ChangeEnergy(int value, bool isDec = false);
+    /// Sets the energy to that amount, with the refill clock kept as ChangeEnergy keeps it.
+    void SetEnergy(int amount);
     void SetBonusesSubscriptionActive(bool value);
     /// Limits the rewarded adverts that refill energy; made on first use and saved with the player.
     EntityAdsViewsHelper& EnergyAdsViewsHelper() const;
@@ -301,6 +304,8 @@ public:
 
 private:
     int StoreCost(std::string_view kind, int old, int value);
+    /// Runs the refill clock while energy is below its cap, and stops it at the cap.
+    void KeepEnergyClock();
     void ResetDecks();
     void ResetPassiveCounters();
     void LoadProgress(const UserEnvSave& save);

@@ -70,10 +70,19 @@ void UserEnv::TryProcessEnergy(double) {
 }
 
 void UserEnv::ChangeEnergy(int value, bool isDec) {
-    const double now = ServerTime(true);
-    const int energy = ChangeCost(VOCost::Energy, value, isDec, true);
+    ChangeCost(VOCost::Energy, value, isDec, true);
+    KeepEnergyClock();
+}
+
+void UserEnv::SetEnergy(int amount) {
+    SetCost(VOCost::Energy, amount);
+    KeepEnergyClock();
+}
+
+void UserEnv::KeepEnergyClock() {
+    const int energy = GetCost(VOCost::Energy);
     if (_nextEnergyRestore <= 0 && energy < MAX_ENERGY())
-        _nextEnergyRestore = now + REGEN_ENERGY_SECONDS();
+        _nextEnergyRestore = ServerTime(true) + REGEN_ENERGY_SECONDS();
     else if (_nextEnergyRestore > 0 && energy >= MAX_ENERGY())
         _nextEnergyRestore = 0;
 }

@@ -42,18 +42,7 @@ protected:
         fight.enemyList = std::move(enemies);
         env.InitRegular(9, CombatDifficulty::Normal, &context);
     }
-    static CombatEnemySave Wolf(int unitId, CombatUnitPosition position) {
-        return {.UnitId = unitId,
-                .Kind = "en_wolf",
-                .m_RewardApplies = true,
-                .m_UnitPosition = position,
-                .m_BaseModHealth = 1,
-                .m_AddModHealth = 1,
-                .m_BaseModDamage = 1,
-                .m_AddModDamage = 1,
-                .m_CurrentHealth = 100,
-                .m_NextTurn = CombatEnemyTurn::Attack};
-    }
+    static CombatEnemySave Wolf(int unitId, CombatUnitPosition position) { return SavedWolf(unitId, position, 100); }
     CombatEnemy& First() { return *env.Enemies().front(); }
 
     CombatContextSave context;

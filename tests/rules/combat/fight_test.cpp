@@ -26,16 +26,7 @@ protected:
     }
 
     static CombatEnemySave EnemyAt(CombatUnitPosition position, int unitId, int health = 1000) {
-        return {.UnitId = unitId,
-                .Kind = "en_wolf",
-                .m_RewardApplies = true,
-                .m_UnitPosition = position,
-                .m_BaseModHealth = 1,
-                .m_AddModHealth = 1,
-                .m_BaseModDamage = 1,
-                .m_AddModDamage = 1,
-                .m_CurrentHealth = health,
-                .m_NextTurn = CombatEnemyTurn::Attack};
+        return SavedWolf(unitId, position, health);
     }
     CombatContextSave Run(std::vector<CombatEnemySave> enemies) {
         CombatContextSave context;

@@ -117,8 +117,8 @@ TEST_F(Resources, ParcelsMergeByIdAndAreTakenOnce) {
 }
 
 TEST_F(Resources, EnergyRefillsByTheClockUpToItsCap) {
-    user.SetCost(VOCost::Energy, 10);
-    user.ChangeEnergy(0);
+    user.SetEnergy(10);
+    EXPECT_EQ(user.NextEnergyRestore(), user.ServerTime() + 600) << "set below its cap, energy starts its clock";
     user.ChangeEnergy(1, true);
     EXPECT_EQ(user.NextEnergyRestore(), user.ServerTime() + 600);
     const double due = user.NextEnergyRestore();
@@ -128,6 +128,10 @@ TEST_F(Resources, EnergyRefillsByTheClockUpToItsCap) {
     Pass(3000);
     EXPECT_EQ(user.TryProcessEnergy(), 15);
     EXPECT_EQ(user.NextEnergyRestore(), 0);
+    user.SetEnergy(3);
+    EXPECT_EQ(user.NextEnergyRestore(), user.ServerTime() + 600);
+    user.SetEnergy(user.MAX_ENERGY());
+    EXPECT_EQ(user.NextEnergyRestore(), 0) << "and set to its cap, it stops the clock";
     user.SetCost(VOCost::Energy, 20);
     EXPECT_EQ(user.TryProcessEnergy(), 20);
     user.SetBonusesSubscriptionActive(true);

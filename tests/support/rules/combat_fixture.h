@@ -42,6 +42,19 @@ protected:
         return enemy;
     }
     std::shared_ptr<CombatEnemy> MakeEnemy() { return MakeEnemy(enemyRow); }
+    /// A wolf of a saved fight, at that place with that much health, about to attack.
+    static CombatEnemySave SavedWolf(int unitId, CombatUnitPosition position, int health) {
+        return {.UnitId = unitId,
+                .Kind = "en_wolf",
+                .m_RewardApplies = true,
+                .m_UnitPosition = position,
+                .m_BaseModHealth = 1,
+                .m_AddModHealth = 1,
+                .m_BaseModDamage = 1,
+                .m_AddModDamage = 1,
+                .m_CurrentHealth = health,
+                .m_NextTurn = CombatEnemyTurn::Attack};
+    }
 
     static CombatEffectDesc Desc(std::string kind, std::vector<int> values, std::string saveData = {}) {
         return MakeDesc(std::move(kind), std::move(values), std::move(saveData));

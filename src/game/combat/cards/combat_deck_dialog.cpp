@@ -26,11 +26,7 @@ using namespace ui;
 Element CombatDeckDialog::Build() {
     return Box({DialogFrame("current_deck", {.close = &CloseBt, .title = &m_TitleLabel},
                             {Label(theme::Body).Name("DeckDesc").Bind(m_DescLabel),
-                             VirtualScroll(CellSize, Across)
-                                 .Bind(_gridView)
-                                 .Size(GridWidth, DefaultGridHeight)
-                                 .Scale(GridScale)
-                                 .Name("DeckGrid"),
+                             FaceGrid(DefaultGridHeight).Bind(_gridView).Name("DeckGrid"),
                              Row({Button("bt_ads_remove_card", theme::Secondary).Name("AdsRemoveBt").Bind(m_AdsButton),
                                   ButtonWith({Icon(theme::IconSmall).Bind(m_PriceButtonIcon),
                                               Literal("", theme::ButtonText).Bind(m_PriceButtonText).NoWrap()},
@@ -55,9 +51,7 @@ Element CombatDeckDialog::Build() {
 
 void CombatDeckDialog::OnCreated() {
     BaseDialog::OnCreated();
-    _gridView->Spacing = CellGap;
-    // Room for the cost badges that stand out of the faces' corners.
-    _gridView->Padding = Insets{GridSidePad, GridTopPad, GridSidePad, GridBottomPad};
+    SpaceFaces(*_gridView, RowGap, GridTopPad, GridBottomPad);
     m_Grid = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_Grid->CellPrefab = View<SpellCardBaseHighlight>().With<HintComponent>().ToPrefab();
     m_PriceButton->Clicked.Add(this, [this] { OnPriceButton(); });
@@ -70,7 +64,7 @@ void CombatDeckDialog::OnCreated() {
 float CombatDeckDialog::GridHeight(std::size_t cards, bool actions) {
     // The grid hugs its rows, so that a short pile leaves no empty page under it, up to the dialog's room.
     const auto rows = static_cast<float>(std::max<std::size_t>(1, (cards + Across - 1) / Across));
-    const float hug = rows * CellSize.y + (rows - 1) * CellGap.y + GridTopPad + GridBottomPad;
+    const float hug = rows * CellSize.y + (rows - 1) * RowGap + GridTopPad + GridBottomPad;
     return std::min(hug, actions ? ButtonsGridHeight : DefaultGridHeight);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/task.h"
 #include "engine/ui/builder.h"
+#include "game/combat/cards/card_face_grid.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_grid.h"
 #include "rules/combat/control/run_input.h"
@@ -25,17 +26,9 @@ class SpellCardBaseHighlight;
 
 /// The run's cards as faces in a scrolling grid: the draw pile, the discard or the exile. In its choice modes a card
 /// is picked to be removed from the deck, for a price or an advert, or to be taken back from the exile.
-class CombatDeckDialog : public BaseDialog, public IGridDataSource {
+class CombatDeckDialog : public BaseDialog, public IGridDataSource, public CardFaceGrid {
 public:
-    static constexpr Vec2 CellSize{210, 300};
-    static constexpr Vec2 CellGap{8, 16};
-    /// Room on both sides for the badges that stand out of the faces' corners.
-    static constexpr float GridSidePad = 24;
-    /// Four faces across, with room for their badges, are a little wider than the frame: the grid is drawn a little
-    /// smaller as a whole, so that each face keeps its own layout.
-    static constexpr float GridScale = 0.94f;
-    static constexpr int Across = 4;
-    static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
+    static constexpr float RowGap = 16;
     static constexpr float DefaultGridHeight = 1180;
     static constexpr float ButtonsGridHeight = 1000;
     static constexpr float GridTopPad = 12;

@@ -53,11 +53,7 @@ Element SelectCardLevelUpDialog::Build() {
                     {Label("select_card_levelup_desc", theme::Body),
                      Row(std::move(prices)).Gap(theme::GapSmall).Name("Prices").Bind(m_PriceItems),
                      Literal("", theme::Strong).Name("UpgradesLeft").Bind(m_AvailableUpgradesText),
-                     VirtualScroll(CellSize, Across)
-                         .Bind(_gridView)
-                         .Size(GridWidth, GridHeight)
-                         .Scale(GridScale)
-                         .Name("CardGrid"),
+                     FaceGrid(GridHeight).Bind(_gridView).Name("CardGrid"),
                      // The removal stands on a row of its own, so that every title keeps the buttons' full size.
                      Column(
                          {Button("bt_remove_card", theme::Quiet).Name("RemoveCardBt").Bind(m_RemoveCardButton),
@@ -92,9 +88,7 @@ Element SelectCardLevelUpDialog::Build() {
 }
 
 void SelectCardLevelUpDialog::OnCreated() {
-    _gridView->Spacing = CellGap;
-    // Room on both sides for the badges that stand out of the faces' corners, so that none touches the frame.
-    _gridView->Padding = Insets{GridSidePad, 12, GridSidePad, 44};
+    SpaceFaces(*_gridView, RowGap, 12, 44);
     m_PooledScrollRect = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_PooledScrollRect->CellPrefab = View<SpellCardBase>().With<HintComponent>().ToPrefab();
     m_OkButton->Clicked.Add(this, [this] { OnOkButton(); });

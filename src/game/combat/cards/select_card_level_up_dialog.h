@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ui/builder.h"
+#include "game/combat/cards/card_face_grid.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/ui_grid.h"
 #include "rules/combat/control/run_input.h"
@@ -25,16 +26,9 @@ class SpellCardBase;
 /// The offer of a card level-up cell: the run's cards in a grid, of which up to two are chosen to rise a level for
 /// gold. A chosen card shows its upgraded face over it, and the OK button the total price. Once per offer it also
 /// gives gold for an advert, and outside rating maps the removal of a card through the deck viewer.
-class SelectCardLevelUpDialog : public BaseDialog, public IGridDataSource {
+class SelectCardLevelUpDialog : public BaseDialog, public IGridDataSource, public CardFaceGrid {
 public:
-    static constexpr Vec2 CellSize{210, 300};
-    static constexpr Vec2 CellGap{8, 48};
-    static constexpr float GridSidePad = 24;
-    /// Four faces across, with room for their badges, are a little wider than the frame: the grid is drawn a little
-    /// smaller as a whole, so that each face keeps its own layout.
-    static constexpr float GridScale = 0.94f;
-    static constexpr int Across = 4;
-    static constexpr float GridWidth = Across * CellSize.x + (Across - 1) * CellGap.x + 2 * GridSidePad;
+    static constexpr float RowGap = 48;
     /// Short enough that the removal's row below it keeps the dialog on a phone's screen.
     static constexpr float GridHeight = 880;
     /// The advert and the upgrade side by side, each with room for its price.

@@ -106,28 +106,23 @@ void ScreenStage::ShowFightNow() {
 }
 
 Task<> ScreenStage::MoveHero(MapPos to) {
-    if (_board)
-        co_await _board->MoveHero(to);
-    else
-        co_await Delay(Conf::GameplayConfig.PlayerMoveDuration);
-    if (BoardChanged)
-        BoardChanged();
+    return ReportAfter(_board ? _board->MoveHero(to) : Delay(Conf::GameplayConfig.PlayerMoveDuration));
 }
 
 Task<> ScreenStage::ActivateCell(MapPos at) {
-    if (_board)
-        co_await _board->ActivateCell(at);
-    else
-        co_await Delay(StepSeconds);
-    if (BoardChanged)
-        BoardChanged();
+    return ReportAfter(_board ? _board->ActivateCell(at) : Delay(StepSeconds));
 }
 
 Task<> ScreenStage::StepIntoFight(MapPos at) {
-    if (_board)
-        co_await _board->StepIntoFight(at);
-    else
-        co_await Delay(StepSeconds);
+    return ReportAfter(_board ? _board->StepIntoFight(at) : Delay(StepSeconds));
+}
+
+Task<> ScreenStage::ReportAfter(Task<> step) {
+    co_await step;
+    ReportBoardChanged();
+}
+
+void ScreenStage::ReportBoardChanged() {
     if (BoardChanged)
         BoardChanged();
 }
@@ -135,8 +130,7 @@ Task<> ScreenStage::StepIntoFight(MapPos at) {
 void ScreenStage::CompleteCell(MapPos at) {
     if (_board)
         _board->CompleteCellView(at);
-    if (BoardChanged)
-        BoardChanged();
+    ReportBoardChanged();
 }
 
 Task<> ScreenStage::RevealCell(VOBoardCell cell) {
@@ -166,8 +160,7 @@ Task<> ScreenStage::ExitCombat() {
         co_await _board->ExitCombat();
     else
         co_await Delay(0.75);
-    if (BoardChanged)
-        BoardChanged();
+    ReportBoardChanged();
 }
 
 Task<> ScreenStage::ShowEnemyNow(UpdateEnemyData enemy) {

@@ -72,6 +72,9 @@ public:
     Task<> ShowEnd(EndAction end) override;
 
 private:
+    /// A board step, the board's own or only its pace, and then the cells ahead shown again.
+    Task<> ReportAfter(Task<> step);
+    void ReportBoardChanged();
     Node* UnitNode(int unitIndex) const;
     /// The screen point of a cell or a fighter, when it is on show.
     std::optional<Vec2> ScreenPointOf(LootOrigin from) const;

@@ -7,6 +7,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
+#include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_hero_stats.h"
 #include "game/screens/barracks/barracks_map.h"
 #include "game/screens/barracks/barracks_mediator.h"
@@ -34,7 +35,6 @@ using namespace ui;
 namespace {
 
 constexpr float BandHeight = 150;
-constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
 constexpr float StorageGap = 14;
 constexpr float HeroSlotSize = 132;
 constexpr float CellSize = 170;
@@ -280,7 +280,7 @@ Element BarracksDialog::Build() {
                        .Name("Body")
                        .Gap(theme::GapSmall)
                        .AlignTop()
-                       .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
+                       .Stretch({theme::Gap, MainMenuPanel::PageRoom, theme::Gap, BandHeight + theme::Gap});
     Element band =
         BoxPanel(theme::Band,
                  {Label("section_barracks", theme::Title).Name("Title").NoWrap().Stretch(Insets::Sides(140, 16)),

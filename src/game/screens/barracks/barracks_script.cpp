@@ -59,13 +59,13 @@ Task<> Have(ScriptDriver::Arguments arguments) {
         throw std::runtime_error("have: KIND COUNT");
     vm::UserEnv& user = GameRules::UserEnv();
     const int has = user.GetCost(arguments[1]);
-    if (has < count)
+    // Energy below its cap runs its refill clock, as when a level's entry spends it.
+    if (arguments[1] == VOCost::Energy)
+        user.SetEnergy(count);
+    else if (has < count)
         user.AddRewards(VOCost(arguments[1], count - has));
     else if (has > count)
         user.ChangeCost({VOCost(arguments[1], has - count)}, true);
-    // Energy below its cap runs its refill clock, as when a level's entry spends it.
-    if (arguments[1] == VOCost::Energy)
-        user.ChangeEnergy(0);
     GameRules::Saves().Save(SaveProgress::None);
     co_return;
 }

@@ -27,6 +27,10 @@ void RequireKind(BoardMapType type) {
 } // namespace
 
 void EditorMediator::OnInit(EditorUI& view) {
+    // Each drop-down hands its new index to one handler of the mediator.
+    const auto onChoice = [this, &view](Dropdown& dropdown, void (EditorMediator::*handler)(int)) {
+        view.AddEvent(dropdown.ValueChanged, std::function<void(int)>([this, handler](int v) { (this->*handler)(v); }));
+    };
     view.m_CellLabels->SetBoard(Board);
     view.AddEvent(*view.m_ExitButton, [this] { OnExitButton(); });
     view.AddEvent(*view.m_ZeroButton, [this] {
@@ -39,20 +43,15 @@ void EditorMediator::OnInit(EditorUI& view) {
     view.AddEvent(*view.m_MirrorButton, [this] { OnMirrorMapButton(); });
     view.AddEvent(*view.m_DeleteButton, [this] { OnDeleteButton(); });
     view.AddEvent(*view.m_GenerateButton, [this] { OnGenerateMapButton(); });
-    view.AddEvent(view.m_OpenTypeDropdown->ValueChanged,
-                  std::function<void(int)>([this](int v) { OnChangeTypeDropdown(v); }));
-    view.AddEvent(view.m_OpenRegionDropdown->ValueChanged,
-                  std::function<void(int)>([this](int v) { OnChangeRegionDropdown(v); }));
-    view.AddEvent(view.m_OpenMapDropdown->ValueChanged,
-                  std::function<void(int)>([this](int v) { OnChangeMapDropdown(v); }));
+    onChoice(*view.m_OpenTypeDropdown, &EditorMediator::OnChangeTypeDropdown);
+    onChoice(*view.m_OpenRegionDropdown, &EditorMediator::OnChangeRegionDropdown);
+    onChoice(*view.m_OpenMapDropdown, &EditorMediator::OnChangeMapDropdown);
     view.AddEvent(*view.m_SaveNewButton, [this] { OnSaveNewButton(); });
     view.AddEvent(*view.m_ReturnNewButton, [this] { OnReturnNewButton(); });
     view.AddEvent(*view.m_CloseButton, [this] { OnCloseMapButton(); });
     view.AddEvent(*view.m_SaveButton, [this] { OnSaveMapButton(); });
-    view.AddEvent(view.m_CellTypeDropdown->ValueChanged,
-                  std::function<void(int)>([this](int v) { OnChangeTypeHandler(v); }));
-    view.AddEvent(view.m_CellKindDropdown->ValueChanged,
-                  std::function<void(int)>([this](int v) { OnChangeKindHandler(v); }));
+    onChoice(*view.m_CellTypeDropdown, &EditorMediator::OnChangeTypeHandler);
+    onChoice(*view.m_CellKindDropdown, &EditorMediator::OnChangeKindHandler);
     view.AddEvent(*view.m_PropEditorButton, [this] { OnEditPropsButton(); });
     for (Node* child : view.m_EditorButtons->Children())
         if (PushButton* button = child->Get<PushButton>())
@@ -219,35 +218,34 @@ void EditorMediator::OnDeleteButton() {
 }
 
 void EditorMediator::CleanMap() {
-    EditorUI& view = View();
-    const int regionIndex = std::max(0, view.m_OpenRegionDropdown->Value());
-    const int mapIndex = std::max(0, view.m_OpenMapDropdown->Value());
-    const std::optional<VOBoardMap> selected = GetMapFromSelection(regionIndex, mapIndex);
-    if (!selected)
-        return;
-    if (currentType == BoardMapType::Regular)
-        Conf::BoardMaps.FindForEdit(selected->Id)->Cells = EditorRules::CleanCells();
-    else
-        Conf::BonusMaps.FindForEdit(selected->Id)->Cells = EditorRules::CleanCells();
-    UpdateGameData();
-    ShowOpenMapPanel(regionIndex, mapIndex);
+    ChangeSelectedCells([](const std::vector<VOBoardCell>&) { return EditorRules::CleanCells(); });
 }
 
 void EditorMediator::OnMirrorMapButton() {
     if (MapCount() == 0)
         return;
+    ChangeSelectedCells(VOBoardCell::MirrorCells);
+}
+
+void EditorMediator::ChangeSelectedCells(
+    const std::function<std::vector<VOBoardCell>(const std::vector<VOBoardCell>&)>& change) {
     EditorUI& view = View();
     const int regionIndex = std::max(0, view.m_OpenRegionDropdown->Value());
     const int mapIndex = std::max(0, view.m_OpenMapDropdown->Value());
     const std::optional<VOBoardMap> selected = GetMapFromSelection(regionIndex, mapIndex);
     if (!selected)
         return;
-    VOBoardMapBase* record = currentType == BoardMapType::Regular
-                                 ? static_cast<VOBoardMapBase*>(Conf::BoardMaps.FindForEdit(selected->Id))
-                                 : static_cast<VOBoardMapBase*>(Conf::BonusMaps.FindForEdit(selected->Id));
-    record->Cells = VOBoardCell::MirrorCells(record->Cells);
+    if (VOBoardMapBase* record = RecordForEdit(selected->Id))
+        record->Cells = change(record->Cells);
     UpdateGameData();
     ShowOpenMapPanel(regionIndex, mapIndex);
+}
+
+VOBoardMapBase* EditorMediator::RecordForEdit(int id) const {
+    RequireKind(currentType);
+    if (currentType == BoardMapType::Regular)
+        return Conf::BoardMaps.FindForEdit(id);
+    return Conf::BonusMaps.FindForEdit(id);
 }
 
 void EditorMediator::OnEditMapButton() {
@@ -340,11 +338,7 @@ void EditorMediator::OnSaveMapButton() {
         return;
     currentCell.reset();
     UpdateEditorMap(false);
-    RequireKind(currentType);
-    VOBoardMapBase* record = currentType == BoardMapType::Regular
-                                 ? static_cast<VOBoardMapBase*>(Conf::BoardMaps.FindForEdit(currentMap->Id))
-                                 : static_cast<VOBoardMapBase*>(Conf::BonusMaps.FindForEdit(currentMap->Id));
-    if (record)
+    if (VOBoardMapBase* record = RecordForEdit(currentMap->Id))
         record->Cells = currentMap->Cells;
     UpdateGameData();
     ReturnToOpenPanel();

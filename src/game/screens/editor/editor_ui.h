@@ -5,6 +5,7 @@
 #include "game/ui/section_dialog.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace vm::game {
@@ -100,6 +101,10 @@ public:
     /// The selected record as a board map, or nothing.
     std::optional<VOBoardMap> GetMapFromSelection(int regionIndex, int mapIndex) const;
     void CleanMap();
+    /// The selected map's cells, changed in its table, and the map shown again.
+    void ChangeSelectedCells(const std::function<std::vector<VOBoardCell>(const std::vector<VOBoardCell>&)>& change);
+    /// The table row of the map of that id of the current kind, to change in place; none when there is no such map.
+    VOBoardMapBase* RecordForEdit(int id) const;
     void OpenMapEditor(VOBoardMap map);
     void UpdateEditorMap(bool editMode);
     void ReturnToOpenPanel();

@@ -28,7 +28,6 @@ using namespace ui;
 
 namespace {
 
-constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
 constexpr float TileSide = 300;
 // Six cells across leave room at the far edge for the scroll thumb.
 constexpr float CellSide = 144;
@@ -247,7 +246,7 @@ Element ForgeDialog::Build() {
                      .FillWidth()
                      .Height(TopRowHeight),
                  std::move(base), std::move(fusion), std::move(forging), std::move(dismantle)},
-                MenuRoom)
+                MainMenuPanel::PageRoom)
         .Name("ForgeDialog");
 }
 

@@ -46,8 +46,6 @@ using namespace ui;
 
 namespace {
 
-/// Room that the page leaves under its content for the bottom bar.
-constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
 /// World units of scroll for one screen unit of a drag, on the reference screen's height.
 constexpr float DragScale = 0.01f;
 constexpr float ReferenceHeight = 1920;
@@ -237,7 +235,7 @@ Element RegionMap::Build() {
             .Pad(theme::Gap)
             .Gap(theme::GapSmall)
             .AlignTop()
-            .Stretch({theme::Gap, MenuRoom, theme::Gap, BandHeight + theme::Gap});
+            .Stretch({theme::Gap, MainMenuPanel::PageRoom, theme::Gap, BandHeight + theme::Gap});
     Element band =
         BoxPanel(
             theme::Band,

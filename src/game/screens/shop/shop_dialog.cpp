@@ -727,14 +727,13 @@ Element ShopDialog::Build() {
     sections.push_back(section(ShopService::SubscriptionsSectionKind, packs(m_Subscriptions)));
     sections.push_back(section(ShopService::BuildingResourcesSectionKind, {Row(std::move(resources)).Gap(theme::Gap)}));
 
-    constexpr float MenuRoom = theme::IconLarge + 2 * theme::Gap;
     return Page("section_shop", {.close = &_closeButton},
                 {Scroll(Column(std::move(sections)).Gap(theme::GapLarge).AlignMiddle().FillWidth())
                      .Bind(m_ScrollRect)
                      .Name("ShopScroll")
                      .FillWidth()
                      .FillHeight()},
-                MenuRoom)
+                MainMenuPanel::PageRoom)
         .Name("ShopDialog");
 }
 
