@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/shop_reward.h"
 #include "kit/lang.h"
 
 namespace vm::game {
@@ -54,28 +55,13 @@ void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
         const std::size_t row = i / Columns;
         if (_rows.size() <= row)
             _rows.emplace_back(Row().Gap(theme::GapSmall).HugHeight().Name("RewardRow").Instantiate(grid));
-        if (_cells.size() <= i) {
-            // Each reward is named under its picture, so that a coin or a dust heap reads as what it is.
-            Node& slot = Column({RewardPrefab::Template(CellSize),
-                                 Label(theme::Small).Name("RewardName").Width(CellSize).AlignTop()})
-                             .Gap(theme::GapSmall)
-                             .HugHeight()
-                             .Name("RewardCell")
-                             .Instantiate(NodeRef(*_rows[row]));
-            _slots.emplace_back(slot);
-            _cells.emplace_back(Require(slot.GetInChildren<RewardPrefab>(), "The reward's cell"));
-            _names.emplace_back(Require(slot.Find("RewardName"), "The reward's name").Get<TextLabel>());
-        }
-        _slots[i]->SetActive(true);
-        RewardPrefab& cell = *_cells[i];
-        const ShopRewardData& reward = data.Rewards[i];
-        cell.Clear();
-        cell.Assign(reward.Cost, reward.ShowCompletedMark, true, reward.CustomHintKey);
-        cell.m_TextBg->SetActive(!reward.HideCount);
-        _names[i]->SetText(Lang::GetString(reward.Cost.Kind));
+        if (_cells.size() <= i)
+            _cells.emplace_back(ShopReward::Template(CellSize, CellSize).Instantiate(NodeRef(*_rows[row])));
+        _cells[i]->GetNode().SetActive(true);
+        _cells[i]->Assign(data.Rewards[i]);
     }
-    for (std::size_t i = data.Rewards.size(); i < _slots.size(); ++i)
-        _slots[i]->SetActive(false);
+    for (std::size_t i = data.Rewards.size(); i < _cells.size(); ++i)
+        _cells[i]->GetNode().SetActive(false);
     for (std::size_t row = 0; row < _rows.size(); ++row)
         _rows[row]->SetActive(row * Columns < data.Rewards.size());
     Layout::Rebuild(GetNode());
@@ -91,9 +77,9 @@ void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
 
 std::vector<RewardPrefab*> ShopRewardsDialog::ShownCells() const {
     std::vector<RewardPrefab*> shown;
-    for (const Ref<RewardPrefab>& cell : _cells)
+    for (const Ref<ShopReward>& cell : _cells)
         if (cell && cell->GetNode().IsActiveInHierarchy())
-            shown.push_back(cell.Get());
+            shown.push_back(cell->m_Reward.Get());
     return shown;
 }
 

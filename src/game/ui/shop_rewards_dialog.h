@@ -12,6 +12,7 @@
 namespace vm::game {
 
 class RewardPrefab;
+class ShopReward;
 
 /// One reward in the pop-up.
 struct ShopRewardData {
@@ -63,10 +64,8 @@ protected:
     void OnCreated() override;
 
 private:
-    /// A reward's cell and its name under it, kept together and reused from page to page.
-    std::vector<Ref<Node>> _slots;
-    std::vector<Ref<RewardPrefab>> _cells;
-    std::vector<Ref<TextLabel>> _names;
+    /// A reward's cell with its name under it, reused from page to page.
+    std::vector<Ref<ShopReward>> _cells;
     std::vector<Ref<Node>> _rows;
     std::string _defaultTitle;
     std::optional<TRarity> _glow;

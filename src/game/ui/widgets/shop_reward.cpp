@@ -11,22 +11,23 @@ using namespace ui;
 
 namespace {
 
-float FrameOf(float width) {
-    return width * 0.8f;
+float FrameOf(float width, std::optional<float> frame) {
+    return frame.value_or(width * 0.8f);
 }
 
 } // namespace
 
-Vec2 ShopReward::SizeFor(float width) {
-    return {width, FrameOf(width) + (theme::Small.size + 2 * theme::GapSmall) / 2 + theme::GapSmall + NameHeight};
+Vec2 ShopReward::SizeFor(float width, std::optional<float> frame) {
+    return {width,
+            FrameOf(width, frame) + (theme::Small.size + 2 * theme::GapSmall) / 2 + theme::GapSmall + NameHeight};
 }
 
-Of<ShopReward> ShopReward::Template(float width) {
-    return Column({RewardPrefab::Template(FrameOf(width)),
+Of<ShopReward> ShopReward::Template(float width, std::optional<float> frame) {
+    return Column({RewardPrefab::Template(FrameOf(width, frame)),
                    // Two lines at most: a long name wraps rather than running into the next cell.
                    Label(theme::Small).Name("RewardName").Width(width).Height(NameHeight).AlignTop()})
         .Gap(theme::GapSmall)
-        .Size(SizeFor(width))
+        .Size(SizeFor(width, frame))
         .Name("ShopReward")
         .With<ShopReward>()
         .Do([](ShopReward& cell) {

@@ -4,6 +4,7 @@
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_grid.h"
 
+#include <optional>
 #include <string>
 
 namespace vm::game {
@@ -27,9 +28,10 @@ public:
     TextLabel& CountText() const;
     const std::string& Name() const;
 
-    /// A cell of that width: the frame is square, the name under it.
-    static ui::Of<ShopReward> Template(float width);
-    static Vec2 SizeFor(float width);
+    /// A cell of that width: the frame is square, the name under it. The frame takes most of the width unless a size
+    /// is given for it.
+    static ui::Of<ShopReward> Template(float width, std::optional<float> frame = {});
+    static Vec2 SizeFor(float width, std::optional<float> frame = {});
 
 private:
     std::string _kind;
