@@ -180,9 +180,13 @@ void GameSession::Begin() {
     State& state = *_state;
     if (state.GameInited)
         return;
+    // The funnel starts with a player who had no save; each stage is told once, whatever the launch.
+    if (!state.User->SaveLoaded())
+        state.User->TrySendStatisticsStageFlag(StatisticsStage::NewUser, true);
     GameRules::InitGame();
     state.Connections.push_back(Saves().LoadingComplete.Subscribe([] { GameRules::LoadGame(); }));
     GameRules::LoadGame();
+    state.User->TrySendStatisticsStageFlag(StatisticsStage::GameLoaded, true);
 }
 
 SaveManager& GameSession::Saves() const {

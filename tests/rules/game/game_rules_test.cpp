@@ -139,6 +139,31 @@ TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
     EXPECT_FALSE(GameRules::IsTutorial());
 }
 
+TEST_F(GameRulesTest, TheFunnelCountsANewPlayerOnceAndEveryPlayerAsLoaded) {
+    const auto stagesSent = [this] {
+        std::vector<std::string> stages;
+        for (const auto& [name, parameters] : sent)
+            if (name.starts_with("[Stage]"))
+                stages.push_back(name);
+        return stages;
+    };
+    User().TutorialFlags = TutorialFlag::InitGame;
+    session->Begin();
+    EXPECT_THAT(User().SentStagesList, ElementsAre(StatisticsStage::NewUser, StatisticsStage::GameLoaded));
+    EXPECT_THAT(stagesSent(), ElementsAre("[Stage] NewUser", "[Stage] GameLoaded"));
+
+    // A save from before the funnel was kept: its player is not new, only loaded.
+    User().SentStagesList.clear();
+    GameRules::Saves().Save(SaveProgress::Primary);
+    GameRules::Saves().SaveNow();
+    session.reset();
+    sent.clear();
+    Launch(session, save);
+    session->Begin();
+    EXPECT_THAT(User().SentStagesList, ElementsAre(StatisticsStage::GameLoaded));
+    EXPECT_THAT(stagesSent(), ElementsAre("[Stage] GameLoaded"));
+}
+
 TEST_F(GameRulesTest, TutorialStepsRefuseInconsistentChanges) {
     GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);
     EXPECT_THROW(GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp), std::exception);
