@@ -3,10 +3,13 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/spell_card_base.h"
 #include "game/combat/fx/vfx_manager.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/settings/lighting.h"
@@ -205,6 +208,27 @@ void SixEnemyFightDrawnWithEffects(benchmark::State& state) {
     Scene::Reset();
 }
 BENCHMARK(SixEnemyFightDrawnWithEffects)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+/// A card of the hand shown again, as every refresh of the hand shows it, and laid out. Measured, each face fits its
+/// name and text anew; remembered, it finds how they fit.
+void HandCardShown(benchmark::State& state) {
+    SixEnemyFight fight;
+    fight.Open();
+    game::SpellCardBase& face = fight.screen->SpellsPanel->SpellCards().at(0)->Source();
+    const SpellCardData data = face.Data().value();
+    const bool measured = state.range(0) == 0;
+    for (auto _ : state) {
+        if (measured)
+            game::SpellCardBase::ForgetTextFits();
+        face.Assign(data, true, false);
+        Layout::Flush();
+        benchmark::DoNotOptimize(face.m_DescText->Lines().fontSize);
+        benchmark::DoNotOptimize(face.m_NameText->Lines().fontSize);
+    }
+    state.SetLabel(measured ? "measured each time" : "remembered");
+    Scene::Reset();
+}
+BENCHMARK(HandCardShown)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vm::test

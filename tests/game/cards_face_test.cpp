@@ -110,6 +110,36 @@ TEST_F(CardsFaceTest, TheCoverFollowsTheSpellsKindRarityCastabilityAndReusabilit
     EXPECT_EQ(face->m_Bg->GetColor(), Color::White());
 }
 
+TEST_F(CardsFaceTest, TheCostPicksOneBadgeAndOneCrestAndTheLevelStaysOnTheFace) {
+    const VOCombatPlayerSpell& row = FindRow([](const VOCombatPlayerSpell& r) { return r.Rarity == TRarity::Rare; });
+    struct Case {
+        int cost;
+        int badge;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{7, 3}, Case{-1, -1}}) {
+        SCOPED_TRACE(c.cost);
+        face->Sync(row.Kind, row.Type, row.Rarity, CanCastVariance::CanCast, c.cost, {0, false}, {0, false}, 2);
+        for (int i = 0; i < SpellCardBase::CostBadges; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(face->_ODList[at]->GetNode().IsActive(), i == c.badge);
+            EXPECT_EQ(face->_TopList[at]->GetNode().IsActive(), i == c.badge);
+        }
+        if (c.badge >= 0)
+            EXPECT_TRUE(
+                Shows(*face->_TopList[static_cast<std::size_t>(c.badge)], Cover(fmt::format("top_{}", c.badge))));
+    }
+    // The level reads whole inside the face, with its medallion or, on a common card, without.
+    for (const TRarity rarity : {TRarity::Rare, TRarity::Common}) {
+        face->Sync(row.Kind, row.Type, rarity, CanCastVariance::CanCast, 1, {0, false}, {0, false}, 3);
+        Layout::Flush();
+        const Rect card = face->GetNode().WorldRect();
+        const Rect level = face->m_LevelText->GetNode().WorldRect();
+        EXPECT_TRUE(level.min.x >= card.min.x && level.max.x <= card.max.x && level.max.y <= card.max.y);
+        EXPECT_EQ(face->m_LevelText->GetText(), "3");
+        EXPECT_FALSE(face->m_LevelText->Overflows());
+    }
+}
+
 TEST_F(CardsFaceTest, AMissingCoverIsAWarningAndTheThemesPictureStandsIn) {
     const VOCombatPlayerSpell& row = FindRow([](const VOCombatPlayerSpell& r) { return r.Rarity == TRarity::Epic; });
     Show(row);
@@ -129,56 +159,62 @@ TEST_F(CardsFaceTest, AMissingCoverIsAWarningAndTheThemesPictureStandsIn) {
     EXPECT_EQ(face->m_LevelBg->GetSprite(), painted);
 }
 
-TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinkingAndTheTextStaysReadableInItsWell) {
+TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinking) {
     Lang::SetLocale(Lang::Locale::RU);
     struct Case {
         const char* kind;
         std::size_t nameLines;
-        bool wholeText;
     };
-    // "Удар" fits one line, "Град стрел" nearly so; "Охранное облачение" and "Ядовитый кунай" take two. The long
-    // texts of the last two keep what fits at a size that reads.
-    const Case cases[] = {{"sp_attack", 1, true},
-                          {"sp_hailarrows", 1, true},
-                          {"sp_magickarmor", 2, false},
-                          {"sp_poisonous_kunai", 2, false},
-                          {"sp_water_vortex", 0, false}};
+    // "Удар" fits one line, "Град стрел" nearly so; "Охранное облачение" and "Ядовитый кунай" take two.
+    const Case cases[] = {{"sp_attack", 1}, {"sp_hailarrows", 1}, {"sp_magickarmor", 2}, {"sp_poisonous_kunai", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == c.kind; }));
         const TextLayout& name = face->m_NameText->Lines();
-        if (c.nameLines > 0)
-            EXPECT_EQ(name.lines.size(), c.nameLines) << face->m_NameText->GetText();
+        EXPECT_EQ(name.lines.size(), c.nameLines) << face->m_NameText->GetText();
         EXPECT_GE(name.fontSize, SpellCardBase::TwoLineNameSize - 0.5f);
-        if (c.wholeText)
-            EXPECT_EQ(face->m_DescText->GetText(),
-                      SpellCardData::CreateHint(*Env().PlayerHero(), *face->Data()->SpellData));
         EXPECT_FALSE(face->m_NameText->Overflows());
-
-        TextLabel& text = *face->m_DescText;
-        ASSERT_FALSE(text.GetText().empty());
-        // It reads at no less than three quarters of its size; what is left out ends in an ellipsis or a full stop.
-        EXPECT_GE(text.Lines().fontSize, 24 * SpellCardBase::SmallestTextShare - 0.5f) << text.GetText();
-        EXPECT_TRUE(text.GetText().ends_with(".") || text.GetText().ends_with("…")) << text.GetText();
-        EXPECT_FALSE(text.Overflows()) << text.GetText();
-        // Whatever is left out, the face starts with the text's first words, and the hint has it all.
-        const std::string full = face->Data()->CreateHint();
-        const std::string shown =
-            text.GetText().ends_with("…") ? text.GetText().substr(0, text.GetText().size() - 3) : text.GetText();
-        EXPECT_EQ(full.find(shown), 0u) << full;
-
-        // The text lies inside its well, and the well under the name.
-        const Rect well = face->m_TextWell->WorldRect();
-        const Rect desc = text.GetNode().WorldRect();
-        const Rect title = face->m_NameText->GetNode().WorldRect();
-        EXPECT_TRUE(face->m_TextWell->IsActiveInHierarchy());
-        EXPECT_GE(desc.min.x, well.min.x);
-        EXPECT_LE(desc.max.x, well.max.x);
-        EXPECT_GE(desc.min.y, well.min.y);
-        EXPECT_LE(desc.max.y, well.max.y);
-        EXPECT_LE(well.max.y, title.min.y + 3) << "the well starts where the name ends";
+        // The well starts where the name ends.
+        EXPECT_LE(face->m_TextWell->WorldRect().max.y, face->m_NameText->GetNode().WorldRect().min.y + 3);
     }
     Lang::SetLocale(Lang::Locale::EN);
+}
+
+/// Every card of the tables, at every level and in every language, shows its whole text in its well, at a size that
+/// can be read: a sentence left out would be a rule the player cannot see.
+TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
+    const VOCombatPlayerSpell& pommel =
+        FindRow([](const VOCombatPlayerSpell& row) { return row.Kind == "sp_pommel_strike"; });
+    Show(pommel);
+    EXPECT_NE(face->m_DescText->GetText().find("stunned"), std::string::npos) << face->m_DescText->GetText();
+
+    float smallest = SpellCardBase::DescSize;
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+            SCOPED_TRACE(fmt::format("{} level {}", row.Kind, row.Level));
+            Show(row);
+            TextLabel& text = *face->m_DescText;
+            EXPECT_EQ(text.GetText(), SpellCardData::CreateHint(*Env().PlayerHero(), row));
+            EXPECT_GE(text.Lines().fontSize, SpellCardBase::SmallestDescSize - 0.5f) << text.GetText();
+            EXPECT_FALSE(text.Overflows()) << text.GetText();
+            EXPECT_FALSE(face->m_NameText->Overflows()) << face->m_NameText->GetText();
+            smallest = std::min(smallest, text.Lines().fontSize);
+            const Rect well = face->m_TextWell->WorldRect();
+            const Rect desc = text.GetNode().WorldRect();
+            EXPECT_TRUE(face->m_TextWell->IsActiveInHierarchy());
+            EXPECT_TRUE(desc.min.x >= well.min.x && desc.max.x <= well.max.x && desc.min.y >= well.min.y &&
+                        desc.max.y <= well.max.y);
+        }
+        for (const VOCombatSphere& sphere : Conf::CombatSpheres) {
+            SCOPED_TRACE(sphere.Kind);
+            face->Assign(sphere);
+            EXPECT_GE(face->m_DescText->Lines().fontSize, SpellCardBase::SmallestDescSize - 0.5f);
+            EXPECT_FALSE(face->m_DescText->Overflows()) << face->m_DescText->GetText();
+        }
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+    std::printf("the smallest card text: %.1f\n", static_cast<double>(smallest));
 }
 
 TEST_F(CardsFaceTest, AFaceWithoutTextDrawsNoWell) {

@@ -14,6 +14,8 @@
 #include "rules/game_rules.h"
 #include "rules/util/lang_helper.h"
 
+#include <unordered_map>
+
 namespace vm::game {
 
 using namespace ui;
@@ -82,20 +84,10 @@ void SetAlpha(Graphic& graphic, float alpha) {
 constexpr TextStyle CostStyle{theme::Number.font, 44, theme::Cream, 0.12f, theme::Night};
 constexpr TextStyle ParamStyle{theme::Number.font, 34, theme::Cream, 0.14f, theme::Night};
 constexpr TextStyle NameStyle{theme::Strong.font, 30, theme::Cream, 0.1f, theme::Night};
-constexpr TextStyle DescStyle{theme::Body.font, 24, theme::Cream, 0.08f, theme::Night};
+constexpr TextStyle DescStyle{theme::Body.font, SpellCardBase::DescSize, theme::Cream, 0.08f, theme::Night};
 constexpr TextStyle LevelStyle{theme::Small.font, 26, theme::Lilac, 0.1f, theme::Night};
 constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
 constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
-
-/// The text cut after each sentence: "Deal 4 damage. Stun." gives "Deal 4 damage." and the whole.
-std::vector<std::string> SentenceEnds(const std::string& text) {
-    std::vector<std::string> cuts;
-    for (std::size_t at = 0; at + 1 < text.size(); ++at)
-        if ((text[at] == '.' || text[at] == '!' || text[at] == '?') && text[at + 1] == ' ')
-            cuts.push_back(text.substr(0, at + 1));
-    cuts.push_back(text);
-    return cuts;
-}
 
 } // namespace
 
@@ -104,6 +96,10 @@ Element SpellCardBase::Build() {
     for (int i = 0; i < CostBadges; ++i)
         badges.push_back(Icon(theme::art::Circle, 68).Tint(BadgeTints[static_cast<std::size_t>(i)]).Bind(_ODList));
     badges.push_back(Literal("", CostStyle).Name("CardCost").Bind(m_CostText).Size(68));
+    // The crest on the top edge repeats the cost's colour, which is what shows of a card half hidden by another.
+    Elements crests;
+    for (int i = 0; i < CostBadges; ++i)
+        crests.push_back(Picture(theme::art::Badge).Size(TopCrest).Bind(_TopList).Name(fmt::format("TopCrest{}", i)));
 
     const auto param = [](const char* name, Ref<Node>& panel, Ref<Image>& icon, Ref<TextLabel>& text) {
         return RowPanel(theme::Pill, {Icon(34).Bind(icon), Literal("", ParamStyle).Bind(text).NoWrap()})
@@ -117,19 +113,27 @@ Element SpellCardBase::Build() {
     return BoxPanel(
                theme::Card,
                {
-                   Picture({}, Image::Fit::Cover).At(anchor::Top, 0, -14).Size(182, 140).Name("CardArt").Bind(m_Icon),
-                   Solid(theme::Dim).At(anchor::Top, 0, -14).Size(182, 140).Bind(m_IconBlackout).Hidden(),
-                   Icon(120).At(anchor::Top, 0, -24).Name("Frozen").Bind(m_SpecialFg).Hidden(),
+                   Picture({}, Image::Fit::Cover)
+                       .At(anchor::Top, 0, -ArtTop)
+                       .Size(ArtWidth, ArtHeight)
+                       .Name("CardArt")
+                       .Bind(m_Icon),
+                   Solid(theme::Dim)
+                       .At(anchor::Top, 0, -ArtTop)
+                       .Size(ArtWidth, ArtHeight)
+                       .Bind(m_IconBlackout)
+                       .Hidden(),
+                   Icon(ArtHeight - 12).At(anchor::Top, 0, -ArtTop - 6).Name("Frozen").Bind(m_SpecialFg).Hidden(),
                    // The name is the first text of a card, which is what a card reads as anywhere it is shown.
                    Literal("", NameStyle)
                        .Name("CardName")
                        .Bind(m_NameText)
                        .At(anchor::Top, 0, -NameTop)
                        .Size(NameWidth, NameLine),
-                   param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -112),
-                   param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -112),
-                   Icon(theme::art::Star, 24).At(anchor::Top, -90, -166).Bind(m_Arrows),
-                   Icon(theme::art::Star, 24).At(anchor::Top, 90, -166).Bind(m_Arrows),
+                   param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -ParamTop),
+                   param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -ParamTop),
+                   Icon(theme::art::Star, 24).At(anchor::Top, -90, -NameTop - 10).Bind(m_Arrows),
+                   Icon(theme::art::Star, 24).At(anchor::Top, 90, -NameTop - 10).Bind(m_Arrows),
                    // Both are sized to the name when a card is shown; until then they take the room of a short one.
                    BoxPanel(TextWell)
                        .At(anchor::Bottom, 0, WellBottom)
@@ -151,11 +155,17 @@ Element SpellCardBase::Build() {
                        .Bind(m_ReusableIconPanel)
                        .Hidden(),
                    BoxPanel(theme::Selection, {}).Stretch(-4).Bind(m_Rarity).PassThrough(),
+                   Box(std::move(crests))
+                       .At(anchor::Top, 0, TopCrest.y / 2)
+                       .Size(TopCrest)
+                       .Name("TopCrest")
+                       .PassThrough(),
                    Box(std::move(badges)).At(anchor::TopLeft, -14, 14).Size(68).Name("CostBadge").PassThrough(),
-                   Box({Icon(theme::art::Circle, 54).Bind(m_LevelBg),
-                        Literal("", LevelStyle).Bind(m_LevelText).Size(54)})
-                       .At(anchor::TopRight, 12, 12)
-                       .Size(54)
+                   // The level stays inside the face: a badge out of its corner would be cut by the card beside it.
+                   Box({Icon(theme::art::Circle, LevelBadge).Bind(m_LevelBg),
+                        Literal("", LevelStyle).Name("LevelText").Bind(m_LevelText).Size(LevelBadge)})
+                       .At(anchor::TopRight, -LevelInset, -LevelInset)
+                       .Size(LevelBadge)
                        .Name("CardLevel")
                        .PassThrough(),
                })
@@ -180,6 +190,7 @@ void SpellCardBase::OnCreated() {
     m_NameText->SetAlignment(Vertical, Align::Center);
     _bgFrame = m_Bg->GetSprite();
     _levelFrame = m_LevelBg->GetSprite();
+    _crestFrame = _TopList.front()->GetSprite();
     if (!m_Arrows.empty())
         _markFrame = m_Arrows.front()->GetSprite();
     m_HintComponent = GetNode().Get<HintComponent>();
@@ -225,36 +236,76 @@ void SpellCardBase::Assign(const VOCombatSphere& sphere) {
     FitTexts(Lang::GetString(sphere.Kind), LangHelper::GetEffect(sphere.Effect));
 }
 
+namespace {
+
+/// Fitting a name and a text takes a few dozen layouts, and what it comes to depends only on the two texts: the faces
+/// share it, so that a card shown again is laid out once.
+std::unordered_map<std::string, SpellCardBase::TextFit>& Fits() {
+    static std::unordered_map<std::string, SpellCardBase::TextFit> fits;
+    return fits;
+}
+constexpr std::size_t MostFits = 2048;
+
+} // namespace
+
+void SpellCardBase::ForgetTextFits() {
+    Fits().clear();
+}
+
 void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
-    Node& nameNode = m_NameText->GetNode();
+    std::string key = name + '\n' + text;
+    auto& fits = Fits();
+    if (const auto found = fits.find(key); found != fits.end())
+        return ShowFit(name, text, found->second);
+    const TextFit fit = MeasureTexts(name, text);
+    if (fits.size() >= MostFits)
+        fits.clear();
+    fits.emplace(std::move(key), fit);
+    ShowFit(name, text, fit);
+}
+
+SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, const std::string& text) {
+    TextFit fit;
     m_NameText->SetFontSize(NameStyle.size);
-    nameNode.SetSize({NameWidth, NameLine});
+    m_NameText->GetNode().SetSize({NameWidth, NameLine});
     m_NameText->SetText(name);
+    fit.nameSize = m_NameText->Lines().fontSize;
     // A name a little too long keeps its one line a little smaller; only one that would shrink further takes two.
-    const bool twoLines = m_NameText->Lines().fontSize < TwoLineNameSize - 0.5f;
-    if (twoLines) {
+    if (fit.nameSize < TwoLineNameSize - 0.5f) {
+        fit.twoLineName = true;
         m_NameText->SetFontSize(TwoLineNameSize);
-        nameNode.SetSize({NameWidth, TwoLineName});
+        m_NameText->GetNode().SetSize({NameWidth, TwoLineName});
+        fit.nameSize = m_NameText->Lines().fontSize;
     }
+    // The text is shown whole, as large as its well allows.
+    m_DescText->SetFontSize(DescStyle.size);
+    m_DescText->GetNode().SetSize(DescRoom(fit.twoLineName));
+    m_DescText->SetText(text);
+    fit.descSize = text.empty() ? DescStyle.size : m_DescText->Lines().fontSize;
+    if (fit.descSize < SmallestDescSize - 0.5f || m_DescText->Overflows())
+        Log::Warning("the text of the card '{}' is too long for its face: {}", name, text);
+    return fit;
+}
+
+Vec2 SpellCardBase::DescRoom(bool twoLineName) {
+    const float well = WellHeight(twoLineName ? TwoLineName : NameLine);
+    return {WellWidth - 2 * WellInset, well - 2 * WellInset};
+}
+
+void SpellCardBase::ShowFit(const std::string& name, const std::string& text, const TextFit& fit) {
+    // At the sizes found, each label lays its text out once.
+    const auto size = [](TextLabel& label, float fontSize) {
+        if (label.FontSize() != fontSize)
+            label.SetFontSize(fontSize);
+    };
+    size(*m_NameText, fit.nameSize);
+    m_NameText->GetNode().SetSize({NameWidth, fit.twoLineName ? TwoLineName : NameLine});
+    m_NameText->SetText(name);
     // The well starts where the name ends, and the text sits inside its rim.
-    const float well = WellHeight(twoLines ? TwoLineName : NameLine);
-    m_TextWell->SetSize({WellWidth, well});
-    m_DescText->GetNode().SetSize({WellWidth - 2 * WellInset, well - 2 * WellInset});
-    // A text too long for the face keeps the sentences that fit at a size that can be read; a first sentence too long
-    // on its own ends in an ellipsis where it must. The hint holds it all.
-    const auto readable = [this] { return m_DescText->Lines().fontSize >= DescStyle.size * SmallestTextShare - 0.5f; };
-    const std::vector<std::string> cuts = SentenceEnds(text);
-    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
-        m_DescText->SetText(*cut);
-        if (readable())
-            return ShowText(_textShown);
-    }
-    for (std::size_t end = cuts.front().rfind(' '); end != std::string::npos && end > 0;
-         end = cuts.front().rfind(' ', end - 1)) {
-        m_DescText->SetText(cuts.front().substr(0, end) + "…");
-        if (readable())
-            break;
-    }
+    m_TextWell->SetSize({WellWidth, WellHeight(fit.twoLineName ? TwoLineName : NameLine)});
+    size(*m_DescText, fit.descSize);
+    m_DescText->GetNode().SetSize(DescRoom(fit.twoLineName));
+    m_DescText->SetText(text);
     ShowText(_textShown);
 }
 
@@ -308,8 +359,15 @@ void SpellCardBase::Sync(const std::string& kind, VOSpellType type, TRarity rari
         outline->SetColor(rarityColor);
 
     const int badge = std::min(cost, CostBadges - 1);
-    for (int i = 0; i < CostBadges; ++i)
-        _ODList[static_cast<std::size_t>(i)]->GetNode().SetActive(cost >= 0 && i == badge);
+    for (int i = 0; i < CostBadges; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const bool shown = cost >= 0 && i == badge;
+        _ODList[at]->GetNode().SetActive(shown);
+        Image& crest = *_TopList[at];
+        crest.GetNode().SetActive(shown);
+        if (shown)
+            crest.SetColor(LoadCover(crest, fmt::format("top_{}", i), _crestFrame) ? Color::White() : BadgeTints[at]);
+    }
     m_CostText->GetNode().SetActive(cost >= 0);
     m_CostText->SetText(std::to_string(std::max(cost, 0)));
 

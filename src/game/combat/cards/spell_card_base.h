@@ -33,15 +33,21 @@ public:
     static constexpr Color DisabledColor = Color::Rgb(9013641);
     static constexpr float DisabledEffectAlpha = 0.2f;
     static constexpr int CostBadges = 4;
+    /// The picture fills the top of the face, and the parameters stand on its lower edge.
+    static constexpr float ArtTop = 14, ArtWidth = 182, ArtHeight = 116, ParamTop = 88;
     /// The name stands between the two rarity marks under the picture: on one line, or on two a little smaller
     /// before it is shrunk any further.
-    static constexpr float NameTop = 156, NameWidth = 150, NameLine = 37, TwoLineNameSize = 27, TwoLineName = 67;
+    static constexpr float NameTop = 132, NameWidth = 150, NameLine = 37, TwoLineNameSize = 27, TwoLineName = 67;
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
     static constexpr float WellWidth = 194, WellBottom = 13, WellInset = 7;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
-    /// The face's text is drawn at no less than this share of its size: what does not fit then is left to the card's
-    /// hint, which holds it all.
-    static constexpr float SmallestTextShare = 0.75f;
+    /// A card's text is never cut: it shrinks to fit its well, and every card of the tables fits at this size or
+    /// larger, in every language.
+    static constexpr float DescSize = 26, SmallestDescSize = 16;
+    /// The level sits in the top right corner, inside the face, opposite the cost.
+    static constexpr float LevelBadge = 50, LevelInset = 4;
+    /// The crest on the middle of the top edge, half above it.
+    static constexpr Vec2 TopCrest{60, 26};
 
     ui::Element Build();
 
@@ -61,6 +67,15 @@ public:
     void GetHintData(std::string& title, std::string& desc) override;
     int CalcYPos() const;
 
+    /// How a name and a text were laid out on a face: the name on one line or two, and the sizes that fit.
+    struct TextFit {
+        bool twoLineName = false;
+        float nameSize = 0;
+        float descSize = 0;
+    };
+    /// The faces remember how each name and text fit; this makes the next face measure again.
+    static void ForgetTextFits();
+
     const std::optional<SpellCardData>& Data() const { return _data; }
     const VOCombatSphere* SphereData() const { return _sphereData; }
     TRarity CurRarity() const { return _curRarity; }
@@ -78,7 +93,7 @@ public:
     // What the face shows, for tests and the hint.
     Ref<Image> m_Bg, m_SpecialFg, m_Icon, m_IconBlackout, m_LevelBg, m_EffectIcon, m_EffectIcon2, m_ReusableIcon;
     Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel, m_TextWell;
-    std::vector<Ref<Image>> m_Rarity, _ODList, m_Arrows;
+    std::vector<Ref<Image>> m_Rarity, _ODList, _TopList, m_Arrows;
     Ref<TextLabel> m_Param, m_Param2, m_LevelText, m_CostText, m_NameText, m_DescText, m_ReusableText;
     Ref<HintComponent> m_HintComponent;
     Color m_DisabledOdColor = ui::theme::Locked;
@@ -92,11 +107,14 @@ private:
     static void SetParam(TextLabel& label, std::pair<int, bool> param);
     /// Lays the name and the text out in the room under the picture.
     void FitTexts(const std::string& name, const std::string& text);
+    TextFit MeasureTexts(const std::string& name, const std::string& text);
+    void ShowFit(const std::string& name, const std::string& text, const TextFit& fit);
+    static Vec2 DescRoom(bool twoLineName);
 
     std::optional<SpellCardData> _data;
     const VOCombatSphere* _sphereData = nullptr;
     /// The theme's pictures that stand in for a missing cover.
-    SpritePtr _bgFrame, _levelFrame, _markFrame;
+    SpritePtr _bgFrame, _levelFrame, _markFrame, _crestFrame;
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
     bool _textShown = true;
