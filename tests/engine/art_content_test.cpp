@@ -1,4 +1,5 @@
 #include "base/paths.h"
+#include "base/text.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
@@ -346,6 +347,12 @@ TEST_F(ContentArt, EveryEffectThatTheTablesNameWaitsFlaresAndDiesOut) {
     std::set<std::string> names{"character_death", "character_shield", "character_shield_broke",
                                 "addition",        "status_holy",      "status_bleeding_stack"};
     names.merge(Column("combat/effects.csv", "vfx"));
+    // An enemy's on-hit action, such as a thief's, plays "on_hit_" and its word on the hero it struck.
+    for (const std::string& onHit : Column("combat/enemy.csv", "on_hit")) {
+        const std::vector<std::string> words = SplitWords(onHit);
+        if (words.size() > 1 && words[0] == "action")
+            names.insert("on_hit_" + words[1]);
+    }
     for (const char* config : {"PlayerSpellsConfig", "EnemySpellsConfig", "PlayerActiveSpellsConfig"}) {
         std::ifstream file(Paths::Content() / "conf" / "combat" / (std::string(config) + ".asset"));
         const std::string text{std::istreambuf_iterator<char>(file), {}};

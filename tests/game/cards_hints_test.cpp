@@ -5,6 +5,10 @@
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/enemy_hint_panel.h"
 #include "rules/combat/units/combat_enemy.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/config/references.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/hero.h"
 
 namespace vm::test {
 namespace {
@@ -93,6 +97,37 @@ TEST_F(CardsHintsTest, HoldingTheAbilityBeforeItCanBeUsedTellsHowItCharges) {
     Input::PointerUp(at);
     Frame();
     EXPECT_FALSE(panel.IsShown());
+}
+
+// A full ability tapped with the turn spent is not cast in silence: the tap reaches the screen though the button
+// cannot be pressed, and the rules give the reason.
+TEST_F(CardsHintsTest, AFullAbilityTappedWithNoPointsLeftSaysWhy) {
+    GameRules::BarracksEnv().GetHero(Env().PlayerHero()->Kind()).LevelUpHero();
+    CombatHero& hero = *Env().PlayerHero();
+    hero.SetSpellCharge(References::PLAYER_ACTIVE_SPELL_CHARGE_REQUIRED);
+    ASSERT_TRUE(run->Check(input::UseAbility{})) << "full, with points and cards in hand";
+    hero.SpendActionPoints(hero.CurrentActionPoints());
+    const Verdict spent = run->Check(input::UseAbility{});
+    EXPECT_FALSE(spent);
+    EXPECT_EQ(spent.HintKey, "lb_not_enough_ap");
+
+    game::ActiveSpellButton& button = heroPanel->ActiveSpell();
+    button.Assign(Env().PlayerHero(), run->AbilitySpell(), false, true);
+    button.SetCharge(1);
+    int refused = 0, clicked = 0;
+    button.RefusedTap.Add([&] { ++refused; });
+    button.Button().Clicked.Add([&] { ++clicked; });
+    const Vec2 at = CenterOf(button.Button().GetNode());
+    for (const bool pressable : {false, true}) {
+        SCOPED_TRACE(pressable);
+        refused = clicked = 0;
+        button.Button().SetInteractable(pressable);
+        Frame();
+        Tap(at);
+        Frame();
+        EXPECT_EQ(refused, pressable ? 0 : 1);
+        EXPECT_EQ(clicked, pressable ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -100,11 +100,18 @@ TEST_F(CardsPilesTest, AnUpgradeFliesOutOfTheDeckTurnsIntoTheNewCardAndGoesBack)
     const SpellCardData after = Env().GetSpellCardData(held, 1);
     const Task<> upgrade = panel->PlayUpgradeCardAnimation(before, after, {});
     Run(0.7f);
-    auto* view = canvas->GetInChildren<game::UpgradeCardPanel>();
-    ASSERT_NE(view, nullptr);
+    const Ref<game::UpgradeCardPanel> view(canvas->GetInChildren<game::UpgradeCardPanel>());
+    ASSERT_TRUE(view);
     EXPECT_EQ(panel->DeckSize(), 3) << "the card is out of the deck while it is upgraded";
     Run(game::UpgradeCardPanel::GlowSeconds);
     EXPECT_EQ(view->Face().Data()->SpellLevelBonus, 1);
+    // The new face stays up with what the level changed, which its numbers may round away.
+    Run(game::UpgradeCardPanel::ShowSeconds / 2);
+    ASSERT_TRUE(view) << "still up";
+    ASSERT_EQ(after.SpellData->Level, before.SpellData->Level + 1);
+    EXPECT_EQ(view->GainsText().substr(0, view->GainsText().find('\n')),
+              fmt::format("Level {} → {}", before.SpellData->Level, after.SpellData->Level));
+    EXPECT_TRUE(view->GetNode().Find("UpgradeGainsPanel")->IsActive());
     Finish(upgrade);
     EXPECT_EQ(panel->DeckSize(), 4);
 }

@@ -279,5 +279,28 @@ TEST_F(ShippedRunTest, AWonContractIsCompletedByTheRulesAndItsGainsStayInItsStor
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A boss camp is drawn as the boss that its fight brings, map by map; no other cell names a boss.
+TEST_F(ShippedRunTest, ABossCampNamesTheBossThatItsFightBrings) {
+    int camps = 0;
+    for (const int mapId : {5, 7, 10}) {
+        SCOPED_TRACE(mapId);
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        RunController run(Env());
+        for (const BoardCellData& cell : run.BoardCells()) {
+            const bool camp =
+                cell.Cell.Type == BoardCellType::Enemy && Contains(cell.Cell.Enemies(), VOBoardEnemyType::Boss);
+            if (!camp) {
+                EXPECT_EQ(cell.BossKind, "") << cell.Cell.PosX << "," << cell.Cell.PosY;
+                continue;
+            }
+            ++camps;
+            EXPECT_EQ(cell.BossKind, Conf::GetCombatEnemyByTypePosition(Env().Balance(), VOBoardEnemyType::Boss,
+                                                                        CombatUnitPosition::FrontCenter, {}, {}, false)
+                                         .Kind);
+        }
+    }
+    EXPECT_GE(camps, 3);
+}
+
 } // namespace
 } // namespace vm::test

@@ -95,11 +95,16 @@ Task<> HexagonalCell::LoadCell(BoardMapBiome biome, BoardCellData cellData, std:
                                           : fmt::format("Objects/Biomes/Combat/{}/Cell{}.prefab",
                                                         VOBoardMap::GetBiomePath(biome), Random::ForViews().Next(1, 5));
     Task<std::shared_ptr<const Prefab>> contentLoad = LoadPrefab(contentPath);
+    Task<std::shared_ptr<const Prefab>> bossLoad =
+        LoadPrefab(cellData.BossKind.empty() || contentPath.empty()
+                       ? std::string()
+                       : fmt::format("Units/Enemy/{}/{}.prefab", cellData.BossKind, cellData.BossKind));
     std::vector<std::pair<std::string, Task<std::shared_ptr<const Prefab>>>> propLoads;
     for (const std::string& name : cellData.Cell.Props)
         if (!_props.contains(name))
             propLoads.emplace_back(name, LoadPrefab("Objects/CombatBase/" + name + ".prefab"));
     const std::shared_ptr<const Prefab> content = contentPath.empty() ? nullptr : co_await contentLoad;
+    const std::shared_ptr<const Prefab> boss = co_await bossLoad;
     std::vector<std::pair<std::string, std::shared_ptr<const Prefab>>> props;
     for (auto& [name, load] : propLoads)
         props.emplace_back(name, co_await load);
@@ -114,6 +119,8 @@ Task<> HexagonalCell::LoadCell(BoardMapBiome biome, BoardCellData cellData, std:
     if (content) {
         Node* placed = PlaceContent(*content);
         placed->SetActive(!haveClouds || inPlayerRange || m_IsShop);
+        if (boss)
+            ShowBossFigure(*placed, *boss);
         if (cellData.Cell.Type == BoardCellType::SpellBox)
             if (SpellboxComponent* box = placed->Get<SpellboxComponent>())
                 if (const VOBoardSpellbox* row = Conf::GetBoardSpellbox(cellData.Cell.Data()))
@@ -150,6 +157,20 @@ Node* HexagonalCell::PlaceContent(const Prefab& prefab) {
     _contentScale = placed.LocalScale();
     _content = placed;
     return &placed;
+}
+
+void HexagonalCell::ShowBossFigure(Node& content, const Prefab& boss) {
+    // The boss that waits in the camp stands in for the camp's own figure, on its part that moves, so that it rises
+    // and fades with the camp.
+    Node* moving = content.Find("Content");
+    Node& stand = moving ? *moving : content;
+    for (MeshRenderer* mesh : stand.GetAllInChildren<MeshRenderer>())
+        mesh->SetEnabled(false);
+    Node& figure = boss.Instantiate(stand);
+    figure.SetName("BossFigure");
+    figure.SetLocalScale(Vec3(BossFigureScale));
+    // The camp is turned to face the camera; the figure faces it too.
+    figure.SetLocalEuler({0, 180, 0});
 }
 
 void HexagonalCell::Clear() {

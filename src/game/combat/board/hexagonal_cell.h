@@ -97,7 +97,11 @@ protected:
     void OnDisabled() override;
 
 private:
+    /// A boss figure stands about as tall as a camp.
+    static constexpr float BossFigureScale = 0.55f;
+
     Node* PlaceContent(const Prefab& prefab);
+    void ShowBossFigure(Node& content, const Prefab& boss);
     void SetCloudLook(const std::string& suffix);
     void SetCloudAlpha(float alpha);
     float CloudAlpha() const;

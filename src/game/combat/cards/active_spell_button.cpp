@@ -67,6 +67,11 @@ void ActiveSpellButton::OnCreated() {
         press.Held.Add(this, [this](PointerEvent&) { HintRequested(this); });
         node->GetOrAdd<PressEvents>().Up.Add(this, [this](PointerEvent&) { HintRequested(nullptr); });
     }
+    // A tap that the disabled button lets through lands on the frame.
+    GetNode().GetOrAdd<ClickEvents>().Clicked.Add(this, [this](PointerEvent&) {
+        if (!m_ActiveSpellButton->IsInteractable())
+            RefusedTap();
+    });
 }
 
 void ActiveSpellButton::OnDestroyed() {

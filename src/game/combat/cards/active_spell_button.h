@@ -51,6 +51,8 @@ public:
 
     /// Told of the long press, with the button while it is held and null when it ends.
     Event<ActiveSpellButton*> HintRequested;
+    /// A tap while the button cannot be pressed, so that the screen can say why.
+    Event<> RefusedTap;
 
 protected:
     void OnCreated() override;

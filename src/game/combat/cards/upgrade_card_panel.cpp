@@ -1,18 +1,42 @@
 #include "game/combat/cards/upgrade_card_panel.h"
 
+#include "base/text.h"
 #include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "kit/lang.h"
+#include "rules/combat/spells/card_upgrade_gains.h"
 
 namespace vm::game {
 
 using namespace ui;
 
+namespace {
+
+std::string Number(int value, bool percent) {
+    return std::to_string(value) + (percent ? "%" : "");
+}
+
+} // namespace
+
 Element UpgradeCardPanel::Build() {
     return Box({Solid(theme::Dim).Name("UpgradeBg").Bind(m_BgTransform).PassThrough(),
                 Icon(theme::art::Rays, 520).Tint(theme::Gold).Bind(_glow).Opacity(1).PassThrough(),
-                View<SpellCardBase>().Bind(m_SpellCard)})
+                View<SpellCardBase>().Bind(m_SpellCard),
+                // Under the card, so that the card's own numbers stay in sight.
+                Column({Literal("", theme::Heading).NoWrap().Name("UpgradeLevel").Bind(_levelText),
+                        Literal("", theme::Outlined).Name("UpgradeGains").Bind(_gainsText)})
+                    .Gap(theme::GapSmall)
+                    .AlignMiddle()
+                    .Width(SpellCardBase::Size.x * 2)
+                    .CenterAt(anchor::Bottom, 0, -120)
+                    .Name("UpgradeGainsPanel")
+                    .Bind(_gains)
+                    .PassThrough()
+                    .Hidden()})
         .Size(SpellCardBase::Size)
         .Name("UpgradeCardPanel");
 }
@@ -23,23 +47,59 @@ void UpgradeCardPanel::Init(const SpellCardData& before, const SpellCardData& af
     // The dim covers the screen wherever the panel flies.
     const Vec2 screen = Screen::Size() / GetNode().WorldScale().x;
     m_BgTransform->SetSize(screen * 1.5f);
+    // The dim only stands while the card is up: a flying, shrinking panel would dim a patch of the screen.
+    _dim = m_BgTransform->Get<Image>();
+    _dimAlpha = _dim ? _dim->Alpha() : 0;
+    if (_dim)
+        _dim->SetAlpha(0);
     _glow->SetAlpha(0);
+    const VOCombatPlayerSpell* was = before.SpellData;
+    const VOCombatPlayerSpell* now = after.SpellData;
+    if (!was || !now)
+        return;
+    _level = Lang::getReplaceString("upgrade_level",
+                                    {{"__FROM__", std::to_string(was->Level)}, {"__TO__", std::to_string(now->Level)}});
+    std::vector<std::string> lines;
+    for (const CardUpgradeGain& gain : CardUpgradeGains(*was, *now))
+        lines.push_back(Lang::getReplaceString("upgrade_gain", {{"__NAME__", Lang::GetString(gain.Key)},
+                                                                {"__FROM__", Number(gain.From, gain.Percent)},
+                                                                {"__TO__", Number(gain.To, gain.Percent)}}));
+    _lines = Join(lines, "\n");
+    _levelText->SetText(_level);
+    _gainsText->SetText(_lines);
+    _gainsText->GetNode().SetActive(!_lines.empty());
+}
+
+std::string UpgradeCardPanel::GainsText() const {
+    return _lines.empty() ? _level : _level + "\n" + _lines;
 }
 
 Task<> UpgradeCardPanel::PlayAnim() {
     const float half = GlowSeconds / 2;
-    co_await Tweens::NewSequence()
-        .Insert(0, Tweens::Fade(_glow, 1, half))
+    const Ref<CanvasGroup> gains(&_gains->GetOrAdd<CanvasGroup>());
+    gains->Alpha = 0;
+    Sequence sequence = Tweens::NewSequence();
+    if (_dim)
+        sequence.Insert(0, Tweens::Fade(_dim, _dimAlpha, half));
+    sequence.Insert(0, Tweens::Fade(_glow, 1, half))
         .Insert(0, Tweens::Scale(m_SpellCard.Get(), 1.15f, half))
         .InsertCallback(half, [this] { UpgradeEvent(); })
         .Insert(half, Tweens::Fade(_glow, 0, half))
         .Insert(half, Tweens::Scale(m_SpellCard.Get(), 1, half))
-        .Play();
+        .Insert(half, Tweens::Fade(gains, 1, half))
+        .AppendInterval(ShowSeconds);
+    const float out = sequence.Duration();
+    sequence.Insert(out, Tweens::Fade(gains, 0, half / 2));
+    if (_dim)
+        sequence.Insert(out, Tweens::Fade(_dim, 0, half / 2));
+    co_await sequence.Play();
 }
 
 void UpgradeCardPanel::UpgradeEvent() {
-    if (upgradeData)
-        m_SpellCard->Assign(*upgradeData, true, false);
+    if (!upgradeData)
+        return;
+    m_SpellCard->Assign(*upgradeData, true, false);
+    _gains->SetActive(!_level.empty());
 }
 
 } // namespace vm::game

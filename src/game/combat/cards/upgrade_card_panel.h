@@ -4,28 +4,40 @@
 #include "engine/ui/builder.h"
 #include "rules/combat/spells/spell_card_data.h"
 
+namespace vm {
+class TextLabel;
+}
+
 namespace vm::game {
 
 class SpellCardBase;
 
-/// One card being upgraded during a run: it shows the card as it was, glows, and turns into the upgraded card.
+/// One card being upgraded during a run: it shows the card as it was, glows, and turns into the upgraded card, which
+/// it then holds up with what the level changed, for a face may round two levels to the same numbers.
 class UpgradeCardPanel : public Component {
 public:
     static constexpr float GlowSeconds = 0.9f;
+    /// How long the upgraded card stays up with its gains before it goes back to the deck.
+    static constexpr float ShowSeconds = 1.2f;
 
     ui::Element Build();
     void Init(const SpellCardData& before, const SpellCardData& after);
-    /// Ends when the glow has passed; the face changes halfway through.
+    /// Ends when the upgraded card has been shown; the face changes at the height of the glow.
     Task<> PlayAnim();
     void UpgradeEvent();
 
     SpellCardBase& Face() const { return *m_SpellCard; }
+    /// The level the card rose from and to, and each number that grew, one a line.
+    std::string GainsText() const;
 
 private:
     Ref<SpellCardBase> m_SpellCard;
-    Ref<Node> m_BgTransform;
-    Ref<Image> _glow;
+    Ref<Node> m_BgTransform, _gains;
+    Ref<Image> _glow, _dim;
+    float _dimAlpha = 0;
+    Ref<TextLabel> _levelText, _gainsText;
     std::optional<SpellCardData> upgradeData;
+    std::string _level, _lines;
 };
 
 } // namespace vm::game

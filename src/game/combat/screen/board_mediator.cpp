@@ -176,6 +176,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.EndTurnBigBt, [this] { OnEndTurnButton(); });
     view.AddEvent(*view.UpdateCardsBt, [this] { OnUpdateCardsButton(); });
     view.AddEvent(view.HeroPanelView->ActiveSpell().Button(), [this] { ActivePressed(); });
+    view.AddEvent(view.HeroPanelView->ActiveSpell().RefusedTap, std::function<void()>([this] { ActiveRefused(); }));
     view.AddEvent(*view.PauseButton, [this] { OnPauseButton(); });
     view.AddEvent(*view.ExitButton, [this] { OnExitButton(false); });
     view.AddEvent(*view.PauseLeaveBt, [this] { OnExitButton(false); });
@@ -515,8 +516,17 @@ void BoardMediator::ActivePressed() {
     Input(input::UseAbility{});
 }
 
+void BoardMediator::ActiveRefused() {
+    // While a replay plays or the tutorial leads, the button is simply not for now; else the rules say why.
+    if (_locked || GameRules::ActiveTutorial() != TutorialFlag::None)
+        return;
+    const Verdict verdict = _run->Check(input::UseAbility{});
+    if (!verdict)
+        Refused(verdict);
+}
+
 void BoardMediator::OnPauseButton() {
-    _view->ShowPause();
+    _view->ShowPause(_run->Env().InCombat());
     SyncControls();
 }
 
@@ -912,7 +922,7 @@ void BoardMediator::ShowTutorialStep() {
                 const Vec2 size = bar->Size() + Vec2(2 * TutorialMaskMargin);
                 tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, size.x, size.y);
             }
-        _view->ShowTutorialHint(Lang::GetString(TurnOrderHintKey), [this] { Input(input::DismissHint{}); });
+        _view->ShowTutorialHint(Lang::GetString(TurnOrderHintKey), [this] { Input(input::DismissHint{}); }, true);
         return;
     }
     std::string key;
@@ -959,7 +969,7 @@ void BoardMediator::ShowTutorialStep() {
     default:
         break;
     }
-    _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key), nullptr);
+    _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key), nullptr, env.InCombat());
 }
 
 Node* BoardMediator::TutorialEnemyBar() const {

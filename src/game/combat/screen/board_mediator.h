@@ -50,6 +50,7 @@ public:
     void OnEndTurnButton();
     void OnUpdateCardsButton();
     void ActivePressed();
+    void ActiveRefused();
     void OnPauseButton();
     void OnExitButton(bool skip);
     /// The deck viewer: 0 the draw pile, 1 the discard, 2 the exile; 3 and 4 the draw pile to remove a card from for

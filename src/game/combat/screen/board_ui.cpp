@@ -173,7 +173,7 @@ Element BoardUI::Build() {
                     .Name("FloatingTexts")
                     .Bind(_textLayer)
                     .PassThrough(),
-                PauseDialogTemplate(PauseLeaveBt, PauseCloseBt).Bind(PauseDialog).Hidden(),
+                PauseDialogTemplate(PauseLeaveBt, PauseCloseBt, PauseDesc).Bind(PauseDialog).Hidden(),
                 TimeOverDialogTemplate(TimeOverLeaveBt).Bind(RatingTimeOverDialog).Hidden()})
         .Name("BoardUI");
 }
@@ -187,9 +187,10 @@ Element BoardUI::CellButton(int index) {
         .Name(fmt::format("CellSlot{}", index));
 }
 
-Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close) {
+Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close, Ref<TextLabel>& desc) {
     return DialogFrame("pause_title", {.close = &close},
-                       {Label("pause_desc", theme::Body), Button("bt_leave_combat", theme::Danger).Bind(leave)})
+                       {Label("pause_desc", theme::Body).Name("PauseDesc").Bind(desc),
+                        Button("bt_leave_combat", theme::Danger).Bind(leave)})
         .Name("PauseDialog");
 }
 
@@ -317,7 +318,8 @@ void BoardUI::CreateLayers() {
     }
 }
 
-void BoardUI::ShowPause() {
+void BoardUI::ShowPause(bool inFight) {
+    PauseDesc->SetKey(inFight ? "pause_desc" : "pause_desc_board");
     PauseDialog->Get<game::PauseDialog>()->Show();
 }
 
@@ -600,15 +602,17 @@ void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& te
         _rising.push_back({Ref<Node>(*layer.Children().back()), extent});
 }
 
-void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss) {
-    // The words stand in the shared hint above the hand; a hint that waits to be read takes the next tap anywhere.
+void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss, bool inFight) {
+    // The words stand in the shared hint; a hint that waits to be read takes the next tap anywhere.
     HintPanel* hint = HintPanel::Instance();
     if (text.empty()) {
         if (hint)
             hint->Hide();
         return;
     }
-    if (hint)
+    if (hint && inFight)
+        hint->Show({}, text, HintYAnchor::Top, CellHintTopY);
+    else if (hint)
         hint->Show({}, text, HintYAnchor::Bottom, TutorialHintY);
     if (!dismiss)
         return;

@@ -125,9 +125,10 @@ public:
     static constexpr float FloatGap = 6;
     /// Where texts float: over the screen's panels, under its pause and every dialog over the fight.
     Node& TextLayer() const { return *_textLayer; }
-    /// The tutorial's word for the step the player is on; empty hides it.
-    void ShowTutorialHint(const std::string& text, std::function<void()> dismiss);
-    /// Where the tutorial's words stand, above the hand.
+    /// The tutorial's word for the step the player is on; empty hides it. In a fight it stands at the top, clear of
+    /// the hero, the foes in front of it and the hand.
+    void ShowTutorialHint(const std::string& text, std::function<void()> dismiss, bool inFight = false);
+    /// Where the tutorial's words stand on the board, above the hand.
     static constexpr int TutorialHintY = 800;
     /// What a held cell holds: just above a world point when one is given, else at the top of the screen.
     void ShowCellHint(const std::string& text, std::optional<Vec3> above);
@@ -141,9 +142,11 @@ public:
     Ref<PushButton> ResetScrollToPlayerButton;
     Ref<Node> PauseDialog, RatingTimeOverDialog;
     Ref<PushButton> PauseLeaveBt, PauseCloseBt, TimeOverLeaveBt;
+    Ref<TextLabel> PauseDesc;
 
     // The in-screen dialogs and the rating fight's panels.
-    void ShowPause();
+    /// Says what waits: the fight, or the road when the hero is exploring.
+    void ShowPause(bool inFight);
     /// True when it opens now; false when it is open already or the screen has not made it yet.
     bool ShowTimeOver();
     bool IsPauseShown() const;
@@ -170,7 +173,7 @@ protected:
 
 private:
     static ui::Element CellButton(int index);
-    static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close);
+    static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close, Ref<TextLabel>& desc);
     static ui::Element TimeOverDialogTemplate(Ref<PushButton>& leave);
 
     static int RunActionCounter();

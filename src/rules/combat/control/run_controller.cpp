@@ -145,6 +145,12 @@ std::vector<BoardCellData> RunController::BoardCells() const {
     std::vector<BoardCellData> cells;
     if (!_env.BoardMap())
         return cells;
+    const auto withBoss = [&](BoardCellData data) {
+        // Only the plain boss marks its camp; the fight's boss slot brings the balance's boss.
+        if (data.Cell.Type == BoardCellType::Enemy && Contains(data.Cell.Enemies(), VOBoardEnemyType::Boss))
+            data.BossKind = _env.Balance().Boss;
+        return data;
+    };
     const VOBoardMap& map = *_env.BoardMap();
     const auto& replacement = _env.DeathTokenCellReplacement;
     const auto cellAt = [&](MapPos pos) -> std::optional<BoardCellData> {
@@ -154,14 +160,14 @@ std::vector<BoardCellData> RunController::BoardCells() const {
             VOBoardCell cell = moved;
             cell.PosX = pos.X;
             cell.PosY = pos.Y;
-            return BoardCellData{cell, _env.IsCellRewardTaken(moved)};
+            return withBoss(BoardCellData{cell, _env.IsCellRewardTaken(moved)});
         }
         const VOBoardCell* cell = map.GetCell(pos.X, pos.Y);
         if (!cell)
             return std::nullopt;
         if (_env.CheckDeathToken(pos.X, pos.Y))
             return BoardCellData{VOBoardCell(BoardCellType::DeathToken, {}, pos.X, pos.Y, cell->Props), false};
-        return BoardCellData{*cell, _env.IsCellRewardTaken(*cell)};
+        return withBoss(BoardCellData{*cell, _env.IsCellRewardTaken(*cell)});
     };
     std::vector<MapPos> row{_env.CurrentPosition()};
     while (!row.empty()) {

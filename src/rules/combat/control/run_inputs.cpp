@@ -233,6 +233,9 @@ Verdict RunController::Check(const RunInput& input) const {
             refused.HintKey = "active_out_of_combat";
         else if (!_env.PlayerHero()->CanUseActiveSpell())
             refused.HintKey = _env.PlayerHero()->Kind() + "_active_charge";
+        else if (_env.IsPlayerNoActions())
+            // Full, but the turn is spent: the player is told by what.
+            refused.HintKey = _env.PlayerHero()->CurrentActionPoints() == 0 ? "lb_not_enough_ap" : "active_hand_empty";
     } else if (const auto* move = std::get_if<input::Move>(&input); move && GetPending() == Pending::Move) {
         // A cell ahead that the tutorial holds is only closed for now; any other is out of the hero's reach.
         const MapPos cell{move->x, move->y};

@@ -25,6 +25,8 @@ enum class UserCostChangeReason { None, Chest, RatingRoundFinish };
 struct BoardCellData {
     VOBoardCell Cell;
     bool IsCompleted = false;
+    /// The boss that a boss camp's fight brings, so that its cell can show that very figure; empty elsewhere.
+    std::string BossKind;
 };
 
 /// A card or a sphere on sale, at the price after any discount.
