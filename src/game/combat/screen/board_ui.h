@@ -129,7 +129,7 @@ public:
     /// the hero, the foes in front of it and the hand.
     void ShowTutorialHint(const std::string& text, std::function<void()> dismiss, bool inFight = false);
     /// Where the tutorial's words stand on the board, above the hand.
-    static constexpr int TutorialHintY = 800;
+    static constexpr int TutorialHintY = 450;
     /// What a held cell holds: just above a world point when one is given, else at the top of the screen.
     void ShowCellHint(const std::string& text, std::optional<Vec3> above);
     /// Below the top row of buttons.
