@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/combat/cards/upgrade_card_panel.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
@@ -53,6 +54,8 @@ Element SelectCardLevelUpDialog::Build() {
                     {Label("select_card_levelup_desc", theme::Body),
                      Row(std::move(prices)).Gap(theme::GapSmall).Name("Prices").Bind(m_PriceItems),
                      Literal("", theme::Strong).Name("UpgradesLeft").Bind(m_AvailableUpgradesText),
+                     // What the chosen cards gain, which their faces may round away.
+                     Literal("", theme::Small).Name("UpgradeGains").Bind(m_GainsText).Hidden(),
                      FaceGrid(GridHeight).Bind(_gridView).Name("CardGrid"),
                      // The removal stands on a row of its own, so that every title keeps the buttons' full size.
                      Column(
@@ -145,6 +148,7 @@ void SelectCardLevelUpDialog::ChangeData(std::optional<int> cardIndex, bool keep
     RefreshOkButton();
     m_AvailableUpgradesText->SetText(Lang::getReplaceString(
         "available_upgrades_count", "__VALUE__", std::to_string(CardLevelUpChoice::UpgradesLeft(Upgraded()))));
+    RefreshGains();
     RefreshCells(keepScroll);
 }
 
@@ -159,6 +163,20 @@ void SelectCardLevelUpDialog::RefreshOkButton() {
     const VOCost total = _choice->TotalPrice();
     m_OkButtonPriceText->SetText(std::to_string(total.Count()));
     m_OkButton->SetInteractable(GameRules::UserEnv().CheckCost(total));
+}
+
+void SelectCardLevelUpDialog::RefreshGains() {
+    std::vector<std::string> lines;
+    for (const auto& [current, upgraded] : _choice->Selected()) {
+        if (!current.SpellData || !upgraded.SpellData)
+            continue;
+        std::vector<std::string> parts{UpgradeLevelText(*current.SpellData, *upgraded.SpellData)};
+        for (std::string& gain : UpgradeGainTexts(*current.SpellData, *upgraded.SpellData))
+            parts.push_back(std::move(gain));
+        lines.push_back(Lang::GetString(current.SpellData->Kind) + ": " + Join(parts, ", "));
+    }
+    m_GainsText->SetText(Join(lines, "\n"));
+    m_GainsText->GetNode().SetActive(!lines.empty());
 }
 
 void SelectCardLevelUpDialog::RefreshExtras() {

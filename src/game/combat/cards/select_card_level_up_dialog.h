@@ -75,6 +75,8 @@ public:
 
     Ref<PushButton> m_CloseButton, m_OkButton, m_AdsButton, m_RemoveCardButton;
     Ref<TextLabel> m_AvailableUpgradesText, m_OkButtonLabel, m_OkButtonPriceText, m_AdsButtonRewardCountText;
+    /// The level and the numbers that each chosen card would gain.
+    Ref<TextLabel> m_GainsText;
     Ref<Node> m_OkButtonPricePanel, m_ButtonsPanel;
 
 protected:
@@ -84,6 +86,7 @@ protected:
 private:
     void RefreshCell(SpellCardBase& cell);
     void RefreshOkButton();
+    void RefreshGains();
     void RefreshExtras();
     void RefreshCells(bool keepScroll);
     void OnCardRemoved(int cardIndex);

@@ -22,6 +22,20 @@ std::string Number(int value, bool percent) {
 
 } // namespace
 
+std::string UpgradeLevelText(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after) {
+    return Lang::getReplaceString(
+        "upgrade_level", {{"__FROM__", std::to_string(before.Level)}, {"__TO__", std::to_string(after.Level)}});
+}
+
+std::vector<std::string> UpgradeGainTexts(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after) {
+    std::vector<std::string> lines;
+    for (const CardUpgradeGain& gain : CardUpgradeGains(before, after))
+        lines.push_back(Lang::getReplaceString("upgrade_gain", {{"__NAME__", Lang::GetString(gain.Key)},
+                                                                {"__FROM__", Number(gain.From, gain.Percent)},
+                                                                {"__TO__", Number(gain.To, gain.Percent)}}));
+    return lines;
+}
+
 Element UpgradeCardPanel::Build() {
     return Box({Solid(theme::Dim).Name("UpgradeBg").Bind(m_BgTransform).PassThrough(),
                 Icon(theme::art::Rays, 520).Tint(theme::Gold).Bind(_glow).Opacity(1).PassThrough(),
@@ -57,14 +71,8 @@ void UpgradeCardPanel::Init(const SpellCardData& before, const SpellCardData& af
     const VOCombatPlayerSpell* now = after.SpellData;
     if (!was || !now)
         return;
-    _level = Lang::getReplaceString("upgrade_level",
-                                    {{"__FROM__", std::to_string(was->Level)}, {"__TO__", std::to_string(now->Level)}});
-    std::vector<std::string> lines;
-    for (const CardUpgradeGain& gain : CardUpgradeGains(*was, *now))
-        lines.push_back(Lang::getReplaceString("upgrade_gain", {{"__NAME__", Lang::GetString(gain.Key)},
-                                                                {"__FROM__", Number(gain.From, gain.Percent)},
-                                                                {"__TO__", Number(gain.To, gain.Percent)}}));
-    _lines = Join(lines, "\n");
+    _level = UpgradeLevelText(*was, *now);
+    _lines = Join(UpgradeGainTexts(*was, *now), "\n");
     _levelText->SetText(_level);
     _gainsText->SetText(_lines);
     _gainsText->GetNode().SetActive(!_lines.empty());

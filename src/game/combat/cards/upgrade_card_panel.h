@@ -12,6 +12,11 @@ namespace vm::game {
 
 class SpellCardBase;
 
+/// "Level 1 → 2" for a card raised from one row to the next.
+std::string UpgradeLevelText(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after);
+/// One text for each number that the level raised, such as "Damage: 100% → 105%".
+std::vector<std::string> UpgradeGainTexts(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after);
+
 /// One card being upgraded during a run: it shows the card as it was, glows, and turns into the upgraded card, which
 /// it then holds up with what the level changed, for a face may round two levels to the same numbers.
 class UpgradeCardPanel : public Component {
