@@ -144,6 +144,38 @@ TEST_F(BoardViewTest, TheRunsBoardIsBuiltWithFogContentsAndTheHero) {
     EXPECT_EQ(board->CombatContainer().LocalPosition(), BoardLocalPosition(px, py));
 }
 
+// The camp at the end of map 7 shows the very boss that its fight brings, in place of the camp's own figure, and
+// fades with it; every other camp keeps its banner.
+TEST_F(BoardViewTest, ABossCampShowsTheBossOfItsFight) {
+    Open(7);
+    int camps = 0;
+    for (const BoardCellData& entry : run->BoardCells()) {
+        const HexagonalCell* view = board->GetCell(entry.Cell.PosX, entry.Cell.PosY);
+        if (!view || !view->Content() || entry.Cell.Type != BoardCellType::Enemy)
+            continue;
+        Node* figure = view->Content()->GetNode().Find("BossFigure");
+        EXPECT_EQ(figure != nullptr, !entry.BossKind.empty()) << entry.Cell.PosX << "," << entry.Cell.PosY;
+        if (!figure)
+            continue;
+        ++camps;
+        EXPECT_EQ(entry.BossKind, Env().Balance().Boss);
+        // The figure rides on the camp's moving part, and the camp's own meshes are off.
+        Node* moving = view->Content()->GetNode().Find("Content");
+        ASSERT_NE(moving, nullptr);
+        EXPECT_EQ(figure->Parent(), moving);
+        EXPECT_FALSE(figure->GetAllInChildren<MeshRenderer>().empty());
+        const auto inFigure = [figure](const Node* node) {
+            for (; node; node = node->Parent())
+                if (node == figure)
+                    return true;
+            return false;
+        };
+        for (const MeshRenderer* mesh : moving->GetAllInChildren<MeshRenderer>())
+            EXPECT_EQ(mesh->IsEnabled(), inFigure(&mesh->GetNode()));
+    }
+    EXPECT_EQ(camps, 1);
+}
+
 TEST_F(BoardViewTest, EachBiomeShowsItsFoggedBoardWithinTheBudget) {
     for (const BoardMapBiome biome : VOBoardMap::BiomesList) {
         Open(4, biome);
