@@ -518,7 +518,7 @@ void BoardMediator::ActivePressed() {
 
 void BoardMediator::ActiveRefused() {
     // While a replay plays or the tutorial leads, the button is simply not for now; else the rules say why.
-    if (_locked || GameRules::ActiveTutorial() != TutorialFlag::None)
+    if (_locked || _replay->HasEnded() || GameRules::ActiveTutorial() != TutorialFlag::None)
         return;
     const Verdict verdict = _run->Check(input::UseAbility{});
     if (!verdict)
