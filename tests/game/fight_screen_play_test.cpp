@@ -2,7 +2,10 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/script/script_driver.h"
+#include "engine/script/script_targets.h"
 #include "game_launch_fixture.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -237,6 +240,39 @@ expect no "Enemy FrontLeft"
     EXPECT_TRUE(Warned("ShopSpheres.prefab")) << "the pedlar's stall";
     EXPECT_THAT(log.errors, testing::IsEmpty());
     EXPECT_THAT(log.exceptions, testing::IsEmpty());
+}
+
+// The tutorial's words in a fight stand clear of the hero, the foe it is to strike, the hero's health and points, the
+// turn's button and the hand it strikes from.
+TEST_F(FightScreenTest, TheTutorialsWordsInAFightLeaveHeroFoeAndHandInSight) {
+    struct KeepFirstFight {
+        KeepFirstFight() { PastFirstFight() = false; }
+        ~KeepFirstFight() { PastFirstFight() = true; }
+    } firstFight;
+    Launch();
+    ASSERT_EQ(PlayScript("wait \"Card 2\" 10\nadvance 1\n"
+                         "expect HintPanel/ViewA/Desc \"Drag a card onto the enemy to strike it.\"\n"),
+              "");
+    // The hero takes no touch, so it is seen by what it draws.
+    const auto drawn = [](Node& node) {
+        const Bounds box = WorldBoundsOf(node);
+        Rect rect{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec2 seen(Camera::Main()->WorldToScreenPoint(box.Corner(corner)));
+            rect = {glm::min(rect.min, seen), glm::max(rect.max, seen)};
+        }
+        return rect;
+    };
+    const Rect hint = script::ScreenRect(script::RequireShown("HintPanel/ViewA"));
+    for (const char* name :
+         {"Hero", "Enemy FrontCenter", "HealthArea", "ActionPoints", "EndTurnBt", "Card 1", "Card 2", "Card 3"}) {
+        Node& node = script::RequireShown(name);
+        const Rect seen = std::string_view(name) == "Hero" ? drawn(node) : script::ScreenRect(node);
+        SCOPED_TRACE(fmt::format("{}: {},{} to {},{}; the words {},{} to {},{}", name, seen.min.x, seen.min.y,
+                                 seen.max.x, seen.max.y, hint.min.x, hint.min.y, hint.max.x, hint.max.y));
+        EXPECT_FALSE(seen.IsEmpty());
+        EXPECT_FALSE(seen.Overlaps(hint));
+    }
 }
 
 } // namespace
