@@ -18,9 +18,9 @@
 #include "rules/combat/units/combat_hero.h"
 
 #include <glm/gtc/quaternion.hpp>
-#include <utility>
 
 #include <map>
+#include <utility>
 
 namespace vm::game {
 namespace {
@@ -318,8 +318,7 @@ Task<> CombatBoard::EnterCombatMode(bool isNow) {
     m_CombatMode = true;
     StopScrollMapLoop();
     // The arena is framed on the hero: there is no view to bring back.
-    if (std::exchange(_resetScrollShown, false))
-        ResetScrollShownChanged(false);
+    HideResetScrollButton();
     const Vec3 cell = ConvertToLocalPosition(m_PositionX, m_PositionY);
     const Vec3 target = cell + CombatCameraTarget;
     const Vec3 container = m_CombatContainer->LocalPosition();
