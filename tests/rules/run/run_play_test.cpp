@@ -378,5 +378,98 @@ TEST_F(RunPlayTest, AFallenHeroIsOfferedOneReturnAndTheNextDeathEndsTheRun) {
     })) << "no seed brought the hero down";
 }
 
+TEST_F(RunPlayTest, ATakeBackCardCountsForTodaysQuestsOnlyWhenACardIsTaken) {
+    UserEnv& user = GameRules::UserEnv();
+    user.SetHeroKind("hr_knight");
+    user.SelectSpell(user.HeroKind, 1, "sp_addition");
+    user.SelectSpell(user.HeroKind, 2, "sp_recollect");
+    Random::SeedAll(3);
+    Env().InitRegular(3, CombatDifficulty::Normal);
+    RunController run(Env());
+    const auto settle = [&] {
+        while (run.TakeAction()) {
+        }
+    };
+    std::vector<DailyQuestTask> counted;
+    const Connection quests = GameRules::TryProgressDailyQuestTaskEvent().Subscribe(
+        [&](DailyQuestTask task, int count) { counted.insert(counted.end(), count, task); });
+    const auto held = [&](const std::string& kind) {
+        for (const PlayerSpell& card : Env().PlayerHand())
+            if (card.Spell == kind)
+                return card.SpellIndex();
+        ADD_FAILURE() << kind << " is not in the hand: " << Describe(Env());
+        return -1;
+    };
+    run.Open();
+    settle();
+    const std::vector<MapPos> ahead = run.ForwardCells();
+    ASSERT_FALSE(ahead.empty());
+    ASSERT_TRUE(run.Apply(input::Move{ahead.front().X, ahead.front().Y}));
+    settle();
+    ASSERT_EQ(run.GetPending(), Pending::PlayerTurn);
+    // A card of one use puts something into the exile to take back.
+    ASSERT_TRUE(run.Apply(input::PlayCard{held("sp_addition"), CombatUnitPosition::Hero}));
+    settle();
+    ASSERT_EQ(Env().PlayerExile().size(), 1u);
+    counted.clear();
+
+    const int taker = held("sp_recollect");
+    for (int dropped = 0; dropped < 2; ++dropped) {
+        ASSERT_TRUE(run.Apply(input::PlayCard{taker, CombatUnitPosition::Hero}));
+        ASSERT_EQ(run.GetPending(), Pending::ExileChoice);
+        ASSERT_TRUE(run.Apply(input::CloseOffer{}));
+        settle();
+    }
+    EXPECT_TRUE(counted.empty()) << "a choice dropped for free plays no card";
+    ASSERT_TRUE(run.Apply(input::PlayCard{taker, CombatUnitPosition::Hero}));
+    ASSERT_TRUE(run.Apply(input::TakeFromExile{Env().PlayerExile().front().SpellIndex()}));
+    settle();
+    EXPECT_EQ(counted, std::vector<DailyQuestTask>{DailyQuestTask::UseMagickCards});
+    run.Close();
+}
+
+TEST_F(RunPlayTest, EachOfTheFirstMapsTellsTheStatisticsOfTheOfferThatItTeaches) {
+    using enum StatisticsStage;
+    const std::vector<StatisticsStage> offerStages{FirstMastery,  FirstCardSelect, OpenShopSphere,  OpenShopCard,
+                                                   CloseShopCard, OpenUpgradeCard, CloseUpgradeCard};
+    const struct {
+        int map;
+        std::vector<StatisticsStage> stages;
+    } cases[] = {
+        {1, {FirstCardSelect}},
+        {2, {OpenShopCard, CloseShopCard, OpenUpgradeCard, CloseUpgradeCard}},
+        {3, {OpenShopSphere}},
+        {4, {}},
+    };
+    UserEnv& user = GameRules::UserEnv();
+    user.SetHeroKind("hr_knight");
+    for (const auto& c : cases) {
+        Random::SeedAll(5);
+        Env().InitRegular(c.map, CombatDifficulty::Normal);
+        user.SetCost("gold", 500);
+        user.SentStagesList.clear();
+        RunController run(Env());
+        // The greedy player takes, buys and upgrades what it can before it closes an offer.
+        RunBot bot(BotPolicy::Greedy, 5);
+        bool masteryTaken = false;
+        bot.AfterInput = [&](RunController& played) {
+            // As the screen does when it opens the offer's dialog.
+            if (played.IsOfferPending())
+                played.OnPendingShown();
+            masteryTaken = masteryTaken || played.GetPending() == Pending::Masteries;
+        };
+        EXPECT_TRUE(bot.Play(run).IsWin) << "map " << c.map;
+        run.Close();
+        std::vector<StatisticsStage> expected = c.stages;
+        if (masteryTaken && c.map == 1)
+            expected.insert(expected.begin(), FirstMastery);
+        std::vector<StatisticsStage> sent;
+        for (StatisticsStage stage : offerStages)
+            if (Contains(user.SentStagesList, stage))
+                sent.push_back(stage);
+        EXPECT_EQ(sent, expected) << "map " << c.map;
+    }
+}
+
 } // namespace
 } // namespace vm::test

@@ -121,8 +121,21 @@ bool RunController::IsOfferPending() const {
 }
 
 void RunController::OnPendingShown() {
-    if (GetPending() == Pending::Resurrection && _env.GetResurrectionStage() == ResurrectionStage::NeedShow)
+    const Pending pending = GetPending();
+    if (pending == Pending::Resurrection && _env.GetResurrectionStage() == ResurrectionStage::NeedShow)
         _env.SetResurrectionStage(ResurrectionStage::Active);
+    if (pending == Pending::SphereShop)
+        SendOfferStage(3, StatisticsStage::OpenShopSphere);
+    else if (pending == Pending::SpellShop)
+        SendOfferStage(2, StatisticsStage::OpenShopCard);
+    else if (pending == Pending::CardLevelUp)
+        SendOfferStage(2, StatisticsStage::OpenUpgradeCard);
+}
+
+void RunController::SendOfferStage(int mapId, StatisticsStage stage) const {
+    // The first campaign maps each teach one offer, and tell how far a new player got with it.
+    if (_env.IsRegularMap() && _env.BoardMap()->Id == mapId)
+        GameRules::UserEnv().TrySendStatisticsStageFlag(stage);
 }
 
 std::vector<MapPos> RunController::ForwardCells() const {

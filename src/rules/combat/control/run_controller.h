@@ -4,6 +4,7 @@
 #include "rules/combat/control/run_input.h"
 #include "rules/combat/engine/run_records.h"
 #include "rules/model/map_progress.h"
+#include "rules/model/user_records.h"
 
 #include <optional>
 #include <string>
@@ -99,6 +100,8 @@ private:
     /// The tutorial's steps and statistics that a tap on a cell of a regular map completes or starts.
     void OnCellTapped(MapPos cell);
     void RequestSaveBeforeReplay() const;
+    /// The statistics stage of an offer met on that map of the campaign.
+    void SendOfferStage(int mapId, StatisticsStage stage) const;
     /// The analytics of the answer to the resurrection offer.
     void SendResurrectionFact(const RunInput& input) const;
     static std::string LangHelperNotEnough(std::string_view kind);

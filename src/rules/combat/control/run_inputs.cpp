@@ -23,6 +23,11 @@ void Pay(CombatEnv& env, const VOCost& cost) {
     env.User().ChangeCost(cost, true, 1);
 }
 
+void CountCardUse(const VOCombatPlayerSpell& spell) {
+    for (DailyQuestTask quest : SpellCardData::CardUseQuests(spell))
+        GameRules::DailyQuestTaskProgress(quest, 1);
+}
+
 ExtraButtonType RerollButton(Payment payment) {
     switch (payment) {
     case Payment::Price:
@@ -329,12 +334,6 @@ void RunController::Perform(Pending, const input::PlayCard& in) {
     const auto card =
         std::ranges::find_if(_env.PlayerHand(), [&](const PlayerSpell& held) { return held.SpellIndex() == in.card; });
     const VOCombatPlayerSpell& spell = _env.GetSpellRow(*card);
-    if (spell.Type == VOSpellType::Magic)
-        GameRules::DailyQuestTaskProgress(DailyQuestTask::UseMagickCards, 1);
-    else if (spell.Type == VOSpellType::Physical)
-        GameRules::DailyQuestTaskProgress(DailyQuestTask::UsePhysicalCards, 1);
-    if (spell.Cost == 0)
-        GameRules::DailyQuestTaskProgress(DailyQuestTask::UseFreeCards, 1);
     if (_env.TurnCounter() == 1 && _env.PlayerHero()->CurrentActionPoints() == 3 &&
         GameRules::ActiveTutorial() == TutorialFlag::PlayFirstCard) {
         GameRules::CompleteTutorialFlag(TutorialFlag::PlayFirstCard);
@@ -344,6 +343,9 @@ void RunController::Perform(Pending, const input::PlayCard& in) {
     const std::vector<UnitPtr> targets = SpellTargeting(_env).GetUnitTargets(spell.Targeting, spell);
     UnitSelections selections = SpellTargeting(_env).GetSelectedUnits(targets, spell.Targeting, in.target);
     _env.CastPlayerSpell(in.card, std::move(selections));
+    // A card that asks for an exiled one is played only once that is taken: the choice can still be dropped for free.
+    if (!_env.TakeExileData())
+        CountCardUse(spell);
 }
 
 void RunController::Perform(Pending, const input::UseAbility&) {
@@ -368,15 +370,22 @@ void RunController::Perform(Pending, const input::DismissHint&) {
 }
 
 void RunController::Perform(Pending, const input::TakeFromExile& in) {
-    _env.CastExileSpellCompleted(in.card, _env.TakeExileData()->SpellIndex);
+    const int played = _env.TakeExileData()->SpellIndex;
+    const auto card =
+        std::ranges::find_if(_env.PlayerHand(), [&](const PlayerSpell& held) { return held.SpellIndex() == played; });
+    if (card != _env.PlayerHand().end())
+        CountCardUse(_env.GetSpellRow(*card));
+    _env.CastExileSpellCompleted(in.card, played);
 }
 
 void RunController::Perform(Pending pending, const input::Choose& in) {
     switch (pending) {
     case Pending::Masteries:
-        return _env.ApplyMastery(in.item);
+        _env.ApplyMastery(in.item);
+        return SendOfferStage(1, StatisticsStage::FirstMastery);
     case Pending::Spellbox:
-        return _env.AddSpellboxSpell(in.item, _env.IsRatingMap());
+        _env.AddSpellboxSpell(in.item, _env.IsRatingMap());
+        return SendOfferStage(1, StatisticsStage::FirstCardSelect);
     case Pending::SphereShop:
         _env.BuySphere(ShopItems().at(in.item));
         if (_env.IsMaxShopSpherePurchased())
@@ -399,6 +408,7 @@ void RunController::Perform(Pending, const input::UpgradeCard& in) {
                 return listed;
         Fail("UpgradeCard: no such card");
     }();
+    SendOfferStage(2, StatisticsStage::CloseUpgradeCard);
     Pay(_env, UpgradePrice(_env.GetSpellRow(upgraded).Rarity));
     _env.CardLevelUp(in.card, true);
 }
@@ -450,6 +460,7 @@ void RunController::Perform(Pending pending, const input::CloseOffer&) {
     case Pending::SphereShop:
         return _env.RemoveShopSphere();
     case Pending::SpellShop:
+        SendOfferStage(2, StatisticsStage::CloseShopCard);
         return _env.RemoveShopSpell();
     case Pending::CardLevelUp:
         return _env.CloseCardLevelUp();

@@ -172,8 +172,12 @@ void CombatEnv::OpenSpellbox(const std::string& kind) {
     Kinds contents = CreateSpellboxContents(box);
     if (m_Spellbox)
         Fail("Spellbox already exists");
-    if (!box.CanSelect)
+    if (!box.CanSelect) {
+        // A box without a choice is taken at once, which counts as the first map's lesson in taking cards.
+        if (IsRegularMap() && Map().Id == 1)
+            _user.TrySendStatisticsStageFlag(StatisticsStage::FirstCardSelect);
         return AddSpells(contents, false);
+    }
     m_Spellbox = &box;
     m_SpellboxContent = std::move(contents);
     m_SpellboxAppliedButtons.clear();
