@@ -186,6 +186,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.SpellsPanel->DiscardButton, [this] { ShowPile(1); });
     view.AddEvent(*view.SpellsPanel->ExileButton, [this] { ShowPile(2); });
     view.AddEvent(*view.DropButton, [this] {
+        HideTutorial();
         std::vector<std::string> drops;
         for (const VOCost& drop : _run->Env().CurrentMapDrops())
             drops.push_back(fmt::format("{} {}", Lang::GetString(drop.Kind), drop.Count()));
@@ -210,10 +211,14 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(GameRules::IsTutorialChanged(), std::function<void(bool)>([this](bool) { SyncControls(); }));
     view.AddEvent(GameRules::UserEnv().CostChanged,
                   std::function<void(const std::string&, int, int)>([this](const std::string& kind, int, int value) {
-                      // In a fight the actions show the gold as they play; out of one, a chest's gold flies in.
+                      // In a fight the actions show the gold as they play, and a rating round's reward flies in
+                      // as one; out of a fight, a chest's gold flies in. Every other change shows at once.
                       const CombatEnv& env = _run->Env();
-                      if (kind != VOCost::Gold || env.InCombat() ||
-                          env.GetUserCostChangeReason() == UserCostChangeReason::Chest)
+                      const UserCostChangeReason reason = env.GetUserCostChangeReason();
+                      if (kind != VOCost::Gold)
+                          return;
+                      if (env.InCombat() ? !env.IsRatingMap() || reason == UserCostChangeReason::RatingRoundFinish
+                                         : reason == UserCostChangeReason::Chest)
                           return;
                       if (_view)
                           _view->UpdateResourceLabels(kind, value);
@@ -269,12 +274,18 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
     const VOBoardCell* data = cell.Data();
     if (!data || !env.BoardMap())
         return;
+    // While the tutor asks for its cell to be held, no other cell answers a finger.
+    const bool heldByTutor = GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint;
+    if (heldByTutor && data->Type != BoardCellType::CardLevelUp)
+        return;
+    if (started && heldByTutor)
+        if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+            tutorial->HideTutorial();
     if (!started) {
         _view->ShowTutorialHint({}, nullptr);
         // The tutor's lesson is to hold a finger on its cell: letting go steps there, but only onto a cell that the
         // hero can enter now, and never while a replay plays.
-        if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint &&
-            data->Type == BoardCellType::CardLevelUp && cell.IsClickable && !_locked) {
+        if (heldByTutor && cell.IsClickable && !_locked) {
             _hexHintClicks = 0;
             if (_board)
                 _board->StopScrollMapLoop();
@@ -487,14 +498,16 @@ void BoardMediator::OnClickCell(MapPos cell) {
         return;
     }
     if (GameRules::IsTutorial() && GameRules::ActiveTutorial() == TutorialFlag::HexHint) {
-        // The lesson is to read a cell before stepping on it: the first tap shows the tutor's hint, the second goes.
-        const VOBoardCell* target = _run->Env().BoardMap()->GetCell(cell.X, cell.Y);
-        if (target && ++_hexHintClicks == 1) {
-            _view->ShowTutorialHint(GetCellHintStr(_run->Env(), *target, false), nullptr);
+        // The rules let only the tutor's cell through here. The lesson is to hold a finger on it; for a player who
+        // taps instead, a second tap reads it as that hold.
+        if (++_hexHintClicks == 1)
+            return;
+        _hexHintClicks = 0;
+        if (HexagonalCell* view = _board ? _board->GetCell(cell.X, cell.Y) : nullptr) {
+            OnCellLongPress(*view, true);
+            OnCellLongPress(*view, false);
             return;
         }
-        _hexHintClicks = 0;
-        _view->ShowTutorialHint({}, nullptr);
     }
     Input(move);
 }
@@ -649,7 +662,7 @@ void BoardMediator::OnShowHeroEffectsButton() {
     const CombatEnv& env = _run->Env();
     if (!env.PlayerHero())
         return;
-    _view->ShowTutorialHint({}, nullptr);
+    HideTutorial();
     CombatEffectsDialog& dialog = OpenCombatEffectsDialog(*env.PlayerHero());
     // The tutorial's word comes back when the dialog goes.
     dialog.OnHideAnimMethodFinished.Add(this, [this] { ShowTutorialStep(); });
@@ -928,7 +941,7 @@ void BoardMediator::ShowTutorialStep() {
     std::string key;
     switch (GameRules::ActiveTutorial()) {
     case TutorialFlag::PlayFirstCard:
-        if (!env.InCombat() || env.TurnCounter() != 1)
+        if (!env.InCombat() || env.TurnCounter() != 1 || env.PlayerHero()->CurrentActionPoints() != 3)
             break;
         key = PlayFirstCardKey;
         if (tutorial && _board)
@@ -947,7 +960,7 @@ void BoardMediator::ShowTutorialStep() {
             tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, _view->EndTurnBt->GetNode());
         break;
     case TutorialFlag::ClickFirstCardHex:
-        if (env.InCombat())
+        if (env.InCombat() || !env.IsTutorialFlagActiveAndCellOk(TutorialFlag::ClickFirstCardHex))
             break;
         key = TapCellKey;
         if (tutorial && _board)
@@ -957,7 +970,7 @@ void BoardMediator::ShowTutorialStep() {
             }
         break;
     case TutorialFlag::HexHint:
-        if (env.InCombat() || env.Spellbox())
+        if (env.InCombat() || env.Spellbox() || !env.IsTutorialFlagActiveAndCellOk(TutorialFlag::HexHint))
             break;
         key = HexHintKey;
         if (tutorial && _board)
@@ -970,6 +983,15 @@ void BoardMediator::ShowTutorialStep() {
         break;
     }
     _view->ShowTutorialHint(key.empty() ? std::string() : Lang::GetString(key), nullptr, env.InCombat());
+}
+
+void BoardMediator::HideTutorial() {
+    // A dialog over the board takes the tutorial's hand and word down; its closing brings them back.
+    if (!GameRules::IsTutorial())
+        return;
+    if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
+        tutorial->HideTutorial();
+    _view->ShowTutorialHint({}, nullptr);
 }
 
 Node* BoardMediator::TutorialEnemyBar() const {

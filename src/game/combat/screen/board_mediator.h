@@ -124,6 +124,7 @@ private:
     /// When the hint on a refused cell was last shown, so that quick taps do not pile it up.
     double _refusedHintAt = -1e9;
     static constexpr double RefusedHintSeconds = 1.5;
+    void HideTutorial();
     /// The bar that the hint on the enemies' order points at, with the room the hole leaves around it.
     Node* TutorialEnemyBar() const;
     static constexpr float TutorialMaskMargin = 12;
