@@ -1,8 +1,10 @@
 #include "base/files.h"
 
 #include "base/collections.h"
+#include "base/write_probe.h"
 
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -44,17 +46,41 @@ std::optional<Buffer> ReadWhole(const Path& path) {
     return contents;
 }
 
-void WriteAndSync(const Path& path, ByteView contents, mode_t mode) {
-    // A leftover from a crash may have wider permissions than this file should.
-    unlink(path.c_str());
-    const Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (file.number < 0)
-        FailOn("create", path);
+std::mutex probeLock;
+WriteProbe writeProbe;
+
+WriteProbe CurrentProbe() {
+    const std::scoped_lock lock(probeLock);
+    return writeProbe;
+}
+
+/// Called outside the lock: the probe may write files of its own.
+void Probe(const Path& path, ByteView contents, WriteStage stage) {
+    if (const WriteProbe probe = CurrentProbe())
+        probe(path, contents, stage);
+}
+
+void WriteAll(const Descriptor& file, ByteView contents, const Path& path) {
     while (!contents.empty()) {
         const ssize_t count = TEMP_FAILURE_RETRY(write(file.number, contents.data(), contents.size()));
         if (count < 0)
             FailOn("write", path);
         contents = contents.subspan(count);
+    }
+}
+
+void WriteAndSync(const Path& path, ByteView contents, mode_t mode, const Path& target) {
+    // A leftover from a crash may have wider permissions than this file should.
+    unlink(path.c_str());
+    const Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (file.number < 0)
+        FailOn("create", path);
+    // Written in two halves only when somebody may stop the process between them.
+    const std::size_t half = CurrentProbe() ? contents.size() / 2 : contents.size();
+    WriteAll(file, contents.first(half), path);
+    if (half < contents.size()) {
+        Probe(target, contents, WriteStage::HalfWritten);
+        WriteAll(file, contents.subspan(half), path);
     }
     if (fsync(file.number) != 0)
         FailOn("write", path);
@@ -79,14 +105,21 @@ void WriteFileDurably(const Path& path, ByteView contents, FileAccess access) {
     const Path folder = MakeFolderOf(path);
     const Path temporary = path.string() + ".tmp";
     try {
-        WriteAndSync(temporary, contents, access == FileAccess::OwnerOnly ? 0600 : 0666);
+        WriteAndSync(temporary, contents, access == FileAccess::OwnerOnly ? 0600 : 0666, path);
+        Probe(path, contents, WriteStage::Written);
         fs::rename(temporary, path);
     } catch (...) {
         unlink(temporary.c_str());
         throw;
     }
+    Probe(path, contents, WriteStage::Renamed);
     // The new name is safe from a power cut only once the folder is synced too.
     fsync(Descriptor(folder, O_RDONLY | O_DIRECTORY).number);
+}
+
+void SetWriteProbe(WriteProbe probe) {
+    const std::scoped_lock lock(probeLock);
+    writeProbe = std::move(probe);
 }
 
 Path SetFileAside(const Path& path) {

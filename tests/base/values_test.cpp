@@ -5,9 +5,14 @@
 #include "base/preferences.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "base/write_probe.h"
 #include "support/base/sandbox.h"
 
 #include <gmock/gmock.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vm {
 namespace {
@@ -98,6 +103,34 @@ TEST(PreferenceFile, SurvivesARestartAndIsSetAsideWhenCorrupt) {
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("quality", 1), 1);
     EXPECT_EQ(ReadFileText(file.string() + ".bad1"), "{\"quality\":");
+}
+
+TEST(DurableWrites, AProcessKilledAtAnyStageLeavesTheOldFileOrTheNewOne) {
+    const test::TempFolder folder;
+    const Path file = folder / "save";
+    const std::string longer(70'000, 'n');
+    for (const auto& [stage, expected] :
+         {std::pair(WriteStage::HalfWritten, "old"), std::pair(WriteStage::Written, "old"),
+          std::pair(WriteStage::Renamed, "new")}) {
+        WriteFileDurably(file, AsBytes("old"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetWriteProbe([stage](const Path&, ByteView, WriteStage reached) {
+                if (reached == stage)
+                    raise(SIGKILL);
+            });
+            WriteFileDurably(file, AsBytes(stage == WriteStage::Renamed ? "new" : longer));
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadFileText(file), expected) << static_cast<int>(stage);
+        // What the killed write left beside the file is no obstacle to the next one.
+        WriteFileDurably(file, AsBytes("next"));
+        EXPECT_EQ(ReadFileText(file), "next");
+    }
 }
 
 TEST(FileLocks, AreExclusiveUntilReleased) {

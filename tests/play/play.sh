@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: play.sh GAME SCRIPT [game options]. Plays a script headless on a data folder that is thrown away afterwards.
-# A line "# args: ..." in the script replaces the default seed and date.
+# A line "# args: ..." in the script replaces the default seed and date. A game killed by its script's "kill" is
+# started again on the same folder with the script that the kill left there.
 #
 # A line "# server" plays against a vellmoor-server of its own instead of the game's built-in one, its clock moved on
 # to a Monday morning so that a rating season has just begun. Lines "# game NAME [options]" then split the script into
@@ -24,8 +25,16 @@ read -ra args <<<"$(sed -n 's/^# args: //p' "$script")"
 [ ${#args[@]} -gt 0 ] || args=(--seed 1 --now 2027-03-10T09:00:00Z)
 
 if ! grep -qx '# server' "$script"; then
-  "$game" --headless --data-dir "$folder" --script "$script" "${args[@]}" "$@"
-  exit
+  # A script that kills the game leaves the script of the next start in the data folder; it is played on the same
+  # folder, with the arguments it names, for as long as the game is killed.
+  while :; do
+    status=0
+    "$game" --headless --data-dir "$folder" --script "$script" "${args[@]}" "$@" || status=$?
+    [ "$status" -eq 137 ] && [ -f "$folder/relaunch.play" ] || exit "$status"
+    script="$folder/started-again.play"
+    mv "$folder/relaunch.play" "$script"
+    read -ra args <<<"$(sed -n 's/^# args: //p' "$script")"
+  done
 fi
 
 server=$(dirname "$game")/vellmoor-server

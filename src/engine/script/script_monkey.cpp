@@ -11,14 +11,17 @@
 
 #include <cstdio>
 
-// A player who knows nothing: random taps on what can be tapped, drags, the back key, pauses, jumps of the clock and
-// relaunches. What must hold is checked by the driver (no unhandled exception) and by the game's relaunch command (the
-// save comes back as it went); the monkey itself fails on a screen where nothing takes the pointer for long.
+// A player who knows nothing: random taps on what can be tapped, drags, the back key, pauses, jumps of the clock,
+// relaunches and kills. What must hold is checked by the driver (no unhandled exception), by the game's relaunch
+// command (the save comes back as it went) and by its kill command (what was on disk comes back at the next start);
+// the monkey itself fails on a screen where nothing takes the pointer for long.
 namespace vm::script {
 namespace {
 
 /// Longer than any loading screen or replay, shorter than a player's patience.
 constexpr double DeadScreenSeconds = 90;
+/// The points of a save's write at which the game's kill command can stop it.
+constexpr int KillPoints = 6;
 
 struct Target {
     Node* node;
@@ -136,18 +139,28 @@ std::string Describe(const Target& target) {
 } // namespace
 
 Task<> Monkey(Arguments words) {
-    if (words.size() != 3)
-        Fail("expected \"monkey SEED STEPS\"");
+    if (words.size() != 3 && words.size() != 4)
+        Fail("expected \"monkey SEED STEPS [FROM]\"");
     const std::optional<double> seed = TryParseDouble(words[1]);
     const std::optional<double> steps = TryParseDouble(words[2]);
-    if (!seed || !steps || *seed < 0 || *steps < 1)
-        Fail("expected a seed of at least 0 and at least one step, not \"{} {}\"", words[1], words[2]);
+    const std::optional<double> from = words.size() == 4 ? TryParseDouble(words[3]) : 0.0;
+    if (!seed || !steps || !from || *seed < 0 || *steps < 1 || *from < 0 || *from > *steps)
+        Fail("expected a seed of at least 0, at least one step and a first step among them, not \"{}\"",
+             Join(Arguments(words.begin() + 1, words.end()), " "));
     Random random(static_cast<std::uint64_t>(*seed));
     const QuitHold hold;
     Trail trail;
     int taps = 0, misses = 0, drags = 0, backs = 0, pauses = 0, jumps = 0, relaunches = 0, quits = 0;
+    // Printed before a kill too, so that the parts of a killed run add up.
+    const auto summary = [&](int end) {
+        fmt::print("monkey: steps {} to {}: {} taps, {} taps anywhere, {} drags, {} back keys, {} pauses, {} clock "
+                   "jumps, {} relaunches, {} quits\n",
+                   static_cast<int>(*from), end, taps, misses, drags, backs, pauses, jumps, relaunches, quits);
+        std::fflush(stdout);
+    };
     double lastAlive = FrameLoop::UnscaledTime();
-    for (int step = 0; step < static_cast<int>(*steps); ++step) {
+    const int last = static_cast<int>(*steps);
+    for (int step = static_cast<int>(*from); step < last; ++step) {
         AllowMoreTime(DeadScreenSeconds);
         if (TakeQuitRequest()) {
             // Quitting and starting again is what a player does next.
@@ -201,16 +214,32 @@ Task<> Monkey(Arguments words) {
                 Clock::Advance(TimeSpan::FromMinutes(minutes));
             }
             co_await NextFrame();
+        } else if (const ScriptDriver::Command* kill = FindCommand("kill"); kill && random.Next(6) == 0) {
+            // The harder stop: the process dies, between two frames or at a point of a save's write, and the next
+            // start goes on from the next step with a seed drawn here, so that one seed still plays one game.
+            const int point = random.Next(-1, KillPoints);
+            Arguments killing{"kill"};
+            if (point < 0) {
+                killing.emplace_back("now");
+            } else {
+                killing.emplace_back("saving");
+                killing.push_back(std::to_string(point));
+            }
+            for (std::string word :
+                 {std::string("monkey"), std::to_string(random.Next()), std::to_string(last), std::to_string(step + 1)})
+                killing.push_back(std::move(word));
+            trail.Add(fmt::format("{}: {}", step, Join(killing, " ")));
+            summary(step + 1);
+            fmt::print("monkey: step {}: {}\n", step, Join(killing, " "));
+            std::fflush(stdout);
+            co_await (*kill)(killing);
         } else {
             trail.Add(fmt::format("{}: relaunch", step));
             co_await Relaunch(relaunches);
         }
     }
     trail.Finish();
-    fmt::print("monkey: {} steps: {} taps, {} taps anywhere, {} drags, {} back keys, {} pauses, {} clock jumps, {} "
-               "relaunches, {} quits\n",
-               static_cast<int>(*steps), taps, misses, drags, backs, pauses, jumps, relaunches, quits);
-    std::fflush(stdout);
+    summary(last);
 }
 
 } // namespace vm::script

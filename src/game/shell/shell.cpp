@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
+#include "game/shell/kill_commands.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
 #include "game/shell/tutorial_panel.h"
@@ -146,6 +147,7 @@ void StartGame(const ShellOptions& options) {
     ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
     ScriptDriver::AddCommand("mail", Mail);
     ScriptDriver::AddCommand("quest_progress", QuestProgress);
+    AddKillCommands();
 
     Node& developer = Node::Create("Developer");
     developer.Add<Canvas>(DeveloperCanvasOrder);
