@@ -161,6 +161,11 @@ TEST_F(Online, LateAnswerToACancelledCommitDoesNotLowerTheProgress) {
     EXPECT_EQ(game.save->Progress(), 5);
     LaunchFromServer();
     EXPECT_EQ(game.Gold(), "later");
+    // Giving way to a newer save is no fault; a transaction that was broken off is.
+    EXPECT_THAT(sandbox.log.errors, IsEmpty());
+    game.save->Begin();
+    EXPECT_FALSE(game.save->Begin());
+    EXPECT_THAT(sandbox.log.errors, Contains(testing::HasSubstr("Cancel the last transaction")));
 }
 
 TEST_F(Online, NewerLocalSaveIsNotRefusedForItsCounter) {

@@ -1,5 +1,6 @@
 #include "kit/storage/filesystem.h"
 
+#include "base/log.h"
 #include "kit/quorvane.h"
 #include "kit/settings.h"
 #include "kit/social.h"
@@ -92,7 +93,13 @@ bool FilesystemBase::Begin(bool resetProgress) {
     if (_stop)
         return false;
     if (_open) {
-        Report("FS.Transaction.Begin: Cancel the last transaction");
+        // A commit still waiting for the server gives way on purpose, as to the save of a game that goes to the
+        // background: its upload is queued already, and the models still hold what it wrote for the next save.
+        // Anything else left open was broken off.
+        if (_committing)
+            Log::Info("[FS] A commit still waiting for the server gives way to a new transaction");
+        else
+            Report("FS.Transaction.Begin: Cancel the last transaction");
         Cancel();
         return false;
     }

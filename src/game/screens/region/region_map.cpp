@@ -854,8 +854,9 @@ void RegionMap::OnClickBonusPoint(int mapId) {
 }
 
 void RegionMap::ShowRegionsDialog() {
+    // The bar's buttons still take taps while the dialog comes in or goes out; the one that is there is enough.
     if (_regionsDialog || Dialogs::FindDialog<RegionsDialog>()) {
-        Log::Warning("stop, already has regions dlg");
+        Log::Info("stop, already has regions dlg");
         return;
     }
     RegionsDialog* dialog = RegionsDialog::Open();
