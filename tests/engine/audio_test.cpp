@@ -49,6 +49,23 @@ TEST_F(Sounding, WithNoDeviceEverythingWorksInSilence) {
     EXPECT_THAT(log.exceptions, testing::IsEmpty());
 }
 
+TEST_F(Sounding, TheSystemsOwnDriverFindsNoDeviceWithoutATrailOnTheTerminal) {
+    // The sound card's own driver, as a player's machine picks it; without a card its library would print a page of
+    // complaints. Whether or not this machine has one, nothing reaches the terminal, and the game plays on.
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    testing::internal::CaptureStderr();
+    Audio::Open();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", before ? before : "dummy", 1);
+    EXPECT_EQ(printed, "");
+    Audio::PlayOneShot("Sfx/ping");
+    Frames(3);
+    EXPECT_THAT(played, ElementsAre("Sfx/ping"));
+    EXPECT_THAT(log.errors, testing::IsEmpty());
+    Audio::Close();
+}
+
 TEST_F(Sounding, AnUnknownSoundIsWarnedOfOnceAndAnEmptyKeyIsSilent) {
     Audio::PlayOneShot("");
     Audio::PlayOneShot("Sfx/missing");

@@ -9,9 +9,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <future>
 #include <map>
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vm {
 namespace {
@@ -131,6 +135,39 @@ void Update() {
     ApplyBuses();
 }
 
+/// Keeps what the system's sound libraries print while a device is sought off the terminal: on a machine with no
+/// sound card they fill it with lines of their own, where the game says it once in its log.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && nowhere >= 0)
+            dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0)
+            close(nowhere);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    ~QuietStandardError() {
+        if (_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+    }
+
+private:
+    int _saved = -1;
+};
+
+bool OpenDevice() {
+    const QuietStandardError quiet;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudioDevice(Sound::SampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+}
+
 float FadeSlope(float seconds) {
     return 1 / std::max(seconds, 0.001f);
 }
@@ -141,10 +178,10 @@ void Audio::Open() {
     AudioState& state = State();
     if (state.hasDevice)
         return;
-    state.hasDevice = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                      Mix_OpenAudioDevice(Sound::SampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+    state.hasDevice = OpenDevice();
     if (!state.hasDevice) {
-        Log::Info("No sound: {}", SDL_GetError());
+        Log::Info("No sound device, playing silent: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(Channels);
