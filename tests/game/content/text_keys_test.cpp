@@ -1,6 +1,7 @@
 #include "base/enum_names.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "kit/lang.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,31 @@ TEST(TextKeysTest, EveryKeyThatAScreenNamesReadsInEveryLanguage) {
         for (const auto& [key, file] : keys)
             EXPECT_TRUE(table.contains(key))
                 << "\"" << key << "\" (" << file << ") has no text in " << EnumName(locale);
+    }
+}
+
+// A stat's row in the hero's stats and the effects that raise it must call it by one word, or a mastery reads as
+// "+5% defence (+6% Armour for this hero)". A stem is the label less its last letter, for the cases of Russian.
+TEST(TextKeysTest, AStatIsCalledByOneWordInItsRowAndInTheEffectsThatRaiseIt) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> stats = {
+        {"lb_armor", {"defence_mastery", "defence_buff", "defence_blessing", "defence_sphere"}},
+        {"lb_damage", {"damage_mastery", "damage_buff"}},
+        {"lb_magick", {"magick_mastery", "magick_buff"}},
+        {"lb_health", {"health_buff"}},
+    };
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        const Lang::Table table = Lang::LoadTable(locale);
+        for (const auto& [label, effects] : stats) {
+            ASSERT_TRUE(table.contains(label)) << label;
+            std::u32string stem = DecodeUtf8(ToLower(table.at(label)));
+            stem.pop_back();
+            for (const std::string& effect : effects) {
+                ASSERT_TRUE(table.contains(effect)) << effect;
+                EXPECT_NE(ToLower(table.at(effect)).find(EncodeUtf8(stem)), std::string::npos)
+                    << EnumName(locale) << ": \"" << table.at(effect) << "\" does not name " << label << " \""
+                    << table.at(label) << "\"";
+            }
+        }
     }
 }
 
