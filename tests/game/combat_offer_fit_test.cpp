@@ -69,5 +69,36 @@ TEST_F(CombatOfferFitTest, EveryRevivalRowHoldsItsTextsAndShowsThePriceAsIconAnd
         }
 }
 
+// The list is as tall as its offers: three leave no empty half under them, and twelve stop at what the screen leaves,
+// scrolling, with the whole dialog on the screen.
+TEST_F(CombatOfferFitTest, TheListIsAsTallAsItsOffersUpToWhatTheScreenLeaves) {
+    for (const Vec2i size : {Vec2i(540, 960), Vec2i(768, 1024)})
+        for (const int count : {3, 12}) {
+            SCOPED_TRACE(fmt::format("{} offers at {}x{}", count, size.x, size.y));
+            Screen::SetSize(Vec2(size));
+            std::vector<game::OfferItem> items;
+            while (static_cast<int>(items.size()) < count)
+                for (game::OfferItem& item : Revival())
+                    if (static_cast<int>(items.size()) < count)
+                        items.push_back(std::move(item));
+            game::CombatOfferDialog& dialog = game::OpenOfferDialog(10, false);
+            dialog.Assign(Lang::GetString("resurrection_title"), Lang::GetString("resurrection_desc"), items,
+                          {game::OfferButton{"GiveUp", "bt_give_up", "", true, [] {}}});
+            Frame(0.5);
+            Frame(0.5);
+            const Rect list = dialog.GetNode().Find("OfferList")->WorldRect();
+            const Rect last = dialog.GetNode().Find(fmt::format("Offer {}", count))->WorldRect();
+            const Rect frame = dialog.GetNode().Find("Frame")->WorldRect();
+            if (count == 3)
+                EXPECT_NEAR(list.min.y, last.min.y, 1.f) << "the list ends with its last offer";
+            else
+                EXPECT_LT(last.min.y, list.min.y - 1.f) << "the rest scrolls";
+            EXPECT_GE(frame.min.y, 0.f);
+            EXPECT_LE(frame.max.y, static_cast<float>(Screen::Height()));
+            dialog.Finish();
+            Frame(1.0);
+        }
+}
+
 } // namespace
 } // namespace vm::test

@@ -1,12 +1,18 @@
 #include "game/combat/screen/offer_dialog.h"
 
 #include "base/text.h"
+#include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "game/combat/screen/icons.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vm::game {
 
@@ -19,6 +25,32 @@ constexpr int MaxButtons = 5;
 constexpr Vec2 ItemSize{760, 176};
 /// Narrower than the theme's dialogs, so that the close button stays on a phone's screen.
 constexpr float DialogWidth = 940;
+/// What the dialog's title, text, buttons and frame take of the screen's height beside the list.
+constexpr float Chrome = 560;
+
+/// The most that the list may take: what the screen leaves, and never less than one offer.
+float MaxListHeight() {
+    return std::max(ItemSize.y, static_cast<float>(Screen::Height()) - Chrome);
+}
+
+/// Keeps a list's view as tall as its content, measured once laid out, within the room that the screen leaves.
+class ListFit : public Component {
+protected:
+    void OnLateUpdate() override {
+        ScrollView* view = GetNode().Get<ScrollView>();
+        if (!view || !view->Content)
+            return;
+        const float content = view->Content->Size().y;
+        const float wanted = std::clamp(content, ItemSize.y, MaxListHeight());
+        if (std::abs(GetNode().Size().y - wanted) < 0.5f)
+            return;
+        GetNode().SetSize(Vertical, wanted);
+        Layout::MarkDirty(GetNode());
+        // Offers that fit are shown from the first, not from where the shorter view had scrolled them.
+        if (content <= wanted)
+            view->SetVerticalPosition(1);
+    }
+};
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -40,12 +72,16 @@ Element CombatOfferDialog::Build() {
         items.push_back(ItemTemplate().Name(fmt::format("Offer {}", i + 1)).Hidden());
     for (int i = 0; i < MaxButtons; ++i)
         buttons.push_back(ButtonTemplate().Hidden());
-    return DialogFrame(
-               "lb_offer", {.close = &CloseBt, .title = &_title},
-               {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
-                Label(theme::Body).Name("Description").Bind(_description),
-                Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items)).Height(880).Width(ItemSize.x + 40),
-                Grid(2, {370, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
+    return DialogFrame("lb_offer", {.close = &CloseBt, .title = &_title},
+                       {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
+                        Label(theme::Body).Name("Description").Bind(_description),
+                        // As tall as the shown offers, up to what the screen leaves for it; the rest scrolls.
+                        Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items))
+                            .Width(ItemSize.x + 40)
+                            .Height(ItemSize.y)
+                            .Do([](ScrollView& view) { view.GetNode().Add<ListFit>(); })
+                            .Name("OfferList"),
+                        Grid(2, {370, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
         .Name("OfferDialog")
         .Width(DialogWidth);
 }
