@@ -458,6 +458,8 @@ TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
     for (const std::string& table : {"combat/enemy.csv", "dice_event/event_enemy.csv"})
         for (const std::string& enemy : Column(table))
             keys.push_back("Icons/Enemies/" + enemy + ".png");
+    // The veiled boss of a contract that is still to open.
+    keys.push_back("Icons/Enemies/en_unknown.png");
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(Catalogue::Exists<Sprite>(key));

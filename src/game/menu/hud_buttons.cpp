@@ -95,6 +95,9 @@ struct HudParts {
     std::vector<PlacedPart> floating;
     /// What the buttons must keep off: the bottom bar, the title ribbon, the resource pills and the player's corner.
     std::vector<PlacedPart> fixed;
+    /// A button lifted over the dialogs, and the frames of the dialogs that it stands over.
+    std::vector<PlacedPart> lifted;
+    std::vector<PlacedPart> under;
 };
 
 HudParts CollectHudParts(Node& root) {
@@ -122,12 +125,21 @@ HudParts CollectHudParts(Node& root) {
                 add(parts.floating, node);
             if (node.Name() == "MenuBand")
                 add(parts.fixed, node);
+            // Lifted over a dialog, the blessing button must keep off that dialog's frame, or it covers its tabs.
+            if (const auto* blessing = node.Get<HudBlessingButton>(); blessing && blessing->SortingOrder() > 0) {
+                add(parts.lifted, node);
+                for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+                    if (dialog && dialog->Activity != DialogActivity::Closed)
+                        if (const Node* frame = dialog->GetNode().Find("Frame"); frame && frame->IsActiveInHierarchy())
+                            add(parts.under, *frame);
+            }
         },
         false);
     return parts;
 }
 
-/// Fails when a shown side button covers another, a building's badge or bar, the bottom bar, the ribbon or a pill.
+/// Fails when a shown side button covers another, a building's badge or bar, the bottom bar, the ribbon or a pill, or
+/// when the lifted blessing button covers the frame of the dialog under it.
 Task<> ExpectHudApart(ScriptDriver::Arguments) {
     if (!Main::Instance)
         throw std::runtime_error("expect_hud_apart: the game has not started");
@@ -146,6 +158,9 @@ Task<> ExpectHudApart(ScriptDriver::Arguments) {
             for (const PlacedPart& other : *others)
                 check(parts.buttons[i], other);
     }
+    for (const PlacedPart& button : parts.lifted)
+        for (const PlacedPart& frame : parts.under)
+            check(button, frame);
     if (!overlaps.empty())
         throw std::runtime_error(overlaps);
     co_return;

@@ -19,6 +19,8 @@
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
 
+#include <algorithm>
+
 namespace vm::game {
 
 using namespace ui;
@@ -150,7 +152,21 @@ void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelR
     HidePanels();
     m_DailyQuestPanel->GetNode().SetActive(true);
     m_DailyQuestPanel->Assign(quests, chestState);
+    m_DailyQuestPanel->SetListHeight(QuestListHeightUnderBlessing());
     Layout::Rebuild(NodeRef(GetNode()));
+}
+
+float HubDialog::QuestListHeightUnderBlessing() const {
+    const float tallest = DailyQuestPanel::TallestList();
+    const Node* around = GetNode().Parent();
+    if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy() || !around)
+        return tallest;
+    // The hub stands in the middle of the screen and grows both ways with its list; the blessing button stands
+    // lifted over it, so the hub's top must stay below the button.
+    const float others = Layout::PreferredSize(GetNode(), Vertical) - m_DailyQuestPanel->ListHeight();
+    const float top = _hudBlessingButton->GetNode().WorldRect().min.y - theme::GapSmall;
+    const float room = 2 * (top - around->WorldRect().Center().y) - others;
+    return std::clamp(room, DailyQuestPanel::ShortestList, tallest);
 }
 
 void HubDialog::Init(Ref<HudBlessingButton> button) {

@@ -58,6 +58,8 @@ public:
     void ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
     /// Keeps the side blessing button of the screen below and lifts it over the hub while the hub is shown.
     void Init(Ref<HudBlessingButton> button);
+    /// As long as the quest list may be while the hub's top stays clear of the lifted blessing button.
+    float QuestListHeightUnderBlessing() const;
     void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;

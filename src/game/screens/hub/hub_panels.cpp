@@ -42,12 +42,6 @@ Connection OnEverySecond(std::function<void()> action) {
     return Signal::Env().OnSecondPassed.Subscribe([action = std::move(action)](double) { action(); });
 }
 
-/// The list takes what the screen's height leaves under the tabs and the progress.
-float QuestListHeight() {
-    constexpr float Chrome = 760;
-    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 420.f, 1000.f);
-}
-
 int SecondsLeft(double seconds) {
     return static_cast<int>(std::max(0.0, std::ceil(seconds)));
 }
@@ -223,7 +217,6 @@ void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<
     styles::LoadIcon(*m_BossIcon,
                      Contract::GetBossImagePath(mapType == BonusMapDataSaveType::New ? std::string("en_unknown")
                                                                                      : map.MapData.BossKind));
-    m_BossIcon->GetNode().SetActive(mapType != BonusMapDataSaveType::New);
 
     std::vector<VOCost> shown;
     if (overrideRewards && !overrideRewards->empty())
@@ -493,11 +486,26 @@ Element DailyQuestPanel::Build() {
     return Column({Row({std::move(progress), std::move(chest)}).Gap(theme::Gap).AlignMiddle().FillWidth(),
                    Scroll(Column({}).Gap(theme::GapSmall).FillWidth().Bind(m_List).Name("QuestList"))
                        .FillWidth()
-                       .Height(QuestListHeight())
+                       .Height(TallestList())
+                       .Bind(m_QuestScroll)
                        .Name("QuestScroll")})
         .Gap(theme::Gap)
         .FillWidth()
         .Name("DailyQuestPanel");
+}
+
+float DailyQuestPanel::TallestList() {
+    constexpr float Chrome = 760;
+    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, ShortestList, 1000.f);
+}
+
+float DailyQuestPanel::ListHeight() const {
+    return m_QuestScroll->Size().y;
+}
+
+void DailyQuestPanel::SetListHeight(float height) {
+    m_QuestScroll->SetSize(Vertical, height);
+    Layout::MarkDirty(*m_QuestScroll);
 }
 
 void DailyQuestPanel::Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {

@@ -180,6 +180,12 @@ public:
     ui::Element Build();
     void Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
     void RefreshTimer();
+    /// What the screen's height leaves the list under the tabs and the progress.
+    static float TallestList();
+    /// Room for three quests.
+    static constexpr float ShortestList = 420;
+    float ListHeight() const;
+    void SetListHeight(float height);
 
     Ref<TextLabel> m_TimerText;
     Ref<TextLabel> m_ProgressLabel;
@@ -188,6 +194,7 @@ public:
     Ref<UIButton> m_ChestButton;
     Ref<Node> m_ChestTakenIcon;
     Ref<Node> m_List;
+    Ref<Node> m_QuestScroll;
     std::vector<Ref<DailyQuestItem>> _items;
 
 protected:
