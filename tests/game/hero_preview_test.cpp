@@ -1,13 +1,17 @@
+#include "engine/audio/audio.h"
 #include "engine/input/pointer.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/screens/barracks/barracks_map.h"
 #include "game/screens/profile/hero_3d_panel.h"
 #include "game/screens/profile/hero_panels.h"
 #include "game/shell/main_object.h"
 #include "game_launch_fixture.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/combat/units/combat_unit.h"
 #include "rules/config/conf.h"
 #include "rules/model/barracks_env.h"
+#include "rules/model/blessing_env.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -50,6 +54,26 @@ TEST_F(HeroPreviewTest, ANewerLoadReplacesTheFirstAndADragTurnsTheHeroTheOtherWa
     panel.OnDrag(drag);
     // 25 degrees the other way, whichever way the angle is written.
     EXPECT_NEAR(std::fmod(shown.GetNode().LocalEuler().y - before + 360, 360.f), 335, 1e-3f);
+}
+
+TEST_F(HeroPreviewTest, AHeroStandsInThePreviewWithoutTheSoundOfArrivingInAFight) {
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+    Hero3DPanel& panel = NewPreview();
+    Frame();
+    panel.LoadUnit(HeroOf("hr_knight")).Forget();
+    ASSERT_TRUE(PlayUntil([&] { return panel.Unit() != nullptr; }, 5));
+    Play(0.5);
+    EXPECT_FALSE(Contains(played, std::string(BoardUnitPrefab::DefaultSpawnEvent)));
+
+    // Nor in the barracks, where the chosen hero stands on show.
+    GameEnv::ShowBarracks(0);
+    ASSERT_TRUE(PlayUntil([] { return BarracksMap::Instance() != nullptr; }, 10));
+    BarracksMap::Instance()->LoadUnit(std::make_shared<CombatHero>(std::make_shared<const Hero>(HeroOf("hr_mage")),
+                                                                   GameEnv::BlessingEnv().CampBlessing, 0, 0, false));
+    ASSERT_TRUE(PlayUntil([] { return BarracksMap::Instance() && BarracksMap::Instance()->Unit(); }, 10));
+    Play(0.5);
+    EXPECT_FALSE(Contains(played, std::string(BoardUnitPrefab::DefaultSpawnEvent)));
 }
 
 TEST_F(HeroPreviewTest, AnUnknownHeroShowsNothingAndGoingWhileLoadingLeavesNoModel) {

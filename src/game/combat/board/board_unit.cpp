@@ -312,7 +312,7 @@ Task<> BoardUnit::LoadModel(std::string kind, bool hidden, std::optional<HeroSki
     BoardUnitPrefab& prefab = view->Add<BoardUnitPrefab>();
     prefab.m_CastEvent = CastSound;
     const ModelProperties& sounds = ModelProperties::Of(*view);
-    prefab.m_SpawnEvent = sounds.Text("spawn", prefab.m_SpawnEvent);
+    prefab.m_SpawnEvent = SoundsArrival ? sounds.Text("spawn", prefab.m_SpawnEvent) : std::string();
     prefab.m_HitEvent = sounds.Text("hit", prefab.m_HitEvent);
     prefab.m_DeadEvent = sounds.Text("death", prefab.m_DeadEvent);
     _prefab = prefab;

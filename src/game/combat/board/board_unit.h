@@ -86,6 +86,10 @@ public:
     /// A new unit view under the parent, with its container.
     static BoardUnit& Create(const NodeRef& parent, std::string name);
 
+    /// A figure sounds its arrival as it steps onto a fight's board; set false before loading for a screen's preview,
+    /// where it only stands to be looked at.
+    bool SoundsArrival = true;
+
     /// Shows the hero; reloads only when the kind changes.
     Task<> LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden);
     /// Shows an enemy from the copy the rules queued.

@@ -114,6 +114,7 @@ void BarracksMap::LoadUnit(std::shared_ptr<const CombatHero> fighter) {
 
 Task<> BarracksMap::RunUnitLoad(std::shared_ptr<const CombatHero> fighter, int generation) {
     BoardUnit& unit = BoardUnit::Create(EnsureWorld(), "HeroOnShow");
+    unit.SoundsArrival = false;
     // Out of sight until it stands in its place.
     unit.GetNode().SetActive(false);
     _unit = unit;

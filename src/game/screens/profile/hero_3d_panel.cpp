@@ -158,6 +158,7 @@ Task<> Hero3DPanel::LoadUnit(Hero hero) {
 Task<> Hero3DPanel::RunLoad(Hero hero, std::shared_ptr<bool> cancelled) {
     const auto fighter = std::make_shared<CombatHero>(std::make_shared<const Hero>(std::move(hero)), NoBlessings());
     BoardUnit& unit = BoardUnit::Create(NodeRef(*m_HeroContainer), "PreviewUnit");
+    unit.SoundsArrival = false;
     // Out of sight until it stands in its place.
     unit.GetNode().SetActive(false);
     _unit = unit;
