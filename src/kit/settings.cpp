@@ -71,6 +71,8 @@ void QuorvaneSettings::Fields(Record& record) {
     record("buildVersion", buildVersion);
     record("buildNumber", buildNumber);
     record("platform", platform);
+    record("privacyPolicyUrl", privacyPolicyUrl);
+    record("termsOfServiceUrl", termsOfServiceUrl);
 
     std::vector<std::string> localeNames;
     for (Locale locale : langs)

@@ -45,6 +45,9 @@ struct QuorvaneSettings {
     std::string buildVersion;
     std::string buildNumber;
     std::string platform;
+    /// The pages of the privacy policy and the terms of service. Left empty, the game shows its own texts instead.
+    std::string privacyPolicyUrl;
+    std::string termsOfServiceUrl;
 
     /// Origins such as "https://host", tried in turn. Plain HTTP is accepted for loopback only.
     std::vector<std::string> productionServers;

@@ -1,6 +1,7 @@
 #include "base/preferences.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/app.h"
+#include "engine/platform/device.h"
 #include "engine/render/renderer.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -9,8 +10,11 @@
 #include "game/settings/lighting.h"
 #include "game/settings/settings_panels.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
 #include "game/ui/ui_factory.h"
+#include "kit/kit_state.h"
 #include "kit/quorvane.h"
+#include "kit/settings.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -290,6 +294,33 @@ TEST_F(SettingsTest, ThePanelsOpenThroughTheDialogStackAndClose) {
         Frame();
     EXPECT_EQ(game::Dialogs::OpenCount(), 0u);
     EXPECT_LE(Scene::NodeCount(), nodes);
+    game::Dialogs::Reset();
+}
+
+// A build with a page for a legal text opens it in the browser; one without shows the game's own text in place of a
+// made-up address.
+TEST_F(SettingsTest, ALegalButtonOpensTheBuildsPageOrShowsTheGamesOwnText) {
+    game::Dialogs::Start(Area());
+    kit::QuorvaneSettings settings = kit::QuorvaneSettings::Instance();
+    settings.privacyPolicyUrl = "https://example.org/privacy";
+    settings.termsOfServiceUrl = "";
+    kit::KitState::Get().settings = settings;
+    std::vector<std::string> opened;
+    const Connection heard = Device::UrlOpened().Subscribe([&](const std::string& url) { opened.push_back(url); });
+
+    game::Dialogs::ShowLegalDocument(game::Dialogs::LegalDocument::PrivacyPolicy);
+    Frame();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+    EXPECT_EQ(game::Dialogs::OpenCount(), 0u);
+
+    game::Dialogs::ShowLegalDocument(game::Dialogs::LegalDocument::TermsOfService);
+    Frame();
+    EXPECT_EQ(opened.size(), 1u);
+    auto* alert = game::Dialogs::FindDialog<game::OptionDialog>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->Title(), kit::Lang::GetString("settings_terms"));
+    EXPECT_EQ(alert->MainText().GetText(), kit::Lang::GetString("settings_terms_text"));
+    kit::KitState::Get().settings.reset();
     game::Dialogs::Reset();
 }
 

@@ -36,16 +36,6 @@ Element LinkButton(std::string key, Ref<PushButton>& bind, const char* name) {
 
 } // namespace
 
-std::string& SettingsDialog::PrivacyPolicyUrl() {
-    static std::string url = "https://vellmoor.example/privacy";
-    return url;
-}
-
-std::string& SettingsDialog::TermsOfServiceUrl() {
-    static std::string url = "https://vellmoor.example/terms";
-    return url;
-}
-
 Element SettingsDialog::Build() {
     // The panels are taller than a short screen: the whole body scrolls under the title.
     Element body =
@@ -135,8 +125,10 @@ void SettingsMediator::OnInit(SettingsDialog& dialog) {
     dialog.AddEvent(*dialog.m_PastePromocodeButton,
                     [&dialog] { dialog.m_PromocodeInputField->SetText(Device::Clipboard()); });
     dialog.AddEvent(*dialog.m_ApplyPromocodeButton, [this] { OnApplyPromoCode(); });
-    dialog.AddEvent(*dialog.m_PrivacyPolicyButton, [] { Device::OpenUrl(SettingsDialog::PrivacyPolicyUrl()); });
-    dialog.AddEvent(*dialog.m_TermsOfServiceButton, [] { Device::OpenUrl(SettingsDialog::TermsOfServiceUrl()); });
+    dialog.AddEvent(*dialog.m_PrivacyPolicyButton,
+                    [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::PrivacyPolicy); });
+    dialog.AddEvent(*dialog.m_TermsOfServiceButton,
+                    [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::TermsOfService); });
     if (GameEnv::Exists())
         dialog.AddEvent(
             GameEnv::UserEventsHandler().PromoCodeFailed,

@@ -17,9 +17,6 @@ namespace vm::game {
 /// community, the legal texts and the feedback mail.
 class SettingsDialog : public BaseDialog {
 public:
-    /// The two legal texts; settings of the build.
-    static std::string& PrivacyPolicyUrl();
-    static std::string& TermsOfServiceUrl();
     static constexpr std::size_t ShownIdLength = 8;
 
     ui::Element Build();

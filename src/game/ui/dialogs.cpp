@@ -3,13 +3,16 @@
 #include "base/guarded.h"
 #include "base/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/device.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/controls.h"
 #include "game/content/sprite_item.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/ui/option_dialog.h"
+#include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "rules/config/references.h"
 
 namespace vm::game {
 namespace {
@@ -241,6 +244,15 @@ OptionDialog& Dialogs::ShowAlert(const std::string& text, Action handler, const 
     dialog.Alert(text, btKey, titleText, 0, showPrivacy, hasSprites);
     WireButton(dialog, dialog.YesButton(), std::move(handler));
     return dialog;
+}
+
+void Dialogs::ShowLegalDocument(LegalDocument document) {
+    const bool privacy = document == LegalDocument::PrivacyPolicy;
+    const std::string& url = privacy ? References::PRIVACY_POLICY_URL() : References::TERMS_OF_SERVICE_URL();
+    if (!url.empty())
+        return Device::OpenUrl(url);
+    ShowAlert(Lang::GetString(privacy ? "settings_privacy_text" : "settings_terms_text"), nullptr, "bt_ok",
+              Lang::GetString(privacy ? "settings_privacy" : "settings_terms"));
 }
 
 OptionDialog& Dialogs::ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,

@@ -74,6 +74,10 @@ public:
     static OptionDialog& ShowAlert(const std::string& text, Action handler = nullptr,
                                    const std::string& btKey = "bt_ok", const std::string& titleText = {},
                                    bool showPrivacy = false, bool hasSprites = false, const NodeRef& parent = {});
+    enum class LegalDocument { PrivacyPolicy, TermsOfService };
+    /// Opens the build's page of the document in the browser, or, for a build that has none, shows the game's own
+    /// text of it.
+    static void ShowLegalDocument(LegalDocument document);
     static OptionDialog& ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
                                         const std::string& titleText = {}, int mode = 0);
     static OptionDialog& ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,

@@ -4,6 +4,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/platform/device.h"
 #include "game/content/text_sprite_manager.h"
+#include "game/ui/dialogs.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
 #include "rules/util/utils.h"
@@ -66,8 +67,9 @@ Prefab OptionDialog::Template() {
 
 void OptionDialog::OnCreated() {
     BaseDialog::OnCreated();
-    m_PrivacyPolicyButton->Clicked.Add(this, [] { Device::OpenUrl(References::PRIVACY_POLICY_URL); });
-    m_TermsOfServiceButton->Clicked.Add(this, [] { Device::OpenUrl(References::TERMS_OF_SERVICE_URL); });
+    m_PrivacyPolicyButton->Clicked.Add(this, [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::PrivacyPolicy); });
+    m_TermsOfServiceButton->Clicked.Add(this,
+                                        [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::TermsOfService); });
     m_CopyDeviceIdButton->Clicked.Add(this, [] {
         const std::string id = Quorvane::SupportID();
         Device::SetClipboard(id);

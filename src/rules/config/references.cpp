@@ -1,5 +1,7 @@
 #include "rules/config/references.h"
 
+#include "kit/settings.h"
+
 namespace vm {
 namespace {
 
@@ -221,6 +223,14 @@ const std::vector<SpellUpgradeCost>& References::GET_SPELL_UPGRADE_COST(TRarity 
 
 std::string References::GET_HERO_CARD_RANDOM_HINT_KEY(bool chance) {
     return std::string(HERO_CARD_RANDOM_KIND) + (chance ? "_chance" : "");
+}
+
+const std::string& References::PRIVACY_POLICY_URL() {
+    return kit::QuorvaneSettings::Instance().privacyPolicyUrl;
+}
+
+const std::string& References::TERMS_OF_SERVICE_URL() {
+    return kit::QuorvaneSettings::Instance().termsOfServiceUrl;
 }
 
 } // namespace vm

@@ -177,8 +177,9 @@ struct References {
 
     static constexpr const char* APP_URL_ANDROID = "https://vellmoor.example/store";
     static constexpr const char* APP_URL_IOS = APP_URL_ANDROID;
-    static constexpr const char* PRIVACY_POLICY_URL = "https://vellmoor.example/privacy";
-    static constexpr const char* TERMS_OF_SERVICE_URL = "https://vellmoor.example/terms";
+    /// Settings of the build, empty unless it has pages of its own for them.
+    static const std::string& PRIVACY_POLICY_URL();
+    static const std::string& TERMS_OF_SERVICE_URL();
 
     static const VORequirement BuyHeroButtonReq;
     static const VORequirement LibraryInfoButtonReq;
