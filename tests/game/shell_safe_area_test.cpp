@@ -97,5 +97,27 @@ TEST_F(SafeAreaTest, FocusingScrollsTheItemToTheMiddleSmoothlyInRealTime) {
     EXPECT_NEAR(view->NormalizedPosition().y, target.y, 1e-5f);
 }
 
+TEST_F(SafeAreaTest, FocusingARowOfAListThatIsStillFillingEndsOnThatRow) {
+    // A pass opens with its rows still to come: the focus starts while the content fits the view, and the rows
+    // arrive a frame later. The view must end on the first row, not where a short list's position reads, the bottom.
+    Ref<ScrollView> view;
+    std::vector<Ref<Node>> items;
+    Build(Scroll(Column(Repeat(20,
+                               [&](int i) {
+                                   return Box().Size(200, 200).Name(fmt::format("Item{}", i)).Bind(items).Hidden(i > 1);
+                               })))
+              .Size(400, 600)
+              .Bind(view));
+    Frame();
+    Task<> focus = game::ScrollViewFocusFunctions::FocusOnItemCoroutine(view, items[0], 5, true, false, false);
+    Frame(1.0 / 60);
+    for (const Ref<Node>& item : items)
+        item->SetActive(true);
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0 / 60);
+    ASSERT_TRUE(focus.IsDone());
+    EXPECT_NEAR(view->NormalizedPosition().y, 1, 1e-5f);
+}
+
 } // namespace
 } // namespace vm::test

@@ -4,10 +4,12 @@
 #include "base/log.h"
 #include "engine/scene/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shell/screen_fit.h"
 #include "game/ui/ui_factory.h"
 
+#include <array>
 #include <cmath>
 
 namespace vm::game {
@@ -171,8 +173,17 @@ Task<> ScrollViewFocusFunctions::FocusOnItemCoroutine(Ref<ScrollView> view, Ref<
                                                       bool forceVertical, bool forceHorizontal, bool tryFinishEarly) {
     if (!view || !item)
         co_return;
-    const Vec2 target = CalculateFocusedScrollPosition(*view, *item, forceVertical, forceHorizontal);
-    const Vec2 start = view->NormalizedPosition();
+    // A list filled just now is placed first, or the item would be aimed at where it stood before.
+    const auto aim = [&] {
+        Layout::Flush();
+        return CalculateFocusedScrollPosition(*view, *item, forceVertical, forceHorizontal);
+    };
+    Vec2 target = aim();
+    // Content that still fits the view rests where it is, whatever its position reads: there is nothing to glide from.
+    const Rect content = view->ContentBounds();
+    const Rect shown = view->ViewRect();
+    const std::array<bool, 2> rests{content.Size().x <= shown.Size().x, content.Size().y <= shown.Size().y};
+    Vec2 start = view->NormalizedPosition();
     std::optional<Vec2> last;
     float t = 0;
     view->SetNormalizedPosition(start);
@@ -189,8 +200,13 @@ Task<> ScrollViewFocusFunctions::FocusOnItemCoroutine(Ref<ScrollView> view, Ref<
             last = actual;
         }
         co_await NextFrame();
-        if (!view)
+        if (!view || !item)
             co_return;
+        // Rows that grow or arrive while the view glides move the item: keep aiming at where it is now.
+        target = aim();
+        for (const Axis axis : {Horizontal, Vertical})
+            if (rests[axis])
+                start[axis] = target[axis];
         // Real time, so that a faster or paused game scrolls alike.
         t += speed * FrameLoop::UnscaledDeltaTime();
         if (t >= 1) {
