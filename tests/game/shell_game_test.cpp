@@ -4,6 +4,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/input/input.h"
+#include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -740,6 +741,21 @@ TEST_F(ShellGameTest, ARatingIsAskedAfterAWinOnTheSixthMapAndNeverOnceStarsAreGi
     user.GetProgress(CombatDifficulty::Normal).SetMapId(9);
     user.RateApp.DisplayTime = 0;
     EXPECT_EQ(winAndComeHome(), nullptr);
+}
+
+TEST_F(ShellGameTest, FiveStarsCloseThePromptWithoutOpeningAStorePageThatTheGameDoesNotHave) {
+    Launch();
+    std::vector<std::string> opened;
+    const Connection heard = Device::UrlOpened().Subscribe([&](const std::string& url) { opened.push_back(url); });
+    GameEnv::ShowRateApp();
+    Play(0.5);
+    RateAppDialog* dialog = Dialogs::FindDialog<RateAppDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Stars().back()->m_Button->Clicked();
+    dialog->m_RateButton->Clicked();
+    Play(0.5);
+    EXPECT_EQ(Dialogs::FindDialog<RateAppDialog>(), nullptr);
+    EXPECT_TRUE(opened.empty()) << opened.front();
 }
 
 TEST_F(ShellGameTest, APlayersBuildNeverAsksForNotificationsThatItCannotPost) {

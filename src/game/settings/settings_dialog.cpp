@@ -96,9 +96,16 @@ void SettingsDialog::SetPlayerPanel() {
     m_HeaderText->SetText(Lang::GetString("settings_title"));
     m_PromocodeInputField->SetTextWithoutNotify("");
     const bool fbViewed = GameEnv::Exists() && GameEnv::UserEnv().IsSettingsFbViewed;
-    m_FbSocialButton->GetNode().SetActive(true);
+    // A community button without a page to open is not shown.
+    const auto linked = [](SocialNetworkType type) {
+        const std::string* url = References::SOCIAL_URL_DICT.Find(type);
+        return url && !url->empty();
+    };
+    m_FbSocialButton->GetNode().SetActive(linked(SocialNetworkType::Fb));
     m_FbSocialButtonInfoIcon->SetActive(!fbViewed);
-    m_VkSocialButton->GetNode().SetActive(Lang::locale() == kit::Locale::RU);
+    m_VkSocialButton->GetNode().SetActive(Lang::locale() == kit::Locale::RU && linked(SocialNetworkType::Vk));
+    m_FbSocialButton->GetNode().Parent()->SetActive(m_FbSocialButton->GetNode().IsActive() ||
+                                                    m_VkSocialButton->GetNode().IsActive());
     RefreshNewsButtonInfoIcon();
     const std::string id = Quorvane::SupportID();
     m_DeviceIdText->SetText(id.substr(0, ShownIdLength) + "...");

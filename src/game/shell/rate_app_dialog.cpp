@@ -75,7 +75,8 @@ Prefab& RateAppDialog::Template() {
 }
 
 std::string& RateAppDialog::StoreUrl() {
-    static std::string url = "https://vellmoor.example/store";
+    // No store sells the game: a build that has a store page names it here.
+    static std::string url;
     return url;
 }
 

@@ -66,9 +66,9 @@ const std::vector<VORequirement> References::BONUS_MAP_REQUIREMENT{
     VORequirement::CreateLevelRequirement(CONTRACT_2_LEVEL_REQUIREMENT)};
 const OrderedMap<std::string, std::array<float, 3>> References::AB_SPEEDS_DICT{{"a", {1.25f, 1.6f, 2.2f}},
                                                                                {"b", {1.5f, 1.85f, 2.5f}}};
-const OrderedMap<SocialNetworkType, std::string> References::SOCIAL_URL_DICT{
-    {SocialNetworkType::Fb, "https://vellmoor.example/community/en"},
-    {SocialNetworkType::Vk, "https://vellmoor.example/community/ru"}};
+// The game has no community pages of its own: a build that has them names them here.
+const OrderedMap<SocialNetworkType, std::string> References::SOCIAL_URL_DICT{{SocialNetworkType::Fb, ""},
+                                                                             {SocialNetworkType::Vk, ""}};
 const std::vector<int> References::CARD_RARITY_PROPS{60, 27, 9, 4};
 const std::vector<int> References::MASTERY_RARITY_PROPS{58, 30, 9, 3};
 const std::vector<int> References::CARD_CHEST_RARITY_PROPS{69, 25, 5, 1};
