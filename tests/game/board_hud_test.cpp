@@ -4,6 +4,7 @@
 #include "game/combat/screen/combat_end_dialog.h"
 #include "game/ui/widgets/shop_reward.h"
 #include "rules/combat/units/combat_hero.h"
+#include "rules/config/effect_desc.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,83 @@ TEST_F(BoardHudTest, TheHeroStatsShowTheirRowsAndEveryOtherEffectAsACard) {
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->Get<game::CombatStatPrefab>()->ValueText(), rows[0].Value);
     Save("vellmoor_hero_stats.png", {540, 960});
+}
+
+// A lasting effect marks its stat raised or lowered with the turns it has left; of two, the nearer one tells.
+TEST_F(BoardHudTest, TheNearestLastingEffectOnAStatSetsItsFormAndItsTurns) {
+    CombatHero& hero = *Env().PlayerHero();
+    const auto give = [&](const char* kind, std::vector<int> values) {
+        CombatEffectDesc desc;
+        desc.Kind = kind;
+        desc.Values = std::move(values);
+        Env().AddEffect(hero, desc, true, false);
+    };
+    const auto row = [&](const char* label) -> std::optional<game::CombatStatRow> {
+        std::vector<EffectMechanic> main;
+        for (game::CombatStatRow& shown : CombatEffectsDialog::StatRows(hero, main))
+            if (shown.LabelKey == label)
+                return shown;
+        return std::nullopt;
+    };
+    for (const char* label : {"lb_health", "lb_armor", "lb_damage", "lb_magick", "lb_crit_chance", "lb_crit_damage"}) {
+        const auto plain = row(label);
+        ASSERT_TRUE(plain) << label << " is always shown";
+        EXPECT_FALSE(plain->IsIncreased) << label;
+    }
+
+    give("damage", {20, 3});
+    auto damage = row("lb_damage");
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->IsIncreased, true);
+    EXPECT_EQ(damage->TurnsLeft, 3);
+    EXPECT_EQ(damage->Value,
+              fmt::format("{}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage())));
+    EXPECT_GT(CombatEffectsDialog::ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage()), 0);
+
+    // A weakness that ends sooner decides the form, though the stat stays raised on the whole.
+    give("weakness", {5, 2});
+    damage = row("lb_damage");
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->IsIncreased, false);
+    EXPECT_EQ(damage->TurnsLeft, 2);
+    give("damage_buff", {10, 2});
+    damage = row("lb_damage");
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->IsIncreased, false) << "a tie keeps the first";
+
+    // Shown in the dialog: the lowered value and its badge.
+    CombatEffectsDialog& dialog = game::OpenCombatEffectsDialog(hero);
+    Frame(0.5);
+    Node* shown = dialog.GetNode().Find("Stat lb_damage");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Find("StatDecValue")->IsActive());
+    EXPECT_FALSE(shown->Find("StatIncValue")->IsActive());
+    EXPECT_FALSE(shown->Find("StatValue")->IsActive());
+    EXPECT_TRUE(shown->Find("StatTimer")->IsActive());
+    EXPECT_EQ(shown->Get<game::CombatStatPrefab>()->ValueText(), damage->Value);
+    Save("vellmoor_hero_stats_lasting.png", {540, 960});
+}
+
+TEST_F(BoardHudTest, AReboundRowStopsAtItsCapAndAMechanicWorthNothingShowsNeitherRowNorCard) {
+    CombatHero& hero = *Env().PlayerHero();
+    const auto give = [&](const char* kind, int value) {
+        CombatEffectDesc desc;
+        desc.Kind = kind;
+        desc.Values = {value};
+        Env().AddEffect(hero, desc, true, false);
+    };
+    give("rebound_mastery", 70);
+    give("discount_equipment", 0);
+    std::vector<EffectMechanic> main;
+    const std::vector<game::CombatStatRow> rows = CombatEffectsDialog::StatRows(hero, main);
+    const auto find = [&](const char* label) {
+        return std::ranges::find(rows, std::string(label), &game::CombatStatRow::LabelKey);
+    };
+    ASSERT_NE(find("lb_rebound"), rows.end());
+    EXPECT_EQ(find("lb_rebound")->Value, "50%");
+    EXPECT_EQ(find("lb_discount"), rows.end());
+    for (const EffectPtr& effect : CombatEffectsDialog::EffectCards(hero, main))
+        EXPECT_NE(effect->Kind(), "discount_equipment") << "its mechanic has a row, shown or not";
 }
 
 TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {

@@ -102,6 +102,8 @@ private:
     void RequestSaveBeforeReplay() const;
     /// The statistics stage of an offer met on that map of the campaign.
     void SendOfferStage(int mapId, StatisticsStage stage) const;
+    /// Saves an answer to an offer that queued nothing asking for a save.
+    void SaveOfferAnswer(const RunInput& input) const;
     /// The analytics of the answer to the resurrection offer.
     void SendResurrectionFact(const RunInput& input) const;
     static std::string LangHelperNotEnough(std::string_view kind);

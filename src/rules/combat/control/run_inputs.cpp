@@ -295,8 +295,22 @@ Verdict RunController::Apply(const RunInput& input) {
     const Pending pending = GetPending();
     std::visit([&](const auto& in) { Perform(pending, in); }, input);
     RequestSaveBeforeReplay();
+    SaveOfferAnswer(input);
     SendResurrectionFact(input);
     return verdict;
+}
+
+void RunController::SaveOfferAnswer(const RunInput& input) const {
+    // A re-roll, a purchase, an advert's gold or a removal queues nothing to play, yet spends or gives: it is saved at
+    // once, so that a crash neither refunds it nor loses what an advert paid.
+    if (!GameRules::Saves().IsLoaded() || _env.ActionsRequireSave())
+        return;
+    if (std::holds_alternative<input::RemoveCard>(input))
+        GameRules::Saves().Save(SaveProgress::Secondary);
+    else if (std::holds_alternative<input::Reroll>(input) || std::holds_alternative<input::TakeAdvertGold>(input) ||
+             std::holds_alternative<input::Choose>(input) || std::holds_alternative<input::UpgradeCard>(input) ||
+             std::holds_alternative<input::CloseOffer>(input))
+        GameRules::Saves().Save(SaveProgress::None);
 }
 
 void RunController::SendResurrectionFact(const RunInput& input) const {
