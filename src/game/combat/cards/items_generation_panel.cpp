@@ -80,13 +80,16 @@ void ItemsGenerationPanel::Generate(Payment payment, const char* reason) {
               GetNode().FullName());
     if (!Data.Generate)
         return;
-    const Verdict verdict = Data.Generate(payment);
+    // Copies: the owner may assign the panel afresh while the re-roll runs, which replaces Data.
+    const auto generate = Data.Generate;
+    const std::string placement = Data.Placement();
+    const Verdict verdict = generate(payment);
     if (!verdict) {
         if (!verdict.HintKey.empty())
             UIFactory::FlightText(Lang::GetString(verdict.HintKey));
         return;
     }
-    GameRules::SendFactToStat(Data.Placement(), "GenerateItems", reason, false);
+    GameRules::SendFactToStat(placement, "GenerateItems", reason, false);
 }
 
 // The offer dialogs.
