@@ -47,11 +47,12 @@ const std::array<StatTerm, 7> statTerms{{
      [](const Hero& h, const VOHero& r) { return static_cast<float>(r.Luck + h.TotalEquipmentLuck()); }},
 }};
 
-/// The power that one stat adds, without and with the camp's blessing.
+/// The power that one stat adds, without and with the camp's blessing. Bonuses that hold only in some states of a
+/// fight do not count, so that a hero's power does not promise what a fight may not give.
 std::pair<int, int> StatPower(const StatTerm& term, const Hero& hero, const VOHero& row, const BlessingEnv& blessing) {
     const VOPower& power = Conf::GetPower(term.kind);
-    const int percent = hero.GetStatMechanicBonus(term.percent);
-    const int blessed = percent + blessing.CampBlessing.GetMechanicValue(term.percent);
+    const int percent = hero.GetUnconditionalStatMechanicBonus(term.percent);
+    const int blessed = percent + blessing.CampBlessing.GetUnconditionalMechanicValue(term.percent);
     const int passive = hero.GetPassiveEffectValue(term.passive);
     if (power.Step == 0)
         return {0, 0};

@@ -71,6 +71,24 @@ public:
 class ShellGameTest : public GameLaunchTest {
 protected:
     static MainMenuPanel& Menu() { return *Main::Instance->Menu(); }
+
+    /// The forge, built far enough, on its dismantle panel.
+    ForgeDialog& OpenDismantle() {
+        const BuildingPtr building = GameEnv::CastleEnv().GetBuilding("bl_forge");
+        EXPECT_NE(building, nullptr);
+        building->Level = 2;
+        CastleEnv::InitBuildingData(*building);
+        MainMenuPanel& menu = Menu();
+        menu.ButtonOf(MainMenuPanel::Screen::Forge).SetUnlock();
+        menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
+        Play(1);
+        ForgeDialog& forge = Require(Dialogs::FindDialog<ForgeDialog>(), "the forge");
+        Require(Require(forge.GetNode().Find("DismantleButton"), "its dismantle button").GetInChildren<PushButton>(),
+                "its button")
+            .Clicked();
+        Play(1);
+        return forge;
+    }
 };
 
 TEST_F(ShellGameTest, EachSectionBringsItsCameraMusicLightAndBar) {
@@ -640,22 +658,7 @@ TEST_F(ShellGameTest, TheBarLocksScreensUntilTheirBuildingsStand) {
 
 TEST_F(ShellGameTest, TheForgeShowsEveryColumnOfItsDismantleGridWholeBesideTheScrollThumb) {
     Launch();
-    const BuildingPtr building = GameEnv::CastleEnv().GetBuilding("bl_forge");
-    ASSERT_NE(building, nullptr);
-    building->Level = 2;
-    CastleEnv::InitBuildingData(*building);
-    MainMenuPanel& menu = Menu();
-    menu.ButtonOf(MainMenuPanel::Screen::Forge).SetUnlock();
-    menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
-    Play(1);
-    ForgeDialog* forge = Dialogs::FindDialog<ForgeDialog>();
-    ASSERT_NE(forge, nullptr);
-    Node* open = forge->GetNode().Find("DismantleButton");
-    ASSERT_NE(open, nullptr);
-    PushButton* button = open->GetInChildren<PushButton>();
-    ASSERT_NE(button, nullptr);
-    button->Clicked();
-    Play(1);
+    ForgeDialog* forge = &OpenDismantle();
     Node* panel = forge->GetNode().Find("DismantlePanel");
     ASSERT_NE(panel, nullptr);
     const ScrollView* scroll = panel->GetInChildren<ScrollView>();
@@ -669,6 +672,23 @@ TEST_F(ShellGameTest, TheForgeShowsEveryColumnOfItsDismantleGridWholeBesideTheSc
         EXPECT_GE(cell->WorldRect().min.x, shown.min.x) << cell->Name();
         EXPECT_LE(cell->WorldRect().max.x, thumbLeft) << cell->Name();
     }
+}
+
+TEST_F(ShellGameTest, ADismantleCellLosesItsNewMarkOnlyOnceItHasBeenInView) {
+    Launch();
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    std::vector<int> indexes;
+    for (int i = 0; i < 60; ++i)
+        indexes.push_back(barracks.GrantEquipment("wp_dagger")->ItemIndex());
+    const auto isNew = [&](int index) { return Contains(barracks.NewIndexList, index); };
+    ForgeDialog& forge = OpenDismantle();
+    EXPECT_FALSE(isNew(indexes.front())) << "in view at once";
+    EXPECT_TRUE(isNew(indexes.back())) << "far down the list";
+    ScrollView& scroll =
+        Require(Require(forge.GetNode().Find("DismantlePanel"), "the panel").GetInChildren<ScrollView>(), "its scroll");
+    scroll.SetVerticalPosition(0);
+    Play(1);
+    EXPECT_FALSE(isNew(indexes.back())) << "scrolled to";
 }
 
 TEST_F(ShellGameTest, TheShopBadgeLightsWhenNewAdvertBonusesAreDueAndTheFrameFreezesBehindScreens) {

@@ -233,6 +233,9 @@ bool Dialogs::Back() {
     BaseDialog& top = *list.back();
     if (top.HasMode(dialog_mode::Main) || top.Activity != DialogActivity::Normal)
         return false;
+    // A dialog whose close is held shut, as while a tutorial step waits in it, stays; back is spent on it.
+    if (top.CloseBt && !top.CloseBt->IsInteractable())
+        return true;
     top.WeakClose();
     return true;
 }

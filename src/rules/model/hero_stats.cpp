@@ -10,9 +10,11 @@ namespace vm {
 
 namespace {
 
+// Bonuses that hang on a state of the fight (health, held spheres) are left out: the totals are what a fight starts
+// with, as the fight itself counts them.
 int Bonus(const Hero& hero, const BlessingEnv* blessing, EffectMechanic mechanic) {
-    const int camp = blessing ? blessing->CampBlessing.GetMechanicValue(mechanic) : 0;
-    return camp + hero.GetStatMechanicBonus(mechanic);
+    const int camp = blessing ? blessing->CampBlessing.GetUnconditionalMechanicValue(mechanic) : 0;
+    return camp + hero.GetUnconditionalStatMechanicBonus(mechanic);
 }
 
 float WithPercent(const Hero& hero, const BlessingEnv* blessing, int sum, EffectMechanic mechanic) {

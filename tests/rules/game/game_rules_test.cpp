@@ -272,6 +272,30 @@ TEST_F(GameRulesTest, PowerWeighsStatsAndCapsTheCriticalOnes) {
     EXPECT_EQ(maxFacts, 1);
 }
 
+TEST_F(GameRulesTest, PowerLeavesOutBonusesThatHoldOnlyInSomeStatesOfAFight) {
+    VOCombatEffect effect;
+    effect.Kind = "maxhpdmg_equipment";
+    Conf::CombatEffects.Add(effect);
+    VOEquipment plain = *Conf::WeaponsList.Find(RowKey("wp_dagger", 1));
+    plain.Kind = "wp_plain";
+    plain.Damage = 100;
+    VOEquipment edged = plain;
+    edged.Kind = "wp_edged";
+    edged.SpecialEffectDescArr = {CombatEffectDesc{"maxhpdmg_equipment", {50}}};
+    Conf::WeaponsList.Add(plain);
+    Conf::WeaponsList.Add(edged);
+    User().SetHeroKind("hr_knight");
+    Hero& knight = GameRules::BarracksEnv().GetHero("hr_knight");
+    const auto powerWith = [&](const char* kind) {
+        knight.EquipItem(GameRules::BarracksEnv().AddEquipment(EquipmentType::Weapon, kind, 1, 0));
+        knight.UpdateSpecialEffects();
+        GameRules::UpdatePowerLevel();
+        return User().CurPower;
+    };
+    const int plainPower = powerWith("wp_plain");
+    EXPECT_EQ(powerWith("wp_edged"), plainPower);
+}
+
 TEST_F(GameRulesTest, CheatsNeedTheWholeDeveloperMode) {
     Quorvane::SetIsAdmin(true);
     GameRules::Developer().IsAdminServiceEnabled = true;

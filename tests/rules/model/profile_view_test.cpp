@@ -80,6 +80,37 @@ TEST_F(ProfileView, StatsShowTotalsAndTheChangeOfASwap) {
     EXPECT_EQ(PowerFill(150, 100), 1.5f);
 }
 
+TEST_F(ProfileView, StatsLeaveOutBonusesThatHoldOnlyInSomeStatesOfAFight) {
+    for (const char* kind : {"maxhpdmg_equipment", "minhpcritch_equipment"}) {
+        VOCombatEffect row;
+        row.Kind = kind;
+        Conf::CombatEffects.Add(row);
+    }
+    // Twin blades: one plain, one with a bonus at full health, one below a fifth of it, and a health bonus always.
+    VOEquipment plain = *Conf::WeaponsList.Find(RowKey("wp_dagger", 1));
+    plain.Kind = "wp_plain";
+    VOEquipment edged = plain;
+    edged.Kind = "wp_edged";
+    edged.SpecialEffectDescArr = {CombatEffectDesc{"maxhpdmg_equipment", {50}},
+                                  CombatEffectDesc{"minhpcritch_equipment", {20, 20}},
+                                  CombatEffectDesc{"health_buff", {10}}};
+    Conf::WeaponsList.Add(plain);
+    Conf::WeaponsList.Add(edged);
+    const auto deps = user.CreateDeps();
+    Hero& knight = barracks.GetHero("hr_knight");
+    const auto wearing = [&](const char* kind) {
+        knight.EquipItem(barracks.AddEquipment(EquipmentType::Weapon, kind, 1, 0));
+        knight.UpdateSpecialEffects();
+        return HeroStatsChange(knight, nullptr, nullptr, {}, deps);
+    };
+    const auto withPlain = wearing("wp_plain");
+    const auto withEdged = wearing("wp_edged");
+    ASSERT_GT(knight.GetStatMechanicBonus(EffectMechanic::ModifyDamage), 0) << "the bonus is worn";
+    EXPECT_EQ(withEdged[1].value, withPlain[1].value) << "damage";
+    EXPECT_EQ(withEdged[4].value, withPlain[4].value) << "crit chance";
+    EXPECT_GT(withEdged[0].value, withPlain[0].value) << "the health bonus always holds";
+}
+
 TEST(InfoMarkup, GroupsHoldItemsAndAnIconItemLosesItsDash) {
     const auto groups =
         ParseInfoMarkup("\n<group=\"default\"><icon=\"\">Plain text - kept\n<icon=\"dust\">- Dust upgrades cards\n"

@@ -438,6 +438,9 @@ void BarracksMediator::UpdateSelectButton() {
     // Until its tutorial step comes, the button would open nothing.
     view.m_LevelUpButton->GetNode().SetActive((choice == HeroChoice::Select || choice == HeroChoice::Selected) &&
                                               CanShowLevelUpPanel());
+    // The class track is bought for the heroes one has: a hero still to hire or to come offers none. Its room stays, so
+    // that the plate keeps its height from hero to hero.
+    view.m_UpgradeHeroButton->GetNode().SetActive(choice == HeroChoice::Select || choice == HeroChoice::Selected);
     const bool locked = choice == HeroChoice::Buy || choice == HeroChoice::Locked || choice == HeroChoice::Soon;
     view.m_LockedLabel->GetNode().SetActive(locked);
     if (choice == HeroChoice::Soon)
@@ -598,7 +601,8 @@ void BarracksMediator::UpdateProgressBars() {
     const std::string heroClass = Conf::GetHeroClass(_currentHeroKind);
     const PassiveTreeProgress tree = PassiveTreeOf(user.GetPassiveUpgradeLevel(heroClass));
     view.UpdateProgressbars(user.GetCurrentExp() - start, span, 0, tree.Level, tree.Progress);
-    view.m_UpgradeHeroButtonInfoIcon->SetActive(user.CanClassPassiveUpgrade(heroClass).ok);
+    view.m_UpgradeHeroButtonInfoIcon->SetActive(view.m_UpgradeHeroButton->GetNode().IsActive() &&
+                                                user.CanClassPassiveUpgrade(heroClass).ok);
 }
 
 void BarracksMediator::OnUpgradeHeroButtonClicked() {

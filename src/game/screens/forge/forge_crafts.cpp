@@ -2,6 +2,8 @@
 #include "base/error.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
@@ -373,12 +375,27 @@ void ForgeDialog::RebuildDismantle() {
     m_SelectedIndexes.clear();
     _dismantleList = forge_rules::DismantleCandidates(GameEnv::BarracksEnv());
     FillGrid(*DismantleGrid, _dismantleList, true);
-    // New marks are seen once the list has shown them.
-    BarracksEnv& barracks = GameEnv::BarracksEnv();
-    for (const EquipmentPtr& item : _dismantleList)
-        if (std::ranges::find(barracks.NewIndexList, item->ItemIndex()) != barracks.NewIndexList.end())
-            barracks.SetNewFlag(item->ItemIndex(), false);
     RefreshDismantle();
+    SeeShownDismantleItems();
+}
+
+void ForgeDialog::SeeShownDismantleItems() {
+    const ScrollView* scroll = _dismantleScroll.Get();
+    if (!scroll)
+        return;
+    Layout::Flush();
+    const Rect view = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).WorldRect();
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    for (const Ref<EquipmentSlot>& cell : _dismantleCells) {
+        if (!cell || !cell->Data() || !cell->Data()->IsNew)
+            continue;
+        const Rect at = cell->GetNode().WorldRect();
+        if (at.max.y <= view.min.y || at.min.y >= view.max.y)
+            continue;
+        // Its mark stays for this showing; the item is no longer new, here or in the barracks' storage.
+        cell->Data()->IsNew = false;
+        barracks.SetNewFlag(cell->Data()->Source->ItemIndex(), false);
+    }
 }
 
 void ForgeDialog::RefreshDismantle() {

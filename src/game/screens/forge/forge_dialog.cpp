@@ -290,6 +290,10 @@ void ForgeDialog::OnCreated() {
     m_FuseAllBt->Clicked.Add(this, [this] { OnVariance(18, {}); });
     m_ForgeItemButton->Clicked.Add(this, [this] { OnVariance(50, {}); });
     m_DismantleBt->Clicked.Add(this, [this] { OnVariance(630, {}); });
+    _dismantleScroll->ValueChanged.Add(this, [this](Vec2) {
+        if (_shown == Panel::Dismantle)
+            SeeShownDismantleItems();
+    });
     for (std::size_t i = 0; i < _typeButtons.size(); ++i) {
         // The first cell stands for a random type, the others for the types in their order.
         const int code = i == 0 ? 307 : 300 + static_cast<int>(i) - 1;

@@ -71,6 +71,8 @@ private:
     void ShowDismantle();
     void RebuildDismantle();
     void RefreshDismantle();
+    /// An item marked new is seen once its cell has been in view; one further down keeps its mark until then.
+    void SeeShownDismantleItems();
     void ToggleDismantlePick(int index);
     void ToggleAllOfRarity(TRarity rarity);
     void Dismantle();
