@@ -1,6 +1,8 @@
 #include "cards_fixture.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/scroll_view.h"
 #include "game/combat/screen/combat_effects_dialog.h"
+#include "game/ui/widgets/ui_list.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/effect_desc.h"
 
@@ -46,6 +48,41 @@ TEST_F(CombatInfoTest, AChanceEffectShowsTheIconOfTheEffectItMayApply) {
     game::CombatEffectsDialog& dialog = game::OpenCombatEffectsDialog(hero);
     Frame(0.5);
     EXPECT_NE(dialog.GetNode().Find(std::string("EffectCard ") + CombatEffectDesc::PostAttackChanceKind), nullptr);
+}
+
+// The stats and the cards scroll as one list: the part out of sight is switched off and a spacer keeps its room.
+TEST_F(CombatInfoTest, TheHeroStatsOutOfSightAreSwitchedOffAndTheListKeepsItsLength) {
+    CombatHero& hero = *Env().PlayerHero();
+    for (int i = 0; i < 14; ++i) {
+        CombatEffectDesc chance;
+        chance.Kind = CombatEffectDesc::PostAttackChanceKind;
+        chance.Values = {100};
+        chance.SaveData = "weakness 20 2";
+        Env().AddEffect(hero, chance, true, false);
+    }
+    game::CombatEffectsDialog& dialog = game::OpenCombatEffectsDialog(hero);
+    Frame(0.5);
+    Node& stats = *dialog.GetNode().Find("Stats");
+    auto& scroll = *dialog.GetNode().Find("StatsList")->Get<ScrollView>();
+    auto& list = *scroll.GetNode().Get<game::UIList>();
+    ASSERT_EQ(list.m_Items.size(), 2u);
+    EXPECT_TRUE(stats.IsActive());
+    EXPECT_TRUE(list.m_Items[1]->IsActive());
+    const float length = scroll.Content->Height();
+
+    scroll.SetVerticalPosition(0);
+    Frame();
+    Frame();
+    EXPECT_FALSE(stats.IsActive()) << "at the last card the stats are out of sight";
+    EXPECT_FLOAT_EQ(list.upperSpacer->Height(), list.itemSizes[0] + list.m_Layout->Spacing);
+    EXPECT_NEAR(scroll.Content->Height(), length, 1);
+    Save("vellmoor_hero_stats_scrolled.png", {540, 960});
+
+    scroll.SetVerticalPosition(1);
+    Frame();
+    Frame();
+    EXPECT_TRUE(stats.IsActive());
+    EXPECT_FLOAT_EQ(list.upperSpacer->Height(), 0);
 }
 
 } // namespace

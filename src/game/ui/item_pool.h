@@ -3,7 +3,7 @@
 #include "engine/scene/prefab.h"
 
 #include <functional>
-#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace vm::game {
@@ -12,33 +12,40 @@ namespace vm::game {
 /// the template when missing, the rest hidden. Items are never destroyed; the pool only grows.
 class ItemPoolUtils {
 public:
+    template <class TItem>
+    using InitItem = std::type_identity_t<std::function<void(TItem&)>>;
+
     /// Every item already under the container, hidden ones too, in hierarchy order.
     template <class TItem>
-    static void InitItemPool(std::vector<TItem*>& itemList, Node& itemContainer,
-                             const std::function<void(TItem&)>& initItem = nullptr) {
-        itemList = itemContainer.GetAllInChildren<TItem>(true);
+    static void InitItemPool(std::vector<Ref<TItem>>& itemList, Node& itemContainer,
+                             const InitItem<TItem>& initItem = nullptr) {
+        itemList.clear();
+        for (TItem* item : itemContainer.GetAllInChildren<TItem>(true))
+            itemList.emplace_back(*item);
         if (initItem)
-            for (TItem* item : itemList)
+            for (const Ref<TItem>& item : itemList)
                 initItem(*item);
     }
 
-    template <class TItem, class TData>
-    static void RefreshItemPool(std::vector<TItem*>& itemList, std::span<const TData> itemDataArr,
-                                const Prefab& itemPrototype, Node& itemContainer,
-                                const std::function<void(TItem&, const TData&)>& assign,
-                                const std::function<void(TItem&)>& initItem = nullptr) {
-        for (std::size_t i = 0; i < itemDataArr.size(); ++i) {
+    /// Shows one item per element of the data, given it by `assign(item, element)`; only the items made here are given
+    /// to `initItem`.
+    template <class TItem, class TData, class Assign>
+    static void RefreshItemPool(std::vector<Ref<TItem>>& itemList, const TData& itemDataArr,
+                                const Prefab& itemPrototype, Node& itemContainer, const Assign& assign,
+                                const InitItem<TItem>& initItem = nullptr) {
+        std::size_t i = 0;
+        for (const auto& data : itemDataArr) {
             if (i >= itemList.size()) {
-                TItem& made = itemPrototype.Instantiate<TItem>(itemContainer);
-                itemList.push_back(&made);
+                TItem& made = itemPrototype.Instantiate<TItem>(NodeRef(itemContainer));
+                itemList.emplace_back(made);
                 if (initItem)
                     initItem(made);
             }
-            TItem& item = *itemList[i];
+            TItem& item = *itemList[i++];
             item.GetNode().SetActive(true);
-            assign(item, itemDataArr[i]);
+            assign(item, data);
         }
-        for (std::size_t i = itemDataArr.size(); i < itemList.size(); ++i)
+        for (; i < itemList.size(); ++i)
             itemList[i]->GetNode().SetActive(false);
     }
 };

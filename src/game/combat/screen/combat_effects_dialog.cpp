@@ -8,6 +8,7 @@
 #include "engine/ui/layout.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/widgets/ui_list.h"
 #include "kit/lang.h"
 #include "rules/combat/effects/effects_controller.h"
 #include "rules/combat/units/combat_hero.h"
@@ -235,7 +236,10 @@ Element CombatEffectsDialog::Build() {
                                    .Gap(theme::Gap)
                                    .AlignMiddle())
                             .Height(1100)
-                            .Width(RowWidth + 40)})
+                            .Width(RowWidth + 40)
+                            .With<UIList>()
+                            .Bind(m_List)
+                            .Name("StatsList")})
         .Name("CombatEffectsDialog");
 }
 
@@ -249,6 +253,7 @@ void CombatEffectsDialog::Assign(const CombatHero& hero) {
     }
     for (const EffectPtr& effect : EffectCards(hero, m_MainStatsList))
         CombatEffectItem::Build(&hero, *effect).Instantiate(*m_EffectsContainer);
+    m_List->Init({m_StatsContainer.Get(), m_EffectsContainer.Get()});
 }
 
 // An effect's card.

@@ -18,6 +18,8 @@ class TextLabel;
 
 namespace vm::game {
 
+class UIList;
+
 /// What one row of the hero's stats shows: the value, and whether a lasting effect raises or lowers it, for how long.
 struct CombatStatRow {
     EffectMechanic Mechanic{};
@@ -85,6 +87,8 @@ protected:
     void OnCreated() override { OpenSound = m_OpenHeroStatsEvent; }
 
 private:
+    /// The stats, then the effects, scrolled as one.
+    Ref<UIList> m_List;
     Ref<Node> m_StatsContainer, m_EffectsContainer;
     Ref<TextLabel> _title;
     std::vector<EffectMechanic> m_MainStatsList;

@@ -1,6 +1,7 @@
 #include "game/screens/admin/admin_panel.h"
 
 #include "base/collections.h"
+#include "base/error.h"
 #include "base/log.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -54,21 +55,24 @@ Of<PushButton> CaptionButton(const std::string& caption, const theme::Frame& fra
 // The option box.
 
 Element DebugBoxBuilder::Build() {
-    return Column(
-               {Grid(3, Vec2(TabWidth, TabHeight))
-                    .Gap(theme::GapSmall)
-                    .Bind(m_TabsContainer)
-                    .Name("AdminTabs")
-                    .FillWidth()
-                    .HugHeight(),
-                BoxPanel(theme::Well,
-                         {Scroll(Column().Gap(theme::GapSmall).Bind(m_MethodsContainer).Name("AdminRows").FillWidth())
-                              .Name("AdminRowsScroll")
-                              .FillWidth()
-                              .FillHeight()})
-                    .FillWidth()
-                    .FillHeight(),
-                Literal("", theme::Strong).Bind(m_Status).Name("AdminStatus").FillWidth()})
+    return Column({Grid(3, Vec2(TabWidth, TabHeight))
+                       .Gap(theme::GapSmall)
+                       .Bind(m_TabsContainer)
+                       .Name("AdminTabs")
+                       .FillWidth()
+                       .HugHeight(),
+                   BoxPanel(theme::Well, {Scroll(Column()
+                                                     .Gap(theme::GapSmall)
+                                                     .Pad(theme::GapSmall)
+                                                     .Bind(m_MethodsContainer)
+                                                     .Name("AdminRows")
+                                                     .FillWidth())
+                                              .Name("AdminRowsScroll")
+                                              .FillWidth()
+                                              .FillHeight()})
+                       .FillWidth()
+                       .FillHeight(),
+                   Literal("", theme::Strong).Bind(m_Status).Name("AdminStatus").FillWidth()})
         .Gap(theme::Gap)
         .FillWidth()
         .FillHeight();
@@ -84,7 +88,9 @@ void DebugBoxBuilder::Refresh(const std::optional<std::string>& tabKind) {
     const std::string current = tabKind.value_or("");
     for (Node* child : m_MethodsContainer->Children())
         child->Destroy();
-    const std::vector<DebugClass>& classes = DebugClasses();
+    if (!_assemblyTypes)
+        _assemblyTypes = DebugClasses();
+    const std::vector<DebugClass>& classes = *_assemblyTypes;
     for (const DebugClass& each : classes) {
         for (const DebugMethodInfo& method : each.Methods)
             if (method.TabKind == current)
@@ -189,6 +195,9 @@ void DebugBoxBuilder::RunMethod(const DebugMethodInfo& method,
 }
 
 void DebugBoxBuilder::AddPropertyRow(const DebugPropertyInfo& property) {
+    // A value of another type has no row; the refresh ends here, leaving the rest of the box unbuilt.
+    if (property.Kind == DebugValueKind::Int || property.Kind == DebugValueKind::Float)
+        Fail("There is no suitable prefab for the passed type {}", DebugTypeName(property.Kind));
     Node& row = Row()
                     .Gap(theme::Gap)
                     .Height(RowHeight)
@@ -196,45 +205,48 @@ void DebugBoxBuilder::AddPropertyRow(const DebugPropertyInfo& property) {
                     .Name("Row_" + Compact(property.Name))
                     .Instantiate(NodeRef(*m_MethodsContainer));
     const std::string name = Compact(property.Name);
-    const std::string value = property.Get ? property.Get() : std::string();
-    // A write counts only for an admin, as a press does.
+    const auto get = [property] { return property.Get ? property.Get() : std::string(); };
+    // A write counts only for an admin, as a press does; either way the row then shows what the property holds.
     const auto write = [property](const std::string& text) {
-        if (!Quorvane::IsAdmin() || !property.Set)
-            return false;
-        Guarded([&] { property.Set(text); });
-        return true;
+        if (Quorvane::IsAdmin() && property.Set)
+            Guarded([&] { property.Set(text); });
     };
     switch (property.Kind) {
     case DebugValueKind::Bool: {
         Literal(property.Name, theme::Body).AlignLeft().FillWidth().Instantiate(NodeRef(row));
         Toggle& toggle = Checkbox().Name(name).Instantiate(NodeRef(row));
-        toggle.SetIsOnWithoutNotify(ParseDebugBool(value));
+        toggle.SetIsOnWithoutNotify(ParseDebugBool(get()));
         toggle.SetInteractable(property.CanWrite());
-        toggle.ValueChanged.Add(this, [write, property, ref = Ref<Toggle>(toggle)](bool on) {
-            if (!write(DebugBoolText(on)) && ref)
-                ref->SetIsOnWithoutNotify(!on);
-            else if (ref && property.Get)
-                ref->SetIsOnWithoutNotify(ParseDebugBool(property.Get()));
+        toggle.ValueChanged.Add(this, [write, get, ref = Ref<Toggle>(toggle)](bool on) {
+            write(DebugBoolText(on));
+            if (ref)
+                ref->SetIsOnWithoutNotify(ParseDebugBool(get()));
         });
         break;
     }
     case DebugValueKind::Enum: {
         Literal(property.Name, theme::Body).FillWidth().AlignLeft().Instantiate(NodeRef(row));
         Dropdown& dropdown = Select(property.EnumNames).Name(name).Width(FieldWidth).Instantiate(NodeRef(row));
-        dropdown.SetValueWithoutNotify(IndexOf(property.EnumNames, value));
+        dropdown.SetValueWithoutNotify(IndexOf(property.EnumNames, get()));
         dropdown.SetInteractable(property.CanWrite());
-        dropdown.ValueChanged.Add(this, [write, property](int index) {
+        dropdown.ValueChanged.Add(this, [write, get, property, ref = Ref<Dropdown>(dropdown)](int index) {
             if (index >= 0 && index < static_cast<int>(property.EnumNames.size()))
                 write(property.EnumNames[static_cast<std::size_t>(index)]);
+            if (ref)
+                ref->SetValueWithoutNotify(IndexOf(property.EnumNames, get()));
         });
         break;
     }
     default: {
         Literal(property.Name, theme::Body).AlignLeft().Instantiate(NodeRef(row));
         TextField& field = TextInput().Name(name).FillWidth().Instantiate(NodeRef(row));
-        field.SetTextWithoutNotify(value);
+        field.SetTextWithoutNotify(get());
         field.ReadOnly = !property.CanWrite();
-        field.ValueChanged.Add(this, [write](const std::string& text) { write(text); });
+        field.ValueChanged.Add(this, [write, get, ref = Ref<TextField>(field)](const std::string& text) {
+            write(text);
+            if (ref && ref->GetText() != get())
+                ref->SetTextWithoutNotify(get());
+        });
         break;
     }
     }

@@ -19,6 +19,8 @@ public:
     void Refresh(const std::optional<std::string>& tabKind);
     /// Configured tab order and names; the default tab is put in front at the first refresh.
     std::vector<DebugTabData> m_TabDatas;
+    /// The marked classes: the program's own, taken at the first refresh unless given before it.
+    std::optional<std::vector<DebugClass>> _assemblyTypes;
 
     Ref<Node> m_TabsContainer, m_MethodsContainer;
     /// Why the last press did nothing.

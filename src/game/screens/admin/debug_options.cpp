@@ -20,7 +20,11 @@ std::optional<long long> ParseWhole(std::string_view text) {
 } // namespace
 
 std::string DebugParameter::TypeName() const {
-    switch (Kind) {
+    return DebugTypeName(Kind);
+}
+
+std::string DebugTypeName(DebugValueKind kind) {
+    switch (kind) {
     case DebugValueKind::Bool:
         return "Boolean";
     case DebugValueKind::Int:

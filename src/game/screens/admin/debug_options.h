@@ -10,6 +10,9 @@ namespace vm::game {
 /// The kinds of value that a debug row can show and convert.
 enum class DebugValueKind { Text, Bool, Int, Float, Enum };
 
+/// The short name of the type, as a text field's placeholder and the box's errors show it.
+std::string DebugTypeName(DebugValueKind kind);
+
 /// One parameter of a debug method.
 struct DebugParameter {
     std::string Name;
@@ -36,7 +39,7 @@ struct DebugMethodInfo {
 };
 
 /// A listed debug property: a value shown in a row and written back when the row changes. Without a setter it is
-/// read only.
+/// read only. Only text, bool and enumeration values have a row.
 struct DebugPropertyInfo {
     std::string Name;
     std::string TabKind;

@@ -6,6 +6,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
 #include "game/shell/game_env.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_icon.h"
 #include "game/ui/widgets/reward_prefab.h"
@@ -519,13 +520,9 @@ void DailyQuestPanel::Assign(const std::vector<DailyQuestData>& quests, LevelRew
     m_GlowImagesContainer->SetActive(chestState == LevelRewardChestState::Available);
     m_ChestButton->SetInteractable(chestState != LevelRewardChestState::Taken);
     m_ChestTakenIcon->SetActive(chestState == LevelRewardChestState::Taken);
-    while (SizeOf(_items) < SizeOf(questData))
-        _items.push_back(Ref<DailyQuestItem>(View<DailyQuestItem>().Instantiate(NodeRef(*m_List))));
-    for (int i = 0; i < SizeOf(_items); ++i) {
-        _items[i]->GetNode().SetActive(i < SizeOf(questData));
-        if (i < SizeOf(questData))
-            _items[i]->Assign(questData[i]);
-    }
+    static const Prefab questItem = View<DailyQuestItem>().ToPrefab();
+    ItemPoolUtils::RefreshItemPool(_items, questData, questItem, *m_List,
+                                   [](DailyQuestItem& item, const DailyQuestData& data) { item.Assign(data); });
     Layout::MarkDirty(*m_List);
     RefreshTimer();
 }

@@ -11,6 +11,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/option_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -332,16 +333,13 @@ void ProfileDialog::Assign(ProfileItemType activeTab, const std::vector<ProfileI
         const DiceEventEnv& dice = GameEnv::DiceEventEnv();
         const std::vector<ProfileTabContentItemData> items =
             ProfileTabItems(activeTab, received, selected, dice.CurrentEvent() ? dice.CurrentEvent()->EventId : "");
-        while (SizeOf(_items) < SizeOf(items)) {
-            ProfileTabContentItem& item = View<ProfileTabContentItem>().Instantiate(NodeRef(*m_TabContent));
-            item.m_Button->Clicked.Add(this, [this, &item] { ItemClicked(item); });
-            _items.emplace_back(item);
-        }
-        for (int i = 0; i < SizeOf(_items); ++i) {
-            _items[i]->GetNode().SetActive(i < SizeOf(items));
-            if (i < SizeOf(items))
-                _items[i]->Assign(items[i]);
-        }
+        static const Prefab tabItem = View<ProfileTabContentItem>().ToPrefab();
+        ItemPoolUtils::RefreshItemPool(
+            _items, items, tabItem, *m_TabContent,
+            [](ProfileTabContentItem& item, const ProfileTabContentItemData& data) { item.Assign(data); },
+            [this](ProfileTabContentItem& item) {
+                item.m_Button->Clicked.Add(this, [this, &item] { ItemClicked(item); });
+            });
         ShowHero();
     }
     Layout::Rebuild(NodeRef(GetNode()));

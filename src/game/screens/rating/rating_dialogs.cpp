@@ -15,6 +15,7 @@
 #include "game/ui/developer_parts.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
@@ -341,31 +342,21 @@ void RatingCompetitionDialog::RefreshImmunities(const RatingBossInfo& boss) {
         // An empty or unknown kind names no effect: it has no icon to show.
         if (const VOCombatEffect* effect = kind.empty() ? nullptr : Conf::GetCombatEffect(kind))
             effects.push_back(effect);
-    while (SizeOf(_immunityViews) < SizeOf(effects)) {
-        Node& view = Icon(ImmunitySize)
-                         .Hittable()
-                         .With<HintComponent>()
-                         .Name(fmt::format("Immunity{}", _immunityViews.size()))
-                         .Instantiate(NodeRef(*m_ImmunityContainer))
-                         .GetNode();
-        _immunityViews.emplace_back(view);
-    }
-    for (int i = 0; i < SizeOf(_immunityViews); ++i) {
-        Node& view = *_immunityViews[i];
-        view.SetActive(i < SizeOf(effects));
-        if (i >= SizeOf(effects))
-            continue;
-        const std::string kind = effects[i]->Kind;
-        styles::LoadIcon(*view.Get<Image>(), GameEnv::GetStatusIconPath(effects[i]->Icon + "_immunity"));
-        HintComponent& hint = *view.Get<HintComponent>();
-        hint.YAnchor = HintYAnchor::Bottom;
-        hint.Relative = NodeRef(view);
-        hint.Init([kind](std::string& title, std::string& desc) {
-            title.clear();
-            const std::string text = Lang::GetString(kind + "_immunity_desc");
-            desc = text.starts_with('#') || text.starts_with('!') ? std::string() : text;
-        });
-    }
+    static const Prefab immunityView = Icon(ImmunitySize).Hittable().With<HintComponent>().ToPrefab();
+    ItemPoolUtils::RefreshItemPool(
+        _immunityViews, effects, immunityView, *m_ImmunityContainer,
+        [](HintComponent& hint, const VOCombatEffect* effect) {
+            Node& view = hint.GetNode();
+            styles::LoadIcon(*view.Get<Image>(), GameEnv::GetStatusIconPath(effect->Icon + "_immunity"));
+            hint.YAnchor = HintYAnchor::Bottom;
+            hint.Relative = NodeRef(view);
+            hint.Init([kind = effect->Kind](std::string& title, std::string& desc) {
+                title.clear();
+                const std::string text = Lang::GetString(kind + "_immunity_desc");
+                desc = text.starts_with('#') || text.starts_with('!') ? std::string() : text;
+            });
+        },
+        [this](HintComponent& hint) { hint.GetNode().SetName(fmt::format("Immunity{}", _immunityViews.size() - 1)); });
 }
 
 void RatingCompetitionDialog::RefreshMyInfo() {
@@ -592,22 +583,17 @@ void RatingTableDialog::RefreshTable(const BaseGetRoomResponse& room) {
                         .ShortUserInfo = user.ShortInfo,
                         .IsMy = room.MyRowIndex == i});
     }
-    while (SizeOf(_userRows) < SizeOf(rows)) {
-        UserRow& row = View<UserRow>().FillWidth().Instantiate(NodeRef(*m_UserRowsContainer));
-        row.GetNode().SetName(fmt::format("UserRow{}", _userRows.size() + 1));
-        row.m_ProfileButton->Clicked.Add(this, [&row] { GameEnv::ShowRatingUserProfileDialog(row.Data(), true); });
-        _userRows.emplace_back(row);
-    }
+    static const Prefab userRow = View<UserRow>().FillWidth().ToPrefab();
+    ItemPoolUtils::RefreshItemPool(
+        _userRows, rows, userRow, *m_UserRowsContainer, [](UserRow& row, const UserRowData& data) { row.Assign(data); },
+        [this](UserRow& row) {
+            // The row is in the pool already: its number is the pool's size.
+            row.GetNode().SetName(fmt::format("UserRow{}", _userRows.size()));
+            row.m_ProfileButton->Clicked.Add(this, [&row] { GameEnv::ShowRatingUserProfileDialog(row.Data(), true); });
+        });
     std::optional<int> mine;
-    for (int i = 0; i < SizeOf(_userRows); ++i) {
-        const bool shown = i < SizeOf(rows);
-        _userRows[i]->GetNode().SetActive(shown);
-        if (!shown)
-            continue;
-        _userRows[i]->Assign(rows[static_cast<std::size_t>(i)]);
-        if (rows[static_cast<std::size_t>(i)].IsMy && !mine)
-            mine = rows[static_cast<std::size_t>(i)].Index;
-    }
+    if (const auto my = std::ranges::find_if(rows, &UserRowData::IsMy); my != rows.end())
+        mine = my->Index;
     TryFocusOnItem(mine).Forget();
 }
 

@@ -16,6 +16,7 @@ namespace vm::game {
 
 class UserRow;
 class CardPresetsPanel;
+class HintComponent;
 
 /// What the competition dialog and the room's table share: the room fetched when it opens, the season's countdown,
 /// the attempt check, and a fresh fetch whenever the season starts, finishes or is replaced.
@@ -96,7 +97,7 @@ private:
     void OnStartClicked();
     void CallBegin();
 
-    std::vector<Ref<Node>> _immunityViews;
+    std::vector<Ref<HintComponent>> _immunityViews;
     std::optional<int> _refreshStartInfoMode;
     std::optional<int> _refreshStartInfoAttempt;
     std::function<void()> _beginRatingCombatAction;

@@ -6,6 +6,7 @@
 #include "engine/ui/layout.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/user_env.h"
@@ -44,16 +45,11 @@ void RatingRewardRow::Assign(const RatingRewardRowData& data) {
     GetNode().SetName(fmt::format("RewardRow{}", data.PlaceText()));
     m_RowBg->SetColor(data.RowIndex % 2 == 1 ? theme::Night.WithAlpha(0.6f) : theme::Lilac.WithAlpha(0.15f));
     m_PlaceText->SetText(data.PlaceText());
-    while (SizeOf(_rewardViews) < SizeOf(data.Reward))
-        _rewardViews.emplace_back(RewardPrefab::Template(RewardSize).Instantiate(NodeRef(*m_RewardContent)));
-    for (int i = 0; i < SizeOf(_rewardViews); ++i) {
-        const bool shown = i < SizeOf(data.Reward);
-        _rewardViews[i]->GetNode().SetActive(shown);
-        if (shown) {
-            const auto& [cost, completed] = data.Reward[static_cast<std::size_t>(i)];
-            _rewardViews[i]->Assign(cost, completed, true);
-        }
-    }
+    static const Prefab rewardView = RewardPrefab::Template(RewardSize).ToPrefab();
+    ItemPoolUtils::RefreshItemPool(_rewardViews, data.Reward, rewardView, *m_RewardContent,
+                                   [](RewardPrefab& view, const std::pair<VOCost, bool>& reward) {
+                                       view.Assign(reward.first, reward.second, true);
+                                   });
 }
 
 Element RatingRewardsDialog::Build() {
@@ -88,15 +84,9 @@ void RatingRewardsDialog::Assign(bool showBackButton) {
     m_BackButton->GetNode().SetActive(showBackButton);
     m_CloseButton->GetNode().SetActive(!showBackButton);
     const std::vector<RatingRewardRowData> rows = RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv());
-    while (SizeOf(_itemViews) < SizeOf(rows))
-        _itemViews.emplace_back(
-            View<RatingRewardRow>().FillWidth().Height(RowHeight).Instantiate(NodeRef(*m_ItemContent)));
-    for (int i = 0; i < SizeOf(_itemViews); ++i) {
-        const bool shown = i < SizeOf(rows);
-        _itemViews[i]->GetNode().SetActive(shown);
-        if (shown)
-            _itemViews[i]->Assign(rows[static_cast<std::size_t>(i)]);
-    }
+    static const Prefab rowView = View<RatingRewardRow>().FillWidth().Height(RowHeight).ToPrefab();
+    ItemPoolUtils::RefreshItemPool(_itemViews, rows, rowView, *m_ItemContent,
+                                   [](RatingRewardRow& row, const RatingRewardRowData& data) { row.Assign(data); });
     Layout::Rebuild(NodeRef(GetNode()));
 }
 

@@ -1,6 +1,7 @@
 #include "game/screens/region/regions_dialog.h"
 
 #include "game/ui/dialogs.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/sound_manager.h"
 #include "kit/lang.h"
 #include "rules/config/cost.h"
@@ -108,18 +109,13 @@ RegionsDialog* RegionsDialog::Open() {
 }
 
 void RegionsDialog::Assign(const std::vector<RegionViewData>& regions) {
-    static const PrefabOf<RegionView> cell = RegionView::Template().ToPrefab();
-    while (_cells.size() < regions.size()) {
-        RegionView& view = cell.Instantiate(m_RegionsGrid);
-        view.Clicked.Add(this, [this](RegionView& clicked) { RegionClicked(clicked); });
-        view.ChestClicked.Add(this, [this](int regionId) { RegionChestClicked(regionId); });
-        _cells.emplace_back(view);
-    }
-    for (std::size_t i = 0; i < _cells.size(); ++i) {
-        _cells[i]->GetNode().SetActive(i < regions.size());
-        if (i < regions.size())
-            _cells[i]->Assign(regions[i]);
-    }
+    static const Prefab cell = RegionView::Template().ToPrefab();
+    ItemPoolUtils::RefreshItemPool(
+        _cells, regions, cell, *m_RegionsGrid, [](RegionView& view, const RegionViewData& data) { view.Assign(data); },
+        [this](RegionView& view) {
+            view.Clicked.Add(this, [this](RegionView& clicked) { RegionClicked(clicked); });
+            view.ChestClicked.Add(this, [this](int regionId) { RegionChestClicked(regionId); });
+        });
 }
 
 } // namespace vm::game
