@@ -214,7 +214,12 @@ BENCHMARK(SixEnemyFightDrawnWithEffects)->Iterations(90)->Unit(benchmark::kMilli
 void HandCardShown(benchmark::State& state) {
     SixEnemyFight fight;
     fight.Open();
-    game::SpellCardBase& face = fight.screen->SpellsPanel->SpellCards().at(0)->Source();
+    // The card of the hand with the longest text, which takes the most tries to fit.
+    game::SpellCardBase* longest = nullptr;
+    for (const Ref<game::SpellCard>& card : fight.screen->SpellsPanel->SpellCards())
+        if (!longest || card->Source().m_DescText->GetText().size() > longest->m_DescText->GetText().size())
+            longest = &card->Source();
+    game::SpellCardBase& face = *longest;
     const SpellCardData data = face.Data().value();
     const bool measured = state.range(0) == 0;
     for (auto _ : state) {

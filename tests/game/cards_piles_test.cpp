@@ -93,6 +93,28 @@ TEST_F(CardsPilesTest, DiscardingSomeCardsRelaysTheRestCentred) {
     EXPECT_EQ(panel->DiscardCounter().GetText(), "2");
 }
 
+// The hand's cards are drawn larger than faces elsewhere: three side by side inside the hand's room, each text at
+// no less than ten pixels on a 540 by 960 phone, half the reference screen.
+TEST_F(CardsPilesTest, HandCardsAreLargeEnoughToReadAndStayInTheirRoom) {
+    panel->InitDeck(true, 5, 0, 0).Result();
+    panel->AddToHand(true, Cards(3), true, false).Result();
+    Layout::Flush();
+    const Node& hand = panel->SpellCardContainer();
+    const Rect room = hand.Parent()->WorldRect();
+    std::optional<float> right;
+    for (const Ref<game::SpellCard>& card : panel->SpellCards()) {
+        const Rect face = card->GetNode().WorldRect();
+        EXPECT_NEAR(face.Height(), game::SpellCardBase::Size.y * BoardSpellsPanel::HandScale, 1);
+        EXPECT_TRUE(face.min.x >= room.min.x && face.max.x <= room.max.x && face.min.y >= room.min.y &&
+                    face.max.y <= room.max.y);
+        if (right)
+            EXPECT_GT(face.min.x, *right) << "side by side";
+        right = face.max.x;
+        TextLabel& text = *card->Source().m_DescText;
+        EXPECT_GE(text.Lines().fontSize * text.GetNode().WorldScale().y / 2, 10) << text.GetText();
+    }
+}
+
 TEST_F(CardsPilesTest, AnUpgradeFliesOutOfTheDeckTurnsIntoTheNewCardAndGoesBack) {
     panel->InitDeck(true, 4, 0, 0).Result();
     const PlayerSpell& held = Env().PlayerHand().front();

@@ -82,16 +82,20 @@ Element BoardSpellsPanel::Build() {
             .AlignMiddle()
             .Pad(Insets::Sides(theme::Gap, 0))
             .Height(PileSize.y);
-    Element hand = Box({Solid(theme::Blue.WithAlpha(0.18f))
-                            .Stretch(-8)
-                            .Name("HandFrozen")
-                            .Bind(m_HandFreezeBackground)
-                            .Hidden()
-                            .PassThrough()})
+    Element hand = Box({Box({Solid(theme::Blue.WithAlpha(0.18f))
+                                 .Stretch(-8)
+                                 .Name("HandFrozen")
+                                 .Bind(m_HandFreezeBackground)
+                                 .Hidden()
+                                 .PassThrough()})
+                            .At(anchor::Center)
+                            .Size(SpellCardBase::Size)
+                            .Scale(HandScale)
+                            .Name("Hand")
+                            .Bind(m_SpellCardContainer)})
                        .FillWidth()
                        .Height(HandHeight)
-                       .Name("Hand")
-                       .Bind(m_SpellCardContainer);
+                       .Name("HandRoom");
     return Column({std::move(piles), std::move(hand)}).Gap(theme::GapSmall).FillWidth().Name("BoardSpellsPanel");
 }
 
@@ -106,6 +110,18 @@ void BoardSpellsPanel::OnCreated() {
     m_DragableSpellCard = View<SpellCard>().Name("DragCard").Instantiate(GetNode()).GetNode().Get<SpellCard>();
     m_DragableSpellCard->GetNode().SetActive(false);
     m_DragableSpellCard->GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
+}
+
+void BoardSpellsPanel::FitHand() const {
+    if (!m_SpellCardContainer || !m_SpellCardContainer->Parent())
+        return;
+    const Vec2 room = m_SpellCardContainer->Parent()->Size() / HandScale;
+    if (m_SpellCardContainer->Size() != room)
+        m_SpellCardContainer->SetSize(room);
+}
+
+float BoardSpellsPanel::InHand(const Node& node) const {
+    return node.Parent() == m_SpellCardContainer.Get() ? 1 / HandScale : 1;
 }
 
 void BoardSpellsPanel::SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points) {
@@ -147,6 +163,7 @@ std::vector<Vec2> BoardSpellsPanel::GetCardPositions(int count, Vec2 container, 
 }
 
 std::vector<Vec2> BoardSpellsPanel::Positions(int count) const {
+    FitHand();
     return GetCardPositions(count, m_SpellCardContainer->Size(), SpellCardBase::Size.x);
 }
 
@@ -358,7 +375,7 @@ Task<> BoardSpellsPanel::InitDeck(bool isNow, int deckCount, int discardCount, i
 float BoardSpellsPanel::DiscardCardAnimation(const Sequence& sequence, float start, SpellCard& card, bool exile) {
     const float duration = Timing().HandToDiscardMoveDuration;
     Node& target = exile ? *_ExileBlock : *m_DiscardBlock;
-    const Vec2 scale = PileSize / SpellCardBase::Size + Vec2(0.1f);
+    const Vec2 scale = (PileSize / SpellCardBase::Size + Vec2(0.1f)) * InHand(card.GetNode());
     sequence.Insert(start, Tweens::Move(card.GetNode(), Vec3(target.WorldRect().Center(), 0), duration));
     sequence.Insert(start, Tweens::Scale(card.GetNode(), Vec3(scale, 1), duration));
     const int value = exile ? exileSize : discardSize;
@@ -454,7 +471,7 @@ Task<> BoardSpellsPanel::HandToDeck() {
         Node& back = CreateDeckCard();
         const Vec2 top = LastDeckCardPosition();
         back.SetPosition(from);
-        back.SetLocalScale(Vec3(SpellCardBase::Size / DeckCardSize, 1));
+        back.SetLocalScale(Vec3(SpellCardBase::Size * HandScale / DeckCardSize, 1));
         const float at = static_cast<float>(i) * delay;
         sequence.Insert(at, Tweens::AnchoredMove(back, top, duration));
         sequence.Insert(at, Tweens::Scale(back, 1, duration));
@@ -524,7 +541,7 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
         if (fromDeck || fromExile) {
             const float D = Timing().DeckToHandMoveDuration;
             node.SetPosition(DeckTopWorld());
-            node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size, 1));
+            node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size / HandScale, 1));
             node.SetAsFirstSibling();
             if (fromDeck) {
                 RemoveDeckCardWithLimits();

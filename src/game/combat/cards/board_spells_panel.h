@@ -37,7 +37,10 @@ public:
     static constexpr float CardGap = 24;
     static constexpr Vec2 DeckCardSize{84, 120};
     static constexpr Vec2 PileSize{96, 120};
-    static constexpr float HandHeight = 320;
+    /// The hand's cards are drawn larger than faces anywhere else, so that their text reads on a phone; the hand
+    /// container is scaled, and everything in it is in the units of a face.
+    static constexpr float HandScale = 1.3f;
+    static constexpr float HandHeight = SpellCardBase::Size.y * HandScale + 20;
     /// Each back of the deck lies this much lower than the one under it, and the stack reaches this far below the
     /// pile's frame.
     static constexpr float DeckBackStep = 10;
@@ -126,6 +129,8 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnResized() override { FitHand(); }
+    void OnChildResized() override { FitHand(); }
 
 private:
     struct HeldRelease {
@@ -153,6 +158,10 @@ private:
     /// Ends a card's way back at once, in its place.
     void StopReturn();
     int IndexOf(int playerSpellIndex) const;
+    /// The scaled hand container takes the room of the hand.
+    void FitHand() const;
+    /// What a local scale in the hand container is in the panel's own units.
+    float InHand(const Node& node) const;
     /// Hand cards are named by their place from the left, "Card 1" first.
     void NameHand();
 

@@ -85,7 +85,7 @@ constexpr TextStyle CostStyle{theme::Number.font, 44, theme::Cream, 0.12f, theme
 constexpr TextStyle ParamStyle{theme::Number.font, 34, theme::Cream, 0.14f, theme::Night};
 constexpr TextStyle NameStyle{theme::Strong.font, 30, theme::Cream, 0.1f, theme::Night};
 constexpr TextStyle DescStyle{theme::Body.font, SpellCardBase::DescSize, theme::Cream, 0.08f, theme::Night};
-constexpr TextStyle LevelStyle{theme::Small.font, 26, theme::Lilac, 0.1f, theme::Night};
+constexpr TextStyle LevelStyle{theme::Small.font, 34, theme::Lilac, 0.12f, theme::Night};
 constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
 constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
 
@@ -253,7 +253,7 @@ void SpellCardBase::ForgetTextFits() {
 }
 
 void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
-    std::string key = name + '\n' + text;
+    std::string key = (_curRarity == TRarity::Common ? "wide\n" : "\n") + name + '\n' + text;
     auto& fits = Fits();
     if (const auto found = fits.find(key); found != fits.end())
         return ShowFit(name, text, found->second);
@@ -267,14 +267,14 @@ void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
 SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, const std::string& text) {
     TextFit fit;
     m_NameText->SetFontSize(NameStyle.size);
-    m_NameText->GetNode().SetSize({NameWidth, NameLine});
+    m_NameText->GetNode().SetSize({NameRoom(), NameLine});
     m_NameText->SetText(name);
     fit.nameSize = m_NameText->Lines().fontSize;
     // A name a little too long keeps its one line a little smaller; only one that would shrink further takes two.
     if (fit.nameSize < TwoLineNameSize - 0.5f) {
         fit.twoLineName = true;
         m_NameText->SetFontSize(TwoLineNameSize);
-        m_NameText->GetNode().SetSize({NameWidth, TwoLineName});
+        m_NameText->GetNode().SetSize({NameRoom(), TwoLineName});
         fit.nameSize = m_NameText->Lines().fontSize;
     }
     // The text is shown whole, as large as its well allows.
@@ -285,6 +285,10 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     if (fit.descSize < SmallestDescSize - 0.5f || m_DescText->Overflows())
         Log::Warning("the text of the card '{}' is too long for its face: {}", name, text);
     return fit;
+}
+
+float SpellCardBase::NameRoom() const {
+    return _curRarity == TRarity::Common ? WideName : NameWidth;
 }
 
 Vec2 SpellCardBase::DescRoom(bool twoLineName) {
@@ -299,7 +303,7 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
             label.SetFontSize(fontSize);
     };
     size(*m_NameText, fit.nameSize);
-    m_NameText->GetNode().SetSize({NameWidth, fit.twoLineName ? TwoLineName : NameLine});
+    m_NameText->GetNode().SetSize({NameRoom(), fit.twoLineName ? TwoLineName : NameLine});
     m_NameText->SetText(name);
     // The well starts where the name ends, and the text sits inside its rim.
     m_TextWell->SetSize({WellWidth, WellHeight(fit.twoLineName ? TwoLineName : NameLine)});

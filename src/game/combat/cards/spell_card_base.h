@@ -35,9 +35,10 @@ public:
     static constexpr int CostBadges = 4;
     /// The picture fills the top of the face, and the parameters stand on its lower edge.
     static constexpr float ArtTop = 14, ArtWidth = 182, ArtHeight = 116, ParamTop = 88;
-    /// The name stands between the two rarity marks under the picture: on one line, or on two a little smaller
-    /// before it is shrunk any further.
-    static constexpr float NameTop = 132, NameWidth = 150, NameLine = 37, TwoLineNameSize = 27, TwoLineName = 67;
+    /// The name stands between the two rarity marks under the picture, or across the face when it has none: on one
+    /// line, or on two a little smaller before it is shrunk any further.
+    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, TwoLineNameSize = 27,
+                           TwoLineName = 67;
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
     static constexpr float WellWidth = 194, WellBottom = 13, WellInset = 7;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
@@ -109,6 +110,8 @@ private:
     void FitTexts(const std::string& name, const std::string& text);
     TextFit MeasureTexts(const std::string& name, const std::string& text);
     void ShowFit(const std::string& name, const std::string& text, const TextFit& fit);
+    /// The rarity marks flank the name; without them it has the face's width.
+    float NameRoom() const;
     static Vec2 DescRoom(bool twoLineName);
 
     std::optional<SpellCardData> _data;

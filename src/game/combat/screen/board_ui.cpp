@@ -44,7 +44,7 @@ namespace {
 constexpr int MaxCells = 3;
 constexpr Vec2 CellSize{300, 250};
 /// The part of the screen under the bottom block's top, where a card let go goes back to the hand.
-constexpr float HandReach = 780;
+constexpr float HandReach = 460 + BoardSpellsPanel::HandHeight;
 /// The big end-turn button stands where the spent hand was, clear of the piles below it.
 constexpr float BigEndTurnWidth = 420;
 
