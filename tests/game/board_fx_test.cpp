@@ -124,6 +124,58 @@ TEST_F(BoardFxTest, AnEffectOnAFighterGoesWithItsFighter) {
     EXPECT_EQ(VFXManager::LiveCount(), 0);
 }
 
+TEST_F(BoardFxTest, AnEffectWhoseHitFailsStillEndsAndABoltHitsOnlyItsOwnTarget) {
+    // A reaction to a hit on all that throws ends the element, and the replay that waits for the effect goes on.
+    AddEffect("test_all", {{{"kind", "Scene"}, {"HaveImpact", "1"}, {"Duration", "0.5"}}, {{"Duration", "0.5"}}},
+              "PerScene");
+    const auto broken = std::make_shared<VFXHandler>(UnitActionAttackData{});
+    const Connection throwing = broken->OnHitAllEvent.Subscribe([](VFXHandler&) { throw Error("the reaction broke"); });
+    const Task<> failed =
+        VFXManager::Play(broken, VFXManager::LoadVFX("test_all").Result(), {}, Hero(), Foe(), Vec3(0));
+    Run(2.0f);
+    ASSERT_TRUE(failed.IsDone());
+    EXPECT_NO_THROW(failed.Result());
+    EXPECT_TRUE(HasWarning(sandbox, "the reaction broke"));
+    EXPECT_EQ(VFXManager::LiveCount(), 0);
+
+    // A bolt whose target goes while it flies lands on that target alone, not on every target of the blow.
+    AddEffect("test_bolt", {{{"kind", "Projectile"}, {"Duration", "1"}, {"HaveImpact", "1"}, {"ImpactDelay", "0.6"}}});
+    const Ref<BoardUnit> foe = Foe();
+    const int target = foe->UnitIndex();
+    const auto handler = std::make_shared<VFXHandler>(UnitActionAttackData{});
+    std::vector<int> hits;
+    int hitsOnAll = 0;
+    const Connection one = handler->OnHitTargetEvent.Subscribe([&](VFXHandler&, int unit) { hits.push_back(unit); });
+    const Connection all = handler->OnHitAllEvent.Subscribe([&](VFXHandler&) { ++hitsOnAll; });
+    const Task<> bolt = VFXManager::Play(handler, VFXManager::LoadVFX("test_bolt").Result(), {}, Hero(), foe,
+                                         foe->BoardUnitContainer().Position());
+    Run(0.2f);
+    board->MoveToRemoveEnemy(target);
+    foe->GetNode().Destroy();
+    Run(2.0f);
+    ASSERT_TRUE(bolt.IsDone());
+    EXPECT_EQ(hits, std::vector<int>{target});
+    EXPECT_EQ(hitsOnAll, 0);
+}
+
+TEST_F(BoardFxTest, ADeathWhoseEffectIsMissingStillDissolvesItsFighter) {
+    // The shipped effect is put back for the tests that follow.
+    struct Reopen {
+        ~Reopen() { Catalogue::Reset(); }
+    } const reopen;
+    VFXManager::UnloadCombatVFX();
+    Catalogue::Add<Sprite>("VFX/character_death.prefab", [] { return Sprite::White(); });
+    const Ref<BoardUnit> foe = Foe();
+    const Task<> death = VFXManager::PlayDeath(foe, false);
+    Run(3.0f);
+    ASSERT_TRUE(death.IsDone());
+    EXPECT_NO_THROW(death.Result());
+    EXPECT_TRUE(HasWarning(sandbox, "VFX/character_death.prefab"));
+    for (MeshRenderer* renderer : foe->UnitPrefab()->MeshRenderers())
+        if (renderer->GetNode().IsActiveInHierarchy())
+            EXPECT_FLOAT_EQ(renderer->material.dissolveAmount, 1);
+}
+
 TEST_F(BoardFxTest, ACastFliesLandsEachHitOnceAndTheKilledDissolve) {
     const int foe = Foe()->UnitIndex();
     const int hero = Hero()->UnitIndex();

@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/scroll_view.h"
+#include "game/combat/fx/vfx_manager.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/menu/screen_page.h"
@@ -101,16 +102,18 @@ TEST_F(ShellGameTest, EachSectionBringsItsCameraMusicLightAndBar) {
         BackgroundMusic music;
         LightMode light;
         bool bar;
+        /// The death and shield effects are held.
+        bool fightEffects;
     };
     const std::vector<Case> cases{
         {[] { GameEnv::ShowRegion(); }, GameSectionId::Region, CameraMode::Region, BackgroundMusic::Castle,
-         LightMode::Biome, true},
+         LightMode::Biome, true, false},
         {[] { GameEnv::ShowBarracks(0); }, GameSectionId::Barracks, CameraMode::Barracks, BackgroundMusic::Castle,
-         LightMode::Barracks, true},
+         LightMode::Barracks, true, false},
         {[] { GameEnv::ShowBattle(); }, GameSectionId::BoardCombat, CameraMode::Region, BackgroundMusic::Combat,
-         LightMode::Biome, false},
+         LightMode::Biome, false, true},
         {[] { GameEnv::ShowCastle().Forget(); }, GameSectionId::Castle, CameraMode::Castle, BackgroundMusic::Castle,
-         LightMode::Default, true},
+         LightMode::Default, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EnumName(c.section));
@@ -121,6 +124,7 @@ TEST_F(ShellGameTest, EachSectionBringsItsCameraMusicLightAndBar) {
         EXPECT_EQ(SoundManager::CurrentMusic(), c.music);
         EXPECT_EQ(LightManager::Instance()->Mode(), c.light);
         EXPECT_EQ(Menu().GetNode().IsActive(), c.bar);
+        EXPECT_EQ(VFXManager::IsLoaded(), c.fightEffects);
     }
     // The region's camera stands where the constants say, and its finish is the biome's.
     GameEnv::ShowRegion();

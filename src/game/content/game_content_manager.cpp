@@ -231,16 +231,22 @@ Task<> GameContentManager::SyncGroups(GameContentSyncData data, std::shared_ptr<
     current = 0;
     total = 0;
     _isLoading = true;
-    // The next sync must be accepted whether this one ends well or not.
+    // The next sync must be accepted whether this one ends well or not. A failed one has dropped the groups it left
+    // and loaded part of the new ones, so it counts as the section loaded: the next plan then unloads them.
     struct IdleOnExit {
         GameContentManager* manager;
         std::weak_ptr<bool> lifetime;
+        GameSectionId section;
+        BoardMapBiome biome;
         ~IdleOnExit() {
-            if (!lifetime.expired())
-                manager->_isLoading = false;
+            if (lifetime.expired())
+                return;
+            manager->_isLoading = false;
+            manager->currentSection = section;
+            manager->currentBiome = biome;
         }
     };
-    const IdleOnExit idle{this, _lifetime};
+    const IdleOnExit idle{this, _lifetime, data.SectionId, data.Biome};
     if (data.UnloadList)
         for (const auto& group : *data.UnloadList)
             UnloadGroup(*group);
@@ -255,8 +261,6 @@ Task<> GameContentManager::SyncGroups(GameContentSyncData data, std::shared_ptr<
             warmUps.push_back(CompileShaders(group));
         co_await WhenAll(std::move(warmUps));
     }
-    currentSection = data.SectionId;
-    currentBiome = data.Biome;
 }
 
 void GameContentManager::UnloadGroup(GameContentGroup& group) {
@@ -297,11 +301,18 @@ Task<> GameContentManager::SyncGroup(std::shared_ptr<GameContentGroup> group,
         const std::shared_ptr<IGameContentLoader> loader = group->Content[i];
         switch (loader->GetMode()) {
         case GameContentLoaderMode::Load:
+            // An asset that another loaded group holds stays that group's: this one must not drop its entry later.
+            if (contentByKey.contains(loader->GetContentLocation())) {
+                const std::string key = loader->GetContentLocation();
+                group->Content.erase(group->Content.begin() + static_cast<std::ptrdiff_t>(i));
+                loader->Release();
+                Fail("An item with the same key has already been added. Key: {}", key);
+            }
+            contentByKey.emplace(loader->GetContentLocation(), loader);
+            // Counted before it starts: a load that ends at once must not show more than all.
+            ++total;
             loads.push_back(loader->Load(
                 *group, [this](GameContentGroup& owner, const std::string& key) { OnLoadCallback(owner, key); }));
-            if (!contentByKey.emplace(loader->GetContentLocation(), loader).second)
-                Fail("An item with the same key has already been added. Key: {}", loader->GetContentLocation());
-            ++total;
             break;
         case GameContentLoaderMode::Unload:
             contentByKey.erase(loader->GetContentLocation());

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "game/combat/fx/vfx_manager.h"
 #include "game/content/section_content.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/settings/debug_element.h"
@@ -50,6 +51,19 @@ void SwitchCamera(GameSectionId id) {
     }
 }
 
+bool ShowsFights(GameSectionId id) {
+    return id == GameSectionId::BoardCombat || id == GameSectionId::BoardEditor;
+}
+
+/// Death and shield effects are held while a board is shown. One that is missing is warned of and the board opens.
+Task<> LoadFightEffects() {
+    try {
+        co_await VFXManager::LoadCombatVFX();
+    } catch (const Error& error) {
+        Log::Warning("The fight's own effects could not load: {}", error.what());
+    }
+}
+
 void SwitchLook(GameSectionId id, BoardMapBiome biome) {
     scene.biome = biome;
     if (PostProcessingManager::Instance())
@@ -74,7 +88,12 @@ Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance,
     GameEnv::CurrentSectionChanged()(nullptr);
     for (IGameSection* section : scene.sections)
         section->HideSection();
+    // Released before the sync, so that the drop after it frees their templates.
+    if (!ShowsFights(id))
+        VFXManager::UnloadCombatVFX();
     co_await SectionContent::Load(id, biome, std::move(whitelist), showLoadPanel);
+    if (ShowsFights(id))
+        co_await LoadFightEffects();
     SwitchCamera(id);
     if (SoundManager::IsStarted())
         SoundManager::ChangeBackground(id == GameSectionId::BoardCombat ? BackgroundMusic::Combat

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "engine/tween/tween.h"
+#include "game/combat/fx/vfx_manager.h"
 #include "game/combat/screen/board_combat.h"
 #include "game/content/content_services.h"
 #include "game/content/game_content_manager.h"
@@ -270,6 +271,7 @@ void Main::OnDestroyed() {
     AdminPanel::DestroyOverlay();
     AdminService::Destroy();
     SectionContent::Reset();
+    VFXManager::Reset();
     ContentServices::Stop();
     SafeAreaLines::Default() = {};
     Dialogs::Reset();

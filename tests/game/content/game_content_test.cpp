@@ -179,6 +179,36 @@ TEST_F(GameContentTest, ASecondSyncIsRefusedWhileTheFirstRunsAndAFailedOneFreesT
     EXPECT_EQ(manager->CurrentSection(), GameSectionId::Region);
 }
 
+TEST_F(GameContentTest, WhatAFailedSyncLoadedIsUnloadedByTheNextSwitch) {
+    Sync(GameSectionId::Castle);
+    // The editor's backgrounds load, and its groups without content fail the sync.
+    auto whitelist = std::make_shared<GameContentDynamicWhitelist>();
+    whitelist->Add("Objects/Biomes/Background/ForestBackground.prefab");
+    const Task<> broken = manager->SyncGroups(
+        manager->GetGameContentSyncData(GameSectionId::BoardEditor, BoardMapBiome::Forest), whitelist, true);
+    Run(broken);
+    ASSERT_TRUE(broken.HasFailed());
+    EXPECT_TRUE(manager->HasAsset("Objects/Biomes/Background/ForestBackground.prefab"));
+    Sync(GameSectionId::Castle);
+    EXPECT_FALSE(manager->HasAsset("Objects/Biomes/Background/ForestBackground.prefab"))
+        << "the castle does not keep the backgrounds that the failed switch left";
+    EXPECT_TRUE(manager->HasAsset("Objects/Castle/HubPrefab.prefab"));
+}
+
+TEST_F(GameContentTest, AnAssetAdmittedByTwoGroupsFailsTheSyncAndStaysWithTheFirst) {
+    Catalogue::AddLabel("PlayerUnits", "Objects/Castle/HubPrefab.prefab");
+    auto whitelist = std::make_shared<GameContentDynamicWhitelist>();
+    whitelist->Add("Objects/Castle/HubPrefab.prefab");
+    const Task<> twice = manager->SyncGroups(
+        manager->GetGameContentSyncData(GameSectionId::Castle, BoardMapBiome::Forest), whitelist, true);
+    Run(twice);
+    ASSERT_TRUE(twice.HasFailed());
+    EXPECT_NE(ErrorOf([&] { twice.Result(); }).find("Objects/Castle/HubPrefab.prefab"), std::string::npos);
+    Sync(GameSectionId::Castle);
+    EXPECT_TRUE(manager->HasAsset("Objects/Castle/HubPrefab.prefab")) << "the castle's own copy is still served";
+    ASSERT_TRUE(manager->GetAsset<Prefab>("Objects/Castle/HubPrefab.prefab"));
+}
+
 TEST_F(GameContentTest, ViewSlotsTakePreloadedTemplatesAndReportWhatTheyHadToLoadThemselves) {
     Sync(GameSectionId::Castle, {"Units/Player/hero_a/hero_a.prefab"});
     game::AddressableLoader<Prefab> slot;

@@ -68,6 +68,8 @@ void VFXBase::Init(std::shared_ptr<VFXHandler> handler_, VFXSettings settings_, 
     settings = std::move(settings_);
     fromUnit = std::move(from);
     toUnit = std::move(to);
+    fromIndex = fromUnit ? std::optional<int>(fromUnit->UnitIndex()) : std::nullopt;
+    toIndex = toUnit ? std::optional<int>(toUnit->UnitIndex()) : std::nullopt;
 }
 
 std::vector<Ref<ParticleSystem>> VFXBase::Effect() const {
@@ -92,9 +94,18 @@ Task<> VFXBase::Run(CompletionSource<> main, CompletionSource<> secondary) {
     _secondary = secondary;
     for (const Ref<ParticleSystem>& system : Effect())
         system->Play();
-    co_await Await(MainTask());
+    // A hit whose reaction throws ends the element, but its waiters must still go on: the replay waits for them.
+    try {
+        co_await Await(MainTask());
+    } catch (const std::exception& error) {
+        Log::Warning("An element of {} failed: {}", GetNode().Name(), error.what());
+    }
     main.SetResult();
-    co_await Await(SecondaryPhase());
+    try {
+        co_await Await(SecondaryPhase());
+    } catch (const std::exception& error) {
+        Log::Warning("An element of {} failed to fade: {}", GetNode().Name(), error.what());
+    }
     secondary.SetResult();
 }
 
@@ -203,10 +214,10 @@ std::optional<int> VFXCharacterEffect::GetParentId() const {
     case VFXParent::CasterRightHand:
     case VFXParent::CasterLeftHand:
     case VFXParent::CasterHead:
-        return fromUnit ? std::optional<int>(fromUnit->UnitIndex()) : std::nullopt;
+        return fromIndex;
     case VFXParent::Target:
     case VFXParent::TargetHead:
-        return toUnit ? std::optional<int>(toUnit->UnitIndex()) : std::nullopt;
+        return toIndex;
     }
     Fail("VFXParent {} is out of range", static_cast<int>(m_VFXParent));
 }
@@ -216,7 +227,7 @@ Node* VFXProjectileEffect::GetParent() const {
 }
 
 std::optional<int> VFXProjectileEffect::GetParentId() const {
-    return toUnit ? std::optional<int>(toUnit->UnitIndex()) : std::nullopt;
+    return toIndex;
 }
 
 Task<> VFXProjectileEffect::MainTask() {

@@ -99,6 +99,8 @@ protected:
     std::shared_ptr<VFXHandler> handler;
     std::optional<VFXSettings> settings;
     Ref<BoardUnit> fromUnit, toUnit;
+    /// Taken when the element starts: a bolt whose target goes before it lands still hits that one target only.
+    std::optional<int> fromIndex, toIndex;
 
 private:
     Task<> Run(CompletionSource<> main, CompletionSource<> secondary);

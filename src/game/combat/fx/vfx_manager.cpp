@@ -75,6 +75,17 @@ Task<float> EnteredLength(Task<AnimatorStateInfo> entered) {
     co_return 1.f;
 }
 
+/// A death or a shield without its effect still plays its clip and its dissolve.
+Task<> LoadCombatVFXOrWarn() {
+    if (VFXManager::IsLoaded())
+        co_return;
+    try {
+        co_await VFXManager::LoadCombatVFX();
+    } catch (const Error& error) {
+        Log::Warning("The fight's own effects are missing: {}", error.what());
+    }
+}
+
 /// Counts an instance from its making to its end, however it ends.
 struct LiveInstance : Component {
     LiveInstance() { ++LiveInstances(); }
@@ -181,8 +192,7 @@ Task<> VFXManager::PlayDeath(Ref<BoardUnit> unit, bool useSpaceProgram) {
     if (!unit)
         co_return;
     std::vector<Task<>> parts{Swallow(clip)};
-    if (!IsLoaded())
-        co_await LoadCombatVFX();
+    co_await LoadCombatVFXOrWarn();
     if (DeathVFX())
         parts.push_back(Play(nullptr, DeathVFX(), {}, unit, unit, unit->BoardUnitContainer().Position()));
     const std::string kind = unit->Unit() ? unit->Unit()->Kind() : unit->CacheKind();
@@ -207,8 +217,7 @@ Task<> VFXManager::PlayShieldEffect(Ref<BoardUnit> unit, bool isBroke) {
         co_await EnteredLength(entered);
     if (!unit)
         co_return;
-    if (!IsLoaded())
-        co_await LoadCombatVFX();
+    co_await LoadCombatVFXOrWarn();
     std::vector<Task<>> parts{Swallow(clip)};
     if (const std::shared_ptr<VFXLoader>& vfx = isBroke ? ShieldBrokenVFX() : ShieldVFX())
         parts.push_back(Play(nullptr, vfx, {}, unit, unit, unit->BoardUnitContainer().Position()));
