@@ -1,6 +1,7 @@
 #include "base/date_time.h"
 #include "engine/assets/catalogue.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/events/buy_dice_dialog.h"
 #include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/events/dice_quests_dialog.h"
@@ -9,6 +10,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/user_env.h"
@@ -44,6 +46,30 @@ TEST(EventsLayout, TheActionButtonStandsOverTheUnlockedColumns) {
                           Case{fair, Tracks({Status::Active, Status::Active}), 0}})
         EXPECT_FLOAT_EQ(SeasonPassDialog::ButtonX(c.settings, c.tracks), c.x) << c.tracks.size();
     EXPECT_THROW(SeasonPassDialogVariance::For("knight"), std::exception);
+}
+
+TEST(EventsLayout, TheLadderOpensAtTheNextLevelOrAtTheFirstThatOffersTheKind) {
+    const auto level = [](int number, bool passed, std::vector<VOCost> free) {
+        SeasonPassRowData row;
+        row.Number = number;
+        row.IsPassed = passed;
+        row.Rewards[0] = SeasonPassRowRewardData{std::move(free)};
+        return row;
+    };
+    const std::vector<SeasonPassRowData> climbing{level(1, true, {{"gold", 5}}), level(2, false, {{"crystal", 5}}),
+                                                  level(3, false, {{"gold", 5}, {"hr_mage", 2}})};
+    const std::vector<SeasonPassRowData> done{level(1, true, {{"gold", 5}}), level(2, true, {{"crystal", 5}}),
+                                              level(3, true, {{"mdust", 40}})};
+    struct Case {
+        const std::vector<SeasonPassRowData>& rows;
+        std::string kind;
+        std::optional<std::size_t> row;
+    };
+    for (const Case& c :
+         {Case{climbing, "", 1}, Case{done, "", 2}, Case{climbing, "gold", 0},
+          // A cost beyond the one drawn in the row still counts.
+          Case{climbing, "hr_mage", 2}, Case{climbing, "steel", std::nullopt}, Case{{}, "", std::nullopt}})
+        EXPECT_EQ(SeasonPassDialog::FocusRowIndex(c.rows, c.kind), c.row) << c.kind << " of " << c.rows.size();
 }
 
 TEST(EventsLayout, TheBoardsRingHoldsEveryCellApartWithTheLapsEndBesideItsStart) {
@@ -188,6 +214,34 @@ TEST_F(EventsScreensTest, EachPassHangsItsTracksAsPapyrusOfTheirOwnBetweenRolled
     shows(*pass, 0, "biege");
     shows(*pass, 1, "red");
     EXPECT_FALSE(pass->m_ColumnBgs[2]->IsActive());
+}
+
+TEST_F(EventsScreensTest, AnotherHerosPassSendsThePlayerToThatHeroInTheCamp) {
+    Launch();
+    GameEnv::UserEnv().AddHeroForCurrency("hr_mage");
+    SeasonPassDialog* pass = SeasonPassDialog::OpenHero({}, {});
+    ASSERT_NE(pass, nullptr);
+    Play(0.5);
+    const std::string current = GameEnv::UserEnv().HeroKind;
+    ASSERT_NE(current, "hr_mage");
+    std::vector<std::string> owners;
+    for (const Ref<PushButton>& owner : pass->m_Owners)
+        if (owner->GetNode().IsActive())
+            owners.push_back(owner->GetNode().Name());
+    EXPECT_THAT(owners, testing::Contains("Owner_hr_mage"));
+    EXPECT_THAT(owners, testing::Contains("Owner_" + current));
+
+    Named(pass->GetNode(), "Owner_hr_mage").Get<PushButton>()->Clicked();
+    Play(0.5);
+    EXPECT_EQ(pass->OwnerKind(), "hr_mage");
+    EXPECT_FALSE(Named(pass->GetNode(), "Owner_hr_mage").Get<PushButton>()->IsInteractable()) << "the one shown";
+    ASSERT_TRUE(pass->m_RunButton->GetNode().IsActive());
+    pass->m_RunButton->Clicked();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<BarracksDialog>() != nullptr; }, 10));
+    Play(1);
+    EXPECT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<BarracksDialog>()->m_HeroName->GetText(), Lang::GetString("hr_mage"));
+    EXPECT_EQ(GameEnv::UserEnv().HeroKind, current) << "the camp shows the hero; the player picks it";
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
 #include "game/menu/hud_buttons.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/barracks_mediator.h"
 #include "game/screens/events/dice_board_dialog.h"
 #include "game/screens/events/dice_quests_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/shell/safe_area.h"
 #include "game/ui/developer_parts.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/item_pool.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "kit/lang.h"
@@ -36,6 +39,11 @@ namespace {
 constexpr float RowWidth = 980;
 constexpr float RowHeight = 190;
 constexpr float CellSize = 130;
+constexpr float ChestPanelWidth = 700;
+constexpr float OwnerSize = 110;
+constexpr float FocusOnRowSpeed = 5;
+/// The selected owner stands out at full size; the others wait smaller.
+constexpr float OwnerScale = 0.72f;
 
 const std::array<SeasonPassDialogVariance, 2> Variances{{
     {"hr_",
@@ -43,9 +51,12 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
      true,
      "hero_season_pass_track_",
      {"biege", "red", ""},
+     false,
+     {},
      {-110, 270, 0},
      300,
      -367,
+     0,
      320,
      {-110, 271, 0},
      "poster_heroes/poster_",
@@ -55,9 +66,12 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
      false,
      "dice_event_season_pass_track_",
      {"common", "common", "common"},
+     true,
+     {"#f1e0d4", "#f0be7d", "#f8827a"},
      {-180, 75, 330},
      243,
      -390,
+     58,
      256,
      {-177, 75, 330},
      "poster_events/poster_new_year_24_to_25",
@@ -65,15 +79,6 @@ const std::array<SeasonPassDialogVariance, 2> Variances{{
 }};
 
 constexpr float ColumnEndHeight = 60;
-
-/// The event's pale papyrus goes from plain to precious; the heroes' strips have their own colours.
-Color ColumnTint(const SeasonPassDialogVariance& settings, std::size_t column) {
-    if (settings.TotalTracksCount < 3)
-        return Color::White();
-    const std::array<Color, 3> tints{theme::Cream, Lerp(theme::Cream, theme::Amber, 0.55f),
-                                     Lerp(theme::Cream, theme::Bad, 0.6f)};
-    return tints[column];
-}
 
 std::string ColumnKey(std::string_view type, std::string_view part) {
     return fmt::format("UI/SeasonPass/papyr_bg_{}{}.png", type, part);
@@ -143,6 +148,13 @@ std::string SeasonPassDialogVariance::PosterKey(std::string_view ownerKind) cons
     return fmt::format("UI/SeasonPass/{}{}.png", DialogPoster, AddKindToDialogPoster ? ownerKind : "");
 }
 
+Color SeasonPassDialogVariance::ColumnColor(std::size_t column) const {
+    if (!HasColumnBgColors)
+        return Color::White();
+    const std::string_view text = ColumnBgColors.at(column);
+    return Require(Color::TryParse(text), "The colour of a season pass column");
+}
+
 bool SeasonPassRowData::ContainsReward(std::string_view kind) const {
     return std::ranges::any_of(Rewards, [&](const std::optional<SeasonPassRowRewardData>& cell) {
         return cell && std::ranges::any_of(cell->Reward, [&](const VOCost& cost) { return cost.Kind == kind; });
@@ -192,26 +204,29 @@ void SeasonPassRow::Assign(const SeasonPassRowData& data, const SeasonPassDialog
 // The dialog.
 
 Element SeasonPassDialog::Build() {
-    Elements rows;
-    for (int i = 0; i < MaxRows; ++i)
-        rows.push_back(View<SeasonPassRow>().Bind(m_Rows).Hidden());
-    rows.push_back(
-        Box({Picture(theme::GoldCard.sprite).Stretch(Insets::Sides(0, 8)),
-             Row({Box({Icon(theme::art::Medallion, 96),
-                       Literal("", theme::Number).Bind(m_ChestNumberText).Name("Number").NoWrap()})
-                      .Size(96),
-                  Tappable(Icon("UI/Events/chest", CellSize)).Bind(m_ChestInfoButton).Name("ChestIcon"),
+    const Element chestRow =
+        Box({Picture(theme::GoldCard.sprite).Stretch(Insets::Sides(0, 8)).Bind(m_ChestBg),
+             Picture(theme::Rounded.sprite).Stretch(Insets::Sides(0, 8)).Bind(m_ChestBgFilled).Hidden(),
+             Box({Icon(theme::art::Medallion, 96),
+                  Literal("", theme::Number).Bind(m_ChestNumberText).Name("Number").NoWrap()})
+                 .Size(96)
+                 .At(anchor::Center)
+                 .Name("Level"),
+             Row({Tappable(Icon("UI/Events/chest", CellSize)).Bind(m_ChestInfoButton).Name("ChestIcon"),
                   Literal("", theme::Strong).Bind(m_ChestTitleText).Name("ChestTitle").FillWidth(),
                   IconButton(theme::art::Info, theme::IconMedium).Name("ChestInfo").Do([this](PushButton& b) {
                       b.Clicked.Add(this, [this] { ShowChestRewards(); });
                   })})
                  .Gap(theme::Gap)
                  .AlignMiddle()
-                 .Stretch(Insets::Sides(30, 0))})
+                 .Size(ChestPanelWidth, RowHeight)
+                 .At(anchor::Center)
+                 .Bind(m_RowChestInstanceChestPanel)
+                 .Name("ChestPanel")})
             .Size(RowWidth, RowHeight)
             .Name("ChestRow")
             .Bind(m_RowChestInstance)
-            .Hidden());
+            .Hidden();
 
     Elements titles, columns;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -226,9 +241,6 @@ Element SeasonPassDialog::Build() {
                               .Bind(m_ColumnBgs[i])
                               .Name(fmt::format("Column{}", i + 1)));
     }
-    Elements owners;
-    for (const std::string& kind : Conf::HeroKindList)
-        owners.push_back(Tappable(Icon("UI/Avatars1/" + kind + ".png", 110)).Bind(m_Owners).Name("Owner_" + kind));
 
     const Element header =
         Row({Icon(theme::IconLarge).Size(theme::IconLarge, theme::IconLarge * 1.25f).Bind(m_PosterIcon).Name("Poster"),
@@ -255,16 +267,17 @@ Element SeasonPassDialog::Build() {
 
     return Page("hero_season_pass_title", {.close = &_closeButton, .title = &m_TitleText},
                 {header,
-                 ScrollSideways(Row(std::move(owners)).Gap(theme::GapSmall).AlignMiddle())
+                 ScrollSideways(Row({}).Gap(theme::GapSmall).AlignMiddle().Bind(m_OwnersContent))
                      .Height(130)
                      .FillWidth()
                      .Name("Owners")
                      .Bind(m_OwnersPanel),
                  Box(std::move(titles)).Size(RowWidth, 70).Name("TrackTitles"),
-                 Box({Box(std::move(columns)).Stretch(), Scroll(Column(std::move(rows)).AlignMiddle().FillWidth())
-                                                             .Bind(m_RowsScrollView)
-                                                             .Name("RowsScroll")
-                                                             .Stretch()})
+                 Box({Box(std::move(columns)).Stretch(),
+                      Scroll(Column({chestRow}).AlignMiddle().FillWidth().Bind(m_RowsContent).Name("Rows"))
+                          .Bind(m_RowsScrollView)
+                          .Name("RowsScroll")
+                          .Stretch()})
                      .Width(RowWidth)
                      .FillHeight(),
                  buttons,
@@ -317,10 +330,16 @@ SeasonPassDialog* SeasonPassDialog::OpenHero(const std::string& customKind, cons
     arguments.onRunButtonClicked = [](SeasonPassDialog& dialog) {
         const std::string owner = dialog.OwnerKind();
         dialog.Close();
-        if (owner == GameEnv::UserEnv().HeroKind)
+        if (owner == GameEnv::UserEnv().HeroKind) {
             GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), -1);
-        else
-            GameEnv::ShowBarracks(0);
+        } else {
+            // Another hero earns its pass once the player takes it into the field, which the camp does.
+            BarracksMediator::Save() = owner;
+            if (MainMenuPanel* menu = MainMenuPanel::Instance())
+                menu->OnCampClicked();
+            else
+                GameEnv::ShowBarracks(0);
+        }
     };
     arguments.scrollToRewardKind = scrollToRewardKind;
     return Show(std::move(arguments));
@@ -384,8 +403,8 @@ void SeasonPassDialog::OnCreated() {
     m_ChestInfoButton->Clicked.Add(this, [this] { ShowChestRewards(); });
     m_DebugButton->Clicked.Add(this, [this] { OnDebugUnlockPaidTracks(); });
     m_CompletedButton->SetInteractable(false);
-    for (std::size_t i = 0; i < m_Owners.size(); ++i)
-        m_Owners[i]->Clicked.Add(this, [this, kind = Conf::HeroKindList[i]] { Refresh(kind); });
+    ItemPoolUtils::InitItemPool(m_Owners, *m_OwnersContent);
+    ItemPoolUtils::InitItemPool(m_Rows, *m_RowsContent);
     OpenSound = "Sounds/UI/Open";
 }
 
@@ -451,7 +470,7 @@ void SeasonPassDialog::Assign(Arguments arguments) {
         const std::string_view type = settings.ColumnBgTypes[n];
         for (const auto& [image, part] : {std::pair{images.Bg, ""}, {images.Top, "_top"}, {images.Bottom, "_bottom"}}) {
             image->SetSpriteByKey(ColumnKey(type, part));
-            image->SetColor(ColumnTint(settings, n));
+            image->SetColor(settings.ColumnColor(n));
         }
         m_TitlePanels[n]->SetAnchoredPosition(Vec2(settings.ColumnBgPos[n], 0));
         m_TitleTexts[n]->SetText(Lang::GetString(fmt::format("{}{}_short", settings.TitlePanelPrefix, n + 1)));
@@ -467,36 +486,40 @@ void SeasonPassDialog::AssignOwners() {
     m_OwnersPanel->SetActive(settings.ShowOwners);
     if (!settings.ShowOwners)
         return;
-    for (std::size_t i = 0; i < m_Owners.size(); ++i) {
-        const std::string& kind = Conf::HeroKindList[i];
-        PushButton& owner = *m_Owners[i];
-        const bool possible = std::ranges::find(_args.possibleKinds, kind) != _args.possibleKinds.end();
-        owner.GetNode().SetActive(possible);
-        if (!possible)
-            continue;
-        const bool selected = kind == _ownerInfo.Kind;
-        owner.GetNode().SetLocalScale(selected ? 1.0f : 0.72f);
-        owner.SetInteractable(!selected);
-        const SeasonPassData* pass = GameEnv::SeasonPassEnv().GetActiveSeasonPassOrNull(kind);
-        Node* mark = owner.GetNode().Find("InfoMark");
-        if (!mark) {
-            mark = &Box({Badge("!")})
-                        .Size(40, 40)
-                        .CenterAt(anchor::TopRight, -8, -8)
-                        .Name("InfoMark")
-                        .Instantiate(NodeRef(owner.GetNode()));
-        }
-        mark->SetActive(pass && SeasonPassEnv::HasUncollected(*pass));
-    }
+    static const Prefab ownerView =
+        Tappable(Box({Icon(OwnerSize).Name("Avatar"),
+                      Box({Badge("!")}).Size(40, 40).CenterAt(anchor::TopRight, -8, -8).Name("InfoMark")})
+                     .Size(OwnerSize))
+            .ToPrefab();
+    ItemPoolUtils::RefreshItemPool(
+        m_Owners, _args.possibleKinds, ownerView, *m_OwnersContent,
+        [this](PushButton& owner, const std::string& kind) {
+            owner.GetNode().SetName("Owner_" + kind);
+            Require(Require(owner.GetNode().Find("Avatar"), "The owner's avatar").Get<Image>(), "The avatar's image")
+                .SetSpriteByKey("UI/Avatars1/" + kind + ".png");
+            const bool selected = kind == _ownerInfo.Kind;
+            owner.GetNode().SetLocalScale(selected ? 1.0f : OwnerScale);
+            owner.SetInteractable(!selected);
+            const SeasonPassData* pass = GameEnv::SeasonPassEnv().GetActiveSeasonPassOrNull(kind);
+            Require(owner.GetNode().Find("InfoMark"), "The owner's mark")
+                .SetActive(pass && SeasonPassEnv::HasUncollected(*pass));
+        },
+        [this](PushButton& owner) {
+            // The pool's n-th owner shows the n-th possible kind.
+            owner.Clicked.Add(this, [this, index = m_Owners.size() - 1] {
+                if (index < _args.possibleKinds.size())
+                    Refresh(_args.possibleKinds[index]);
+            });
+        });
 }
 
 void SeasonPassDialog::AssignRows() {
     const SeasonPassDialogVariance& settings = SeasonPassDialogVariance::For(_args.seasonPassKind);
     SeasonPassData* pass = GameEnv::SeasonPassEnv().GetOrCreateTracks(_args.seasonPassKind);
-    for (const Ref<SeasonPassRow>& row : m_Rows)
-        row->GetNode().SetActive(false);
     m_RowChestInstance->SetActive(false);
     if (!pass) {
+        for (const Ref<SeasonPassRow>& row : m_Rows)
+            row->GetNode().SetActive(false);
         m_TakeButton->GetNode().SetActive(false);
         m_RunButton->GetNode().SetActive(false);
         m_CompletedButton->GetNode().SetActive(false);
@@ -508,6 +531,7 @@ void SeasonPassDialog::AssignRows() {
     for (const VOSeasonPassItem* level : levels)
         last = std::max(last, level->Level);
     std::vector<SeasonPassRowData> rows;
+    rows.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const VOSeasonPassItem& level = *levels[i];
         SeasonPassRowData data;
@@ -541,57 +565,66 @@ void SeasonPassDialog::AssignRows() {
     place(*m_RunButton, !uncollected && pass->PassedCounter < last);
     place(*m_CompletedButton, !uncollected && pass->PassedCounter >= last);
 
-    std::size_t shown = 0;
-    for (const SeasonPassRowData& data : rows) {
-        if (data.IsChest || shown >= m_Rows.size())
-            continue;
-        m_Rows[shown]->GetNode().SetActive(true);
-        m_Rows[shown]->Assign(data, settings);
-        ++shown;
-    }
+    std::vector<SeasonPassRowData> ladder;
+    for (const SeasonPassRowData& data : rows)
+        if (!data.IsChest)
+            ladder.push_back(data);
+    static const Prefab rowView = View<SeasonPassRow>().ToPrefab();
+    ItemPoolUtils::RefreshItemPool(
+        m_Rows, ladder, rowView, *m_RowsContent,
+        [&](SeasonPassRow& row, const SeasonPassRowData& data) { row.Assign(data, settings); });
+    // Only a chest that closes the ladder has a row of its own.
     if (!rows.empty() && rows.back().IsChest) {
         _chestRow = rows.back();
         m_RowChestInstance->SetActive(true);
         m_RowChestInstance->SetAsLastSibling();
         m_ChestNumberText->SetText(std::to_string(_chestRow.Number));
+        m_ChestNumberText->GetNode().Parent()->SetAnchoredPosition(Vec2(settings.RowNumberPos, 0));
+        m_ChestBgFilled->GetNode().SetActive(_chestRow.IsPassed);
+        m_ChestBgFilled->SetColor(theme::Gold.WithAlpha(0.45f));
+        m_RowChestInstanceChestPanel->SetAnchoredPosition(Vec2(settings.RowChestPanelPos, 0));
         m_ChestTitleText->SetText(Lang::GetString(_ownerInfo.TitleKey() + "_chest"));
     }
     FocusOnRow(_args.scrollToRewardKind).Forget();
 }
 
+std::optional<std::size_t> SeasonPassDialog::FocusRowIndex(const std::vector<SeasonPassRowData>& rows,
+                                                           std::string_view scrollToRewardKind) {
+    if (!scrollToRewardKind.empty()) {
+        const auto found = std::ranges::find_if(
+            rows, [&](const SeasonPassRowData& row) { return row.ContainsReward(scrollToRewardKind); });
+        return found == rows.end() ? std::nullopt : std::optional(found - rows.begin());
+    }
+    std::optional<std::size_t> lastPassed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].IsPassed)
+            return i;
+        lastPassed = i;
+    }
+    return lastPassed;
+}
+
 Task<> SeasonPassDialog::FocusOnRow(std::string scrollToRewardKind) {
     co_await NextFrame();
-    Node* target = nullptr;
-    Node* lastPassed = nullptr;
-    for (const Ref<SeasonPassRow>& row : m_Rows) {
-        if (!row->GetNode().IsActive())
-            continue;
-        const SeasonPassRowData& data = row->Data();
-        if (!scrollToRewardKind.empty()) {
-            if (data.ContainsReward(scrollToRewardKind)) {
-                target = &row->GetNode();
-                break;
-            }
-            continue;
-        }
-        if (!data.IsPassed) {
-            target = &row->GetNode();
-            break;
-        }
-        lastPassed = &row->GetNode();
-    }
-    if (!target && m_RowChestInstance->IsActive() &&
-        (scrollToRewardKind.empty() ? !_chestRow.IsPassed : _chestRow.ContainsReward(scrollToRewardKind)))
-        target = m_RowChestInstance.Get();
-    if (!target && scrollToRewardKind.empty())
-        target = lastPassed;
+    std::vector<std::pair<SeasonPassRowData, Node*>> shown;
+    for (const Ref<SeasonPassRow>& row : m_Rows)
+        if (row->GetNode().IsActive())
+            shown.emplace_back(row->Data(), &row->GetNode());
+    if (m_RowChestInstance->IsActive())
+        shown.emplace_back(_chestRow, m_RowChestInstance.Get());
+    StableSortBy(shown, [](const auto& row) { return row.first.Number; });
+    std::vector<SeasonPassRowData> candidates;
+    for (const auto& row : shown)
+        candidates.push_back(row.first);
+    const std::optional<std::size_t> target = FocusRowIndex(candidates, scrollToRewardKind);
     if (!target) {
         Log::Warning("[SeasonPassDialog]: can't focus on row because row not found (row: '', _scrollToRewardKind: "
                      "'{}')",
                      scrollToRewardKind);
         co_return;
     }
-    co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_RowsScrollView, NodeRef(*target), 5, true, false, false);
+    co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_RowsScrollView, NodeRef(*shown[*target].second),
+                                                            FocusOnRowSpeed, true, false, false);
 }
 
 void SeasonPassDialog::ShowChestRewards() {
@@ -623,7 +656,7 @@ void SeasonPassDialog::RefreshTimer() {
 void SeasonPassDialog::OnTake() {
     const Receipt receipt = EventService::TakePassRewards(_args.seasonPassKind);
     if (receipt && !receipt.rewards.empty())
-        GameEnv::ShowShopRewardsDialog(receipt.rewards, _ownerInfo.TitleKey());
+        GameEnv::ShowShopRewardsDialog(receipt.rewards, {});
     Refresh(_args.seasonPassKind);
 }
 

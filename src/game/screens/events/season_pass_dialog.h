@@ -33,9 +33,13 @@ struct SeasonPassDialogVariance {
     std::string_view TitlePanelPrefix;
     /// The papyrus of each column, under "UI/SeasonPass/papyr_bg_".
     std::array<std::string_view, 3> ColumnBgTypes;
+    /// Without colours the papyrus keeps its own.
+    bool HasColumnBgColors;
+    std::array<std::string_view, 3> ColumnBgColors;
     std::array<float, 3> ColumnBgPos;
     float ColumnBgWidth;
     float RowNumberPos;
+    float RowChestPanelPos;
     float ButtonSize;
     std::array<float, 3> ButtonPos;
     /// The poster's key under "UI/SeasonPass/", followed by the owner's kind where it is added.
@@ -44,6 +48,7 @@ struct SeasonPassDialogVariance {
 
     static const SeasonPassDialogVariance& For(std::string_view kind);
     std::string PosterKey(std::string_view ownerKind) const;
+    Color ColumnColor(std::size_t column) const;
 };
 
 /// One level of the ladder as shown: a reward cell per track.
@@ -83,7 +88,6 @@ private:
 /// between, the time left of an event's pass, and one button to take, to go and earn, or to say that all is done.
 class SeasonPassDialog : public BaseDialog {
 public:
-    static constexpr int MaxRows = 40;
     using OwnerInfoFn = std::function<SeasonPassOwnerInfo(const std::string&)>;
     using TimerFn = std::function<std::optional<double>()>;
     using RunFn = std::function<void(SeasonPassDialog&)>;
@@ -105,6 +109,10 @@ public:
     static std::string CalcSeasonPassKind(const std::vector<std::string>& possibleKinds, const std::string& customKind);
     /// Where the action button stands: over the unlocked columns, or in the middle when all are.
     static float ButtonX(const SeasonPassDialogVariance& settings, const std::vector<SeasonPassTrackData>& tracks);
+    /// The level to bring into view among the shown ones: the first to offer that kind of reward, or without a kind
+    /// the first not passed, else the last passed.
+    static std::optional<std::size_t> FocusRowIndex(const std::vector<SeasonPassRowData>& rows,
+                                                    std::string_view scrollToRewardKind);
 
     void Assign(Arguments arguments);
     void Refresh(const std::string& seasonPassKind);
@@ -116,7 +124,8 @@ public:
     const std::string& OwnerKind() const { return _ownerInfo.Kind; }
 
     Ref<TextLabel> m_TitleText, m_HeroNameText, m_ProgressText, m_TimerText, m_ChestTitleText, m_ChestNumberText;
-    Ref<Image> m_PosterIcon, m_ProgressFiller;
+    Ref<Image> m_PosterIcon, m_ProgressFiller, m_ChestBg, m_ChestBgFilled;
+    Ref<Node> m_RowChestInstanceChestPanel;
     Ref<Node> m_HeroTextPanel, m_DiceEventTextPanel, m_TimerPanel, m_OwnersPanel, m_RowChestInstance, m_DebugPanel;
     std::array<Ref<Node>, 3> m_TitlePanels;
     std::array<Ref<TextLabel>, 3> m_TitleTexts;
@@ -126,7 +135,10 @@ public:
     };
     std::array<Ref<Node>, 3> m_ColumnBgs;
     std::array<ColumnBg, 3> m_ColumnBgImages;
+    /// The levels before a closing chest, made as they are needed.
     std::vector<Ref<SeasonPassRow>> m_Rows;
+    Ref<Node> m_RowsContent, m_OwnersContent;
+    /// One per hero that may be shown, in the order given.
     std::vector<Ref<PushButton>> m_Owners;
     Ref<ScrollView> m_RowsScrollView;
     Ref<PushButton> m_TakeButton, m_RunButton, m_CompletedButton, m_ChestInfoButton, m_DebugButton;
