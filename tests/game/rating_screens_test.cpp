@@ -1,9 +1,17 @@
 #include "engine/assets/catalogue.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/rating/rating_rewards_dialog.h"
 #include "game/screens/rating/user_row.h"
 #include "game/shell/game_env.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/config/conf.h"
+#include "rules/model/activities/profile_task_env.h"
+#include "rules/model/user_env.h"
+
+#include <gmock/gmock.h>
 
 namespace vm::game {
 namespace {
@@ -36,6 +44,29 @@ TEST_F(RatingScreensTest, ARowWearsTheMedallionOfItsPlaceAndThePlainOneWithoutAP
         ASSERT_TRUE(Catalogue::Exists<Sprite>(key));
         EXPECT_EQ(row.m_PosBg->GetSprite(), Catalogue::Get<Sprite>(key));
     }
+}
+
+TEST_F(RatingScreensTest, TheFirstPlacesProfileItemTellsInItsHintHowFarThePlayerIs) {
+    Launch();
+    RatingRewardsDialog::Open(false);
+    Play(0.5);
+    RatingRewardsDialog* dialog = Dialogs::FindDialog<RatingRewardsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto hintOf = [&](const std::string& rowName) {
+        Node& row = Named(dialog->GetNode(), rowName);
+        RewardPrefab& first = Require(row.GetInChildren<RewardPrefab>(), "a reward of the row");
+        std::string title, desc;
+        first.GetHintData(title, desc);
+        return std::pair(first.Kind().value_or(""), desc);
+    };
+    const auto [kind, desc] = hintOf("RewardRow1");
+    ASSERT_TRUE(UserEnv::IsProfileItem(kind)) << kind;
+    EXPECT_EQ(desc, Lang::GetString(kind) + "\n" + GameEnv::ProfileTaskEnv().GetTaskProgressDesc(kind));
+    EXPECT_THAT(desc, testing::HasSubstr("0/1"));
+    // Other rewards say only what they are.
+    const auto [plain, plainDesc] = hintOf("RewardRow2-3");
+    EXPECT_FALSE(UserEnv::IsProfileItem(plain));
+    EXPECT_EQ(plainDesc, Lang::GetString(plain));
 }
 
 } // namespace

@@ -122,5 +122,29 @@ TEST_F(RatingServerTest, ABestFightIsStoredThenClaimedAndTheSeasonEndPaysOnce) {
     EXPECT_EQ(GameRules::DetailedRatingUserEnv().BestCombat(), nullptr) << "a new season starts without a best fight";
 }
 
+TEST_F(RatingServerTest, AProfileIsTheBestFightAsThePlayersSaveStoredIt) {
+    ASSERT_TRUE(Await(Rating().GetRoomAsync())->IsOk());
+    Rating().BeginCombat();
+    Rating().AddDamage(640);
+    Rating().EndCombat("win");
+    ASSERT_TRUE(Await(Rating().TryCommitAndSendBestCombat()));
+
+    const Guid me = Require(GameRules::Saves().Filesystem, "the save's file system").GameId();
+    const GetDetailedUserInfoResponse mine = Await(Rating().GetDetailedUserInfoAsync(me));
+    ASSERT_TRUE(mine.IsOk());
+    ASSERT_TRUE(mine.DetailedUserInfo && mine.DetailedUserInfo->BestCombat);
+    EXPECT_EQ(mine.DetailedUserInfo->BestCombat->SumDamage, 640);
+    EXPECT_EQ(mine.DetailedUserInfo->BestCombat->HeroKind, GameRules::UserEnv().HeroKind);
+
+    // A computer rival has stored no fight: its profile comes without one, and nothing fails.
+    const RoomPtr room = Await(Rating().GetRoomAsync());
+    ASSERT_TRUE(room->MyRowIndex);
+    const RatingUserTuple& rival = room->Users.at(*room->MyRowIndex == 0 ? 1 : 0);
+    const GetDetailedUserInfoResponse theirs = Await(Rating().GetDetailedUserInfoAsync(rival.Guid));
+    ASSERT_TRUE(theirs.IsOk());
+    ASSERT_TRUE(theirs.DetailedUserInfo);
+    EXPECT_FALSE(theirs.DetailedUserInfo->BestCombat);
+}
+
 } // namespace
 } // namespace vm::test

@@ -47,8 +47,14 @@ void RatingRewardRow::Assign(const RatingRewardRowData& data) {
     m_PlaceText->SetText(data.PlaceText());
     static const Prefab rewardView = RewardPrefab::Template(RewardSize).ToPrefab();
     ItemPoolUtils::RefreshItemPool(_rewardViews, data.Reward, rewardView, *m_RewardContent,
-                                   [](RewardPrefab& view, const std::pair<VOCost, bool>& reward) {
+                                   [&data](RewardPrefab& view, const std::pair<VOCost, bool>& reward) {
+                                       view.GetNode().SetName("Reward_" + reward.first.Kind);
                                        view.Assign(reward.first, reward.second, true);
+                                       // A profile item is earned by its task as well: its hint tells how far the
+                                       // player is.
+                                       if (data.ShowRewardProgress && UserEnv::IsProfileItem(reward.first.Kind))
+                                           view.SetHintLine(
+                                               GameEnv::ProfileTaskEnv().GetTaskProgressDesc(reward.first.Kind));
                                    });
 }
 

@@ -46,6 +46,7 @@ void RewardPrefab::OnCreated() {
 
 void RewardPrefab::Show(const std::string& kind, std::string text, bool isCompleted, bool isRarity) {
     m_Kind = kind;
+    m_HintLine.clear();
     if (HintComponent* hint = GetNode().Get<HintComponent>())
         hint->IsHintEnabled = true;
     if (m_TextBg)
@@ -84,6 +85,7 @@ void RewardPrefab::Assign(const std::string& kind, int available, int total, boo
 
 void RewardPrefab::AssignNull() {
     m_Kind.reset();
+    m_HintLine.clear();
     m_CustomHintKey.reset();
     m_CustomHintReplaces.clear();
     if (HintComponent* hint = GetNode().Get<HintComponent>())
@@ -120,6 +122,8 @@ void RewardPrefab::GetHintData(std::string& title, std::string& desc) {
     desc = Lang::GetString(m_CustomHintKey ? *m_CustomHintKey : m_Kind.value_or(""));
     for (const auto& [from, to] : m_CustomHintReplaces)
         desc = ReplaceAll(desc, from, to);
+    if (!m_HintLine.empty())
+        desc += "\n" + m_HintLine;
 }
 
 } // namespace vm::game

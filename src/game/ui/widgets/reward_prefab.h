@@ -32,6 +32,9 @@ public:
     void Assign(const std::string& kind, int available, int total, bool isRarity,
                 std::optional<std::string> customHintKey = {}, Replaces customHintReplaces = {});
     void AssignNull();
+    /// A line under the description in the hint, such as how far the player is towards the reward; an assignment
+    /// clears it.
+    void SetHintLine(std::string line) { m_HintLine = std::move(line); }
     /// Forgets the images, so that a pooled cell holds none.
     void Clear();
     void LoadBg(bool applyRarity);
@@ -51,6 +54,7 @@ private:
     std::optional<std::string> m_Kind;
     std::optional<std::string> m_CustomHintKey;
     Replaces m_CustomHintReplaces;
+    std::string m_HintLine;
 };
 
 } // namespace vm::game

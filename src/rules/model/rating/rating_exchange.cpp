@@ -47,6 +47,11 @@ std::optional<PublicUserInfoSave> ParseShortInfo(const std::optional<Bytes>& inf
     }
 }
 
+/// Every failed request is reported where it fails; the caller gets a reply that carries the error, and no retry.
+void ReportServerError(std::string_view reply, const kit::ServerError& error) {
+    Quorvane::ReportError("GameEnv", fmt::format("{}: OnServerError, serverError: '{}'", reply, error.ToString()));
+}
+
 } // namespace
 
 RoomPtr RoomFromServerReply(const kit::RaitingsGetRoomResponse& reply, const PublicUserInfoSave& myInfo,
@@ -267,6 +272,7 @@ Task<RoomPtr> RatingCompetitionEnv::SendGetRoom() {
             reply.SetResult(RoomFromServerReply(response, myInfo, MyGameId()));
         },
         [reply](const kit::ServerError& error) {
+            ReportServerError("RemoteGetRoomResponse", error);
             auto failed = std::make_shared<BaseGetRoomResponse>();
             failed->ServerError = error;
             reply.SetResult(std::move(failed));
@@ -280,6 +286,7 @@ Task<Response> RatingCompetitionEnv::SendSetPoints(int points, int maxPower) {
     kit::Server::RaitingsSetPoints(
         Kind, maxPower, points, std::nullopt, [reply](const kit::RaitingsSetPointsResponse&) { reply.SetResult(); },
         [reply](const kit::ServerError& error) {
+            ReportServerError("SetPointsResponse", error);
             reply.SetResult(Response{error});
             return false;
         });
@@ -305,6 +312,7 @@ Task<GetDetailedUserInfoResponse> RatingCompetitionEnv::SendGetDetailedUserInfo(
             reply.SetResult(std::move(response));
         },
         [reply](const kit::ServerError& error) {
+            ReportServerError("GetDetailedUserInfoResponse", error);
             GetDetailedUserInfoResponse response;
             response.ServerError = error;
             reply.SetResult(std::move(response));
