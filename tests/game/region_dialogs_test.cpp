@@ -10,6 +10,7 @@
 #include "game/settings/lighting.h"
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_prefab.h"
@@ -161,6 +162,27 @@ TEST_F(RegionDialogsTest, TakingAMapChestClosesItsDialogWithTheChoosingSoundAndP
     EXPECT_EQ(Dialogs::FindDialog<RegionChestDialog>(), nullptr);
     EXPECT_FALSE(Contains(map.ShownChests(), 2));
     EXPECT_TRUE(Contains(GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).CollectedChestBonuses, 2));
+}
+
+TEST_F(RegionDialogsTest, AMapChestTakenWithALevelToShowPutsThePrizeOverTheLevelUp) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(3);
+    GameEnv::ShowRegion();
+    ASSERT_TRUE(PlayUntil([] {
+        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
+    }));
+    Play(1);
+    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    map.OnClickChest(2);
+    Play(1);
+    RegionChestDialog* dialog = Dialogs::FindDialog<RegionChestDialog>();
+    ASSERT_NE(dialog, nullptr);
+    GameEnv::UserEnv().ChangeCost(VOCost::Exp, 150);
+    dialog->TakeButton().Clicked();
+    Play(1);
+    ASSERT_NE(Dialogs::FindDialog<PlayerLevelUpDialog>(), nullptr);
+    ASSERT_FALSE(BaseDialog::List().empty());
+    EXPECT_NE(dynamic_cast<ShopRewardsDialog*>(BaseDialog::List().back().Get()), nullptr);
 }
 
 TEST_F(RegionDialogsTest, MovingToARegionOfAnotherBiomeBringsThatBiomesLight) {

@@ -489,19 +489,23 @@ void RegionMap::BuildWorld() {
     const int current = GameEnv::UserEnv().GetMapId(_difficulty);
     const int last = region.MapIds.empty() ? 0 : region.MapIds.back();
     const auto pointTemplate = Catalogue::Get<Prefab>("Objects/RegionBase/RegionPointPrefab.prefab");
+    // A road drawn for another count of levels is a content fault, told here rather than as a level gone missing.
+    int pointAnchors = 0;
+    while (map.Find(fmt::format("Point{}", pointAnchors + 1)))
+        ++pointAnchors;
+    if (pointAnchors != SizeOf(region.MapIds))
+        Fail("Region points count mismatch");
     for (std::size_t i = 0; i < region.MapIds.size(); ++i) {
-        Node* anchor = map.Find(fmt::format("Point{}", i + 1));
-        if (!anchor)
-            Fail("Region points count mismatch");
+        Node& anchor = *map.Find(fmt::format("Point{}", i + 1));
         const int mapId = region.MapIds[i];
-        Node& point = pointTemplate->Instantiate(*anchor);
+        Node& point = pointTemplate->Instantiate(anchor);
         point.SetName(fmt::format("Level{}", mapId));
         AssignPoint(point, mapId, current, last);
         Node& label = RowPanel(theme::Pill, {Literal(std::to_string(mapId), theme::Number).NoWrap()})
                           .Name(fmt::format("LevelNumber{}", mapId))
                           .Instantiate(NodeRef(*_labels))
                           .GetNode();
-        _points.push_back({mapId, NodeRef(*anchor), NodeRef(label)});
+        _points.push_back({mapId, NodeRef(anchor), NodeRef(label)});
     }
 
     const std::vector<RegionChestData> chests =
@@ -835,6 +839,8 @@ void RegionMap::TakeChest(int mapId) {
     if (prize.empty())
         return;
     RemoveChest(mapId);
+    // A level the prize brings waits under the prize, which is shown first.
+    PlayerLevelUpDialog::TryShow();
     SaveManager::Instance().Save(SaveProgress::Secondary);
     ShopRewardsDialog* shown = GameEnv::ShowShopRewardsDialog(prize, {});
     // The step changed before the prize was shown: the hand moves onto it, and on to the castle once it closes.
@@ -842,7 +848,6 @@ void RegionMap::TakeChest(int mapId) {
         OnChangeTutorial();
         shown->OnHideAnimMethodFinished.Add(this, [this] { OnChangeTutorial(); });
     }
-    PlayerLevelUpDialog::TryShow();
     // The bonus maps may take the chest's place, which the update event draws.
     GameEnv::BonusMapEnv().HandleChestClick(mapId);
 }
@@ -859,6 +864,10 @@ void RegionMap::ShowRegionsDialog() {
         Log::Info("stop, already has regions dlg");
         return;
     }
+    // The hand would point through the list at the road; it comes back when the list closes.
+    if (GameEnv::IsTutorial())
+        if (TutorialPanel* panel = GameEnv::TutorialPanel())
+            panel->HideTutorial();
     RegionsDialog* dialog = RegionsDialog::Open();
     if (!dialog)
         return;
