@@ -1,5 +1,8 @@
 #include "engine/scene/scene.h"
+#include "engine/ui/controls.h"
+#include "game/screens/region/enter_level_dialog.h"
 #include "game/screens/region/region_map.h"
+#include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
@@ -36,6 +39,26 @@ protected:
     }
     static void SetProgress(CombatDifficulty difficulty, int mapId) {
         GameEnv::UserEnv().GetProgress(difficulty).SetMapId(mapId);
+    }
+    /// Every cell of the level walked, as a player who cleared the whole board.
+    static void ClearBoard(int mapId) {
+        const VOBoardMap& map = *Conf::GetBoardMap(mapId);
+        for (const VOBoardCell& cell : map.Cells)
+            GameEnv::UserEnv().TryCompleteCell(map, CombatDifficulty::Normal, cell.PosX, cell.PosY);
+    }
+    static EnterLevelDialog& OpenLevel(RegionMap& map, int mapId) {
+        map.OnClickPoint(mapId);
+        Play(1);
+        EnterLevelDialog* dialog = Dialogs::FindDialog<EnterLevelDialog>();
+        if (!dialog)
+            throw std::runtime_error(fmt::format("level {} did not open", mapId));
+        return *dialog;
+    }
+    static PushButton& Button(const EnterLevelDialog& dialog, const std::string& name) {
+        return *Named(dialog.GetNode(), name).Get<PushButton>();
+    }
+    static bool Shown(const EnterLevelDialog& dialog, const std::string& name) {
+        return Named(dialog.GetNode(), name).IsActiveInHierarchy();
     }
 };
 
@@ -92,6 +115,10 @@ TEST_F(RegionMapTest, ComingBackShowsTheRegionAndScrollLeftForTheSameDifficultyO
     map.Drag(-1.5f);
     const float scroll = map.Scroll();
     Leave();
+    // With no road shown there is nothing to scroll.
+    EXPECT_EQ(map.Scroll(), 0);
+    map.SetScroll(3);
+    EXPECT_EQ(map.Scroll(), 0);
 
     RegionMap& again = ShowMap();
     EXPECT_EQ(again.RegionId(), 1);
@@ -105,7 +132,16 @@ TEST_F(RegionMapTest, ComingBackShowsTheRegionAndScrollLeftForTheSameDifficultyO
     GameEnv::UserEnv().CurrentDifficulty = CombatDifficulty::Normal;
     // A won fight forgets the view: the map opens at the progress again.
     GameEnv::Navigation().ResetScroll();
-    EXPECT_EQ(ShowMap().RegionId(), 2);
+    RegionMap& back = ShowMap();
+    EXPECT_EQ(back.RegionId(), 2);
+    back.Drag(-1e6f);
+    Leave();
+
+    // The tutorial's second level is shown on the first region, which the scroll left on another road does not move.
+    SetProgress(CombatDifficulty::Normal, 2);
+    GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
+    EXPECT_EQ(ShowMap().RegionId(), 1);
+    EXPECT_NEAR(Level(2).Position().z, 0, 1e-3);
 }
 
 TEST_F(RegionMapTest, TheRegionToOpenOnFollowsTheProgressTheEndOfTheCampaignAndTheTutorialsSecondLevel) {
@@ -130,6 +166,89 @@ TEST_F(RegionMapTest, TheRegionToOpenOnFollowsTheProgressTheEndOfTheCampaignAndT
     navigation.Region = {.Id = 3, .Scroll = 0, .Difficulty = CombatDifficulty::Normal};
     GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
     EXPECT_EQ(navigation.GetLastRegionId(CombatDifficulty::Normal), 1);
+}
+
+TEST_F(RegionMapTest, AReadyLevelChestShowsItsLootWhichTheCloseControlOnlyLeavesAndPaysOnce) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, 3);
+    ClearBoard(2);
+    RegionMap& map = ShowMap();
+    EnterLevelDialog& dialog = OpenLevel(map, 2);
+    EXPECT_FALSE(dialog.ChestRewardsMode());
+    Button(dialog, "ChestButton").Clicked();
+    EXPECT_TRUE(dialog.ChestRewardsMode());
+    EXPECT_TRUE(Shown(dialog, "TakeChestButton"));
+    EXPECT_FALSE(Shown(dialog, "Controls"));
+    // The close control first leaves the loot, and only then the dialog.
+    Button(dialog, "Close").Clicked();
+    Play(1);
+    ASSERT_EQ(Dialogs::FindDialog<EnterLevelDialog>(), &dialog);
+    EXPECT_FALSE(dialog.ChestRewardsMode());
+    EXPECT_TRUE(Shown(dialog, "Controls"));
+
+    Button(dialog, "ChestButton").Clicked();
+    Button(dialog, "TakeChestButton").Clicked();
+    Play(1);
+    EXPECT_EQ(GameEnv::UserEnv().GetLevelChestState(2, CombatDifficulty::Normal), LevelRewardChestState::Taken);
+    EXPECT_FALSE(dialog.ChestRewardsMode());
+    EXPECT_FALSE(Button(dialog, "ChestButton").IsInteractable());
+}
+
+TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOpen) {
+    Launch();
+    const int level = Conf::GetRegion(2)->MapIds.front();
+    SetProgress(CombatDifficulty::Normal, level + 1);
+    ClearBoard(level);
+    RegionMap& map = ShowMap();
+    EnterLevelDialog& dialog = OpenLevel(map, level);
+    vm::UserEnv& user = GameEnv::UserEnv();
+    const std::optional<double> won = user.GetLevelCompletionTime(level, CombatDifficulty::Normal);
+    ASSERT_TRUE(won) << "the dialog records a won level that has no record";
+    EXPECT_TRUE(Shown(dialog, "ReplayTimer"));
+    EXPECT_FALSE(Shown(dialog, "EnterButton"));
+
+    user.ForwardTime(vm::UserEnv::NextMidnightTime(*won) - user.ServerTime(true) + 1);
+    Play(2);
+    EXPECT_FALSE(Shown(dialog, "ReplayTimer"));
+    EXPECT_TRUE(Shown(dialog, "EnterButton"));
+    EXPECT_FALSE(user.GetLevelCompletionTime(level, CombatDifficulty::Normal));
+    // The board is whole again.
+    EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
+}
+
+TEST_F(RegionMapTest, TheLevelArrowsStopAtTheDifficultysFirstLevelAtItsProgressAndAtTheLastLevel) {
+    Launch();
+    ShowMap();
+    struct Case {
+        CombatDifficulty difficulty;
+        int normal;
+        int hard;
+        int level;
+        bool previous;
+        bool next;
+    };
+    const int last = Conf::FinalLevelId;
+    const std::vector<Case> cases{
+        {CombatDifficulty::Normal, 5, 4, 1, false, true},
+        {CombatDifficulty::Normal, 5, 4, 5, true, false},
+        {CombatDifficulty::Hard, 10, 6, 4, false, true},
+        {CombatDifficulty::Hard, 10, 6, 6, true, false},
+        {CombatDifficulty::Normal, last + 1, 4, last, true, false},
+    };
+    for (const Case& c : cases) {
+        SetProgress(CombatDifficulty::Normal, c.normal);
+        SetProgress(CombatDifficulty::Hard, c.hard);
+        EnterLevelDialog& dialog = *EnterLevelDialog::Open(c.level, c.difficulty);
+        EXPECT_EQ(Button(dialog, "PrevLevelButton").IsInteractable(), c.previous) << c.level;
+        EXPECT_EQ(Button(dialog, "NextLevelButton").IsInteractable(), c.next) << c.level;
+    }
+    // The tutorial's player takes the level it is shown.
+    SetProgress(CombatDifficulty::Normal, 2);
+    GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
+    ASSERT_TRUE(GameEnv::IsTutorial());
+    EnterLevelDialog& dialog = *EnterLevelDialog::Open(2, CombatDifficulty::Normal);
+    EXPECT_FALSE(Button(dialog, "PrevLevelButton").IsInteractable());
+    EXPECT_FALSE(Button(dialog, "NextLevelButton").IsInteractable());
 }
 
 } // namespace

@@ -291,7 +291,8 @@ Task<> RegionMap::ShowSection(int) {
         PlayerLevelUpDialog::TryShow();
         ShowRegionOf(GameEnv::Navigation().GetLastRegionId(difficulty), difficulty);
         AssignDifficultySelector();
-        if (last.Id != -1 && last.Difficulty == difficulty)
+        // The scroll left on another region (the tutorial's second level overrides the view) is not this road's.
+        if (last.Id == _regionId && last.Difficulty == difficulty)
             SetScroll(last.Scroll);
         SubscribeWhileShown();
         // Dialogs on show (a level-up) take the hints over until they close.
