@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 
+#include "engine/ui/scroll_view.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "rules/model/user_env.h"
@@ -107,6 +108,27 @@ TEST_F(CardsLevelUpTest, WhileTheUpgradePlaysOkAndCloseAreIgnored) {
     EXPECT_EQ(asked[0], RunInput(input::CloseOffer{}));
     Run(0.5f);
     EXPECT_EQ(game::Dialogs::FindDialog<SelectCardLevelUpDialog>(), nullptr);
+}
+
+// A run that bought cards holds more than the grid shows: choosing one down the grid keeps the grid where it is.
+TEST_F(CardsLevelUpTest, ChoosingACardDownTheGridKeepsItScrolled) {
+    std::vector<SpellCardData> cards;
+    for (const std::string& kind : Conf::CombatSpellsList)
+        if (cards.size() < 16 && *Conf::CombatSpellsMaxLevels.Find(kind) > 1) {
+            cards.push_back(Env().GetSpellCardData(kind));
+            cards.back().PlayerSpellIndex = 100 + static_cast<int>(cards.size());
+        }
+    ASSERT_EQ(cards.size(), 16u);
+    SelectCardLevelUpDialog& dialog = Open(cards);
+    ScrollView& scroll = *dialog.GetNode().GetInChildren<ScrollView>();
+    scroll.SetVerticalPosition(0);
+    Run(0.2f);
+    TapCell(dialog, 15);
+    Run(0.2f);
+    ASSERT_EQ(dialog.SelectedCards().size(), 1u);
+    EXPECT_EQ(dialog.SelectedCards().front().PlayerSpellIndex, 116);
+    EXPECT_NEAR(scroll.VerticalPosition(), 0, 0.01f);
+    EXPECT_EQ(dialog.Previews().size(), 1u) << "the chosen card still shows its upgraded face";
 }
 
 TEST_F(CardsLevelUpTest, TwinCardsShowOnceAndARemovedCardLeavesTheOffer) {

@@ -95,13 +95,47 @@ EFFECTS["mastery"] = [f"{name}_mastery" for name in [*BOONS, "forcewave"]]
 EFFECTS["sphere"] = [f"{name}_sphere" for name in [*BOONS, "forcewave", "actionbonus"]]
 
 
+def level_actions(text, levels):
+    """The action cells of each level of a card. A small number grows by less than one a level and would round two
+    levels to the same row, so an upgrade would change nothing: a number never falls back, and a row that would
+    repeat the last one raises its first growing number by one."""
+    rows = []
+    for level in range(1, levels + 1):
+        cells = actions(text, level, 0.05)
+        if rows:
+            cells = [higher(now, was) for now, was in zip(cells, rows[-1])]
+            if cells == rows[-1]:
+                cells = raised_first(text, cells)
+        rows.append(cells)
+    return rows
+
+
+def higher(now, was):
+    """Of two cells of one action, each number at its larger value."""
+    return " ".join(str(max(int(a), int(b))) if a.isdigit() and b.isdigit() else a
+                    for a, b in zip(now.split(), was.split()))
+
+
+def raised_first(text, cells):
+    """The cells with the first number that the text marks as growing raised by one."""
+    for index, action in enumerate(text.split(",")):
+        words = action.split()[1:]
+        for position, word in enumerate(words):
+            if word.endswith("+"):
+                numbers = cells[2 * index + 1].split()
+                numbers[position] = str(int(numbers[position]) + 1)
+                return cells[:2 * index + 1] + [" ".join(numbers)] + cells[2 * index + 2:]
+    return cells
+
+
 def card_rows():
     for kind, rarity, cost, hero_class, school, targeting, text in CARDS:
         tier = RARITIES.index(rarity)
         spell_type, _, element = school.partition(" ")
-        for level in range(1, (MAX_LEVELS[tier] if "+" in text else 1) + 1):
+        levels = MAX_LEVELS[tier] if "+" in text else 1
+        for level, cells in enumerate(level_actions(text, levels), 1):
             yield (f"sp_{kind}", level, rarity, cost[0], 2 if "!" in cost else 1, hero_class, spell_type, element,
-                   targeting, 1, 1, 5 * (tier + 1) * level, *actions(text, level, 0.05))
+                   targeting, 1, 1, 5 * (tier + 1) * level, *cells)
 
 
 def boon(name, suffix, level):

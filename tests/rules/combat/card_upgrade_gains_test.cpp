@@ -1,5 +1,8 @@
 #include "rules/combat/spells/card_upgrade_gains.h"
+#include "rules/config/conf.h"
 #include "rules/config/spells.h"
+#include "support/base/sandbox.h"
+#include "support/rules/conf_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,24 @@ TEST(CardUpgradeGains, NameEachNumberThatGrewAndOnlyThose) {
         SCOPED_TRACE(c.before.front().first + " " + c.before.front().second);
         EXPECT_EQ(CardUpgradeGains(Row(1, c.before), Row(2, c.after)), c.gains);
     }
+}
+
+// A level whose row repeats the one below it would take the player's gold or shards and change nothing on the card.
+TEST(CardUpgradeGains, EveryLevelOfAShippedCardRaisesANumber) {
+    test::Sandbox sandbox;
+    test::ConfReset reset;
+    test::TableFiles files;
+    Conf::Init(files.Source());
+    for (const auto& [kind, maxLevel] : Conf::CombatSpellsMaxLevels)
+        for (int level = 2; level <= maxLevel; ++level) {
+            const VOCombatPlayerSpell* before = Conf::GetCombatPlayerSpell(kind, level - 1);
+            const VOCombatPlayerSpell* after = Conf::GetCombatPlayerSpell(kind, level);
+            ASSERT_TRUE(before && after) << kind << " level " << level;
+            const std::vector<CardUpgradeGain> gains = CardUpgradeGains(*before, *after);
+            EXPECT_FALSE(gains.empty()) << kind << " level " << level;
+            for (const CardUpgradeGain& gain : gains)
+                EXPECT_GT(gain.To, gain.From) << kind << " level " << level << " " << gain.Key;
+        }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/combat/cards/upgrade_card_panel.h"
@@ -191,8 +192,9 @@ void SelectCardLevelUpDialog::RefreshCells(bool keepScroll) {
     for (const Ref<SpellCardBase>& preview : std::vector(busyPool))
         if (preview)
             PutBackPreview(*preview);
-    (void)keepScroll;
-    m_PooledScrollRect->Sync();
+    // A tap on a card far down the grid must leave the grid where the player scrolled it.
+    const ScrollView* scroll = _gridView->GetNode().Get<ScrollView>();
+    m_PooledScrollRect->Sync(keepScroll && scroll ? scroll->VerticalPosition() : 1);
 }
 
 std::vector<SpellCardBase*> SelectCardLevelUpDialog::Cells() const {
