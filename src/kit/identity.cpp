@@ -145,7 +145,8 @@ void Quorvane::SendSupportEmail(std::string_view email, std::optional<std::strin
                                {"__APP_BUILD__", KitState::Get().exists ? ApplicationBuildNumber() : ""},
                                {"__SOCIAL_ID__", SocialManager::SocialId().value_or("")},
                                {"__GAME_ID__", Storage::CurrentFSID().value_or("")},
-                               {"__PROFILE_ID__", SProfileId()}});
+                               {"__PROFILE_ID__", SProfileId()},
+                               {"__SUPPORT_ID__", SupportID()}});
     if (!message.empty())
         body.insert(std::min(body.find('\n'), body.size()), fmt::format("\n{}", message));
     const std::string url =

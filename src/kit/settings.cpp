@@ -73,6 +73,8 @@ void QuorvaneSettings::Fields(Record& record) {
     record("platform", platform);
     record("privacyPolicyUrl", privacyPolicyUrl);
     record("termsOfServiceUrl", termsOfServiceUrl);
+    record("supportEmail", supportEmail);
+    record("storePageUrl", storePageUrl);
 
     std::vector<std::string> localeNames;
     for (Locale locale : langs)

@@ -48,6 +48,9 @@ struct QuorvaneSettings {
     /// The pages of the privacy policy and the terms of service. Left empty, the game shows its own texts instead.
     std::string privacyPolicyUrl;
     std::string termsOfServiceUrl;
+    /// Where players write for help, and the page that offers the newest build. Left empty, the game offers neither.
+    std::string supportEmail;
+    std::string storePageUrl;
 
     /// Origins such as "https://host", tried in turn. Plain HTTP is accepted for loopback only.
     std::vector<std::string> productionServers;

@@ -122,7 +122,8 @@ TEST_F(PreloaderTest, ASaveFromANewerGameStopsAtTheUpdatePrompt) {
     EXPECT_EQ(Shown("UpdateText"), Lang::GetString("lb_update_app_required"));
     // A required update leaves no way on.
     EXPECT_FALSE(Preloader::Instance->GetNode().Find("Later")->IsActiveInHierarchy());
-    EXPECT_TRUE(Preloader::Instance->GetNode().Find("Update")->IsActiveInHierarchy());
+    // Nor has a build without a page for the newest one a button that would open nothing.
+    EXPECT_FALSE(Preloader::Instance->GetNode().Find("Update")->IsActiveInHierarchy());
     EXPECT_NE(std::ranges::find(log.exceptions, "TryShow..: AppUpdateRequired"), log.exceptions.end());
 }
 

@@ -1,6 +1,7 @@
 #include "base/frame_loop.h"
 #include "base/paths.h"
 #include "base/preferences.h"
+#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/input/input.h"
@@ -41,8 +42,10 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/camera_views.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "kit/kit_state.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
+#include "kit/settings.h"
 #include "rules/config/conf.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
@@ -780,6 +783,38 @@ TEST_F(ShellGameTest, FiveStarsCloseThePromptWithoutOpeningAStorePageThatTheGame
     Play(0.5);
     EXPECT_EQ(Dialogs::FindDialog<RateAppDialog>(), nullptr);
     EXPECT_TRUE(opened.empty()) << opened.front();
+}
+
+// A build without a support address offers no mail to nobody; one with an address mails it with the player's id.
+TEST_F(ShellGameTest, WriteToUsMailsTheBuildsSupportAddressAndIsHiddenWithoutOne) {
+    Launch();
+    std::vector<std::string> opened;
+    const Connection heard = Device::UrlOpened().Subscribe([&](const std::string& url) { opened.push_back(url); });
+    const auto feedback = [] {
+        Dialogs::CloseAllDialogs();
+        Play(0.3);
+        GameEnv::ShowSettings();
+        Play(0.5);
+        SettingsDialog* dialog = Dialogs::FindDialog<SettingsDialog>();
+        EXPECT_NE(dialog, nullptr);
+        return dialog ? &*dialog->m_FeedbackButton : nullptr;
+    };
+    PushButton* button = feedback();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetNode().IsActiveInHierarchy());
+
+    kit::QuorvaneSettings settings = kit::QuorvaneSettings::Instance();
+    settings.supportEmail = "help@example.org";
+    kit::KitState::Get().settings = settings;
+    button = feedback();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->GetNode().IsActiveInHierarchy());
+    button->Clicked();
+    Play(0.2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("mailto:help%40example.org?subject=")) << opened[0];
+    EXPECT_NE(opened[0].find(PercentEncode(Quorvane::SupportID())), std::string::npos) << opened[0];
+    EXPECT_EQ(opened[0].find("__"), std::string::npos) << "a blank left in the mail: " << opened[0];
 }
 
 TEST_F(ShellGameTest, APlayersBuildNeverAsksForNotificationsThatItCannotPost) {

@@ -106,6 +106,8 @@ void SettingsDialog::SetPlayerPanel() {
     m_VkSocialButton->GetNode().SetActive(Lang::locale() == kit::Locale::RU && linked(SocialNetworkType::Vk));
     m_FbSocialButton->GetNode().Parent()->SetActive(m_FbSocialButton->GetNode().IsActive() ||
                                                     m_VkSocialButton->GetNode().IsActive());
+    // Without a support address there is nobody to write to.
+    m_FeedbackButton->GetNode().SetActive(!References::SUPPORT_EMAIL().empty());
     RefreshNewsButtonInfoIcon();
     const std::string id = Quorvane::SupportID();
     m_DeviceIdText->SetText(id.substr(0, ShownIdLength) + "...");
@@ -180,7 +182,7 @@ void SettingsMediator::OnCopyId() {
 
 void SettingsMediator::OnFeedback() {
     PlayOnce(View().m_ButtonPressSettingsEvent);
-    Device::OpenUrl(Utils::GetContactSupportLink(Device::Model(), Preloader::VisibleBuildVersion));
+    Dialogs::ShowContactSupportEmailWindow();
 }
 
 } // namespace vm::game

@@ -2,12 +2,11 @@
 
 #include "engine/platform/device.h"
 #include "kit/lang.h"
+#include "rules/config/references.h"
 #include "rules/game_rules.h"
 
 namespace vm::game {
 namespace {
-
-constexpr const char* StorePage = "https://vellmoor.example/download";
 
 void SendFact(std::string_view placement, std::string_view action) {
     GameRules::SendFactToStat(placement, action, {});
@@ -51,7 +50,7 @@ ui::Element UpdateAppDialog::Build() {
 void UpdateAppDialog::OnCreated() {
     _update->Clicked.Add(this, [] {
         SendFact("UpdateAppDialog", "BtUpdate");
-        Device::OpenUrl(StorePage);
+        Device::OpenUrl(References::APP_URL_ANDROID());
     });
     _later->Clicked.Add(this, [this] {
         SendFact("UpdateAppDialog", "BtLater");
@@ -67,7 +66,8 @@ void UpdateAppDialog::TryShow(UpdateStatus status, CompletionSource<> source) {
     }
     SendFact("UpdateAppDialog", "Show_Begin_" + StatusName(status));
     GetNode().SetActive(true);
-    _update->GetNode().SetActive(true);
+    // Without a page that offers the newest build there is nothing for the button to open.
+    _update->GetNode().SetActive(!References::APP_URL_ANDROID().empty());
     _later->GetNode().SetActive(status == UpdateStatus::UpdatesRecommended);
     _cheatContinue->GetNode().SetActive(Quorvane::IsAdmin());
     _desc->SetText(Lang::GetString(StatusKey(status)));

@@ -9,10 +9,12 @@
 #include "engine/ui/controls.h"
 #include "game/content/sprite_item.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/shell/preloader.h"
 #include "game/ui/option_dialog.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
+#include "rules/util/utils.h"
 
 namespace vm::game {
 namespace {
@@ -256,6 +258,12 @@ void Dialogs::ShowLegalDocument(LegalDocument document) {
         return Device::OpenUrl(url);
     ShowAlert(Lang::GetString(privacy ? "settings_privacy_text" : "settings_terms_text"), nullptr, "bt_ok",
               Lang::GetString(privacy ? "settings_privacy" : "settings_terms"));
+}
+
+void Dialogs::ShowContactSupportEmailWindow() {
+    Device::OpenUrl(Utils::GetContactSupportLink(
+        fmt::format("{} ({})", Device::Model(), Device::OperatingSystem()),
+        fmt::format("{} ({})", Quorvane::ApplicationVersion(), Preloader::VisibleBuildVersion)));
 }
 
 OptionDialog& Dialogs::ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,

@@ -78,6 +78,9 @@ public:
     /// Opens the build's page of the document in the browser, or, for a build that has none, shows the game's own
     /// text of it.
     static void ShowLegalDocument(LegalDocument document);
+    /// Opens the player's mail program on a message to the build's support address, with the device, the version
+    /// and the support id filled in.
+    static void ShowContactSupportEmailWindow();
     static OptionDialog& ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
                                         const std::string& titleText = {}, int mode = 0);
     static OptionDialog& ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,

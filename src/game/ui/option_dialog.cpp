@@ -73,10 +73,11 @@ void OptionDialog::OnCreated() {
     m_CopyDeviceIdButton->Clicked.Add(this, [] {
         const std::string id = Quorvane::SupportID();
         Device::SetClipboard(id);
-        Log::Info("copied id to clipboard, id: {}", id);
+        // The id names the player's device and accounts: it goes to the clipboard, never into the log.
+        Log::Info("copied id to clipboard");
     });
-    m_FeedbackButton->Clicked.Add(
-        this, [] { Device::OpenUrl(Utils::GetContactSupportLink(Device::Model(), Quorvane::ApplicationVersion())); });
+    m_FeedbackButton->Clicked.Add(this, [] { Dialogs::ShowContactSupportEmailWindow(); });
+    m_FeedbackButton->GetNode().SetActive(!References::SUPPORT_EMAIL().empty());
     m_ForSpacingEmptyButton->SetActive(false);
 }
 

@@ -233,4 +233,12 @@ const std::string& References::TERMS_OF_SERVICE_URL() {
     return kit::QuorvaneSettings::Instance().termsOfServiceUrl;
 }
 
+const std::string& References::APP_URL_ANDROID() {
+    return kit::QuorvaneSettings::Instance().storePageUrl;
+}
+
+const std::string& References::SUPPORT_EMAIL() {
+    return kit::QuorvaneSettings::Instance().supportEmail;
+}
+
 } // namespace vm

@@ -175,11 +175,12 @@ struct References {
     /// An option in the text of a HeroPassiveValue.
     static constexpr const char* req_rarities = "req_rarities";
 
-    static constexpr const char* APP_URL_ANDROID = "https://vellmoor.example/store";
-    static constexpr const char* APP_URL_IOS = APP_URL_ANDROID;
     /// Settings of the build, empty unless it has pages of its own for them.
     static const std::string& PRIVACY_POLICY_URL();
     static const std::string& TERMS_OF_SERVICE_URL();
+    static const std::string& APP_URL_ANDROID();
+    static const std::string& APP_URL_IOS() { return APP_URL_ANDROID(); }
+    static const std::string& SUPPORT_EMAIL();
 
     static const VORequirement BuyHeroButtonReq;
     static const VORequirement LibraryInfoButtonReq;

@@ -4,15 +4,10 @@
 #include "base/text.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf_utils.h"
+#include "rules/config/references.h"
 #include "rules/util/lang_helper.h"
 
 namespace vm {
-namespace {
-
-constexpr std::string_view SupportAddress = "support@vellmoor.example";
-
-} // namespace
-
 float Utils::ExactValueOfPercent(int value, int percent) {
     const int product = static_cast<int>(static_cast<unsigned>(value) * static_cast<unsigned>(percent));
     return static_cast<float>(product) / 100;
@@ -70,7 +65,7 @@ std::string Utils::GetContactSupportLink(std::string_view device, std::string_vi
     const std::string body = Lang::getReplaceString("user_feedback_body", {{"__DEVICE__", std::string(device)},
                                                                            {"__APP_VERSION__", std::string(appVersion)},
                                                                            {"__SUPPORT_ID__", Quorvane::SupportID()}});
-    return fmt::format("mailto:{}?subject={}&body={}", PercentEncode(SupportAddress),
+    return fmt::format("mailto:{}?subject={}&body={}", PercentEncode(References::SUPPORT_EMAIL()),
                        PercentEncode(Lang::GetString("user_feedback_subject")), PercentEncode(body));
 }
 
