@@ -194,6 +194,31 @@ TEST_F(RegionMapTest, AReadyLevelChestShowsItsLootWhichTheCloseControlOnlyLeaves
     EXPECT_FALSE(Button(dialog, "ChestButton").IsInteractable());
 }
 
+TEST_F(RegionMapTest, ATapBesideTheLevelDialogLeavesTheLootThenClosesButNotUnderAnotherDialog) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, 3);
+    ClearBoard(2);
+    RegionMap& map = ShowMap();
+    EnterLevelDialog& dialog = OpenLevel(map, 2);
+    PushButton& beside = *Named(*Dialogs::Root(), "DialogBg").Get<PushButton>();
+    Button(dialog, "HintButton").Clicked();
+    Play(1);
+    beside.Clicked();
+    Play(1);
+    ASSERT_EQ(Dialogs::FindDialog<EnterLevelDialog>(), &dialog);
+    Dialogs::Back();
+    Play(1);
+
+    Button(dialog, "ChestButton").Clicked();
+    beside.Clicked();
+    Play(1);
+    ASSERT_EQ(Dialogs::FindDialog<EnterLevelDialog>(), &dialog);
+    EXPECT_FALSE(dialog.ChestRewardsMode());
+    beside.Clicked();
+    Play(1);
+    EXPECT_EQ(Dialogs::FindDialog<EnterLevelDialog>(), nullptr);
+}
+
 TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOpen) {
     Launch();
     const int level = Conf::GetRegion(2)->MapIds.front();

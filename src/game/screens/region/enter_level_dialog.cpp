@@ -167,6 +167,11 @@ EnterLevelDialog* EnterLevelDialog::Open(int mapId, CombatDifficulty difficulty)
 
 void EnterLevelDialog::OnCreated() {
     AddEvent(*m_CloseButton, [this] { CloseOrLeaveLoot(); });
+    // A tap beside the dialog is its close control too, but not while another dialog stands over it.
+    AddEvent(Dialogs::BgClicked(), std::function<void()>([this] {
+                 if (!BaseDialog::List().empty() && BaseDialog::List().back().Get() == this)
+                     CloseOrLeaveLoot();
+             }));
     AddEvent(*m_EnterButton, [this] { Enter(); });
     AddEvent(*m_TakeChestButton, [this] { TakeChest(); });
     AddEvent(*m_ChestButton, [this] { OnChestClicked(); });
