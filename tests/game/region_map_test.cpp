@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
 #include "game/screens/region/enter_level_dialog.h"
+#include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_map.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
@@ -274,6 +275,39 @@ TEST_F(RegionMapTest, TheLevelArrowsStopAtTheDifficultysFirstLevelAtItsProgressA
     EnterLevelDialog& dialog = *EnterLevelDialog::Open(2, CombatDifficulty::Normal);
     EXPECT_FALSE(Button(dialog, "PrevLevelButton").IsInteractable());
     EXPECT_FALSE(Button(dialog, "NextLevelButton").IsInteractable());
+}
+
+TEST_F(RegionMapTest, TheRefillHangsBelowTheEnergyBlockStandsInTheMiddleForALevelAndOffersNoAdvertWhenFull) {
+    Launch();
+    RegionMap& map = ShowMap();
+    vm::UserEnv& user = GameEnv::UserEnv();
+    ASSERT_GE(user.GetCost(VOCost::Energy), user.MAX_ENERGY());
+    const Node& block = Named(Scene::Root(), "EnergyBlock");
+    Named(block, "EnergyAddButton").Get<PushButton>()->Clicked();
+    Play(1);
+    GetEnergyDialog* refill = Dialogs::FindDialog<GetEnergyDialog>();
+    ASSERT_NE(refill, nullptr);
+    // The whole of it, title included, stands clear below the block.
+    const float gap = block.WorldRect().min.y - Named(refill->GetNode(), "TitleRibbon").WorldRect().max.y;
+    EXPECT_GT(gap, 0);
+    EXPECT_NEAR(gap, 0.1f * block.WorldRect().Height(), 2);
+    PushButton& advert = *Named(refill->GetNode(), "AdsEnergyButton").Get<PushButton>();
+    EXPECT_FALSE(advert.IsInteractable());
+    user.SetCost(VOCost::Energy, 0);
+    Play(1.5);
+    EXPECT_TRUE(advert.IsInteractable());
+    refill->Close();
+    Play(1);
+
+    // Short of the price, the level's enter button opens the refill in the middle, and the fight waits.
+    EnterLevelDialog& dialog = OpenLevel(map, 1);
+    Button(dialog, "EnterButton").Clicked();
+    Play(1);
+    refill = Dialogs::FindDialog<GetEnergyDialog>();
+    ASSERT_NE(refill, nullptr);
+    EXPECT_NEAR(refill->GetNode().WorldRect().Center().y, Dialogs::Root()->WorldRect().Center().y, 1);
+    EXPECT_EQ(GameEnv::GetCurrentSectionId(), GameSectionId::Region);
+    EXPECT_EQ(user.GetCost(VOCost::Energy), 0);
 }
 
 } // namespace

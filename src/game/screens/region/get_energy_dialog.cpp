@@ -118,14 +118,21 @@ void GetEnergyDialog::Place() {
         return;
     Node* frame = &GetNode();
     const Rect target = _args->Target->WorldRect();
-    const Rect content = frame->WorldRect();
+    const Rect panel = frame->WorldRect();
+    // The title ribbon stands above the panel and belongs to what must clear the target. The dialog is still growing
+    // in: its extents are taken at full size, around the point it grows from.
+    const Node* ribbon = frame->Find("TitleRibbon");
+    const float top = ribbon ? std::max(panel.max.y, ribbon->WorldRect().max.y) : panel.max.y;
+    const Vec3 position = frame->Position();
+    const float scale = frame->LocalScale().y > 0 ? frame->LocalScale().y : 1;
+    const float above = (top - position.y) / scale;
+    const float below = (panel.min.y - position.y) / scale;
     const float f = _args->VerticalOffsetFactor;
-    float half = (target.Height() + content.Height()) / 2;
+    float half = (target.Height() + above - below) / 2;
     if (f < 0)
         half = -half;
-    const float y = target.min.y + target.Height() / 2 + half + target.Height() * f;
-    const Vec3 position = frame->Position();
-    frame->SetPosition({position.x, y, position.z});
+    const float centre = target.min.y + target.Height() / 2 + half + target.Height() * f;
+    frame->SetPosition({position.x, centre - (above + below) / 2, position.z});
 }
 
 void GetEnergyDialog::OnSecondPassed() {
