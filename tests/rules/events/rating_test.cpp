@@ -2,7 +2,10 @@
 
 #include "base/frame_loop.h"
 #include "base/preferences.h"
+#include "base/random.h"
 #include "kit/quorvane.h"
+
+#include <set>
 
 namespace vm {
 namespace {
@@ -210,6 +213,31 @@ TEST_F(Rating, RoomsRankByPointsThenByWhoGotThereFirst) {
     const RatingBossInfo boss = BaseGetRoomResponse::CalcBossInfo(7);
     EXPECT_EQ(boss.Kind, "boss_1");
     EXPECT_THAT(boss.Immunities, ElementsAre("bleeding_stack", "stun"));
+}
+
+TEST_F(Rating, ARandomBossIsAnotherWithImmunitiesItDidNotHave) {
+    VORatingCompetitionReferences& refs = Conf::RatingCompetitionReferences;
+    refs.PossibleBosses = {"boss_0", "boss_1", "boss_2"};
+    refs.BossPossibleImmunities = {"stun", "freeze", "poison", "fire"};
+    refs.BossImmunitiesTakeCount = 2;
+    const RatingBossInfo excluded{"boss_1", {"bleeding_stack", "freeze"}};
+    Random random(7);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 40; ++i) {
+        const RatingBossInfo boss = BaseGetRoomResponse::CreateRandomRatingBossInfo(&excluded, random);
+        EXPECT_NE(boss.Kind, "boss_1");
+        drawn.insert(boss.Kind);
+        ASSERT_EQ(boss.Immunities.size(), 2u);
+        EXPECT_NE(boss.Immunities[0], boss.Immunities[1]);
+        for (const std::string& immunity : boss.Immunities)
+            EXPECT_THAT(immunity, testing::AnyOf("stun", "poison", "fire"));
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"boss_0", "boss_2"}));
+
+    refs.BossImmunitiesTakeCount = -1;
+    EXPECT_THAT(BaseGetRoomResponse::CreateRandomRatingBossInfo(nullptr, random).Immunities, testing::IsEmpty());
+    refs.PossibleBosses = {"boss_1"};
+    EXPECT_THROW(BaseGetRoomResponse::CreateRandomRatingBossInfo(&excluded, random), std::exception);
 }
 
 TEST_F(Rating, ASeasonEndPaysThePlacesRow) {

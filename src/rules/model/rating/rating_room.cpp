@@ -1,6 +1,8 @@
 #include "rules/model/rating/rating_room.h"
 
 #include "base/error.h"
+#include "base/log.h"
+#include "base/random.h"
 #include "rules/config/conf.h"
 #include "rules/model/rating/rating_competition_env.h"
 
@@ -64,6 +66,31 @@ RatingBossInfo BaseGetRoomResponse::CalcBossInfo(int seasonIndex) {
     for (const std::string& immunity : season->Immunities)
         if (!immunity.empty())
             info.Immunities.push_back(immunity);
+    return info;
+}
+
+RatingBossInfo BaseGetRoomResponse::CreateRandomRatingBossInfo(const RatingBossInfo* excluded, Random& random) {
+    const VORatingCompetitionReferences& refs = Conf::RatingCompetitionReferences;
+    std::vector<std::string> bosses;
+    for (const std::string& kind : refs.PossibleBosses)
+        if (!excluded || kind != excluded->Kind)
+            bosses.push_back(kind);
+    if (bosses.empty())
+        Fail("CreateRandomRatingBossInfo: no boss to draw besides '{}'", excluded ? excluded->Kind : "");
+    RatingBossInfo info;
+    info.Kind = bosses[static_cast<std::size_t>(random.Next(SizeOf(bosses)))];
+    std::vector<std::string> immunities;
+    for (const std::string& immunity : refs.BossPossibleImmunities)
+        if (!excluded || !Contains(excluded->Immunities, immunity))
+            immunities.push_back(immunity);
+    for (std::size_t i = immunities.size(); i > 1; --i)
+        std::swap(immunities[i - 1], immunities[static_cast<std::size_t>(random.Next(static_cast<int>(i)))]);
+    if (refs.BossImmunitiesTakeCount >= 0) {
+        immunities.resize(std::min(immunities.size(), static_cast<std::size_t>(refs.BossImmunitiesTakeCount)));
+        info.Immunities = std::move(immunities);
+    }
+    Log::Info("CreateRandomRatingBossInfo: bossKind: '{}', immVal: '{}', bossImmunities: len: '{}', items: '{}'",
+              info.Kind, refs.BossImmunitiesTakeCount, info.Immunities.size(), fmt::join(info.Immunities, ","));
     return info;
 }
 

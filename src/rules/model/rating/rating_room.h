@@ -5,6 +5,7 @@
 #include "rules/model/public_user_info_env.h"
 
 namespace vm {
+class Random;
 namespace kit {
 struct RaitingsGetRoomResponse;
 } // namespace kit
@@ -62,6 +63,9 @@ struct BaseGetRoomResponse : Response {
 
     /// The seasons go through the table's bosses in a cycle.
     static RatingBossInfo CalcBossInfo(int seasonIndex);
+    /// A boss of the references' choice other than the excluded one, with immunities that it did not have, drawn
+    /// in random order; a take count of -1 gives none.
+    static RatingBossInfo CreateRandomRatingBossInfo(const RatingBossInfo* excluded, Random& random);
     std::optional<DateTime> NextSeasonStartDateTime() const { return Conf.NextDateTime; }
     /// Most points first, then whoever got them first. MyRowIndex follows its row.
     void SortRoomMembers();
