@@ -1,6 +1,7 @@
 #include "rules/config/conf.h"
 #include "rules/model/library_cards.h"
 #include "rules/model/player_links.h"
+#include "rules/util/lang_helper.h"
 #include "support/rules/player_fixture.h"
 
 namespace vm::test {
@@ -173,6 +174,47 @@ TEST_F(LibraryCardsTest, CardsSplitIntoGroupsAndSortByTheChosenOrder) {
     EXPECT_EQ(order("card_sort_upgrade")[0], "sp_epic");
     EXPECT_EQ(order("card_sort_rarity").back(), "sp_legend");
     EXPECT_EQ(order("no_such_order"), order("card_sort_rarity"));
+}
+
+TEST_F(LibraryCardsTest, ACardsDialogTellsWhatItsNextLevelWaitsForOnceNoLockStandsFirst) {
+    const VORequirement gate = VORequirement::CreateBuildingRequirement("bl_library", 5);
+    for (const auto& [kind, classes] : {std::pair{"sp_gated", std::vector<std::string>{}},
+                                        std::pair{"sp_gated_mage", std::vector<std::string>{"mage"}}}) {
+        AddCard(kind, TRarity::Common, {1}, 1, classes);
+        VOCombatPlayerSpell next = *Conf::GetCombatPlayerSpell(kind, 1);
+        next.Level = 2;
+        next.Requirement = gate;
+        Conf::CombatPlayerSpells.Add(next);
+    }
+    PlayerLinks::Get().CheckRequirement = [gate](const VORequirement& requirement) { return !(requirement == gate); };
+
+    const LibraryCardData open = Card("sp_gated");
+    ASSERT_EQ(open.FailedUpgradeRequirement, std::optional(gate));
+    EXPECT_TRUE(open.GetRequirementStr().empty()) << "the card itself is open";
+    const auto dialog = LibraryUpgradeCardData::CreateData(open, 4);
+    EXPECT_EQ(dialog.GetRequirementStr(), LangHelper::GetRequirement(gate));
+    EXPECT_EQ(dialog.Kind(), "sp_gated");
+    EXPECT_TRUE(dialog.IsEquipped());
+    EXPECT_FALSE(LibraryUpgradeCardData::CreateData(open, -1).IsEquipped());
+
+    // A card the hero may not use says so, not what its next level needs.
+    const LibraryCardData locked = Card("sp_gated_mage");
+    ASSERT_TRUE(locked.FailedUpgradeRequirement);
+    EXPECT_EQ(LibraryUpgradeCardData::CreateData(locked, -1).GetRequirementStr(), locked.GetRequirementStr());
+    EXPECT_FALSE(locked.GetRequirementStr().empty());
+}
+
+TEST_F(LibraryCardsTest, ACardAboveLegendHasNoLadderAndStandsAtItsTop) {
+    AddCard("sp_ancient", TRarity::Ancient, {1, 2});
+    user.AddRewards({VOCost("sp_ancient", 1000)});
+    user.SetCost(VOCost::MagicDust, 1000000);
+    const LibraryCardData card = Card("sp_ancient");
+    EXPECT_EQ(card.ShardRequirement, 0);
+    EXPECT_EQ(card.MagicDustRequirement, LibraryCardData::NoPrice);
+    EXPECT_FALSE(card.IsShowUpgradeIcon());
+    EXPECT_EQ(rules.Upgrade(card), CardUpgradeRefusal::TopLevel);
+    EXPECT_EQ(user.GetCost("sp_ancient"), 1000) << "nothing was paid";
+    EXPECT_NO_THROW((void)rules.CreateHeroCards("hr_knight", "card_sort_upgrade"));
 }
 
 TEST_F(LibraryCardsTest, TheBadgeIgnoresLocksAndForgetsSeenCards) {

@@ -1,3 +1,4 @@
+#include "base/collections.h"
 #include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/text/text_label.h"
@@ -5,6 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/library/library_page.h"
+#include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/option_dialog.h"
@@ -12,6 +14,7 @@
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
+#include "rules/model/barracks_env.h"
 #include "rules/model/castle_env.h"
 #include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
@@ -202,6 +205,39 @@ TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsU
     EXPECT_FALSE(page.Choosing().has_value());
     EXPECT_FALSE(Named(root, "SelectionShade").IsActive());
     EXPECT_FALSE(Named(Named(root, "Slot1"), "SlotTint").IsActive());
+}
+
+TEST_F(LibraryViewsTest, ACardReadyWhileTheLibraryIsOpenStaysNewThroughTheNextListing) {
+    Launch();
+    Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
+    library.Level = 1;
+    CastleEnv::InitBuildingData(library);
+    LibraryPage::Open();
+    Play(1);
+    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    UserEnv& user = GameEnv::UserEnv();
+    const std::string kind = "sp_javelin";
+    const LibraryCardData card = LibraryRules(user, GameEnv::BarracksEnv())
+                                     .CreateLibraryCardData(kind, LibraryCardsMode::ForHero(page.ShownHeroKind()));
+    ASSERT_GT(card.ShardRequirement, 0);
+    ASSERT_FALSE(card.IsShowUpgradeIcon());
+    const auto marks = [&] {
+        const Node& cell = Named(page.GetNode(), "Card_" + kind);
+        return std::pair{Named(cell, "UpgradeMark").IsActive(), Named(cell, "CardNew").IsActive()};
+    };
+    const auto seen = [&] { return Contains(user.ShownSpellNotifications(), kind); };
+
+    user.AddRewards({VOCost(kind, card.ShardRequirement)});
+    Play(0.2);
+    EXPECT_EQ(marks(), std::pair(true, true)) << "ready and new at once";
+    EXPECT_FALSE(seen()) << "not seen before the cards are listed again";
+    page.ShowHero(page.ShownHeroKind());
+    Play(0.2);
+    EXPECT_EQ(marks(), std::pair(true, true)) << "still new in the listing that sees it";
+    EXPECT_TRUE(seen());
+    page.ShowHero(page.ShownHeroKind());
+    Play(0.2);
+    EXPECT_EQ(marks(), std::pair(true, false)) << "seen: ready, no longer new";
 }
 
 } // namespace

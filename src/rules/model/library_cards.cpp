@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
@@ -28,6 +29,12 @@ std::string JoinLocalised(std::string_view pattern, const std::vector<std::strin
     for (std::size_t i = 0; i < values.size(); ++i)
         joined += (i ? separator : std::string()) + Lang::GetString(values[i]);
     return ReplaceAll(Lang::GetString(pattern), "__VALUE__", joined);
+}
+
+/// No ladder climbs past legend: a card of a higher rarity stands at its top.
+const std::vector<SpellUpgradeCost>& LadderOf(TRarity rarity) {
+    static const std::vector<SpellUpgradeCost> none;
+    return rarity <= TRarity::Legend ? References::GET_SPELL_UPGRADE_COST(rarity) : none;
 }
 
 bool EveryFails(const std::vector<std::string>& values, auto fails) {
@@ -84,6 +91,20 @@ std::string LibraryCardData::GetRequirementStr() const {
     return {};
 }
 
+LibraryUpgradeCardData LibraryUpgradeCardData::CreateData(const LibraryCardData& card, int equippedSlotIndex) {
+    LibraryUpgradeCardData data;
+    static_cast<LibraryCardData&>(data) = card;
+    data.EquippedSlotIndex = equippedSlotIndex;
+    return data;
+}
+
+std::string LibraryUpgradeCardData::GetRequirementStr() const {
+    std::string text = LibraryCardData::GetRequirementStr();
+    if (text.empty() && FailedUpgradeRequirement)
+        text = LangHelper::GetRequirement(*FailedUpgradeRequirement);
+    return text;
+}
+
 int CompareLibraryCards(std::string_view sortType, const LibraryCardData& a, const LibraryCardData& b) {
     const int byRarity = static_cast<int>(a.Rarity()) - static_cast<int>(b.Rarity());
     if (sortType == LibraryCardSortingTypes::Level) {
@@ -118,7 +139,7 @@ LibraryCardData LibraryRules::CreateLibraryCardData(const std::string& kind, con
     const int level = LevelOf(_user, kind);
     const VOCombatPlayerSpell& row =
         Require(Conf::GetCombatPlayerSpell(kind, level), fmt::format("The card {} at level {}", kind, level));
-    const auto& ladder = References::GET_SPELL_UPGRADE_COST(row.Rarity);
+    const auto& ladder = LadderOf(row.Rarity);
     LibraryCardData card;
     card.SpellData = &row;
     card.Caster = mode.CurrentCaster;
@@ -184,7 +205,8 @@ bool LibraryRules::HasVisibleUpgradeIconInCards() const {
                 CreateLibraryCardData(kind, mode).IsShowUpgradeIcon())
                 return true;
     } catch (const std::exception& error) {
-        Log::Error("Lib: HasVisible..: {}", error.what());
+        // A badge is not worth a crash of the menu, but the fault is reported.
+        Quorvane::ReportError(error, "Lib: HasVisible..");
     }
     return false;
 }

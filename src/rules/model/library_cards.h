@@ -124,4 +124,16 @@ private:
     BarracksEnv& _barracks;
 };
 
+/// A card as its own dialog shows it: where it stands in the shown hero's deck, and what its next level waits for.
+struct LibraryUpgradeCardData : LibraryCardData {
+    /// Its slot index in the deck, -1 when it is not there.
+    int EquippedSlotIndex = -1;
+
+    static LibraryUpgradeCardData CreateData(const LibraryCardData& card, int equippedSlotIndex);
+    bool IsEquipped() const { return EquippedSlotIndex >= 0; }
+    bool IsLockedSlot() const { return LibraryRules::IsLockedSlot(*this); }
+    /// The lock text; for an unlocked card, what its next level waits for. Empty when nothing stands in the way.
+    std::string GetRequirementStr() const;
+};
+
 } // namespace vm

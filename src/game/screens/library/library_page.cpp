@@ -193,6 +193,7 @@ void LibraryPage::BuildKinds() {
             _kinds.push_back(card.Kind());
     }
     _seenMarks = GameEnv::UserEnv().ShownSpellNotifications();
+    _marksToSee = true;
 }
 
 void LibraryPage::LayOutGroups() {
@@ -676,8 +677,9 @@ void LibraryPage::Refresh() {
             seen.push_back(_kinds[i]);
         ShowProgress(i, card);
     }
-    // Seen now; the page keeps the list it was built with, so the marks stay until the cards are listed again.
-    if (!seen.empty())
+    // Seen once listed; the page keeps the list it was built with, so the marks stay until the cards are listed again.
+    // A card that gets its shards while the page is open is seen at the next listing, and keeps its mark through it.
+    if (std::exchange(_marksToSee, false) && !seen.empty())
         GameEnv::UserEnv().SpellNotificationWasSeen(seen);
     _note->SetText(_choosing ? Lang::GetString("lb_choose_slot") : Lang::GetString("lb_library_hint"));
 }
@@ -1020,17 +1022,20 @@ void LibraryCardDialog::Refresh() {
     _level->SetText(fmt::format("{} {}", Lang::GetString("lb_card_level"), card.Level()));
     RefreshUpgradeLine(card);
     TextSpriteManager::AddSpritesToText(*_desc, Description(card));
-    const std::string requirement = card.GetRequirementStr();
+    const std::string hero = OpenHero();
+    const LibraryUpgradeCardData data = LibraryUpgradeCardData::CreateData(
+        card, hero.empty() ? -1 : GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind));
+    // An open card still tells what its next level waits for.
+    const std::string requirement = data.GetRequirementStr();
     _requirement->SetText(requirement);
     _requirement->GetNode().SetActive(!requirement.empty());
-    const std::string hero = OpenHero();
-    const bool inDeck = !hero.empty() && GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind) >= 0;
     // A third free card is never taken, so a deck with two offers no choice of it.
     const bool canSelect = !hero.empty() && Rules().CanSelectFreeCard(hero, card);
-    _selectButton->GetNode().SetActive(canSelect && card.IsUnlocked() && card.SpellData->Selectable && !inDeck);
+    _selectButton->GetNode().SetActive(canSelect && card.IsUnlocked() && card.SpellData->Selectable &&
+                                       !data.IsEquipped());
     const TutorialFlag step = GameEnv::ActiveTutorial();
     // A card whose rarity's first slot is still shut has nowhere to go.
-    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst && !LibraryRules::IsLockedSlot(card));
+    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst && !data.IsLockedSlot());
     if (CloseBt)
         CloseBt->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
     if (step == TutorialFlag::UpgradeLibraryCardFirst)

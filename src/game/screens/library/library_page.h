@@ -154,6 +154,8 @@ private:
     std::array<int, 3> _groupSizes{};
     /// The cards whose upgrade mark the player had seen when the list was built: the others show it as new.
     std::vector<std::string> _seenMarks;
+    /// The cards were listed afresh: the next refresh marks the ready ones as seen.
+    bool _marksToSee = false;
     std::vector<Ref<TextLabel>> _cardShards;
     /// Each card's shard bar: its panel, its fill and its shard icon, gold once the next level is paid in shards.
     std::vector<Ref<Node>> _cardBarPanels, _cardNotInDeck;
