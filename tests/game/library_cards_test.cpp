@@ -22,6 +22,15 @@ void AddCard(std::string kind, TRarity rarity, std::vector<int> levels, int cost
     Conf::CombatSpellsList.push_back(std::move(kind));
 }
 
+/// A card whose second level waits for the requirement.
+void AddGatedCard(std::string kind, const VORequirement& gate, std::vector<std::string> classes = {}) {
+    AddCard(kind, TRarity::Common, {1}, 1, std::move(classes));
+    VOCombatPlayerSpell next = *Conf::GetCombatPlayerSpell(kind, 1);
+    next.Level = 2;
+    next.Requirement = gate;
+    Conf::CombatPlayerSpells.Add(next);
+}
+
 class LibraryCardsTest : public PlayerFixture {
 protected:
     LibraryCardsTest() {
@@ -178,14 +187,8 @@ TEST_F(LibraryCardsTest, CardsSplitIntoGroupsAndSortByTheChosenOrder) {
 
 TEST_F(LibraryCardsTest, ACardsDialogTellsWhatItsNextLevelWaitsForOnceNoLockStandsFirst) {
     const VORequirement gate = VORequirement::CreateBuildingRequirement("bl_library", 5);
-    for (const auto& [kind, classes] : {std::pair{"sp_gated", std::vector<std::string>{}},
-                                        std::pair{"sp_gated_mage", std::vector<std::string>{"mage"}}}) {
-        AddCard(kind, TRarity::Common, {1}, 1, classes);
-        VOCombatPlayerSpell next = *Conf::GetCombatPlayerSpell(kind, 1);
-        next.Level = 2;
-        next.Requirement = gate;
-        Conf::CombatPlayerSpells.Add(next);
-    }
+    AddGatedCard("sp_gated", gate);
+    AddGatedCard("sp_gated_mage", gate, {"mage"});
     PlayerLinks::Get().CheckRequirement = [gate](const VORequirement& requirement) { return !(requirement == gate); };
 
     const LibraryCardData open = Card("sp_gated");
@@ -224,6 +227,15 @@ TEST_F(LibraryCardsTest, TheBadgeIgnoresLocksAndForgetsSeenCards) {
     EXPECT_TRUE(rules.HasVisibleUpgradeIconInCards());
     requirementsMet = true;
     user.SpellNotificationWasSeen({"sp_rare"});
+    EXPECT_FALSE(rules.HasVisibleUpgradeIconInCards());
+
+    // Nor does a next level that waits for a requirement: its badge shows, and once seen it goes out.
+    const VORequirement gate = VORequirement::CreateBuildingRequirement("bl_library", 5);
+    AddGatedCard("sp_gated", gate);
+    PlayerLinks::Get().CheckRequirement = [gate](const VORequirement& requirement) { return !(requirement == gate); };
+    user.AddRewards({VOCost("sp_gated", 100)});
+    EXPECT_TRUE(rules.HasVisibleUpgradeIconInCards());
+    user.SpellNotificationWasSeen({"sp_gated"});
     EXPECT_FALSE(rules.HasVisibleUpgradeIconInCards());
 }
 

@@ -311,7 +311,8 @@ bool UserEnv::IsShowUpgradeIcon(std::string_view spell) const {
     const int level = LevelOf(SpellLevels, spell);
     const VOCombatPlayerSpell* row = Conf::GetCombatPlayerSpell(spell, level);
     const VOCombatPlayerSpell* next = Conf::GetCombatPlayerSpell(spell, level + 1);
-    if (!row || !next || !PlayerLinks::Check(next->Requirement))
+    // Shards alone show the badge, as the library shows it: a badge the library shows must be one it can mark seen.
+    if (!row || !next)
         return false;
     const auto& ladder = References::GET_SPELL_UPGRADE_COST(row->Rarity);
     if (level < 0 || level >= SizeOf(ladder))

@@ -8,6 +8,7 @@
 #include "rules/model/castle_env.h"
 #include "rules/model/castle_upgrades.h"
 #include "rules/model/hero.h"
+#include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 
 #include <exception>
@@ -35,12 +36,21 @@ void WearStrongest(BarracksEnv& barracks, Hero& hero, const std::string& heroKin
     }
 }
 
+/// As in the library: the shards are there and the next level's requirement is met.
+bool CanRaiseCard(const UserEnv& user, const std::string& kind) {
+    if (!user.IsShowUpgradeIcon(kind))
+        return false;
+    const int* level = user.SpellLevels.Find(kind);
+    const VOCombatPlayerSpell* next = Conf::GetCombatPlayerSpell(kind, (level ? *level : 1) + 1);
+    return next && PlayerLinks::Check(next->Requirement);
+}
+
 /// One step of each deck card and worn item in turn, so that the dust is spread rather than sunk into one.
 void UpgradeInTurn(UserEnv& user, Hero& hero, const std::string& heroKind) {
     for (bool paid = true; paid;) {
         paid = false;
         for (const DeckSpell& card : user.GetSelectedSpellsOrDefault(heroKind)) {
-            if (!user.IsShowUpgradeIcon(card.kind))
+            if (!CanRaiseCard(user, card.kind))
                 continue;
             try {
                 user.UpgradeSpell(card.kind);
