@@ -105,19 +105,30 @@ LibraryCardData CardOf(const std::string& kind) {
     return CardOf(OpenHero(), kind);
 }
 
-/// The hero as a fighter, whose stats the cards' texts are worked out from. Made once a frame for all the cards.
+/// The hero as a fighter, whose stats the cards' texts are worked out from. Made once a frame for all the cards, and
+/// dropped with the library.
+struct CasterCache {
+    std::string kind;
+    std::int64_t frame = -1;
+    std::shared_ptr<const CombatHero> caster;
+};
+
+CasterCache& Casters() {
+    static CasterCache cache;
+    return cache;
+}
+
 std::shared_ptr<const CombatHero> CasterOf(const std::string& heroKind) {
-    static std::string kind;
-    static std::int64_t frame = -1;
-    static std::shared_ptr<const CombatHero> caster;
-    if (kind != heroKind || frame != FrameLoop::FrameCount() || !caster) {
-        kind = heroKind;
-        frame = FrameLoop::FrameCount();
+    CasterCache& cache = Casters();
+    if (cache.kind != heroKind || cache.frame != FrameLoop::FrameCount() || !cache.caster) {
+        cache.kind = heroKind;
+        cache.frame = FrameLoop::FrameCount();
         const HeroPtr* hero = GameEnv::BarracksEnv().Heroes.Find(heroKind);
-        caster = hero && *hero ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
-                               : nullptr;
+        cache.caster = hero && *hero
+                           ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
+                           : nullptr;
     }
-    return caster;
+    return cache.caster;
 }
 
 /// The card as the hero would cast it, so that the text on its face and in its dialog carries the hero's numbers.
@@ -478,6 +489,7 @@ void LibraryPage::OnCreated() {
 
 void LibraryPage::OnRemove() {
     BaseDialog::OnRemove();
+    Casters() = {};
     // The hand on the castle button goes with the library.
     if (std::exchange(_castleHand, false))
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
