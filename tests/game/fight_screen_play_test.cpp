@@ -6,10 +6,15 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/script/script_driver.h"
 #include "engine/script/script_targets.h"
+#include "game/combat/screen/board_mediator.h"
+#include "game/combat/screen/board_ui.h"
+#include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/units/combat_enemy.h"
+#include "rules/combat/units/combat_hero.h"
 #include "rules/config/enemies.h"
 #include "rules/model/user_env.h"
 
@@ -37,6 +42,22 @@ protected:
     bool Warned(std::string_view text) const {
         return std::ranges::any_of(log.warnings,
                                    [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    /// The mediator of the combat screen that is open.
+    static BoardMediator& Mediator() {
+        BoardUI* screen = Dialogs::FindDialog<BoardUI>();
+        if (!screen)
+            throw std::runtime_error("no combat screen");
+        const auto mediator = std::dynamic_pointer_cast<BoardMediator>(screen->Mediator());
+        if (!mediator)
+            throw std::runtime_error("no combat mediator");
+        return *mediator;
+    }
+
+    /// Plays frames until the replay has stopped.
+    static bool PlayOutReplay(double seconds = 30) {
+        return PlayUntil([] { return !Mediator().Replay().IsRunning(); }, seconds);
     }
 
     /// A deck of eight different cards, so that a card in the hand is named by its place alone.
@@ -273,6 +294,109 @@ TEST_F(FightScreenTest, TheTutorialsWordsInAFightLeaveHeroFoeAndHandInSight) {
         EXPECT_FALSE(seen.IsEmpty());
         EXPECT_FALSE(seen.Overlaps(hint));
     }
+}
+
+// A blow that fells the last foe and the hero together still offers the hero to rise, although no foe is left to make
+// a turn of. While the hero rises nothing can be touched; risen, the hero has won the fight.
+TEST_F(FightScreenTest, AHeroWhoFallsWithTheLastFoeIsOfferedToRiseAndWinsOnceRisen) {
+    Launch();
+    ASSERT_EQ(PlayScript(R"(skip_tutorial
+advance 3
+start_level 3
+wait "Cell 0,1" 20
+advance 3
+tap "Cell 0,1"
+wait EndTurnBt 20
+advance 2
+)"),
+              "");
+    CombatEnv& env = GameRules::CombatEnv();
+    ASSERT_TRUE(env.InCombat());
+    ASSERT_FALSE(Mediator().IsControlsLocked());
+    const CombatEnv::EnemyList foes = env.Enemies();
+    for (const auto& foe : foes)
+        env.ApplyDamage(*foe, foe->CurrentHealth(), false, true);
+    env.ApplyDamage(*env.PlayerHero(), env.PlayerHero()->CurrentHealth(), false, true);
+    ASSERT_TRUE(env.CheckUnitConditions()) << "the hero is down";
+    ASSERT_TRUE(env.Enemies().empty());
+    ASSERT_FALSE(env.IsPlayerNoActions()) << "with no foe left the turn is not over";
+    Mediator().ApplyCombatActions();
+
+    ASSERT_EQ(PlayScript("wait \"Rise (watch)\" 20\nadvance 1\nexpect Title \"Fallen\"\ntap \"Rise (watch)\"\n"), "");
+    const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
+    bool rose = false;
+    for (double played = 0; played < 30; played += 1.0 / 30) {
+        Frame();
+        if (offered())
+            continue;
+        if (env.InCombat() || Mediator().Replay().IsRunning()) {
+            ASSERT_TRUE(Mediator().IsControlsLocked()) << "at " << played << " s";
+            continue;
+        }
+        rose = true;
+        break;
+    }
+    ASSERT_TRUE(rose) << "the fight did not end";
+    EXPECT_GT(env.PlayerHero()->CurrentHealth(), 0);
+    EXPECT_EQ(env.GetResurrectionStage(), ResurrectionStage::Finished);
+    EXPECT_FALSE(Mediator().IsControlsLocked());
+    EXPECT_EQ(RunController(env).GetPending(), Pending::Move) << "the way on is open";
+}
+
+// Two cards raised in one press where the second is not paid for: the first is paid and queued, the player is told
+// once what is missing, and nothing plays until the next answer, which plays both.
+TEST_F(FightScreenTest, AnUpgradeLackingGoldStopsThePressAndThosePaidPlayWithTheNextAnswer) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    DealDistinctDeck();
+    ASSERT_EQ(PlayScript("start_level 3\nwait \"Cell 0,1\" 20\nadvance 3\n"), "");
+    CombatEnv& env = GameRules::CombatEnv();
+    env.CellCardLevelUp(false);
+    Mediator().ApplyCombatActions();
+    const auto levelOf = [&](const char* kind) {
+        for (const PlayerSpell& card : env.PlayerDeck())
+            if (card.Spell == kind)
+                return env.GetSpellLevel(card);
+        ADD_FAILURE() << kind << " is not in the deck";
+        return 0;
+    };
+    const int javelin = levelOf("sp_javelin"), toxic = levelOf("sp_toxic");
+    const std::string poor = Lang::GetString("lb_not_enough_gold");
+    // Both common: five gold each, and the gold for only one of them when the button is pressed.
+    ASSERT_EQ(PlayScript(R"(wait SelectCardLevelUpDialog 10
+advance 1
+have gold 10
+tap "Javelin"
+advance 0.5
+tap "Toxic Cloud"
+advance 0.5
+expect OkPrice "10"
+have gold 5
+tap UpgradeOkBt
+)"),
+              "");
+    Play(0.5);
+    EXPECT_EQ(GameRules::UserEnv().GetCost(VOCost::Gold), 0) << "the first is paid";
+    EXPECT_EQ(script::FindShown(poor).size(), 1u) << "told once";
+    EXPECT_FALSE(Mediator().Replay().IsRunning()) << "nothing plays yet";
+    EXPECT_EQ(
+        std::ranges::count_if(env.Actions(), [](const QueuedAction& action) { return action.Is<UpgradeCardAction>(); }),
+        1);
+    EXPECT_FALSE(Mediator().IsControlsLocked());
+
+    ASSERT_EQ(PlayScript(R"(have gold 5
+advance 2
+tap "Toxic Cloud"
+advance 0.5
+tap UpgradeOkBt
+)"),
+              "");
+    ASSERT_TRUE(PlayOutReplay());
+    EXPECT_FALSE(env.IsActions()) << "both upgrades played";
+    EXPECT_EQ(GameRules::UserEnv().GetCost(VOCost::Gold), 0);
+    EXPECT_EQ(levelOf("sp_javelin"), javelin + 1) << "paid once, raised once";
+    EXPECT_EQ(levelOf("sp_toxic"), toxic + 1);
+    EXPECT_EQ(PlayScript("expect UpgradesLeft \"Upgrades left: 0\"\n"), "");
 }
 
 } // namespace

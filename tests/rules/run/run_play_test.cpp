@@ -207,6 +207,55 @@ TEST_F(RunPlayTest, AResumedRunHoldsWhatWasSavedAfterAnyInput) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A fight opened again, after a relaunch, goes on with the player's turn: it is announced again unless nothing is left
+// to do in it.
+TEST_F(RunPlayTest, AResumedFightOpensOnThePlayersTurnOrOnItsEndWhenNothingIsLeft) {
+    struct Case {
+        const char* name;
+        bool spendEveryPoint;
+        bool newTurn;
+    };
+    for (const Case& test : {Case{"points left", false, true}, Case{"every point spent", true, false}}) {
+        SCOPED_TRACE(test.name);
+        Boot();
+        Random::SeedAll(3);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(2, CombatDifficulty::Normal);
+        {
+            RunController run(Env());
+            run.Open();
+            while (run.TakeAction()) {
+            }
+            ASSERT_TRUE(run.Apply(input::Move{-1, 1}));
+            while (run.TakeAction()) {
+            }
+            ASSERT_EQ(run.GetPending(), Pending::PlayerTurn);
+        }
+        if (test.spendEveryPoint)
+            Env().PlayerHero()->SpendActionPoints(Env().PlayerHero()->CurrentActionPoints());
+        CombatSave reread;
+        ReadJson(Json::Parse(ToJson(Env().GetNewSave()).ToText()), reread);
+        GameRules::ResetGlobalIndexCount(false, true);
+        Env().InitFromNewSave(reread);
+        Env().InitFromContext();
+        ASSERT_TRUE(Env().InCombat());
+        ASSERT_GT(Env().TurnCounter(), 0);
+
+        RunController resumed(Env());
+        resumed.Open();
+        const auto queued = [&]<class Kind>(Kind) {
+            return std::ranges::count_if(Env().Actions(), [](const QueuedAction& action) { return action.Is<Kind>(); });
+        };
+        ASSERT_FALSE(Env().Actions().empty());
+        const auto* init = std::get_if<PlayerInitAction>(&Env().Actions().front().Record);
+        ASSERT_NE(init, nullptr);
+        EXPECT_TRUE(init->IsNow) << "the piles are laid out at once";
+        EXPECT_EQ(queued(PlayerNewTurnAction{}), test.newTurn ? 1 : 0);
+        EXPECT_EQ(queued(PlayerNoActionPointsAction{}), test.newTurn ? 0 : 1);
+        resumed.Close();
+    }
+}
+
 TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
     Random::SeedAll(3);
     GameRules::UserEnv().SetHeroKind("hr_knight");

@@ -433,6 +433,7 @@ void BoardMediator::SyncControls() {
         ShowResurrection();
     if (!_locked && env.BoardMap())
         TryShowRatingTimeOverDialog();
+    _view->SyncRatingInfo(env);
 }
 
 void BoardMediator::TryShowRatingTimeOverDialog() {
@@ -563,10 +564,13 @@ void BoardMediator::Exit() {
     const CombatEnv& env = _run->Env();
     GameRules::SendFactToStat("BoardMed", "Exit", {{"MapId", std::to_string(env.BoardMap() ? env.BoardMap()->Id : 0)}});
     GameRules::BlessingEnv().DeactivateMainBonus();
-    _run->Exit();
+    const bool ratingEnded = _run->Exit();
     _replay->Stop();
     _run->Close();
     GameRules::Saves().Save(SaveProgress::None);
+    // A rating attempt given up still counts: the standings show where it left the player.
+    if (ratingEnded)
+        GameRules::Navigation().ShowContract = [] { GameEnv::ShowRatingTableDialog(false); };
     GameEnv::ShowCastle().Forget();
 }
 
@@ -628,6 +632,12 @@ Verdict BoardMediator::AnswerFromDialog(const RunInput& input) {
         });
     }
     return verdict;
+}
+
+void BoardMediator::HoldReplay() {
+    _replayDue = false;
+    RefreshHero();
+    _view->UpdateResourceLabels(VOCost::Gold, _run->Env().User().GetCost(VOCost::Gold));
 }
 
 void BoardMediator::AfterAnswer() {
@@ -751,8 +761,10 @@ void BoardMediator::ShowSelectCardLevelUpDialog() {
     dialog.SetLocked(_locked);
     dialog.Answer = [this](const RunInput& input) {
         const Verdict verdict = AnswerFromDialog(input);
-        if (!verdict)
-            Refused(verdict);
+        // A card refused in the middle of a press stops it: the upgrades paid before it stay queued and play with the
+        // next answer. The dialog tells the player why.
+        if (!verdict && std::holds_alternative<input::UpgradeCard>(input))
+            HoldReplay();
         return verdict;
     };
     dialog.RemoveCardRequested = [this] { ShowRemoveCardDialog(RemoveCardMode::BySelectCardLevelUp); };

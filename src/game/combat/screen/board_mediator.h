@@ -89,6 +89,8 @@ private:
     /// An answer given in a dialog; the replay of what it queued starts once the press has given all of its answers.
     Verdict AnswerFromDialog(const RunInput& input);
     void AfterAnswer();
+    /// Drops the replay that the answers of this press asked for; what they paid shows at once.
+    void HoldReplay();
     void ShowSelectCardLevelUpDialog();
     /// The mastery, spell box and shop dialogs.
     void ShowChoice(Pending pending);

@@ -356,6 +356,13 @@ void BoardUI::ShowRatingDamage(const CombatEnv& env) {
     _ratingInfo->RefreshDamage();
 }
 
+void BoardUI::SyncRatingInfo(const CombatEnv& env) {
+    if (!_ratingInfo)
+        return;
+    if (_ratingInfo->TryShow(env, _combatMode) && _ratingInfo->ShowedCounter == 1)
+        _ratingInfo->Refresh(env);
+}
+
 void BoardUI::SetBoard(CombatBoard* board) {
     CreateLayers();
     _enemyBars->SetBoard(board);

@@ -155,6 +155,8 @@ public:
     void ShowNewRound(const CombatEnv& env);
     /// A rating fight's damage so far, as a hit's texts show; the first showing of the panel fills its round too.
     void ShowRatingDamage(const CombatEnv& env);
+    /// The round and damage panel of a rating fight, shown while the fight is on and filled the first time.
+    void SyncRatingInfo(const CombatEnv& env);
     RoundPanel& RoundBanner() const { return *_roundPanel; }
     RatingInfoPanel& RatingInfo() const { return *_ratingInfo; }
     Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea;

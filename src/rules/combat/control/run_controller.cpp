@@ -66,7 +66,21 @@ void RunController::Open() {
             _env.TryCompleteCell(cells.front());
     }
     _env.AddAction(PlayerInitAction{_env.InCombat()});
+    if (_env.InCombat())
+        OpenFightInProgress();
     RequestSaveBeforeReplay();
+}
+
+void RunController::OpenFightInProgress() {
+    // A rating round that stopped for its bonus goes on once the bonus is chosen; any other fight goes on with the
+    // player's turn, which is announced again unless nothing is left to do in it.
+    const RatingRoundActionType bonus = _env.TryAddRatingSelectBonusActions(false);
+    if (bonus != RatingRoundActionType::None) {
+        _env.RatingRoundAction = bonus;
+        return;
+    }
+    if (!_env.CheckPlayerNoActions() && _env.TurnCounter() > 0)
+        _env.AddAction(PlayerNewTurnAction{});
 }
 
 bool RunController::CanExit() const {

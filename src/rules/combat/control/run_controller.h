@@ -92,6 +92,8 @@ public:
     bool IsTurnOrderHintShown() const;
 
 private:
+    /// What a fight that is already on queues when its board opens, fresh or resumed.
+    void OpenFightInProgress();
     /// IsRatingTimeOver without its report of a missing season.
     bool IsSeasonOver() const;
     /// While the tutorial asks for a cell's hint to be held, only the card level-up cell can be entered.
