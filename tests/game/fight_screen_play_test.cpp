@@ -297,50 +297,58 @@ TEST_F(FightScreenTest, TheTutorialsWordsInAFightLeaveHeroFoeAndHandInSight) {
 }
 
 // A blow that fells the last foe and the hero together still offers the hero to rise, although no foe is left to make
-// a turn of. While the hero rises nothing can be touched; risen, the hero has won the fight.
+// a turn of, and so does the game opened again under the offer. While the hero rises nothing can be touched; risen,
+// the hero has won the fight.
 TEST_F(FightScreenTest, AHeroWhoFallsWithTheLastFoeIsOfferedToRiseAndWinsOnceRisen) {
     Launch();
-    ASSERT_EQ(PlayScript(R"(skip_tutorial
-advance 3
-start_level 3
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again under the offer" : "at once");
+        ASSERT_EQ(PlayScript(R"(start_level 3
 wait "Cell 0,1" 20
 advance 3
 tap "Cell 0,1"
 wait EndTurnBt 20
 advance 2
 )"),
-              "");
-    CombatEnv& env = GameRules::CombatEnv();
-    ASSERT_TRUE(env.InCombat());
-    ASSERT_FALSE(Mediator().IsControlsLocked());
-    const CombatEnv::EnemyList foes = env.Enemies();
-    for (const auto& foe : foes)
-        env.ApplyDamage(*foe, foe->CurrentHealth(), false, true);
-    env.ApplyDamage(*env.PlayerHero(), env.PlayerHero()->CurrentHealth(), false, true);
-    ASSERT_TRUE(env.CheckUnitConditions()) << "the hero is down";
-    ASSERT_TRUE(env.Enemies().empty());
-    ASSERT_FALSE(env.IsPlayerNoActions()) << "with no foe left the turn is not over";
-    Mediator().ApplyCombatActions();
-
-    ASSERT_EQ(PlayScript("wait \"Rise (watch)\" 20\nadvance 1\nexpect Title \"Fallen\"\ntap \"Rise (watch)\"\n"), "");
-    const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
-    bool rose = false;
-    for (double played = 0; played < 30; played += 1.0 / 30) {
-        Frame();
-        if (offered())
-            continue;
-        if (env.InCombat() || Mediator().Replay().IsRunning()) {
-            ASSERT_TRUE(Mediator().IsControlsLocked()) << "at " << played << " s";
-            continue;
+                  "");
+        {
+            CombatEnv& env = GameRules::CombatEnv();
+            ASSERT_TRUE(env.InCombat());
+            ASSERT_FALSE(Mediator().IsControlsLocked());
+            const CombatEnv::EnemyList foes = env.Enemies();
+            for (const auto& foe : foes)
+                env.ApplyDamage(*foe, foe->CurrentHealth(), false, true);
+            env.ApplyDamage(*env.PlayerHero(), env.PlayerHero()->CurrentHealth(), false, true);
+            ASSERT_TRUE(env.CheckUnitConditions()) << "the hero is down";
+            ASSERT_TRUE(env.Enemies().empty());
+            ASSERT_FALSE(env.IsPlayerNoActions()) << "with no foe left the turn is not over";
+            Mediator().ApplyCombatActions();
         }
-        rose = true;
-        break;
+        ASSERT_EQ(PlayScript(std::string("wait \"Rise (watch)\" 20\n") +
+                             (reopened ? "relaunch\nwait \"Rise (watch)\" 30\n" : "") +
+                             "advance 1\nexpect Title \"Fallen\"\ntap \"Rise (watch)\"\n"),
+                  "");
+        CombatEnv& env = GameRules::CombatEnv();
+        const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
+        bool rose = false;
+        for (double played = 0; played < 30; played += 1.0 / 30) {
+            Frame();
+            if (offered())
+                continue;
+            if (env.InCombat() || Mediator().Replay().IsRunning()) {
+                ASSERT_TRUE(Mediator().IsControlsLocked()) << "at " << played << " s";
+                continue;
+            }
+            rose = true;
+            break;
+        }
+        ASSERT_TRUE(rose) << "the fight did not end";
+        EXPECT_GT(env.PlayerHero()->CurrentHealth(), 0);
+        EXPECT_EQ(env.GetResurrectionStage(), ResurrectionStage::Finished);
+        EXPECT_FALSE(Mediator().IsControlsLocked());
+        EXPECT_EQ(RunController(env).GetPending(), Pending::Move) << "the way on is open";
     }
-    ASSERT_TRUE(rose) << "the fight did not end";
-    EXPECT_GT(env.PlayerHero()->CurrentHealth(), 0);
-    EXPECT_EQ(env.GetResurrectionStage(), ResurrectionStage::Finished);
-    EXPECT_FALSE(Mediator().IsControlsLocked());
-    EXPECT_EQ(RunController(env).GetPending(), Pending::Move) << "the way on is open";
 }
 
 // Two cards raised in one press where the second is not paid for: the first is paid and queued, the player is told
