@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
+#include "game/combat/board/anim_wait.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/fx/cast_playback.h"
@@ -239,6 +240,23 @@ TEST_F(BoardFxTest, AShieldHitPlaysItsEffectAndADissolveSkipsWhatIsGone) {
     EXPECT_FLOAT_EQ(renderers.front()->material.dissolveAmount, 1);
     VFXManager::UnloadCombatVFX();
     EXPECT_FALSE(VFXManager::IsLoaded());
+}
+
+TEST_F(BoardFxTest, ACellContentsDissolveBurnsEveryPartEvenWhenOneGoesMeanwhile) {
+    Node& content = Node::Create("Content");
+    Node& lid = content.AddChild("Lid");
+    Node& chest = content.AddChild("Chest");
+    lid.Add<MeshRenderer>(nullptr);
+    MeshRenderer& body = chest.Add<MeshRenderer>(nullptr);
+    const Task<> dissolve = game::PlayDissolveEffect(game::RenderersUnder(content), 2, "OnPlayDissolve(Content)");
+    Run(0.5f);
+    lid.Destroy();
+    Run(0.5f);
+    EXPECT_NEAR(body.material.dissolveAmount, 0.5f, 0.05f) << "evenly over the two seconds";
+    Run(1.2f);
+    ASSERT_TRUE(dissolve.IsDone());
+    EXPECT_FLOAT_EQ(body.material.dissolveAmount, 1);
+    content.Destroy();
 }
 
 /// Frames of a thirtieth of a second, with the time they have run.

@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "engine/animation/animator.h"
-#include "engine/tween/tween.h"
+#include "game/combat/fx/vfx_manager.h"
 
 namespace vm::game {
 
@@ -30,17 +30,9 @@ Task<> PlayAndAwait(Animator& animator, std::string trigger) {
 }
 
 Task<> PlayDissolveEffect(std::vector<Ref<MeshRenderer>> renderers, float seconds, std::string caller) {
+    // One tween for each part, so that a part that goes takes only its own burn with it.
     std::erase_if(renderers, [](const Ref<MeshRenderer>& renderer) { return !renderer; });
-    if (renderers.empty())
-        co_return;
-    Node& first = renderers.front()->GetNode();
-    const Tween tween = Tweens::Value(&first, 0, 1, seconds, [renderers](float amount) {
-        for (const Ref<MeshRenderer>& renderer : renderers)
-            if (renderer)
-                renderer->material.dissolveAmount = amount;
-    });
-    co_await tween;
-    (void)caller;
+    co_await WhenAll(VFXManager::PlayDissolveEffect(std::move(renderers), seconds, Ease::Linear, std::move(caller)));
 }
 
 std::vector<Ref<MeshRenderer>> RenderersUnder(Node& node) {
