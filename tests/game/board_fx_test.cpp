@@ -177,6 +177,19 @@ TEST_F(BoardFxTest, ADeathWhoseEffectIsMissingStillDissolvesItsFighter) {
             EXPECT_FLOAT_EQ(renderer->material.dissolveAmount, 1);
 }
 
+TEST_F(BoardFxTest, AFigureSwappedAsItStartsToDieLeavesTheNewFigureWhole) {
+    const Ref<BoardUnit> foe = Foe();
+    const Task<> death = VFXManager::PlayDeath(foe, false);
+    const Task<> swap = foe->LoadUnit(Env().PlayerHero(), false);
+    Run(2.0f);
+    swap.Result();
+    ASSERT_TRUE(death.IsDone());
+    EXPECT_NO_THROW(death.Result());
+    ASSERT_NE(foe->UnitPrefab(), nullptr);
+    for (MeshRenderer* renderer : foe->UnitPrefab()->MeshRenderers())
+        EXPECT_EQ(renderer->material.dissolveAmount, 0);
+}
+
 TEST_F(BoardFxTest, ACastFliesLandsEachHitOnceAndTheKilledDissolve) {
     const int foe = Foe()->UnitIndex();
     const int hero = Hero()->UnitIndex();

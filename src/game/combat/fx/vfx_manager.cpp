@@ -178,18 +178,19 @@ Task<> VFXManager::Play(std::shared_ptr<VFXHandler> handler, std::shared_ptr<VFX
 Task<> VFXManager::PlayDeath(Ref<BoardUnit> unit, bool useSpaceProgram) {
     if (!unit || !unit->UnitPrefab())
         co_return;
-    BoardUnitPrefab& model = *unit->UnitPrefab();
+    // The figure may be swapped for another while the clip starts: only the one that died burns.
+    const Ref<BoardUnitPrefab> model(*unit->UnitPrefab());
     if (useSpaceProgram) {
-        co_await WhenAll({Swallow(model.PlayDeathAnimation()), Swallow(unit->PlaySpaceProgramAnimation())});
+        co_await WhenAll({Swallow(model->PlayDeathAnimation()), Swallow(unit->PlaySpaceProgramAnimation())});
         co_return;
     }
-    Animator* animator = model.GetAnimator();
+    Animator* animator = model->GetAnimator();
     // Listen before the clip starts, so that its entry is not missed.
     Task<AnimatorStateInfo> entered =
         animator ? AnimationStateHandler::AwaitStateEnterEvent(*animator) : Task<AnimatorStateInfo>();
-    const Task<> clip = model.PlayDeathAnimation();
+    const Task<> clip = model->PlayDeathAnimation();
     const float length = animator ? co_await EnteredLength(entered) : 1.f;
-    if (!unit)
+    if (!unit || !model)
         co_return;
     std::vector<Task<>> parts{Swallow(clip)};
     co_await LoadCombatVFXOrWarn();
@@ -197,7 +198,7 @@ Task<> VFXManager::PlayDeath(Ref<BoardUnit> unit, bool useSpaceProgram) {
         parts.push_back(Play(nullptr, DeathVFX(), {}, unit, unit, unit->BoardUnitContainer().Position()));
     const std::string kind = unit->Unit() ? unit->Unit()->Kind() : unit->CacheKind();
     std::vector<Ref<MeshRenderer>> renderers;
-    for (MeshRenderer* renderer : model.MeshRenderers())
+    for (MeshRenderer* renderer : model->MeshRenderers())
         renderers.emplace_back(renderer ? Ref<MeshRenderer>(*renderer) : Ref<MeshRenderer>());
     for (Task<>& dissolve : PlayDissolveEffect(std::move(renderers), length, Ease::InCubic, "PlayDeath(" + kind + ")"))
         parts.push_back(std::move(dissolve));
