@@ -242,7 +242,7 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
 }
 
-TEST_F(RegionMapTest, TheLevelArrowsStopAtTheDifficultysFirstLevelAtItsProgressAndAtTheLastLevel) {
+TEST_F(RegionMapTest, TheLevelArrowsStopAtTheFirstTheCurrentAndTheLastLevelAndTheFirstThreeOfferNoDifficulty) {
     Launch();
     ShowMap();
     struct Case {
@@ -252,14 +252,16 @@ TEST_F(RegionMapTest, TheLevelArrowsStopAtTheDifficultysFirstLevelAtItsProgressA
         int level;
         bool previous;
         bool next;
+        bool difficulties;
     };
     const int last = Conf::FinalLevelId;
     const std::vector<Case> cases{
-        {CombatDifficulty::Normal, 5, 4, 1, false, true},
-        {CombatDifficulty::Normal, 5, 4, 5, true, false},
-        {CombatDifficulty::Hard, 10, 6, 4, false, true},
-        {CombatDifficulty::Hard, 10, 6, 6, true, false},
-        {CombatDifficulty::Normal, last + 1, 4, last, true, false},
+        {CombatDifficulty::Normal, 5, 4, 1, false, true, false},
+        {CombatDifficulty::Normal, 5, 4, 3, true, true, false},
+        {CombatDifficulty::Normal, 5, 4, 5, true, false, true},
+        {CombatDifficulty::Hard, 10, 6, 4, false, true, true},
+        {CombatDifficulty::Hard, 10, 6, 6, true, false, true},
+        {CombatDifficulty::Normal, last + 1, 4, last, true, false, true},
     };
     for (const Case& c : cases) {
         SetProgress(CombatDifficulty::Normal, c.normal);
@@ -267,6 +269,7 @@ TEST_F(RegionMapTest, TheLevelArrowsStopAtTheDifficultysFirstLevelAtItsProgressA
         EnterLevelDialog& dialog = *EnterLevelDialog::Open(c.level, c.difficulty);
         EXPECT_EQ(Button(dialog, "PrevLevelButton").IsInteractable(), c.previous) << c.level;
         EXPECT_EQ(Button(dialog, "NextLevelButton").IsInteractable(), c.next) << c.level;
+        EXPECT_EQ(Shown(dialog, "EntryDifficulties"), c.difficulties) << c.level;
     }
     // The tutorial's player takes the level it is shown.
     SetProgress(CombatDifficulty::Normal, 2);
