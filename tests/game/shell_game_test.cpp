@@ -312,6 +312,31 @@ TEST_F(ShellGameTest, RewardsThatArriveWhileThePopUpIsOpenWaitForItsNextPage) {
     EXPECT_EQ(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
 }
 
+TEST_F(ShellGameTest, ALongListOfRewardsScrollsAndKeepsItsButtonOnTheScreen) {
+    Launch();
+    std::vector<VOCost> rewards;
+    for (int i = 1; i <= 21; ++i)
+        rewards.emplace_back("gold", i);
+    ShopRewardsDialog* dialog = GameEnv::ShowShopRewardsDialog(rewards, {});
+    ASSERT_NE(dialog, nullptr);
+    dialog->Assign({.Rewards = {{.Cost = VOCost("crystal", 3)}}});
+    Play(0.5);
+    EXPECT_GE(dialog->m_GridScroll->GetNode().Height(), dialog->m_Glow->GetNode().Height()) << "room for the light";
+    dialog->Assign([&] {
+        ShopRewardsDialogData data;
+        for (const VOCost& reward : rewards)
+            data.Rewards.push_back({.Cost = reward});
+        return data;
+    }());
+    Play(0.5);
+    EXPECT_EQ(dialog->ShownCells().size(), rewards.size());
+    EXPECT_LE(dialog->m_GridScroll->GetNode().Height(), ShopRewardsDialog::MaxGridHeight);
+    const Rect screen = dialog->GetNode().Parent()->WorldRect();
+    const Rect button = dialog->m_CloseButton->GetNode().WorldRect();
+    EXPECT_GE(button.min.y, screen.min.y);
+    EXPECT_LE(button.max.y, screen.max.y);
+}
+
 TEST_F(ShellGameTest, TheTutorialsHandPointsAtACastleBuildingOnEveryScreenShape) {
     for (const Vec2i window : {Vec2i(540, 960), Vec2i(768, 1024)}) {
         SCOPED_TRACE(window.x);

@@ -4,6 +4,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/shop_reward.h"
 #include "kit/lang.h"
@@ -12,20 +13,30 @@ namespace vm::game {
 
 using namespace ui;
 
+namespace {
+
+constexpr float GlowSize = 1.7f * ShopRewardsDialog::CellSize;
+
+} // namespace
+
 Element ShopRewardsDialog::Build() {
     // The light stands behind the rows in the middle, taking no turn among them.
     return DialogFrame("lb_you_received", {.title = &m_TitleLabel},
-                       {Column({Icon("UI/Rewards/Glow", 1.7f * CellSize)
-                                    .Name("Glow")
-                                    .Bind(m_Glow)
-                                    .At(anchor::Center)
-                                    .PassThrough()
-                                    .Hidden()})
-                            .Gap(theme::GapSmall)
+                       {Scroll(Column({Icon("UI/Rewards/Glow", GlowSize)
+                                           .Name("Glow")
+                                           .Bind(m_Glow)
+                                           .At(anchor::Center)
+                                           .PassThrough()
+                                           .Hidden()})
+                                   .Gap(theme::GapSmall)
+                                   .FillWidth()
+                                   .HugHeight()
+                                   .Name("Rewards")
+                                   .Bind(m_Grid))
                             .FillWidth()
-                            .HugHeight()
-                            .Name("Rewards")
-                            .Bind(m_Grid),
+                            .Height(GlowSize)
+                            .Bind(m_GridScroll)
+                            .Name("RewardsScroll"),
                         Button("bt_ok").Name("OkButton").Bind(m_CloseButton)})
         .Name("ShopRewardsDialog");
 }
@@ -64,7 +75,13 @@ void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
         _cells[i]->GetNode().SetActive(false);
     for (std::size_t row = 0; row < _rows.size(); ++row)
         _rows[row]->SetActive(row * Columns < data.Rewards.size());
+    // A long list scrolls rather than pushing the button off the screen; a short one leaves room for the light.
+    const auto rows = static_cast<float>((data.Rewards.size() + Columns - 1) / Columns);
+    const float rowsHeight =
+        rows * ShopReward::SizeFor(CellSize, CellSize).y + std::max(rows - 1, 0.f) * theme::GapSmall;
+    m_GridScroll->GetNode().SetHeight(std::clamp(rowsHeight, GlowSize, MaxGridHeight));
     Layout::Rebuild(GetNode());
+    m_GridScroll->SetVerticalPosition(1);
 
     _glow = data.Rarity;
     if (!_glow && data.Rewards.size() == 1)

@@ -49,6 +49,8 @@ public:
     Ref<PushButton> m_CloseButton;
     Ref<TextLabel> m_TitleLabel;
     Ref<Node> m_Grid;
+    /// The grid's window: as tall as its rows up to a limit, past which they scroll.
+    Ref<ScrollView> m_GridScroll;
     Ref<Node> m_GlowImagesContainer;
     Ref<Image> m_Glow;
 
@@ -59,6 +61,7 @@ public:
 
     static constexpr int Columns = 4;
     static constexpr float CellSize = 190;
+    static constexpr float MaxGridHeight = 1000;
 
 protected:
     void OnCreated() override;
