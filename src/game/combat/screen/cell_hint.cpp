@@ -24,7 +24,8 @@ std::string SpellboxHint(const VOBoardSpellbox& box) {
                                              : "it_spellbox";
     std::vector<std::string> rarities;
     for (const TRarity rarity : box.RandomRarities)
-        rarities.push_back(Conf::UISettings.GetCardColoredName(ToLower(Lang::GetString(EnumName(rarity))), rarity));
+        rarities.push_back(Conf::UISettings.GetCardColoredName(
+            Lang::GetString("sh_lb_card_" + ToLower(EnumName(rarity)) + "_short"), rarity));
     return Lang::getReplaceString(key, "__VALUE1__", Join(rarities, ", "));
 }
 
