@@ -139,24 +139,33 @@ TEST_F(BoardFxTest, AnEffectWhoseHitFailsStillEndsAndABoltHitsOnlyItsOwnTarget) 
     EXPECT_TRUE(HasWarning(sandbox, "the reaction broke"));
     EXPECT_EQ(VFXManager::LiveCount(), 0);
 
-    // A bolt whose target goes while it flies lands on that target alone, not on every target of the blow.
+    // A bolt whose target goes while it flies, or while the caster charges it, lands on that target alone, not on
+    // every target of the blow.
     AddEffect("test_bolt", {{{"kind", "Projectile"}, {"Duration", "1"}, {"HaveImpact", "1"}, {"ImpactDelay", "0.6"}}});
-    const Ref<BoardUnit> foe = Foe();
-    const int target = foe->UnitIndex();
-    const auto handler = std::make_shared<VFXHandler>(UnitActionAttackData{});
-    std::vector<int> hits;
-    int hitsOnAll = 0;
-    const Connection one = handler->OnHitTargetEvent.Subscribe([&](VFXHandler&, int unit) { hits.push_back(unit); });
-    const Connection all = handler->OnHitAllEvent.Subscribe([&](VFXHandler&) { ++hitsOnAll; });
-    const Task<> bolt = VFXManager::Play(handler, VFXManager::LoadVFX("test_bolt").Result(), {}, Hero(), foe,
-                                         foe->BoardUnitContainer().Position());
-    Run(0.2f);
-    board->MoveToRemoveEnemy(target);
-    foe->GetNode().Destroy();
-    Run(2.0f);
-    ASSERT_TRUE(bolt.IsDone());
-    EXPECT_EQ(hits, std::vector<int>{target});
-    EXPECT_EQ(hitsOnAll, 0);
+    AddEffect("test_charged_bolt", {{{"parent", "Caster"}, {"Duration", "0.5"}},
+                                    {{"kind", "Projectile"}, {"Duration", "1"}, {"HaveImpact", "1"}}});
+    ASSERT_GE(Env().Enemies().size(), 2u);
+    for (std::size_t foeAt = 0; foeAt < 2; ++foeAt) {
+        const std::string effect = foeAt == 0 ? "test_bolt" : "test_charged_bolt";
+        SCOPED_TRACE(effect);
+        const int target = Env().Enemies()[foeAt]->UnitIndex();
+        const Ref<BoardUnit> foe(*board->GetUnitByIndex(target));
+        const auto handler = std::make_shared<VFXHandler>(UnitActionAttackData{});
+        std::vector<int> hits;
+        int hitsOnAll = 0;
+        const Connection one =
+            handler->OnHitTargetEvent.Subscribe([&](VFXHandler&, int unit) { hits.push_back(unit); });
+        const Connection all = handler->OnHitAllEvent.Subscribe([&](VFXHandler&) { ++hitsOnAll; });
+        const Task<> bolt = VFXManager::Play(handler, VFXManager::LoadVFX(effect).Result(), {}, Hero(), foe,
+                                             foe->BoardUnitContainer().Position());
+        Run(0.2f);
+        board->MoveToRemoveEnemy(target);
+        foe->GetNode().Destroy();
+        Run(2.5f);
+        ASSERT_TRUE(bolt.IsDone());
+        EXPECT_EQ(hits, std::vector<int>{target});
+        EXPECT_EQ(hitsOnAll, 0);
+    }
 }
 
 TEST_F(BoardFxTest, ADeathWhoseEffectIsMissingStillDissolvesItsFighter) {

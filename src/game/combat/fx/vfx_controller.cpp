@@ -62,14 +62,14 @@ VFXHandler::VFXHandler(std::optional<UnitActionAttackData> data) : Data(std::mov
 
 // An element.
 
-void VFXBase::Init(std::shared_ptr<VFXHandler> handler_, VFXSettings settings_, Ref<BoardUnit> from,
-                   Ref<BoardUnit> to) {
+void VFXBase::Init(std::shared_ptr<VFXHandler> handler_, VFXSettings settings_, Ref<BoardUnit> from, Ref<BoardUnit> to,
+                   std::optional<int> fromId, std::optional<int> toId) {
     handler = std::move(handler_);
     settings = std::move(settings_);
     fromUnit = std::move(from);
     toUnit = std::move(to);
-    fromIndex = fromUnit ? std::optional<int>(fromUnit->UnitIndex()) : std::nullopt;
-    toIndex = toUnit ? std::optional<int>(toUnit->UnitIndex()) : std::nullopt;
+    fromIndex = fromId;
+    toIndex = toId;
 }
 
 std::vector<Ref<ParticleSystem>> VFXBase::Effect() const {
@@ -277,6 +277,8 @@ void VFXController::Init(std::shared_ptr<VFXHandler> handler_, CombatScene* scen
     combatScene = scene ? Ref<CombatScene>(*scene) : Ref<CombatScene>();
     fromUnit = std::move(from);
     toUnit = std::move(to);
+    fromIndex = fromUnit ? std::optional<int>(fromUnit->UnitIndex()) : std::nullopt;
+    toIndex = toUnit ? std::optional<int>(toUnit->UnitIndex()) : std::nullopt;
     targetPos = position;
     bool impact = false;
     for (const Ref<VFXBase>& element : m_EffectsSequence) {
@@ -339,7 +341,7 @@ Task<> VFXController::Run(CompletionSource<> main, CompletionSource<> secondary)
         if (!element)
             continue;
         try {
-            element->Init(handler, VFXSettings::Read(element->GetNode()), fromUnit, toUnit);
+            element->Init(handler, VFXSettings::Read(element->GetNode()), fromUnit, toUnit, fromIndex, toIndex);
             Place(*element);
             element->GetNode().SetActive(true);
             const VFXTasks tasks = element->Play();

@@ -74,8 +74,9 @@ class VFXBase : public Component {
 public:
     explicit VFXBase(VFXKind kind) : _kind(kind) {}
 
-    void Init(std::shared_ptr<VFXHandler> handler, VFXSettings settings, Ref<BoardUnit> fromUnit,
-              Ref<BoardUnit> toUnit);
+    /// The indices are those of the fighters as the whole effect began.
+    void Init(std::shared_ptr<VFXHandler> handler, VFXSettings settings, Ref<BoardUnit> fromUnit, Ref<BoardUnit> toUnit,
+              std::optional<int> fromId, std::optional<int> toId);
     /// Starts the element; its two completions come back at once.
     VFXTasks Play();
 
@@ -99,7 +100,7 @@ protected:
     std::shared_ptr<VFXHandler> handler;
     std::optional<VFXSettings> settings;
     Ref<BoardUnit> fromUnit, toUnit;
-    /// Taken when the element starts: a bolt whose target goes before it lands still hits that one target only.
+    /// A bolt whose target goes before it lands still hits that one target only.
     std::optional<int> fromIndex, toIndex;
 
 private:
@@ -176,6 +177,7 @@ private:
     std::shared_ptr<VFXHandler> handler;
     Ref<CombatScene> combatScene;
     Ref<BoardUnit> fromUnit, toUnit;
+    std::optional<int> fromIndex, toIndex;
     Vec3 targetPos{0};
     std::vector<Task<>> secondaryTasks;
     std::optional<CompletionSource<>> _main, _secondary;
