@@ -240,5 +240,33 @@ TEST_F(LibraryViewsTest, ACardReadyWhileTheLibraryIsOpenStaysNewThroughTheNextLi
     EXPECT_EQ(marks(), std::pair(true, false)) << "seen: ready, no longer new";
 }
 
+TEST_F(LibraryViewsTest, EachGroupOfCardsHasColumnsOfItsOwnInsideItsBackground) {
+    Launch();
+    LibraryPage::Open();
+    Play(1);
+    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    const Node& root = page.GetNode();
+    const LibraryCardGroups groups =
+        LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv())
+            .CreateHeroCards(page.ShownHeroKind(), GameEnv::UserEnv().LibraryCardSortingType);
+    int shown = 0;
+    for (const auto& [g, cards] :
+         {std::pair{0, &groups.Available}, std::pair{1, &groups.TempLocked}, std::pair{2, &groups.AlwaysLocked}}) {
+        const Node& bg = Named(root, "CardsGroup" + std::to_string(g));
+        SCOPED_TRACE(testing::Message() << "group " << g);
+        EXPECT_EQ(bg.IsActive(), !cards->empty()) << "an empty group has no background";
+        if (cards->empty())
+            continue;
+        ++shown;
+        const Rect edges = bg.WorldRect();
+        for (const LibraryCardData& card : *cards) {
+            const Rect at = Named(root, "Card_" + card.Kind()).WorldRect();
+            EXPECT_GE(at.min.x, edges.min.x - 0.5f) << card.Kind();
+            EXPECT_LE(at.max.x, edges.max.x + 0.5f) << card.Kind();
+        }
+    }
+    EXPECT_GE(shown, 2) << "the hero has cards of its own and cards of other heroes";
+}
+
 } // namespace
 } // namespace vm::game

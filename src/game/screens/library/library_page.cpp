@@ -34,6 +34,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 namespace vm::game {
 
 using namespace ui;
@@ -50,6 +52,8 @@ constexpr float GroupTitleRoom = 56;
 /// Room at the row's ends for the badges that stand out of the faces' corners.
 constexpr float BadgeRoom = 18;
 constexpr float GroupInset = 4;
+/// Below a group's cards: the badges under their faces, short of the scroll bar.
+constexpr float GroupFootRoom = 8;
 constexpr std::array GroupTitles{"lb_cards_available", "lb_cards_later", "lb_cards_other"};
 /// The card faces are drawn smaller than in a fight so that four fit across the page.
 constexpr float CardScale = 0.8f;
@@ -239,18 +243,34 @@ void LibraryPage::LayOutGroups() {
         if (cell)
             cell->SetSiblingIndex(sibling++);
     _cardsGrid->Get<GridLayout>()->Columns = columns;
-    for (std::size_t g = 0; g < _groupBgs.size(); ++g) {
-        Node& bg = *_groupBgs[g];
-        const int span = (_groupSizes[g] + CardRows - 1) / CardRows;
-        bg.SetActive(span > 0);
-        bg.SetAnchors({0, 1}, {0, 1});
-        bg.SetPivot({0, 1});
-        bg.SetAnchoredPosition({static_cast<float>(start[g]) * CellSize.x + GroupInset, 0});
-        bg.SetSizeDelta(
-            {static_cast<float>(span) * CellSize.x - 2 * GroupInset, CardRows * CellSize.y + GroupTitleRoom});
-    }
     Layout::MarkDirty(*_cardsGrid);
     Layout::Flush();
+    // Each background spans its cards where the grid has put them, with the grid's spacing and padding, from the
+    // grid's top, which holds the title, down past the cards' foot.
+    const Rect grid = _cardsGrid->LocalRect();
+    std::size_t first = 0;
+    for (std::size_t g = 0; g < _groupBgs.size(); ++g) {
+        Node& bg = *_groupBgs[g];
+        const auto count = static_cast<std::size_t>(_groupSizes[g]);
+        bg.SetActive(count > 0 && first + count <= _cardNodes.size());
+        if (!bg.IsActive()) {
+            first += count;
+            continue;
+        }
+        Rect cards{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+                   {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
+        for (std::size_t i = first; i < first + count; ++i) {
+            const Node& cell = *_cardNodes[i];
+            const Vec2 at(cell.LocalPosition());
+            cards.min = glm::min(cards.min, at + cell.LocalRect().min);
+            cards.max = glm::max(cards.max, at + cell.LocalRect().max);
+        }
+        first += count;
+        bg.SetAnchors({0, 1}, {0, 1});
+        bg.SetPivot({0, 1});
+        bg.SetAnchoredPosition({cards.min.x - GroupInset - grid.min.x, 0});
+        bg.SetSizeDelta({cards.Width() + 2 * GroupInset, grid.max.y - cards.min.y + GroupFootRoom});
+    }
     PlaceGroupTitles();
 }
 
