@@ -128,6 +128,36 @@ TEST_F(TutorialRunTest, TheFirstTurnEndsOnlyAfterACardAndWithEveryPointSpent) {
     run.Close();
 }
 
+// The way out of a run opens once the first map has been won, and stays shut while the tutorial leads and while an
+// action plays.
+TEST_F(ShippedRunTest, TheWayOutOfARunOpensFromTheSecondMapOutsideTheTutorialAndBetweenActions) {
+    Random::SeedAll(3);
+    GameRules::UserEnv().SetHeroKind("hr_knight");
+    Env().InitRegular(1, CombatDifficulty::Normal);
+    RunController run(Env());
+    run.Open();
+    while (run.TakeAction()) {
+    }
+    ASSERT_LT(GameRules::UserEnv().NormalDifficultyMapId(), References::MIN_MAP_LEVEL_TO_UNLOCK_EXIT_BUTTON);
+    EXPECT_FALSE(run.CanExit()) << "a player still on the first map";
+
+    GameRules::UserEnv().CompleteLevel(1, CombatDifficulty::Normal);
+    ASSERT_GE(GameRules::UserEnv().NormalDifficultyMapId(), References::MIN_MAP_LEVEL_TO_UNLOCK_EXIT_BUTTON);
+    EXPECT_TRUE(run.CanExit());
+
+    GameRules::SetActiveTutorial(TutorialFlag::HexHint);
+    EXPECT_FALSE(run.CanExit()) << "while a tutorial step leads";
+    GameRules::SetInactiveTutorial(TutorialFlag::HexHint);
+    ASSERT_EQ(GameRules::ActiveTutorial(), TutorialFlag::None);
+
+    run.BeginAction();
+    EXPECT_FALSE(run.CanExit()) << "while an action plays";
+    run.FinishAction();
+    EXPECT_TRUE(run.CanExit());
+    run.Close();
+    EXPECT_FALSE(run.CanExit()) << "with no run";
+}
+
 TEST_F(ShippedRunTest, AReplayThatNeedsASaveIsSavedOnceBeforeItPlays) {
     SaveManager& saves = GameRules::Saves();
     Env().InitRegular(3, CombatDifficulty::Normal);
