@@ -1,6 +1,7 @@
 #include "base/collections.h"
 #include "base/text.h"
 #include "engine/input/input.h"
+#include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
@@ -19,6 +20,9 @@
 #include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
 #include "rules/util/lang_helper.h"
+
+#include <cmath>
+#include <set>
 
 namespace vm::game {
 namespace {
@@ -266,6 +270,34 @@ TEST_F(LibraryViewsTest, EachGroupOfCardsHasColumnsOfItsOwnInsideItsBackground) 
         }
     }
     EXPECT_GE(shown, 2) << "the hero has cards of its own and cards of other heroes";
+}
+
+TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomFor) {
+    Launch();
+    std::vector<int> rows;
+    for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200)}) {
+        Screen::SetSize(size);
+        Play(0.5);
+        LibraryPage::Open();
+        Play(1);
+        LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+        const Node& root = page.GetNode();
+        const LibraryCardGroups groups =
+            LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv())
+                .CreateHeroCards(page.ShownHeroKind(), GameEnv::UserEnv().LibraryCardSortingType);
+        std::set<int> heights;
+        const Rect view = Named(root, "Scroll").WorldRect();
+        for (const LibraryCardData& card : groups.Available) {
+            const Rect at = Named(root, "Card_" + card.Kind()).WorldRect();
+            heights.insert(static_cast<int>(std::lround(at.min.y)));
+            EXPECT_GE(at.min.y, view.min.y - 0.5f) << card.Kind() << " stays inside the cards' view";
+        }
+        rows.push_back(static_cast<int>(heights.size()));
+        page.Close();
+        Play(1);
+    }
+    EXPECT_EQ(rows[0], 2);
+    EXPECT_GT(rows[1], rows[0]) << "a taller phone shows more rows rather than a blank";
 }
 
 } // namespace

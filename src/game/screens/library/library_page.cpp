@@ -43,7 +43,9 @@ using namespace ui;
 namespace {
 
 constexpr int Columns = 4;
-constexpr int CardRows = 2;
+/// The cards take as many rows as the screen's height leaves room for, two at least.
+constexpr int MinCardRows = 2;
+constexpr int MaxCardRows = 6;
 constexpr int PresetCount = 4;
 constexpr Vec2 PresetSize{96, 96};
 constexpr float SortWidth = 330;
@@ -214,20 +216,21 @@ void LibraryPage::BuildKinds() {
 void LibraryPage::LayOutGroups() {
     if (!_cardsGrid)
         return;
+    const int rows = FittingRows();
     std::array<int, 3> start{};
     int columns = 0;
     for (std::size_t g = 0; g < _groupSizes.size(); ++g) {
         start[g] = columns;
-        columns += (_groupSizes[g] + CardRows - 1) / CardRows;
+        columns += (_groupSizes[g] + rows - 1) / rows;
     }
     columns = std::max(columns, 1);
     // Row by row, as the grid fills: each card at its group's column, gaps where a group's last column is short.
-    std::vector<Node*> order(static_cast<std::size_t>(columns * CardRows), nullptr);
+    std::vector<Node*> order(static_cast<std::size_t>(columns * rows), nullptr);
     std::size_t card = 0;
     for (std::size_t g = 0; g < _groupSizes.size(); ++g)
         for (int j = 0; j < _groupSizes[g] && card < _cardNodes.size(); ++j, ++card) {
-            const int column = start[g] + j / CardRows;
-            const int row = j % CardRows;
+            const int column = start[g] + j / rows;
+            const int row = j % rows;
             order[static_cast<std::size_t>(row * columns + column)] = _cardNodes[card].Get();
         }
     std::size_t gap = 0;
@@ -272,6 +275,17 @@ void LibraryPage::LayOutGroups() {
         bg.SetSizeDelta({cards.Width() + 2 * GroupInset, grid.max.y - cards.min.y + GroupFootRoom});
     }
     PlaceGroupTitles();
+}
+
+int LibraryPage::FittingRows() const {
+    const ScrollView* scroll = CardsScroll();
+    if (!scroll)
+        return MinCardRows;
+    Layout::Flush();
+    const GridLayout& grid = *_cardsGrid->Get<GridLayout>();
+    const float room = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).Size().y - grid.Padding.top -
+                       GroupFootRoom + grid.Spacing;
+    return std::clamp(static_cast<int>(room / (CellSize.y + grid.Spacing)), MinCardRows, MaxCardRows);
 }
 
 ScrollView* LibraryPage::CardsScroll() const {
@@ -347,7 +361,8 @@ Element LibraryPage::Build() {
                                                    .Bind(_groupTitles)})
                             .Name(fmt::format("CardsGroup{}", g))
                             .Bind(_groupBgs));
-    for (int i = 0; i < CardRows * static_cast<int>(GroupTitles.size()); ++i)
+    // Each group's last column may lack all its cells but one.
+    for (int i = 0; i < (MaxCardRows - 1) * static_cast<int>(GroupTitles.size()); ++i)
         cells.push_back(Box().Size(CellSize).Name("CardGap").Bind(_gaps));
     for (std::size_t i = 0; i < _kinds.size(); ++i) {
         Elements extra{
@@ -423,7 +438,8 @@ Element LibraryPage::Build() {
               // While a card waits for its slot the cards below are out of play.
               Solid(theme::Dim).Stretch().Name("SelectionShade").Bind(_selectionShade).Hidden()})
              .FillWidth()
-             .Height(CardRows * CellSize.y + GroupTitleRoom + 40),
+             .FillHeight()
+             .MinSize(0, MinCardRows * CellSize.y + GroupTitleRoom + 40),
          // Last, so that the sort order's list opens over the bar rather than under the cards.
          Row({Row({ResourceView::Template(VOCost::MagicDust), ResourceView::Template(VOCost::Duranium)})
                   .Gap(theme::GapSmall)
@@ -497,6 +513,8 @@ void LibraryPage::OnCreated() {
         user.TrySendStatisticsStageFlag(StatisticsStage::ClickLibrary);
     for (const Ref<Node>& bg : _groupBgs)
         bg->GetOrAdd<LayoutElement>().IgnoreLayout = true;
+    // The rows hang from the groups' titles; what height is left over stays below them.
+    _cardsGrid->Get<GridLayout>()->Alignment[Vertical] = Align::Start;
     if (ScrollView* scroll = CardsScroll())
         scroll->ValueChanged.Add(this, [this](Vec2) { PlaceGroupTitles(); });
     // The cards the hero may use now go under the hero's own name.

@@ -126,6 +126,8 @@ private:
     /// Keeps each group's title over the part of the group that is in sight, inside the group.
     void PlaceGroupTitles();
     ScrollView* CardsScroll() const;
+    /// The rows of cards that the cards' view holds, two at least.
+    int FittingRows() const;
     /// The room kept between a group's title and the group's end, in the title's widths.
     static constexpr float TitlePaddingFactor = 0.1f;
 
