@@ -8,9 +8,12 @@
 #include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/activities/hub_service.h"
 #include "rules/model/public_user_info_env.h"
@@ -98,6 +101,42 @@ TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRi
     // The last tap opened the quests, and the rim went with it.
     EXPECT_TRUE(quests.m_Selection->IsActive());
     EXPECT_FALSE(hub->m_DailyBonusTabButton->m_Selection->IsActive());
+}
+
+TEST_F(HubProfileTest, HoldingADayOrQuestRewardTellsWhatItIsWithTheHintsSound) {
+    Launch();
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
+    Play(1);
+    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    ASSERT_NE(hub, nullptr);
+    std::vector<std::string> played;
+    const Connection listen = Audio::Played().Subscribe([&played](const std::string& key) { played.push_back(key); });
+    const auto hold = [&](const char* holder) {
+        Node* node = hub->GetNode().Find(holder);
+        EXPECT_TRUE(node && node->IsActiveInHierarchy()) << holder;
+        if (!node)
+            return;
+        auto* cell = node->GetInChildren<RewardPrefab>();
+        ASSERT_NE(cell, nullptr) << holder;
+        ASSERT_TRUE(cell->Kind().has_value()) << holder;
+        played.clear();
+        const Vec2 middle = cell->GetNode().WorldRect().Center();
+        Input::PointerDown(middle);
+        Frame();
+        ASSERT_NE(HintPanel::Instance(), nullptr);
+        EXPECT_TRUE(HintPanel::Instance()->IsShown()) << holder;
+        EXPECT_EQ(HintPanel::Instance()->DescText(), Lang::GetString(*cell->Kind())) << holder;
+        EXPECT_TRUE(Contains(played, cell->m_RewardHintEvent)) << holder;
+        Input::PointerUp(middle);
+        Play(0.5);
+    };
+    hold("Day1");
+    const Vec2 tab = hub->m_DailyQuestTabButton->GetNode().WorldRect().Center();
+    Input::PointerDown(tab);
+    Frame();
+    Input::PointerUp(tab);
+    Play(1);
+    hold("DailyQuestPanel");
 }
 
 TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp) {

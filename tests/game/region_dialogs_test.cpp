@@ -1,3 +1,4 @@
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
@@ -7,6 +8,7 @@
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/screens/region/region_map.h"
+#include "game/screens/region/regions_dialog.h"
 #include "game/settings/lighting.h"
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
@@ -138,6 +140,57 @@ TEST_F(RegionDialogsTest, AChestPrizeShowsItsLeastRandomCountAndTheLockOfItsLeve
     dialog->Assign(map, rewards, false);
     EXPECT_TRUE(dialog->TakeButton().IsInteractable());
     EXPECT_FALSE(dialog->GetNode().Find("RequirementLabel")->IsActive());
+}
+
+TEST_F(RegionDialogsTest, ARewardCellRimsAPieceOfASetAndMarksASpellCardUntilItIsEmptied) {
+    Launch();
+    RegionChestDialog* dialog = RegionChestDialog::Open();
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const char* kind;
+        bool setRim, spellMark;
+    };
+    const std::vector<Case> cases{{"ar_ranger", true, false},
+                                  {"am_acorn", false, false},
+                                  {"sp_javelin", false, true},
+                                  {VOCost::Gold, false, false}};
+    VOMapRewards rewards;
+    for (const Case& c : cases)
+        rewards.RegionPrize.emplace_back(c.kind, 1);
+    dialog->Assign(VOBoardMap{}, rewards, false);
+    Play(1);
+    Capture("reward_cell_marks");
+    const auto cells = dialog->GetNode().GetAllInChildren<RewardPrefab>();
+    ASSERT_EQ(cells.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cells[i]->m_BgSet->IsActive(), cases[i].setRim) << cases[i].kind;
+        EXPECT_EQ(cells[i]->m_FgSpell->GetNode().IsActive(), cases[i].spellMark) << cases[i].kind;
+    }
+    for (RewardPrefab* cell : cells) {
+        cell->AssignNull();
+        EXPECT_FALSE(cell->m_BgSet->IsActive());
+        EXPECT_FALSE(cell->m_FgSpell->GetNode().IsActive());
+    }
+}
+
+TEST_F(RegionDialogsTest, EachRegionCellShowsItsOwnPictureAndAPlaceholderOneOfItsOwn) {
+    Launch();
+    RegionsDialog* dialog = RegionsDialog::Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Assign(
+        {{.RegionId = 1, .IsOpened = true, .Progress = 0.5f}, {.RegionId = 2}, {.RegionId = 1, .IsFake = true}});
+    Play(1);
+    Capture("regions_pictures");
+    const auto cells = dialog->GetNode().GetAllInChildren<RegionView>();
+    ASSERT_EQ(cells.size(), 3u);
+    const auto picture = [](const RegionView& cell) {
+        return cell.m_Icon->GetSprite() ? cell.m_Icon->GetSprite()->Name() : std::string("none");
+    };
+    const auto sprite = [](const char* key) { return Catalogue::Get<Sprite>(key)->Name(); };
+    EXPECT_EQ(picture(*cells[0]), sprite("UI/RegionIcons/region_icons.spriteatlas[region_1]"));
+    EXPECT_EQ(picture(*cells[1]), sprite("UI/RegionIcons/region_icons.spriteatlas[region_2]"));
+    EXPECT_EQ(picture(*cells[2]), sprite("UI/RegionIcons/region_icons.spriteatlas[fake_region_1]"));
+    EXPECT_TRUE(cells[2]->m_LockedOverlay->IsActive());
 }
 
 TEST_F(RegionDialogsTest, TakingAMapChestClosesItsDialogWithTheChoosingSoundAndPaysOnce) {

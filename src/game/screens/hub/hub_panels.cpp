@@ -8,7 +8,6 @@
 #include "game/shell/game_env.h"
 #include "game/ui/item_pool.h"
 #include "game/ui/ui_button.h"
-#include "game/ui/widgets/reward_icon.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -48,28 +47,6 @@ int SecondsLeft(double seconds) {
 }
 
 } // namespace
-
-// A reward.
-
-Element HubRewardCell::Build() {
-    return Box({RewardIcon::Template(_size).Bind(m_Icon),
-                Literal("", theme::Number).Bind(m_Count).Name("Count").At(anchor::BottomRight, -theme::GapSmall, 0),
-                Icon(theme::art::Check, theme::IconSmall)
-                    .Tint(theme::Good)
-                    .Bind(m_Completed)
-                    .Name("Taken")
-                    .At(anchor::TopRight, 0, 0)
-                    .Hidden()})
-        .Size(_size)
-        .Name("Reward");
-}
-
-void HubRewardCell::Assign(const VOCost& cost, bool completed) {
-    m_Icon->Assign(cost.Kind);
-    m_Count->SetText(cost.Count() > 1 ? Utils::ConvertNumberToPrettyString(cost.Count()) : "");
-    m_Completed->SetActive(completed);
-    m_Icon->GetNode().Get<Graphic>()->SetColor(completed ? theme::Locked : theme::Lilac);
-}
 
 // The list of contracts.
 
@@ -298,7 +275,7 @@ void OpenContractPanel::OnEnabled() {
 Element DailyReward::Build() {
     Elements cells;
     for (int i = 0; i < 2; ++i)
-        cells.push_back(View<HubRewardCell>(SmallRewardSize).Bind(m_Rewards));
+        cells.push_back(RewardPrefab::Template(SmallRewardSize).Bind(m_Rewards));
     Element button =
         Tappable<UIButton>(
             BoxPanel(theme::Quiet,
@@ -344,7 +321,7 @@ void DailyReward::Assign(bool bonusAvailable, int index, int currentIndex, const
     for (int k = 0; k < SizeOf(m_Rewards); ++k) {
         m_Rewards[k]->GetNode().SetActive(k < SizeOf(entries));
         if (k < SizeOf(entries))
-            m_Rewards[k]->Assign(entries[k], taken);
+            m_Rewards[k]->Assign(entries[k], taken, true);
     }
     if (index == currentIndex && !bonusAvailable) {
         _tick = OnEverySecond([this] { RefreshTimer(); });
@@ -423,7 +400,7 @@ void DailyBonusPanel::AssignRewardList(int from) {
 // The daily quests.
 
 Element DailyQuestItem::Build() {
-    return RowPanel(theme::Card, {Row({View<HubRewardCell>(QuestRewardSize).Bind(m_Reward),
+    return RowPanel(theme::Card, {Row({RewardPrefab::Template(QuestRewardSize).Bind(m_Reward),
                                        Label("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").FillWidth(),
                                        Box({CodeButton("bt_quest_help", hub_code::HelpWithQuest, theme::Secondary)
                                                 .Bind(m_HelpButton)
@@ -461,7 +438,7 @@ void DailyQuestItem::Assign(const DailyQuestData& quest) {
     m_QuestLabel->SetText(
         Lang::getReplaceString("Daily" + task, {{"__VALUE1__", std::to_string(quest.TaskCount)},
                                                 {"__VALUE2__", std::to_string(quest.QuestData.TaskCount)}}));
-    m_Reward->Assign(quest.Reward, quest.IsRewardTaken && complete);
+    m_Reward->Assign(quest.Reward, quest.IsRewardTaken && complete, true);
     m_HelpButton->GetNode().SetActive(!complete);
     m_TakeButton->GetNode().SetActive(open);
     m_TakenButton->SetActive(quest.IsRewardTaken);

@@ -13,8 +13,6 @@ class TextLabel;
 namespace vm::game {
 
 class RewardPrefab;
-
-class RewardIcon;
 class UIButton;
 
 /// The codes that the hub's buttons hand to its mediator.
@@ -31,22 +29,6 @@ inline constexpr int HelpWithQuest = 310;
 inline constexpr int TakeQuestReward = 320;
 inline constexpr int QuestChest = 330;
 } // namespace hub_code
-
-/// One reward of the hub: its picture, its count and a tick once it has been taken.
-class HubRewardCell : public Component {
-public:
-    explicit HubRewardCell(float size = 150) : _size(size) {}
-
-    ui::Element Build();
-    void Assign(const VOCost& cost, bool completed);
-
-    Ref<RewardIcon> m_Icon;
-    Ref<TextLabel> m_Count;
-    Ref<Node> m_Completed;
-
-private:
-    float _size;
-};
 
 /// A contract on the list: its boss, or a lock while it waits, and its countdown.
 class Contract : public Component {
@@ -126,7 +108,7 @@ public:
     Ref<Image> m_ButtonImage;
     Ref<TextLabel> m_ButtonText;
     Ref<Node> m_ButtonLock;
-    std::vector<Ref<HubRewardCell>> m_Rewards;
+    std::vector<Ref<RewardPrefab>> m_Rewards;
 
 private:
     void RefreshTimer();
@@ -168,7 +150,7 @@ public:
 
     Ref<Image> m_Bg;
     Ref<TextLabel> m_QuestLabel;
-    Ref<HubRewardCell> m_Reward;
+    Ref<RewardPrefab> m_Reward;
     Ref<UIButton> m_HelpButton, m_TakeButton;
     Ref<Node> m_TakenButton;
     Ref<Node> m_Notification;

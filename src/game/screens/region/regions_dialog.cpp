@@ -3,6 +3,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/item_pool.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/cost.h"
 
@@ -13,6 +14,7 @@ using namespace ui;
 namespace {
 constexpr float CellWidth = 430;
 constexpr float CellHeight = 300;
+constexpr float RegionIconSize = 120;
 } // namespace
 
 Of<RegionView> RegionView::Template() {
@@ -29,7 +31,11 @@ Of<RegionView> RegionView::Template() {
                              .At(anchor::BottomRight)
                              .Hidden()})
                         .Size(theme::IconMedium + theme::Gap);
-    Element body = Column({Label("", theme::Strong).Name("RegionCellName").NoWrap(),
+    Element title =
+        Row({Icon(RegionIconSize).Name("RegionIcon"), Label("", theme::Strong).Name("RegionCellName").NoWrap()})
+            .Gap(theme::GapSmall)
+            .AlignMiddle();
+    Element body = Column({std::move(title),
                            Row({std::move(progress), std::move(chest)}).Gap(theme::GapSmall).AlignMiddle().FillWidth()})
                        .Gap(theme::GapSmall)
                        .Pad(theme::Gap)
@@ -49,6 +55,7 @@ Of<RegionView> RegionView::Template() {
         .Do([](RegionView& view) {
             Node& node = view.GetNode();
             view.m_NameText = node.Find("RegionCellName")->Get<TextLabel>();
+            view.m_Icon = node.Find("RegionIcon")->Get<Image>();
             view.m_Button = node.Get<PushButton>();
             view.m_Progressbar = NodeRef(*node.Find("RegionProgress"));
             view.m_ProgressbarFill = node.Find("RegionBar")->Find("Fill")->Get<Image>();
@@ -61,6 +68,10 @@ Of<RegionView> RegionView::Template() {
         });
 }
 
+std::string RegionView::RegionIconPath(std::string_view prefix, int regionId) {
+    return fmt::format("UI/RegionIcons/region_icons.spriteatlas[{}region_{}]", prefix, regionId);
+}
+
 void RegionView::OnCreated() {
     m_Button->Clicked.Add(this, [this] { Clicked(*this); });
     m_ChestButton->Clicked.Add(this, [this] { ChestClicked(m_Data.RegionId); });
@@ -71,6 +82,7 @@ void RegionView::Assign(const RegionViewData& data) {
     const std::string prefix = data.IsFake ? "fake_" : "";
     GetNode().SetName(fmt::format("{}RegionCell{}", data.IsFake ? "Fake" : "", data.RegionId));
     m_NameText->SetText(Lang::GetString(fmt::format("{}region{}", prefix, data.RegionId)));
+    styles::LoadIcon(*m_Icon, RegionIconPath(prefix, data.RegionId));
     m_SelectionFrame->SetActive(data.IsSelected);
     m_LockedOverlay->SetActive(!data.IsOpened);
     m_Progressbar->SetActive(data.IsOpened);

@@ -13,8 +13,11 @@ public:
     static ui::Of<RegionView> Template();
     void Assign(const RegionViewData& data);
     const RegionViewData& Data() const { return m_Data; }
+    /// The region's picture; a region still to come has a picture of its own.
+    static std::string RegionIconPath(std::string_view prefix, int regionId);
 
     Ref<TextLabel> m_NameText;
+    Ref<Image> m_Icon;
     Ref<PushButton> m_Button;
     Ref<Node> m_Progressbar;
     Ref<Image> m_ProgressbarFill;

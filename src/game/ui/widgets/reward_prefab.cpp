@@ -1,5 +1,6 @@
 #include "game/ui/widgets/reward_prefab.h"
 
+#include "game/ui/sound_manager.h"
 #include "game/ui/widgets/reward_icon.h"
 #include "kit/lang.h"
 #include "rules/config/enums.h"
@@ -11,7 +12,15 @@ using namespace ui;
 Of<RewardPrefab> RewardPrefab::Template(float size) {
     // The count hangs from the frame's lower edge, inside the cell.
     const float countHeight = theme::Small.size + 2 * theme::GapSmall;
-    return Box({BoxPanel(theme::Slot, {RewardIcon::Template(size * 0.86f)}).Size(size).At(anchor::Top).Name("Bg"),
+    return Box({BoxPanel(theme::Slot, {RewardIcon::Template(size * 0.86f),
+                                       BoxPanel(theme::Selection).Tint(theme::Gold).Name("BgSet").Stretch(-2).Hidden(),
+                                       Icon("UI/HeroStats/hero_stats.spriteatlas[magic]", size * 0.3f)
+                                           .Name("FgSpell")
+                                           .At(anchor::BottomLeft, theme::GapSmall, theme::GapSmall)
+                                           .Hidden()})
+                    .Size(size)
+                    .At(anchor::Top)
+                    .Name("Bg"),
                 BoxPanel(theme::Pill, {Literal("", theme::Small).Name("Text").NoWrap()})
                     .Name("TextBg")
                     .Height(countHeight)
@@ -32,6 +41,8 @@ Of<RewardPrefab> RewardPrefab::Template(float size) {
             cell.m_TextBg = NodeRef(*node.Find("TextBg"));
             cell.m_Text = node.Find("Text")->Get<TextLabel>();
             cell.m_CompletedMark = NodeRef(*node.Find("CompletedMark"));
+            cell.m_BgSet = NodeRef(*node.Find("BgSet"));
+            cell.m_FgSpell = node.Find("FgSpell")->Get<Image>();
         });
 }
 
@@ -42,6 +53,10 @@ void RewardPrefab::OnCreated() {
     hint.Target = HintTarget{NodeRef(GetNode()), 0.5f};
     hint.WidthFactor = 0.7f;
     hint.Init(*this);
+    hint.OnHintActivate.Add(this, [this] {
+        if (!m_RewardHintEvent.empty())
+            SoundManager::PlayOneShot(m_RewardHintEvent);
+    });
 }
 
 void RewardPrefab::Show(const std::string& kind, std::string text, bool isCompleted, bool isRarity) {
@@ -111,6 +126,9 @@ void RewardPrefab::LoadBg(bool applyRarity) {
         rarity = VOCost::FindRarity(*m_Kind);
     // The frame is the theme's slot, in the colour of the kind's rarity, or plain.
     m_Bg->SetColor(rarity && *rarity != TRarity::All ? theme::RarityColor(static_cast<int>(*rarity)) : theme::Lilac);
+    if (m_BgSet)
+        m_BgSet->SetActive(m_Kind && VOCost::IsSetItem(*m_Kind));
+    UIUtils::RefreshElemActive_Spell(m_Kind, m_FgSpell.Get());
 }
 
 bool RewardPrefab::IsCompleted() const {

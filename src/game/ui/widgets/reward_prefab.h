@@ -22,6 +22,12 @@ public:
     Ref<Node> m_TextBg;
     Ref<TextLabel> m_Text;
     Ref<Node> m_CompletedMark;
+    /// The gold rim of a piece of an equipment set.
+    Ref<Node> m_BgSet;
+    /// The mark that tells a spell card from other rewards.
+    Ref<Image> m_FgSpell;
+    /// Played when the hint opens.
+    std::string m_RewardHintEvent = "Sounds/UI/Open";
 
     /// The reward with its preview count: a range as "min-max", a chance, when detailed, with its percent.
     void Assign(const VOCost& cost, bool isCompleted, bool isRarity, std::optional<std::string> customHintKey = {},
