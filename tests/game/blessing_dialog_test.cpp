@@ -1,9 +1,15 @@
+#include "engine/input/input.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/theme.h"
 #include "game/screens/blessing/blessing_dialog.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/blessing_env_data.h"
 #include "rules/model/shop/shop_env.h"
+
+#include <fmt/format.h>
 
 namespace vm::game {
 namespace {
@@ -31,6 +37,62 @@ TEST_F(BlessingDialogTest, TheAdvertButtonTurnsToItsFreeFaceForAPlayerWhoBoughtN
     EXPECT_TRUE(free.IsActive());
     EXPECT_FALSE(watch.IsActive());
     EXPECT_EQ(free.Get<TextLabel>()->GetText(), "Free");
+}
+
+TEST_F(BlessingDialogTest, WhileABonusIsActiveTheScreenNamesItAndTheOthersOnlyAnswerWithASound) {
+    Launch();
+    BlessingEnv& blessings = GameEnv::BlessingEnv();
+    const BlessingDialogData fresh = GetBlessingDialogData(blessings);
+    ASSERT_GE(fresh.MainBonuses.size(), 2u);
+    ASSERT_GE(fresh.ExtraBonuses.size(), 2u);
+    const MainBonusData& first = fresh.MainBonuses[0];
+    const MainBonusData& second = fresh.MainBonuses[1];
+    // Enough activations of the first kind to open the first extra bonus and take the kind to its top.
+    const int activations = std::max(fresh.ExtraBonuses[0].RequiredActivations, first.MaxLevel);
+    ASSERT_LT(activations, fresh.ExtraBonuses[1].RequiredActivations);
+    for (int i = 0; i < activations; ++i) {
+        blessings.DeactivateMainBonus();
+        blessings.ActivateMainBonus(first.Kind);
+    }
+    BlessingDialog& dialog = *BlessingMediator::Show();
+    Play(0.5);
+    const Node& root = dialog.GetNode();
+    const Node& activated = Named(root, "ActivatedLabel");
+    ASSERT_TRUE(activated.IsActive());
+    EXPECT_EQ(activated.Get<TextLabel>()->GetText(),
+              Lang::getReplaceString("lb_ad_blessing_activated", "__VALUE1__", Lang::GetString(first.Kind)));
+    EXPECT_FALSE(Named(root, "SelectLabel").IsActive());
+    EXPECT_FALSE(Named(root, "ActivationPanel").IsActive());
+
+    const Node& active = Named(root, "MainBonus0");
+    const Node& other = Named(root, "MainBonus1");
+    EXPECT_TRUE(Named(active, "Selected").IsActive());
+    EXPECT_FALSE(Named(active, "Inactive").IsActive());
+    EXPECT_TRUE(Named(active, "MainDesc0").IsActive());
+    EXPECT_EQ(Named(active, "MainLevel0").Get<TextLabel>()->GetText(),
+              fmt::format("{}/{}", first.MaxLevel, first.MaxLevel));
+    EXPECT_TRUE(Named(other, "Inactive").IsActive());
+    EXPECT_FALSE(Named(other, "MainDesc1").IsActive());
+    EXPECT_EQ(Named(other, "MainLevel1").Get<TextLabel>()->GetText(), fmt::format("0/{}", second.MaxLevel));
+    // Another bonus cannot be chosen while one is active.
+    const Vec2 at = other.WorldRect().Center();
+    Input::PointerDown(at);
+    Frame();
+    Input::PointerUp(at);
+    Frame();
+    EXPECT_FALSE(Named(other, "Selected").IsActive());
+    EXPECT_TRUE(Named(active, "Selected").IsActive());
+    EXPECT_EQ(dialog.SelectedMainBonus(), 0);
+
+    // The opened extra bonus acts with the active one; the next is still closed.
+    const Node& opened = Named(root, "ExtraBonus0");
+    const Node& closed = Named(root, "ExtraBonus1");
+    EXPECT_TRUE(Named(opened, "Opened").IsActive());
+    EXPECT_FALSE(Named(opened, "Closed").IsActive());
+    EXPECT_EQ(opened.Get<Image>()->GetColor(), ui::theme::Gold);
+    EXPECT_FALSE(Named(closed, "Opened").IsActive());
+    EXPECT_TRUE(Named(closed, "Closed").IsActive());
+    EXPECT_EQ(closed.Get<Image>()->GetColor(), Color::White());
 }
 
 } // namespace

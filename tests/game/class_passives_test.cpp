@@ -1,12 +1,15 @@
 #include "engine/input/input.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/theme.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/cost.h"
+#include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -27,6 +30,20 @@ protected:
         ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(heroClass);
         Play(1);
         return dialog;
+    }
+
+    /// Presses the node with the pointer and gives back the flight text it raised, or "" when none.
+    static std::string PressForFlightText(const Node& node) {
+        while (Node* old = Scene::Find("FlightText"))
+            old->Destroy();
+        Frame();
+        const Vec2 at = node.WorldRect().Center();
+        Input::PointerDown(at);
+        Frame();
+        Input::PointerUp(at);
+        Frame();
+        const Node* text = Scene::Find("FlightText");
+        return text ? text->Get<TextLabel>()->GetText() : "";
     }
 };
 
@@ -116,6 +133,87 @@ TEST_F(ClassPassivesTest, ThePriceAndEffectStandBesideTheNextStepAndFollowItAfte
     Play(2.5);
     ASSERT_EQ(user.GetPassiveUpgradeLevel(heroClass), 8);
     expectBeside("Passive9");
+}
+
+TEST_F(ClassPassivesTest, AShortPurseLeavesTheUpgradeFaintAndALevelGateLocksIt) {
+    ClassPassivesDialog& dialog = OpenAfterBuying(5, 3);
+    const std::string heroClass = Conf::HeroClassList.front();
+    UserEnv& user = GameEnv::UserEnv();
+    const Node& root = dialog.GetNode();
+    struct Case {
+        const char* name;
+        int heroLevel;
+        int tokens;
+        int dust;
+        bool offered;
+        float alpha;
+        bool tokensShort;
+        bool dustShort;
+        std::string refusal;
+    };
+    const std::string levelRefusal =
+        Lang::getReplaceString("hero_passive_upgrade_err_required_user_level", "__LEVEL__", "2");
+    for (const Case& c : {
+             Case{"dust short", 5, 100000, 0, true, 0.6f, false, true, Lang::GetString("lb_not_enough_mdust")},
+             Case{"tokens short", 5, 0, 0, true, 0.6f, true, true, Lang::GetString("lb_not_enough_token_hero")},
+             Case{"level too low", 1, 100000, 10000000, false, 1, false, false, levelRefusal},
+         }) {
+        user.HeroLevel = c.heroLevel;
+        user.SetCost(VOCost::TokenHero, c.tokens);
+        user.SetCost(VOCost::MagicDust, c.dust);
+        dialog.Assign(heroClass);
+        Play(0.2);
+        const Node& upgrade = Named(root, "PassiveUpgrade");
+        const Node& locked = Named(root, "PassiveUpgradeLocked");
+        ASSERT_EQ(upgrade.IsActive(), c.offered) << c.name;
+        EXPECT_EQ(locked.IsActive(), !c.offered) << c.name;
+        EXPECT_EQ(Named(root, "Price1").Get<TextLabel>()->GetColor(), c.tokensShort ? ui::theme::Bad : ui::theme::Cream)
+            << c.name;
+        EXPECT_EQ(Named(root, "Price2").Get<TextLabel>()->GetColor(), c.dustShort ? ui::theme::Bad : ui::theme::Cream)
+            << c.name;
+        EXPECT_EQ(PressForFlightText(c.offered ? upgrade : locked), c.refusal) << c.name;
+        EXPECT_EQ(user.GetPassiveUpgradeLevel(heroClass), 3) << c.name << ": nothing is bought";
+        if (c.offered)
+            EXPECT_NEAR(upgrade.Get<Image>()->GetColor().a, c.alpha, 1e-4f) << c.name << ": still faint after a press";
+    }
+}
+
+TEST_F(ClassPassivesTest, ALockedClassShowsItsLockRefusesItsStepAndIsNeverBrowsedTo) {
+    Launch();
+    const BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const std::vector<std::string> order = ClassPassivesDialog::ClassOrder();
+    const auto lockedAt = std::find_if(
+        order.begin(), order.end(), [&](const std::string& heroClass) { return !barracks.IsUnlockedClass(heroClass); });
+    ASSERT_NE(lockedAt, order.end()) << "a new player has classes still to open";
+    ASSERT_TRUE(barracks.IsUnlockedClass(order.front()));
+    ClassPassivesDialog& dialog = *ClassPassivesDialog::Open(order.front());
+    Play(0.5);
+    const Node& root = dialog.GetNode();
+    // The neighbours wrap round the order; a locked one carries its lock and cannot be browsed to.
+    const std::string previous = order.back();
+    const std::string next = order.size() > 1 ? order[1] : order.front();
+    for (const auto& [side, heroClass] : {std::pair{"PrevClass", previous}, std::pair{"NextClass", next}}) {
+        const bool isLocked = !barracks.IsUnlockedClass(heroClass);
+        EXPECT_TRUE(Named(root, std::string(side) + "Panel").IsActive()) << side;
+        EXPECT_EQ(Named(root, std::string(side) + "Lock").IsActive(), isLocked) << side;
+        EXPECT_EQ(Named(root, side).Get<PushButton>()->IsInteractable(), !isLocked) << side;
+    }
+    EXPECT_FALSE(Named(root, "ClassLock").IsActive());
+
+    dialog.Assign(*lockedAt);
+    Play(0.2);
+    EXPECT_TRUE(Named(root, "ClassLock").IsActive());
+    EXPECT_FALSE(Named(root, "PassiveUpgrade").IsActive());
+    EXPECT_EQ(PressForFlightText(Named(root, "PassiveUpgradeLocked")),
+              Lang::GetString("class_passive_upgrade_err_locked_hero"));
+    EXPECT_EQ(GameEnv::UserEnv().GetPassiveUpgradeLevel(*lockedAt), 0);
+
+    try {
+        dialog.OnChangeClassButtonClicked(0);
+        ADD_FAILURE() << "a browse by nothing is refused";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "bad dir: '0'");
+    }
 }
 
 } // namespace

@@ -169,20 +169,28 @@ std::string ClassPassivesDialog::StepDescription(const VOHeroPassiveUpgrade& ste
 }
 
 Element ClassPassivesDialog::Build() {
-    const auto side = [](Ref<Image>& avatar, const char* name) {
-        return Icon("", theme::IconMedium).Name(name).Bind(avatar).Opacity(0.7f);
+    // A neighbour class is drawn smaller and faint, with the lock of a class the player has not opened.
+    const auto side = [](Ref<Node>& panel, Ref<Image>& avatar, Ref<Image>& lock, const char* name) {
+        return Box({Icon("", theme::IconMedium).Name(fmt::format("{}Avatar", name)).Bind(avatar).Opacity(0.7f),
+                    Icon(theme::art::Lock, theme::IconSmall / 2)
+                        .Name(fmt::format("{}Lock", name))
+                        .Bind(lock)
+                        .At(anchor::BottomRight, 0, 0)})
+            .Size(theme::IconMedium, theme::IconMedium)
+            .Name(fmt::format("{}Panel", name))
+            .Bind(panel);
     };
     return DialogFrame(
                "class_passives_title", {.close = &CloseBt},
                {Row({IconButton(theme::art::ArrowLeft, theme::IconSmall).Name("PrevClass").Bind(m_PrevClassButton),
-                     side(m_PrevAvatar, "PrevClassAvatar"),
+                     side(m_PrevClassPanel, m_PrevAvatar, m_PrevLock, "PrevClass"),
                      Box({Icon("", theme::IconLarge).Name("ClassAvatar").Bind(m_CurAvatar),
                           Icon(theme::art::Lock, theme::IconSmall)
                               .Name("ClassLock")
                               .Bind(m_CurLock)
                               .At(anchor::BottomRight, 0, 0)})
                          .Size(theme::IconLarge, theme::IconLarge),
-                     side(m_NextAvatar, "NextClassAvatar"),
+                     side(m_NextClassPanel, m_NextAvatar, m_NextLock, "NextClass"),
                      IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextClass").Bind(m_NextClassButton)})
                     .Gap(theme::Gap)
                     .AlignMiddle(),
@@ -302,11 +310,17 @@ void ClassPassivesDialog::Assign(std::string heroClass) {
         m_CurAvatar->SetSpriteByKey(AvatarKey(heroClass));
     m_CurAvatar->SetColor(locked ? theme::Locked : Color::White());
     m_CurLock->GetNode().SetActive(locked);
-    for (const auto& [image, kind] : {std::pair{&m_PrevAvatar, previous}, std::pair{&m_NextAvatar, next}}) {
-        (*image)->GetNode().SetActive(!kind.empty() && Catalogue::Exists<Sprite>(AvatarKey(kind)));
+    for (const auto& [panel, image, lock, kind] : {std::tuple{&m_PrevClassPanel, &m_PrevAvatar, &m_PrevLock, previous},
+                                                   std::tuple{&m_NextClassPanel, &m_NextAvatar, &m_NextLock, next}}) {
+        (*panel)->SetActive(!kind.empty());
+        if (kind.empty())
+            continue;
+        const bool sideLocked = !barracks.IsUnlockedClass(kind);
+        (*lock)->GetNode().SetActive(sideLocked);
+        (*image)->GetNode().SetActive(Catalogue::Exists<Sprite>(AvatarKey(kind)));
         if ((*image)->GetNode().IsActive()) {
             (*image)->SetSpriteByKey(AvatarKey(kind));
-            (*image)->SetColor(barracks.IsUnlockedClass(kind) ? Color::White() : theme::Locked);
+            (*image)->SetColor(sideLocked ? theme::Locked : Color::White());
         }
     }
     // A locked class is shown, never browsed to.
@@ -433,10 +447,13 @@ void ClassPassivesDialog::RefreshUpgradePanel() {
     const bool notEnough = _errorKey.starts_with(LangHelper::lb_not_enough_);
     const bool offered = _canUpgrade || notEnough;
     m_UpgradeButton->GetNode().SetActive(offered);
-    m_UpgradeButton->SetInteractable(true);
     m_LockedUpgradeButton->GetNode().SetActive(!offered);
+    // The tint too, or the first press or hover would bring the button back to full strength.
+    const float alpha = notEnough ? NotEnoughUpgradeButtonAlpha : 1.0f;
+    m_UpgradeButton->NormalColor.a = alpha;
     if (Image* image = m_UpgradeButton->GetNode().Get<Image>())
-        image->SetAlpha(notEnough ? NotEnoughUpgradeButtonAlpha : 1.0f);
+        image->SetAlpha(alpha);
+    m_UpgradeButton->SetInteractable(true);
 }
 
 Task<> ClassPassivesDialog::PositionUpgradePanel() {

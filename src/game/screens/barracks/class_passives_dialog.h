@@ -75,7 +75,9 @@ private:
     bool _pointsAtClose = false;
     bool _overlayWasActive = false;
 
-    Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock, m_TokenIcon, m_Price1Icon, m_Price2Icon;
+    Ref<Node> m_PrevClassPanel, m_NextClassPanel;
+    Ref<Image> m_CurAvatar, m_PrevAvatar, m_NextAvatar, m_CurLock, m_PrevLock, m_NextLock, m_TokenIcon, m_Price1Icon,
+        m_Price2Icon;
     Ref<Image> m_FullScreenLocker;
     Ref<Node> m_Price1Panel, m_Price2Panel;
     Ref<PushButton> m_PrevClassButton, m_NextClassButton;
