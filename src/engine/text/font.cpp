@@ -221,6 +221,19 @@ void Rasterise(const Pending& glyph) {
         cache->Add(glyph.index, std::move(*drawn));
 }
 
+/// The glyph of a character in the face. The book faces' default digits are old-style, whose 1 reads as a Roman I
+/// ("x1" as "XI"): where a face has lining digits, those are drawn instead.
+FT_UInt GlyphIndex(FT_Face face, char32_t character) {
+    static constexpr std::array<const char*, 10> LiningDigits{"zero.lf", "one.lf", "two.lf",   "three.lf", "four.lf",
+                                                              "five.lf", "six.lf", "seven.lf", "eight.lf", "nine.lf"};
+    if (character >= U'0' && character <= U'9' && FT_HAS_GLYPH_NAMES(face))
+        if (const FT_UInt lining =
+                FT_Get_Name_Index(face, const_cast<FT_String*>(LiningDigits[std::size_t(character - U'0')]));
+            lining != 0)
+            return lining;
+    return FT_Get_Char_Index(face, character);
+}
+
 } // namespace
 
 const Glyph& GlyphAtlas::Find(Font font, char32_t character) {
@@ -232,7 +245,7 @@ const Glyph& GlyphAtlas::Find(Font font, char32_t character) {
     for (FT_Face face : {FaceOf(font), state.faces[Fallback]}) {
         if (!face)
             continue;
-        if (const FT_UInt index = FT_Get_Char_Index(face, drawn); index != 0 || drawn == 0)
+        if (const FT_UInt index = GlyphIndex(face, drawn); index != 0 || drawn == 0)
             if (const auto glyph = Prepare(face, index, drawn))
                 return state.glyphs.emplace(key, *glyph).first->second;
     }
@@ -245,8 +258,8 @@ float GlyphAtlas::Kerning(Font font, char32_t left, char32_t right) {
     FT_Face face = FaceOf(font);
     if (!face || !FT_HAS_KERNING(face))
         return 0;
-    const FT_UInt a = FT_Get_Char_Index(face, left);
-    const FT_UInt b = FT_Get_Char_Index(face, right);
+    const FT_UInt a = GlyphIndex(face, left);
+    const FT_UInt b = GlyphIndex(face, right);
     FT_Vector kerning{};
     if (a == 0 || b == 0 || FT_Get_Kerning(face, a, b, FT_KERNING_UNSCALED, &kerning) != 0)
         return 0;
