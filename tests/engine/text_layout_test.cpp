@@ -97,6 +97,20 @@ TEST(Glyphs, TheFontsShowTheGameAlphabetsAndSymbols) {
     EXPECT_LT(pixels[std::size_t(corner.y) * GlyphAtlas::Side + std::size_t(corner.x)], 100);
 }
 
+// Old-style digits sit at the height of small letters and their 1 reads as a Roman I: every face draws capital-high
+// digits instead.
+TEST(Glyphs, DigitsStandAsTallAsCapitals) {
+    for (const Font font : {Font::Regular, Font::Bold, Font::Black, Font::Italic}) {
+        const float capital = GlyphAtlas::Find(font, U'H').bounds.max.y;
+        for (const char32_t digit : U"0123456789") {
+            if (digit == 0)
+                continue;
+            SCOPED_TRACE(static_cast<char>(digit));
+            EXPECT_GT(GlyphAtlas::Find(font, digit).bounds.max.y, capital * 0.9f);
+        }
+    }
+}
+
 TEST(Glyphs, AFullAtlasStartsOverAndServesAgain) {
     // Every weight of every letter of several alphabets is more than the atlas holds.
     for (const Font font : {Font::Regular, Font::Bold, Font::Black, Font::Italic})
