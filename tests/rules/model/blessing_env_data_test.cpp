@@ -63,5 +63,24 @@ TEST_F(BlessingScreen, TheFirstIsFreeAPriceIsPaidOnceAndAShortPurseChangesNothin
     EXPECT_FLOAT_EQ(top.MainBonuses[0].LevelProgress(), 1);
 }
 
+TEST_F(BlessingScreen, WithNoExtraBonusesTheCountStaysAtNoughtAndEveryActivationIsFree) {
+    Conf::BlessingBonuses.clear();
+    VOBlessingBonus row;
+    row.Kind = "ad_defence";
+    row.Level = 1;
+    row.Effect.Kind = "defence_blessing";
+    row.Effect.Values = {1};
+    Conf::BlessingBonuses.Add(std::move(row));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ActivateBlessing(user, blessing, "ad_defence", BlessingPayment::Free)) << i;
+        blessing.DeactivateMainBonus();
+    }
+    const BlessingDialogData data = GetBlessingDialogData(blessing);
+    EXPECT_EQ(data.CurActivations, 0);
+    EXPECT_EQ(data.MaxActivations, 0);
+    EXPECT_FLOAT_EQ(data.ActivationsProgress(), 0);
+    EXPECT_EQ(data.MainBonuses.at(0).Level, 1) << "the level stops at the last row";
+}
+
 } // namespace
 } // namespace vm
