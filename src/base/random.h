@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace vm {
 
@@ -22,6 +24,12 @@ public:
     /// In [0, 1).
     double NextDouble();
     float Range(float low, float high);
+    /// Puts the items in a random order, drawing once for each place from the last down.
+    template <class T>
+    void Shuffle(std::vector<T>& items) {
+        for (std::size_t i = items.size(); i > 1; --i)
+            std::swap(items[i - 1], items[static_cast<std::size_t>(Next(static_cast<int>(i)))]);
+    }
 
     /// The rules draw from these three.
     static Random& ForUtils();

@@ -1,6 +1,5 @@
 #include "game/settings/settings_dialog.h"
 
-#include "base/log.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/device.h"
 #include "engine/scene/screen.h"
@@ -17,7 +16,6 @@
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "rules/save/save_manager.h"
-#include "rules/util/utils.h"
 
 namespace vm::game {
 
@@ -173,11 +171,8 @@ void SettingsMediator::OnApplyPromoCode() {
 
 void SettingsMediator::OnCopyId() {
     PlayOnce(View().m_ButtonPressSettingsEvent);
-    const std::string id = Quorvane::SupportID();
-    Device::SetClipboard(id);
+    Dialogs::CopySupportId();
     UIFactory::FlightText(Lang::GetString("copied"));
-    // The id names the player's device and accounts: it goes to the clipboard, never into the log.
-    Log::Info("copied id to clipboard");
 }
 
 void SettingsMediator::OnFeedback() {

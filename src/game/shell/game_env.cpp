@@ -55,15 +55,6 @@ bool ShowsFights(GameSectionId id) {
     return id == GameSectionId::BoardCombat || id == GameSectionId::BoardEditor;
 }
 
-/// Death and shield effects are held while a board is shown. One that is missing is warned of and the board opens.
-Task<> LoadFightEffects() {
-    try {
-        co_await VFXManager::LoadCombatVFX();
-    } catch (const Error& error) {
-        Log::Warning("The fight's own effects could not load: {}", error.what());
-    }
-}
-
 void SwitchLook(GameSectionId id, BoardMapBiome biome) {
     scene.biome = biome;
     if (PostProcessingManager::Instance())
@@ -92,8 +83,9 @@ Task<> SetGameSection(GameSectionId id, BoardMapBiome biome, int variance,
     if (!ShowsFights(id))
         VFXManager::UnloadCombatVFX();
     co_await SectionContent::Load(id, biome, std::move(whitelist), showLoadPanel);
+    // Death and shield effects are held while a board is shown.
     if (ShowsFights(id))
-        co_await LoadFightEffects();
+        co_await VFXManager::TryLoadCombatVFX();
     SwitchCamera(id);
     if (SoundManager::IsStarted())
         SoundManager::ChangeBackground(id == GameSectionId::BoardCombat ? BackgroundMusic::Combat

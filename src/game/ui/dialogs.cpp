@@ -266,6 +266,12 @@ void Dialogs::ShowContactSupportEmailWindow() {
         fmt::format("{} ({})", Quorvane::ApplicationVersion(), Preloader::VisibleBuildVersion)));
 }
 
+void Dialogs::CopySupportId() {
+    Device::SetClipboard(Quorvane::SupportID());
+    // The id names the player's device and accounts: it goes to the clipboard, never into the log.
+    Log::Info("copied id to clipboard");
+}
+
 OptionDialog& Dialogs::ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
                                       const std::string& titleText, int mode) {
     auto& dialog = *ShowDialog<OptionDialog>(OptionDialog::Template(), nullptr, dialog_mode::Sub);

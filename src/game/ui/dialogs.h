@@ -81,6 +81,8 @@ public:
     /// Opens the player's mail program on a message to the build's support address, with the device, the version
     /// and the support id filled in.
     static void ShowContactSupportEmailWindow();
+    /// Puts the player's support id on the clipboard.
+    static void CopySupportId();
     static OptionDialog& ShowYesNoAlert(const std::string& text, Action yesHandler, Action noHandler,
                                         const std::string& titleText = {}, int mode = 0);
     static OptionDialog& ShowCancelableAlert(const std::string& text, Action yesHandler, Action noHandler,

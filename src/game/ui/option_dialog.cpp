@@ -2,12 +2,9 @@
 
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
-#include "engine/platform/device.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/dialogs.h"
-#include "kit/quorvane.h"
 #include "rules/config/references.h"
-#include "rules/util/utils.h"
 
 namespace vm::game {
 namespace {
@@ -70,12 +67,7 @@ void OptionDialog::OnCreated() {
     m_PrivacyPolicyButton->Clicked.Add(this, [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::PrivacyPolicy); });
     m_TermsOfServiceButton->Clicked.Add(this,
                                         [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::TermsOfService); });
-    m_CopyDeviceIdButton->Clicked.Add(this, [] {
-        const std::string id = Quorvane::SupportID();
-        Device::SetClipboard(id);
-        // The id names the player's device and accounts: it goes to the clipboard, never into the log.
-        Log::Info("copied id to clipboard");
-    });
+    m_CopyDeviceIdButton->Clicked.Add(this, [] { Dialogs::CopySupportId(); });
     m_FeedbackButton->Clicked.Add(this, [] { Dialogs::ShowContactSupportEmailWindow(); });
     m_FeedbackButton->GetNode().SetActive(!References::SUPPORT_EMAIL().empty());
     m_ForSpacingEmptyButton->SetActive(false);

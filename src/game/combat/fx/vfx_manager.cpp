@@ -75,17 +75,6 @@ Task<float> EnteredLength(Task<AnimatorStateInfo> entered) {
     co_return 1.f;
 }
 
-/// A death or a shield without its effect still plays its clip and its dissolve.
-Task<> LoadCombatVFXOrWarn() {
-    if (VFXManager::IsLoaded())
-        co_return;
-    try {
-        co_await VFXManager::LoadCombatVFX();
-    } catch (const Error& error) {
-        Log::Warning("The fight's own effects are missing: {}", error.what());
-    }
-}
-
 /// Counts an instance from its making to its end, however it ends.
 struct LiveInstance : Component {
     LiveInstance() { ++LiveInstances(); }
@@ -133,6 +122,14 @@ Task<> VFXManager::LoadCombatVFX() {
     Effects().shield = co_await shield;
     Effects().shieldBroken = co_await broken;
     Effects().isLoaded = true;
+}
+
+Task<> VFXManager::TryLoadCombatVFX() {
+    try {
+        co_await LoadCombatVFX();
+    } catch (const Error& error) {
+        Log::Warning("The fight's own effects are missing: {}", error.what());
+    }
 }
 
 void VFXManager::UnloadCombatVFX() {
@@ -193,7 +190,7 @@ Task<> VFXManager::PlayDeath(Ref<BoardUnit> unit, bool useSpaceProgram) {
     if (!unit || !model)
         co_return;
     std::vector<Task<>> parts{Swallow(clip)};
-    co_await LoadCombatVFXOrWarn();
+    co_await TryLoadCombatVFX();
     if (DeathVFX())
         parts.push_back(Play(nullptr, DeathVFX(), {}, unit, unit, unit->BoardUnitContainer().Position()));
     const std::string kind = unit->Unit() ? unit->Unit()->Kind() : unit->CacheKind();
@@ -218,7 +215,7 @@ Task<> VFXManager::PlayShieldEffect(Ref<BoardUnit> unit, bool isBroke) {
         co_await EnteredLength(entered);
     if (!unit)
         co_return;
-    co_await LoadCombatVFXOrWarn();
+    co_await TryLoadCombatVFX();
     std::vector<Task<>> parts{Swallow(clip)};
     if (const std::shared_ptr<VFXLoader>& vfx = isBroke ? ShieldBrokenVFX() : ShieldVFX())
         parts.push_back(Play(nullptr, vfx, {}, unit, unit, unit->BoardUnitContainer().Position()));

@@ -48,6 +48,9 @@ public:
     static std::shared_ptr<VFXLoader> TryLoadVFX(const std::string& name);
 
     static Task<> LoadCombatVFX();
+    /// With a warning for a missing effect: a death or a shield without its effect still plays its clip and its
+    /// dissolve, and a board opens without them.
+    static Task<> TryLoadCombatVFX();
     static void UnloadCombatVFX();
     static bool IsLoaded();
     static const std::shared_ptr<VFXLoader>& DeathVFX();

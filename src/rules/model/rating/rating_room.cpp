@@ -83,8 +83,7 @@ RatingBossInfo BaseGetRoomResponse::CreateRandomRatingBossInfo(const RatingBossI
     for (const std::string& immunity : refs.BossPossibleImmunities)
         if (!excluded || !Contains(excluded->Immunities, immunity))
             immunities.push_back(immunity);
-    for (std::size_t i = immunities.size(); i > 1; --i)
-        std::swap(immunities[i - 1], immunities[static_cast<std::size_t>(random.Next(static_cast<int>(i)))]);
+    random.Shuffle(immunities);
     if (refs.BossImmunitiesTakeCount >= 0) {
         immunities.resize(std::min(immunities.size(), static_cast<std::size_t>(refs.BossImmunitiesTakeCount)));
         info.Immunities = std::move(immunities);

@@ -165,9 +165,7 @@ ShopService::Items ShopService::Offers() {
 ShopService::Items ShopService::RandomOffers(int count) {
     Items offers = Offers();
     // From the rules' seeded source, so that a seeded game shows the same packs every time.
-    vm::Random& random = Utils::Random();
-    for (std::size_t i = offers.size(); i > 1; --i)
-        std::swap(offers[i - 1], offers[static_cast<std::size_t>(random.Next(static_cast<int>(i)))]);
+    Utils::Random().Shuffle(offers);
     if (static_cast<int>(offers.size()) > count)
         offers.resize(static_cast<std::size_t>(std::max(count, 0)));
     return offers;
