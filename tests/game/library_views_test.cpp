@@ -1,4 +1,5 @@
 #include "base/collections.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/scene/screen.h"
@@ -31,6 +32,16 @@ class LibraryViewsTest : public GameLaunchTest {
 protected:
     static std::string TextOf(const Node& node) { return node.Get<TextLabel>()->GetText(); }
     static Vec2 CenterOf(const Node& node) { return node.WorldRect().Center(); }
+    /// A launch with the library built and open.
+    static LibraryPage& LaunchIntoLibrary() {
+        Launch();
+        Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
+        library.Level = 1;
+        CastleEnv::InitBuildingData(library);
+        LibraryPage::Open();
+        Play(1);
+        return Require(Dialogs::FindDialog<LibraryPage>(), "the library");
+    }
     /// What the shared hint shows while the finger rests on the point.
     static std::string HintWhilePressed(Vec2 point) {
         Input::PointerDown(point);
@@ -150,13 +161,7 @@ TEST_F(LibraryViewsTest, GroupTitlesFollowTheScrollInsideTheirGroupsAndLeaveWith
 }
 
 TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsUntilCancelled) {
-    Launch();
-    Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
-    library.Level = 1;
-    CastleEnv::InitBuildingData(library);
-    LibraryPage::Open();
-    Play(1);
-    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    LibraryPage& page = LaunchIntoLibrary();
     const Node& root = page.GetNode();
     int locked = 0;
     for (int number = 1; number <= 8 && !locked; ++number)
@@ -212,13 +217,7 @@ TEST_F(LibraryViewsTest, ALockedSlotSaysWhatOpensItAndAChosenCardShadesTheCardsU
 }
 
 TEST_F(LibraryViewsTest, ACardReadyWhileTheLibraryIsOpenStaysNewThroughTheNextListing) {
-    Launch();
-    Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
-    library.Level = 1;
-    CastleEnv::InitBuildingData(library);
-    LibraryPage::Open();
-    Play(1);
-    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    LibraryPage& page = LaunchIntoLibrary();
     UserEnv& user = GameEnv::UserEnv();
     const std::string kind = "sp_javelin";
     const LibraryCardData card = LibraryRules(user, GameEnv::BarracksEnv())

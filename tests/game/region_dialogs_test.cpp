@@ -25,6 +25,8 @@
 #include "rules/model/hero_stats.h"
 #include "rules/model/user_env.h"
 
+#include <stdexcept>
+
 namespace vm::game {
 namespace {
 
@@ -36,6 +38,16 @@ protected:
         for (const RewardPrefab* cell : root.GetAllInChildren<RewardPrefab>())
             shown += cell->GetNode().IsActiveInHierarchy() ? 1 : 0;
         return shown;
+    }
+    /// The region section, switched to and settled.
+    static RegionMap& ShowRegionMap() {
+        GameEnv::ShowRegion();
+        if (!PlayUntil([] {
+                return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
+            }))
+            throw std::runtime_error("the region map did not open");
+        Play(1);
+        return Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
     }
     static void Capture(const std::string& name) {
         Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / ("vellmoor_" + name + ".png"));
@@ -196,12 +208,7 @@ TEST_F(RegionDialogsTest, EachRegionCellShowsItsOwnPictureAndAPlaceholderOneOfIt
 TEST_F(RegionDialogsTest, TakingAMapChestClosesItsDialogWithTheChoosingSoundAndPaysOnce) {
     Launch();
     GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(3);
-    GameEnv::ShowRegion();
-    ASSERT_TRUE(PlayUntil([] {
-        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
-    }));
-    Play(1);
-    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    RegionMap& map = ShowRegionMap();
     ASSERT_TRUE(Contains(map.ShownChests(), 2));
     map.OnClickChest(2);
     Play(1);
@@ -220,12 +227,7 @@ TEST_F(RegionDialogsTest, TakingAMapChestClosesItsDialogWithTheChoosingSoundAndP
 TEST_F(RegionDialogsTest, AMapChestTakenWithALevelToShowPutsThePrizeOverTheLevelUp) {
     Launch();
     GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(3);
-    GameEnv::ShowRegion();
-    ASSERT_TRUE(PlayUntil([] {
-        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
-    }));
-    Play(1);
-    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    RegionMap& map = ShowRegionMap();
     map.OnClickChest(2);
     Play(1);
     RegionChestDialog* dialog = Dialogs::FindDialog<RegionChestDialog>();
@@ -240,12 +242,7 @@ TEST_F(RegionDialogsTest, AMapChestTakenWithALevelToShowPutsThePrizeOverTheLevel
 
 TEST_F(RegionDialogsTest, MovingToARegionOfAnotherBiomeBringsThatBiomesLight) {
     Launch();
-    GameEnv::ShowRegion();
-    ASSERT_TRUE(PlayUntil([] {
-        return GameEnv::CurrentSection() && GameEnv::CurrentSection()->GetSectionId() == GameSectionId::Region;
-    }));
-    Play(1);
-    RegionMap& map = Require(dynamic_cast<RegionMap*>(GameEnv::CurrentSection()), "The region map");
+    RegionMap& map = ShowRegionMap();
     // The first region whose biome differs from the first one's.
     const BoardMapBiome first = Conf::GetRegion(1)->Biome;
     int other = 2;
