@@ -41,6 +41,23 @@ TEST_F(UiControlsTest, AButtonShowsItsStateAndClicksOnlyWhileInteractable) {
     EXPECT_EQ(anyClicks, 2);
 }
 
+TEST_F(UiControlsTest, AnIconButtonFadesItsIconWhileDisabled) {
+    Ref<PushButton> button;
+    Build(IconButton(theme::art::ArrowLeft).Bind(button).At(anchor::Center));
+    const Image* icon = button->GetNode().Child(0).GetInChildren<Image>();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon, button->GetNode().Get<Image>());
+    button->SetInteractable(false);
+    EXPECT_LT(icon->Alpha(), 0.6f);
+    // Disabling twice must not fade it further, and enabling gives the whole icon back.
+    button->SetInteractable(false);
+    const float faded = icon->Alpha();
+    button->SetInteractable(true);
+    EXPECT_EQ(icon->Alpha(), 1);
+    button->SetInteractable(false);
+    EXPECT_EQ(icon->Alpha(), faded);
+}
+
 TEST_F(UiControlsTest, TogglesSlidersAndDropdownsChangeWithOrWithoutNotice) {
     Ref<Toggle> toggle;
     Ref<Slider> slider;

@@ -198,7 +198,7 @@ Blueprint IconButton(Maker<PushButton> make, std::string iconKey, float size) {
             Image& medallion = AddImage(nullptr, node);
             ShowSprite(medallion, theme::art::Medallion);
             medallion.RaycastTarget = true;
-            AddButton(make, node);
+            AddButton(make, node).FadesIcon = true;
         },
         Rule::Fixed, Rule::Fixed);
     blueprint.size = Vec2(size);

@@ -147,10 +147,21 @@ void PushButton::DoStateTransition(SelectionState state) {
     }
     const bool dim = state == SelectionState::Disabled;
     if (dim != _dimmed)
-        if (TextLabel* title = TitleLabel()) {
-            title->SetAlpha(dim ? title->Alpha() * DimmedTitle : std::min(1.0f, title->Alpha() / DimmedTitle));
+        if (Graphic* part = FadedPart()) {
+            part->SetAlpha(dim ? part->Alpha() * DimmedTitle : std::min(1.0f, part->Alpha() / DimmedTitle));
             _dimmed = dim;
         }
+}
+
+Graphic* PushButton::FadedPart() const {
+    if (TextLabel* title = TitleLabel())
+        return title;
+    if (!FadesIcon)
+        return nullptr;
+    for (const Node* child : GetNode().Children())
+        if (Image* icon = child->GetInChildren<Image>())
+            return icon;
+    return nullptr;
 }
 
 void Toggle::SetIsOn(bool on) {

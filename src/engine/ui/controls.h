@@ -45,6 +45,9 @@ private:
 class PushButton : public Selectable, public IClickHandler {
 public:
     Event<> Clicked;
+    /// A button with no title fades its icon instead (the first image below it), which its tinted medallion alone
+    /// would leave looking as pressable as ever.
+    bool FadesIcon = false;
 
     /// Raised for every button before its own Clicked: the place for a common click sound.
     static Event<PushButton&>& AnyClicked();
@@ -57,6 +60,8 @@ protected:
     void DoStateTransition(SelectionState state) override;
 
 private:
+    Graphic* FadedPart() const;
+
     std::optional<Vec3> _restScale;
     bool _dimmed = false;
 };
