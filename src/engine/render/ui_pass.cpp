@@ -43,8 +43,12 @@ void main() {
     result = texture(texture0, uv, -0.35);
 #ifdef GLYPHS
     float distance = textureLod(texture1, uv, 0.0).r;
-    float width = edge.y + 0.6 * length(vec2(dFdx(distance), dFdy(distance))) + 0.002;
-    result = edge.x > 0.0 ? vec4(smoothstep(edge.x - width, edge.x + width, distance)) : result;
+    float pixel = length(vec2(dFdx(distance), dFdy(distance)));
+    float width = edge.y + 0.6 * pixel + 0.002;
+    // A quarter of a pixel more weight on each side: hairlines of small text would otherwise fade to grey, and at
+    // large sizes the quarter pixel is lost in the stroke.
+    float threshold = edge.x - 0.25 * pixel;
+    result = edge.x > 0.0 ? vec4(smoothstep(threshold - width, threshold + width, distance)) : result;
 #endif
 #ifdef SPECIAL
     float left = noise(vec3(place * dissolve.y / 400.0, 0.0)) - dissolve.x * (1.0 + dissolve.z) + dissolve.z;
