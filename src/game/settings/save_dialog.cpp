@@ -3,6 +3,7 @@
 #include "base/collections.h"
 #include "base/error.h"
 #include "base/log.h"
+#include "base/paths.h"
 #include "base/preferences.h"
 #include "engine/platform/device.h"
 #include "engine/text/text_label.h"
@@ -37,11 +38,16 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
+/// The dialog is a tester's tool: its words are fixed, not translated.
+Of<PushButton> FixedButton(const std::string& caption, const theme::Frame& frame) {
+    return ButtonWith({Literal(caption, theme::ButtonText)}, frame).Name(caption);
+}
+
 Element CellTemplate() {
     return RowPanel(theme::Rounded, {Label(theme::InkBody).Name("Title").FillWidth(),
-                                     Button("Del", theme::Danger).Width(CellButtonWidth).Name("RemoteBt"),
-                                     Button("Link", theme::Secondary).Width(CellButtonWidth).Name("LinkBt"),
-                                     Button("Load", theme::Primary).Width(CellButtonWidth).Name("LoadBt")})
+                                     FixedButton("Del", theme::Danger).Width(CellButtonWidth).Name("RemoteBt"),
+                                     FixedButton("Link", theme::Secondary).Width(CellButtonWidth).Name("LinkBt"),
+                                     FixedButton("Load", theme::Primary).Width(CellButtonWidth).Name("LoadBt")})
         .AlignMiddle()
         .Gap(12)
         .Size({880, 110});
@@ -62,6 +68,10 @@ Path& SaveDialog::RemotePath() {
     return path;
 }
 
+Path SaveDialog::Root() {
+    return RemotePath().empty() ? Paths::UserData() / "debug-saves" : RemotePath();
+}
+
 std::string& SaveDialog::DefaultUserId() {
     static std::string id = "tester";
     return id;
@@ -77,31 +87,36 @@ bool SaveDialog::IsPlainName(std::string_view name) {
 }
 
 Element SaveDialog::Build() {
-    return DialogFrame("Saves", {.close = &CloseBt},
+    return DialogFrame("", {.close = &CloseBt, .title = &_title},
                        {Label(theme::Strong).Bind(Prompt).Name("Prompt"),
                         Label(theme::Body).Bind(Info).Name("Info").Hidden(),
-                        TextInput("uid|name").Bind(Input).FillWidth().Name("Input"),
-                        Row({Button("Add").Bind(AddBt).Width(RowButtonWidth),
-                             Button("Link", theme::Secondary).Bind(LinkBt).Width(RowButtonWidth),
-                             Button("User", theme::Secondary).Bind(UserIdBt).Width(RowButtonWidth)})
+                        TextInput().Bind(Input).FillWidth().Name("Input"),
+                        Row({FixedButton("Add", theme::Primary).Bind(AddBt).Width(RowButtonWidth),
+                             FixedButton("Link", theme::Secondary).Bind(LinkBt).Width(RowButtonWidth),
+                             FixedButton("User", theme::Secondary).Bind(UserIdBt).Width(RowButtonWidth)})
                             .Gap(16),
                         VirtualScroll({900, 120}, 1).Bind(_gridView).Size(900, 720).Name("Files")})
         .Name("SaveDialog");
 }
 
 Path SaveDialog::FilePath(const std::string& name, const std::string& user) const {
-    return RemotePath() / user / (name + std::string(Extension));
+    return Root() / user / (name + std::string(Extension));
 }
 
 void SaveDialog::OnShow() {
     BaseDialog::OnShow();
+    _title->SetText("Saves");
+    if (Node* placeholder = Input->GetNode().Find("Placeholder"))
+        placeholder->Get<TextLabel>()->SetText("uid|name");
     _userId = Preferences::GetString(SaveUserIdKey, DefaultUserId());
     // A stored id that is not one plain name is ignored rather than followed out of the folder.
     if (!IsPlainName(_userId))
         _userId = DefaultUserId();
     Prompt->SetText("uid: " + _userId);
     std::error_code error;
-    if (RemotePath().empty() || !std::filesystem::is_directory(RemotePath(), error)) {
+    if (RemotePath().empty())
+        std::filesystem::create_directories(Root(), error);
+    if (!std::filesystem::is_directory(Root(), error)) {
         ShowInfo("Error RemotePath");
         return;
     }
@@ -118,7 +133,7 @@ void SaveDialog::OnShow() {
 void SaveDialog::ReadUserFolder() {
     Prompt->SetText("uid: " + _userId);
     files.reset();
-    const Path folder = RemotePath() / _userId;
+    const Path folder = Root() / _userId;
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) {
         std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
@@ -176,7 +191,7 @@ void SaveDialog::Export() {
         UIFactory::FlightError("недопустимое имя");
         return;
     }
-    std::filesystem::create_directories(RemotePath() / _userId);
+    std::filesystem::create_directories(Root() / _userId);
     GameRules::Saves().ToFile(FilePath(name, _userId));
     if (!files)
         files.emplace();

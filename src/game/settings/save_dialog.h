@@ -24,8 +24,10 @@ public:
     static constexpr std::size_t MaxUserIdLength = 20;
     static constexpr std::size_t MaxNameLength = 64;
 
-    /// The folder that holds the user folders, and the user id used until one is chosen.
+    /// The folder that holds the user folders, and the user id used until one is chosen. With no folder set, the
+    /// files go to "debug-saves" in the player's data folder.
     static Path& RemotePath();
+    static Path Root();
     static std::string& DefaultUserId();
     /// Whether a typed id or name may be used as one file-name component of the shared folder.
     static bool IsPlainName(std::string_view name);
@@ -66,6 +68,7 @@ private:
     void Load(const Path& path);
 
     Ref<VirtualGrid> _gridView;
+    Ref<TextLabel> _title;
     std::string _userId;
     std::optional<std::vector<std::string>> files;
     bool _ready = false;

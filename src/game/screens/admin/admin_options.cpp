@@ -8,6 +8,7 @@
 #include "game/screens/admin/admin_panel.h"
 #include "game/screens/admin/debug_options.h"
 #include "game/settings/debug_element.h"
+#include "game/settings/save_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "kit/ads/advertisement.h"
@@ -94,6 +95,7 @@ DebugClass GameOptions() {
              IntMethod("Grant Subscription", tab, "days", GameAdminOptions::GrantSubscription),
              IntMethod("Grant Paid Track", tab, "track", GameAdminOptions::GrantPaidTrack),
              Method("Board Editor", tab, GameAdminOptions::OpenBoardEditor),
+             Method("Save Files", tab, GameAdminOptions::OpenSaveFiles),
              Method("Admin Dialog", tab, GameAdminOptions::OpenAdminDialog)},
             {BoolProperty("Show Cheats", tab, DebugElement::IsShowCheats, DebugElement::SetShowCheats)}};
 }
@@ -245,6 +247,13 @@ void GameAdminOptions::OpenBoardEditor() {
         panel->HideInternalPanel();
     Dialogs::CloseAllDialogs();
     GameEnv::ShowEditor();
+}
+
+void GameAdminOptions::OpenSaveFiles() {
+    GameRules::CheckAdmin(CheatPlacementType::Admin, 21);
+    if (AdminPanel* panel = AdminPanel::Instance())
+        panel->HideInternalPanel();
+    OpenSaveDialog();
 }
 
 void GameAdminOptions::OpenAdminDialog() {

@@ -22,6 +22,8 @@ struct GameAdminOptions {
     /// Unlocks a paid track of the current hero's pass.
     static void GrantPaidTrack(int trackNumber);
     static void OpenBoardEditor();
+    /// The tester's save files: the running game exported to a named file, or one loaded back.
+    static void OpenSaveFiles();
     static void OpenAdminDialog();
     static void OpenChangeCost();
 };
