@@ -7,6 +7,7 @@
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
+#include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/activities/daily_quest_env.h"
 #include "rules/model/activities/daily_reward_env.h"
 #include "rules/model/activities/hub_service.h"
@@ -98,6 +99,24 @@ TEST_F(HubServiceTest, ADeveloperClockMovePastTheDayChangeDrawsTheNextQuestsAtOn
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(Quests().Quests().size(), 10u);
     EXPECT_GT(DailyQuestEnv::SecondsUntil(Quests().NextDayTime()), 22 * 3600.0) << "armed for the day after";
+}
+
+TEST_F(HubServiceTest, ADeveloperClockMovePastTheContractsWindowsRollsThemAgainAtOnce) {
+    User().GetProgress(CombatDifficulty::Normal).SetMapId(8);
+    BonusMapEnv& maps = GameRules::BonusMapEnv();
+    maps.CheckNewPositionForBonusMaps();
+    ASSERT_EQ(maps.Maps().size(), 2u);
+    int updates = 0;
+    const Connection counting = maps.OnBonusMapUpdate.Subscribe([&] { ++updates; });
+    // Both are open for ten hours; the moved clock must not wait for the old timer on game time.
+    User().ForwardTime(11 * 3600.0);
+    GameRules::TimeForwarded()();
+    EXPECT_EQ(updates, 1);
+    ASSERT_EQ(maps.Maps().size(), 2u);
+    for (const BonusMapPtr& map : maps.Maps()) {
+        EXPECT_EQ(map->MapType, BonusMapDataSaveType::New);
+        EXPECT_GT(BonusMapEnv::GetBonusMapSignalTime(*map), BonusMapEnv::CurTime()) << "armed ahead of the moved clock";
+    }
 }
 
 TEST_F(HubServiceTest, QuestRewardsAndTheChestPayOnceAndOnlyWhenEarned) {

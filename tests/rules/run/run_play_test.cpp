@@ -169,12 +169,18 @@ TEST_F(RunPlayTest, AWonLevelCountsTowardTodaysQuestOfWinningLevels) {
         return std::optional<int>();
     };
     ASSERT_EQ(levelsWon(), 0) << "today's quests hold no quest of winning levels";
+    // As the game's start does: the daily quests and the dice event's quests both hear every report.
+    GameRules::InitGame();
+    int reported = 0;
+    const Connection listening = GameRules::TryProgressDailyQuestTaskEvent().Subscribe(
+        [&](DailyQuestTask task, int count) { reported += task == DailyQuestTask::CompleteLevels ? count : 0; });
     Env().InitRegular(1, CombatDifficulty::Normal);
     RunController run(Env());
     RunBot bot(BotPolicy::Greedy, 1);
     ASSERT_TRUE(bot.Play(run).IsWin);
     run.Close();
     EXPECT_EQ(levelsWon(), 1);
+    EXPECT_EQ(reported, 1);
 }
 
 TEST_F(RunPlayTest, TheSameSeedPlaysTheSameRun) {

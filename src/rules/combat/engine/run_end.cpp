@@ -95,11 +95,11 @@ bool CombatEnv::CheckVictoryCondition(bool isCellJustCompleted) {
         return false;
     GameRules::Saves().IncreaseProgress(SaveProgress::Primary);
     if (map.IsBonusMap()) {
-        GameRules::DailyQuestEnv().TryProgressTask(DailyQuestTask::CompleteContracts, 1);
+        GameRules::DailyQuestTaskProgress(DailyQuestTask::CompleteContracts, 1);
         GameRules::ProfileTaskEnv().TryProcessTask("complete_contract", 1, true);
         GameRules::SeasonPassEnv().CompleteCell_Hero(m_PlayerHero->Kind());
     } else if (map.IsRegularMap()) {
-        GameRules::DailyQuestEnv().TryProgressTask(DailyQuestTask::CompleteLevels, 1);
+        GameRules::DailyQuestTaskProgress(DailyQuestTask::CompleteLevels, 1);
     }
     const bool first = GetMapProgressContainer().CompleteLevel(map.Id, m_Difficulty) || isCellJustCompleted;
     if (first || map.IsReplayableRegion())

@@ -5,6 +5,7 @@
 #include "rules/config/board_contents.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
+#include "rules/game_rules.h"
 #include "rules/model/player_links.h"
 #include "rules/model/user_env.h"
 #include "rules/util/utils.h"
@@ -554,6 +555,9 @@ void BonusMapEnv::ResetContent() {
     _hubNotification = false;
     _maps.clear();
     _signal.StopWithoutHandler();
+    // The timer runs on game time, which a clock moved by hand leaves behind: the maps catch up at once instead.
+    if (!_timeForwarded && GameRules::Exists())
+        _timeForwarded = GameRules::TimeForwarded().Subscribe([this] { BonusMapUpdate(false); });
 }
 
 void BonusMapEnv::SaveContent(BonusMapSave& save) const {
