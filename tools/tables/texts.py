@@ -595,7 +595,7 @@ lb_round_final | Final round | Последний раунд
 resurrection_hp | Rise again with __VALUE__ health? | Восстать с __VALUE__ здоровья?
 ad_not_ready | No advert is ready yet. Try again in a moment. | Реклама ещё не готова. Попробуйте чуть позже.
 activate_promo_code_failed | That code does not work. | Этот код не действует.
-rewatch_time | Again in __VALUE__ | Снова через __VALUE__
+rewatch_time | No more adverts for now | Больше роликов пока нет
 ask_exit_game | Leave Vellmoor for now? | Покинуть Веллмур?
 ask_exit_game_title | Leaving? | Уходите?
 lb_disabled | This card cannot be played now | Эту карту сейчас нельзя сыграть

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
+#include "game/shell/game_env.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "rules/config/conf.h"
@@ -25,6 +26,10 @@ constexpr float BadgeSize = theme::IconMedium;
 constexpr float BarWidth = 240;
 /// The panel stands this far above the building's top, in screen units, so that it does not hide the roof.
 constexpr float PanelLift = 30;
+
+double GameTime() {
+    return GameEnv::Exists() ? GameEnv::GameTime() : Signal::Env().GameTime;
+}
 
 /// Where a world point shows on the screen, or nothing behind the camera.
 std::optional<Vec3> OnScreen(Vec3 world) {
@@ -205,8 +210,9 @@ void CastleBuildingPanel::Assign(const Data& data) {
     if (data.IsUpgrading) {
         m_ProgressbarPanel->SetActive(!data.ReadyToComplete);
         if (!data.ReadyToComplete) {
-            _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });
-            OnSecondPassed(Signal::Env().GameTime);
+            // The upgrade's start is on the game's time, which may run ahead of the tick's clock.
+            _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double) { OnSecondPassed(GameTime()); });
+            OnSecondPassed(GameTime());
         }
     } else {
         m_ProgressbarPanel->SetActive(false);

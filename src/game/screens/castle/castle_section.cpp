@@ -251,6 +251,11 @@ Task<> CastleSection::ShowSection(int) {
         _secondPassed = Signal::Env().OnSecondPassed.Subscribe([this](double time) { OnSecondPassed(time); });
         _costChanged = GameEnv::UserEnv().CostChanged.Subscribe(
             [this](const std::string&, int, int) { UpdateBuildingPanels(GameEnv::GameTime()); });
+        // Time moved on by a developer ends the upgrades it passes.
+        _timeForwarded = GameEnv::TimeForwarded().Subscribe([this] {
+            InitBuildingSignals();
+            UpdateBuildingPanels(GameEnv::GameTime());
+        });
         UpdateBuildingPanels(GameEnv::GameTime());
         if (MagicDustResourceView)
             MagicDustResourceView->Refresh();
@@ -279,6 +284,7 @@ void CastleSection::HideSection() {
     ClearBuildingSignals();
     _secondPassed.Disconnect();
     _costChanged.Disconnect();
+    _timeForwarded.Disconnect();
     if (CastleUpgradeDialog* dialog = OpenDialog())
         dialog->WeakClose();
     ClearMap();
@@ -454,8 +460,10 @@ void CastleSection::UpdateBuildingPanels(double time) {
             UpdateBuildingPanel(*GameEnv::CastleEnv().GetBuilding(kind), time);
 }
 
-void CastleSection::OnSecondPassed(double time) {
+void CastleSection::OnSecondPassed(double) {
     _ended.clear();
+    // The buildings' times are on the game's time, which may run ahead of the timers' clock.
+    const double time = GameEnv::GameTime();
     GameEnv::UserEnv().TryProcessEnergy(time);
     UpdateBuildingPanels(time);
     if (CastleUpgradeDialog* dialog = OpenDialog())
@@ -499,7 +507,9 @@ void CastleSection::InitBuildingSignal(Building& building) {
             UpgradeComplete(kind, false);
         },
         std::any(building.Kind));
-    signal->RunOne(end, false);
+    // Armed for what is left rather than at the end itself: the end is on the game's time, which a developer may
+    // have moved on past the timers' clock.
+    signal->RunOne(end - GameEnv::GameTime(), true);
     _signals.emplace(building.Kind, std::move(signal));
 }
 
@@ -555,17 +565,26 @@ void CastleSection::UpdateBuildingData(Building& building) {
 void CastleSection::RunTutorialHook(const Building& building) {
     if (building.IsUpgrading() || (building.Level != 1 && building.Level != 2))
         return;
+    Task<> unlock;
     if (building.Level == 1)
         if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr)
-            menu->SetUnlock(building.Kind).Forget();
+            unlock = menu->SetUnlock(building.Kind);
     for (const TutorialStep& row : LevelReached) {
         if (row.kind != building.Kind || row.level != building.Level || !GameEnv::TutorialFlagIncomplete(row.step))
             continue;
         GameEnv::CompleteTutorialFlag(row.step);
         GameEnv::UserEnv().TrySendStatisticsStageFlag(row.stage, true);
         GameEnv::SetActiveTutorial(row.next);
-        return;
+        break;
     }
+    // The new bar button flies to its place: the hand that points at it follows once it has landed.
+    if (building.Level == 1)
+        SyncTutorialAfter(std::move(unlock)).Forget();
+}
+
+Task<> CastleSection::SyncTutorialAfter(Task<> task) {
+    co_await task;
+    SyncTutorial();
 }
 
 void CastleSection::OnClickBuilding(const std::string& kind) {
@@ -656,8 +675,13 @@ void CastleSection::OnUpgradePressed(const std::string& kind) {
         }
         return;
     }
+    // A guided step goes straight on to the speed-up; otherwise the player watches the timer on the building.
+    const bool guided = IsGuidedPair(kind);
+    if (dialog && !guided)
+        dialog->WeakClose();
     StartUpgradeBuilding(kind);
-    // The dialog stays on the building and shows its timer and speed-ups.
+    if (!guided)
+        return;
     RefreshDialog();
     RunDialogTutorial(kind, true);
 }
@@ -713,7 +737,8 @@ void CastleSection::OnAdsSpeedupPressed(const std::string& kind) {
     }
     const int level = building.Level;
     const Ref<CastleSection> self(*this);
-    building.SpeedupUpgradeAdsViewsHelper().OnShowAdsButtonClicked(
+    EntityAdsViewsHelper& ads = building.SpeedupUpgradeAdsViewsHelper();
+    const bool asked = ads.OnShowAdsButtonClicked(
         castle_rules::Placement,
         [self, kind, level] {
             if (!GameEnv::Exists())
@@ -743,6 +768,9 @@ void CastleSection::OnAdsSpeedupPressed(const std::string& kind) {
         [](const std::string& placement, std::function<void()> onReward) {
             GameEnv::ShowRewardedVideo(std::move(onReward), placement);
         });
+    // Past the limit a press says so, with the count, and asks for no advert.
+    if (!asked)
+        UIFactory::FlightText(ads.LimitText());
 }
 
 void CastleSection::OnClickBuildingUI(const std::string& kind) {

@@ -128,6 +128,7 @@ private:
     void DisconnectHub();
     void PlaceBuildingHint();
     Task<> SyncTutorialLater();
+    Task<> SyncTutorialAfter(Task<> task);
     Task<> ShowCastleUpgradeDialogTutorial(bool isSpeedup);
     /// The statistics and the hand of a guided step's dialog.
     void RunDialogTutorial(const std::string& kind, bool isSpeedup);
@@ -141,7 +142,7 @@ private:
     std::vector<std::unique_ptr<Signal>> _ended;
     Ref<CastleUpgradeDialog> _dialog;
     std::string _dialogKind;
-    Connection _secondPassed, _costChanged;
+    Connection _secondPassed, _costChanged, _timeForwarded;
     std::vector<Connection> _hubConnections;
     bool _shown = false;
 };

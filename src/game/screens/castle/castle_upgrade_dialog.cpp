@@ -355,8 +355,8 @@ void CastleUpgradeDialog::RefreshAdsButton(double time, double left) {
         return;
     const EntityAdsViewsHelper& ads = GameEnv::CastleEnv().GetBuilding(_kind)->SpeedupUpgradeAdsViewsHelper();
     const EntityAdsViewsHelper::Cooldown cooldown = ads.GetAdsViewsCooldown(time);
-    const bool waiting = ads.IsLimit() || cooldown.isActive;
-    m_AdsSpeedupButton->SetInteractable(!waiting);
+    // Past the limit the button still takes a press, which tells the player how many adverts were watched.
+    m_AdsSpeedupButton->SetInteractable(true);
     m_AdsSpeedupCooldownTimer->GetNode().SetActive(cooldown.isActive);
     if (cooldown.isActive)
         m_AdsSpeedupCooldownTimer->SetText(Utils::GetTimeLeftFormat1String(cooldown.secondsLeft));
