@@ -75,6 +75,7 @@ void QuorvaneSettings::Fields(Record& record) {
     record("termsOfServiceUrl", termsOfServiceUrl);
     record("supportEmail", supportEmail);
     record("storePageUrl", storePageUrl);
+    record("adminWhitelist", adminWhitelist);
 
     std::vector<std::string> localeNames;
     for (Locale locale : langs)

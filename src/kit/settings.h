@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/files.h"
+#include "kit/admin_whitelist.h"
 #include "kit/lang.h"
 
 #include <string>
@@ -51,6 +52,8 @@ struct QuorvaneSettings {
     /// Where players write for help, and the page that offers the newest build. Left empty, the game offers neither.
     std::string supportEmail;
     std::string storePageUrl;
+    /// Who tests the game; left empty in a shipped build.
+    AdminWhitelist adminWhitelist;
 
     /// Origins such as "https://host", tried in turn. Plain HTTP is accepted for loopback only.
     std::vector<std::string> productionServers;

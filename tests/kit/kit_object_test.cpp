@@ -1,4 +1,5 @@
 #include "base/frame_loop.h"
+#include "base/paths.h"
 #include "base/preferences.h"
 #include "base/task.h"
 #include "kit/network_checker.h"
@@ -51,6 +52,31 @@ TEST(KitSettings, BuildWithoutBuildInfoKeepsItsOwnIdentity) {
     EXPECT_EQ(settings.platform, "RuStore");
     EXPECT_EQ(settings.networkConnectionCheckInterval, 5) << "what the file leaves out keeps its default";
     EXPECT_FLOAT_EQ(settings.saveRequestDelay, 0.5f);
+}
+
+TEST(KitSettings, TheTestersListIsReadFromTheSettingsAndMatchesADeviceOrElseAnAccount) {
+    const Sandbox sandbox;
+    WriteFileDurably(sandbox.folder / "QuorvaneSettings.json", AsBytes(R"({"adminWhitelist": {
+        "DeviceIds": [{"Id": "dev-b", "Comment": "tablet"}, {"Id": "dev-a", "Comment": ""}, {"Id": ""}],
+        "SocialIds": [{"Id": "g:42", "Comment": "lead"}]}})"));
+    const kit::AdminWhitelist list = QuorvaneSettings::Load(sandbox.folder.Get()).adminWhitelist;
+    EXPECT_THAT(list.Device_ids(), ElementsAre("dev-b", "dev-a", ""));
+    EXPECT_THAT(list.Social_ids(), ElementsAre("g:42"));
+    EXPECT_EQ(list.m_DeviceIds[0].Comment, "tablet");
+
+    const struct {
+        const char* device;
+        const char* social;
+        bool listed;
+    } cases[] = {
+        {"dev-a", "", true},      {"dev-x", "g:42", true}, {"DEV-A", "G:42", false},
+        {"dev-a ", "g:4", false}, {"", "", false},         {"dev-x", "", false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(list.CheckInWhitelist(each.device, each.social), each.listed) << each.device << " / " << each.social;
+
+    const kit::AdminWhitelist shipped = QuorvaneSettings::Load(Paths::Content() / "kit").adminWhitelist;
+    EXPECT_TRUE(shipped.m_DeviceIds.empty() && shipped.m_SocialIds.empty()) << "a shipped build names no tester";
 }
 
 TEST(KitSettings, EventNamesAndUnknownNumbers) {
