@@ -1,3 +1,4 @@
+#include "base/frame_loop.h"
 #include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "support/engine/ui_fixture.h"
@@ -49,16 +50,49 @@ TEST_F(InputGestureTest, AThirdFingerTogglesOnItsThirdTapWhileTwoStayDown) {
         Input::FingerUp(3);
     }
     EXPECT_EQ(toggles, 0);
+    // The third tap counts when it lifts; a finger reported down twice is one touch.
     Input::FingerDown(4);
-    EXPECT_EQ(toggles, 1);
-    // A finger reported down twice is one touch.
     Input::FingerDown(4);
+    EXPECT_EQ(toggles, 0);
     Input::FingerUp(4);
+    EXPECT_EQ(toggles, 1);
     for (int tap = 0; tap < 3; ++tap) {
         Input::FingerDown(5);
         Input::FingerUp(5);
     }
     EXPECT_EQ(toggles, 2);
+}
+
+TEST_F(InputGestureTest, ThirdFingerTapsMustBeShortAndCloseTogether) {
+    const auto tap = [](double held, double pauseAfter) {
+        Input::FingerDown(3);
+        FrameLoop::Tick(held);
+        Input::FingerUp(3);
+        FrameLoop::Tick(pauseAfter);
+    };
+    Input::FingerDown(1);
+    Input::FingerDown(2);
+    // A touch held too long is no tap, and a pause too long starts the count again.
+    tap(0.1, 0.1);
+    tap(0.1, 0.1);
+    tap(0.3, 0.1);
+    tap(0.1, 0.1);
+    tap(0.1, 0.9);
+    tap(0.1, 0.1);
+    tap(0.1, 0.1);
+    EXPECT_EQ(toggles, 0);
+    tap(0.1, 0.1);
+    EXPECT_EQ(toggles, 1);
+
+    // One of the two others lifted while the third is down breaks the gesture too.
+    tap(0.1, 0.1);
+    tap(0.1, 0.1);
+    Input::FingerDown(3);
+    Input::FingerUp(1);
+    Input::FingerDown(1);
+    Input::FingerUp(3);
+    tap(0.1, 0.1);
+    EXPECT_EQ(toggles, 1);
 }
 
 /// Records the pinches that reach it, and whether the pointer's press went on.

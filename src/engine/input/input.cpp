@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include "base/collections.h"
+#include "base/frame_loop.h"
 
 namespace vm {
 namespace {
@@ -13,6 +14,10 @@ struct InputState {
     /// The pinch handler's node for the two fingers down, chosen when the second one came.
     Ref<Node> pinched;
     int thirdFingerTaps = 0;
+    /// The finger that came down while two others stayed, and when; -1 while there is none.
+    std::int64_t thirdFinger = -1;
+    double thirdFingerDownAt = 0;
+    double lastThirdFingerTapAt = 0;
     /// Shared, because a handler may cancel the press that it is being told of.
     std::shared_ptr<PointerEvent> press;
     Ref<Node> clickTarget;
@@ -166,6 +171,21 @@ void EndPinch() {
         Send(pinched.Get(), &IPinchHandler::OnPinchEnd);
 }
 
+/// A touch held longer than a tap, or lifted with the others gone, starts the count again.
+void CountThirdFingerTap(bool othersStayed) {
+    InputState& state = State();
+    const double now = FrameLoop::UnscaledTime();
+    if (!othersStayed || now - state.thirdFingerDownAt > Input::TapTime) {
+        state.thirdFingerTaps = 0;
+        return;
+    }
+    state.lastThirdFingerTapAt = now;
+    if (++state.thirdFingerTaps == 3) {
+        state.thirdFingerTaps = 0;
+        Input::KeyDown(Key::ToggleAdminMode);
+    }
+}
+
 } // namespace
 
 void Input::FingerDown(std::int64_t finger, Vec2 point) {
@@ -183,9 +203,13 @@ void Input::FingerDown(std::int64_t finger, Vec2 point) {
     } else {
         EndPinch();
     }
-    if (fingers.size() == 3 && ++state.thirdFingerTaps == 3) {
-        state.thirdFingerTaps = 0;
-        KeyDown(Key::ToggleAdminMode);
+    if (fingers.size() == 3) {
+        const double now = FrameLoop::UnscaledTime();
+        // Taps far apart are not one gesture.
+        if (state.thirdFingerTaps > 0 && now - state.lastThirdFingerTapAt > Input::TapSpacing)
+            state.thirdFingerTaps = 0;
+        state.thirdFinger = finger;
+        state.thirdFingerDownAt = now;
     }
 }
 
@@ -217,6 +241,9 @@ void Input::FingerUp(std::int64_t finger) {
     if (fingers.size() == 2)
         state.pinched =
             NearestWith<IPinchHandler>(Raycast((state.fingerPoints[0] + state.fingerPoints[1]) * 0.5f).node);
+    // One of the other two let go in the middle of a tap, the count starts again.
+    if (state.thirdFinger != -1)
+        CountThirdFingerTap(finger == std::exchange(state.thirdFinger, -1) && fingers.size() == 2);
     // The taps count only while the two other fingers stay down.
     if (fingers.size() < 2)
         state.thirdFingerTaps = 0;

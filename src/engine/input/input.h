@@ -48,6 +48,9 @@ class Input {
 public:
     /// How far, in screen units, a press must move to become a drag.
     static constexpr float DragThreshold = 18;
+    /// The longest touch that is a tap, and the longest pause between the taps of one gesture, in seconds.
+    static constexpr double TapTime = 0.2;
+    static constexpr double TapSpacing = 0.75;
 
     static void PointerDown(Vec2 point, PointerButton button = PointerButton::Left);
     static void PointerMove(Vec2 point);
