@@ -133,5 +133,26 @@ TEST(ChangeCost, SearchFiltersAndSortsWhileCategoriesShowWhole) {
     EXPECT_EQ(ChangeCostDialog::FlightTextFor("gold", 0), "-gold x 0");
 }
 
+// The count field takes digits and a leading minus, so half-typed and oversized amounts reach the add button.
+TEST(ChangeCost, AnAmountIsAWholeNumberOtherThanZero) {
+    const struct {
+        const char* text;
+        std::optional<int> amount;
+    } cases[] = {
+        {"250", 250},
+        {"-40", -40},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"0", std::nullopt},
+        {"-0", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"12a", std::nullopt},
+        {"-2147483648", std::nullopt},
+        {"2147483647", 2147483647},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(ChangeCostDialog::ParseAmount(each.text), each.amount) << each.text;
+}
+
 } // namespace
 } // namespace vm::game

@@ -183,6 +183,14 @@ std::vector<std::string> ChangeCostKinds::Filter(const std::string& typed, bool 
     return filtered;
 }
 
+std::optional<int> ChangeCostDialog::ParseAmount(const std::string& text) {
+    const std::optional<int> count = TryParseInt(text);
+    // The lowest number has no positive twin to take away.
+    if (!count || *count == 0 || *count == std::numeric_limits<int>::min())
+        return std::nullopt;
+    return count;
+}
+
 std::string ChangeCostDialog::FlightTextFor(const std::string& kind, int count) {
     return count > 0 ? fmt::format("+{} x {}", kind, count) : fmt::format("-{} x {}", kind, std::abs(count));
 }
@@ -279,12 +287,10 @@ void ChangeCostDialog::Fill() {
 
 void ChangeCostDialog::OnAddKind() {
     const std::string kind = m_AddKind->GetText();
-    const std::string text = m_InputCountField->GetText();
-    if (kind.empty() || text.empty())
+    const std::optional<int> parsed = ParseAmount(m_InputCountField->GetText());
+    if (kind.empty() || !parsed)
         return;
-    const int count = std::stoi(text);
-    if (count == 0)
-        return;
+    const int count = *parsed;
     GameRules::CheckAdmin(CheatPlacementType::Admin, 20);
     if (count > 0)
         GameRules::AddRewards({VOCost(kind, count)});

@@ -4,6 +4,7 @@
 #include "game/ui/base_dialog.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     static Prefab& Template();
     static void Open();
 
+    /// The amount typed to add, or to take when below 0; nothing for a text that is no such amount, or 0.
+    static std::optional<int> ParseAmount(const std::string& text);
     /// "+{0} x {1}" or "-{0} x {1}".
     static std::string FlightTextFor(const std::string& kind, int count);
 
