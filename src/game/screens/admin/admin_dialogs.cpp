@@ -291,11 +291,18 @@ void ChangeCostDialog::OnAddKind() {
     if (kind.empty() || !parsed)
         return;
     const int count = *parsed;
-    GameRules::CheckAdmin(CheatPlacementType::Admin, 20);
-    if (count > 0)
-        GameRules::AddRewards({VOCost(kind, count)});
-    else
-        GameRules::UserEnv().ChangeCost(kind, -count, true);
+    try {
+        GameRules::CheckAdmin(CheatPlacementType::Admin, 20);
+        if (count > 0)
+            GameRules::AddRewards({VOCost(kind, count)});
+        else
+            GameRules::UserEnv().ChangeCost(kind, -count, true);
+    } catch (const std::exception& error) {
+        // A refused cheat is for the admin to read, not the end of the game.
+        Log::Warning("[admin] {}: {}", FlightTextFor(kind, count), error.what());
+        UIFactory::FlightText(error.what());
+        return;
+    }
     GameRules::Saves().Save(SaveProgress::Secondary, true);
     UIFactory::FlightText(FlightTextFor(kind, count));
     Fill();
