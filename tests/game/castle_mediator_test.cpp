@@ -36,13 +36,20 @@ protected:
     ~CastleMediatorTest() override {
         for (const auto& [row, seconds] : _upgradeTimes)
             row->UpgradeTime = seconds;
+        for (const auto& [row, key] : _featureKeys)
+            row->NewFeatureKey = key;
     }
 
-    /// Changes a row of the tables for this test only.
+    /// Change a row of the tables for this test only.
     void SetUpgradeTime(const std::string& kind, int level, int seconds) {
-        VOBuilding& row = Require(Conf::BuildingList.FindForEdit({kind, level}), "the building's row");
+        VOBuilding& row = Row(kind, level);
         _upgradeTimes.emplace_back(&row, row.UpgradeTime);
         row.UpgradeTime = seconds;
+    }
+    void SetNewFeatureKey(const std::string& kind, int level, std::string key) {
+        VOBuilding& row = Row(kind, level);
+        _featureKeys.emplace_back(&row, row.NewFeatureKey);
+        row.NewFeatureKey = std::move(key);
     }
 
     void Enter(int won = 1) {
@@ -76,14 +83,41 @@ protected:
         Play(2);
     }
 
+    /// Every text that flies up now, in the order of the scene.
+    static std::vector<std::string> AllFlying() {
+        std::vector<std::string> texts;
+        Scene::Root().Visit(
+            [&](Node& node) {
+                if (node.Name() == "FlightText")
+                    if (const TextLabel* label = node.Get<TextLabel>())
+                        texts.push_back(label->GetText());
+            },
+            false);
+        return texts;
+    }
+
     static std::string Flying() {
         const Node* node = Scene::Find("FlightText");
         const TextLabel* label = node ? node->Get<TextLabel>() : nullptr;
         return label ? label->GetText() : std::string();
     }
 
+    /// Puts the building at that level at once.
+    static Building& Built(const std::string& kind, int level) {
+        Building& building = *GameEnv::CastleEnv().GetBuilding(kind);
+        building.Level = level;
+        CastleEnv::InitBuildingData(building);
+        Castle().UpdateBuilding(building);
+        return building;
+    }
+
 private:
+    static VOBuilding& Row(const std::string& kind, int level) {
+        return Require(Conf::BuildingList.FindForEdit({kind, level}), "the building's row");
+    }
+
     std::vector<std::pair<VOBuilding*, int>> _upgradeTimes;
+    std::vector<std::pair<VOBuilding*, std::string>> _featureKeys;
 };
 
 TEST_F(CastleMediatorTest, ABuildLeavesTheDialogRunsOnItsTimerAndWaitsForTheCompletePress) {
@@ -209,6 +243,61 @@ TEST_F(CastleMediatorTest, AnAdvertThatPaysAfterTheUpgradeWasCompletedTakesNothi
     EXPECT_EQ(Camp().SpeedupUpgradeAdsViewsHelper().AdsViewsCounter, 0);
     EXPECT_FALSE(Camp().IsUpgrading());
     EXPECT_EQ(Camp().Level, 1);
+}
+
+TEST_F(CastleMediatorTest, ACollectIntoAFullVaultTellsNoughtAndKeepsTheOutputInTheMine) {
+    Enter(6);
+    Building& mine = Built(CastleEnv::BL_MINE_POWER, 1);
+    const double now = GameEnv::GameTime();
+    mine.MiningStartTime = now - 3600;
+    mine.MiningCollectTime = now - 600;
+    const int made = mine.StorageAccumulatedTotal(now);
+    ASSERT_GT(made, 0);
+    const int full = GameEnv::CastleEnv().GetCostStorage(VOCost::MagicDust);
+    GameEnv::UserEnv().SetCost(VOCost::MagicDust, full);
+    Castle().UpdateBuildingPanels(now);
+    const CastleBuildingPanel& panel = Require(Castle().Panel(CastleEnv::BL_MINE_POWER), "the mine's panel");
+    ASSERT_TRUE(panel.m_MiningButton->GetNode().IsActive());
+
+    panel.m_MiningButton->Clicked();
+    Play(0.2);
+    const std::vector<std::string> flying = AllFlying();
+    EXPECT_NE(std::ranges::find(flying, "0"), flying.end());
+    EXPECT_NE(std::ranges::find(flying, Lang::GetString("desc_warehouse_full")), flying.end());
+    EXPECT_EQ(GameEnv::UserEnv().GetCost(VOCost::MagicDust), full);
+    EXPECT_EQ(mine.MiningStored, made);
+    EXPECT_FALSE(panel.m_MiningButton->GetNode().IsActive()) << "the next collect waits its interval";
+}
+
+TEST_F(CastleMediatorTest, ABuildingAtItsTopLevelOffersNoUpgradeAndNamesTheFeatureAfterItsOwn) {
+    Enter(6);
+    Built(CastleEnv::BL_CAMP, 2);
+    Castle().UpdateBuildingPanels(GameEnv::GameTime());
+    const CastleBuildingPanel& panel = Require(Castle().Panel(CastleEnv::BL_CAMP), "the camp's panel");
+    EXPECT_FALSE(panel.GetNode().IsActive() && panel.m_UpgradeIcon->IsActive());
+    CastleUpgradeDialog& dialog = Open(CastleEnv::BL_CAMP);
+    EXPECT_EQ(dialog.CurrentMode(), Mode::Empty);
+    EXPECT_FALSE(dialog.m_UpgradePanel->IsActive());
+    EXPECT_FALSE(dialog.m_SpeedupPanel->IsActive());
+    EXPECT_FALSE(dialog.m_CompletePanel->IsActive());
+    EXPECT_TRUE(dialog.CloseBt->GetNode().IsActive());
+    // No text for the key after the camp's last: the default one.
+    EXPECT_EQ(dialog.m_NewFeatureLabel->GetText(), Lang::GetString("lb_new_feature_default"));
+    Dialogs::CloseAllDialogs();
+    Play(1);
+    SetNewFeatureKey(CastleEnv::BL_CAMP, 2, "nf_library_slot_7");
+    EXPECT_EQ(Open(CastleEnv::BL_CAMP).m_NewFeatureLabel->GetText(), Lang::GetString("nf_library_slot_8"));
+
+    const Building& camp = Camp();
+    for (const auto& [key, next] :
+         std::vector<std::pair<std::string, std::string>>{{"nf_forge_3", "nf_forge_4"},
+                                                          {"a9b12c", "a9b13c"},
+                                                          {"nf_camp_99", "nf_camp_100"},
+                                                          {"nf_camp", "lb_new_feature_default"},
+                                                          {"", "lb_new_feature_default"}}) {
+        SetNewFeatureKey(CastleEnv::BL_CAMP, 2, key);
+        EXPECT_EQ(CastleUpgradeDialog::CalcNewFeatureKey(camp, nullptr), next) << key;
+    }
 }
 
 TEST_F(CastleMediatorTest, AContractOnReturnTakesThePlaceOfThePopUpsButNotOfTheDifficultyAlert) {
