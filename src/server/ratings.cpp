@@ -171,8 +171,17 @@ kit::RaitingsSetPointsResponse SetPoints(Context& context, const kit::RaitingsSe
 kit::RaitingsGetDetailedInfoResponse GetDetailedInfo(Context& context,
                                                      const kit::RaitingsGetDetailedInfoRequest& request) {
     CheckKind(request.kind);
-    const auto file = context.db.First("SELECT data FROM files WHERE game = ? AND name = 'detailedRatingUserSave'",
-                                       {request.user_id.ToString()});
+    const std::string game = request.user_id.ToString();
+    // A player's build is shown to those who met them in a room, and to themselves. An id of no player's game is
+    // a computer rival, which has no fight on record.
+    if (const auto owner = context.db.First("SELECT player FROM games WHERE id = ?", {game});
+        owner && owner->front().Text() != context.session.player &&
+        !context.db.First("SELECT 1 FROM entrants AS mine JOIN entrants AS theirs ON theirs.room = mine.room "
+                          "WHERE mine.player = ? AND theirs.player = ?",
+                          {context.session.player, owner->front()}))
+        throw Refusal("This player has not been in a room of yours", 404);
+    const auto file =
+        context.db.First("SELECT data FROM files WHERE game = ? AND name = 'detailedRatingUserSave'", {game});
     return {.info = file ? file->front().Binary() : ToBytes(NoBestCombat)};
 }
 

@@ -1,5 +1,7 @@
 #include "engine/assets/catalogue.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "game/screens/rating/rating_dialogs.h"
 #include "game/screens/rating/rating_rewards_dialog.h"
 #include "game/screens/rating/user_row.h"
 #include "game/shell/game_env.h"
@@ -44,6 +46,74 @@ TEST_F(RatingScreensTest, ARowWearsTheMedallionOfItsPlaceAndThePlainOneWithoutAP
         ASSERT_TRUE(Catalogue::Exists<Sprite>(key));
         EXPECT_EQ(row.m_PosBg->GetSprite(), Catalogue::Get<Sprite>(key));
     }
+}
+
+TEST_F(RatingScreensTest, ARoomThatCannotBeFetchedSaysSoAndLeavesTheCloseButtonFree) {
+    // Before the first season the server refuses every room.
+    Clock::Set(DateTime::FromDate(2023, 6, 1));
+    Launch();
+    const auto open = [&] {
+        RatingCompetitionDialog::Open();
+        Play(2);
+        return Dialogs::FindDialog<RatingCompetitionDialog>();
+    };
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "refused by the server" : "not yet open to the player");
+        if (opened)
+            GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+        RatingCompetitionDialog* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->m_TimerText->GetText(), Lang::GetString("lb_rating_fetch_failed"));
+        EXPECT_FALSE(dialog->m_DialogBlocker->IsActiveInHierarchy());
+        EXPECT_FALSE(dialog->m_StartPanel->IsActiveInHierarchy());
+        EXPECT_TRUE(dialog->m_CloseButton->GetNode().IsActiveInHierarchy());
+        dialog->Close();
+        Play(1);
+    }
+}
+
+TEST_F(RatingScreensTest, OutOfTriesThePanelCountsToTheirRenewalOrLocksOnTheLastDayAndTheSeasonsEndShowsAtOnce) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    GameEnv::UserEnv().SetCost("crystal", 1000);
+    vm::RatingCompetitionEnv& rating = GameEnv::RatingCompetitionEnv();
+    RatingCompetitionDialog::Open();
+    ASSERT_TRUE(PlayUntil([] {
+        const RatingCompetitionDialog* opened = Dialogs::FindDialog<RatingCompetitionDialog>();
+        return opened && opened->m_StartPanel->IsActiveInHierarchy();
+    }));
+    RatingCompetitionDialog& dialog = *Dialogs::FindDialog<RatingCompetitionDialog>();
+    const DateTime stop = rating.GetMySeasonConfOrNull()->StopDateTime;
+    const auto useEveryTry = [&] {
+        Play(0.5);
+        while (rating.CanApplyAttempt().can) {
+            rating.BeginCombat();
+            rating.EndCombat("exit");
+        }
+        Play(1.5);
+        EXPECT_FALSE(dialog.m_StartCombatButton->GetNode().IsActiveInHierarchy());
+        EXPECT_FALSE(dialog.m_AdsStartCombatButton->GetNode().IsActiveInHierarchy());
+        EXPECT_TRUE(dialog.m_NoAttemptsTimerPanel->IsActiveInHierarchy());
+    };
+
+    ASSERT_GT((stop - vm::RatingCompetitionEnv::GameDateTime()).TotalDays(), 3);
+    useEveryTry();
+    EXPECT_THAT(dialog.m_NoAttemptsTimerText->GetText(),
+                testing::StartsWith(Lang::GetString("lb_rating_new_attempts")));
+    EXPECT_FALSE(dialog.m_NoAttemptsLock->IsActiveInHierarchy());
+
+    // On the last day the tries renew only with the next season.
+    Clock::Advance(stop - TimeSpan::FromHours(20) - vm::RatingCompetitionEnv::GameDateTime());
+    useEveryTry();
+    EXPECT_EQ(dialog.m_NoAttemptsTimerText->GetText(), "");
+    EXPECT_TRUE(dialog.m_NoAttemptsLock->IsActiveInHierarchy());
+
+    Clock::Advance(TimeSpan::FromHours(20));
+    Play(3);
+    EXPECT_TRUE(dialog.m_EndedPanel->IsActiveInHierarchy());
+    EXPECT_FALSE(dialog.m_ActivePanel->IsActiveInHierarchy());
+    EXPECT_EQ(dialog.m_NoAttemptsTimerText->GetText(), Lang::GetString("bt_finished"));
+    EXPECT_THAT(dialog.m_TimerText->GetText(), testing::StartsWith(Lang::GetString("lb_rating_next_in")));
 }
 
 TEST_F(RatingScreensTest, TheFirstPlacesProfileItemTellsInItsHintHowFarThePlayerIs) {

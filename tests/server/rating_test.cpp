@@ -86,6 +86,28 @@ TEST_F(RatingService, PointsCountOnlyAfterTheSeasonsRoomWasFetchedAndOnlyUpwards
     EXPECT_TRUE(std::ranges::is_sorted(room.Members, std::greater<>(), &RaitingRoomMember::Points));
 }
 
+TEST_F(RatingService, AFightOnRecordIsShownOnlyToItsOwnerAndThoseWhoSharedARoom) {
+    const Player bob{service, "bob"};
+    const Player carl{service, "carl"};
+    const auto ask = [](const Player& asker, const Guid& game) {
+        return asker.Send("raitings/get-detailed-user-info", RaitingsGetDetailedInfoRequest{"boss_fight", game}).status;
+    };
+    ann.Room();
+    bob.Room();
+    EXPECT_EQ(ask(ann, ann.game), 200);
+    EXPECT_EQ(ask(ann, bob.game), 404) << "not in a room together yet";
+    ann.Score(100);
+    bob.Score(200);
+    EXPECT_EQ(ask(ann, bob.game), 200);
+    EXPECT_EQ(ask(bob, ann.game), 200);
+    EXPECT_EQ(ask(carl, ann.game), 404) << "carl has never been in their room";
+    const std::vector<RaitingRoomMember> members = ann.Room().Members;
+    const auto rival = std::ranges::find_if(
+        members, [&](const RaitingRoomMember& member) { return member.Id != ann.game && member.Id != bob.game; });
+    ASSERT_NE(rival, members.end());
+    EXPECT_EQ(ask(carl, rival->Id), 200) << "a computer rival's empty record is no one's secret";
+}
+
 TEST_F(RatingService, EachMemberHearsTheirPlaceOnceAndTheAcknowledgementDropsIt) {
     Player bob{service, "bob"};
     ann.Room();

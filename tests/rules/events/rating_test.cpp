@@ -249,6 +249,10 @@ TEST_F(Rating, ASeasonEndPaysThePlacesRow) {
     ASSERT_EQ(user.PendingRewardsList().size(), 1u);
     EXPECT_EQ(user.PendingRewardsList()[0].Id, "Type:RaitingFinish,Kind:boss_fight,SeasonId:4,Place:7");
     EXPECT_THROW(rating.HandleCompetitionEndServerEvent({"boss_fight", "4", 26}, true), std::exception);
+    // A developer's stand-in for the server's event is paid the same way.
+    rating.HandleCompetitionEndServerEvent(RatingCompetitionEnv::TestCompetitionEndServerEvent(5, 1), true);
+    EXPECT_EQ(user.PendingRewardsList().back().Id, "Type:RaitingFinish,Kind:boss_fight,SeasonId:5,Place:1");
+    EXPECT_EQ(user.PendingRewardsList().back().Rewards, (std::vector<VOCost>{{"crystal", 300}, {"gold", 1000}}));
 }
 
 struct RatingTestMode : Rating {

@@ -78,6 +78,30 @@ TEST_F(SeasonPass, AHeroChestOpensOncePerPointAndReopens) {
     EXPECT_EQ(*passes.TakeRewards("hr_knight", false), (std::vector<VOCost>{{"exp", 5}}));
 }
 
+TEST_F(SeasonPass, AFairChestIsReachedWithoutSpendingAndOpensOncePerWholeChestOfPoints) {
+    const std::string spring = "ev_season_pass_spring";
+    Conf::DiceSeasonPassItems.Add(Level(spring, 1, {"gold", 1}));
+    Conf::DiceSeasonPassItems.Add(Level(spring, 2, {"gold", 2}));
+    Conf::DiceSeasonPassItems.Add(Level(spring, 3, {"crystal", 5}, VOCost("mdust", 1), true));
+    passes.CreateActiveSeasonPass(spring, "spring");
+    const SeasonPassData& pass = passes.GetActiveSeasonPass(spring);
+    passes.CompleteCell(spring, 160);
+    passes.CompleteCell(spring, 199);
+    EXPECT_EQ(pass.PassedCounter, 2) << "the chest wants 200";
+    passes.CompleteCell(spring, 1);
+    EXPECT_EQ(pass.PassedCounter, 3);
+    EXPECT_EQ(pass.CompleteCellPoints, 200) << "reaching the chest spends nothing";
+    passes.CompleteCell(spring, 450);
+    EXPECT_EQ(pass.PassedCounter, 3);
+
+    EXPECT_EQ(*passes.TakeRewards(spring, false),
+              (std::vector<VOCost>{{"gold", 1}, {"gold", 2}, {"crystal", 5}, {"crystal", 5}, {"crystal", 5}}));
+    EXPECT_EQ(pass.PassedCounter, 2) << "back before the chest, to open it again";
+    EXPECT_EQ(pass.CompleteCellPoints, 50);
+    passes.CompleteCell(spring, 150);
+    EXPECT_EQ(*passes.TakeRewards(spring, false), (std::vector<VOCost>{{"crystal", 5}}));
+}
+
 TEST_F(SeasonPass, AnEndedPassMailsWhatAnUnlockedTrackHadEarned) {
     const int dust = user.GetCost("mdust");
     passes.CreateActiveSeasonPass(DicePass, "winter");

@@ -123,7 +123,14 @@ Task<> BaseRatingDialog::Assign(bool showBackButton) {
         SetDialogBlockerActive(false);
     }
     SetDialogBlockerActive(true);
-    const RoomPtr response = co_await Rating().GetRoomAsync();
+    RoomPtr response;
+    std::string clientError;
+    try {
+        response = co_await Rating().GetRoomAsync();
+    } catch (const std::exception& error) {
+        // The blocker must not stay up over the close button.
+        clientError = error.what();
+    }
     if (*cancelled) {
         GameEnv::SendFactToStat("BaseRatingDialog",
                                 "Assign: after GetRoom: stop, because getResult.IsCanceled, this: " + GetNode().Name());
@@ -131,10 +138,13 @@ Task<> BaseRatingDialog::Assign(bool showBackButton) {
     }
     SetDialogBlockerActive(false);
     if (!response || !response->IsOk()) {
-        Quorvane::ReportError("Rtg", fmt::format("after get: se: '{}', ce: '', sid: '{}'",
+        Quorvane::ReportError("Rtg", fmt::format("after get: se: '{}', ce: '{}', sid: '{}'",
                                                  response && response->ServerError ? response->ServerError->ToString()
                                                                                    : std::string("null"),
-                                                 response ? response->Conf.SeasonId : -1));
+                                                 clientError, response ? response->Conf.SeasonId : -1));
+        // Otherwise the player would face an empty frame with no word of why.
+        m_TimerText->SetText(Lang::GetString("lb_rating_fetch_failed"));
+        Layout::Rebuild(NodeRef(GetNode()));
         co_return;
     }
     _getRoomResponse = response;

@@ -126,6 +126,8 @@ public:
     static bool IsTestLocal();
     static void SetIsTestLocal(bool value);
     static CompConf TestLocal_CalcSeason(int forwardedSeconds);
+    /// A season's end as the server would send it, for a developer to pay by hand.
+    static CompetitionEndServerEvent TestCompetitionEndServerEvent(int seasonId, int place);
     /// "0111..." for the player, "0222<i>..." for the rivals.
     static Guid CreateTestGuid(int i, bool my);
     int Forwarded() const { return _forwarded; }

@@ -356,9 +356,20 @@ CompConf RatingCompetitionEnv::TestLocal_CalcSeason(int forwardedSeconds) {
     conf.GroupId = "testLocal_groupId";
     conf.StartDateTime = baseStart.AddSeconds(-forwardedSeconds);
     conf.StopDateTime = baseStop.AddSeconds(-forwardedSeconds);
-    Log::Info("(adm) TestLocal_CalcSeason, end, seasonIndex: '{}', seasonStart: '{}', seasonStop: '{}'", index,
-              conf.StartDateTime.ToIso(), conf.StopDateTime.ToIso());
+    // Every step of the sum, for a developer who wonders why a forwarded clock gave this season.
+    Log::Info(
+        "(adm) TestLocal_CalcSeason, end,\n firstPointDateTime:\n'{}'\n nowDT:\n'{}'\n nowForwardedDT:\n'{}'"
+        "\n forwarded:\n'{}'\n passedTimeFromFirst: '{}' ('{:.2f} days')\n seasonIndex:\n'{}'\n seasonStart:\n'{}'"
+        "\n seasonStop:\n'{}'\n next:\n'{}'\n base seasonStart:\n'{}'\n base seasonStop:\n'{}'",
+        refs.CompFirstDate.ToIso(), GameDateTime().ToIso(), nowF.ToIso(), forwardedSeconds, passed, passed / 86'400,
+        index, conf.StartDateTime.ToIso(), conf.StopDateTime.ToIso(), conf.StartDateTime.AddSeconds(period).ToIso(),
+        baseStart.ToIso(), baseStop.ToIso());
     return conf;
+}
+
+CompetitionEndServerEvent RatingCompetitionEnv::TestCompetitionEndServerEvent(int seasonId, int place) {
+    Log::Info("TestCompetitionEndServerEvent: seasonId: '{}', place: '{}'", seasonId, place);
+    return {Kind, std::to_string(seasonId), place};
 }
 
 Guid RatingCompetitionEnv::CreateTestGuid(int i, bool my) {
