@@ -275,8 +275,8 @@ void EditorUI::ShowPropsPanel(const std::vector<std::string>& propsOn) {
     ShowPanel(EditorPanel::EditPropsPanel);
     for (const char* prop : EditorRules::Props) {
         Toggle& toggle = Checkbox().Name(prop).Instantiate(NodeRef(*m_PropsListTransform));
-        if (TextLabel* label = toggle.GetNode().GetInChildren<TextLabel>())
-            label->SetText(prop);
+        // A prop is named as the tables write it, in every language.
+        Literal(prop, theme::Body).AlignLeft().Instantiate(NodeRef(toggle.GetNode()));
         toggle.SetIsOnWithoutNotify(Contains(propsOn, std::string(prop)));
         toggle.ValueChanged.Add(this, [this](bool) { OnPropsListChanged(PropsOn()); });
         m_EditorTogglesList.emplace_back(toggle);
