@@ -109,6 +109,52 @@ TEST_F(ShopScreensTest, TheCarouselMovesByItsArrowsWithinTheListAndGroupsEachPac
     EXPECT_FALSE(carousel.m_Items[1]->GetNode().IsActive());
 }
 
+TEST_F(ShopScreensTest, APackPastTheThirdHasAViewOfItsOwnThatTheArrowsCentreAndThatBuys) {
+    Launch();
+    RewardsPacks& carousel = ui::View<RewardsPacks>().Instantiate(GameEnv::MainUI());
+    std::vector<VOShopItem> items;
+    for (int i = 1; i <= 5; ++i)
+        items.push_back(Pack(fmt::format("sh_offer_{}", i), {VOCost(VOCost::Gold, i)}));
+    carousel.Assign(Packs(items));
+    std::vector<std::string> bought;
+    const Connection buying =
+        carousel.OnBuy.Subscribe([&](const RewardsPackData& pack) { bought.push_back(pack.PackKind()); });
+    for (int i = 0; i < 4; ++i)
+        carousel.Navigate(1);
+    Play(1);
+    EXPECT_EQ(carousel.CurrentPackKind(), "sh_offer_5");
+    EXPECT_NEAR(carousel.Strip().HorizontalPosition(), 1.0f, 0.02f) << "the strip reaches its last pack";
+    const auto shownAs = [&](const std::string& kind) -> RewardsPack* {
+        for (const Ref<RewardsPack>& pack : carousel.m_Items)
+            if (pack->GetNode().IsActive() && pack->Data().PackKind() == kind)
+                return pack.Get();
+        return nullptr;
+    };
+    ASSERT_NE(shownAs("sh_offer_5"), nullptr);
+    shownAs("sh_offer_5")->m_BuyButton->Clicked();
+    EXPECT_EQ(bought, std::vector<std::string>{"sh_offer_5"});
+    // A shorter list hides the views it does not need.
+    const std::vector<VOShopItem> shorter{items[3], items[4]};
+    carousel.Assign(Packs(shorter));
+    EXPECT_EQ(
+        std::ranges::count_if(carousel.m_Items, [](const Ref<RewardsPack>& p) { return p->GetNode().IsActive(); }), 2);
+    EXPECT_NE(shownAs("sh_offer_4"), nullptr);
+
+    // In the shop, a pack's own button buys that pack.
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    GameEnv::UserEnv().SetCost(VOCost::Crystal, 1000);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    const std::string offer = shop->m_Offers->CurrentPackKind();
+    ASSERT_FALSE(offer.empty());
+    for (const Ref<RewardsPack>& pack : shop->m_Offers->m_Items)
+        if (pack->GetNode().IsActive() && pack->Data().PackKind() == offer)
+            pack->m_BuyButton->Clicked();
+    EXPECT_TRUE(Contains(GameEnv::ShopEnv().PurchasedOffers(), offer));
+    EXPECT_LT(GameEnv::UserEnv().GetCost(VOCost::Crystal), 1000);
+}
+
 TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnce) {
     Launch();
     VipBonuses::GrantVipLevel(2);

@@ -120,6 +120,50 @@ TEST_F(Services, MediatedVideoPaysARewardThatComesAfterTheCloseAndReloads) {
     EXPECT_EQ(mediation->video->loads, 2);
 }
 
+TEST_F(Services, CompletedViewsOfEitherKindAreCountedOnTheDeviceAndTellEachMilestoneOnce) {
+    Launch();
+    const auto milestones = [&] {
+        std::vector<std::string> tokens;
+        for (const Json& event : sink->Find("attribution", "event"))
+            if (event["token"].AsString().starts_with("ad_views_"))
+                tokens.push_back(event["token"].AsString());
+        return tokens;
+    };
+    for (int i = 0; i < 4; ++i) {
+        Advertisement::ShowRewardedVideo([](const auto&) {});
+        Play(0.2);
+    }
+    Advertisement::ShowInterstitialAd();
+    Play(0.2);
+    EXPECT_EQ(Preferences::GetInt("qv_ad_view"), 5);
+    Advertisement::ShowRewardedVideo([](const auto&) {});
+    Play(0.2);
+    EXPECT_EQ(Preferences::GetInt("qv_ad_view"), 6);
+    EXPECT_THAT(milestones(), ElementsAre("ad_views_1", "ad_views_5"));
+}
+
+TEST_F(Services, AVideoThatFailsToShowPaysNothingAndReportsOnlyToAWaitingCaller) {
+    const auto mediation = std::make_shared<FakeMediation>();
+    services.adMediation = mediation;
+    Launch();
+    const auto events = [&] { return sink->Find("metrics", "event").size(); };
+    int paid = 0, failed = 0;
+    const auto pay = [&](const kit::RewardedVideoReward&) { ++paid; };
+    Advertisement::ShowRewardedVideo(pay);
+    const std::size_t before = events();
+    mediation->video->DisplayFailed({3, "no fill"});
+    mediation->video->Rewarded("gems", 1);
+    EXPECT_EQ(events(), before) << "no one waits for the failure";
+    Advertisement::ShowRewardedVideo(pay, "Shop", {}, [&] { ++failed; });
+    mediation->video->DisplayFailed({3, "no fill"});
+    mediation->video->DisplayFailed({3, "no fill"});
+    mediation->video->Rewarded("gems", 1);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(failed, 1);
+    ASSERT_EQ(events(), before + 2) << "the show's start and one failure";
+    EXPECT_EQ(sink->Find("metrics", "event").back()["name"].AsString(), "ad_view_result");
+}
+
 TEST_F(Services, LanguageFallsBackAndFormatsTimes) {
     const std::pair<int, const char*> durations[] = {
         {-5, "0s"}, {61, "1m 1s"}, {3600, "1h"}, {3661, "1h 1m"}, {90060, "1d 1h"}};

@@ -61,6 +61,31 @@ TEST_F(AdsViews, AnUnfinishedWindowEndsAfterItsDurationAndALateRewardStartsAnew)
     EXPECT_EQ(shortWindow.AdsViewsCounter, 0) << "the shorter duration ends it while the cooldown runs";
 }
 
+TEST_F(AdsViews, AClockSetBackWaitsNoLongerThanTheWindowOrTheCooldown) {
+    struct Case {
+        const char* what;
+        int views;
+        bool inCooldown;
+    };
+    // At the limit the cooldown runs; below it the window's duration does. Both last 10800 s.
+    for (const Case& c : {Case{"cooldown", 5, true}, Case{"window", 2, false}}) {
+        EntityAdsViewsHelper energy = Energy();
+        for (int i = 0; i < c.views; ++i)
+            energy.RefreshAdsViews(true);
+        now -= 30 * 86400.0;
+        energy.RefreshAdsViews(false);
+        EXPECT_EQ(energy.AdsViewsCounter, c.views) << c.what << ": setting the clock back resets nothing";
+        EXPECT_EQ(energy.GetAdsViewsCooldown().isActive, c.inCooldown) << c.what;
+        EXPECT_EQ(energy.GetAdsViewsCooldown().secondsLeft, 10800) << c.what;
+        now += 10799;
+        energy.RefreshAdsViews(false);
+        EXPECT_EQ(energy.AdsViewsCounter, c.views) << c.what;
+        now += 1;
+        energy.RefreshAdsViews(false);
+        EXPECT_EQ(energy.AdsViewsCounter, 0) << c.what;
+    }
+}
+
 TEST_F(AdsViews, WithoutTimersOnlyTheOwnerResets) {
     EntityAdsViewsHelper speedup("Building.SpeedupUpgrade.bl_camp", [this] { return now; }, 3, {}, {});
     for (int i = 0; i < 3; ++i)

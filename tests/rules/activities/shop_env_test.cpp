@@ -95,6 +95,21 @@ TEST_F(Shop, DailyOffersAreDrawnOncePerUtcDayAndUnpacked) {
     EXPECT_EQ(generatedCount, 2);
 }
 
+TEST_F(Shop, OffersDrawnBeforeTheClockWasSetBackLastOnlyUntilTheComingMidnight) {
+    PassTo(DateTime::FromDate(2027, 3, 10, 12, 0));
+    ASSERT_TRUE(shop.GenerateDailyOffers());
+    PassTo(DateTime::FromDate(2027, 2, 1, 8, 0));
+    EXPECT_EQ(shop.GetNextDailyOffersTimeLeft(Now()), 16 * 3600);
+    EXPECT_TRUE(shop.LimitDailyOffersCreatedTime(Now()));
+    EXPECT_FALSE(shop.LimitDailyOffersCreatedTime(Now()));
+    EXPECT_FALSE(shop.GenerateDailyOffers()) << "no new set for setting the clock back";
+    PassTo(DateTime::FromDate(2027, 2, 1, 23, 59));
+    EXPECT_FALSE(shop.GenerateDailyOffers());
+    PassTo(DateTime::FromDate(2027, 2, 2, 0, 0));
+    EXPECT_TRUE(shop.GenerateDailyOffers());
+    EXPECT_EQ(generatedCount, 2);
+}
+
 TEST_F(Shop, ARerollAvoidsTheOldSetAndListsItsButtons) {
     shop.GenerateDailyOffers();
     const std::vector<VOCost> old = Rewards();

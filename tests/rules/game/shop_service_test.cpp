@@ -1,3 +1,4 @@
+#include "base/date_time.h"
 #include "kit/lang.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/board_contents.h"
@@ -197,16 +198,89 @@ TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
     EXPECT_TRUE(ShopService::Renew().adsBonuses);
     EXPECT_FALSE(ShopService::Renew().adsBonuses);
     std::vector<std::string> kinds;
+    const std::vector<VOCost> shown = Shop().AdsBonusesRewards();
     for (int slot = 0; slot < ShopEnv::FixedAdsBonusesCount; ++slot) {
-        const Receipt receipt = ShopService::TakeAdsBonus(slot);
+        const Receipt receipt = ShopService::TakeAdsBonus(slot, shown.at(static_cast<std::size_t>(slot)));
         ASSERT_TRUE(receipt);
         kinds.push_back(receipt.rewards.front().Kind);
-        EXPECT_FALSE(ShopService::TakeAdsBonus(slot));
+        EXPECT_FALSE(ShopService::TakeAdsBonus(slot, shown.at(static_cast<std::size_t>(slot))));
     }
     EXPECT_THAT(kinds, testing::UnorderedElementsAre(VOCost::MagicDust, VOCost::Steel, VOCost::Silver));
     EXPECT_FALSE(ShopService::HasNewAdsBonuses());
     EXPECT_NEAR(*ShopService::CalcRemainingTimeForNewAdsBonuses(),
                 References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, 2);
+}
+
+TEST_F(ShopServiceTest, AGiftWatchedWhileTheNextSetIsDrawnIsPaidAndTheNewSetStaysWhole) {
+    VOShopItem gifts;
+    gifts.Kind = ShopService::AdsBonusesKind;
+    // Six kinds: a new set of three is always there to draw.
+    gifts.Rewards = {VOCost(VOCost::Crystal, 5), VOCost(VOCost::Steel, 6),     VOCost(VOCost::Silver, 7),
+                     VOCost(VOCost::Gold, 8),    VOCost(VOCost::MagicDust, 9), VOCost(VOCost::TokenHero, 10)};
+    Conf::ShopItems.Add(gifts);
+    ShopService::Renew();
+    const VOCost watched = Shop().AdsBonusesRewards().at(1);
+    // The advert runs past the moment of the next set.
+    Clock::Advance(TimeSpan::FromMinutes(References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES));
+    Signal::Env().Update();
+    ASSERT_TRUE(ShopService::Renew().adsBonuses);
+    const int held = User().GetCost(watched.Kind);
+    const Receipt late = ShopService::TakeAdsBonus(1, watched);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late.rewards, std::vector{watched});
+    EXPECT_EQ(User().GetCost(watched.Kind), held + watched.Count());
+    for (int slot = 0; slot < ShopEnv::FixedAdsBonusesCount; ++slot)
+        EXPECT_FALSE(Shop().IsAdsBonusAdViewed(slot)) << slot;
+    const VOCost fresh = Shop().AdsBonusesRewards().at(1);
+    EXPECT_TRUE(ShopService::TakeAdsBonus(1, fresh));
+    EXPECT_FALSE(ShopService::TakeAdsBonus(1, fresh));
+}
+
+TEST_F(ShopServiceTest, AClockSetBackMakesNoWaitLongerThanItsOwnAndDrawsNothing) {
+    VOShopItem gifts;
+    gifts.Kind = ShopService::AdsBonusesKind;
+    gifts.Rewards = {VOCost(VOCost::Crystal, 5), VOCost(VOCost::Steel, 6),     VOCost(VOCost::Silver, 7),
+                     VOCost(VOCost::Gold, 8),    VOCost(VOCost::MagicDust, 9), VOCost(VOCost::TokenHero, 10)};
+    Conf::ShopItems.Add(gifts);
+    int slot = 0;
+    // Each slot its own resource, or a weapon.
+    for (const char* kind : {VOCost::Steel, VOCost::Silver, VOCost::TokenHero, "equip_common_weapon",
+                             "equip_common_weapon", "equip_common_weapon"}) {
+        VOShopDailyOffer offer;
+        offer.SlotNumber = {++slot};
+        offer.PossibleReward = VOCost(kind, 1);
+        offer.PossibleRewardPrice = VOCost(VOCost::Crystal, 1);
+        offer.PossibleRewardWeight = 1;
+        Conf::ShopDailyOffers.Add(offer);
+    }
+    const double interval = References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0;
+    const auto pass = [](double seconds) {
+        Clock::Advance(TimeSpan::FromSeconds(seconds));
+        Signal::Env().Update();
+    };
+    // Six in the morning: the gifts' interval ends before the day does.
+    pass(86400 - std::fmod(ShopService::CurTime(), 86400) + 6 * 3600);
+    ASSERT_TRUE(ShopService::Renew().dailyOffers);
+    const std::vector<VOCost> drawn = Shop().AdsBonusesRewards();
+    ASSERT_TRUE(ShopService::OpenLootBox("sh_lb_gold", ShopEnv::OpenLootBoxReason::Ads).receipt);
+
+    pass(-30 * 86400.0);
+    EXPECT_NEAR(*ShopService::CalcRemainingTimeForNewAdsBonuses(), interval, 2) << "the badge's countdown too";
+    const ShopRenewal afterSettingBack = ShopService::Renew();
+    EXPECT_FALSE(afterSettingBack.adsBonuses);
+    EXPECT_FALSE(afterSettingBack.dailyOffers);
+    EXPECT_EQ(Shop().AdsBonusesRewards(), drawn);
+    const double toMidnight = ShopService::CalcRemainingTimeForNewDailyOffers();
+    EXPECT_NEAR(toMidnight, 18 * 3600, 2) << "the coming midnight, not the one after the set's own date";
+    EXPECT_FALSE(ShopService::CanOpenLootBoxForAds("sh_lb_gold"));
+    pass(3600);
+    EXPECT_TRUE(ShopService::CanOpenLootBoxForAds("sh_lb_gold")) << "the box's own wait, from the new now";
+    pass(interval - 3600);
+    EXPECT_TRUE(ShopService::HasNewAdsBonuses());
+    EXPECT_TRUE(ShopService::Renew().adsBonuses);
+    pass(toMidnight - interval);
+    EXPECT_TRUE(ShopService::HasNewDailyOffers()) << "the day's offers are new at the coming midnight";
+    EXPECT_TRUE(ShopService::Renew().dailyOffers);
 }
 
 TEST_F(ShopServiceTest, EachVipLevelListsItsBonusesAsCarriedRaisedOrNew) {

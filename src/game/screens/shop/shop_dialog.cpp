@@ -185,9 +185,10 @@ void RewardsPack::Assign(RewardsPackData data) {
 
 Element RewardsPacks::Build() {
     Elements packs;
+    m_Items.resize(PackCount);
     for (std::size_t i = 0; i < PackCount; ++i)
         packs.push_back(View<RewardsPack>().Bind(m_Items[i]));
-    return Box({ScrollSideways(Row(std::move(packs)).Gap(theme::Gap).AlignMiddle())
+    return Box({ScrollSideways(Row(std::move(packs)).Gap(theme::Gap).AlignMiddle().Bind(m_ItemsContainer))
                     .Bind(m_ScrollRect)
                     .Name("Strip")
                     .Size(PackWidth, PackHeight),
@@ -208,6 +209,15 @@ void RewardsPacks::OnCreated() {
     m_NextButton->Clicked.Add(this, [this] { Navigate(1); });
     // The strip moves only by its arrows.
     m_ScrollRect->Draggable = false;
+    for (const Ref<RewardsPack>& pack : m_Items)
+        Attach(*pack);
+}
+
+void RewardsPacks::Attach(RewardsPack& pack) {
+    pack.m_BuyButton->Clicked.Add(this, [this, view = Ref<RewardsPack>(pack)] {
+        if (view)
+            OnBuy(view->Data());
+    });
 }
 
 void RewardsPacks::Assign(RewardsPacksData data) {
@@ -216,6 +226,12 @@ void RewardsPacks::Assign(RewardsPacksData data) {
     const bool any = start < SizeOf(_data.Items);
     m_CurrentPackKind = any ? _data.Items[static_cast<std::size_t>(start)].PackKind() : std::string();
     m_AllPackKinds = any ? _data.Items[static_cast<std::size_t>(start)].AllPackKinds : std::vector<std::string>{};
+    // Every pack that the arrows can reach has a view to be centred.
+    while (m_Items.size() < _data.Items.size()) {
+        RewardsPack& pack = View<RewardsPack>().Instantiate(*m_ItemsContainer);
+        Attach(pack);
+        m_Items.emplace_back(pack);
+    }
     for (std::size_t i = 0; i < m_Items.size(); ++i) {
         const bool shown = i < _data.Items.size();
         m_Items[i]->GetNode().SetActive(shown);
@@ -789,8 +805,7 @@ void ShopDialog::OnCreated() {
         Close();
     });
     for (const Ref<RewardsPacks>* carousel : {&m_Offers, &m_Chests, &m_Subscriptions})
-        for (const Ref<RewardsPack>& pack : (*carousel)->m_Items)
-            pack->m_BuyButton->Clicked.Add(this, [this, pack = pack.Get()] { OnPackBuy(pack->Data().PackKind()); });
+        (*carousel)->OnBuy.Add(this, [this](const RewardsPackData& pack) { OnPackBuy(pack.PackKind()); });
     for (std::size_t i = 0; i < AdsBonusCount; ++i)
         m_AdsBonuses[i]->m_Button->Clicked.Add(this, [this, i] { OnAdsBonus(static_cast<int>(i)); });
     for (std::size_t i = 0; i < DailyOfferCount; ++i)
@@ -968,11 +983,13 @@ void ShopDialog::OnResourceBuy(const std::string& kind) {
 }
 
 void ShopDialog::OnAdsBonus(int slotIndex) {
-    if (GameEnv::ShopEnv().IsAdsBonusAdViewed(slotIndex))
+    const ShopEnv& shop = GameEnv::ShopEnv();
+    const std::vector<VOCost> rewards = shop.AdsBonusesRewards();
+    if (slotIndex < 0 || slotIndex >= SizeOf(rewards) || shop.IsAdsBonusAdViewed(slotIndex))
         return;
     GameEnv::ShowRewardedVideo(
-        [slotIndex] {
-            const Receipt receipt = ShopService::TakeAdsBonus(slotIndex);
+        [slotIndex, watched = rewards[static_cast<std::size_t>(slotIndex)]] {
+            const Receipt receipt = ShopService::TakeAdsBonus(slotIndex, watched);
             if (ShopDialog* shop = Instance()) {
                 if (receipt)
                     shop->_adsBonusesNew = false;

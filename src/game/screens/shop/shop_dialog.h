@@ -75,9 +75,11 @@ private:
     std::array<Ref<Node>, MaxRewards> m_Rewards;
 };
 
-/// Packs side by side in a strip that moves only by its arrows, one pack centred at a time.
+/// Packs side by side in a strip that moves only by its arrows, one pack centred at a time. The strip holds a view
+/// for every pack it is given.
 class RewardsPacks : public Component {
 public:
+    /// The views made up front; a longer list adds more.
     static constexpr int PackCount = 3;
     /// A fifth of a second a slide.
     static constexpr float GlideSpeed = 5;
@@ -93,13 +95,17 @@ public:
     const ScrollView& Strip() const { return *m_ScrollRect; }
 
     Event<int> OnNavigation;
-    std::array<Ref<RewardsPack>, PackCount> m_Items;
+    /// A pack's own buy button was pressed.
+    Event<const RewardsPackData&> OnBuy;
+    /// Spare views beyond the list are hidden.
+    std::vector<Ref<RewardsPack>> m_Items;
     Ref<PushButton> m_PrevButton, m_NextButton;
 
 protected:
     void OnCreated() override;
 
 private:
+    void Attach(RewardsPack& pack);
     void RefreshNavigationButtons();
     void RefreshScrollPosition();
     /// Once the strip has been measured.
@@ -108,6 +114,7 @@ private:
     Task<> GlideTo(Ref<Node> pack);
 
     Ref<ScrollView> m_ScrollRect;
+    Ref<Node> m_ItemsContainer;
     RewardsPacksData _data;
     std::string m_CurrentPackKind;
     std::vector<std::string> m_AllPackKinds;

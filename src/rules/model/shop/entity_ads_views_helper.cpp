@@ -32,6 +32,11 @@ void EntityAdsViewsHelper::RefreshAdsViews(bool incCounter) {
             Log::Info("(Adm)[{}] RefreshAdsViews: {}, incCounter: {}", Id, message, incCounter ? "True" : "False");
     };
     const double now = ServerTime();
+    // A window cannot have begun after now: the clock was set back, and the wait runs from now instead.
+    if (AdsViewsStartTime > now) {
+        note("start moved back to now");
+        AdsViewsStartTime = now;
+    }
     if (AdsViewsCounter >= RefAdsViewsLimit && RefAdsViewsCooldown && now >= AdsViewsStartTime + *RefAdsViewsCooldown) {
         note("reset (cooldown)");
         ResetProgress();

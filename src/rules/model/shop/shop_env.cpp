@@ -201,6 +201,13 @@ bool ShopEnv::IsAdsBonusAdViewed(int slotIndex) const {
     return _adsBonuses && At(_adsBonuses->Slots, slotIndex).IsAdViewed;
 }
 
+bool ShopEnv::LimitAdsBonusesWait(double latestStartTime) {
+    if (!_adsBonuses || !_adsBonuses->NewBonusesStartTime || *_adsBonuses->NewBonusesStartTime <= latestStartTime)
+        return false;
+    _adsBonuses->NewBonusesStartTime = latestStartTime;
+    return true;
+}
+
 // Loot boxes.
 
 std::pair<ShopLootBoxesGroupData&, bool> ShopEnv::CreateOrUpdateLootBoxesGroup(std::string_view group) {
@@ -229,6 +236,15 @@ bool ShopEnv::TryFinishLootBoxAdsTimeout(ShopLootBoxData& lootBoxData, double cu
     if (!lootBoxData.OpenForAdsTimeoutEndTime || *lootBoxData.OpenForAdsTimeoutEndTime - curTime > 0)
         return false;
     lootBoxData.OpenForAdsTimeoutEndTime.reset();
+    return true;
+}
+
+bool ShopEnv::LimitLootBoxAdsTimeout(ShopLootBoxData& lootBoxData, const VOShopLootBox& lootBoxConf, double curTime) {
+    const double longest =
+        curTime + std::max(lootBoxConf.OpenAdsNormalTimeout, lootBoxConf.OpenAdsInitTimeout.value_or(0));
+    if (!lootBoxData.OpenForAdsTimeoutEndTime || *lootBoxData.OpenForAdsTimeoutEndTime <= longest)
+        return false;
+    lootBoxData.OpenForAdsTimeoutEndTime = longest;
     return true;
 }
 
@@ -306,8 +322,18 @@ std::vector<VOCost> ShopEnv::OpenLootBox(std::string_view group, std::string_vie
 // Daily offers.
 
 double ShopEnv::GetNextDailyOffersTime(double nowTime) const {
-    const double next = UserEnv::NextMidnightTime(_dailyOffers ? _dailyOffers->CreatedTime : 0);
+    // A set drawn "later" than now was drawn before the clock was set back: the countdown runs to the coming midnight
+    // until the shop moves the set's time.
+    const double created = _dailyOffers ? std::min(_dailyOffers->CreatedTime, nowTime) : 0;
+    const double next = UserEnv::NextMidnightTime(created);
     return next <= nowTime ? nowTime : next;
+}
+
+bool ShopEnv::LimitDailyOffersCreatedTime(double nowTime) {
+    if (!_dailyOffers || _dailyOffers->CreatedTime <= nowTime)
+        return false;
+    _dailyOffers->CreatedTime = nowTime;
+    return true;
 }
 
 bool ShopEnv::GenerateDailyOffers(std::optional<ExtraButtonType> button) {

@@ -118,11 +118,17 @@ public:
     void GenerateAdsBonuses(double newBonusesStartTime, const std::vector<VOCost>& allRewards);
     void SetAdsBonusAdViewed(int slotIndex);
     bool IsAdsBonusAdViewed(int slotIndex) const;
+    /// Brings the next draw back to that time if it lies later, as it does once the clock has been set back; tells
+    /// whether it moved.
+    bool LimitAdsBonusesWait(double latestStartTime);
 
     // Loot boxes.
     /// The group, valid until the next call, and whether anything was added to it.
     std::pair<ShopLootBoxesGroupData&, bool> CreateOrUpdateLootBoxesGroup(std::string_view group);
     static bool TryFinishLootBoxAdsTimeout(ShopLootBoxData& lootBoxData, double curTime);
+    /// Shortens an advert wait that runs longer than the box ever sets, as after the clock was set back; tells
+    /// whether it did.
+    static bool LimitLootBoxAdsTimeout(ShopLootBoxData& lootBoxData, const VOShopLootBox& lootBoxConf, double curTime);
     static bool IsLootBoxFirstOpeningEver(int openCounter, int fullOpenCounter);
     /// The reward of a box's very first opening, if that is next and it has one.
     static std::optional<VOCost> IsWillLootBoxInitReward(int openCounter, int fullOpenCounter,
@@ -136,6 +142,9 @@ public:
     static VOCost GetDailyOfferPrice(const ShopDailyOfferData& slot) { return {VOCost::Crystal, slot.Price}; }
     double GetNextDailyOffersTime(double nowTime) const;
     double GetNextDailyOffersTimeLeft(double nowTime) const { return GetNextDailyOffersTime(nowTime) - nowTime; }
+    /// Moves the current set's drawing back to that time if it lies later, as it does once the clock has been set
+    /// back, so that the set lasts until the coming midnight; tells whether it moved.
+    bool LimitDailyOffersCreatedTime(double nowTime);
     /// Draws a new set if one is due or a button asks for it, and tells whether it did.
     bool GenerateDailyOffers(std::optional<ExtraButtonType> button = {});
     /// Pays and credits.

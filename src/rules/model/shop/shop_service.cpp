@@ -125,15 +125,18 @@ ShopRenewal ShopService::Renew() {
         }
     };
     attempt("ads bonuses", [&] {
+        const double interval = References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0;
+        changed |= shop.LimitAdsBonusesWait(now + interval);
         if (now < shop.AdsBonusesNewBonusesStartTime().value_or(0))
             return;
         const VOShopItem* bonuses = FindItem(AdsBonusesKind);
         if (!bonuses)
             return;
-        shop.GenerateAdsBonuses(now + References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0, bonuses->Rewards);
+        shop.GenerateAdsBonuses(now + interval, bonuses->Rewards);
         renewal.adsBonuses = changed = true;
     });
     attempt("daily offers", [&] {
+        changed |= shop.LimitDailyOffersCreatedTime(now);
         if (shop.GenerateDailyOffers())
             renewal.dailyOffers = changed = true;
     });
@@ -141,8 +144,11 @@ ShopRenewal ShopService::Renew() {
         for (const char* group : ShopEnv::AllLootBoxesGroupKindArr) {
             auto [data, added] = shop.CreateOrUpdateLootBoxesGroup(group);
             changed |= added;
-            for (ShopLootBoxData& item : data.LootBoxes)
+            for (ShopLootBoxData& item : data.LootBoxes) {
+                if (const VOShopLootBox* box = Conf::ShopLootBoxes.Find(item.Kind))
+                    changed |= ShopEnv::LimitLootBoxAdsTimeout(item, *box, now);
                 changed |= ShopEnv::TryFinishLootBoxAdsTimeout(item, now);
+            }
         }
     });
     if (changed)
@@ -233,13 +239,18 @@ std::string ShopService::AdsBonusKind(int slotIndex) {
     return fmt::format("sh_ads_bonus_{}", slotIndex + 1);
 }
 
-Receipt ShopService::TakeAdsBonus(int slotIndex) {
+Receipt ShopService::TakeAdsBonus(int slotIndex, const VOCost& watched) {
     ShopEnv& shop = Shop();
     const std::vector<VOCost> rewards = shop.AdsBonusesRewards();
-    if (slotIndex < 0 || slotIndex >= static_cast<int>(rewards.size()) || shop.IsAdsBonusAdViewed(slotIndex))
+    const bool inRange = slotIndex >= 0 && slotIndex < static_cast<int>(rewards.size());
+    // A new set drawn while the advert played holds none of the old rewards: the one watched for is still owed, and
+    // the new slot stays free.
+    const bool drawnSince = !inRange || rewards[static_cast<std::size_t>(slotIndex)] != watched;
+    if (!drawnSince && shop.IsAdsBonusAdViewed(slotIndex))
         return Receipt::Refused();
-    const VOCost packed = rewards[static_cast<std::size_t>(slotIndex)];
-    shop.SetAdsBonusAdViewed(slotIndex);
+    const VOCost packed = watched;
+    if (!drawnSince)
+        shop.SetAdsBonusAdViewed(slotIndex);
     std::vector<VOCost> got = UnpackAndAddRewards({packed}, true);
     Save();
     GameRules::SendFactToStat("ShopDlg", "Buy", "btAdsRV", true, false,

@@ -81,8 +81,8 @@ public:
 
     /// "sh_ads_bonus_1" for slot 0.
     static std::string AdsBonusKind(int slotIndex);
-    /// Call it once the advert has been watched.
-    static Receipt TakeAdsBonus(int slotIndex);
+    /// Call it once the advert has been watched, with the reward that the slot showed when it was pressed.
+    static Receipt TakeAdsBonus(int slotIndex, const VOCost& watched);
 
     static Receipt BuyDailyOffer(int slotNumber);
     /// Whether that way of re-rolling is still open for this day's offers, the price aside.

@@ -2,6 +2,7 @@
 // button's badge says is new.
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
+#include "rules/config/references.h"
 #include "rules/game_rules.h"
 #include "rules/model/shop/shop_service.h"
 #include "rules/model/user_env.h"
@@ -22,7 +23,8 @@ std::optional<double> ShopService::CalcRemainingTimeForNewAdsBonuses() {
     const std::optional<double> start = GameRules::ShopEnv().AdsBonusesNewBonusesStartTime();
     if (!start)
         return std::nullopt;
-    return *start - GameRules::GameTime();
+    // Never more than one interval, also before the shop has opened since the clock was set back.
+    return std::min(*start - GameRules::GameTime(), References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES * 60.0);
 }
 
 bool ShopService::HasNewAdsBonuses() {
