@@ -190,6 +190,42 @@ TEST_F(ShopServiceTest, TwoRewardsShowEachAloneThenTogetherAndAnAdvertWaitsItsTi
     EXPECT_EQ(Counter("sh_lb_pair"), 1);
 }
 
+TEST_F(ShopServiceTest, ACardBoxShowsItsBestCardsFirstInTheGlowOfItsBigReward) {
+    for (const auto& [kind, rarity] : std::vector<std::pair<std::string, TRarity>>{
+             {"sp_plain", TRarity::Common}, {"sp_bright", TRarity::Legend}, {"sp_fair", TRarity::Rare}}) {
+        VOCombatPlayerSpell spell;
+        spell.Kind = kind;
+        spell.Level = 1;
+        spell.Rarity = rarity;
+        spell.Selectable = true;
+        Conf::CombatPlayerSpells.Add(spell);
+    }
+    VOShopLootBox tome;
+    tome.Kind = "sh_lb_tome";
+    tome.Group = ShopEnv::SpellCardsLootBoxesGroupKind;
+    tome.LootBoxType = VOShopLootBoxType::SpellCard;
+    // Every card is sure to come, and no more than those.
+    tome.NormalReward = {VOCost("sp_plain", 2), VOCost("sp_bright", 1), VOCost("sp_fair", 1)};
+    tome.RewardProbabilityScaled = {1000, 0, 0};
+    tome.LimitDrop = 4;
+    tome.CoolReward = VOCost("card_random_epic", 1);
+    tome.CoolRewardOpenCount = 5;
+    tome.OpenPrice2 = VOCost(VOCost::Crystal, 40);
+    Conf::ShopLootBoxes.Add(tome);
+    ShopService::Renew();
+    User().SetCost(VOCost::Crystal, 40);
+
+    const LootBoxOpening opening = ShopService::OpenLootBox("sh_lb_tome", ShopEnv::OpenLootBoxReason::Price);
+    ASSERT_TRUE(opening.receipt);
+    ASSERT_EQ(opening.popUps.size(), 1u) << "all the cards in one pop-up";
+    std::vector<std::string> order;
+    for (const VOCost& card : opening.popUps.front())
+        order.push_back(card.Kind);
+    EXPECT_THAT(order, testing::ElementsAre("sp_bright", "sp_fair", "sp_plain"));
+    EXPECT_EQ(opening.glow, TRarity::Epic);
+    EXPECT_EQ(User().GetCost(VOCost::Crystal), 0);
+}
+
 TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
     VOShopItem gifts;
     gifts.Kind = ShopService::AdsBonusesKind;
