@@ -6,6 +6,7 @@
 #include "game/screens/castle/castle_upgrade_dialog.h"
 #include "game/screens/castle/offer_dialog.h"
 #include "game/screens/hub/info_dialogs.h"
+#include "game/screens/region/player_level_up_dialog.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/main_object.h"
 #include "game/shell/tutorial_panel.h"
@@ -316,6 +317,26 @@ TEST_F(CastleMediatorTest, AContractOnReturnTakesThePlaceOfThePopUpsButNotOfTheD
     const OptionDialog& alert = Require(Dialogs::FindDialog<OptionDialog>(), "the alert");
     EXPECT_EQ(alert.Text(),
               Lang::getReplaceString("msg_unlocked_next_difficulty", "__VALUE__", Lang::GetString("diff_hard")));
+    EXPECT_FALSE(navigation.NewDifficultyAlert);
+}
+
+TEST_F(CastleMediatorTest, ANewPlayerLevelOnReturnHoldsBackTheCastlesPopUpsUntilItCloses) {
+    Enter();
+    GameEnv::ShowRegion();
+    Play(2);
+    GameEnv::UserEnv().ChangeCost(VOCost::Exp, 150);
+    NavigationState& navigation = GameEnv::Navigation();
+    navigation.NewDifficultyAlert = NewDifficultyAlertData{false, CombatDifficulty::Normal, CombatDifficulty::Hard};
+    GameEnv::ShowCastle().Forget();
+    Play(2);
+    PlayerLevelUpDialog* levelUp = Dialogs::FindDialog<PlayerLevelUpDialog>();
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_EQ(Dialogs::FindDialog<OptionDialog>(), nullptr);
+    EXPECT_TRUE(navigation.NewDifficultyAlert) << "the alert waits";
+    levelUp->Close();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<PlayerLevelUpDialog>() == nullptr; }, 10));
+    Play(1);
+    EXPECT_NE(Dialogs::FindDialog<OptionDialog>(), nullptr);
     EXPECT_FALSE(navigation.NewDifficultyAlert);
 }
 
