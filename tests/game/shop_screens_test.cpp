@@ -10,7 +10,9 @@
 #include "game/screens/shop/bonuses_subscription_dialog.h"
 #include "game/screens/shop/shop_dialog.h"
 #include "game/screens/shop/vip_dialog.h"
+#include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
+#include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
@@ -413,6 +415,42 @@ TEST_F(ShopScreensTest, ANewMarkStaysUntilItsOwnSectionIsDrawnAgain) {
     shop->Assign();
     EXPECT_FALSE(marked(shop->m_AdsBonuses[1]));
     EXPECT_FALSE(marked(shop->m_DailyOffers[2]));
+}
+
+TEST_F(ShopScreensTest, AGiftWhoseAdvertOutlastsItsSetIsPaidAndTheNewSetStaysNewAndWhole) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    ShopDialog* shop = ShopDialog::Open();
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    const auto marked = [](const Ref<ShopRewardCell>& cell) {
+        const Node* mark = cell->GetNode().Find("New");
+        return mark && mark->IsActive();
+    };
+    shop->Assign();
+    ASSERT_FALSE(marked(shop->m_AdsBonuses[0]));
+    // Energy has a cap and grows by itself: watch for another gift.
+    const std::vector<VOCost> gifts = GameEnv::ShopEnv().AdsBonusesRewards();
+    const auto other = std::ranges::find_if(gifts, [](const VOCost& gift) { return gift.Kind != VOCost::Energy; });
+    ASSERT_NE(other, gifts.end());
+    const int slot = static_cast<int>(other - gifts.begin());
+    const VOCost watched = *other;
+    const int held = GameEnv::UserEnv().GetCost(watched.Kind);
+    shop->OnAdsBonus(slot);
+    Play(0.5);
+    FakeRewardedVideoDialog* fake = Main::Instance->FakeVideo();
+    ASSERT_TRUE(fake->GetNode().IsActiveInHierarchy());
+    // The next gifts come due while the advert is on.
+    Clock::Advance(TimeSpan::FromMinutes(References::SHOP_ADS_BONUSES_INTERVAL_IN_MINUTES));
+    Play(1.5);
+    ASSERT_NE(GameEnv::ShopEnv().AdsBonusesRewards().at(static_cast<std::size_t>(slot)), watched);
+    fake->Close();
+    Play(3);
+    EXPECT_EQ(GameEnv::UserEnv().GetCost(watched.Kind), held + watched.Count()) << "the gift watched for is paid";
+    for (std::size_t cell = 0; cell < ShopDialog::AdsBonusCount; ++cell) {
+        EXPECT_FALSE(GameEnv::ShopEnv().IsAdsBonusAdViewed(static_cast<int>(cell))) << cell;
+        EXPECT_TRUE(marked(shop->m_AdsBonuses[cell])) << cell;
+    }
 }
 
 } // namespace

@@ -989,9 +989,12 @@ void ShopDialog::OnAdsBonus(int slotIndex) {
         return;
     GameEnv::ShowRewardedVideo(
         [slotIndex, watched = rewards[static_cast<std::size_t>(slotIndex)]] {
+            // A set drawn while the advert played keeps its new marks: nothing of it has been taken.
+            const std::vector<VOCost> now = GameEnv::ShopEnv().AdsBonusesRewards();
+            const bool sameSet = slotIndex < SizeOf(now) && now[static_cast<std::size_t>(slotIndex)] == watched;
             const Receipt receipt = ShopService::TakeAdsBonus(slotIndex, watched);
             if (ShopDialog* shop = Instance()) {
-                if (receipt)
+                if (receipt && sameSet)
                     shop->_adsBonusesNew = false;
                 shop->Refresh();
                 shop->ShowReceipt(receipt, ShopService::AdsBonusKind(slotIndex));
