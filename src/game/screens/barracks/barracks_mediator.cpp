@@ -83,6 +83,11 @@ void Play(const char* key) {
         SoundManager::PlayOneShot(key);
 }
 
+void Play(GeneralSound sound) {
+    if (SoundManager::IsStarted())
+        SoundManager::PlayGeneral(sound);
+}
+
 bool IsBarracksStep(TutorialFlag step) {
     return step == TutorialFlag::DressEquipment || step == TutorialFlag::UpgradeEquipment ||
            step == TutorialFlag::LevelUpHero || step == TutorialFlag::PassiveUpgradeHero ||
@@ -277,6 +282,7 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         Upgrade(code == 146);
         return;
     case 148:
+        Play(GeneralSound::CloseDialog);
         ChangeUpgradeVisible(false);
         TryShowTutorialForStartSecondMap();
         return;
@@ -904,7 +910,6 @@ void BarracksMediator::ClearStorageCache() {
     for (auto& list : _storageCache)
         list.clear();
     _cached.fill(false);
-    _storageScroll.fill(-1);
     _selectEquipment.reset();
     _usingEquipment.reset();
 }
@@ -912,11 +917,13 @@ void BarracksMediator::ClearStorageCache() {
 void BarracksMediator::ToggleStorage(int type) {
     BarracksDialog& view = View();
     if (type == _storageType) {
+        Play(GeneralSound::CloseDialog);
         ChangeStorageVisible(false);
         return;
     }
     if (_isSkinsPanel)
         CloseSkins();
+    Play(GeneralSound::ChooseAmmunition);
     ChangeStorageVisible(true);
     if (GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment)
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenWeaponSlot);
@@ -1331,8 +1338,7 @@ void BarracksMediator::Upgrade(bool toMax) {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeWeaponFirst);
         GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
     }
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    Play(GeneralSound::PressUpgrade);
     Say("barracks_upgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);

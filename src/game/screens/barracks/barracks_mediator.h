@@ -137,7 +137,8 @@ private:
     int _storageType = -1;
     std::array<std::vector<EquipmentSlotDataPtr>, SlotsCount> _storageCache;
     std::array<bool, SlotsCount> _cached{};
-    /// Per type, the storage's scroll position when it was last left; -1 for none.
+    /// Per type, the storage's scroll position when it was last left, kept while other heroes are looked at; -1 for
+    /// none.
     std::array<float, SlotsCount> _storageScroll{-1, -1, -1, -1, -1, -1, -1};
     bool _isCompareEquipment = false;
     bool _isUpgradePanel = false;

@@ -107,7 +107,7 @@ void PowerPanel::OnCreated() {
 void PowerPanel::Assign(std::pair<int, int> power) {
     _power = power;
     m_CurPowerText->SetText(std::to_string(power.first));
-    m_MaxPowerText->SetText(fmt::format("({} {})", "max", power.second));
+    m_MaxPowerText->SetText(Lang::getReplaceString("power_max_short", "__VALUE__", std::to_string(power.second)));
     // The bar is not clamped: a current power above the best shows as more than full.
     m_CurPowerFiller->SetFillAmount(PowerFill(power.first, power.second));
 }

@@ -1,0 +1,109 @@
+#include "base/error.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/virtual_grid.h"
+#include "game/menu/main_menu_panel.h"
+#include "game/screens/barracks/barracks_dialog.h"
+#include "game/screens/barracks/barracks_mediator.h"
+#include "game/shell/game_env.h"
+#include "game/shell/main_object.h"
+#include "game/ui/dialogs.h"
+#include "game/ui/sound_manager.h"
+#include "rules/model/barracks_env.h"
+#include "rules/model/user_env.h"
+
+#include "game_launch_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::game {
+namespace {
+
+/// The barracks of a player past the tutorial, in the whole game.
+class BarracksScreenTest : public GameLaunchTest {
+protected:
+    BarracksDialog& OpenBarracks() {
+        GameRules::SetTutorialFlagAsCompleted(GameRules::GetAllDefinedTutorialFlags());
+        MainMenuPanel& menu = *Main::Instance->Menu();
+        menu.ButtonOf(MainMenuPanel::Screen::Camp).SetUnlock();
+        menu.OnScreenClicked(MainMenuPanel::Screen::Camp);
+        EXPECT_TRUE(PlayUntil([] { return Dialogs::FindDialog<BarracksDialog>() != nullptr; }, 10));
+        Play(1);
+        return Require(Dialogs::FindDialog<BarracksDialog>(), "the barracks");
+    }
+
+    static ScrollView& StorageScroll(const BarracksDialog& dialog) {
+        return Require(dialog.m_Grid->GetNode().Get<ScrollView>(), "the storage's scroll");
+    }
+
+    static std::string Sound(GeneralSound sound) { return std::string(SoundManager::KeyOf(sound)); }
+};
+
+TEST_F(BarracksScreenTest, AStorageOpensWithTheChoosingSoundAndTheStorageAndUpgradeShutWithTheClosingOne) {
+    Launch();
+    GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    std::vector<std::string> played;
+    const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
+
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    ASSERT_EQ(mediator.StorageType(), 0);
+    EXPECT_THAT(played, testing::Contains(Sound(GeneralSound::ChooseAmmunition)));
+    EXPECT_THAT(played, testing::Not(testing::Contains(Sound(GeneralSound::CloseDialog))));
+
+    mediator.OnVariance(140, {});
+    Play(0.5);
+    ASSERT_TRUE(mediator.IsUpgradePanel());
+    played.clear();
+    mediator.OnVariance(148, {});
+    Play(0.5);
+    EXPECT_FALSE(mediator.IsUpgradePanel());
+    EXPECT_THAT(played, testing::Contains(Sound(GeneralSound::CloseDialog)));
+
+    played.clear();
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    EXPECT_EQ(mediator.StorageType(), -1);
+    EXPECT_THAT(played, testing::Contains(Sound(GeneralSound::CloseDialog)));
+}
+
+TEST_F(BarracksScreenTest, AStorageKeepsWhereItWasScrolledWhileOtherHeroesAreLookedAt) {
+    Launch();
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    for (int i = 0; i < 40; ++i)
+        barracks.GrantEquipment("wp_dagger");
+    // Nothing new: a slot with new gear would open on its first new item instead.
+    barracks.NewIndexList.clear();
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    const std::string player = GameEnv::UserEnv().HeroKind;
+    const std::vector<std::string> heroes = mediator.GetSortedHeroes();
+    const auto other = std::ranges::find_if(heroes, [&](const std::string& kind) { return kind != player; });
+    ASSERT_NE(other, heroes.end());
+
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    ASSERT_EQ(mediator.StorageType(), 0);
+    ScrollView& scroll = StorageScroll(dialog);
+    const float top = scroll.VerticalPosition();
+    // Half way down the list, away from the top where the first item would bring it.
+    const float halfway = 0.5f;
+    scroll.SetVerticalPosition(halfway);
+    Play(0.5);
+    ASSERT_NEAR(scroll.VerticalPosition(), halfway, 0.01f);
+    ASSERT_GT(std::abs(top - halfway), 0.1f);
+
+    mediator.SelectHero(*other);
+    Play(0.5);
+    mediator.SelectHero(player);
+    Play(0.5);
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    ASSERT_EQ(mediator.StorageType(), 0);
+    EXPECT_NEAR(StorageScroll(dialog).VerticalPosition(), halfway, 0.01f);
+}
+
+} // namespace
+} // namespace vm::game
