@@ -318,6 +318,11 @@ TEST_F(RatingTestMode, TheFirstRoomTakesTheSeasonAndTheNextKeepsIt) {
 
     EXPECT_TRUE(Await(rating.TryCommitAndSendBestCombat()) == false) << "there is no save to commit into";
     EXPECT_EQ(detailed.BestCombatState, BestCombatState::New);
+    // Stored with the save, then the game was closed before the points were claimed.
+    detailed.BestCombatState = BestCombatState::Commited;
+    EXPECT_TRUE(Await(rating.TryCommitAndSendBestCombat())) << "only the claim is left to do";
+    EXPECT_EQ(detailed.BestCombatState, BestCombatState::Sended);
+    EXPECT_TRUE(rating.IsGetRoomNullOrOld()) << "the next look at the room fetches the claimed points";
 }
 
 } // namespace

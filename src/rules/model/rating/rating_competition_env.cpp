@@ -3,7 +3,6 @@
 #include "base/error.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
-#include "rules/game_rules.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/player_links.h"
@@ -129,15 +128,6 @@ void RatingCompetitionEnv::ApplyAttempt() {
     const TimeSpan left = *GetMySeasonLeftTime();
     _mySeason->NewAttemptDateTime = now + (left - TimeSpan::FromDays(left.Days()));
     PlayerLinks::Fact(Placement, "ApplyAttempt", {{"attempt", std::to_string(_mySeason->Attempt)}});
-}
-
-bool RatingCompetitionEnv::TryStartAttempt(bool advertWatched) {
-    const CanApplyAttemptRes res = CanApplyAttempt();
-    if (!res.can || (res.NeedsAdvert() && !advertWatched))
-        return false;
-    // The facade counts the attempt and also sends the player to the fight.
-    GameRules::BeginRatingCombat();
-    return true;
 }
 
 // The fight.

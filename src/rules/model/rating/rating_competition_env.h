@@ -87,8 +87,6 @@ public:
     /// Renews the attempts first if that is due.
     CanApplyAttemptRes CanApplyAttempt();
     bool TryResetAttemptByNewDay(DateTime now);
-    /// The start button: begins the fight if an attempt is left and its price is met, and tells whether it did.
-    bool TryStartAttempt(bool advertWatched);
 
     // The room.
     /// The cached room while it is fresh; else it is fetched, and the player's season follows it. Test IsOk().
