@@ -1,17 +1,23 @@
+#include "base/paths.h"
+#include "base/record.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/rating/rating_dialogs.h"
+#include "game/screens/rating/rating_profile_dialog.h"
 #include "game/screens/rating/rating_rewards_dialog.h"
 #include "game/screens/rating/user_row.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
+#include "kit/client/envelope.h"
 #include "kit/lang.h"
+#include "kit/storage/blob.h"
 #include "rules/config/conf.h"
 #include "rules/model/activities/profile_task_env.h"
 #include "rules/model/user_env.h"
+#include "server/game_service.h"
 
 #include <gmock/gmock.h>
 
@@ -114,6 +120,33 @@ TEST_F(RatingScreensTest, OutOfTriesThePanelCountsToTheirRenewalOrLocksOnTheLast
     EXPECT_FALSE(dialog.m_ActivePanel->IsActiveInHierarchy());
     EXPECT_EQ(dialog.m_NoAttemptsTimerText->GetText(), Lang::GetString("bt_finished"));
     EXPECT_THAT(dialog.m_TimerText->GetText(), testing::StartsWith(Lang::GetString("lb_rating_next_in")));
+}
+
+TEST_F(RatingScreensTest, ARivalsRecordThatIsRefusedIsNotPassedOffAsARivalWithoutFights) {
+    Launch();
+    // Another player of the same server, who has never shared a room with this one.
+    server::GameService other(Paths::UserData() / "server", "key");
+    const Bytes hello = ToBson(kit::HelloRequestPacket{.DeviceId = "bob"});
+    const std::string sid =
+        FromBson<kit::HelloResponsePacket>(other.Handle({"hello", hello, kit::SignRequest("key", hello, ""), ""}).body)
+            .sid.value();
+    const Guid bob = Guid::New();
+    const Bytes upload = ToBson(
+        kit::ReqSaveGame{bob, Clock::Now(), 1, 5, false, 0, false, {{{"userSave", kit::MakeBlob(ToBytes("x"))}}}});
+    ASSERT_EQ(other.Handle({"games/save", upload, kit::SignRequest("key", upload, sid), sid}).status, 200);
+
+    for (const auto& [game, text] :
+         {std::pair(bob, "lb_rating_rival_failed"), std::pair(Guid::New(), "lb_rating_no_combat")}) {
+        SCOPED_TRACE(text);
+        GameEnv::ShowRatingUserProfileDialog({.Guid = game, .Nickname = "Bob"}, false);
+        Play(2);
+        RatingUserProfileDialog* dialog = Dialogs::FindDialog<RatingUserProfileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->m_NoCombatPanel->IsActiveInHierarchy());
+        EXPECT_EQ(dialog->m_NoCombatPanel->Get<TextLabel>()->GetKey(), text);
+        dialog->Close();
+        Play(1);
+    }
 }
 
 TEST_F(RatingScreensTest, TheFirstPlacesProfileItemTellsInItsHintHowFarThePlayerIs) {

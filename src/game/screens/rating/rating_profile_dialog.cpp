@@ -208,6 +208,7 @@ Task<> RatingUserProfileDialog::Assign(UserRowData userRowData, bool showBackBut
     m_CloseButton->GetNode().SetActive(!showBackButton);
     m_UserRow->Assign(_userRowData);
     ShowParts(false);
+    m_NoCombatPanel->Get<TextLabel>()->SetKey("lb_rating_no_combat");
     m_NoCombatPanel->SetActive(false);
     // The body takes its room only for a rival whose fight is on record.
     m_BodyPanel->SetActive(false);
@@ -227,7 +228,9 @@ void RatingUserProfileDialog::Refresh() {
         if (!_getDetailedUserInfoResponse)
             Fail("null _getDetailedUserInfoResponse");
         if (!_getDetailedUserInfoResponse->DetailedUserInfo) {
-            // A reply that could not be read, or a failed request: only the row shows.
+            // A reply that could not be read, or a failed request: only the row shows, with no claim that the rival
+            // has not fought.
+            m_NoCombatPanel->Get<TextLabel>()->SetKey("lb_rating_rival_failed");
             m_NoCombatPanel->SetActive(true);
             Fail("null detailedUserInfo");
         }
