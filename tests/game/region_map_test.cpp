@@ -1,5 +1,8 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/controls.h"
+#include "game/menu/hud_buttons.h"
+#include "game/screens/hub/hub_dialog.h"
+#include "game/screens/hub/hub_panels.h"
 #include "game/screens/region/enter_level_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_map.h"
@@ -143,6 +146,32 @@ TEST_F(RegionMapTest, ComingBackShowsTheRegionAndScrollLeftForTheSameDifficultyO
     GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
     EXPECT_EQ(ShowMap().RegionId(), 1);
     EXPECT_NEAR(Level(2).Position().z, 0, 1e-3);
+}
+
+TEST_F(RegionMapTest, AQuestsHelpFromTheHubOverTheMapTurnsItToThePlayersLevelWithoutLoadingItAgain) {
+    Launch();
+    const VORegion& second = *Conf::GetRegion(2);
+    const int current = second.MapIds[second.MapIds.size() / 2];
+    SetProgress(CombatDifficulty::Normal, current);
+    RegionMap& map = ShowMap();
+    map.ChangeRegion(-1);
+    ASSERT_EQ(map.RegionId(), 1);
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyQuest), -1);
+    Play(0.5);
+    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    ASSERT_NE(hub, nullptr);
+    hub->VarianceHandler(hub_code::HelpWithQuest, DailyQuestTask::KillEnemies);
+    bool loading = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        const Node* panel = Scene::Find("LoadPanel");
+        loading |= panel && panel->IsActiveInHierarchy();
+    }
+    EXPECT_FALSE(loading);
+    EXPECT_EQ(Dialogs::FindDialog<HubDialog>(), nullptr);
+    EXPECT_EQ(GameEnv::CurrentSection(), &map);
+    EXPECT_EQ(map.RegionId(), 2);
+    EXPECT_NEAR(Level(current).Position().z, 0, 1e-3);
 }
 
 TEST_F(RegionMapTest, TheRegionToOpenOnFollowsTheProgressTheEndOfTheCampaignAndTheTutorialsSecondLevel) {

@@ -531,7 +531,14 @@ void HubMediator::ShowShop(const std::string& section) {
 }
 
 void HubMediator::ShowRegion() {
-    GameEnv::Navigation().ResetScroll();
+    NavigationState& navigation = GameEnv::Navigation();
+    navigation.ResetScroll();
+    // Over the region map already, the map turns to the player's region in place instead of loading itself again.
+    if (auto* region = dynamic_cast<RegionMap*>(GameEnv::CurrentSection())) {
+        const CombatDifficulty difficulty = GameEnv::UserEnv().CurrentDifficulty;
+        region->ShowRegionOf(navigation.GetLastRegionId(difficulty), difficulty);
+        return;
+    }
     GameEnv::ShowRegion();
 }
 
