@@ -300,7 +300,7 @@ void ChangeCostDialog::OnAddKind() {
     } catch (const std::exception& error) {
         // A refused cheat is for the admin to read, not the end of the game.
         Log::Warning("[admin] {}: {}", FlightTextFor(kind, count), error.what());
-        UIFactory::FlightText(error.what());
+        UIFactory::FlightError(error.what());
         return;
     }
     GameRules::Saves().Save(SaveProgress::Secondary, true);
