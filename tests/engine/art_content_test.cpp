@@ -413,7 +413,9 @@ TEST_F(ContentArt, EverySkinPartOfEveryHeroHasItsModelAndIcon) {
             const std::vector<std::string> cells = Split(line);
             ASSERT_GE(cells.size(), 4u) << line;
             parts.emplace(cells[0], cells[2]);
-            packs.insert(cells[3]);
+            // A default part comes in no pack.
+            if (!cells[3].empty())
+                packs.insert(cells[3]);
         }
     }
     EXPECT_GE(parts.size(), 24u);

@@ -94,8 +94,9 @@ TEST_F(HeroPreviewTest, AnUnknownHeroShowsNothingAndGoingWhileLoadingLeavesNoMod
 }
 
 TEST_F(HeroPreviewTest, SkinsThatTheTablesDoNotListForTheHeroFallBackToTheirDefaults) {
-    const std::string listed = Conf::GetSkins("hr_knight", HeroSkinType::Body).at(0)->Skin;
-    const std::string mages = Conf::GetSkins("hr_mage", HeroSkinType::Head).at(0)->Skin;
+    // The last of a part's rows, past the default that opens the list.
+    const std::string listed = Conf::GetSkins("hr_knight", HeroSkinType::Body).back()->Skin;
+    const std::string mages = Conf::GetSkins("hr_mage", HeroSkinType::Head).back()->Skin;
     const HeroSkin skin = ListedSkin("hr_knight", {.BodySkin = listed, .HeadSkin = mages, .WeaponSkin = "../x"});
     EXPECT_EQ(skin.HeroKind, "hr_knight");
     EXPECT_EQ(skin.BodySkin, listed);

@@ -132,7 +132,8 @@ def write(rows):
     skins = rows("hero_skins.csv")
     blocks = [HEADER]
     for kind in heroes:
-        styles = ["default"] + unique(style_of(row["skin"], kind) for row in skins if row["kind"] == kind)
+        # The table lists each part's default too; it is the first style either way.
+        styles = unique(["default"] + [style_of(row["skin"], kind) for row in skins if row["kind"] == kind])
         hero_class = next(row["class"] for row in hero_rows if row["kind"] == kind)
         ground = CLASS_GROUNDS.get(hero_class, NEUTRAL)
         # The plain portrait is the hero's own; every other mix of styles has one of its own.

@@ -68,8 +68,11 @@ def write():
           hero_rows())
     table("hero_requirements", "kind,requirement,price", [(f"hr_{h[0]}", h[2], h[3]) for h in HEROES])
     table("hero_cards", "kind,drop_requirement", [(f"hr_{h[0]}", card_drops(h[2])) for h in HEROES])
+    # Each part lists the hero's own default first, which it wears while no skin of the part is chosen.
     table("hero_skins", "kind,type,skin,pack",
-          [(kind, part, f"sk_{kind}_gilded_{part}", f"pack_{kind}_gilded") for kind in KINDS for part in SKIN_PARTS])
+          [row for kind in KINDS for part in SKIN_PARTS
+           for row in ((kind, part, f"sk_{kind}_default_{part}", ""),
+                       (kind, part, f"sk_{kind}_gilded_{part}", f"pack_{kind}_gilded"))])
     table("hero_upgrades", "kind,level,card,upgrade",
           [(kind, level, 10 * (level - 1), upgrade) for kind in KINDS for level, upgrade in enumerate(UPGRADES, 2)])
     table("hero_passive_upgrades", "class,passive_level,effect",

@@ -160,6 +160,32 @@ TEST_F(BarracksSkins, OnlyOwnedSkinsOfTheHerosRowsGoOnAndTakingOffBringsTheDefau
     EXPECT_EQ(knight.Skin.GetSkin(HeroSkinType::Weapon), knight.Skin.GetDefaultSkin(HeroSkinType::Weapon));
 }
 
+TEST_F(BarracksSkins, AHerosDefaultRowIsWornWhileNoSkinIsChosenAndIsNeverLocked) {
+    VOHeroSkin plain;
+    plain.Kind = "hr_knight";
+    plain.Type = HeroSkinType::Weapon;
+    plain.Skin = "sk_hr_knight_default_weapon";
+    Conf::HeroSkinsList.Add(plain);
+    Hero& knight = barracks.GetHero("hr_knight");
+    const std::string gilded = "sk_hr_knight_gilded_weapon";
+    const auto entry = [&](const std::string& skin) {
+        const std::vector<SkinButtonData> weapons = BuildSkinsData(barracks, knight)[2];
+        const auto found = std::ranges::find(weapons, skin, &SkinButtonData::Kind);
+        EXPECT_NE(found, weapons.end()) << skin;
+        return found == weapons.end() ? SkinButtonData{} : *found;
+    };
+    EXPECT_TRUE(entry(plain.Skin).IsEquipped);
+    EXPECT_FALSE(entry(plain.Skin).IsLocked) << "a default is had without being owned";
+    barracks.AddSkin(gilded);
+    PutOnSkin(barracks, knight, HeroSkinType::Weapon, gilded);
+    EXPECT_FALSE(entry(plain.Skin).IsEquipped);
+    EXPECT_TRUE(entry(gilded).IsEquipped);
+    // Going back to the default stores no choice, as saves have always held it.
+    PutOnSkin(barracks, knight, HeroSkinType::Weapon, plain.Skin);
+    EXPECT_TRUE(knight.Skin.WeaponSkin.empty());
+    EXPECT_TRUE(entry(plain.Skin).IsEquipped);
+}
+
 TEST_F(BarracksSkins, ALackingSkinLeadsToTheRunningDiceEventsPassOrElseToTheOpenHeroPass) {
     const std::string skin = "sk_hr_knight_gilded_weapon";
     VOSeasonPassItem step;

@@ -897,10 +897,11 @@ void BarracksMediator::PutOnSelectedSkin() {
 void BarracksMediator::TakeOffSelectedSkin() {
     TakeOffSkin(currentHero(), _skinPart);
     _skinsData = BuildSkinsData(GameEnv::BarracksEnv(), currentHero());
+    // The part is back on its default, and nothing is chosen until the player picks again.
     _selectedSkin = -1;
     if (BarracksMap* map = BarracksMap::Instance())
         map->LoadSkin(currentHero().Skin);
-    ChangeSkinType(_skinPart);
+    RefreshSkins(false);
     SaveNow();
 }
 
