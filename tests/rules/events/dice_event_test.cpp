@@ -167,6 +167,34 @@ TEST_F(DiceEvent, AnEventWhoseRowLeftTheTableStillEndsItsPassAndClearsItsResourc
     EXPECT_EQ(LastFact("DiceEventEnv.EventEnded")[0], (std::pair<std::string, std::string>{"eventId", "winter"}));
 }
 
+TEST_F(DiceEvent, AFairWhoseStartRequirementIsNotMetCountsAsNoneAndEndsWhatWasHeldForIt) {
+    Conf::DiceEvents.begin()->EventStartRequirement = VORequirement::CreateLevelRequirement(7);
+    requirementsMet = false;
+    dice.CalcCurrentDiceEvent(true);
+    EXPECT_EQ(dice.CurrentEvent(), nullptr);
+    EXPECT_FALSE(HasFact("DiceEventEnv.EventStarted"));
+    EXPECT_EQ(passes.GetActiveSeasonPassOrNull(WinterPass), nullptr);
+
+    requirementsMet = true;
+    dice.CalcCurrentDiceEvent(true);
+    ASSERT_NE(dice.CurrentEvent(), nullptr);
+    user.ChangeCost(VOCost::EVENT_DICE, 2);
+    dice.RollDice();
+    ASSERT_GT(dice.CurrentCell(), 0);
+    // A player who no longer meets it, as after a progress reset, loses the fair and what it gave.
+    requirementsMet = false;
+    dice.CalcCurrentDiceEvent(true);
+    EXPECT_EQ(dice.CurrentEvent(), nullptr);
+    EXPECT_EQ(LastFact("DiceEventEnv.EventEnded")[0], (std::pair<std::string, std::string>{"eventId", "winter"}));
+    EXPECT_EQ(Count(VOCost::EVENT_DICE), 0);
+    EXPECT_EQ(Count(VOCost::EVENT_COIN), 0);
+    EXPECT_EQ(passes.GetActiveSeasonPassOrNull(WinterPass), nullptr);
+    requirementsMet = true;
+    dice.CalcCurrentDiceEvent(true);
+    EXPECT_EQ(dice.CurrentCell(), 0) << "met again, the fair starts afresh";
+    EXPECT_EQ(FactCount("DiceEventEnv.EventStarted"), 2);
+}
+
 TEST_F(DiceEvent, ElevenRollsFinishALapAndPayCoinsForEveryCell) {
     dice.CalcCurrentDiceEvent(true);
     user.ChangeCost(VOCost::EVENT_DICE, 11);

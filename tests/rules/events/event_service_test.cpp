@@ -197,5 +197,23 @@ TEST_F(EventServiceTest, NothingIsSoldOnceTheEventIsOverAndARestartKeepsTheBoard
     EXPECT_EQ(Count(VOCost::EVENT_DICE), 1);
 }
 
+TEST_F(EventServiceTest, AFairThatEndedWhileTheGameWasClosedEndsAtTheNextLaunch) {
+    Dice().TryProgressTask(DailyQuestTask::KillBosses, 1);
+    ASSERT_TRUE(EventService::TakeQuestReward(DailyQuestTask::KillBosses));
+    User().SetCost(VOCost::EVENT_COIN, 30);
+    GameRules::Saves().SaveNow();
+    session.reset();
+
+    Clock::Advance(TimeSpan::FromDays(3));
+    Boot();
+    EXPECT_EQ(Dice().CurrentEvent(), nullptr);
+    for (const char* kind : {VOCost::EVENT_COIN, VOCost::EVENT_DICE, VOCost::EVENT_POINT})
+        EXPECT_EQ(Count(kind), 0) << kind;
+    EXPECT_EQ(GameRules::SeasonPassEnv().GetActiveSeasonPassOrNull(Pass), nullptr);
+    ASSERT_EQ(User().PendingRewardsList().size(), 1u) << "the level the quest climbed goes to the mailbox";
+    EXPECT_EQ(User().PendingRewardsList()[0].Rewards, (std::vector<VOCost>{{"mdust", 10}}));
+    EXPECT_TRUE(GameRules::Saves().IsSavePending());
+}
+
 } // namespace
 } // namespace vm::test
