@@ -1,5 +1,7 @@
 #include "base/date_time.h"
 #include "engine/assets/catalogue.h"
+#include "engine/scene/scene.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/events/buy_dice_dialog.h"
@@ -9,11 +11,14 @@
 #include "game/screens/events/season_pass_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/model/events/dice_event_env.h"
+#include "rules/model/shop/shop_env.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 
 #include <gmock/gmock.h>
 
@@ -182,6 +187,133 @@ TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
         ASSERT_TRUE(Catalogue::Exists<Sprite>(c.key));
         EXPECT_EQ(row.m_Bg->GetSprite(), Catalogue::Get<Sprite>(c.key));
     }
+}
+
+TEST_F(EventsScreensTest, TheRollButtonsFollowTheDiceHeldWhileTheBoardIsOpen) {
+    Launch();
+    UserEnv& user = GameEnv::UserEnv();
+    user.SetCost(VOCost::EVENT_DICE, 0);
+    DiceEventBoardDialog* board = DiceEventBoardDialog::Open();
+    ASSERT_NE(board, nullptr);
+    Play(0.5);
+    const Node& badge = Named(board->GetNode(), "RollBadge");
+    struct Case {
+        int dice;
+        bool roll, longPress;
+    };
+    // Dice won elsewhere, as from a quest taken over the board, count at once.
+    for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{12, true, true}, Case{0, false, false}}) {
+        SCOPED_TRACE(c.dice);
+        user.SetCost(VOCost::EVENT_DICE, c.dice);
+        Frame();
+        EXPECT_EQ(board->m_RollButton->m_Button->IsInteractable(), c.roll);
+        EXPECT_EQ(board->m_RollAllButton->IsInteractable(), c.roll);
+        EXPECT_EQ(badge.IsActive(), c.roll);
+        EXPECT_EQ(board->m_RollButton->CanRollAll(), c.longPress);
+    }
+}
+
+TEST_F(EventsScreensTest, ARefreshWhileTheDieRollsKeepsTheBoardOffUntilTheMarkerHasWalked) {
+    Launch();
+    GameEnv::UserEnv().SetCost(VOCost::EVENT_DICE, 3);
+    DiceEventBoardDialog* board = DiceEventBoardDialog::Open();
+    ASSERT_NE(board, nullptr);
+    Play(0.5);
+    board->m_RollButton->m_Button->Clicked();
+    Play(0.5);
+    // The day's quests are drawn anew while the die is in the air.
+    GameEnv::DiceEventEnv().DailyQuestRefreshEvent();
+    for (UIButton* button : {board->m_RollButton->m_Button.Get(), board->m_RollAllButton.Get(),
+                             board->m_AddDiceButton.Get(), board->m_ShopButton.Get()})
+        EXPECT_FALSE(button->IsInteractable()) << button->GetNode().Name();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<ShopRewardsDialog>() != nullptr; }, 20));
+    EXPECT_EQ(board->m_DiceEventBoard->PlayerPosition(), GameEnv::DiceEventEnv().CurrentCell());
+    EXPECT_TRUE(board->m_RollButton->m_Button->IsInteractable());
+}
+
+TEST_F(EventsScreensTest, AClockJumpIntoTheNextFairPutsTheOpenBoardsMarkerBackOnTheFirstCell) {
+    Launch();
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    GameEnv::UserEnv().SetCost(VOCost::EVENT_DICE, 4);
+    DiceEventBoardDialog* board = DiceEventBoardDialog::Open();
+    ASSERT_NE(board, nullptr);
+    Play(0.5);
+    board->m_RollAllButton->Clicked();
+    Play(0.5);
+    ASSERT_GT(dice.CurrentCell(), 0);
+    ASSERT_EQ(board->m_DiceEventBoard->PlayerPosition(), dice.CurrentCell());
+
+    const VODiceEvent* running = dice.CurrentEvent();
+    const auto next = std::ranges::find_if(Conf::DiceEvents,
+                                           [&](const VODiceEvent& row) { return row.EventStart > running->EventEnd; });
+    ASSERT_NE(next, Conf::DiceEvents.end());
+    Clock::Advance(TimeSpan::FromSeconds(next->EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
+    Play(3);
+    ASSERT_NE(dice.CurrentEvent(), nullptr);
+    ASSERT_EQ(dice.CurrentEvent()->EventId, next->EventId);
+    ASSERT_EQ(Dialogs::FindDialog<DiceEventBoardDialog>(), board) << "one fair straight after another";
+    EXPECT_EQ(dice.CurrentCell(), 0);
+    EXPECT_EQ(board->m_DiceEventBoard->PlayerPosition(), 0);
+}
+
+TEST_F(EventsScreensTest, TheFairsAdvertButtonsShowTheirFreeFaceToAPlayerWhoBoughtNoAdverts) {
+    Launch();
+    DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(false);
+    ASSERT_NE(quests, nullptr);
+    Play(0.5);
+    Node& questAds = Named(Named(quests->GetNode(), "QuestWatchAds"), "AdsButton");
+    DiceEventShopDialog* shop = DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Offers, {});
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    ASSERT_FALSE(shop->m_Offers.empty());
+    Node& offerAds = shop->m_Offers.front()->m_AdsButton->GetNode();
+    // Whether the watch face and the free face are shown.
+    const auto faces = [](const Node& button) {
+        return std::pair(Named(button, "AdWatch").IsActive(), Named(button, "AdFree").IsActive());
+    };
+    EXPECT_EQ(faces(questAds), std::pair(true, false));
+    EXPECT_EQ(faces(offerAds), std::pair(true, false));
+    GameEnv::ShopEnv().ActivateNoAdsForever();
+    Frame();
+    EXPECT_EQ(faces(offerAds), std::pair(false, true)) << "bought while the shop is open";
+    shop->Close();
+    Play(0.5);
+    EXPECT_EQ(faces(questAds), std::pair(false, true));
+    EXPECT_EQ(Named(questAds, "AdFree").Get<TextLabel>()->GetText(), Lang::GetString("lb_free"));
+}
+
+TEST_F(EventsScreensTest, TheDiceOnSaleAreWhatIsLeftOfTheDayAndThenLockedUntilTheNextOne) {
+    Launch();
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    UserEnv& user = GameEnv::UserEnv();
+    dice.BuyDice(7, false);
+    user.SetCost(VOCost::EVENT_DICE, 0);
+    user.SetCost(VOCost::Crystal, 70);
+    BuyDiceDialog* buy = BuyDiceDialog::Open();
+    ASSERT_NE(buy, nullptr);
+    Play(0.5);
+    EXPECT_EQ(buy->SelectedDiceCount(), 3);
+    EXPECT_EQ(buy->m_BuyButtonPriceText->GetText(), "75");
+    EXPECT_FALSE(buy->m_IncButton->IsInteractable());
+    EXPECT_TRUE(buy->m_DecButton->IsInteractable());
+
+    buy->m_BuyButton->Clicked();
+    Frame();
+    const Node* text = Scene::Find("FlightText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetInChildren<TextLabel>()->GetText(), Lang::GetString("lb_not_enough_crystal"));
+    EXPECT_EQ(user.GetCost(VOCost::Crystal), 70);
+    EXPECT_EQ(dice.PurchasedDiceCounter(), 7);
+
+    user.SetCost(VOCost::Crystal, 100);
+    buy->m_BuyButton->Clicked();
+    Play(1.5);
+    EXPECT_EQ(user.GetCost(VOCost::Crystal), 25);
+    EXPECT_EQ(user.GetCost(VOCost::EVENT_DICE), 3);
+    EXPECT_FALSE(buy->m_BuyButton->GetNode().IsActive());
+    ASSERT_TRUE(buy->m_LockedButton->GetNode().IsActive());
+    EXPECT_EQ(buy->m_LockedButtonText->GetText(),
+              LangHelper::getTimeDesc(static_cast<int>(*dice.GetDiceEventDailyQuestsRemainingTime()), true, true));
 }
 
 TEST_F(EventsScreensTest, EachPassHangsItsTracksAsPapyrusOfTheirOwnBetweenRolledEnds) {

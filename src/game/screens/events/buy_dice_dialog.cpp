@@ -10,6 +10,7 @@
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_factory.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/references.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/events/event_service.h"
@@ -143,7 +144,8 @@ void BuyDiceDialog::RefreshLockedTimer() {
 
 void BuyDiceDialog::OnBuyButtonClicked() {
     if (_selectedDiceCount <= 0) {
-        Log::Warning("BuyDiceDialog: OnBuyButtonClicked: stop, bad _selectedDiceCount: '{}'", _selectedDiceCount);
+        Quorvane::ReportError(
+            "BuyDiceDialog", fmt::format("OnBuyButtonClicked: stop, bad _selectedDiceCount: '{}'", _selectedDiceCount));
         return;
     }
     if (!GameEnv::DiceEventEnv().IsOkBuyDiceLimit(_selectedDiceCount)) {
@@ -161,7 +163,7 @@ void BuyDiceDialog::OnBuyButtonClicked() {
     GameEnv::SendFactToStat("BuyDiceDialog", "BuyDice",
                             {{"price", fmt::format("{}:{}", price.Kind, price.Count())},
                              {"reward", fmt::format("{}:{}", reward.Kind, reward.Count())}});
-    GameEnv::ShowShopRewardsDialog(receipt.rewards, "buy_dice_dialog");
+    GameEnv::ShowShopRewardsDialog(receipt.rewards, "");
 }
 
 } // namespace vm::game

@@ -502,11 +502,17 @@ void DiceEventBoardMediator::OnRemove() {
 }
 
 void DiceEventBoardMediator::Refresh() {
-    if (!GameEnv::DiceEventEnv().CurrentEvent()) {
+    const DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    if (!dice.CurrentEvent()) {
         View().WeakClose();
         return;
     }
+    // A roll that is playing refreshes the board as it ends; until then its buttons must stay off.
+    if (!View().IsPanelInteractable())
+        return;
     AssignBoard();
+    // The next event after a clock jump, or a lap restarted by the rules, moves the marker without a roll.
+    View().m_DiceEventBoard->ResetPlayerPosition(dice.CurrentCell());
 }
 
 void DiceEventBoardMediator::AssignBoard() {

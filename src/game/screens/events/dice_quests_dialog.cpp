@@ -12,6 +12,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/model/activities/hub_service.h"
 #include "rules/model/events/event_service.h"
@@ -43,34 +44,40 @@ Element DiceDailyQuestItem::Build() {
                            const char* name) {
         return Button<UIButton>(key, frame).Set(&UIButton::Variance, variance).Bind(button).Name(name).Width(250);
     };
-    return BoxPanel(
-               theme::Card,
-               {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
-                     RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
-                     RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
-                     Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
-                          Box({action("bt_watch_ad", theme::Secondary, dice_quest_code::Help, m_AdsButton, "AdsButton")
-                                   .Stretch(),
-                               Box({Badge("!")})
-                                   .Size(40, 40)
-                                   .CenterAt(anchor::TopRight, -10, -8)
-                                   .Bind(m_AdsButtonInfoIcon)
-                                   .Hidden()})
-                              .Size(250, theme::ButtonSize.y)
-                              .Name("Ads"),
-                          action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
-                          Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
-                               Label("lb_taken", theme::Strong)})
-                              .AlignMiddle()
-                              .Name("Taken")
-                              .Bind(m_TakenButton)})
-                         .Size(260, theme::ButtonSize.y)})
-                    .Gap(theme::Gap)
-                    .AlignMiddle()
-                    .Pad(theme::Gap + theme::GapSmall, 0)
-                    .Stretch()})
+    return BoxPanel(theme::Card,
+                    {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
+                          RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
+                          RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
+                          Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
+                               Box({ButtonWith<UIButton>(AdsButton::Faces("bt_watch_ad"), theme::Secondary)
+                                        .Set(&UIButton::Variance, dice_quest_code::Help)
+                                        .Bind(m_AdsButton)
+                                        .Name("AdsButton")
+                                        .Stretch(),
+                                    Box({Badge("!")})
+                                        .Size(40, 40)
+                                        .CenterAt(anchor::TopRight, -10, -8)
+                                        .Bind(m_AdsButtonInfoIcon)
+                                        .Hidden()})
+                                   .Size(250, theme::ButtonSize.y)
+                                   .Name("Ads"),
+                               action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
+                               Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
+                                    Label("lb_taken", theme::Strong)})
+                                   .AlignMiddle()
+                                   .Name("Taken")
+                                   .Bind(m_TakenButton)})
+                              .Size(260, theme::ButtonSize.y)})
+                         .Gap(theme::Gap)
+                         .AlignMiddle()
+                         .Pad(theme::Gap + theme::GapSmall, 0)
+                         .Stretch()})
         .Bind(m_Bg)
         .Size(RowWidth, 200);
+}
+
+void DiceDailyQuestItem::OnCreated() {
+    AdsButton::Attach(*m_AdsButton);
 }
 
 void DiceDailyQuestItem::Assign(const DiceDailyQuestData& quest, bool hasAdsNotification) {

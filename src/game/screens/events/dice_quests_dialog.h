@@ -39,6 +39,9 @@ public:
     Ref<RewardPrefab> m_Reward1, m_Reward2;
     Ref<UIButton> m_HelpButton, m_AdsButton, m_TakeButton;
     Ref<Node> m_AdsButtonInfoIcon, m_TakenButton;
+
+protected:
+    void OnCreated() override;
 };
 
 /// The day's quests of the dice event, with the time left until they are drawn anew.

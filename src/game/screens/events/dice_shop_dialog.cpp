@@ -1,6 +1,5 @@
 #include "game/screens/events/dice_shop_dialog.h"
 
-#include "base/log.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -11,7 +10,9 @@
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/user_env.h"
@@ -72,7 +73,10 @@ Element ShopOfferItem::Build() {
                       .Name("Profit")
                       .Bind(m_ProfitPanel)
                       .Hidden(),
-                  Box({Box({Button("bt_watch_ad", theme::Secondary).Name("AdsButton").Bind(m_AdsButton).Stretch(),
+                  Box({Box({ButtonWith(AdsButton::Faces("bt_watch_ad"), theme::Secondary)
+                                .Name("AdsButton")
+                                .Bind(m_AdsButton)
+                                .Stretch(),
                             Box({Badge("!")})
                                 .Size(44, 44)
                                 .CenterAt(anchor::TopRight, -12, -8)
@@ -91,6 +95,10 @@ Element ShopOfferItem::Build() {
         .Gap(theme::Gap)
         .AlignMiddle()
         .Width(RowWidth);
+}
+
+void ShopOfferItem::OnCreated() {
+    AdsButton::Attach(*m_AdsButton);
 }
 
 void ShopOfferItem::Assign(ShopOfferItemData data) {
@@ -124,9 +132,11 @@ void ShopOfferItem::RefreshRewards() {
         const int shift = n == 6 && i >= 3 ? 1 : 0;
         const int index = i + shift;
         if (index >= SizeOf(m_RewardItems)) {
-            Log::Warning("ShopOfferItem: RefreshRewards: error, null rewardItem, i: '{}', di: '{}', maxCols: '{}', "
-                         "rows: '{}', m_RewardItems len: '{}'",
-                         i, shift, columns, rows, m_RewardItems.size());
+            Quorvane::ReportError(
+                "ShopOfferItem",
+                fmt::format("RefreshRewards: error, null rewardItem, i: '{}', di: '{}', maxCols: '{}', "
+                            "rows: '{}', m_RewardItems len: '{}'",
+                            i, shift, columns, rows, m_RewardItems.size()));
             continue;
         }
         RewardPrefab& cell = *m_RewardItems[static_cast<std::size_t>(index)];
@@ -327,7 +337,8 @@ std::vector<ShopOfferItemData> DiceEventShopDialog::GetOfferPanelData() {
         items.push_back(std::move(item));
     }
     if (items.empty())
-        Log::Warning("DiceEventShopDialog: GetOfferPanelData: empty confItems by eventId: '{}'", event->EventId);
+        Quorvane::ReportError("DiceEventShopDialog",
+                              fmt::format("GetOfferPanelData: empty confItems by eventId: '{}'", event->EventId));
     return items;
 }
 
@@ -347,9 +358,10 @@ Task<> DiceEventShopDialog::TryFocusOnItem(std::string scrollToRewardKind) {
         }
     }
     if (!target) {
-        Log::Warning(
-            "[ShopExchangePanel]: can't focus on row because row not found (row: '', scrollToRewardKind: '{}')",
-            scrollToRewardKind);
+        Quorvane::ReportError(
+            "[ShopExchangePanel]",
+            fmt::format("can't focus on row because row not found (row: '', scrollToRewardKind: '{}')",
+                        scrollToRewardKind));
         co_return;
     }
     co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_ExchangeScroll, NodeRef(target->GetNode()), 3, true,

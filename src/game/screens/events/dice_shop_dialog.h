@@ -52,6 +52,9 @@ public:
     Ref<Node> m_AdsCooldownPanel, m_AdsNotification, m_ProfitPanel;
     Ref<TextLabel> m_AdsCooldownText, m_ProfitText;
 
+protected:
+    void OnCreated() override;
+
 private:
     ShopOfferItemData _data;
 };

@@ -1,5 +1,6 @@
 #include "game/ui/widgets/service_buttons.h"
 
+#include "base/error.h"
 #include "engine/animation/animator.h"
 #include "engine/ui/canvas.h"
 #include "game/ui/ui_button.h"
@@ -80,6 +81,21 @@ void AdsButton::Refresh() {
         m_WatchAds->SetActive(!free);
     if (free && m_FreeAdsText)
         m_FreeAdsText->SetText("Free");
+}
+
+ui::Elements AdsButton::Faces(std::string watchKey) {
+    return {ui::Label(std::move(watchKey), ui::theme::ButtonText).NoWrap().Name("AdWatch"),
+            ui::Label("lb_free", ui::theme::ButtonText).NoWrap().Name("AdFree").Hidden()};
+}
+
+AdsButton& AdsButton::Attach(PushButton& button) {
+    Node& node = button.GetNode();
+    AdsButton& ads = node.GetOrAdd<AdsButton>();
+    ads.m_Button = Ref<PushButton>(&button);
+    ads.m_WatchAds = NodeRef(Require(node.Find("AdWatch"), "The advert button's watch face"));
+    ads.m_FreeAds = NodeRef(Require(node.Find("AdFree"), "The advert button's free face"));
+    ads.Refresh();
+    return ads;
 }
 
 void AdsButton::OnEnabled() {

@@ -63,6 +63,11 @@ public:
 
     void Refresh();
 
+    /// What an advert button holds: its title, and a localised "Free" for players who bought no adverts.
+    static ui::Elements Faces(std::string watchKey);
+    /// Makes an advert button of one built around those faces.
+    static AdsButton& Attach(PushButton& button);
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
