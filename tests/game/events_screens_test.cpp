@@ -12,6 +12,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
@@ -280,6 +281,50 @@ TEST_F(EventsScreensTest, TheFairsAdvertButtonsShowTheirFreeFaceToAPlayerWhoBoug
     Play(0.5);
     EXPECT_EQ(faces(questAds), std::pair(false, true));
     EXPECT_EQ(Named(questAds, "AdFree").Get<TextLabel>()->GetText(), Lang::GetString("lb_free"));
+}
+
+TEST_F(EventsScreensTest, AnOfferLaysOutItsRewardsInRowsAndNamesItsProfit) {
+    Launch();
+    DiceEventShopDialog* shop = DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Offers, {});
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    ShopOfferItem& offer = *shop->m_Offers.front();
+    struct Case {
+        int rewards;
+        VOShopItemPriceType price;
+        std::string profit;
+        std::vector<std::size_t> cells;
+        int rows;
+        std::string profitText;
+    };
+    const std::string free = Lang::GetStringOrDefault("lb_free", "Free");
+    for (const Case& c : {Case{6, VOShopItemPriceType::ShowAds, "", {0, 1, 2, 4, 5, 6}, 2, free},
+                          Case{5,
+                               VOShopItemPriceType::Default,
+                               "x3",
+                               {0, 1, 2, 3, 4},
+                               2,
+                               Lang::getReplaceString("msg_profit", "__VALUE__", "x3")},
+                          Case{3, VOShopItemPriceType::Default, "", {0, 1, 2}, 1, ""}}) {
+        SCOPED_TRACE(c.rewards);
+        VODiceShopOfferItem row;
+        row.Kind = "laid_out";
+        row.PriceType = c.price;
+        row.Profit = c.profit;
+        for (int i = 0; i < c.rewards; ++i)
+            row.Reward.emplace_back("gold", 10 + i);
+        offer.Assign({&row, false, {}, false});
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < offer.m_RewardItems.size(); ++i)
+            if (offer.m_RewardItems[i]->GetNode().IsActive())
+                shown.push_back(i);
+        EXPECT_EQ(shown, c.cells);
+        EXPECT_EQ(offer.m_RewardPanels[1]->IsActive(), c.rows == 2);
+        EXPECT_EQ(offer.m_ProfitPanel->IsActive(), !c.profitText.empty());
+        if (!c.profitText.empty())
+            EXPECT_EQ(offer.m_ProfitText->GetText(), c.profitText);
+        EXPECT_EQ(offer.m_AdsButton->GetNode().Parent()->IsActive(), c.price == VOShopItemPriceType::ShowAds);
+    }
 }
 
 TEST_F(EventsScreensTest, TheDiceOnSaleAreWhatIsLeftOfTheDayAndThenLockedUntilTheNextOne) {
