@@ -1,6 +1,7 @@
 #include "base/frame_loop.h"
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
@@ -116,6 +117,23 @@ TEST_F(WidgetServiceTest, AnExpandingButtonTellsAShortPressFromALongOne) {
     Frame(1.2);
     Input::PointerUp(at);
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(WidgetServiceTest, AShutExpandingButtonFadesItsTitleAndGetsItBackWhenItOpens) {
+    Node& node = Build(
+        ui::BoxPanel(ui::theme::Secondary, {ui::Label("bt_ok", ui::theme::ButtonText)})
+            .Size(300, 100)
+            .Hittable()
+            .With<ExpandingButton>()
+            .Do([](ExpandingButton& expanding) { expanding.m_TargetGraphic = expanding.GetNode().Get<Image>(); }));
+    auto& button = *node.Get<ExpandingButton>();
+    const TextLabel& title = *node.GetInChildren<TextLabel>();
+    button.interactable(false);
+    EXPECT_LT(title.Alpha(), 1.0f) << "a shut button read as one to press";
+    EXPECT_EQ(button.m_TargetGraphic->GetColor(), button.m_NotInteractableColor);
+    button.interactable(true);
+    EXPECT_FLOAT_EQ(title.Alpha(), 1.0f);
+    EXPECT_EQ(button.m_TargetGraphic->GetColor(), button.m_InteractableColor);
 }
 
 TEST_F(WidgetServiceTest, TheHeroLevelBarSetsItsMaskFromTheProgress) {

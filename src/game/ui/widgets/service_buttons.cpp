@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "engine/animation/animator.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
@@ -30,6 +31,8 @@ void ExpandingButton::interactable(bool value) {
 void ExpandingButton::Tint() {
     if (m_TargetGraphic)
         m_TargetGraphic->SetColor(m_Interactable ? m_InteractableColor : m_NotInteractableColor);
+    if (TextLabel* title = GetNode().GetInChildren<TextLabel>())
+        title->SetAlpha(m_Interactable ? 1.0f : NotInteractableTitleAlpha);
 }
 
 void ExpandingButton::Play(const char* state, float speed) {

@@ -25,7 +25,9 @@ public:
     Ref<PointerLongPressHandler> m_LongPressHandler;
     Ref<Graphic> m_TargetGraphic;
     Color m_InteractableColor = Color::White();
-    Color m_NotInteractableColor{0.8f, 0.8f, 0.8f, 0.5f};
+    /// Shut, it looks as the game's other shut buttons do: a greyed frame under a faded title.
+    Color m_NotInteractableColor{0.5f, 0.5f, 0.56f, 0.7f};
+    static constexpr float NotInteractableTitleAlpha = 0.55f;
     Event<ExpandingButton&> SimpleClicked;
     Event<ExpandingButton&> LongClicked;
 
