@@ -47,5 +47,36 @@ TEST_F(ResourceHint, GrowsAtTheAnchorAndATapShrinksItAwayPressingAListedButtonBe
     EXPECT_EQ(pressed, 1) << "with no list, a tap only closes it";
 }
 
+TEST_F(ResourceHint, TheClosingTapPressesOnlyTheFrontMostListedButtonUnderIt) {
+    Ref<PushButton> back, front, aside;
+    Node& root = Build(Box({Button("bt_ok").Bind(back).Name("Back").Size(300, 120).At(anchor::BottomLeft, 100, 100),
+                            Button("bt_ok").Bind(front).Name("Front").Size(300, 120).At(anchor::BottomLeft, 150, 100),
+                            Button("bt_ok").Bind(aside).Name("Aside").Size(300, 120).At(anchor::TopRight, -50, -50),
+                            Box({}).Name("Anchor").Size(10).At(anchor::TopLeft, 400, -400),
+                            View<CastleResourceHint>().Name("Hint").Stretch()}));
+    CastleResourceHint& hint = *root.Find("Hint")->Get<CastleResourceHint>();
+    hint.Init();
+    std::vector<std::string> pressed;
+    for (const Ref<PushButton>& button : {back, front, aside})
+        button->Clicked.Add(&hint, [&pressed, name = button->GetNode().Name()] { pressed.push_back(name); });
+
+    // Listed behind first: the one drawn in front is the one the finger meets.
+    hint.Show(*root.Find("Anchor"), 3, 10, {back, front, aside});
+    Pass(1.1);
+    const Rect overlap = back->GetNode().WorldRect();
+    Tap({overlap.max.x - 20, overlap.Center().y});
+    EXPECT_EQ(pressed, std::vector<std::string>{"Front"});
+    Pass(1.1);
+
+    // A tap on none of them only closes the hint.
+    hint.Show(*root.Find("Anchor"), 3, 10, {back, front, aside});
+    Pass(1.1);
+    const Rect screen = root.WorldRect();
+    Tap({screen.max.x - 50, screen.min.y + 50});
+    EXPECT_EQ(pressed, std::vector<std::string>{"Front"});
+    Pass(1.1);
+    EXPECT_FALSE(hint.GetNode().IsActive());
+}
+
 } // namespace
 } // namespace vm::game

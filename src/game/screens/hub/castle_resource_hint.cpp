@@ -10,6 +10,18 @@ namespace vm::game {
 
 using namespace ui;
 
+namespace {
+
+/// Whether the node is the owner or lies under it, as the picture or the text of a button does.
+bool IsWithin(const Node& node, const Node& owner) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &owner)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Element CastleResourceHint::Build() {
     return Box({Tappable(Solid(Color::Rgb(0).WithAlpha(0))).Bind(m_HideButton).Name("ResourceHintHide").Stretch(),
                 Panel(theme::Tooltip, {Label("", theme::Strong).Bind(m_ProgressbarText).Name("ResourceHintText")})
@@ -73,13 +85,13 @@ void CastleResourceHint::OnHideClicked() {
                      .OnComplete([this] { Hide(); });
     if (m_ForcedClickableButtons.empty())
         return;
-    // The closing tap also presses the first listed button that lies under it.
-    const Vec2 point = Input::PointerPosition();
-    for (const Ref<PushButton>& button : m_ForcedClickableButtons)
-        if (button && button->GetNode().IsActiveInHierarchy() && button->GetNode().WorldRect().Contains(point)) {
-            button->Clicked();
-            return;
-        }
+    // The closing tap also presses the front-most listed button under it, as if the hint had not been there.
+    for (const Hit& hit : Input::RaycastAll(Input::PointerPosition()))
+        for (const Ref<PushButton>& button : m_ForcedClickableButtons)
+            if (button && hit.node && IsWithin(*hit.node, button->GetNode())) {
+                button->Clicked();
+                return;
+            }
 }
 
 void CastleResourceHint::Hide() {
