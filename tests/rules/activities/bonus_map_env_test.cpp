@@ -125,6 +125,27 @@ TEST_F(BonusMaps, TwoMapsAwayForDaysStayTwoOnDistinctPlacesWithATimer) {
     }
 }
 
+TEST_F(BonusMaps, OfTwoWindowsEndingTogetherTheFirstInTheListIsRolledFirst) {
+    const double start = Now();
+    maps.CalcBonusMaps(true);
+    ASSERT_EQ(Types(), (std::vector{Type::Ready, Type::Ready}));
+    const std::vector<int> places = Positions();
+    const Bytes save = maps.SaveBytes();
+    Clock::Advance(TimeSpan::FromHours(12));
+    Signal::Env().Update();
+    BonusMapEnv later;
+    later.RegisterFileName();
+    later.LoadBytes(save);
+    later.CalcBonusMaps(false);
+    // The first waits again from the end of its window; the second, parked while the first waited, gives its place to
+    // a map that waits from now.
+    ASSERT_EQ(later.Maps().size(), 2u);
+    for (const BonusMapPtr& map : later.Maps()) {
+        EXPECT_EQ(map->MapType, Type::New);
+        EXPECT_EQ(map->Timestamp, map->MapPosition == places[0] ? start + 10 * Hour : Now()) << map->MapPosition;
+    }
+}
+
 TEST_F(BonusMaps, AnEnteredMapFailsWhenItsWindowEndsAndKeepsItsSlot) {
     SetNormalMapId(7);
     maps.CheckNewPositionForBonusMaps();
