@@ -1,4 +1,5 @@
 #include "base/record.h"
+#include "kit/lang.h"
 #include "rules/combat/effects/attack_effects.h"
 #include "rules/combat/effects/negative_effects.h"
 #include "rules/config/references.h"
@@ -230,6 +231,38 @@ TEST_F(EffectsTest, PersistenceJumpsToFiveStacksOnTheSecondRepeat) {
         persistence.UpdateMultihitTargets({other->UnitIndex()});
         EXPECT_EQ(bonus(*other), expected);
     }
+}
+
+TEST_F(EffectsTest, PatronageKillsOnlyPlainEnemiesOutright) {
+    struct Case {
+        std::string kind;
+        VOCombatEnemyType type;
+        bool kills;
+    };
+    const std::vector<Case> cases = {
+        {"en_wolf", VOCombatEnemyType::Melee, true},      {"en_wolf", VOCombatEnemyType::Boss, false},
+        {"en_wolf", VOCombatEnemyType::Elite, false},     {"en_mimic_gold", VOCombatEnemyType::Melee, false},
+        {"en_totem_fire", VOCombatEnemyType::Any, false},
+    };
+    const EffectPtr sure = Create(Desc("patronage_mastery", {100}));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", test.kind, test.type));
+        enemyRow.Kind = test.kind;
+        enemyRow.Type = test.type;
+        enemyRow.Health = 30;
+        const auto enemy = Enemy();
+        enemy->ApplyShield(10);
+        const std::optional<BeforeAttackRecord> record = sure->BeforeAttack(*enemy, 12);
+        ASSERT_EQ(record.has_value(), test.kills);
+        if (!record)
+            continue;
+        // Exactly what health and shield hold, so the hit kills and wastes nothing.
+        EXPECT_EQ(record->DamageDelta, 28);
+        EXPECT_EQ(record->Message, Lang::GetString("msg_patronage"));
+    }
+    enemyRow.Kind = "en_wolf";
+    enemyRow.Type = VOCombatEnemyType::Melee;
+    EXPECT_FALSE(Create(Desc("patronage_sphere", {0}))->BeforeAttack(*Enemy(), 12).has_value());
 }
 
 TEST_F(EffectsTest, PersistenceStacksSurviveASaveAndABrokenOneIsRefused) {
