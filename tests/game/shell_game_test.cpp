@@ -76,8 +76,8 @@ class ShellGameTest : public GameLaunchTest {
 protected:
     static MainMenuPanel& Menu() { return *Main::Instance->Menu(); }
 
-    /// The forge, built far enough, on its dismantle panel.
-    ForgeDialog& OpenDismantle() {
+    /// The forge, built far enough, on the panel of that button.
+    ForgeDialog& OpenForge(const std::string& panel) {
         const BuildingPtr building = GameEnv::CastleEnv().GetBuilding("bl_forge");
         EXPECT_NE(building, nullptr);
         building->Level = 2;
@@ -87,12 +87,13 @@ protected:
         menu.OnScreenClicked(MainMenuPanel::Screen::Forge);
         Play(1);
         ForgeDialog& forge = Require(Dialogs::FindDialog<ForgeDialog>(), "the forge");
-        Require(Require(forge.GetNode().Find("DismantleButton"), "its dismantle button").GetInChildren<PushButton>(),
-                "its button")
+        Require(Require(forge.GetNode().Find(panel), "its panel's button").GetInChildren<PushButton>(), "its button")
             .Clicked();
         Play(1);
         return forge;
     }
+
+    ForgeDialog& OpenDismantle() { return OpenForge("DismantleButton"); }
 };
 
 TEST_F(ShellGameTest, EachSectionBringsItsCameraMusicLightAndBar) {
@@ -704,6 +705,25 @@ TEST_F(ShellGameTest, TheForgeShowsEveryColumnOfItsDismantleGridWholeBesideTheSc
         EXPECT_GE(cell->WorldRect().min.x, shown.min.x) << cell->Name();
         EXPECT_LE(cell->WorldRect().max.x, thumbLeft) << cell->Name();
     }
+}
+
+TEST_F(ShellGameTest, TheFusionListHoldsStillUnderTheFingerWhenTheFirstItemIsPicked) {
+    Launch();
+    BarracksEnv& barracks = GameEnv::BarracksEnv();
+    const int dagger = barracks.GrantEquipment("wp_dagger")->ItemIndex();
+    barracks.GrantEquipment("wp_dagger");
+    barracks.GrantEquipment("wp_dagger");
+    // An item with more stats than the daggers, whose lines the picks must also have room for.
+    barracks.GrantEquipment("spec_worn_knight");
+    ForgeDialog& forge = OpenForge("FusionButton");
+    const Node& panel = Named(forge.GetNode(), "FusionPanel");
+    ASSERT_TRUE(panel.IsActiveInHierarchy());
+    const Node& cell = Named(panel, fmt::format("Item_{}", dagger));
+    const float before = cell.WorldRect().max.y;
+    Require(cell.Get<EquipmentSlot>(), "the dagger's cell").Button().Clicked();
+    Play(1);
+    ASSERT_TRUE(Named(panel, "FusePick1").Get<EquipmentSlot>()->Data()) << "the dagger was not picked";
+    EXPECT_FLOAT_EQ(cell.WorldRect().max.y, before);
 }
 
 TEST_F(ShellGameTest, ADismantleCellLosesItsNewMarkOnlyOnceItHasBeenInView) {

@@ -134,7 +134,25 @@ void ForgeDialog::RebuildFusion() {
     _fusionScroll->Draggable = GameEnv::ActiveTutorial() != TutorialFlag::UseFusion;
     m_FuseAllBt->SetInteractable(!forge_rules::FuseAllTriples(GameEnv::BarracksEnv()).empty() &&
                                  GameEnv::ActiveTutorial() != TutorialFlag::UseFusion);
+    ReserveFusionStatsRoom();
     RefreshFusionPicks();
+}
+
+void ForgeDialog::ReserveFusionStatsRoom() {
+    // The picks' stats come with the first pick and would push the list away from under the finger, so they have the
+    // room of the fullest item in the list from the start.
+    const Equipment* fullest = nullptr;
+    for (const EquipmentPtr& item : _fusionList)
+        if (!fullest || StatsBlock::LineCount(*item) > StatsBlock::LineCount(*fullest))
+            fullest = item.get();
+    Node& block = ResultStatsBlock->GetNode();
+    LayoutElement& room = block.GetOrAdd<LayoutElement>();
+    room.Min.y = 0;
+    if (fullest) {
+        ResultStatsBlock->Assign(*fullest, nullptr);
+        room.Min.y = Layout::PreferredSize(block, Vertical);
+    }
+    Layout::MarkDirty(block);
 }
 
 void ForgeDialog::RefreshFusionPicks() {

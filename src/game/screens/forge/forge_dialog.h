@@ -55,6 +55,7 @@ private:
     void ShowFusion();
     void RebuildFusion();
     void RefreshFusionPicks();
+    void ReserveFusionStatsRoom();
     void ToggleFusePick(int index);
     void Fuse();
     void FuseAll();

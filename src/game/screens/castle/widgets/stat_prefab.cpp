@@ -5,6 +5,7 @@
 #include "kit/lang.h"
 #include "rules/util/utils.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -162,6 +163,11 @@ void StatsBlock::Assign(const Equipment& item, const Equipment* upgraded) {
             line.Assign(current, upgraded ? static_cast<int>(next) - current : 0, false);
         }
     }
+}
+
+int StatsBlock::LineCount(const Equipment& item) {
+    return static_cast<int>(
+        std::ranges::count_if(StatRows, [&item](const StatRow& row) { return row.value(item) > 0; }));
 }
 
 StatPrefab& StatsBlock::Take(const std::string& label, const std::string& icon, const std::string& hint) {

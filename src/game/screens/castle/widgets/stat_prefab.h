@@ -55,6 +55,8 @@ public:
     void Assign(const Equipment& item, const Equipment* upgraded);
     void Clear();
     const std::vector<Ref<StatPrefab>>& ActivePrefabs() const { return activePrefabs; }
+    /// How many lines the item's own stats take.
+    static int LineCount(const Equipment& item);
 
     /// The change of a float stat as a line shows it: none when the two are about equal, else rounded to two decimals
     /// with ties to even.
