@@ -814,6 +814,17 @@ TARGETS = {
 }
 
 
+# What comes in pieces is missing in the plural: "not enough hero tokens", but "not enough gold".
+COUNTED = {"prize_chest", "card", "weapon", "token_hero", "event_coin", "event_dice", "event_point"}
+IRREGULAR_PLURALS = {"Die": "dice"}
+
+
+def shortage_name(kind, en):
+    if kind not in COUNTED and not kind.startswith(("shard_", "key_")):
+        return en.lower()
+    return IRREGULAR_PLURALS.get(en, en.lower() + "s")
+
+
 def numbered(text, start):
     """Puts the card's own numbers in place of "#" or an effect's "__VALUEn__", from start on."""
     count = 0
@@ -908,7 +919,7 @@ def write():
     for kind, en, ru in RESOURCES:
         if kind not in texts["EN"]:
             add(kind, en, ru)
-        add(f"lb_not_enough_{kind}", f"Not enough {en.lower()}", f"Не хватает: {ru.lower()}")
+        add(f"lb_not_enough_{kind}", f"Not enough {shortage_name(kind, en)}", f"Не хватает: {ru.lower()}")
     for kind, en, ru in HEROES[:8]:
         stat = ("magic", "к магии") if "mage" in kind else ("damage", "к урону")
         add(f"class_bonus_{kind}_flytext", f"Class bonus: +__VALUE1__ {stat[0]}, +__VALUE2__ health, heal __VALUE3__",
