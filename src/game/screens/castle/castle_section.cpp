@@ -294,7 +294,19 @@ void CastleSection::HideSection() {
 void CastleSection::OnBackClick() {
     if (Dialogs::Back())
         return;
-    Dialogs::ShowExitGameAsk([] { App::Quit(0); });
+    const BaseDialog* top = nullptr;
+    for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+        if (dialog && dialog->Activity != DialogActivity::Closed)
+            top = dialog.Get();
+    if (!top) {
+        Dialogs::ShowExitGameAsk([] { App::Quit(0); });
+        return;
+    }
+    // A whole screen opened from the castle, such as the market or the forge, goes back to the castle as its close
+    // button does; one still loading takes no back.
+    if (top->HasMode(dialog_mode::Main) && top->Activity == DialogActivity::Normal)
+        if (MainMenuPanel* menu = Main::Instance ? Main::Instance->Menu() : nullptr)
+            menu->OnMainCastleClicked().Forget();
 }
 
 void CastleSection::LoadMap() {
