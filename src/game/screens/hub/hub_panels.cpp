@@ -86,8 +86,13 @@ void Contract::Assign(const BonusMapDataSave* map, bool showNotification) {
     mapTime = 0;
     _over = false;
     m_Notification->SetActive(false);
-    if (!map)
+    // A slot with no contract yet says so, rather than standing empty.
+    if (!map) {
+        m_LockIcon->SetActive(true);
+        m_Text->GetNode().SetActive(true);
+        m_Text->SetKey("lb_contract_locked");
         return;
+    }
     m_Button->SetInteractable(true);
     m_Button->Data = map->MapPosition;
     mapTime = BonusMapEnv::GetBonusMapSignalTime(*map);
