@@ -1,4 +1,5 @@
 #include "base/random.h"
+#include "base/write_probe.h"
 #include "kit/storage/local_filesystem.h"
 #include "server/game_host.h"
 #include "support/kit/kit_fixture.h"
@@ -63,6 +64,48 @@ TEST_F(Durability, KilledWhileSavingLoadsTheLastSaveOrTheOneBeingWritten) {
     }
     EXPECT_GT(game.save->Progress(), 1);
     EXPECT_THAT(sandbox.log.errors, IsEmpty());
+}
+
+TEST_F(Durability, ACommitOnTheServerBeatsAKilledSaveThatNeverLandedButNotOneThatDid) {
+    struct Kill {
+        const char* file;
+        WriteStage stage;
+        const char* loaded;
+    };
+    for (const Kill kill :
+         {Kill{".data", WriteStage::HalfWritten, "committed"}, Kill{".data", WriteStage::Written, "committed"},
+          Kill{".data", WriteStage::Renamed, "written"}, Kill{".copy", WriteStage::HalfWritten, "written"}}) {
+        WipeServer();
+        remove_all(kit::Filesystem::DirectoryFullPath());
+        Launch();
+        game.Save("on disk", 1);
+        Play(1);
+        // A commit uploads at the same progress and leaves the file on disk as it was.
+        game.save->Begin();
+        game.save->Create("gold")->Write(ToBytes("committed"));
+        game.save->Commit([](bool) {});
+        Play(1);
+        ASSERT_FALSE(game.save->Open());
+
+        const Path target = File(kill.file);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetWriteProbe([&](const Path& path, ByteView, WriteStage stage) {
+                if (path == target && stage == kill.stage)
+                    raise(SIGKILL);
+            });
+            game.Save("written", 1);
+            kit::Storage::Flush();
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << kill.file << " " << static_cast<int>(kill.stage);
+
+        Launch();
+        EXPECT_EQ(game.Gold(), kill.loaded) << kill.file << " " << static_cast<int>(kill.stage);
+    }
 }
 
 TEST_F(Durability, DamageAnywhereIsRecoveredFromTheCopyAndTheFileIsKept) {

@@ -101,12 +101,14 @@ Task<> Kill(ScriptDriver::Arguments words) {
         const Path saves = kit::Filesystem::DirectoryFullPath();
         const std::string data = *gameId + ".data", copy = *gameId + ".copy";
         auto reached = std::make_shared<int>(0);
-        SetWriteProbe([=](const Path& path, ByteView contents, WriteStage) {
+        SetWriteProbe([=](const Path& path, ByteView contents, WriteStage stage) {
             if (path.parent_path() != saves || (path.filename() != data && path.filename() != copy))
                 return;
-            // Once the new file may be in place, it is as good as the old one.
             if (*reached == 0)
                 WriteFileDurably(folder / "during.data", contents);
+            // Before this the new save is only a temporary file, and its upload has not left yet: a kill loses it.
+            if (stage == WriteStage::Renamed && path.filename() == data)
+                WriteFileDurably(folder / "landed", {});
             if ((*reached)++ == point)
                 raise(SIGKILL);
         });
@@ -125,6 +127,7 @@ Task<> ExpectKept(ScriptDriver::Arguments words) {
     const Path folder = KillFolder();
     const std::optional<Kept> before = ReadKept(folder / "before.data");
     const std::optional<Kept> during = ReadKept(folder / "during.data");
+    const bool landed = std::filesystem::exists(folder / "landed");
 
     // Caught as the models read it, before the start of a new day changes it.
     co_await WaitUntil([] { return SaveManager::HasInstance(); });
@@ -146,14 +149,18 @@ Task<> ExpectKept(ScriptDriver::Arguments words) {
     for (const std::optional<Kept>& saved : {before, during})
         if (saved && saved->payload == loaded->payload)
             co_return;
-    if ((!before || loaded->IsNewerThan(*before)) && (!during || loaded->IsNewerThan(*during)))
+    // The server may hold uploads newer than the file on disk, such as a profile's commit; it wins over a file that
+    // never landed, but not over one that did.
+    const bool newerThanKept =
+        (!before || loaded->IsNewerThan(*before)) && (!during || !landed || loaded->IsNewerThan(*during));
+    if (newerThanKept)
         co_return;
-    const Kept& expected = before ? *before : *during;
+    const Kept& expected = landed && during ? *during : before ? *before : *during;
     throw std::runtime_error(fmt::format("after the kill the game read a save (progress {}, {} uploads) that is "
                                          "neither the one on disk then nor the one "
-                                         "being written (progress {}, {} uploads); these files differ: {}",
+                                         "being written (progress {}, {} uploads{}); these files differ: {}",
                                          loaded->progress, loaded->counter, expected.progress, expected.counter,
-                                         Differences(expected.payload, loaded->payload)));
+                                         landed ? ", in place" : "", Differences(expected.payload, loaded->payload)));
 }
 
 } // namespace
