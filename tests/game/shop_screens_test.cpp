@@ -31,6 +31,15 @@ namespace {
 /// The shop's screens in a launched game, in the castle.
 class ShopScreensTest : public GameLaunchTest {
 protected:
+    /// The shop opened and settled, for a player far enough on to see every section of it.
+    static ShopDialog* OpenShop() {
+        GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+        ShopDialog* shop = ShopDialog::Open();
+        if (shop)
+            Play(0.5);
+        return shop;
+    }
+
     static VOShopItem Pack(std::string kind, std::vector<VOCost> rewards) {
         VOShopItem item;
         item.Kind = std::move(kind);
@@ -143,11 +152,9 @@ TEST_F(ShopScreensTest, APackPastTheThirdHasAViewOfItsOwnThatTheArrowsCentreAndT
     EXPECT_NE(shownAs("sh_offer_4"), nullptr);
 
     // In the shop, a pack's own button buys that pack.
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
     GameEnv::UserEnv().SetCost(VOCost::Crystal, 1000);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     const std::string offer = shop->m_Offers->CurrentPackKind();
     ASSERT_FALSE(offer.empty());
     for (const Ref<RewardsPack>& pack : shop->m_Offers->m_Items)
@@ -318,10 +325,8 @@ TEST_F(ShopScreensTest, LootBoxTextsShowTheirRewardsAsIconsWhereTheTextNamesThem
         EXPECT_TRUE(Catalogue::Exists<Sprite>(std::string(Catalogue::Root) + icon + ".asset")) << icon;
 
     // In the shop the cell's label ends with the icons in its text.
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     const Node* cell = shop->GetNode().Find("sh_lb_book_1");
     ASSERT_NE(cell, nullptr);
     const std::string shown = cell->Find("Desc")->Get<TextLabel>()->GetText();
@@ -330,10 +335,8 @@ TEST_F(ShopScreensTest, LootBoxTextsShowTheirRewardsAsIconsWhereTheTextNamesThem
 
 TEST_F(ShopScreensTest, TheShopShowsAfreshFromItsTopAndAFocusGlidesFromThere) {
     Launch();
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     ScrollView& list = *shop->m_ScrollRect;
     EXPECT_GT(list.VerticalPosition(), 0.99f);
     // Scrolled down, then shown again: back at the top, also with nothing changed.
@@ -361,10 +364,8 @@ TEST_F(ShopScreensTest, TheShopShowsAfreshFromItsTopAndAFocusGlidesFromThere) {
 
 TEST_F(ShopScreensTest, APurchaseAndAnOpenedBoxAreHeardButARefusalIsNot) {
     Launch();
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     std::vector<std::string> played;
     const Connection listening = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
     const auto heard = [&](std::string_view key) { return std::ranges::count(played, key); };
@@ -391,11 +392,9 @@ TEST_F(ShopScreensTest, APurchaseAndAnOpenedBoxAreHeardButARefusalIsNot) {
 
 TEST_F(ShopScreensTest, ANewMarkStaysUntilItsOwnSectionIsDrawnAgain) {
     Launch();
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
     GameEnv::UserEnv().SetCost(VOCost::Crystal, 1000);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     const auto marked = [](const Ref<ShopRewardCell>& cell) {
         const Node* mark = cell->GetNode().Find("New");
         return mark && mark->IsActive();
@@ -419,10 +418,8 @@ TEST_F(ShopScreensTest, ANewMarkStaysUntilItsOwnSectionIsDrawnAgain) {
 
 TEST_F(ShopScreensTest, AGiftWhoseAdvertOutlastsItsSetIsPaidAndTheNewSetStaysNewAndWhole) {
     Launch();
-    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
-    ShopDialog* shop = ShopDialog::Open();
+    ShopDialog* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    Play(0.5);
     const auto marked = [](const Ref<ShopRewardCell>& cell) {
         const Node* mark = cell->GetNode().Find("New");
         return mark && mark->IsActive();

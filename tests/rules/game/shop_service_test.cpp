@@ -55,6 +55,15 @@ protected:
         User().SetCost(VOCost::Crystal, 0);
         User().SetCost(VOCost::Gold, 0);
     }
+    /// Advert gifts of six kinds: a new set of three is always there to draw.
+    static void AddSixGifts() {
+        VOShopItem gifts;
+        gifts.Kind = ShopService::AdsBonusesKind;
+        gifts.Rewards = {VOCost(VOCost::Crystal, 5), VOCost(VOCost::Steel, 6),     VOCost(VOCost::Silver, 7),
+                         VOCost(VOCost::Gold, 8),    VOCost(VOCost::MagicDust, 9), VOCost(VOCost::TokenHero, 10)};
+        Conf::ShopItems.Add(gifts);
+    }
+
     ~ShopServiceTest() override {
         session.reset();
         Conf::Reset();
@@ -248,12 +257,7 @@ TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
 }
 
 TEST_F(ShopServiceTest, AGiftWatchedWhileTheNextSetIsDrawnIsPaidAndTheNewSetStaysWhole) {
-    VOShopItem gifts;
-    gifts.Kind = ShopService::AdsBonusesKind;
-    // Six kinds: a new set of three is always there to draw.
-    gifts.Rewards = {VOCost(VOCost::Crystal, 5), VOCost(VOCost::Steel, 6),     VOCost(VOCost::Silver, 7),
-                     VOCost(VOCost::Gold, 8),    VOCost(VOCost::MagicDust, 9), VOCost(VOCost::TokenHero, 10)};
-    Conf::ShopItems.Add(gifts);
+    AddSixGifts();
     ShopService::Renew();
     const VOCost watched = Shop().AdsBonusesRewards().at(1);
     // The advert runs past the moment of the next set.
@@ -273,11 +277,7 @@ TEST_F(ShopServiceTest, AGiftWatchedWhileTheNextSetIsDrawnIsPaidAndTheNewSetStay
 }
 
 TEST_F(ShopServiceTest, AClockSetBackMakesNoWaitLongerThanItsOwnAndDrawsNothing) {
-    VOShopItem gifts;
-    gifts.Kind = ShopService::AdsBonusesKind;
-    gifts.Rewards = {VOCost(VOCost::Crystal, 5), VOCost(VOCost::Steel, 6),     VOCost(VOCost::Silver, 7),
-                     VOCost(VOCost::Gold, 8),    VOCost(VOCost::MagicDust, 9), VOCost(VOCost::TokenHero, 10)};
-    Conf::ShopItems.Add(gifts);
+    AddSixGifts();
     int slot = 0;
     // Each slot its own resource, or a weapon.
     for (const char* kind : {VOCost::Steel, VOCost::Silver, VOCost::TokenHero, "equip_common_weapon",
