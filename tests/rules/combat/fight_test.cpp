@@ -263,5 +263,22 @@ TEST_F(FightTest, AnOldKnightsClassBonusIsBroughtUpToDate) {
     EXPECT_TRUE(env.PlayerHero()->HaveEffectMechanic(EffectMechanic::ModifyDamage));
 }
 
+TEST_F(FightTest, AResourcesBonusRaisesOnlyMagicDustAndRoundsUp) {
+    Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 10)}));
+    const auto rewards = [&] {
+        std::vector<std::pair<std::string, int>> counts;
+        for (const VOCost& cost : env.TryApplyEffectResourcesBonus({VOCost("mdust", 50), VOCost("gold", 100)}))
+            counts.emplace_back(cost.Kind, cost.Count());
+        return counts;
+    };
+    using Counts = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(rewards(), (Counts{{"mdust", 50}, {"gold", 100}}));
+    env.AddEffect(*env.PlayerHero(), Desc("resources_blessing", {20}), false, true);
+    EXPECT_EQ(rewards(), (Counts{{"mdust", 60}, {"gold", 100}}));
+    // A second bonus adds its percent to the first, and a part of a dust counts as a whole one.
+    env.AddEffect(*env.PlayerHero(), Desc("resources", {1}), false, true);
+    EXPECT_EQ(rewards(), (Counts{{"mdust", 61}, {"gold", 100}}));
+}
+
 } // namespace
 } // namespace vm::test
