@@ -164,8 +164,11 @@ void GameSession::Boot(std::shared_ptr<IFilesystem> filesystem) {
 void GameSession::LoadTables() {
     if (_options.Tables)
         Conf::Init(*_options.Tables, _options.CsvVariance, _options.CsvOverride);
-    else if (!Conf::IsInited && Conf::HeroList.empty())
-        Conf::Init(_options.CsvVariance, _options.CsvOverride);
+    else if (const std::string variance = _options.CsvVariance.empty() ? "a" : _options.CsvVariance;
+             Conf::IsInited ? Conf::csvVariance != variance || Conf::csvOverride != _options.CsvOverride
+                            : Conf::HeroList.empty())
+        // Tables kept from an earlier launch serve only a launch that asks for the same set.
+        Conf::Init(variance, _options.CsvOverride);
 }
 
 void GameSession::RegisterStorages() {

@@ -12,7 +12,8 @@ class JsonStorage;
 
 /// How a launch is set up. Empty fields take the shipped defaults.
 struct BootOptions {
-    /// The tables' text by path. Without it the shipped tables are read, unless tables are already loaded.
+    /// The tables' text by path. Without it the shipped tables are read, unless tables of the same variant and
+    /// override are already loaded.
     std::optional<ConfSource> Tables;
     /// The A/B variant of the tables and the table set that a developer chose instead.
     std::string CsvVariance = "a";

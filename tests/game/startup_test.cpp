@@ -71,6 +71,8 @@ TEST_F(StartupTest, TheComicPlaysOnceThenTheFirstSectionOpens) {
     })) << "the second launch did not reach its section";
     EXPECT_FALSE(comicSeen);
     EXPECT_TRUE(log.exceptions.empty()) << log.exceptions.front();
+    // The tables that the first launch left are not taken for a configuration that came too late.
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST_F(StartupTest, AnAssetThatCannotBeHadWhileLoadingTakesTheScreenAndIsLoggedOnceStarted) {

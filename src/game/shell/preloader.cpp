@@ -56,8 +56,9 @@ struct AbConfig {
     std::optional<std::string> roomRefreshRate;
 };
 
-AbConfig ReadAbConfig(const Json& config) {
-    if (Conf::IsInited)
+/// `tablesLoaded` says whether this launch's tables are in already: the configuration is meant to choose them.
+AbConfig ReadAbConfig(const Json& config, bool tablesLoaded) {
+    if (tablesLoaded)
         Quorvane::ReportError("p", "0");
     const Json* refreshRate = config.IsObject() ? config.Find("getRoomRefreshRate") : nullptr;
     return {RequireKey(config, "abname"), RequireKey(config, "csv"), RequireKey(config, "speed"),
@@ -290,9 +291,12 @@ Task<std::string> Preloader::InitConfByServerData() {
     const std::string csvOverride = Preferences::GetString(CsvOverrideKey);
     std::optional<AbConfig> config;
     std::exception_ptr failure;
-    kit::Server::Config([&config, &failure](const Json& values) {
+    // Tables that an earlier launch in this process left behind are not this launch's own: only tables loaded since
+    // this launch began make a late configuration worth reporting.
+    const bool keptTables = Conf::IsInited;
+    kit::Server::Config([&config, &failure, keptTables](const Json& values) {
         try {
-            config = ReadAbConfig(values);
+            config = ReadAbConfig(values, Conf::IsInited && !keptTables);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -123,6 +123,32 @@ TEST(GameBoot, TheShippedGameBootsTwiceInOneProcess) {
     screens = {};
 }
 
+TEST(GameBoot, TablesKeptFromAnEarlierLaunchServeOnlyALaunchThatAsksForTheSameSet) {
+    Sandbox sandbox;
+    Conf::Reset();
+    struct Case {
+        std::string variance;
+        std::string override;
+        bool reread;
+    };
+    // Each launch finds the tables of the one before it, with a row gone that only a new read brings back.
+    for (const Case& c : std::vector<Case>{{"a", "", true},
+                                           {"a", "", false},
+                                           {"b", "", true},
+                                           {"b", "", false},
+                                           {"b", "dev", true},
+                                           {"a", "", true}}) {
+        SCOPED_TRACE(c.variance + "/" + c.override);
+        Conf::NewsItems.clear();
+        GameSession session(BootOptions{.CsvVariance = c.variance, .CsvOverride = c.override});
+        session.LoadTables();
+        EXPECT_EQ(Conf::NewsItems.empty(), !c.reread);
+        EXPECT_EQ(Conf::csvVariance, c.variance);
+        EXPECT_EQ(Conf::csvOverride, c.override);
+    }
+    Conf::Reset();
+}
+
 TEST_F(GameRulesTest, TheFirstScreenFollowsTheTutorial) {
     User().TutorialFlags = TutorialFlag::InitGame;
     User().ActiveTutorial = TutorialFlag::StartSecondMap;
