@@ -85,6 +85,23 @@ protected:
     bool handedOver = false;
 };
 
+TEST_F(PreloaderTest, TheDevelopersFrameWaitShowsTheTablesStepThatIsOtherwiseTooQuickToSee) {
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        Preloader::SetCheatWaitNextFrame(wait);
+        EXPECT_EQ(Preloader::CheatWaitNextFrame(), wait);
+        handedOver = false;
+        Start();
+        bool seen = false;
+        Play(10, [&] { seen = seen || Shown("InfoText") == Lang::GetString("preload_conf_client"); });
+        EXPECT_EQ(seen, wait);
+        EXPECT_TRUE(handedOver);
+        Scene::Reset();
+        session.reset();
+        Conf::Reset();
+    }
+}
+
 TEST_F(PreloaderTest, BrokenTablesStopStartUpNamingTheFile) {
     const ConfSource shipped = Conf::FolderSource(Paths::Content() / "conf");
     tables = [shipped](const std::string& path) -> std::optional<std::string> {

@@ -25,6 +25,7 @@ namespace {
 constexpr const char* DeviceQualityKey = "DEVICE_QUALITY";
 constexpr const char* ShowIntroKey = "SHOW_INTRO";
 constexpr const char* CsvOverrideKey = "CSV_OVERRIDE";
+constexpr const char* kCheatWaitNextFrame = "Preloader.CheatWaitNextFrame";
 constexpr int ReportAfterFailedHellos = 5;
 constexpr std::string_view MainContentLabel = "Main";
 
@@ -101,6 +102,14 @@ ui::Element Preloader::Build() {
         .Name("Preloader");
 }
 
+bool Preloader::CheatWaitNextFrame() {
+    return Preferences::GetInt(kCheatWaitNextFrame) == 1;
+}
+
+void Preloader::SetCheatWaitNextFrame(bool on) {
+    Preferences::SetInt(kCheatWaitNextFrame, on ? 1 : 0);
+}
+
 void Preloader::OnCreated() {
     Log::Info("Sys: graphicsDeviceVersion: {}", App::IsHeadless() ? "offscreen" : "OpenGL ES 3.0");
     Instance = this;
@@ -168,6 +177,7 @@ Task<> Preloader::Run() {
     _version->SetText(VisibleBuildVersion);
     _updateApp->Hide();
     _updateError->Hide();
+    _waitNextFrame = CheatWaitNextFrame();
     App::SetTargetFrameRate(30);
     ApplyDeviceQuality();
 
@@ -263,6 +273,8 @@ Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
     try {
         SetStep(PreloaderStepType::Empty, "preload_assets");
         co_await NextFrame();
+        if (_waitNextFrame)
+            co_await NextFrame();
         // The catalogue is the game's own folder, indexed when the program opened; without the content the game needs
         // there is nothing to start.
         if (Catalogue::Locations(MainContentLabel).empty())
@@ -270,8 +282,12 @@ Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
         // No newer catalogue can come from elsewhere, so none is applied and everything is already on the device.
         SetStep(PreloaderStepType::Empty, "preload_check");
         co_await NextFrame();
+        if (_waitNextFrame)
+            co_await NextFrame();
         SetStep(PreloaderStepType::Empty, "preload_getsize");
         co_await NextFrame();
+        if (_waitNextFrame)
+            co_await NextFrame();
         Log::Info("Content of \"{}\" still to download: 0 bytes", MainContentLabel);
         source.SetResult();
     } catch (const std::exception& error) {
@@ -323,6 +339,8 @@ Task<std::string> Preloader::InitConfByServerData() {
     }
 
     SetStep(PreloaderStepType::Empty, "preload_conf_client");
+    if (_waitNextFrame)
+        co_await NextFrame();
     BootOptions options;
     options.CsvVariance = ab.csv;
     options.CsvOverride = IsSafeVariant(csvOverride) ? csvOverride : std::string();

@@ -36,6 +36,10 @@ public:
     /// Until this, a failure leaves the loading screen showing it.
     static bool PreloadComplete;
     static std::string VisibleBuildVersion;
+    /// A developer's switch, kept over launches: start-up waits a frame more at each content step and before the
+    /// tables load, so that every step can be seen on the screen.
+    static bool CheatWaitNextFrame();
+    static void SetCheatWaitNextFrame(bool on);
 
     void SetText(const std::string& text, float progress);
     /// Replaces every step display: start-up cannot go on.
@@ -84,6 +88,7 @@ private:
     std::string _preloadCaughtException;
     Connection _assetErrors;
     bool _waitForAnimationComplete = false;
+    bool _waitNextFrame = false;
     int _failedQVCount = 0;
 };
 
