@@ -25,6 +25,12 @@ namespace {
 
 class HubProfileTest : public GameLaunchTest {
 protected:
+    /// The hub opened on its daily reward and settled; null if it did not open.
+    static HubDialog* OpenHubOnDailyReward() {
+        GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
+        Play(1);
+        return Dialogs::FindDialog<HubDialog>();
+    }
     static bool Wears(const RatingUserTuple& row, const std::string& kind) {
         return row.ShortInfo && Contains(row.ShortInfo->SelectedProfileItems, ProfileItemData{kind});
     }
@@ -37,9 +43,7 @@ TEST_F(HubProfileTest, TheHubLiftsTheCastlesBlessingButtonOverItselfUntilItClose
     ASSERT_TRUE(castle->LeftPanel && castle->LeftPanel->m_HudBlessingButton);
     const HudBlessingButton& button = *castle->LeftPanel->m_HudBlessingButton;
     EXPECT_EQ(button.SortingOrder(), 0);
-    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
-    Play(1);
-    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    HubDialog* hub = OpenHubOnDailyReward();
     ASSERT_NE(hub, nullptr);
     EXPECT_GT(button.SortingOrder(), 0);
     hub->Close();
@@ -53,9 +57,7 @@ TEST_F(HubProfileTest, TheLiftedBlessingButtonGoesUnderAPopUpOpenedOverTheHub) {
     auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
     ASSERT_TRUE(castle && castle->LeftPanel && castle->LeftPanel->m_HudBlessingButton);
     const HudBlessingButton& button = *castle->LeftPanel->m_HudBlessingButton;
-    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
-    Play(1);
-    ASSERT_NE(Dialogs::FindDialog<HubDialog>(), nullptr);
+    ASSERT_NE(OpenHubOnDailyReward(), nullptr);
     ASSERT_GT(button.SortingOrder(), 0);
     GameEnv::UserEnv().AddPendingRewards("mail", {VOCost("crystal", 5)}, true, PendingRewardsStorageType::Mailbox);
     ASSERT_TRUE(GameEnv::TakePendingRewards("mail", PendingRewardsStorageType::Mailbox, {}));
@@ -72,9 +74,7 @@ TEST_F(HubProfileTest, TheLiftedBlessingButtonGoesUnderAPopUpOpenedOverTheHub) {
 
 TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRim) {
     Launch();
-    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
-    Play(1);
-    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    HubDialog* hub = OpenHubOnDailyReward();
     ASSERT_NE(hub, nullptr);
     const auto face = [](const TabButton& tab) { return tab.m_Image->GetSprite()->Name(); };
     const auto named = [](const char* key) { return Catalogue::Get<Sprite>(key)->Name(); };
@@ -105,9 +105,7 @@ TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRi
 
 TEST_F(HubProfileTest, HoldingADayOrQuestRewardTellsWhatItIsWithTheHintsSound) {
     Launch();
-    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyReward), -1);
-    Play(1);
-    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    HubDialog* hub = OpenHubOnDailyReward();
     ASSERT_NE(hub, nullptr);
     std::vector<std::string> played;
     const Connection listen = Audio::Played().Subscribe([&played](const std::string& key) { played.push_back(key); });

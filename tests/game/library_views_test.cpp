@@ -38,9 +38,18 @@ protected:
         Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
         library.Level = 1;
         CastleEnv::InitBuildingData(library);
+        return OpenLibrary();
+    }
+    /// The library opened and settled.
+    static LibraryPage& OpenLibrary() {
         LibraryPage::Open();
         Play(1);
         return Require(Dialogs::FindDialog<LibraryPage>(), "the library");
+    }
+    /// The shown hero's cards in their groups, as the rules sort them.
+    static LibraryCardGroups ShownGroups(const LibraryPage& page) {
+        return LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv())
+            .CreateHeroCards(page.ShownHeroKind(), GameEnv::UserEnv().LibraryCardSortingType);
     }
     /// What the shared hint shows while the finger rests on the point.
     static std::string HintWhilePressed(Vec2 point) {
@@ -115,11 +124,7 @@ TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndL
 
 TEST_F(LibraryViewsTest, GroupTitlesFollowTheScrollInsideTheirGroupsAndLeaveWithThem) {
     Launch();
-    LibraryPage::Open();
-    Play(1);
-    LibraryPage* open = Dialogs::FindDialog<LibraryPage>();
-    ASSERT_TRUE(open);
-    LibraryPage& page = *open;
+    LibraryPage& page = OpenLibrary();
     const Node& root = page.GetNode();
     ScrollView* scroll = nullptr;
     for (Node* node = Named(root, "CardsGroup0").Parent(); node && !scroll; node = node->Parent())
@@ -245,13 +250,9 @@ TEST_F(LibraryViewsTest, ACardReadyWhileTheLibraryIsOpenStaysNewThroughTheNextLi
 
 TEST_F(LibraryViewsTest, EachGroupOfCardsHasColumnsOfItsOwnInsideItsBackground) {
     Launch();
-    LibraryPage::Open();
-    Play(1);
-    LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+    LibraryPage& page = OpenLibrary();
     const Node& root = page.GetNode();
-    const LibraryCardGroups groups =
-        LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv())
-            .CreateHeroCards(page.ShownHeroKind(), GameEnv::UserEnv().LibraryCardSortingType);
+    const LibraryCardGroups groups = ShownGroups(page);
     int shown = 0;
     for (const auto& [g, cards] :
          {std::pair{0, &groups.Available}, std::pair{1, &groups.TempLocked}, std::pair{2, &groups.AlwaysLocked}}) {
@@ -277,13 +278,9 @@ TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomFor) {
     for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200)}) {
         Screen::SetSize(size);
         Play(0.5);
-        LibraryPage::Open();
-        Play(1);
-        LibraryPage& page = *Dialogs::FindDialog<LibraryPage>();
+        LibraryPage& page = OpenLibrary();
         const Node& root = page.GetNode();
-        const LibraryCardGroups groups =
-            LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv())
-                .CreateHeroCards(page.ShownHeroKind(), GameEnv::UserEnv().LibraryCardSortingType);
+        const LibraryCardGroups groups = ShownGroups(page);
         std::set<int> heights;
         const Rect view = Named(root, "Scroll").WorldRect();
         for (const LibraryCardData& card : groups.Available) {

@@ -224,14 +224,9 @@ TEST_F(RunPlayTest, AResumedFightOpensOnThePlayersTurnOrOnItsEndWhenNothingIsLef
     for (const Case& test : {Case{"points left", false, true}, Case{"every point spent", true, false}}) {
         SCOPED_TRACE(test.name);
         Boot();
-        Random::SeedAll(3);
-        GameRules::UserEnv().SetHeroKind("hr_knight");
-        Env().InitRegular(2, CombatDifficulty::Normal);
         {
             RunController run(Env());
-            run.Open();
-            while (run.TakeAction()) {
-            }
+            OpenKnightRun(run, 2);
             ASSERT_TRUE(run.Apply(input::Move{-1, 1}));
             while (run.TakeAction()) {
             }
@@ -263,13 +258,8 @@ TEST_F(RunPlayTest, AResumedFightOpensOnThePlayersTurnOrOnItsEndWhenNothingIsLef
 }
 
 TEST_F(RunPlayTest, ARefusedInputChangesNothing) {
-    Random::SeedAll(3);
-    GameRules::UserEnv().SetHeroKind("hr_knight");
-    Env().InitRegular(1, CombatDifficulty::Normal);
     RunController run(Env());
-    run.Open();
-    while (run.TakeAction()) {
-    }
+    OpenKnightRun(run, 1);
     ASSERT_EQ(run.GetPending(), Pending::Move);
     const std::string before = Describe(Env());
     for (const RunInput& input :

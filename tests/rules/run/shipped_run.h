@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/random.h"
 #include "kit/quorvane.h"
 #include "kit/storage/filesystem.h"
 #include "rules/combat/control/bot_spending.h"
+#include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
@@ -43,6 +45,16 @@ protected:
     }
 
     CombatEnv& Env() { return GameRules::CombatEnv(); }
+
+    /// The knight on a campaign map, seeded, played up to the player's first choice.
+    void OpenKnightRun(RunController& run, int mapId) {
+        Random::SeedAll(3);
+        GameRules::UserEnv().SetHeroKind("hr_knight");
+        Env().InitRegular(mapId, CombatDifficulty::Normal);
+        run.Open();
+        while (run.TakeAction()) {
+        }
+    }
 
     /// A player that has won the maps up to lastMap on Normal, levelled up on the way and spent the maps' prizes as
     /// the bot does, so that what stands beside those maps is as strong as they are.

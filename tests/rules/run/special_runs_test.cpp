@@ -131,13 +131,8 @@ TEST_F(TutorialRunTest, TheFirstTurnEndsOnlyAfterACardAndWithEveryPointSpent) {
 // The way out of a run opens once the first map has been won, and stays shut while the tutorial leads and while an
 // action plays.
 TEST_F(ShippedRunTest, TheWayOutOfARunOpensFromTheSecondMapOutsideTheTutorialAndBetweenActions) {
-    Random::SeedAll(3);
-    GameRules::UserEnv().SetHeroKind("hr_knight");
-    Env().InitRegular(1, CombatDifficulty::Normal);
     RunController run(Env());
-    run.Open();
-    while (run.TakeAction()) {
-    }
+    OpenKnightRun(run, 1);
     ASSERT_LT(GameRules::UserEnv().NormalDifficultyMapId(), References::MIN_MAP_LEVEL_TO_UNLOCK_EXIT_BUTTON);
     EXPECT_FALSE(run.CanExit()) << "a player still on the first map";
 
