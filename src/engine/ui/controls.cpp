@@ -12,7 +12,6 @@ namespace {
 
 constexpr float PressedShade = 0.82f;
 constexpr float PressedScale = 0.95f;
-constexpr float DimmedTitle = 0.55f;
 constexpr float BlinkSeconds = 0.53f;
 
 Graphic* TargetOf(const Selectable& control, const Ref<Graphic>& target) {

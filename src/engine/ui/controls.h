@@ -44,6 +44,9 @@ private:
 /// A button. It dips while pressed, and fades its title when disabled.
 class PushButton : public Selectable, public IClickHandler {
 public:
+    /// How much of its title a disabled button keeps.
+    static constexpr float DimmedTitle = 0.55f;
+
     Event<> Clicked;
     /// A button with no title fades its icon instead (the first image below it), which its tinted medallion alone
     /// would leave looking as pressable as ever.

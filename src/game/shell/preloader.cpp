@@ -25,7 +25,7 @@ namespace {
 constexpr const char* DeviceQualityKey = "DEVICE_QUALITY";
 constexpr const char* ShowIntroKey = "SHOW_INTRO";
 constexpr const char* CsvOverrideKey = "CSV_OVERRIDE";
-constexpr const char* kCheatWaitNextFrame = "Preloader.CheatWaitNextFrame";
+constexpr const char* CheatWaitNextFrameKey = "Preloader.CheatWaitNextFrame";
 constexpr int ReportAfterFailedHellos = 5;
 constexpr std::string_view MainContentLabel = "Main";
 
@@ -103,11 +103,17 @@ ui::Element Preloader::Build() {
 }
 
 bool Preloader::CheatWaitNextFrame() {
-    return Preferences::GetInt(kCheatWaitNextFrame) == 1;
+    return Preferences::GetInt(CheatWaitNextFrameKey) == 1;
 }
 
 void Preloader::SetCheatWaitNextFrame(bool on) {
-    Preferences::SetInt(kCheatWaitNextFrame, on ? 1 : 0);
+    Preferences::SetInt(CheatWaitNextFrameKey, on ? 1 : 0);
+}
+
+Task<> Preloader::StepFrames() {
+    co_await NextFrame();
+    if (_waitNextFrame)
+        co_await NextFrame();
 }
 
 void Preloader::OnCreated() {
@@ -272,22 +278,16 @@ Task<> Preloader::WrapAssetCatalogInit() {
 Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
     try {
         SetStep(PreloaderStepType::Empty, "preload_assets");
-        co_await NextFrame();
-        if (_waitNextFrame)
-            co_await NextFrame();
+        co_await StepFrames();
         // The catalogue is the game's own folder, indexed when the program opened; without the content the game needs
         // there is nothing to start.
         if (Catalogue::Locations(MainContentLabel).empty())
             Fail("The game's content is missing: the catalogue holds nothing under \"{}\"", MainContentLabel);
         // No newer catalogue can come from elsewhere, so none is applied and everything is already on the device.
         SetStep(PreloaderStepType::Empty, "preload_check");
-        co_await NextFrame();
-        if (_waitNextFrame)
-            co_await NextFrame();
+        co_await StepFrames();
         SetStep(PreloaderStepType::Empty, "preload_getsize");
-        co_await NextFrame();
-        if (_waitNextFrame)
-            co_await NextFrame();
+        co_await StepFrames();
         Log::Info("Content of \"{}\" still to download: 0 bytes", MainContentLabel);
         source.SetResult();
     } catch (const std::exception& error) {

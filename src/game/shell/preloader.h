@@ -71,6 +71,8 @@ private:
     void TryShowAppUpdateRequiredWithException();
     void ApplyDeviceQuality();
     void SetStep(PreloaderStepType type, std::string labelKey);
+    /// A frame for a step's label to show, and one more while a developer has asked to watch each step.
+    Task<> StepFrames();
 
     PreloaderHooks _hooks;
     GameSession* _session = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/animation/animator.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
@@ -32,7 +33,7 @@ void ExpandingButton::Tint() {
     if (m_TargetGraphic)
         m_TargetGraphic->SetColor(m_Interactable ? m_InteractableColor : m_NotInteractableColor);
     if (TextLabel* title = GetNode().GetInChildren<TextLabel>())
-        title->SetAlpha(m_Interactable ? 1.0f : NotInteractableTitleAlpha);
+        title->SetAlpha(m_Interactable ? 1.0f : PushButton::DimmedTitle);
 }
 
 void ExpandingButton::Play(const char* state, float speed) {

@@ -27,7 +27,6 @@ public:
     Color m_InteractableColor = Color::White();
     /// Shut, it looks as the game's other shut buttons do: a greyed frame under a faded title.
     Color m_NotInteractableColor{0.5f, 0.5f, 0.56f, 0.7f};
-    static constexpr float NotInteractableTitleAlpha = 0.55f;
     Event<ExpandingButton&> SimpleClicked;
     Event<ExpandingButton&> LongClicked;
 
