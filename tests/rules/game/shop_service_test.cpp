@@ -244,6 +244,9 @@ TEST_F(ShopServiceTest, AdvertGiftsAreTakenOnceEachUntilTheNextDraw) {
     EXPECT_FALSE(ShopService::Renew().adsBonuses);
     std::vector<std::string> kinds;
     const std::vector<VOCost> shown = Shop().AdsBonusesRewards();
+    // No slot past the set's ends pays, whatever gift it names.
+    for (const int outside : {-1, ShopEnv::FixedAdsBonusesCount})
+        EXPECT_FALSE(ShopService::TakeAdsBonus(outside, shown.front())) << outside;
     for (int slot = 0; slot < ShopEnv::FixedAdsBonusesCount; ++slot) {
         const Receipt receipt = ShopService::TakeAdsBonus(slot, shown.at(static_cast<std::size_t>(slot)));
         ASSERT_TRUE(receipt);

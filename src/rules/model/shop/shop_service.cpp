@@ -242,10 +242,11 @@ std::string ShopService::AdsBonusKind(int slotIndex) {
 Receipt ShopService::TakeAdsBonus(int slotIndex, const VOCost& watched) {
     ShopEnv& shop = Shop();
     const std::vector<VOCost> rewards = shop.AdsBonusesRewards();
-    const bool inRange = slotIndex >= 0 && slotIndex < static_cast<int>(rewards.size());
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(rewards.size()))
+        return Receipt::Refused();
     // A new set drawn while the advert played holds none of the old rewards: the one watched for is still owed, and
     // the new slot stays free.
-    const bool drawnSince = !inRange || rewards[static_cast<std::size_t>(slotIndex)] != watched;
+    const bool drawnSince = rewards[static_cast<std::size_t>(slotIndex)] != watched;
     if (!drawnSince && shop.IsAdsBonusAdViewed(slotIndex))
         return Receipt::Refused();
     const VOCost packed = watched;
