@@ -989,12 +989,11 @@ void ShopDialog::OnAdsBonus(int slotIndex) {
         return;
     GameEnv::ShowRewardedVideo(
         [slotIndex, watched = rewards[static_cast<std::size_t>(slotIndex)]] {
-            // A set drawn while the advert played keeps its new marks: nothing of it has been taken.
-            const std::vector<VOCost> now = GameEnv::ShopEnv().AdsBonusesRewards();
-            const bool sameSet = slotIndex < SizeOf(now) && now[static_cast<std::size_t>(slotIndex)] == watched;
             const Receipt receipt = ShopService::TakeAdsBonus(slotIndex, watched);
             if (ShopDialog* shop = Instance()) {
-                if (receipt && sameSet)
+                // Only a gift taken from the set it was watched in uses up its slot; a set drawn while the advert
+                // played keeps its new marks, as nothing of it has been taken.
+                if (receipt && GameEnv::ShopEnv().IsAdsBonusAdViewed(slotIndex))
                     shop->_adsBonusesNew = false;
                 shop->Refresh();
                 shop->ShowReceipt(receipt, ShopService::AdsBonusKind(slotIndex));
