@@ -313,12 +313,7 @@ void HudBlessingButton::RefreshSorting() {
     std::erase_if(_sortingRequesters, [](const Ref<Object>& entry) { return !entry; });
     // Over the dialog that lifted it, but not over one opened on top of that, such as a reward pop-up, whose veil
     // would otherwise let the button be tapped through it.
-    const BaseDialog* top = nullptr;
-    for (const Ref<BaseDialog>& dialog : BaseDialog::List() | std::views::reverse)
-        if (dialog && dialog->Activity != DialogActivity::Closed) {
-            top = dialog.Get();
-            break;
-        }
+    const BaseDialog* top = Dialogs::TopOpen();
     const bool lifted = top && std::ranges::any_of(_sortingRequesters, [top](const Ref<Object>& entry) {
                             return entry.Get() == static_cast<const Object*>(top);
                         });

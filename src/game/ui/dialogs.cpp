@@ -16,6 +16,8 @@
 #include "rules/config/references.h"
 #include "rules/util/utils.h"
 
+#include <ranges>
+
 namespace vm::game {
 namespace {
 
@@ -226,6 +228,13 @@ void Dialogs::CloseUpDialogs(const BaseDialog& target) {
     for (auto it = above.rbegin(); it != above.rend(); ++it)
         if (*it)
             (*it)->Close();
+}
+
+BaseDialog* Dialogs::TopOpen() {
+    for (const Ref<BaseDialog>& dialog : BaseDialog::List() | std::views::reverse)
+        if (dialog && dialog->Activity != DialogActivity::Closed)
+            return dialog.Get();
+    return nullptr;
 }
 
 bool Dialogs::Back() {

@@ -66,6 +66,8 @@ public:
     static void CloseUpDialogs(const BaseDialog& target);
     /// Closes the top dialog unless it is a whole section; false when there was none to close.
     static bool Back();
+    /// The dialog on top of all that are still open or opening, or null.
+    static BaseDialog* TopOpen();
     /// What Escape does; closing the top pop-up unless the game sets its own.
     static std::function<void()>& BackHandler();
 

@@ -294,10 +294,7 @@ void CastleSection::HideSection() {
 void CastleSection::OnBackClick() {
     if (Dialogs::Back())
         return;
-    const BaseDialog* top = nullptr;
-    for (const Ref<BaseDialog>& dialog : BaseDialog::List())
-        if (dialog && dialog->Activity != DialogActivity::Closed)
-            top = dialog.Get();
+    const BaseDialog* top = Dialogs::TopOpen();
     if (!top) {
         Dialogs::ShowExitGameAsk([] { App::Quit(0); });
         return;
