@@ -256,5 +256,72 @@ TEST_F(DamageTest, PoisonForAShareOfHealthFollowsTheLargestMaximum) {
     }
 }
 
+// Each extra life is spent on its own death, the first one first; one that would heal nothing is a broken row.
+TEST_F(DamageTest, TwoExtraLivesSaveTwiceInTheirOrderAndAnEmptyOneFails) {
+    const auto enemy = MakeEnemy();
+    env.AddEffect(*enemy, Desc("extralife", {30}), true, false);
+    env.AddEffect(*enemy, Desc("extralife", {15}), true, false);
+    for (int heal : {30, 15}) {
+        env.ApplyDamage(*enemy, 1000);
+        EXPECT_FALSE(env.KillUnit(*enemy));
+        EXPECT_EQ(enemy->CurrentHealth(), heal);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"+" + std::to_string(heal)});
+    }
+    EXPECT_TRUE(enemy->Effects().empty());
+    env.ApplyDamage(*enemy, 1000);
+    EXPECT_TRUE(env.KillUnit(*enemy));
+
+    const auto hollow = MakeEnemy();
+    env.AddEffect(*hollow, Desc("extralife", {0}), true, false);
+    env.ApplyDamage(*hollow, 1000);
+    EXPECT_THROW(env.KillUnit(*hollow), std::exception);
+}
+
+// The chances of all double-heal gear are summed into one test: at 100 every heal doubles, at none it never does.
+TEST_F(DamageTest, ADoubleHealDoublesAHealWhenTheSummedChanceComesUp) {
+    const std::string doubled = Lang::GetPatternString("msg_heal_double", "__NAME__", "hr_paladin");
+    struct Case {
+        std::vector<int> chances;
+        int healed;
+        std::string message;
+    };
+    for (const Case& c : {Case{{}, 10, "+10"}, Case{{0}, 10, "+10"}, Case{{100}, 20, doubled + "\n+20"},
+                          Case{{60, 40}, 20, doubled + "\n+20"}}) {
+        SCOPED_TRACE(c.chances.size());
+        const auto hero = MakeHero();
+        env.ApplyDamage(*hero, 50);
+        for (int chance : c.chances)
+            env.AddEffect(*hero, Desc("doubleheal_equipment", {chance}), false, true);
+        for (int i = 0; i < 10; ++i) {
+            const int before = hero->CurrentHealth();
+            EXPECT_EQ(env.ApplyHeal(*hero, 10, false).Message, c.message);
+            EXPECT_EQ(hero->CurrentHealth() - before, c.healed);
+            env.ApplyDamage(*hero, c.healed);
+        }
+    }
+}
+
+// Protection given in the other side's turn must last through it: the late kinds count down as their bearer's turn
+// starts, the others as it ends, and a permanent provoke not at all.
+TEST_F(DamageTest, EachTimedProtectionRunsOutAtItsOwnStepOfTheBearersTurn) {
+    struct Case {
+        const char* kind;
+        std::vector<int> values;
+        bool afterStart, afterEnd;
+    };
+    for (const Case& c : {Case{"damage_immunity", {}, false, false}, Case{"magickarmor", {25, 1}, false, false},
+                          Case{"provoke_duration", {1}, false, false}, Case{"invulnerability", {1}, true, false},
+                          Case{"provoke_permanent", {}, true, true}}) {
+        SCOPED_TRACE(c.kind);
+        const auto enemy = MakeEnemy();
+        env.AddEffect(*enemy, Desc(c.kind, c.values), true, false);
+        ASSERT_EQ(enemy->Effects().size(), 1u);
+        env.ProcessNewTurnUnitEffects(*enemy);
+        EXPECT_EQ(enemy->Effects().size(), c.afterStart ? 1u : 0u);
+        env.ProcessEndTurnUnitEffects(*enemy);
+        EXPECT_EQ(enemy->Effects().size(), c.afterEnd ? 1u : 0u);
+    }
+}
+
 } // namespace
 } // namespace vm::test

@@ -38,7 +38,12 @@ protected:
         fight.enemyList = std::move(enemies);
         return context;
     }
-    void Start(const CombatContextSave& context) { env.InitRegular(1, CombatDifficulty::Normal, &context); }
+    void Start(const CombatContextSave& context) {
+        // As the game does before it loads a run into its engine, so that a test may start several.
+        CombatUnit::ResetGlobalIndexCount();
+        PlayerSpell::ResetGlobalIndexCount();
+        env.InitRegular(1, CombatDifficulty::Normal, &context);
+    }
     CombatEnemy& EnemyOf(int unitId) {
         for (const auto& enemy : env.Enemies())
             if (enemy->UnitIndex() == unitId)
@@ -278,6 +283,58 @@ TEST_F(FightTest, AResourcesBonusRaisesOnlyMagicDustAndRoundsUp) {
     // A second bonus adds its percent to the first, and a part of a dust counts as a whole one.
     env.AddEffect(*env.PlayerHero(), Desc("resources", {1}), false, true);
     EXPECT_EQ(rewards(), (Counts{{"mdust", 61}, {"gold", 100}}));
+}
+
+// The library's level, the hero's bonus and the run's upgrades add up, to the card's top level and no further.
+TEST_F(FightTest, ACardsLevelInARunAddsTheHerosBonusAndItsUpgradesUpToItsTop) {
+    Conf::CombatSpellsMaxLevels["sp_attack"] = 3;
+    Conf::CombatSpellsMaxLevels["sp_fire"] = 3;
+    struct Case {
+        int library;
+        std::vector<int> bonuses;
+        int upgrades;
+        int kindLevel, cardLevel;
+    };
+    for (const Case& c : {Case{1, {}, 0, 1, 1}, Case{1, {1}, 0, 2, 2}, Case{1, {1, 1}, 0, 3, 3}, Case{2, {5}, 0, 3, 3},
+                          Case{1, {1}, 1, 2, 3}, Case{1, {}, 2, 1, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.library << " + " << c.bonuses.size() << " bonuses + " << c.upgrades);
+        user.SpellLevels["sp_attack"] = c.library;
+        Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+        for (int bonus : c.bonuses)
+            env.AddEffect(*env.PlayerHero(), Desc("lvcard_equipment", {bonus}), false, true);
+        const PlayerSpell card = env.PlayerDeck().front();
+        for (int i = 0; i < c.upgrades; ++i)
+            env.CardLevelUp(card.SpellIndex(), false);
+        EXPECT_EQ(env.GetSpellLevel("sp_attack"), c.kindLevel);
+        EXPECT_EQ(env.GetSpellLevel(card), c.cardLevel);
+        EXPECT_EQ(env.GetSpellRow(card).Level, c.cardLevel);
+        // A card at its top is offered no upgrade.
+        const bool offered = std::ranges::any_of(
+            env.GetCardLevelUpList(), [&](const PlayerSpell& each) { return each.SpellIndex() == card.SpellIndex(); });
+        EXPECT_EQ(offered, c.cardLevel < 3);
+        EXPECT_EQ(user.SpellLevels["sp_attack"], c.library) << "the library keeps its own level";
+    }
+}
+
+// A chest's count grows by the summed percent, rounded up; the table keeps its own count.
+TEST_F(FightTest, ATreasureBonusRaisesAChestsRewardRoundedUp) {
+    VOBoardChest chest;
+    chest.Kind = "gold1";
+    chest.Value = VOCost(VOCost::Gold, 15);
+    Conf::BoardChests.Add(chest);
+    const VOBoardCell cell(BoardCellType::Chest, "gold1", 0, 0);
+    struct Case {
+        std::vector<int> bonuses;
+        int count;
+    };
+    for (const Case& c : {Case{{}, 15}, Case{{10}, 17}, Case{{10, 5}, 18}, Case{{100}, 30}}) {
+        SCOPED_TRACE(c.count);
+        Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+        for (int bonus : c.bonuses)
+            env.AddEffect(*env.PlayerHero(), Desc("treasure_equipment", {bonus}), false, true);
+        EXPECT_EQ(env.CalcChestReward(cell), VOCost(VOCost::Gold, c.count));
+    }
+    EXPECT_EQ(Conf::GetBoardChest("gold1")->Value.Count(), 15);
 }
 
 } // namespace
