@@ -257,6 +257,47 @@ TEST_F(EventsScreensTest, AClockJumpIntoTheNextFairPutsTheOpenBoardsMarkerBackOn
     EXPECT_EQ(board->m_DiceEventBoard->PlayerPosition(), 0);
 }
 
+TEST_F(EventsScreensTest, AnOpenExchangeShowsTheNextFairsCountsOnceItFollowsStraightAway) {
+    Launch();
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    UserEnv& user = GameEnv::UserEnv();
+    user.SetCost(VOCost::EVENT_COIN, 500);
+    DiceEventShopDialog* shop = DiceEventShopDialog::Open(DiceEventShopDialog::TabType::Exchange, {});
+    ASSERT_NE(shop, nullptr);
+    Play(0.5);
+    ShopExchangeItem& first = *shop->m_ExchangeRows.front();
+    const int number = first.Data().RowNumber;
+    first.m_BuyButton->Clicked();
+    Play(0.5);
+    if (auto* rewards = Dialogs::FindDialog<ShopRewardsDialog>())
+        rewards->Close();
+    Play(0.5);
+    ASSERT_EQ(dice.GetShopExchangeItemOrNull(number)->PurchasesCounter, 1);
+    const auto shownCount = [&] {
+        for (const Ref<ShopExchangeItem>& row : shop->m_ExchangeRows)
+            if (row->GetNode().IsActive() && row->Data().RowNumber == number)
+                return row->Data().LimitCur;
+        return -1;
+    };
+    ASSERT_EQ(shownCount(), 1);
+
+    const VODiceEvent* running = dice.CurrentEvent();
+    const auto next = std::ranges::find_if(Conf::DiceEvents,
+                                           [&](const VODiceEvent& row) { return row.EventStart > running->EventEnd; });
+    ASSERT_NE(next, Conf::DiceEvents.end());
+    Clock::Advance(TimeSpan::FromSeconds(next->EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
+    Play(3);
+    ASSERT_EQ(dice.CurrentEvent()->EventId, next->EventId);
+    ASSERT_EQ(Dialogs::FindDialog<DiceEventShopDialog>(), shop) << "one fair straight after another";
+    // A new event opens on its offers; its exchange starts with nothing bought.
+    EXPECT_EQ(shop->ShownTab(), DiceEventShopDialog::TabType::Offers);
+    EXPECT_FALSE(shop->m_ExchangePanel->IsActive());
+    shop->m_ExchangeTabButton->m_Button->Clicked();
+    Frame();
+    EXPECT_EQ(shownCount(), 0);
+    EXPECT_EQ(shop->m_EventCoinsText->GetText(), std::to_string(user.GetCost(VOCost::EVENT_COIN)));
+}
+
 TEST_F(EventsScreensTest, TheFairsAdvertButtonsShowTheirFreeFaceToAPlayerWhoBoughtNoAdverts) {
     Launch();
     DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(false);

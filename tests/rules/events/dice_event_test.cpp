@@ -134,6 +134,7 @@ TEST_F(DiceEvent, AnEventStartsWithItsPassAndQuestsAndEndsIntoTheMailbox) {
     EXPECT_FALSE(HasFact("DiceEventEnv.EventEnded")) << "one event straight after another ends none";
     EXPECT_EQ(Count(VOCost::EVENT_COIN), 40);
     EXPECT_EQ(passes.GetActiveSeasonPassOrNull(WinterPass), nullptr) << "but the old pass is closed";
+    EXPECT_EQ(refreshes, 2) << "and the open screens hear of the new event";
     ASSERT_EQ(user.PendingRewardsList().size(), 1u);
     EXPECT_EQ(user.PendingRewardsList()[0].Rewards, (std::vector<VOCost>{{"gold", 100}, {"gold", 200}}));
     EXPECT_EQ(Count("gold"), gold);
@@ -149,7 +150,55 @@ TEST_F(DiceEvent, AnEventStartsWithItsPassAndQuestsAndEndsIntoTheMailbox) {
     for (const char* kind : {VOCost::EVENT_COIN, VOCost::EVENT_DICE, VOCost::EVENT_POINT})
         EXPECT_EQ(Count(kind), 0) << kind;
     EXPECT_EQ(user.PendingRewardsList().size(), 2u);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 3);
+}
+
+// The lap, the day and the shop belong to their event; the dice and coins won are the player's and stay.
+TEST_F(DiceEvent, AFairStraightAfterAnotherStartsItsOwnLapDayAndShopOnTheSameDay) {
+    Pass(2 * 86'400 + 2 * 3600); // 2027-03-12T11:00Z, an hour before the winter ends, in the same quest day as spring
+    dice.CalcCurrentDiceEvent(true);
+    ASSERT_EQ(dice.CurrentEvent()->EventId, "winter");
+    user.ChangeCost(VOCost::EVENT_DICE, 13);
+    for (int roll = 0; roll < 12; ++roll)
+        dice.RollDice();
+    ASSERT_EQ(dice.CurrentCycle(), 1);
+    ASSERT_GT(dice.CurrentCell(), 0);
+    dice.TryProgressTask(DailyQuestTask::KillEnemies, 5);
+    dice.BuyDice(10, true);
+    dice.BuyShopOfferItem("dice_plain_offer");
+    dice.ShopExchangeItem(1);
+    dice.ShopExchangeItem(1);
+    dice.SeenAddDice();
+    dice.SeenDailyQuest();
+    const int coins = Count(VOCost::EVENT_COIN);
+    int refreshes = 0, saves = 0;
+    const Connection heard = dice.DiceEventRefreshEvent.Subscribe([&] { ++refreshes; });
+    PlayerLinks::Get().Save = [&](SaveProgress) { ++saves; };
+
+    Pass(3600 + 2);
+    ASSERT_EQ(dice.CurrentEvent()->EventId, "spring");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_GE(saves, 1) << "the old pass's rewards were mailed";
+    EXPECT_EQ(FactCount("DiceEventEnv.EventStarted"), 1);
+    EXPECT_FALSE(HasFact("DiceEventEnv.EventEnded"));
+    EXPECT_EQ(dice.CurrentCell(), 0);
+    EXPECT_EQ(dice.GetCycleBonus(), 0);
+    ASSERT_EQ(dice.Quests().size(), 1u);
+    EXPECT_EQ(dice.Quests()[0].TaskCount, 0);
+    EXPECT_FALSE(dice.DailyQuestHasUnclaimedRewards());
+    EXPECT_TRUE(dice.HasAddDiceNotification());
+    EXPECT_TRUE(dice.HasDailyQuestsNotification());
+    EXPECT_TRUE(dice.IsOkBuyDiceLimit(10));
+    EXPECT_EQ(dice.GetShopOfferItemOrNull("dice_plain_offer"), nullptr);
+    EXPECT_EQ(dice.GetShopExchangeItemOrNull(1), nullptr);
+    EXPECT_NO_THROW(dice.ShopExchangeItem(1)) << "a row sold out in the last event is on sale again";
+    EXPECT_EQ(Count(VOCost::EVENT_DICE), 1);
+    EXPECT_EQ(Count(VOCost::EVENT_COIN), coins);
+    // The new lap is whole: eleven rolls from the first cell end it.
+    user.ChangeCost(VOCost::EVENT_DICE, 10);
+    dice.RollAllDices();
+    EXPECT_EQ(dice.CurrentCycle(), 1);
+    EXPECT_EQ(dice.CurrentCell(), 0);
 }
 
 TEST_F(DiceEvent, AnEventWhoseRowLeftTheTableStillEndsItsPassAndClearsItsResources) {

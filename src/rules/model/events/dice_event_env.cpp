@@ -143,7 +143,8 @@ void DiceEventEnv::CalcCurrentDiceEvent(bool tryCreateDeps) {
         UpgradeSignals();
     }
     if (changed) {
-        // An end has mailed the pass's rewards and cleared the event's resources: that must not be lost.
+        // The old pass's rewards have gone to the mailbox and the state was reset (an end also cleared the event's
+        // resources): that must not be lost.
         PlayerLinks::RequestSave(SaveProgress::Secondary);
         DiceEventRefreshEvent();
     }
@@ -185,10 +186,12 @@ bool DiceEventEnv::SwitchEvent() {
         PlayerLinks::Fact("DiceEventEnv", "EventEnded", args);
         return true;
     }
-    // One event straight after another keeps the resources, but the old pass still pays what it earned.
-    if (!before.empty())
-        TryEndSeasonPass(endingPass, nullptr);
-    return false;
+    if (before.empty())
+        return false;
+    // One event straight after another keeps the resources, but the old pass still pays what it earned. Open screens
+    // must hear of it all the same: the board, the quests and the shop are the new event's now.
+    TryEndSeasonPass(endingPass, nullptr);
+    return true;
 }
 
 void DiceEventEnv::TryEndSeasonPass(const std::string& kind, FactArgs* args) {

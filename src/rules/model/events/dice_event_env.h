@@ -135,7 +135,7 @@ public:
     void SaveContent(DiceEventSave& save) const override;
     void LoadContent(const DiceEventSave& save) override { _state = save; }
 
-    /// An event has started or ended.
+    /// An event has started or ended, or one has followed another straight away.
     Event<> DiceEventRefreshEvent;
     Event<> DailyQuestRefreshEvent;
     Event<> ShopOffersChanged;
