@@ -110,6 +110,25 @@ TEST_F(RunOfferPricesTest, ShopPricesFollowTheRarityLessTheHerosDiscountRoundedI
     EXPECT_EQ(Conf::GetCombatSphere(first.Kind())->Cost.Count(), listed);
 }
 
+// What a discounted offer shows is what it takes: the discount lowers the payment, not just the label.
+TEST_F(RunOfferPricesTest, ADiscountedOfferCostsWhatItShows) {
+    const std::vector<std::pair<const char*, std::function<void(CombatEnv&)>>> shops{
+        {"sphere shop", [](CombatEnv& env) { env.CreateShopSphere(); }},
+        {"spell shop", [](CombatEnv& env) { env.CreateShopSpell(); }},
+    };
+    for (const auto& [name, open] : shops) {
+        SCOPED_TRACE(name);
+        Start();
+        GiveDiscount(30);
+        Give(VOCost::Gold, 1000);
+        open(Env());
+        const ShopSpellItem item = run->ShopItems().front();
+        ASSERT_EQ(item.Cost.Kind, VOCost::Gold);
+        ASSERT_TRUE(Apply(input::Choose{0}));
+        EXPECT_EQ(1000 - Has(VOCost::Gold), item.Cost.Count());
+    }
+}
+
 // Each offer that can be rolled again: how to open it, and the VIP level from which the free re-roll stands in for the
 // advert's.
 struct RerollCase {
