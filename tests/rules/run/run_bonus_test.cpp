@@ -137,5 +137,30 @@ TEST_F(RunBonusTest, AKillPaysGoldExperienceAndCardsRaisedByTheHerosBonuses) {
     EXPECT_THAT(errors, testing::IsEmpty());
 }
 
+// A won fight's cell pays its magic dust raised by the summed resources bonus, rounded up; its experience stays.
+TEST_F(RunBonusTest, AWonFightsCellPaysItsDustRaisedByTheResourcesBonus) {
+    struct Case {
+        std::vector<int> bonuses;
+        int dust;
+    };
+    // The second map's cells pay 2 experience and 7 dust.
+    for (const Case& c : {Case{{}, 7}, Case{{20}, 9}, Case{{20, 30}, 11}}) {
+        SCOPED_TRACE(c.dust);
+        std::vector<CombatEffectDesc> bonuses;
+        for (int bonus : c.bonuses)
+            bonuses.push_back(MakeDesc("resources_blessing", {bonus}));
+        NewRun(bonuses);
+        const auto& cells = Env().BoardMap()->Cells;
+        const auto fight =
+            std::ranges::find_if(cells, [](const VOBoardCell& cell) { return cell.Type == BoardCellType::Enemy; });
+        ASSERT_NE(fight, cells.end());
+        UserEnv& user = GameRules::UserEnv();
+        const int dust = user.GetCost(VOCost::MagicDust), exp = user.GetCost(VOCost::Exp);
+        Env().TryCompleteCell({*fight, false});
+        EXPECT_EQ(user.GetCost(VOCost::MagicDust) - dust, c.dust);
+        EXPECT_EQ(user.GetCost(VOCost::Exp) - exp, 2);
+    }
+}
+
 } // namespace
 } // namespace vm::test
