@@ -302,6 +302,10 @@ bool TutorialPanel::IsHandShown() const {
     return m_TutorialTapImage->IsActive() || m_TutorialHoldImage->IsActive() || m_TutorialScrollImage->IsActive();
 }
 
+bool TutorialPanel::IsTapHandOn(const Node& target) const {
+    return m_TutorialTapImage->IsActive() && _handOn.Get() == &target;
+}
+
 bool TutorialPanel::IsButtonShown() const {
     return m_TutorialButton->GetNode().IsActive();
 }

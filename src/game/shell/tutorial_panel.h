@@ -81,6 +81,8 @@ public:
     bool IsMaskShown() const;
     bool IsHandShown() const;
     bool IsButtonShown() const;
+    /// Whether the tap hand stands on that element now.
+    bool IsTapHandOn(const Node& target) const;
     const Tween& HandSequence() const { return sequence; }
 
     static constexpr float ScrollMoveSeconds = 1;

@@ -66,6 +66,8 @@ constexpr const char* PlayFirstCardKey = "tut_play_first_card";
 constexpr const char* EndTurnKey = "tut_end_turn";
 constexpr const char* TapCellKey = "tut_tap_cell";
 constexpr const char* HexHintKey = "fs_first_session_grip_finger";
+/// The hand on the big end-turn button stands toward its right end, so that the word stays readable.
+constexpr float EndTurnHandShift = 150;
 /// A held cell this many rows from the farthest one in sight, or nearer, is near the board's far edge.
 constexpr int CellHintNearRows = 2;
 /// How far ahead of a held cell its hint stands, in world units along the board.
@@ -429,6 +431,12 @@ void BoardMediator::SyncControls() {
         step == TutorialFlag::ClickFirstEndTurnBt || (step == TutorialFlag::PlayFirstCard && env.TurnCounter() == 1 &&
                                                       env.PlayerHero() && env.PlayerHero()->CurrentActionPoints() == 3);
     _view->EndTurnBt->SetInteractable(mode > 0 && !turnHeld);
+    // The big button comes and goes as the turn's controls are laid out again after each play.
+    if (step == TutorialFlag::ClickFirstEndTurnBt && GameRules::IsTutorial())
+        if (const TutorialPanel* tutorial = GameEnv::TutorialPanel();
+            tutorial &&
+            _view->EndTurnBigBt->GetNode().IsActive() != tutorial->IsTapHandOn(_view->EndTurnBigBt->GetNode()))
+            ShowTutorialStep();
     if (!_locked && env.BoardMap() && env.IsResurrection() && env.InCombat() && !_resurrectionShown)
         ShowResurrection();
     if (!_locked && env.BoardMap())
@@ -967,9 +975,10 @@ void BoardMediator::ShowTutorialStep() {
         if (!env.InCombat())
             break;
         key = EndTurnKey;
-        // The hand follows the button: the turn's controls are laid out again once the card's play has ended.
-        if (tutorial)
-            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, _view->EndTurnBt->GetNode());
+        // The turn is held while points are left, so the hand waits for the big button that stands out once
+        // nothing else can be done; the held one is greyed and would ask for a tap that does nothing.
+        if (tutorial && _view->EndTurnBigBt->GetNode().IsActive())
+            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, _view->EndTurnBigBt->GetNode(), EndTurnHandShift);
         break;
     case TutorialFlag::ClickFirstCardHex:
         if (env.InCombat() || !env.IsTutorialFlagActiveAndCellOk(TutorialFlag::ClickFirstCardHex))
