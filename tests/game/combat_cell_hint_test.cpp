@@ -28,7 +28,7 @@ TEST_F(CellHintTest, EachCellTellsWhatItHolds) {
         {"the last camp", MapCell(2, -1, 7), true, false, "The last fight of the level: 4 foes stand guard."},
         {"a chest, by its gold", MapCell(2, -1, 2), false, false, "A chest with 35 gold."},
         {"a spring, by the hero's health", MapCell(2, 0, 6), false, false, "A spring: heals 28 health."},
-        {"a blessing, by its effect", MapCell(2, 0, 2), false, false, "+15% damage (+20% Damage for this hero)"},
+        {"a blessing, by its effect", MapCell(2, 0, 2), false, false, "+15% damage (+20% damage for this hero)"},
         {"a tutor, by its way", MapCell(2, -1, 5), false, false, "A tutor: raise a card of your choice."},
         {"a card box, by its rarity", MapCell(1, 0, 2), false, false, "A new card: <color=#5FB4F5FF>rare</color>."},
         {"a box to choose from, by its rarities", VOBoardCell(BoardCellType::SpellBox, "choice_box", 0, 0), false,

@@ -46,10 +46,10 @@ TEST(TextKeysTest, EveryKeyThatAScreenNamesReadsInEveryLanguage) {
 // "+5% defence (+6% Armour for this hero)". A stem is the label less its last letter, for the cases of Russian.
 TEST(TextKeysTest, AStatIsCalledByOneWordInItsRowAndInTheEffectsThatRaiseIt) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> stats = {
-        {"lb_armor", {"defence_mastery", "defence_buff", "defence_blessing", "defence_sphere"}},
-        {"lb_damage", {"damage_mastery", "damage_buff"}},
-        {"lb_magick", {"magick_mastery", "magick_buff"}},
-        {"lb_health", {"health_buff"}},
+        {"lb_armor", {"defence_mastery", "defence_buff", "defence_blessing", "defence_sphere", "lb_gain_armor"}},
+        {"lb_damage", {"damage_mastery", "damage_buff", "lb_gain_damage"}},
+        {"lb_magick", {"magick_mastery", "magick_buff", "lb_gain_magick"}},
+        {"lb_health", {"health_buff", "lb_gain_health"}},
     };
     for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
         const Lang::Table table = Lang::LoadTable(locale);
@@ -63,6 +63,25 @@ TEST(TextKeysTest, AStatIsCalledByOneWordInItsRowAndInTheEffectsThatRaiseIt) {
                     << EnumName(locale) << ": \"" << table.at(effect) << "\" does not name " << label << " \""
                     << table.at(label) << "\"";
             }
+        }
+    }
+}
+
+// What an offer gives and what it comes to for the hero stand side by side, as "+5% defence (+6% defence for this
+// hero)": the two read alike, down to the case of the stat's word.
+TEST(TextKeysTest, AHerosGainReadsAsTheEffectThatGivesIt) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"lb_gain_armor", "defence_buff"},
+        {"lb_gain_damage", "damage_buff"},
+        {"lb_gain_magick", "magick_buff"},
+        {"lb_gain_health", "health_buff"},
+    };
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        const Lang::Table table = Lang::LoadTable(locale);
+        for (const auto& [gain, effect] : pairs) {
+            ASSERT_TRUE(table.contains(gain) && table.contains(effect)) << gain;
+            EXPECT_EQ(ReplaceAll(table.at(gain), "__VALUE__", "+5"), ReplaceAll(table.at(effect), "__VALUE1__", "5"))
+                << EnumName(locale);
         }
     }
 }

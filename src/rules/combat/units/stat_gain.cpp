@@ -19,16 +19,18 @@ namespace {
 
 struct PercentStat {
     EffectMechanic mechanic;
-    const char* label;
+    /// Says a change of the stat in the words of the effects that raise it.
+    const char* gain;
     int (CombatHero::*current)() const;
     int (CombatHero::*base)() const;
 };
 
 constexpr std::array PercentStats{
-    PercentStat{EffectMechanic::ModifyMaxHealth, "lb_health", &CombatHero::CurrentMaxHealth, &CombatHero::BaseHealth},
-    PercentStat{EffectMechanic::ModifyDefence, "lb_armor", &CombatHero::CurrentDefence, &CombatHero::BaseDefence},
-    PercentStat{EffectMechanic::ModifyDamage, "lb_damage", &CombatHero::CurrentDamage, &CombatHero::BaseDamage},
-    PercentStat{EffectMechanic::ModifyMagick, "lb_magick", &CombatHero::CurrentMagicDamage,
+    PercentStat{EffectMechanic::ModifyMaxHealth, "lb_gain_health", &CombatHero::CurrentMaxHealth,
+                &CombatHero::BaseHealth},
+    PercentStat{EffectMechanic::ModifyDefence, "lb_gain_armor", &CombatHero::CurrentDefence, &CombatHero::BaseDefence},
+    PercentStat{EffectMechanic::ModifyDamage, "lb_gain_damage", &CombatHero::CurrentDamage, &CombatHero::BaseDamage},
+    PercentStat{EffectMechanic::ModifyMagick, "lb_gain_magick", &CombatHero::CurrentMagicDamage,
                 &CombatHero::BaseMagicDamage},
 };
 
@@ -76,7 +78,7 @@ std::string PercentStatGainText(const CombatHero& hero, const CombatEffectDesc& 
         const auto stat = std::ranges::find(PercentStats, gain.Mechanic, &PercentStat::mechanic);
         if (!gains.empty())
             gains += ", ";
-        gains += fmt::format("{:+}% {}", gain.Shown, Lang::GetString(stat->label));
+        gains += Lang::getReplaceString(stat->gain, "__VALUE__", fmt::format("{:+}", gain.Shown));
     }
     return gains.empty() ? gains : Lang::getReplaceString("lb_stat_gain_for_hero", "__VALUE__", gains);
 }
