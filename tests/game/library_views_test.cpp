@@ -272,10 +272,11 @@ TEST_F(LibraryViewsTest, EachGroupOfCardsHasColumnsOfItsOwnInsideItsBackground) 
     EXPECT_GE(shown, 2) << "the hero has cards of its own and cards of other heroes";
 }
 
-TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomFor) {
+TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomForAndGrowIntoTheRest) {
     Launch();
     std::vector<int> rows;
-    for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200)}) {
+    for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200), Vec2(513, 912), Vec2(720, 1280)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         Screen::SetSize(size);
         Play(0.5);
         LibraryPage& page = OpenLibrary();
@@ -283,12 +284,20 @@ TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomFor) {
         const LibraryCardGroups groups = ShownGroups(page);
         std::set<int> heights;
         const Rect view = Named(root, "Scroll").WorldRect();
+        float lowest = view.max.y;
         for (const LibraryCardData& card : groups.Available) {
-            const Rect at = Named(root, "Card_" + card.Kind()).WorldRect();
+            const Node& cell = Named(root, "Card_" + card.Kind());
+            const Rect at = cell.WorldRect();
             heights.insert(static_cast<int>(std::lround(at.min.y)));
+            lowest = std::min(lowest, at.min.y);
             EXPECT_GE(at.min.y, view.min.y - 0.5f) << card.Kind() << " stays inside the cards' view";
+            // The face grows with its cell, so that nothing of the cell stands bare around it.
+            const Rect face = cell.Children().front()->WorldRect();
+            EXPECT_NEAR(face.Height(), at.Height(), 1) << card.Kind();
         }
         rows.push_back(static_cast<int>(heights.size()));
+        const float cardHeight = Named(root, "Card_" + groups.Available.front().Kind()).WorldRect().Height();
+        EXPECT_LT(lowest - view.min.y, cardHeight * 0.2f) << "no blank under the cards that a row could have used";
         page.Close();
         Play(1);
     }

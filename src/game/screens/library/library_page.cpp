@@ -59,6 +59,8 @@ constexpr float GroupFootRoom = 8;
 constexpr std::array GroupTitles{"lb_cards_available", "lb_cards_later", "lb_cards_other"};
 /// The card faces are drawn smaller than in a fight so that four fit across the page.
 constexpr float CardScale = 0.8f;
+/// On a tall screen the cards grow to fill their rows, up to the size they have in a fight.
+constexpr float MostCardGrowth = 1 / CardScale;
 constexpr Vec2 CellSize{SpellCardBase::Size.x * CardScale, SpellCardBase::Size.y* CardScale};
 
 LibraryRules Rules() {
@@ -217,6 +219,14 @@ void LibraryPage::LayOutGroups() {
     if (!_cardsGrid)
         return;
     const int rows = FittingRows();
+    const float growth = CardGrowth(rows);
+    const Vec2 cell = CellSize * growth;
+    for (const Ref<SpellCardBase>& face : _cardFaces)
+        face->GetNode().SetLocalScale(CardScale * growth);
+    for (const Ref<Node>& bar : _cardBarPanels)
+        bar->SetSize({cell.x - 2 * ShardBarInset, ShardBarHeight});
+    for (const Ref<Image>& bar : _cardBars)
+        bar->GetNode().SetSize({cell.x - 2 * ShardBarInset, ShardBarHeight});
     std::array<int, 3> start{};
     int columns = 0;
     for (std::size_t g = 0; g < _groupSizes.size(); ++g) {
@@ -246,6 +256,7 @@ void LibraryPage::LayOutGroups() {
         if (cell)
             cell->SetSiblingIndex(sibling++);
     _cardsGrid->Get<GridLayout>()->Columns = columns;
+    _cardsGrid->Get<GridLayout>()->CellSize = cell;
     Layout::MarkDirty(*_cardsGrid);
     Layout::Flush();
     // Each background spans its cards where the grid has put them, with the grid's spacing and padding, from the
@@ -277,15 +288,26 @@ void LibraryPage::LayOutGroups() {
     PlaceGroupTitles();
 }
 
-int LibraryPage::FittingRows() const {
+float LibraryPage::RowsRoom() const {
     const ScrollView* scroll = CardsScroll();
     if (!scroll)
-        return MinCardRows;
+        return 0;
     Layout::Flush();
     const GridLayout& grid = *_cardsGrid->Get<GridLayout>();
-    const float room = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).Size().y - grid.Padding.top -
-                       GroupFootRoom + grid.Spacing;
-    return std::clamp(static_cast<int>(room / (CellSize.y + grid.Spacing)), MinCardRows, MaxCardRows);
+    return (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).Size().y - grid.Padding.top - GroupFootRoom +
+           grid.Spacing;
+}
+
+int LibraryPage::FittingRows() const {
+    const float spacing = _cardsGrid ? _cardsGrid->Get<GridLayout>()->Spacing : 0;
+    return std::clamp(static_cast<int>(RowsRoom() / (CellSize.y + spacing)), MinCardRows, MaxCardRows);
+}
+
+float LibraryPage::CardGrowth(int rows) const {
+    const float spacing = _cardsGrid ? _cardsGrid->Get<GridLayout>()->Spacing : 0;
+    // A height too short for a row more would stand empty under the cards.
+    const float row = RowsRoom() / static_cast<float>(rows) - spacing;
+    return std::clamp(row / CellSize.y, 1.0f, MostCardGrowth);
 }
 
 ScrollView* LibraryPage::CardsScroll() const {

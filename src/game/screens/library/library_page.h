@@ -128,6 +128,10 @@ private:
     ScrollView* CardsScroll() const;
     /// The rows of cards that the cards' view holds, two at least.
     int FittingRows() const;
+    /// How much larger than their least size the cards are drawn so that their rows fill the cards' view.
+    float CardGrowth(int rows) const;
+    /// Room in the cards' view for the rows, their spacing included.
+    float RowsRoom() const;
     /// The room kept between a group's title and the group's end, in the title's widths.
     static constexpr float TitlePaddingFactor = 0.1f;
 
