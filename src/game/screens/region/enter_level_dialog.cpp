@@ -1,6 +1,8 @@
 #include "game/screens/region/enter_level_dialog.h"
 
+#include "engine/scene/screen.h"
 #include "game/menu/hud_buttons.h"
+#include "game/menu/main_menu_panel.h"
 #include "game/screens/region/difficulty_selector.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_chest_dialog.h"
@@ -82,7 +84,6 @@ Element EnterLevelDialog::Build() {
              IconButton(theme::art::ArrowRight, theme::IconMedium).Name("NextLevelButton").Bind(m_NextButton)})
             .Gap(theme::GapSmall)
             .AlignMiddle()
-            // The blessing's side button is lifted over the dialog's left edge: the arrows stand clear of it.
             .Pad(Insets::Sides(ArrowInset, 0))
             .FillWidth();
     Element rewards = Panel(theme::Well, {Label("lb_level_rewards", theme::Caption).Bind(m_RewardsCaption),
@@ -212,6 +213,33 @@ void EnterLevelDialog::SetBlessingButton(Ref<HudBlessingButton> button) {
 void EnterLevelDialog::BlessingMoveToFront() {
     if (_hudBlessingButton)
         _hudBlessingButton->MoveToFront(*this);
+    KeepClearOfBlessing();
+}
+
+void EnterLevelDialog::KeepClearOfBlessing() {
+    Node& node = GetNode();
+    node.SetAnchoredPosition({0, 0});
+    node.SetWidth(theme::DialogWidth);
+    Layout::Rebuild(NodeRef(node));
+    if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy())
+        return;
+    const Rect button = _hudBlessingButton->GetNode().WorldRect();
+    // Where the frame stands once it has come in: while it grows in, its own rectangle is smaller.
+    const Vec2 middle = node.Parent() ? node.Parent()->WorldRect().Center() : Screen::Bounds().Center();
+    const Rect frame{middle - node.Size() / 2.0f, middle + node.Size() / 2.0f};
+    if (!button.Overlaps(frame))
+        return;
+    // The bottom bar stays in sight under the dialog, to go back by.
+    const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
+    const float drop = frame.max.y - (button.min.y - theme::GapSmall);
+    if (frame.min.y - drop >= lowest) {
+        node.SetAnchoredPosition({0, -drop});
+        return;
+    }
+    const float cut = button.max.x + theme::GapSmall - frame.min.x;
+    node.SetWidth(frame.Width() - cut);
+    node.SetAnchoredPosition({cut / 2, 0});
+    Layout::Rebuild(NodeRef(node));
 }
 
 void EnterLevelDialog::BlessingMoveToDefault() {
@@ -272,6 +300,7 @@ void EnterLevelDialog::Refresh(int mapId, CombatDifficulty difficulty) {
     ChangeChestLootVisible(false);
     RefreshEnterAndTimeoutElems();
     AssignDifficultyButtons();
+    KeepClearOfBlessing();
 }
 
 void EnterLevelDialog::AssignDifficultyButtons() {

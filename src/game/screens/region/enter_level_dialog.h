@@ -64,6 +64,9 @@ private:
     void ClearPrefabs();
     void BlessingMoveToFront();
     void BlessingMoveToDefault();
+    /// Keeps the frame off the blessing button lifted over it: below it where the screen is tall enough, else beside
+    /// it.
+    void KeepClearOfBlessing();
 
     Ref<TextLabel> m_TitleLb;
     Ref<TextLabel> m_NumberLb;
