@@ -16,6 +16,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/config/references.h"
@@ -61,9 +62,12 @@ Element SelectCardLevelUpDialog::Build() {
                      // The removal stands on a row of its own, so that every title keeps the buttons' full size.
                      Column(
                          {Button("bt_remove_card", theme::Quiet).Name("RemoveCardBt").Bind(m_RemoveCardButton),
-                          Row({ButtonWith({Icon(theme::IconSmall).Bind(m_AdsButtonRewardIcon),
-                                           Literal("", theme::ButtonText).Bind(m_AdsButtonRewardCountText).NoWrap()},
-                                          theme::Secondary)
+                          Row({ButtonWith(
+                                   AdsButton::Faces(
+                                       "bt_watch_ad",
+                                       {Icon(theme::IconSmall).Bind(m_AdsButtonRewardIcon),
+                                        Literal("", theme::ButtonText).Bind(m_AdsButtonRewardCountText).NoWrap()}),
+                                   theme::Secondary)
                                    .Name("AdsGoldBt")
                                    .Bind(m_AdsButton)
                                    .Width(ButtonWidth),
@@ -96,6 +100,7 @@ void SelectCardLevelUpDialog::OnCreated() {
     m_PooledScrollRect = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_PooledScrollRect->CellPrefab = View<SpellCardBase>().With<HintComponent>().ToPrefab();
     m_OkButton->Clicked.Add(this, [this] { OnOkButton(); });
+    AdsButton::Attach(*m_AdsButton);
     m_AdsButton->Clicked.Add(this, [this] { OnAdsButton(); });
     m_RemoveCardButton->Clicked.Add(this, [this] { OnRemoveCardButton(); });
     // Not the opener's to wire: closing answers the run first.

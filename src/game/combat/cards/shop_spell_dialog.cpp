@@ -7,6 +7,7 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/shell/game_env.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -86,8 +87,10 @@ Element ShopSpellDialog::Build() {
     return DialogFrame(
                "shop_spell", {.close = &CloseBt, .title = &m_HeaderLabel},
                {Row(std::move(items)).Gap(theme::Gap).AlignMiddle(),
-                Row({ButtonWith({Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall).Bind(_goldIcon),
-                                 Literal("", theme::ButtonText).Bind(m_GetGoldForAdsCountText).NoWrap()},
+                Row({ButtonWith(AdsButton::Faces(
+                                    "bt_watch_ad",
+                                    {Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall).Bind(_goldIcon),
+                                     Literal("", theme::ButtonText).Bind(m_GetGoldForAdsCountText).NoWrap()}),
                                 theme::Secondary)
                          .Name("AdvertGold")
                          .Bind(m_GetGoldForAdsButton),
@@ -103,6 +106,7 @@ Element ShopSpellDialog::Build() {
 void ShopSpellDialog::OnCreated() {
     for (std::size_t i = 0; i < Items.size(); ++i)
         Items[i]->BuyButton->Clicked.Add(this, [this, i] { OnSelect(static_cast<int>(i)); });
+    AdsButton::Attach(*m_GetGoldForAdsButton);
     m_GetGoldForAdsButton->Clicked.Add(this, [this] { OnGetGoldForAds(); });
     m_RemoveCardButton->Clicked.Add(this, [this] { OnRemoveCard(); });
     m_ContinueButton->Clicked.Add(this, [this] { Close(); });

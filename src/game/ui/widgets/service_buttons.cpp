@@ -92,6 +92,13 @@ ui::Elements AdsButton::Faces(std::string watchKey) {
             ui::Label("lb_free", ui::theme::ButtonText).NoWrap().Name("AdFree").Hidden()};
 }
 
+ui::Elements AdsButton::Faces(std::string watchKey, ui::Elements reward) {
+    ui::Elements faces = Faces(std::move(watchKey));
+    for (ui::Element& part : reward)
+        faces.push_back(std::move(part));
+    return faces;
+}
+
 AdsButton& AdsButton::Attach(PushButton& button) {
     Node& node = button.GetNode();
     AdsButton& ads = node.GetOrAdd<AdsButton>();

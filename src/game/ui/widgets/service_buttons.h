@@ -66,6 +66,8 @@ public:
 
     /// What an advert button holds: its title, and a localised "Free" for players who bought no adverts.
     static ui::Elements Faces(std::string watchKey);
+    /// The same faces, followed by the reward that the advert pays.
+    static ui::Elements Faces(std::string watchKey, ui::Elements reward);
     /// Makes an advert button of one built around those faces.
     static AdsButton& Attach(PushButton& button);
 
