@@ -243,6 +243,75 @@ TEST_F(Retries, ReplyThatCarriesTheServersTimeSetsTheClock) {
     EXPECT_NEAR((Server::CurrentTime() - later).TotalSeconds(), 0, 1);
 }
 
+/// The player's save, uploaded to the scripted server, which takes every upload that it answers with 200.
+struct UploadRetries : Retries {
+    UploadRetries() {
+        Launch();
+        scripted.Take();
+    }
+    /// Plays until a request has left and stops before its answer is read.
+    void PlayUntilOnTheWire() {
+        for (int frame = 0; frame < 16 && Http::PendingCount() == 0; ++frame)
+            Play(0.125);
+        ASSERT_EQ(Http::PendingCount(), 1u);
+    }
+    std::vector<std::pair<std::string, kit::ReqSaveGame>> TakeUploads() {
+        std::vector<std::pair<std::string, kit::ReqSaveGame>> uploads;
+        for (const auto& request : scripted.Take())
+            if (request.path == "/games/save")
+                uploads.emplace_back(request.requestId, FromBson<kit::ReqSaveGame>(request.body));
+        return uploads;
+    }
+
+    std::vector<bool> answers;
+};
+
+TEST_F(UploadRetries, CommitWithNothingNewJoinsTheUploadOnTheWireAndHasTriesOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(IFilesystem&)> queue;
+        std::function<void(IFilesystem&, std::function<void(bool)>)> commit;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"a commit that only raises the progress", [this](IFilesystem&) { game.Save("1", 1); },
+         [](IFilesystem& save, auto done) { save.Commit(done, save.Progress() + 1); }, false},
+        // Forced, and with no file left to send.
+        {"a forced commit of a save just erased", [](IFilesystem&) { kit::Storage::ResetCurrentFS(); },
+         [](IFilesystem& save, auto done) { save.Commit(done, std::nullopt, true); }, true},
+    };
+    for (const Case& test : cases) {
+        Launch();
+        game.Save("0", 1);
+        Play(1);
+        answers.clear();
+        TakeUploads();
+
+        // Three failures give up a commit: counted from when it joined the upload, not from the upload's first try.
+        scripted.Script({502, 502, 502, 200});
+        test.queue(*game.save);
+        PlayUntilOnTheWire();
+        ASSERT_TRUE(game.save->Begin()) << test.name;
+        test.commit(*game.save, [this](bool success) { answers.push_back(success); });
+        Play(6);
+
+        EXPECT_THAT(answers, ElementsAre(true)) << test.name;
+        const auto uploads = TakeUploads();
+        ASSERT_EQ(uploads.size(), 4u) << test.name;
+        const auto& [firstId, first] = uploads[0];
+        EXPECT_FALSE(first.force) << test.name;
+        for (std::size_t again = 1; again < uploads.size(); ++again) {
+            const auto& [id, upload] = uploads[again];
+            EXPECT_NE(id, firstId) << test.name << ": sent as a new request";
+            EXPECT_EQ(id, uploads[1].first) << test.name << ": and always as the same one";
+            EXPECT_EQ(upload.force, test.forced) << test.name;
+            EXPECT_EQ(upload.progress, first.progress) << test.name;
+            EXPECT_EQ(ToBson(upload.files), ToBson(first.files)) << test.name;
+        }
+        EXPECT_FALSE(game.save->Open()) << test.name;
+    }
+}
+
 /// Takes connections and never answers.
 class SilentServer {
 public:

@@ -97,32 +97,42 @@ void FilesystemServer::QueueUpload(std::int64_t progress, const FileMap& files, 
 
     Quorvane::Log(fmt::format("[FS]{} Save data", ID()));
     const SaveChanges changes = CollectChanges(files, force);
-    if (changes.ModifiedFiles.empty() && changes.DeletedFiles.empty()) {
-        if (!callback)
-            return;
-        if (_requestQueue.empty()) {
-            Log::Error("[FS] Commit while no changes!");
-            return callback(true);
-        }
-        _requestQueue.back().Force |= force;
-    } else {
-        Quorvane::Log(fmt::format("[fs] _SaveData: {} modified files, request queue size: {}",
-                                  changes.ModifiedFiles.size(), _requestQueue.size()));
-        const bool wasIdle = _requestQueue.empty();
-        if (wasIdle || _requestQueue.back().RetryCount > 0 || (_requestQueue.back().Force && !force))
-            _requestQueue.emplace_back();
-        else
-            Quorvane::Log("[FS] Merging save changes");
-        SaveRequest& request = _requestQueue.back();
-        MergeSaveChanges(request.FileChanges, changes);
-        request.Progress = progress;
-        request.Force = force;
-        // A frame later, so that the other saves of this frame still merge into it.
-        if (wasIdle)
-            Quorvane::StartInNextFrames([self = shared_from_this()] { self->ProcessSaveRequest(); }, 1);
-    }
+    if (changes.ModifiedFiles.empty() && changes.DeletedFiles.empty())
+        return callback ? JoinLastRequest(force, std::move(callback)) : void();
+
+    Quorvane::Log(fmt::format("[fs] _SaveData: {} modified files, request queue size: {}", changes.ModifiedFiles.size(),
+                              _requestQueue.size()));
+    const bool wasIdle = _requestQueue.empty();
+    if (wasIdle || _requestQueue.back().RetryCount > 0 || (_requestQueue.back().Force && !force))
+        _requestQueue.emplace_back();
+    else
+        Quorvane::Log("[FS] Merging save changes");
+    SaveRequest& request = _requestQueue.back();
+    MergeSaveChanges(request.FileChanges, changes);
+    request.Progress = progress;
+    request.Force = force;
     if (callback)
-        _requestQueue.back().Callbacks.push_back(std::move(callback));
+        request.Callbacks.push_back(std::move(callback));
+    // A frame later, so that the other saves of this frame still merge into it.
+    if (wasIdle)
+        Quorvane::StartInNextFrames([self = shared_from_this()] { self->ProcessSaveRequest(); }, 1);
+}
+
+void FilesystemServer::JoinLastRequest(bool force, std::function<void(bool)> callback) {
+    if (_requestQueue.empty()) {
+        Log::Error("[FS] Commit while no changes!");
+        return callback(true);
+    }
+    // The last upload carries all that this one would, so it is answered with it. It becomes a new request all the
+    // same, also when it is on the wire: a commit is owed tries of its own, and the upload that it joins must not be
+    // given up for the tries that it spent before anyone waited on it.
+    SaveRequest& last = _requestQueue.back();
+    SaveRequest joined{.Progress = last.Progress,
+                       .FileChanges = std::move(last.FileChanges),
+                       .Force = last.Force || force,
+                       .Callbacks = std::move(last.Callbacks)};
+    joined.Callbacks.push_back(std::move(callback));
+    last = std::move(joined);
 }
 
 void FilesystemServer::ProcessSaveRequest() {

@@ -43,6 +43,8 @@ private:
         void Answer(bool success) const;
     };
 
+    /// An upload with nothing new waits on the last one queued.
+    void JoinLastRequest(bool force, std::function<void(bool)> callback);
     SaveRequest TakeFirstRequest();
     void SendNext();
     void OnServerSaved(const RespSaveGame& response);
