@@ -108,6 +108,42 @@ TEST_F(Durability, ACommitOnTheServerBeatsAKilledSaveThatNeverLandedButNotOneTha
     }
 }
 
+TEST_F(Durability, SaveHeldBackWhenACommitBeginsIsWrittenAtOnceAndOutlivesTheCommitsFailure) {
+    const std::pair<const char*, std::function<void(IFilesystem&)>> commits[] = {
+        {"writes", [](IFilesystem& save) { save.Create("gold")->Write(ToBytes("committed")); }},
+        {"deletes", [](IFilesystem& save) { save.Delete("gold"); }},
+    };
+    const auto goldOnDisk = [] {
+        const kit::FilePtr gold = kit::Filesystem::FindOrCreate()->Load("gold");
+        return gold ? std::string(AsText(*gold->Data())) : "";
+    };
+    for (const auto& [name, change] : commits) {
+        WipeServer();
+        remove_all(kit::Filesystem::DirectoryFullPath());
+        Launch();
+        game.Save("first", 1);
+        // Long enough for the server to take it, too short for the next save to go at once.
+        Play(0.25);
+        game.Save("held back", 2);
+        EXPECT_EQ(goldOnDisk(), "first") << name;
+
+        StopServer();
+        bool committed = true;
+        game.save->Begin();
+        change(*game.save);
+        game.save->Commit([&](bool success) { committed = success; });
+        EXPECT_EQ(kit::Filesystem::FindOrCreate()->Progress(), 2) << name;
+        EXPECT_EQ(goldOnDisk(), "held back") << name;
+        Play(5);
+        EXPECT_FALSE(committed) << name;
+
+        // Killed before the game saved again: the server never had it, the disk does.
+        StartServer();
+        Launch();
+        EXPECT_EQ(game.Gold(), "held back") << name;
+    }
+}
+
 TEST_F(Durability, DamageAnywhereIsRecoveredFromTheCopyAndTheFileIsKept) {
     Log::SetConsoleLevel(LogLevel::Exception);
     LoadLocally();

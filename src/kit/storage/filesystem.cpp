@@ -284,10 +284,10 @@ std::string MemoryFilesystem::Text(std::string_view path) const {
     return std::string(AsText(Require(_files.at(path)->CommittedData(), path)));
 }
 
-Bytes FileSerializationHelper::SerializeFilesToBinary(const FileMap& files) {
+Bytes FileSerializationHelper::SerializeFilesToBinary(const FileMap& files, bool withDeleted) {
     std::vector<FilePtr> stored;
     for (const auto& [name, file] : files)
-        if (!file->IsDeleted && file->CommittedData())
+        if ((withDeleted || !file->IsDeleted) && file->CommittedData())
             stored.push_back(file);
     BinaryWriter writer;
     writer.Write(static_cast<std::uint32_t>(stored.size()));

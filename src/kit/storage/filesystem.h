@@ -197,8 +197,9 @@ protected:
 };
 
 struct FileSerializationHelper {
-    /// The plain payload: every file that has committed contents and is not deleted.
-    static Bytes SerializeFilesToBinary(const FileMap& files);
+    /// The plain payload: every file that has committed contents and is not deleted, or with `withDeleted`, also
+    /// those that a transaction still open deletes.
+    static Bytes SerializeFilesToBinary(const FileMap& files, bool withDeleted = false);
 };
 
 } // namespace vm::kit

@@ -156,8 +156,14 @@ void Filesystem::SaveData(bool force) {
 
 void Filesystem::CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) {
     FilesystemServer::CommitData(std::move(callback), progress, force);
-    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer())
-        delayer->Stop();
+    SaveRequestDelayer* delayer = Quorvane::SaveDelayer();
+    if (!delayer)
+        return;
+    // A save held back for grouping rides with this upload, but its file cannot wait for the next save: the commit
+    // keeps the game from saving until the server answers, which may take long or never come.
+    if (delayer->TakeHeldBackSave())
+        SaveToFile(true);
+    delayer->Stop();
 }
 
 void Filesystem::ApplySave() {
@@ -170,13 +176,13 @@ void Filesystem::ApplySave() {
     SetAllChanged(false);
 }
 
-bool Filesystem::SaveToFile() {
+bool Filesystem::SaveToFile(bool committedState) {
     // Uploads ahead of this one raise the server's counter too, and must not make it tie with this newer state.
     FSMeta meta = _meta;
     meta.SaveCounter += std::max(0, QueuedUploads() - 1);
     Bytes payload;
     try {
-        payload = FileSerializationHelper::SerializeFilesToBinary(_files);
+        payload = FileSerializationHelper::SerializeFilesToBinary(_files, committedState);
     } catch (const std::exception& error) {
         Storage::LogError(fmt::format("QVStorage.FilesystemBase: Error creating data for recording: {}", error.what()),
                           "", true);

@@ -36,8 +36,9 @@ protected:
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
 
 private:
-    /// Writes the file and then its copy; false if there was nothing fit to write.
-    bool SaveToFile();
+    /// Writes the file and then its copy; false if there was nothing fit to write. With `committedState`, the files
+    /// that an open transaction deletes are still written.
+    bool SaveToFile(bool committedState = false);
 };
 
 /// Groups a burst of saves: the first is applied at once, and those of the next moments become one.
@@ -50,6 +51,8 @@ public:
     /// Starts the delay after a save was applied.
     void UpdateDelay();
     void NotifyAboutSave() { _hasChanges = true; }
+    /// Whether a save was held back, which the caller now writes.
+    bool TakeHeldBackSave() { return std::exchange(_hasChanges, false); }
     /// Lets the next save through at once.
     void Stop() { _timeOver = true; }
     /// Applies the save that is held back, if there is one.
