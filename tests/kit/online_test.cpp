@@ -72,6 +72,20 @@ TEST_F(Online, QuittingWritesTheSaveThatWasHeldBack) {
     EXPECT_EQ(game.Gold(), "2");
 }
 
+TEST_F(Online, FileDeletedInASaveThatWouldBeGroupedIsDeletedOnTheServer) {
+    Launch();
+    game.Save("1", 1);
+    Play(1);
+    game.Save("2", 2);
+    game.save->Begin();
+    game.save->Delete("gold");
+    game.save->End(3);
+    Play(1);
+    LaunchFromServer();
+    EXPECT_EQ(game.save->Progress(), 3);
+    EXPECT_EQ(game.Gold(), "");
+}
+
 TEST_F(Online, SaveBehindAnUploadInFlightSurvivesQuitting) {
     Launch();
     game.Save("in flight", 1);

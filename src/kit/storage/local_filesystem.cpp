@@ -147,8 +147,10 @@ bool Filesystem::IsLocalSaveMoreActual(const FSMeta& local, std::int64_t serverC
 }
 
 void Filesystem::SaveData(bool force) {
-    // A reset cannot wait: its deleted files are forgotten when the transaction ends.
-    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer(); delayer && !delayer->TimeOver() && !force)
+    // A save that deletes files, as a reset does, cannot wait: they are forgotten when the transaction ends, and a
+    // later upload could no longer tell the server to delete them.
+    const bool deletes = force || FindWhere(_files, [](const auto& entry) { return entry.second->IsDeleted; });
+    if (SaveRequestDelayer* delayer = Quorvane::SaveDelayer(); delayer && !delayer->TimeOver() && !deletes)
         delayer->NotifyAboutSave();
     else
         ApplySave();
