@@ -3,6 +3,7 @@
 #include "base/record.h"
 #include "kit/client/envelope.h"
 #include "kit/client/server.h"
+#include "kit/storage/local_filesystem.h"
 #include "support/kit/kit_fixture.h"
 
 #include <httplib.h>
@@ -18,7 +19,9 @@ namespace vm::test {
 namespace {
 
 using kit::Server;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 /// A server that gives each hello a new session, "s1" first, and answers each other request with the next status it was
@@ -53,6 +56,11 @@ public:
         const std::scoped_lock lock(_mutex);
         _statuses.assign(statuses);
     }
+    /// From now on a request on that path that is answered with 200 gets this reply.
+    void ReplyTo(const std::string& path, Bytes body) {
+        const std::scoped_lock lock(_mutex);
+        _replies[path] = std::move(body);
+    }
     /// Forgets what it has seen and answers what it saw.
     std::vector<Seen> Take() {
         const std::scoped_lock lock(_mutex);
@@ -82,7 +90,11 @@ private:
             _statuses.pop_front();
         if (status != 200)
             return response.set_content(fmt::format("status {}", status), "text/plain"), void(response.status = status);
-        Reply(response, ToBson(kit::GetTimeResponse{DateTime::FromDate(2027, 3, 11)}), _seen.back().session);
+        const auto scripted = _replies.find(request.path);
+        Reply(response,
+              scripted != _replies.end() ? scripted->second
+                                         : ToBson(kit::GetTimeResponse{DateTime::FromDate(2027, 3, 11)}),
+              _seen.back().session);
     }
     void Reply(httplib::Response& response, const Bytes& body, std::string_view sid) const {
         response.set_header(kit::SIGN_HEADER, kit::SignRequest(_key, body, sid));
@@ -96,6 +108,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _arrived;
     std::deque<int> _statuses;
+    std::map<std::string, Bytes> _replies;
     int _sessions = 0;
     std::vector<Seen> _seen;
 };
@@ -310,6 +323,24 @@ TEST_F(UploadRetries, CommitWithNothingNewJoinsTheUploadOnTheWireAndHasTriesOfIt
         }
         EXPECT_FALSE(game.save->Open()) << test.name;
     }
+}
+
+TEST_F(UploadRetries, SaveToGoOnWithThatCannotBeReadLeavesTheGameSavingWhatItHas) {
+    game.Save("1", 1);
+    Play(1);
+    // Missing its files, which the save being played cannot be replaced by.
+    const kit::RespSaveGame refusal{.result = kit::SaveVerdict::LoadServerSave,
+                                    .game = kit::GameSave{._id = Guid::New(), .version = kit::FSMeta::FS_VERSION}};
+    scripted.ReplyTo("/games/save", ToBson(refusal));
+    game.Save("2", 2);
+    Play(1);
+    game.Save("3", 3);
+    Play(1);
+
+    EXPECT_EQ(game.reloads, 0);
+    EXPECT_THAT(sandbox.log.errors, Contains(HasSubstr("invalid data from server")));
+    EXPECT_EQ(*kit::Filesystem::FindOrCreate()->Load("gold")->Data(), ToBytes("3"));
+    EXPECT_THAT(TakeUploads(), SizeIs(3)) << "and goes on offering its uploads";
 }
 
 /// Takes connections and never answers.

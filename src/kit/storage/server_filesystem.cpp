@@ -213,7 +213,13 @@ void FilesystemServer::Abandon(const std::optional<GameSave>& replacement) {
     _abandoned = true;
     for (const SaveRequest& request : std::exchange(_requestQueue, {}))
         request.Answer(false);
-    OnNeedReload(replacement);
+    try {
+        OnNeedReload(replacement);
+    } catch (const std::exception& error) {
+        // Nothing took this save's place, so it goes on being stored, on disk at least.
+        _abandoned = false;
+        Quorvane::ReportError(error, "[Filesystem] invalid data from server");
+    }
 }
 
 void FilesystemServer::ChangeSocialId(std::optional<std::string> socialId) {
