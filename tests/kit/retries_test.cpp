@@ -257,8 +257,8 @@ TEST_F(Retries, ReplyThatCarriesTheServersTimeSetsTheClock) {
 }
 
 /// The player's save, uploaded to the scripted server, which takes every upload that it answers with 200.
-struct UploadRetries : Retries {
-    UploadRetries() {
+struct SaveUploads : Retries {
+    SaveUploads() {
         Launch();
         scripted.Take();
     }
@@ -279,7 +279,68 @@ struct UploadRetries : Retries {
     std::vector<bool> answers;
 };
 
-TEST_F(UploadRetries, CommitWithNothingNewJoinsTheUploadOnTheWireAndHasTriesOfItsOwn) {
+TEST_F(SaveUploads, OneRequestAtATimeWithLaterSavesMergedBehindItUnlessTheyWouldUnforceIt) {
+    const auto write = [this](const std::map<std::string, std::string>& files) {
+        ASSERT_TRUE(game.save->Begin());
+        for (const auto& [name, text] : files)
+            game.save->Create(name)->Write(ToBytes(text));
+    };
+    const auto commit = [this](bool force) {
+        game.save->Commit([this](bool success) { answers.push_back(success); }, std::nullopt, force);
+    };
+    using Upload = std::pair<bool, std::map<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        std::function<void()> saves;
+        std::vector<Upload> uploads;
+    };
+    const Case cases[] = {
+        {"a forced commit behind an ordinary save that has not left",
+         [&] {
+             game.Save("1", 1);
+             write({{"gems", "5"}});
+             commit(true);
+         },
+         {{true, {{"gems", "5"}, {"gold", "1"}}}}},
+        {"an ordinary save behind a forced commit that has not left",
+         [&] {
+             write({{"gold", "2"}});
+             commit(true);
+             // The commit gives way to the game's next save, as when the game goes to the background.
+             game.save->Begin();
+             game.Save("3", 1);
+         },
+         {{true, {{"gold", "2"}}}, {false, {{"gold", "3"}}}}},
+        {"a save while one is on the wire",
+         [&] {
+             game.Save("4", 1);
+             PlayUntilOnTheWire();
+             game.Save("5", 2);
+         },
+         {{false, {{"gold", "4"}}}, {false, {{"gold", "5"}}}}},
+    };
+    for (const Case& test : cases) {
+        remove_all(kit::Filesystem::DirectoryFullPath());
+        Launch();
+        TakeUploads();
+        answers.clear();
+        test.saves();
+        Play(2);
+
+        std::vector<Upload> uploads;
+        std::int64_t counter = 0;
+        for (const auto& [id, upload] : TakeUploads()) {
+            auto& [force, files] = uploads.emplace_back(upload.force, std::map<std::string, std::string>());
+            for (const auto& [name, data] : upload.files.ModifiedFiles)
+                files[name] = AsText(*data);
+            EXPECT_EQ(upload.save_counter, counter++) << test.name << ": sent after the answer before it";
+        }
+        EXPECT_EQ(uploads, test.uploads) << test.name;
+        EXPECT_THAT(answers, testing::Each(true)) << test.name;
+    }
+}
+
+TEST_F(SaveUploads, CommitWithNothingNewJoinsTheUploadOnTheWireAndHasTriesOfItsOwn) {
     struct Case {
         const char* name;
         std::function<void(IFilesystem&)> queue;
@@ -325,7 +386,7 @@ TEST_F(UploadRetries, CommitWithNothingNewJoinsTheUploadOnTheWireAndHasTriesOfIt
     }
 }
 
-TEST_F(UploadRetries, SaveToGoOnWithThatCannotBeReadLeavesTheGameSavingWhatItHas) {
+TEST_F(SaveUploads, SaveToGoOnWithThatCannotBeReadLeavesTheGameSavingWhatItHas) {
     game.Save("1", 1);
     Play(1);
     // Missing its files, which the save being played cannot be replaced by.
