@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/virtual_grid.h"
@@ -9,6 +10,7 @@
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/sound_manager.h"
+#include "rules/config/cost.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
 
@@ -103,6 +105,26 @@ TEST_F(BarracksScreenTest, AStorageKeepsWhereItWasScrolledWhileOtherHeroesAreLoo
     Play(0.5);
     ASSERT_EQ(mediator.StorageType(), 0);
     EXPECT_NEAR(StorageScroll(dialog).VerticalPosition(), halfway, 0.01f);
+}
+
+TEST_F(BarracksScreenTest, TheHerosCardBarIsLedByTheCardItCountsBesideTheHerosLevel) {
+    Launch();
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    for (const std::string& hero : mediator.GetSortedHeroes()) {
+        SCOPED_TRACE(hero);
+        mediator.SelectHero(hero);
+        Play(0.5);
+        const SpritePtr card = Catalogue::Find<Sprite>(VOCost::GetCostPath(hero, true));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(dialog.m_CardsIcon->GetSprite(), card);
+        EXPECT_TRUE(dialog.m_CardsIcon->GetNode().IsActiveInHierarchy());
+        // Level and cards read as one line: the cards buy the next level.
+        const Rect level = dialog.m_LevelLabel->GetNode().WorldRect();
+        const Rect bar = dialog.m_CardsFill->GetNode().WorldRect();
+        EXPECT_TRUE(level.max.y > bar.min.y && level.min.y < bar.max.y) << "the level stands on the bar's line";
+        EXPECT_LE(level.max.x, bar.min.x + 1);
+    }
 }
 
 } // namespace

@@ -127,52 +127,58 @@ Element BarracksDialog::Build() {
                         .FillHeight();
 
     Element plate =
-        Panel(theme::Parchment,
-              {Row({Literal("", theme::InkHeading).Name("HeroLevel").Bind(m_LevelLabel),
-                    View<PowerPanel>().Name("PowerPanel").Bind(m_PowerPanel).FillWidth().HugHeight()})
-                   .Gap(theme::Gap)
-                   .AlignMiddle()
-                   .FillWidth(),
-               Box({Bar(theme::Gold, 0).Name("CardsBar").Bind(m_CardsFill).Stretch(),
-                    Icon(theme::art::Glow, 96).Name("CardsGlow").Bind(m_CardsGlow).At(anchor::Right, 0, 0).Hidden(),
-                    Literal("", theme::Outlined).Name("HeroCards").Bind(m_CardsLabel)})
-                   .Height(56)
-                   .FillWidth(),
-               Row({Literal("", theme::InkBody).Name("PlayerExp").Bind(m_HeroLevelExpLabel).FillWidth(),
-                    Literal("", theme::InkBody).Name("PassiveTreeLevel").Bind(m_PassiveTreeLevel),
-                    Literal("", theme::InkBody).NoWrap().Name("PassiveTreeProgress").Bind(m_PassiveTreeProgress),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip1").Bind(m_PassiveTreeProgress1),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip2").Bind(m_PassiveTreeProgress2),
-                    Icon(theme::art::Star, theme::IconSmall).Name("TreePip3").Bind(m_PassiveTreeProgress3),
-                    Box({Button("barracks_passives", theme::Quiet).Name("PassivesButton").Bind(m_UpgradeHeroButton),
-                         Badge().Name("PassivesBadge").Bind(m_UpgradeHeroButtonInfoIcon)})
-                        .Size(theme::ButtonSize)})
-                   .Gap(theme::GapSmall)
-                   .AlignMiddle()
-                   .FillWidth(),
-               // What a hero lacks stands beside its price, so that the plate keeps its height.
-               Row({Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).FillWidth().Hidden(),
-                    CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
-                        .Name("SelectHero")
-                        .FillWidth(),
-                    ButtonWith<UIButton>(
-                        {Row({Label("barracks_buy", theme::ButtonText).NoWrap().Bind(m_BuyHeroLabel),
-                              Icon(theme::IconSmall).Name("BuyHeroCostIcon").Bind(m_BuyHeroCostIcon),
-                              Literal("", theme::ButtonText).NoWrap().Name("BuyHeroCost").Bind(m_BuyHeroCostLabel)})
-                             .Gap(theme::GapSmall)
-                             .AlignMiddle()},
-                        theme::Premium)
-                        .Bind(m_BuyHeroButton)
-                        .Do([](UIButton& b) { b.Variance = 800; })
-                        .Name("BuyHero")
-                        .FillWidth(),
-                    // The mark tells that the hero's cards pay its next level.
-                    CodeButton("barracks_level_up", theme::Secondary, LevelUpPanel::ToggleVariance, m_LevelUpButton)
-                        .Add({Badge().Name("LevelNotification").Bind(m_LevelNotification).Hidden()})
-                        .Name("LevelUpHero")
-                        .FillWidth()})
-                   .Gap(theme::GapSmall)
-                   .FillWidth()})
+        Panel(
+            theme::Parchment,
+            {View<PowerPanel>().Name("PowerPanel").Bind(m_PowerPanel).FillWidth().HugHeight(),
+             // The hero's level beside the hero's cards that buy the next one, the bar led by the card it counts.
+             Row({Literal("", theme::InkHeading).Name("HeroLevel").Bind(m_LevelLabel),
+                  Box({Bar(theme::Gold, 0).Name("CardsBar").Bind(m_CardsFill).Stretch(),
+                       Icon(theme::art::Glow, 96).Name("CardsGlow").Bind(m_CardsGlow).At(anchor::Right, 0, 0).Hidden(),
+                       Icon(theme::IconSmall)
+                           .Name("HeroCardsIcon")
+                           .Bind(m_CardsIcon)
+                           .At(anchor::Left, theme::GapSmall, 0),
+                       Literal("", theme::Outlined).Name("HeroCards").Bind(m_CardsLabel)})
+                      .Height(56)
+                      .FillWidth()})
+                 .Gap(theme::Gap)
+                 .AlignMiddle()
+                 .FillWidth(),
+             Row({Literal("", theme::InkBody).Name("PlayerExp").Bind(m_HeroLevelExpLabel).FillWidth(),
+                  Literal("", theme::InkBody).Name("PassiveTreeLevel").Bind(m_PassiveTreeLevel),
+                  Literal("", theme::InkBody).NoWrap().Name("PassiveTreeProgress").Bind(m_PassiveTreeProgress),
+                  Icon(theme::art::Star, theme::IconSmall).Name("TreePip1").Bind(m_PassiveTreeProgress1),
+                  Icon(theme::art::Star, theme::IconSmall).Name("TreePip2").Bind(m_PassiveTreeProgress2),
+                  Icon(theme::art::Star, theme::IconSmall).Name("TreePip3").Bind(m_PassiveTreeProgress3),
+                  Box({Button("barracks_passives", theme::Quiet).Name("PassivesButton").Bind(m_UpgradeHeroButton),
+                       Badge().Name("PassivesBadge").Bind(m_UpgradeHeroButtonInfoIcon)})
+                      .Size(theme::ButtonSize)})
+                 .Gap(theme::GapSmall)
+                 .AlignMiddle()
+                 .FillWidth(),
+             // What a hero lacks stands beside its price, so that the plate keeps its height.
+             Row({Literal("", theme::InkBody).Name("HeroLocked").Bind(m_LockedLabel).FillWidth().Hidden(),
+                  CodeButton("barracks_select", theme::Primary, 50, m_SelectHeroButton, &m_SelectHeroLabel)
+                      .Name("SelectHero")
+                      .FillWidth(),
+                  ButtonWith<UIButton>(
+                      {Row({Label("barracks_buy", theme::ButtonText).NoWrap().Bind(m_BuyHeroLabel),
+                            Icon(theme::IconSmall).Name("BuyHeroCostIcon").Bind(m_BuyHeroCostIcon),
+                            Literal("", theme::ButtonText).NoWrap().Name("BuyHeroCost").Bind(m_BuyHeroCostLabel)})
+                           .Gap(theme::GapSmall)
+                           .AlignMiddle()},
+                      theme::Premium)
+                      .Bind(m_BuyHeroButton)
+                      .Do([](UIButton& b) { b.Variance = 800; })
+                      .Name("BuyHero")
+                      .FillWidth(),
+                  // The mark tells that the hero's cards pay its next level.
+                  CodeButton("barracks_level_up", theme::Secondary, LevelUpPanel::ToggleVariance, m_LevelUpButton)
+                      .Add({Badge().Name("LevelNotification").Bind(m_LevelNotification).Hidden()})
+                      .Name("LevelUpHero")
+                      .FillWidth()})
+                 .Gap(theme::GapSmall)
+                 .FillWidth()})
             .Name("HeroPlate")
             .Bind(m_HeroPlate)
             .FillWidth();

@@ -93,7 +93,7 @@ public:
     Ref<TextLabel> m_HeroName, m_ClassLabel, m_LevelLabel, m_CardsLabel, m_Status;
     /// The power of the player's hero against the best it has had; a tap explains both.
     Ref<PowerPanel> m_PowerPanel;
-    Ref<Image> m_CardsFill;
+    Ref<Image> m_CardsFill, m_CardsIcon;
     Ref<Node> m_HeroPlate, m_StoragePanel, m_UpgradePanel, m_SelectedPanel, m_CardsGlow, m_LevelNotification;
     Ref<UIButton> m_SelectHeroButton, m_BuyHeroButton, m_LevelUpButton, m_SkinsButton, m_QuickSelectionButton;
     Ref<TextLabel> m_SelectHeroLabel, m_BuyHeroLabel, m_LockedLabel;

@@ -412,6 +412,7 @@ void BarracksMediator::UpdateHero() {
     const float fraction = HeroCardsFraction(held, needed);
     view.m_CardsFill->SetFillAmount(fraction);
     view.m_CardsLabel->SetText(fmt::format("{}/{}", held, needed));
+    styles::LoadIcon(*view.m_CardsIcon, VOCost::GetCostPath(hero.Kind, true));
     view.m_CardsGlow->SetActive(needed > 0 && held >= needed);
     view.m_LevelNotification->SetActive(needed > 0 && held >= needed);
     for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i) {
