@@ -217,6 +217,28 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
     std::printf("the smallest card text: %.1f\n", static_cast<double>(smallest));
 }
 
+/// A text a line longer than its neighbours' comes out much smaller than theirs, too small to read on a phone: the
+/// cards of the first decks, Ice Arrow and Shield Bash the longest of them, read at nearly the full size.
+TEST_F(CardsFaceTest, TheCardsOfAFirstDeckReadAtNearlyTheirFullSize) {
+    constexpr float Readable = 21.5f;
+    for (const char* kind : {"sp_javelin", "sp_attack", "sp_heal", "sp_shield_small", "sp_magickwaepon",
+                             "sp_shield_strike", "sp_icearrow", "sp_fireball", "sp_toxic", "sp_hailarrows"}) {
+        SCOPED_TRACE(kind);
+        Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == kind && row.Level == 1; }));
+        EXPECT_GE(face->m_DescText->Lines().fontSize, Readable) << face->m_DescText->GetText();
+    }
+}
+
+/// Shield Bash adds the same share of the hero's defence to its damage, which its number already counts.
+TEST_F(CardsFaceTest, ShieldBashTellsThatItsDamageCountsTheDefence) {
+    const VOCombatPlayerSpell& row =
+        FindRow([](const VOCombatPlayerSpell& r) { return r.Kind == "sp_shield_strike" && r.Level == 1; });
+    Show(row);
+    const std::string& text = face->m_DescText->GetText();
+    EXPECT_NE(text.find("defence"), std::string::npos) << text;
+    EXPECT_EQ(text.find("your shield"), std::string::npos) << text;
+}
+
 TEST_F(CardsFaceTest, AFaceWithoutTextDrawsNoWell) {
     const VOCombatPlayerSpell& row = FindRow([](const VOCombatPlayerSpell& r) { return r.Kind == "sp_attack"; });
     SpellCardData data;

@@ -792,8 +792,7 @@ VERBS = {
     "magick_damage": ("Deal # magic damage{to}.", "Наносит # магического урона{to}."),
     "holy_damage": ("Deal # holy damage{to} and leave # {holy mark/holy marks}.",
                     "Наносит # святого урона{to} и оставляет # {святую метку/святые метки/святых меток}."),
-    "phys_shield_damage": ("Deal # damage{to}, more for every point of your shield.",
-                           "Наносит # урона{to}, больше за каждое очко вашего щита."),
+    "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to}, усиленного вашей защитой."),
     "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
                               "Наносит # урона{to} и лечит на #% от него."),
     "heal_self": ("Heal # health.", "Восстанавливает # здоровья."),
@@ -839,20 +838,23 @@ def numbered(text, start):
 def card_text(targeting, text):
     """The English and Russian descriptions of a card's actions."""
     effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
+    # A blow to one enemy that leaves an effect on it names its target once, with the effect: on the face a text a
+    # line longer than its neighbours' is drawn much smaller than theirs.
+    named_by_effect = targeting in ("any_enemy", "enemy") and "effect_target" in text
     lines, used = [[], []], 0
     for action in text.split(","):
         verb, *values = action.split()
         if verb.startswith("effect_"):
             kind, values = values[0], values[1:]
             many = targeting.startswith(("all_", "random_", "enemy_front", "enemy_rear", "enemy_vertical"))
-            on = (("On each: ", "На каждого: ") if many else ("On the target: ", "На цель: ")) \
+            on = (("On each: ", "На каждого: ") if many else ("Target: ", "Цель: ")) \
                 if verb == "effect_target" else ("On you: ", "На вас: ")
             forms = [f"{on[i]}{effects[kind][i][0].lower()}{effects[kind][i][1:]}." for i in (0, 1)]
         elif verb == "cleanse":
             forms = (["Remove a blessing from an enemy.", "Снимает с врага благословение."]
                      if "positive" in targeting else ["Remove a harmful effect from you.", "Снимает с вас вредный эффект."])
         else:
-            to = TARGETS.get(targeting, ("", ""))
+            to = ("", "") if named_by_effect else TARGETS.get(targeting, ("", ""))
             if targeting.startswith("random_enemy_"):
                 hits = targeting.rsplit("_", 1)[1]
                 to = (f" to random enemies, {hits} times", f" случайным врагам {hits} {'раз' if hits == '5' else 'раза'}")
