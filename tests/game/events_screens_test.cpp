@@ -190,6 +190,28 @@ TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
     }
 }
 
+TEST_F(EventsScreensTest, TheBoardAndItsButtonsStandInTheMiddleOfATallPhoneAndInViewOnASquatOne) {
+    Launch();
+    for (const Vec2 size : {Vec2(540, 1200), Vec2(540, 960), Vec2(513, 912), Vec2(720, 1280)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        Screen::SetSize(size);
+        Play(0.5);
+        DiceEventBoardDialog* board = DiceEventBoardDialog::Open();
+        ASSERT_NE(board, nullptr);
+        Play(1);
+        const Rect top = Named(board->GetNode(), "Timer").WorldRect();
+        const Rect cells = Named(board->GetNode(), "BoardBox").WorldRect();
+        const Rect buttons = Named(board->GetNode(), "QuestsButton").WorldRect();
+        EXPECT_GE(buttons.min.y, 0) << "the buttons stay in view";
+        // What height is left over is shared above the board and under its buttons.
+        const float above = top.min.y - cells.max.y;
+        const float below = buttons.min.y - Screen::SafeArea().min.y;
+        EXPECT_LT(std::abs(above - below), 160) << above << " above, " << below << " below";
+        board->Close();
+        Play(1);
+    }
+}
+
 TEST_F(EventsScreensTest, TheRollButtonsFollowTheDiceHeldWhileTheBoardIsOpen) {
     Launch();
     UserEnv& user = GameEnv::UserEnv();

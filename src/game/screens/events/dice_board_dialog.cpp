@@ -342,7 +342,9 @@ Element DiceEventBoardDialog::Build() {
                                 .AlignMiddle();
 
     return Page("dice_event_board_title", {.close = &m_CloseButton},
-                {top, board, Row(std::move(steps)).Gap(6).AlignMiddle().Name("BonusLine"), buttons})
+                // On a tall phone the board and its buttons stand in the middle of the height left under the top
+                // row, rather than leaving it bare below them.
+                {top, Spacer(), board, Row(std::move(steps)).Gap(6).AlignMiddle().Name("BonusLine"), buttons, Spacer()})
         .Gap(theme::GapSmall)
         .Name("DiceEventBoardDialog");
 }
