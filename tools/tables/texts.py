@@ -792,7 +792,7 @@ VERBS = {
     "magick_damage": ("Deal # magic damage{to}.", "Наносит # магического урона{to}."),
     "holy_damage": ("Deal # holy damage{to} and leave # {holy mark/holy marks}.",
                     "Наносит # святого урона{to} и оставляет # {святую метку/святые метки/святых меток}."),
-    "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to}, усиленного вашей защитой."),
+    "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to} с учётом защиты."),
     "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
                               "Наносит # урона{to} и лечит на #% от него."),
     "heal_self": ("Heal # health.", "Восстанавливает # здоровья."),
