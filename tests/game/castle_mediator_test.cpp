@@ -90,7 +90,7 @@ protected:
         Scene::Root().Visit(
             [&](Node& node) {
                 if (node.Name() == "FlightText")
-                    if (const TextLabel* label = node.Get<TextLabel>())
+                    if (const TextLabel* label = node.GetInChildren<TextLabel>())
                         texts.push_back(label->GetText());
             },
             false);
@@ -99,7 +99,7 @@ protected:
 
     static std::string Flying() {
         const Node* node = Scene::Find("FlightText");
-        const TextLabel* label = node ? node->Get<TextLabel>() : nullptr;
+        const TextLabel* label = node ? node->GetInChildren<TextLabel>() : nullptr;
         return label ? label->GetText() : std::string();
     }
 

@@ -43,7 +43,7 @@ protected:
         Input::PointerUp(at);
         Frame();
         const Node* text = Scene::Find("FlightText");
-        return text ? text->Get<TextLabel>()->GetText() : "";
+        return text ? text->GetInChildren<TextLabel>()->GetText() : "";
     }
 };
 

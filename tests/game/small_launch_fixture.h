@@ -36,7 +36,8 @@ protected:
     /// The text that flies up, or empty when none does.
     static std::string FlyingText() {
         const Node* node = Scene::Find("FlightText");
-        return node ? node->Get<TextLabel>()->GetText() : std::string();
+        const TextLabel* label = node ? node->GetInChildren<TextLabel>() : nullptr;
+        return label ? label->GetText() : std::string();
     }
 
     std::shared_ptr<kit::MemoryFilesystem> save = std::make_shared<kit::MemoryFilesystem>();

@@ -1,3 +1,4 @@
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/ui_grid.h"
@@ -90,6 +91,40 @@ TEST_F(UiGridTest, FlyingTextRisesFadesAndGoes) {
         Frame();
     EXPECT_EQ(Scene::Find("FlightText"), nullptr);
     EXPECT_EQ(Scene::NodeCount(), nodes);
+    game::UIFactory::Reset();
+}
+
+TEST_F(UiGridTest, ANoticeStandsOnAPlateThatHoldsItsWordsAndFadesWithThem) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    game::UIFactory::FlightError("Not enough gold");
+    Frame();
+    Node* notice = Scene::Find("FlightText");
+    ASSERT_TRUE(notice);
+    // The plate is what rises: the words sit inside it, with room on each side.
+    ASSERT_TRUE(notice->Get<Image>());
+    const TextLabel* words = notice->GetInChildren<TextLabel>();
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->GetText(), "Not enough gold");
+    const Rect plate = notice->WorldRect(), text = words->GetNode().WorldRect();
+    EXPECT_LT(plate.min.x, text.min.x);
+    EXPECT_GT(plate.max.x, text.max.x);
+    EXPECT_LT(plate.min.y, text.min.y);
+    EXPECT_GT(plate.max.y, text.max.y);
+    for (int i = 0; i < 110; ++i)
+        Frame();
+    ASSERT_TRUE(Scene::Find("FlightText"));
+    EXPECT_LT(notice->Get<CanvasGroup>()->Alpha, 0.9f);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(Scene::Find("FlightText"));
+
+    // A number over a fighter or a point of the scene flies bare.
+    game::UIFactory::FlightText("-12", {.customPosition = Vec3(0, -300, 0)});
+    Frame();
+    ASSERT_TRUE(Scene::Find("FlightText"));
+    EXPECT_TRUE(Scene::Find("FlightText")->Get<TextLabel>());
+    EXPECT_FALSE(Scene::Find("FlightText")->Get<Image>());
     game::UIFactory::Reset();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
+#include "engine/ui/canvas.h"
 #include "game/shell/camera_manager.h"
 #include "game/ui/ui_button.h"
 
@@ -17,6 +18,7 @@ struct Roots {
     Ref<Node> canvas;
     Ref<Node> info;
     Prefab flightText;
+    Prefab notice;
     Ref<FixedCameraFrameView> frame;
     Ref<ScreenBlocker> blocker;
     Ref<FakeRewardedVideoDialog> fakeVideo;
@@ -31,6 +33,26 @@ Roots& State() {
 Prefab ThemedFlightText() {
     using namespace ui;
     return Literal("", theme::Outlined).Name("FlightText").NoWrap().Hug().Pivot({0.5f, 0.5f}).ToPrefab();
+}
+
+// A notice in the middle of the screen stands on a dark plate: bare, its letters run into the list or the buttons
+// under it.
+Prefab ThemedNotice() {
+    using namespace ui;
+    return RowPanel(theme::Pill, {Literal("", theme::Outlined).Name("FlightTextLine").NoWrap()})
+        .Pad(34, 14)
+        .Name("FlightText")
+        .Hug()
+        .Pivot({0.5f, 0.5f})
+        .PassThrough()
+        .With<CanvasGroup>()
+        .ToPrefab();
+}
+
+Prefab& NoticePrefab() {
+    if (!State().notice)
+        State().notice = ThemedNotice();
+    return State().notice;
 }
 
 Vec3 ChoosePosition(const UIFactory::FlightOptions& options, Ref<Node>& parent) {
@@ -66,8 +88,10 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     Ref<Node> parent = options.parent;
     const Vec3 position = ChoosePosition(options, parent);
     Node& under = parent ? *parent : *UIFactory::InfoUI();
-    TextLabel& label = UIFactory::FlightTextPrefab().Instantiate<TextLabel>(under);
-    Node& node = label.GetNode();
+    // Texts over a fighter or at a point of their own are numbers and names in the scene; the rest are notices.
+    const bool notice = !options.worldTransform && !options.customPosition;
+    TextLabel& label = (notice ? NoticePrefab() : UIFactory::FlightTextPrefab()).Instantiate<TextLabel>(under);
+    Node& node = notice ? *label.GetNode().Parent() : label.GetNode();
     node.SetLocalPosition(position);
     label.SetOutlineColor(options.outlineColor);
     label.SetColor(options.textColor);
@@ -79,12 +103,12 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     }
     Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);
     Ref<Node> ref(node);
-    Tweens::Fade(Ref<Graphic>(label), 0.1f, UIFactory::FadeSeconds)
-        .SetDelay(after + UIFactory::RiseSeconds - UIFactory::FadeSeconds)
-        .OnComplete([ref] {
-            if (ref)
-                ref->Destroy();
-        });
+    Tween fade = notice ? Tweens::Fade(Ref<CanvasGroup>(*node.Get<CanvasGroup>()), 0.1f, UIFactory::FadeSeconds)
+                        : Tweens::Fade(Ref<Graphic>(label), 0.1f, UIFactory::FadeSeconds);
+    fade.SetDelay(after + UIFactory::RiseSeconds - UIFactory::FadeSeconds).OnComplete([ref] {
+        if (ref)
+            ref->Destroy();
+    });
 }
 
 } // namespace
@@ -123,6 +147,7 @@ void UIFactory::Reset() {
     State().canvas = {};
     State().info = {};
     State().flightText = {};
+    State().notice = {};
     State().frame = {};
     State().blocker = {};
     State().fakeVideo = {};
