@@ -42,8 +42,9 @@ std::optional<Vec3> OnScreen(Vec3 world) {
     return Vec3(point.x, point.y, 0);
 }
 
+// A badge stands out more than its building, so a player taps it as often as the building itself.
 Element BadgeOf(const char* icon, Color tint, const char* name, Ref<Node>& bind) {
-    return Box({Picture(theme::art::Medallion).Stretch(), Icon(icon, BadgeSize * 0.62f).Tint(tint)})
+    return Tappable(Box({Picture(theme::art::Medallion).Stretch(), Icon(icon, BadgeSize * 0.62f).Tint(tint)}))
         .Size(BadgeSize)
         .Name(name)
         .Bind(bind)

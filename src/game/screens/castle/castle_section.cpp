@@ -364,6 +364,8 @@ void CastleSection::LoadMap() {
         panel.GetNode().SetName("Panel_" + kind);
         panel.Model = Ref<CastleBuilding>(view);
         panel.m_MiningButton->Clicked.Add(this, [this, kind] { OnClickBuildingUI(kind); });
+        for (const Ref<Node>& badge : {panel.m_UpgradeIcon, panel.m_ReadyToCompleteIcon})
+            badge->Get<PushButton>()->Clicked.Add(this, [this, kind] { OnClickBuilding(kind); });
         panel.GetNode().SetActive(false);
         m_BuildingPanels.emplace(kind, Ref<CastleBuildingPanel>(panel));
     }
