@@ -1,6 +1,7 @@
 #include "engine/script/script_commands.h"
 
 #include "base/frame_loop.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "engine/input/input.h"
 #include "engine/platform/app.h"
@@ -245,6 +246,13 @@ Task<> Type(Arguments words) {
     co_await NextFrame();
 }
 
+/// "log_error TEXT": an error in the log, as a failing part of the game writes one.
+Task<> LogError(Arguments words) {
+    RequireCount(words, 2, 2, "log_error TEXT");
+    Log::Error("{}", words[1]);
+    co_return;
+}
+
 /// "wait NAME [SECONDS]" until it is shown; "wait no NAME [SECONDS]" until it is not.
 Task<> Wait(Arguments words) {
     const bool isAbsence = words.size() > 2 && words[1] == "no";
@@ -419,6 +427,7 @@ void AddBuiltInCommands(CommandTable& table) {
     table["expect"] = Expect;
     table["expect_pointing"] = ExpectPointing;
     table["screenshot"] = Screenshot;
+    table["log_error"] = LogError;
     table["tree"] = PrintTree;
     table["monkey"] = Monkey;
     table["elapsed"] = Elapsed;

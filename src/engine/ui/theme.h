@@ -52,6 +52,10 @@ inline constexpr TextStyle InkHeading{Font::Black, 46, Ink};
 inline constexpr TextStyle InkBody{Font::Regular, 38, Ink};
 inline constexpr TextStyle InkCaption{Font::Regular, 32, Color::Rgb(0x76552F)};
 
+/// The developer's log console: small plain lines on a dark see-through strip.
+inline constexpr TextStyle ConsoleText{Font::Regular, 30, Cream};
+inline constexpr Color ConsoleStrip = Night.WithAlpha(0.84f);
+
 inline constexpr float GapSmall = 10;
 inline constexpr float Gap = 20;
 inline constexpr float GapLarge = 36;

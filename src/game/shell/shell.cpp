@@ -9,6 +9,7 @@
 #include "engine/script/script_driver.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "game/screens/admin/dev_console_adjuster.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
 #include "game/shell/kill_commands.h"
@@ -33,7 +34,7 @@ namespace {
 
 /// The loading screen lies over the game's screens until it is gone.
 constexpr int PreloaderCanvasOrder = 100;
-/// The developer's frame and memory counters stand over everything, the loading screen included.
+/// The developer's frame and memory counters and log console stand over everything, the loading screen included.
 constexpr int DeveloperCanvasOrder = 200;
 /// How long a headless frame waits for the server, so that virtual time does not run ahead of it.
 constexpr double HeadlessReplySeconds = 2;
@@ -152,6 +153,8 @@ void StartGame(const ShellOptions& options) {
     Node& developer = Node::Create("Developer");
     developer.Add<Canvas>(DeveloperCanvasOrder);
     ui::View<FpsOverlay>().Instantiate(NodeRef(developer));
+    // Quiet until the server makes this an admin device; then it pops up the errors.
+    ui::View<DevConsole>().Instantiate(NodeRef(developer)).GetNode().Add<DevConsoleAdjuster>();
 
     Node& loading = Node::Create("Loading");
     loading.Add<Canvas>(PreloaderCanvasOrder);
