@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* NotEnabled = "The developer console is not enabled, so its error mode stays as it is.";
 
-/// The console that the last adjuster found; the switch is static because the kit's callback outlives no adjuster.
+/// The console that the switch works on: the one the last adjuster found on its node.
 Ref<DevConsole>& Console() {
     static Ref<DevConsole> console;
     return console;
@@ -18,11 +18,11 @@ Ref<DevConsole>& Console() {
 
 void DevConsoleAdjuster::OnCreated() {
     DevConsole* console = GetNode().Get<DevConsole>();
-    Console() = console;
     if (!console) {
         Log::Error("{0} has no developer console for its {1}", GetNode().FullName(), "DevConsoleAdjuster");
         return;
     }
+    Console() = console;
     if (console->GetMode() != DevConsoleMode::None) {
         Log::Warning("The developer console should start in mode None, not {0}",
                      DevConsoleModeName(console->GetMode()));
