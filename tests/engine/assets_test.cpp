@@ -77,7 +77,7 @@ TEST_F(Catalogued, AMalformedAssetNamesItsFileAndLine) {
     Catalogue::Open(folder.Get());
     std::vector<std::string> failures;
     const Connection connection = Catalogue::LoadFailed().Subscribe(
-        [&](const std::string& key, const std::string& message) { failures.push_back(key + ": " + message); });
+        [&](const std::string& key, const std::exception& error) { failures.push_back(key + ": " + error.what()); });
 
     EXPECT_TRUE(Catalogue::Exists<Sound>("Sfx/fine"));
     EXPECT_NO_THROW(Catalogue::Get<Sound>("Sfx/fine"));

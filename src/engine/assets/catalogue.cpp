@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "engine/assets/content_updates.h"
 #include "engine/assets/paint_cache.h"
 #include "engine/assets/recipe_book.h"
 #include "engine/assets/sprite_recipe.h"
@@ -220,6 +221,7 @@ void Catalogue::Open(const Path& folder) {
 void Catalogue::Reset() {
     RawIndex() = {};
     PaintCache::Close();
+    ContentUpdates::Reset();
 }
 
 void Catalogue::AddPrefab(std::string_view key, std::function<void(Node&)> builder) {
@@ -268,7 +270,7 @@ Asset Catalogue::GetEntry(std::string_view key, std::type_index type) {
     try {
         return Fetch(WithoutRoot(key), type);
     } catch (const Error& error) {
-        LoadFailed().RaiseGuarded(std::string(key), error.what());
+        LoadFailed().RaiseGuarded(std::string(key), error);
         throw;
     }
 }
@@ -281,8 +283,8 @@ std::shared_ptr<const ModelNode> Catalogue::GetModel(std::string_view key) {
     return model;
 }
 
-Event<const std::string&, const std::string&>& Catalogue::LoadFailed() {
-    static Event<const std::string&, const std::string&> failed;
+Event<const std::string&, const std::exception&>& Catalogue::LoadFailed() {
+    static Event<const std::string&, const std::exception&> failed;
     return failed;
 }
 

@@ -58,7 +58,7 @@ public:
 
     /// Indexes the recipes and SVG files under the folder. Without this call, first use opens the shipped content.
     static void Open(const Path& folder);
-    /// Forgets every entry, label and loaded asset.
+    /// Forgets every entry, label and loaded asset, and puts back the shipped content's provider.
     static void Reset();
 
     /// Makes `builder`, which fills in a new node, the template of that key.
@@ -99,8 +99,8 @@ public:
     static AssetHandle<T> Load(std::string_view key) {
         return AssetHandle<T>(LoadLater<T>(std::string(key)));
     }
-    /// Raised with the key and the message when an asset cannot be had.
-    static Event<const std::string&, const std::string&>& LoadFailed();
+    /// Raised with the key and the failure when an asset cannot be had or a content update fails.
+    static Event<const std::string&, const std::exception&>& LoadFailed();
 
     /// Frees the assets that nobody holds.
     static void UnloadUnused();

@@ -5,6 +5,7 @@
 #include "base/preferences.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
+#include "engine/assets/content_updates.h"
 #include "engine/platform/app.h"
 #include "game/settings/lighting.h"
 #include "game/shell/game_env.h"
@@ -110,12 +111,6 @@ void Preloader::SetCheatWaitNextFrame(bool on) {
     Preferences::SetInt(CheatWaitNextFrameKey, on ? 1 : 0);
 }
 
-Task<> Preloader::StepFrames() {
-    co_await NextFrame();
-    if (_waitNextFrame)
-        co_await NextFrame();
-}
-
 void Preloader::OnCreated() {
     Log::Info("Sys: graphicsDeviceVersion: {}", App::IsHeadless() ? "offscreen" : "OpenGL ES 3.0");
     Instance = this;
@@ -141,10 +136,12 @@ void Preloader::ShowFailure(const std::string& message) {
     SetText(message, 1);
 }
 
-void Preloader::CustomExceptionHandler(const std::string& key, const std::string& message) {
+void Preloader::CustomExceptionHandler(const std::string& key, const std::exception& error) {
+    const std::string message = error.what();
     if (!PreloadComplete) {
-        // The first error is kept; the loading goes on under it.
-        if (Instance && Instance->_preloadCaughtException.empty())
+        // The first error is kept and the loading goes on under it; content that could not be fetched says more.
+        const bool isRemote = dynamic_cast<const RemoteProviderError*>(&error) != nullptr;
+        if (Instance && (isRemote || Instance->_preloadCaughtException.empty()))
             Instance->_preloadCaughtException = message;
         return;
     }
@@ -174,7 +171,7 @@ void Preloader::OnUpdate() {
     }
     const float progress =
         _stepType == PreloaderStepType::Operation ? (_stepOperation ? _stepOperation() : 0.f) : _stepPercent;
-    const StepDisplay display = ShowStep(_stepType, _stepLabel, progress);
+    const StepDisplay display = ShowStep(_stepType, _stepLabel, progress, _stepHandle.GetDownloadStatus());
     SetText(display.text, display.progress);
 }
 
@@ -183,7 +180,7 @@ Task<> Preloader::Run() {
     _version->SetText(VisibleBuildVersion);
     _updateApp->Hide();
     _updateError->Hide();
-    _waitNextFrame = CheatWaitNextFrame();
+    _waitNextFrame = WaitNextFrame();
     App::SetTargetFrameRate(30);
     ApplyDeviceQuality();
 
@@ -206,6 +203,7 @@ Task<> Preloader::Run() {
         GameRules::Developer().IsShowCheats = true;
 
     SetStep(PreloaderStepType::Operation, "preload_loading");
+    _stepHandle = OperationHandle();
     bool sceneLoaded = false;
     _stepOperation = [&sceneLoaded] { return sceneLoaded ? 1.f : 0.f; };
     co_await NextFrame();
@@ -276,19 +274,11 @@ Task<> Preloader::WrapAssetCatalogInit() {
 }
 
 Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
+    const bool waitNextFrame = WaitNextFrame();
     try {
-        SetStep(PreloaderStepType::Empty, "preload_assets");
-        co_await StepFrames();
-        // The catalogue is the game's own folder, indexed when the program opened; without the content the game needs
-        // there is nothing to start.
-        if (Catalogue::Locations(MainContentLabel).empty())
-            Fail("The game's content is missing: the catalogue holds nothing under \"{}\"", MainContentLabel);
-        // No newer catalogue can come from elsewhere, so none is applied and everything is already on the device.
-        SetStep(PreloaderStepType::Empty, "preload_check");
-        co_await StepFrames();
-        SetStep(PreloaderStepType::Empty, "preload_getsize");
-        co_await StepFrames();
-        Log::Info("Content of \"{}\" still to download: 0 bytes", MainContentLabel);
+        // A failed web request leaves start-up at its step for good: there is nothing to retry against.
+        if (!co_await UpdateContent(waitNextFrame))
+            co_return;
         source.SetResult();
     } catch (const std::exception& error) {
         Quorvane::ReportError(error, "InitAssetCatalogTask: failed");
@@ -300,6 +290,68 @@ Task<> Preloader::InitAssetCatalogTask(CompletionSource<> source) {
         });
     }
     SendFact("InitAssetCatalogTask_End");
+}
+
+Task<bool> Preloader::UpdateContent(bool waitNextFrame) {
+    OperationHandle init = ContentUpdates::Initialize();
+    if (!co_await AwaitContentStep(init, "preload_assets", "InitAssetCatalogTask_initHandle_Stop", waitNextFrame))
+        co_return false;
+    init.Release();
+
+    OperationHandleOf<std::vector<std::string>> check = ContentUpdates::CheckForCatalogUpdates();
+    if (!co_await AwaitContentStep(check, "preload_check", "InitAssetCatalogTask_catalogHandle_Stop", waitNextFrame))
+        co_return false;
+    if (const std::vector<std::string> catalogs = check.Result(); !catalogs.empty()) {
+        OperationHandle update = ContentUpdates::UpdateCatalogs(catalogs);
+        if (!co_await AwaitContentStep(update, "preload_catalogs", "InitAssetCatalogTask_updateHandle_Stop",
+                                       waitNextFrame))
+            co_return false;
+        update.Release();
+        // Bundles that only the old catalogues used go in the background; start-up does not wait for them.
+        ContentUpdates::CleanBundleCache();
+    }
+    check.Release();
+
+    OperationHandleOf<std::int64_t> size = ContentUpdates::GetDownloadSize(MainContentLabel);
+    if (!co_await AwaitContentStep(size, "preload_getsize", "InitAssetCatalogTask_sizeHandle_Stop", waitNextFrame))
+        co_return false;
+    const std::int64_t bytes = size.Result();
+    Log::Info("Content of \"{}\" still to download: {} bytes", MainContentLabel, bytes);
+    if (bytes != 0) {
+        OperationHandle download = ContentUpdates::DownloadDependencies(MainContentLabel);
+        if (!co_await AwaitContentStep(download, "preload_download", "InitAssetCatalogTask_downloadHandle_Stop",
+                                       waitNextFrame))
+            co_return false;
+        download.Release();
+    }
+    size.Release();
+    co_return true;
+}
+
+Task<bool> Preloader::AwaitContentStep(OperationHandle handle, std::string labelKey, std::string stopFact,
+                                       bool waitNextFrame) {
+    _stepHandle = handle;
+    SetStep(PreloaderStepType::Handle, labelKey);
+    if (waitNextFrame)
+        co_await NextFrame();
+    co_await handle;
+    if (CheckDownloadError(handle)) {
+        SendFact(stopFact);
+        co_return false;
+    }
+    handle.ThrowIfFailed();
+    co_return true;
+}
+
+bool Preloader::CheckDownloadError(const OperationHandle& handle) {
+    if (handle.Status() != OperationStatus::Failed || !handle.OperationException())
+        return false;
+    const std::optional<RemoteProviderError> remote = FindRemoteProviderError(handle.OperationException());
+    if (!remote)
+        return false;
+    Log::Warning("The game's content could not be fetched: {}", remote->WebRequestError());
+    SetText(remote->WebRequestError(), 1);
+    return true;
 }
 
 Task<std::string> Preloader::InitConfByServerData() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/task.h"
+#include "engine/assets/content_updates.h"
 #include "engine/ui/builder.h"
 #include "game/shell/screen_fit.h"
 
@@ -40,14 +41,18 @@ public:
     /// tables load, so that every step can be seen on the screen.
     static bool CheatWaitNextFrame();
     static void SetCheatWaitNextFrame(bool on);
+    /// Whether each content step and the tables wait that frame more.
+    static bool WaitNextFrame() { return CheatWaitNextFrame(); }
 
     void SetText(const std::string& text, float progress);
     /// Replaces every step display: start-up cannot go on.
     void ShowFailure(const std::string& message);
     static void SendFact(std::string_view action);
-    /// What an asset that cannot be had does: while loading, the first such error takes the screen; later it is
-    /// logged.
-    static void CustomExceptionHandler(const std::string& key, const std::string& message);
+    /// What an asset that cannot be had does: while loading, the first such error takes the screen, unless a failed
+    /// web request of the content replaces it; later it is logged.
+    static void CustomExceptionHandler(const std::string& key, const std::exception& error);
+    /// True when the operation failed on a web request of the content provider; the request's error then shows.
+    bool CheckDownloadError(const OperationHandle& handle);
     /// The asset error that the loading screen shows instead of its steps, if any.
     const std::string& PreloadCaughtException() const { return _preloadCaughtException; }
 
@@ -63,6 +68,11 @@ private:
     Task<> WrapAssetCatalogInit();
     /// Makes the content ready; on a failure the download-error prompt runs it again for the same waiting start-up.
     Task<> InitAssetCatalogTask(CompletionSource<> source);
+    /// False when a failed web request stopped it at one of its operations.
+    Task<bool> UpdateContent(bool waitNextFrame);
+    /// Shows the operation's download status under the label until it ends. False on a failed web request, after the
+    /// stop fact; any other failure is thrown.
+    Task<bool> AwaitContentStep(OperationHandle handle, std::string labelKey, std::string stopFact, bool waitNextFrame);
     Task<std::string> InitConfByServerData();
     Task<> WrapAudioBankInit();
     Task<> WrapStorageLoading();
@@ -71,8 +81,6 @@ private:
     void TryShowAppUpdateRequiredWithException();
     void ApplyDeviceQuality();
     void SetStep(PreloaderStepType type, std::string labelKey);
-    /// A frame for a step's label to show, and one more while a developer has asked to watch each step.
-    Task<> StepFrames();
 
     PreloaderHooks _hooks;
     GameSession* _session = nullptr;
@@ -84,6 +92,7 @@ private:
 
     PreloaderStepType _stepType = PreloaderStepType::Empty;
     std::string _stepLabel;
+    OperationHandle _stepHandle;
     std::function<float()> _stepOperation;
     float _stepPercent = 0;
     std::string _failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math.h"
+#include "engine/assets/content_updates.h"
 
 #include <string>
 
@@ -8,13 +9,6 @@ namespace vm::game {
 
 /// How the loading screen shows its current step.
 enum class PreloaderStepType { Empty = 0, Handle = 1, Operation = 2, Percent = 3 };
-
-/// Bytes done and due of a download.
-struct DownloadStatus {
-    std::int64_t downloadedBytes = 0;
-    std::int64_t totalBytes = 0;
-    float percent = 0;
-};
 
 /// The step's text and the bar's fill, 0 to 1.
 struct StepDisplay {

@@ -141,9 +141,9 @@ void StartGame(const ShellOptions& options) {
 
     // Once the loading screen has gone, an asset that cannot be had is logged.
     shell.connections.push_back(
-        Catalogue::LoadFailed().Subscribe([](const std::string& key, const std::string& message) {
+        Catalogue::LoadFailed().Subscribe([](const std::string& key, const std::exception& error) {
             if (Preloader::PreloadComplete)
-                Preloader::CustomExceptionHandler(key, message);
+                Preloader::CustomExceptionHandler(key, error);
         }));
     ScriptDriver::AddCommand("skip_tutorial", SkipTutorial);
     ScriptDriver::AddCommand("mail", Mail);
