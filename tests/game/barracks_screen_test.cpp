@@ -1,15 +1,18 @@
 #include "base/error.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_dialog.h"
 #include "game/screens/barracks/barracks_mediator.h"
+#include "game/screens/barracks/level_up_panel.h"
 #include "game/shell/game_env.h"
 #include "game/shell/main_object.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/sound_manager.h"
+#include "kit/lang.h"
 #include "rules/config/cost.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
@@ -125,6 +128,35 @@ TEST_F(BarracksScreenTest, TheHerosCardBarIsLedByTheCardItCountsBesideTheHerosLe
         EXPECT_TRUE(level.max.y > bar.min.y && level.min.y < bar.max.y) << "the level stands on the bar's line";
         EXPECT_LE(level.max.x, bar.min.x + 1);
     }
+}
+
+TEST_F(BarracksScreenTest, InRussianTheSortAndLevelButtonsWrapTheirTitlesRatherThanShrinkThemPastReading) {
+    Launch();
+    kit::Lang::SetLocale(kit::Locale::RU);
+    GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    GameEnv::UserEnv().AddRewards(VOCost("hr_knight", 40));
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    // The share of its style's size that a title keeps once fitted to its button.
+    const auto kept = [](TextLabel& label) { return label.Lines().fontSize / label.FontSize(); };
+
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    TextLabel& sort = *dialog.m_SortingLabel;
+    ASSERT_EQ(sort.PlainText(), kit::Lang::GetString("equip_sort_best"));
+    EXPECT_GE(kept(sort), 0.6f);
+    EXPECT_FALSE(sort.Overflows());
+    mediator.OnVariance(100, {});
+    Play(0.5);
+
+    mediator.OnVariance(LevelUpPanel::ToggleVariance, {});
+    Play(0.5);
+    UIButton* levelUp = dialog.m_LevelUpPanel->UpgradableButton();
+    ASSERT_NE(levelUp, nullptr);
+    TextLabel& title = Require(levelUp->GetNode().GetInChildren<TextLabel>(), "the level's title");
+    EXPECT_EQ(title.PlainText(), kit::Lang::GetString("barracks_level_up"));
+    EXPECT_GE(kept(title), 0.6f);
+    EXPECT_FALSE(title.Overflows());
 }
 
 } // namespace

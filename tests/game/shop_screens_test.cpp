@@ -1,3 +1,4 @@
+#include "base/error.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
@@ -18,6 +19,7 @@
 #include "game/ui/sound_manager.h"
 #include "game_launch_fixture.h"
 #include "kit/ads/advertisement.h"
+#include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/config/shop_records.h"
@@ -199,6 +201,31 @@ TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnc
     EXPECT_EQ(dialog->Level(), 1);
     // The first level has neither crest nor crystals.
     EXPECT_FALSE(dialog->GetNode().Find("CrystalLeft")->IsActiveInHierarchy());
+}
+
+TEST_F(ShopScreensTest, InRussianEachVipBonusReadsInsideItsRow) {
+    Launch();
+    kit::Lang::SetLocale(kit::Locale::RU);
+    VipBonuses::GrantVipLevel(2);
+    GameEnv::ShowVipDialog(std::nullopt);
+    Play(0.5);
+    VipDialog* dialog = Dialogs::FindDialog<VipDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->BonusDatas().size(), 7u);
+    for (std::size_t i = 1; i <= dialog->BonusDatas().size(); ++i) {
+        Node& row = Require(dialog->GetNode().Find(fmt::format("VipBonus{}", i)), "a bonus row");
+        TextLabel& desc = Require(Require(row.Find("Desc"), "its text").Get<TextLabel>(), "its label");
+        SCOPED_TRACE(desc.PlainText());
+        const Rect inside = row.WorldRect();
+        const Rect text = desc.GetNode().WorldRect();
+        // Clear of the rim of the row's frame, where a two-line bonus used to run.
+        constexpr float Rim = 3;
+        EXPECT_GE(text.min.y, inside.min.y + Rim);
+        EXPECT_LE(text.max.y, inside.max.y - Rim);
+        EXPECT_FALSE(desc.Overflows());
+        // Two lines at a fair size, not one line shrunk to a whisper.
+        EXPECT_GE(desc.Lines().fontSize, 0.6f * desc.FontSize());
+    }
 }
 
 TEST_F(ShopScreensTest, TheSubscriptionRewardsAreTakenOnceAndTheButtonThenStaysOff) {

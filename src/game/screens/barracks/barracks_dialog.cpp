@@ -188,7 +188,8 @@ Element BarracksDialog::Build() {
     Element storage =
         Panel(theme::DialogPanel,
               {Row({Literal("", theme::Heading).Name("SlotTitle").Bind(m_StorageTitle).FillWidth(),
-                    ButtonWith<UIButton>({Literal("", theme::ButtonText).NoWrap().Bind(m_SortingLabel)}, theme::Quiet)
+                    // Russian orders run to two words that would shrink past reading on one line.
+                    ButtonWith<UIButton>({Literal("", theme::ButtonText).Bind(m_SortingLabel)}, theme::Quiet)
                         .Name("SortButton")
                         .Size(SmallButton)
                         .Bind(m_SortButton)

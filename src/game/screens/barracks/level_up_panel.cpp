@@ -59,7 +59,8 @@ Element LevelUpBenefit::Build() {
     Element state =
         Box({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good).Bind(m_UpgradedIcon).Name("Upgraded"),
              Icon(theme::art::Lock, theme::IconSmall).Bind(m_LockedIcon).Name("Locked"),
-             ButtonWith<UIButton>({Label("barracks_level_up", theme::ButtonText).NoWrap()}, theme::Primary)
+             // Wraps rather than shrinks: the Russian title is two long words.
+             ButtonWith<UIButton>({Label("barracks_level_up", theme::ButtonText)}, theme::Primary)
                  .Bind(m_UpgradeButton)
                  .Do([](UIButton& b) { b.Variance = LevelUpVariance; })
                  .Size(UpgradeSize)

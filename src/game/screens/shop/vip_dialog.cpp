@@ -46,9 +46,12 @@ void LoadSprite(Image& image, const std::string& key, const char* fallback) {
 
 Element VipBonus::Build() {
     return RowPanel(theme::Well, {Icon(theme::IconMedium).Bind(m_Icon).Name("Icon"),
-                                  Literal("", theme::Body).Bind(m_DescText).Name("Desc").FillWidth(),
+                                  // Held to the row, so that a long bonus shrinks inside its frame.
+                                  Literal("", theme::Body).Bind(m_DescText).Name("Desc").FillWidth().FillHeight(),
                                   Literal("", theme::Strong).Bind(m_ValueText).Name("Value").NoWrap()})
         .Gap(theme::Gap)
+        // A thin rim above and below leaves a two-line bonus its room.
+        .Pad(Insets::Sides(theme::Well.padding.left, 4))
         .AlignMiddle()
         .Size(RowWidth, RowHeight);
 }
