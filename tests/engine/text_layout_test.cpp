@@ -149,6 +149,36 @@ TEST_F(TextLabelTest, PreferredSizeWrapsAtTheWidthAndAutoSizeShrinksToTheRoom) {
     EXPECT_TRUE(label.Overflows());
 }
 
+TEST_F(TextLabelTest, AWrapWhenCrampedLabelKeepsOneLineUntilThatLineWouldShrinkPastReading) {
+    Node& node = canvas->AddChild("Label");
+    TextLabel& label = node.Add<TextLabel>();
+    label.SetStyle(ui::theme::Body);
+    label.SetText("Сначала лучшие");
+    label.SetWrap(false);
+    label.SetWrapWhenCramped(true);
+    const float line = label.PreferredWidth();
+    const float height = label.PreferredHeight();
+    EXPECT_LT(height, ui::theme::Body.size * 2);
+
+    // A little short: one line, a little smaller.
+    node.SetSize({line * 0.8f, height * 3});
+    EXPECT_FLOAT_EQ(label.PreferredHeight(), height);
+    EXPECT_EQ(label.Lines().lines.size(), 1u);
+    EXPECT_NEAR(label.Lines().fontSize, ui::theme::Body.size * 0.8f, 1);
+
+    // Far too short for one line: two, larger than one line would be.
+    node.SetSize({line * 0.45f, height * 3});
+    EXPECT_GT(label.PreferredHeight(), height * 1.8f);
+    EXPECT_EQ(label.Lines().lines.size(), 2u);
+    EXPECT_GT(label.Lines().fontSize, ui::theme::Body.size * 0.6f);
+    EXPECT_FALSE(label.Overflows());
+
+    // Without it the same room shrinks the one line.
+    label.SetWrapWhenCramped(false);
+    EXPECT_EQ(label.Lines().lines.size(), 1u);
+    EXPECT_LT(label.Lines().fontSize, ui::theme::Body.size * 0.5f);
+}
+
 TEST_F(TextLabelTest, OutlinesAndShadowsAreDrawnUnderTheFaceInOneBatch) {
     Node& node = canvas->AddChild("Label");
     node.SetSize({600, 100});

@@ -11,6 +11,8 @@ constexpr float FitTolerance = 0.5f;
 /// Auto-size goes no smaller than this share of the style's size.
 constexpr float SmallestShare = 0.35f;
 constexpr int ShrinkSteps = 10;
+/// A line that would shrink below this share of its size reads worse than two lines.
+constexpr float CrampedShare = 0.6f;
 /// Of an em, downwards.
 constexpr float ShadowDrop = 0.07f;
 constexpr float ShadowSoftness = 0.06f;
@@ -79,6 +81,11 @@ void TextLabel::SetWrap(bool wrap) {
     Invalidate();
 }
 
+void TextLabel::SetWrapWhenCramped(bool wrap) {
+    _wrapWhenCramped = wrap;
+    Invalidate();
+}
+
 void TextLabel::SetAutoSize(bool autoSize) {
     _autoSize = autoSize;
     Invalidate();
@@ -102,7 +109,9 @@ float TextLabel::PreferredSize(Axis axis) {
     }
     const float width = Area().Width();
     if (!_measured || _measured->x != width) {
-        const float wrapAt = _wrap && width > 0 ? width : 0;
+        // A label that wraps when cramped asks for the height of the lines it will show.
+        const bool cramped = _wrapWhenCramped && (PreferredSize(Horizontal) - _margin.Total().x) * CrampedShare > width;
+        const float wrapAt = (_wrap || cramped) && width > 0 ? width : 0;
         _measured = Vec2(width, TextLayout(Symbols(), _style.size, wrapAt).extent.y + _margin.Total().y);
     }
     return _measured->y;
@@ -201,16 +210,24 @@ float TextLabel::WrapWidth() const {
 }
 
 TextLayout TextLabel::Shrunk(Vec2 room) const {
-    TextLayout full(Symbols(), _style.size, WrapWidth());
+    TextLayout layout = ShrunkAt(room, WrapWidth());
+    if (!_wrapWhenCramped || _wrap || layout.fontSize >= _style.size * CrampedShare)
+        return layout;
+    TextLayout wrapped = ShrunkAt(room, std::max(0.0f, room.x));
+    return wrapped.fontSize > layout.fontSize ? wrapped : layout;
+}
+
+TextLayout TextLabel::ShrunkAt(Vec2 room, float wrapWidth) const {
+    TextLayout full(Symbols(), _style.size, wrapWidth);
     // A rectangle that layout has not sized yet says nothing about how large the text may be.
     if (room.x <= 0 || room.y <= 0 || Fits(full, room))
         return full;
     float low = _style.size * SmallestShare;
     float high = _style.size;
-    TextLayout best(Symbols(), low, WrapWidth());
+    TextLayout best(Symbols(), low, wrapWidth);
     for (int step = 0; step < ShrinkSteps; ++step) {
         const float middle = (low + high) / 2;
-        TextLayout tried(Symbols(), middle, WrapWidth());
+        TextLayout tried(Symbols(), middle, wrapWidth);
         if (Fits(tried, room)) {
             low = middle;
             best = std::move(tried);

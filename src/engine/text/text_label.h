@@ -33,6 +33,8 @@ public:
 
     void SetAlignment(Axis axis, Align align) { _alignment[axis] = align; }
     void SetWrap(bool wrap);
+    /// Keeps to one line unless that line would shrink past reading, and then wraps.
+    void SetWrapWhenCramped(bool wrap);
     bool IsAutoSize() const { return _autoSize; }
     void SetAutoSize(bool autoSize);
     /// Turn it off for what a player typed.
@@ -67,6 +69,7 @@ private:
     Rect Area() const;
     float WrapWidth() const;
     TextLayout Shrunk(Vec2 room) const;
+    TextLayout ShrunkAt(Vec2 room, float wrapWidth) const;
     Vec2 LineOrigin(const TextLayout::Line& line) const;
     void PaintPass(Painter& painter, Pass pass) const;
 
@@ -76,6 +79,7 @@ private:
     Insets _margin;
     std::array<Align, 2> _alignment{Align::Center, Align::Center};
     bool _wrap = true;
+    bool _wrapWhenCramped = false;
     bool _autoSize = true;
     bool _rich = true;
 

@@ -201,6 +201,14 @@ public:
     Of NoWrap() const {
         return Step([](Node& node) { detail::LabelOf(node).SetWrap(false); });
     }
+    /// One line, unless it would shrink past reading.
+    Of WrapWhenCramped() const {
+        return Step([](Node& node) {
+            TextLabel& label = detail::LabelOf(node);
+            label.SetWrap(false);
+            label.SetWrapWhenCramped(true);
+        });
+    }
 
     /// Colours its own graphic; on a bar, the fill.
     Of Tint(Color color) const {

@@ -189,7 +189,8 @@ Element BarracksDialog::Build() {
         Panel(theme::DialogPanel,
               {Row({Literal("", theme::Heading).Name("SlotTitle").Bind(m_StorageTitle).FillWidth(),
                     // Russian orders run to two words that would shrink past reading on one line.
-                    ButtonWith<UIButton>({Literal("", theme::ButtonText).Bind(m_SortingLabel)}, theme::Quiet)
+                    ButtonWith<UIButton>({Literal("", theme::ButtonText).WrapWhenCramped().Bind(m_SortingLabel)},
+                                         theme::Quiet)
                         .Name("SortButton")
                         .Size(SmallButton)
                         .Bind(m_SortButton)

@@ -59,8 +59,8 @@ Element LevelUpBenefit::Build() {
     Element state =
         Box({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good).Bind(m_UpgradedIcon).Name("Upgraded"),
              Icon(theme::art::Lock, theme::IconSmall).Bind(m_LockedIcon).Name("Locked"),
-             // Wraps rather than shrinks: the Russian title is two long words.
-             ButtonWith<UIButton>({Label("barracks_level_up", theme::ButtonText)}, theme::Primary)
+             // The Russian title is two long words, too long for one line.
+             ButtonWith<UIButton>({Label("barracks_level_up", theme::ButtonText).WrapWhenCramped()}, theme::Primary)
                  .Bind(m_UpgradeButton)
                  .Do([](UIButton& b) { b.Variance = LevelUpVariance; })
                  .Size(UpgradeSize)
