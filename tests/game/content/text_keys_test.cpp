@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 
 namespace vm::test {
 namespace {
@@ -83,6 +84,22 @@ TEST(TextKeysTest, AHerosGainReadsAsTheEffectThatGivesIt) {
             EXPECT_EQ(ReplaceAll(table.at(gain), "__VALUE__", "+5"), ReplaceAll(table.at(effect), "__VALUE1__", "5"))
                 << EnumName(locale);
         }
+    }
+}
+
+// An English text left in the Russian table reads as English in the Russian game. Only the game's own names may stay.
+TEST(TextKeysTest, TheRussianTableLeavesNoTextInEnglish) {
+    const std::set<std::string> names = {"hud_vip", "vip_title", "vip_level"};
+    // Placeholders, tags and the forms of counted words are not words of the text.
+    static const std::regex markup(R"re(__[A-Z0-9_]+__|<[^<>]*>|\{[^{}]*\})re");
+    static const std::regex word("[A-Za-z]{3,}");
+    for (const auto& [key, text] : Lang::LoadTable(Lang::Locale::RU)) {
+        if (names.contains(key))
+            continue;
+        const std::string words = std::regex_replace(text, markup, "");
+        // Every Cyrillic letter starts with one of these two bytes in UTF-8.
+        const bool russian = words.find_first_of("\xD0\xD1") != std::string::npos;
+        EXPECT_TRUE(russian || !std::regex_search(words, word)) << key << ": \"" << text << "\"";
     }
 }
 
