@@ -156,6 +156,17 @@ TEST_F(CastleMediatorTest, ABuildLeavesTheDialogRunsOnItsTimerAndWaitsForTheComp
     EXPECT_EQ(Open(CastleEnv::BL_CAMP).m_UpgradeButtonText->GetText(), Lang::GetString("bt_upgrade"));
 }
 
+TEST_F(CastleMediatorTest, TheLevelFollowsItsNumberInSmallLettersInEveryLanguage) {
+    Enter();
+    for (const auto& [locale, word] : {std::pair{kit::Locale::EN, "level"}, std::pair{kit::Locale::RU, "уровень"}}) {
+        kit::Lang::SetLocale(locale);
+        CastleUpgradeDialog& dialog = Open(CastleEnv::BL_CAMP);
+        EXPECT_EQ(dialog.m_LevelLabel->GetText(), std::string("<size=150%>1</size> ") + word);
+        dialog.Close();
+        Play(1);
+    }
+}
+
 TEST_F(CastleMediatorTest, AnUpgradeThatEndedWhileTheCastleWasAwayIsReadyOnReturnWithNoTimer) {
     Enter();
     Open(CastleEnv::BL_CAMP).m_UpgradeButton->Clicked();

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "base/preferences.h"
+#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
@@ -303,10 +304,7 @@ void LangDropdownItem::OnStart() {
 }
 
 std::string LangDropdownItem::FlagKey(kit::Locale locale) {
-    std::string name(EnumName(locale));
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return "Icons/CountryFlags/country_flags.spriteatlas[lang_" + name + "]";
+    return "Icons/CountryFlags/country_flags.spriteatlas[lang_" + ToLower(EnumName(locale)) + "]";
 }
 
 void LangDropdownItem::RefreshByAssignedText() {

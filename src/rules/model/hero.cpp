@@ -1,14 +1,13 @@
 #include "rules/model/hero.h"
 
 #include "base/record.h"
+#include "base/text.h"
 #include "kit/quorvane.h"
 #include "rules/combat/effects/combat_helper.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/user_env.h"
 #include "rules/save/base_storage.h"
-
-#include <cctype>
 
 namespace vm {
 namespace {
@@ -21,10 +20,7 @@ std::size_t SlotOf(EquipmentType type) {
 }
 
 std::string PartWord(HeroSkinType type) {
-    std::string word = EnumName(type);
-    for (char& c : word)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
+    return ToLower(EnumName(type));
 }
 
 void CheckPart(HeroSkinType type) {

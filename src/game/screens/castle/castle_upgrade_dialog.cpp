@@ -1,6 +1,7 @@
 #include "game/screens/castle/castle_upgrade_dialog.h"
 
 #include "base/log.h"
+#include "base/text.h"
 #include "engine/tween/tween.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/shell/game_env.h"
@@ -231,9 +232,7 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     const int shownLevel = building.IsUpgrading() ? building.Level + 1 : building.Level;
     styles::LoadIcon(*m_Icon, GetIconPath(building.Kind, shownLevel).second);
     m_NameLabel->SetKey(building.Kind);
-    std::string levelWord = Lang::GetString("lb_level");
-    for (char& c : levelWord)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string levelWord = ToLower(Lang::GetString("lb_level"));
     m_LevelLabel->SetText(fmt::format("<size=150%>{}</size> {}", std::max(1, shownLevel), levelWord));
 
     m_RequirementRow->SetActive(requirement.has_value());
