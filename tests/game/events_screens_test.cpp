@@ -132,6 +132,19 @@ protected:
         ASSERT_NE(GameEnv::DiceEventEnv().CurrentEvent(), nullptr);
         Play(1);
     }
+
+    /// Moves the clock at once an hour into the fair that follows the running one, so that the game never sees the
+    /// minute between them; null when the tables hold none after it.
+    const VODiceEvent* JumpIntoTheNextFair() {
+        const VODiceEvent* running = GameEnv::DiceEventEnv().CurrentEvent();
+        const auto next = std::ranges::find_if(
+            Conf::DiceEvents, [&](const VODiceEvent& row) { return row.EventStart > running->EventEnd; });
+        if (next == Conf::DiceEvents.end())
+            return nullptr;
+        Clock::Advance(TimeSpan::FromSeconds(next->EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
+        Play(3);
+        return &*next;
+    }
 };
 
 TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
@@ -266,12 +279,8 @@ TEST_F(EventsScreensTest, AClockJumpIntoTheNextFairPutsTheOpenBoardsMarkerBackOn
     ASSERT_GT(dice.CurrentCell(), 0);
     ASSERT_EQ(board->m_DiceEventBoard->PlayerPosition(), dice.CurrentCell());
 
-    const VODiceEvent* running = dice.CurrentEvent();
-    const auto next = std::ranges::find_if(Conf::DiceEvents,
-                                           [&](const VODiceEvent& row) { return row.EventStart > running->EventEnd; });
-    ASSERT_NE(next, Conf::DiceEvents.end());
-    Clock::Advance(TimeSpan::FromSeconds(next->EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
-    Play(3);
+    const VODiceEvent* next = JumpIntoTheNextFair();
+    ASSERT_NE(next, nullptr);
     ASSERT_NE(dice.CurrentEvent(), nullptr);
     ASSERT_EQ(dice.CurrentEvent()->EventId, next->EventId);
     ASSERT_EQ(Dialogs::FindDialog<DiceEventBoardDialog>(), board) << "one fair straight after another";
@@ -303,12 +312,8 @@ TEST_F(EventsScreensTest, AnOpenExchangeShowsTheNextFairsCountsOnceItFollowsStra
     };
     ASSERT_EQ(shownCount(), 1);
 
-    const VODiceEvent* running = dice.CurrentEvent();
-    const auto next = std::ranges::find_if(Conf::DiceEvents,
-                                           [&](const VODiceEvent& row) { return row.EventStart > running->EventEnd; });
-    ASSERT_NE(next, Conf::DiceEvents.end());
-    Clock::Advance(TimeSpan::FromSeconds(next->EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
-    Play(3);
+    const VODiceEvent* next = JumpIntoTheNextFair();
+    ASSERT_NE(next, nullptr);
     ASSERT_EQ(dice.CurrentEvent()->EventId, next->EventId);
     ASSERT_EQ(Dialogs::FindDialog<DiceEventShopDialog>(), shop) << "one fair straight after another";
     // A new event opens on its offers; its exchange starts with nothing bought.
