@@ -165,14 +165,15 @@ TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinking) {
         const char* kind;
         std::size_t nameLines;
     };
-    // "Удар" fits one line, "Град стрел" nearly so; "Охранное облачение" and "Ядовитый кунай" take two.
-    const Case cases[] = {{"sp_attack", 1}, {"sp_hailarrows", 1}, {"sp_magickarmor", 2}, {"sp_poisonous_kunai", 2}};
+    // "Удар" fits one line, "Ледяная стрела" and "Ядовитый кунай" a little smaller; "Охранное облачение" takes two.
+    const Case cases[] = {{"sp_attack", 1}, {"sp_icearrow", 1}, {"sp_poisonous_kunai", 1}, {"sp_magickarmor", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == c.kind; }));
         const TextLayout& name = face->m_NameText->Lines();
         EXPECT_EQ(name.lines.size(), c.nameLines) << face->m_NameText->GetText();
-        EXPECT_GE(name.fontSize, SpellCardBase::TwoLineNameSize - 0.5f);
+        const float least = c.nameLines == 1 ? SpellCardBase::OneLineNameSize : SpellCardBase::TwoLineNameSize;
+        EXPECT_GE(name.fontSize, least - 0.5f);
         EXPECT_FALSE(face->m_NameText->Overflows());
         // The well starts where the name ends.
         EXPECT_LE(face->m_TextWell->WorldRect().max.y, face->m_NameText->GetNode().WorldRect().min.y + 3);
@@ -218,15 +219,21 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
 }
 
 /// A text a line longer than its neighbours' comes out much smaller than theirs, too small to read on a phone: the
-/// cards of the first decks, Ice Arrow and Shield Bash the longest of them, read at nearly the full size.
+/// cards of the first decks, Ice Arrow and Shield Bash the longest of them, read at nearly the full size, in Russian
+/// too, whose longer names would take the text's room with a second line.
 TEST_F(CardsFaceTest, TheCardsOfAFirstDeckReadAtNearlyTheirFullSize) {
     constexpr float Readable = 21.5f;
-    for (const char* kind : {"sp_javelin", "sp_attack", "sp_heal", "sp_shield_small", "sp_magickwaepon",
-                             "sp_shield_strike", "sp_icearrow", "sp_fireball", "sp_toxic", "sp_hailarrows"}) {
-        SCOPED_TRACE(kind);
-        Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == kind && row.Level == 1; }));
-        EXPECT_GE(face->m_DescText->Lines().fontSize, Readable) << face->m_DescText->GetText();
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const char* kind : {"sp_javelin", "sp_attack", "sp_heal", "sp_shield_small", "sp_magickwaepon",
+                                 "sp_shield_strike", "sp_icearrow", "sp_fireball", "sp_toxic", "sp_hailarrows"}) {
+            SCOPED_TRACE(kind);
+            Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == kind && row.Level == 1; }));
+            EXPECT_GE(face->m_DescText->Lines().fontSize, Readable) << face->m_DescText->GetText();
+            EXPECT_FALSE(face->m_NameText->Overflows()) << face->m_NameText->GetText();
+        }
     }
+    Lang::SetLocale(Lang::Locale::EN);
 }
 
 /// Shield Bash adds the same share of the hero's defence to its damage, which its number already counts.

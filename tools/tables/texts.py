@@ -49,8 +49,8 @@ sp_shield_small | Buckler | Малый щит
 sp_heal | Mend | Исцеление
 sp_toxic | Toxic Cloud | Ядовитое облако
 sp_hailarrows | Hail of Arrows | Град стрел
-sp_fireball | Fireball | Огненный шар
-sp_magickwaepon | Runed Edge | Рунный клинок
+sp_fireball | Fireball | Шар огня
+sp_magickwaepon | Runed Edge | Рунный меч
 sp_shield_strike | Shield Bash | Удар щитом
 sp_piercinglunge | Piercing Lunge | Пронзающий выпад
 sp_stormarrows | Storm of Arrows | Буря стрел
@@ -243,7 +243,7 @@ cardhunter_equipment | __VALUE1__% chance of rarer cards | __VALUE1__% к шан
 damage | +__VALUE1__% damage for __VALUE2__ {turn/turns} | +__VALUE1__% к урону на __VALUE2__ {ход/хода/ходов}
 magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ {turn/turns} | Магический урон снижен на __VALUE1__% на __VALUE2__ {ход/хода/ходов}
 punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ {turn/turns} | Возвращает __VALUE1__% полученного урона __VALUE2__ {ход/хода/ходов}
-magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ {turn/turns} | Атаки наносят на __VALUE1__% больше магией __VALUE2__ {ход/хода/ходов}
+magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ {turn/turns} | Атаки добавляют __VALUE1__% урона магией __VALUE2__ {ход/хода/ходов}
 elementalpower | Elements strike __VALUE1__% harder for __VALUE2__ {turn/turns} | Стихии бьют на __VALUE1__% сильнее __VALUE2__ {ход/хода/ходов}
 magickshield | The next magic attack is blocked | Следующая магическая атака блокируется
 invulnerability | Takes no damage for __VALUE1__ {turn/turns} | Не получает урона __VALUE1__ {ход/хода/ходов}
@@ -261,8 +261,8 @@ spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3_
 freeze | Frozen for __VALUE1__ {turn/turns} | Заморожен на __VALUE1__ {ход/хода/ходов}
 stun | Stunned for __VALUE1__ {turn/turns} | Оглушён на __VALUE1__ {ход/хода/ходов}
 burn_ap | Loses __VALUE1__ {action point/action points} for __VALUE2__ {turn/turns} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {ход/хода/ходов}
-weakness | Deals __VALUE1__% less damage for __VALUE2__ {turn/turns} | Наносит на __VALUE1__% меньше урона __VALUE2__ {ход/хода/ходов}
-silence | Cannot cast specials for __VALUE1__ {turn/turns} | Не может применять умения __VALUE1__ {ход/хода/ходов}
+weakness | Deals __VALUE1__% less damage for __VALUE2__ {turn/turns} | Урон на __VALUE1__% ниже __VALUE2__ {ход/хода/ходов}
+silence | Cannot cast specials for __VALUE1__ {turn/turns} | Без умений __VALUE1__ {ход/хода/ходов}
 madness | __VALUE1__% chance to strike its own side | Шанс __VALUE1__% ударить своих
 transformation | Turned into a harmless beast | Превращён в безобидного зверька
 deathmark | Takes __VALUE1__% more damage for __VALUE2__ {turn/turns} | Получает на __VALUE1__% больше урона __VALUE2__ {ход/хода/ходов}
@@ -271,7 +271,7 @@ highapcost | Cards cost __VALUE1__ more | Карты дороже на __VALUE1_
 freeze_hand | __VALUE1__ {card/cards} in hand frozen for __VALUE2__ {turn/turns} | Заморожено карт в руке: __VALUE1__, на __VALUE2__ {ход/хода/ходов}
 burn_ap_cell | Loses __VALUE1__ {action point/action points} for __VALUE2__ {fight/fights} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {бой/боя/боёв}
 holy_stack | Holy mark: each one makes holy strikes hit harder | Святая метка: каждая усиливает святые удары
-bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровотечение: открытых ран — __VALUE1__
+bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровотечение: __VALUE1__ {рана/раны/ран}
 health_passive | +__VALUE1__ health | +__VALUE1__ к здоровью
 damage_passive | +__VALUE1__ damage | +__VALUE1__ к урону
 magick_passive | +__VALUE1__ magic | +__VALUE1__ к магии
@@ -727,7 +727,7 @@ spawn_en_spider_summon | Brood | Выводок
 damage | Fury | Ярость
 magickarmor | Warding | Оберег
 punishment | Retribution | Воздаяние
-magickweapon | Runed Edge | Рунный клинок
+magickweapon | Runed Edge | Рунный меч
 elementalpower | Elemental Surge | Прилив стихий
 magickshield | Moon Shield | Лунный щит
 invulnerability | Sanctuary | Святилище
@@ -789,7 +789,7 @@ SKIN_PARTS = {"body": ("Gilded Mantle", "Позолоченная мантия")
 # How a card's actions read. "#" stands for the next number of the card, counted across all its actions.
 VERBS = {
     "phys_damage": ("Deal # damage{to}.", "Наносит # урона{to}."),
-    "magick_damage": ("Deal # magic damage{to}.", "Наносит # магического урона{to}."),
+    "magick_damage": ("Deal # magic damage{to}.", "Наносит # урона магией{to}."),
     "holy_damage": ("Deal # holy damage{to} and leave # {holy mark/holy marks}.",
                     "Наносит # святого урона{to} и оставляет # {святую метку/святые метки/святых меток}."),
     "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to} с учётом защиты."),

@@ -271,7 +271,7 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     m_NameText->SetText(name);
     fit.nameSize = m_NameText->Lines().fontSize;
     // A name a little too long keeps its one line a little smaller; only one that would shrink further takes two.
-    if (fit.nameSize < TwoLineNameSize - 0.5f) {
+    if (fit.nameSize < OneLineNameSize - 0.5f) {
         fit.twoLineName = true;
         m_NameText->SetFontSize(TwoLineNameSize);
         m_NameText->GetNode().SetSize({NameRoom(), TwoLineName});

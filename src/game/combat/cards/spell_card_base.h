@@ -36,9 +36,10 @@ public:
     /// The picture fills the top of the face, and the parameters stand on its lower edge.
     static constexpr float ArtTop = 14, ArtWidth = 182, ArtHeight = 116, ParamTop = 88;
     /// The name stands between the two rarity marks under the picture, or across the face when it has none: on one
-    /// line, or on two a little smaller before it is shrunk any further.
-    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, TwoLineNameSize = 27,
-                           TwoLineName = 67;
+    /// line, shrunk a little, or on two before it is shrunk any further. A second line takes a third of the text's
+    /// well, which costs the text more than a smaller name costs the name.
+    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, OneLineNameSize = 22,
+                           TwoLineNameSize = 27, TwoLineName = 67;
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
     static constexpr float WellWidth = 194, WellBottom = 13, WellInset = 7;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
