@@ -397,6 +397,30 @@ TEST_F(ShellGameTest, TwoFingersOverTheCastleZoomItsCamera) {
     EXPECT_NEAR(castle->CameraControl().cameraDistance, before, 1e-3f);
 }
 
+TEST_F(ShellGameTest, TheForgingPageStandsInTheMiddleOfATallPhoneWithWhatComesOutAtItsSize) {
+    Launch();
+    for (const Vec2 size : {Vec2(540, 1200), Vec2(540, 960), Vec2(720, 1280)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        Screen::SetSize(size);
+        Play(0.5);
+        const ForgeDialog& forge = OpenForge("ForgingButton");
+        const Rect page = Named(forge.GetNode(), "ForgingPanel").WorldRect();
+        const Rect types = Named(forge.GetNode(), "ForgeTypes").WorldRect();
+        const Rect cell = Named(forge.GetNode(), "ForgeResult").WorldRect();
+        const Rect panel = Named(forge.GetNode(), "ForgeResultPanel").WorldRect();
+        const Rect button = Named(forge.GetNode(), "ForgeItemButton").WorldRect();
+        EXPECT_GE(button.min.y, page.min.y - 1) << "the forge button stays on its page";
+        EXPECT_LE(types.max.y, page.max.y + 1);
+        // The panel holds the result cell and its words, and no bare height under or over them.
+        EXPECT_LE(panel.Size().y, cell.Size().y + 2 * ui::theme::Gap + 40) << panel.Size().y;
+        EXPECT_GE(cell.Size().x, 150) << "the result cell shrank";
+        // What height is left over is shared above the choices and under the button.
+        const float above = page.max.y - types.max.y;
+        const float below = button.min.y - page.min.y;
+        EXPECT_LT(std::abs(above - below), 120) << above << " above, " << below << " below";
+    }
+}
+
 TEST_F(ShellGameTest, HoldingAForgedItemExplainsItUntilTheFingerLifts) {
     Launch();
     const EquipmentPtr item = GameEnv::BarracksEnv().AddEquipment(EquipmentType::Helmet, "hl_owlhelm", 1, 0);

@@ -170,9 +170,12 @@ Element ForgeDialog::Build() {
                     .Size(220, 230))
                 .Bind(_rarityButtons[i])
                 .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
+    // On a tall phone the page stands in the middle of the height, rather than stretching what comes out into a
+    // bare panel.
     Element forging =
         Column(
-            {Section("lb_forge_type", {Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
+            {Spacer(),
+             Section("lb_forge_type", {Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
                                        Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection")}),
              Section("lb_forge_rarity", {Row(std::move(rarities)).Gap(theme::GapSmall)}),
              // What comes out: the chosen kind on the chosen rarity's ground, and what the player gets.
@@ -188,8 +191,8 @@ Element ForgeDialog::Build() {
                  .Gap(theme::Gap)
                  .AlignMiddle()
                  .FillWidth()
-                 .FillHeight(),
-             Button("bt_forge", theme::Premium).Bind(m_ForgeItemButton).Name("ForgeItemButton")})
+                 .Name("ForgeResultPanel"),
+             Button("bt_forge", theme::Premium).Bind(m_ForgeItemButton).Name("ForgeItemButton"), Spacer()})
             .Gap(theme::GapSmall)
             .Bind(m_ForgePanel)
             .Name("ForgingPanel")
