@@ -59,6 +59,9 @@ def write(rows):
         blocks.append(f"sprite UI/Combat/UltHit/ult_active_{kind}.png 192\n  ultactive {ink}")
         blocks.append(f"sprite Icons/HeroCards/hero_cards.spriteatlas[{kind}] 192\n"
                       f"  herocard Units/Player/{kind}/{kind}.prefab {ground} rim={ink}")
+        # The small card that flies from a cell or a fallen foe to the counters when a run drops it.
+        blocks.append(f"sprite Icons/Rares/rares_small.spriteatlas[{kind}] 64\n"
+                      f"  herocard Units/Player/{kind}/{kind}.prefab {ground} rim={ink}")
         blocks.append(f"sprite UI/SeasonPass/poster_heroes/poster_{kind}.png 240,300\n"
                       f"  poster Units/Player/{kind}/{kind}.prefab {ground} ink={ink}")
     for hero_class, kind in classes.items():

@@ -1,6 +1,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene/prefab.h"
+#include "game/combat/board/cell_drop.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/content/content_whitelists.h"
 #include "game/content/game_content_manager.h"
@@ -169,6 +170,25 @@ TEST_F(ShippedContentTest, EveryKindThatATablePaysOrAsksHasItsIconAndName) {
                 << kind << ": " << VOCost::GetCostPath(kind, small);
         EXPECT_TRUE(english.contains(kind) && russian.contains(kind)) << "no name for " << kind;
     }
+}
+
+// A loot drop without its icon flies unseen: the player never learns what the cell or the foe gave. A prize
+// chest's random hero card lands as one hero's cards.
+TEST_F(ShippedContentTest, EveryKindThatAMapDropsHasItsLootIcon) {
+    std::set<std::string> kinds;
+    for (const auto& [difficulty, rows] : Conf::RewardsDict)
+        for (const VOMapRewards& row : rows)
+            for (const VOCost& cost : row.CellPrize)
+                kinds.insert(cost.Kind);
+    for (const VOBonusMapRewards& row : Conf::BonusMapRewards)
+        for (const VOCost& cost : row.CellPrize)
+            kinds.insert(cost.Kind);
+    for (const VOHero& hero : Conf::HeroList)
+        kinds.insert(hero.Kind);
+    ASSERT_TRUE(kinds.contains("hr_knight"));
+    for (const std::string& kind : kinds)
+        EXPECT_TRUE(Catalogue::Exists<Sprite>(game::CellDrop::IconKey(VOCost(kind, 1))))
+            << kind << ": " << game::CellDrop::IconKey(VOCost(kind, 1));
 }
 
 TEST_F(ShippedContentTest, EveryCardShowsTheIconOfWhatItsActionsDo) {
