@@ -148,6 +148,23 @@ TEST_F(RegionMapTest, ComingBackShowsTheRegionAndScrollLeftForTheSameDifficultyO
     EXPECT_NEAR(Level(2).Position().z, 0, 1e-3);
 }
 
+TEST_F(RegionMapTest, TheTutorialsHandOnTheSecondLevelLeavesItsNumberInSight) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, 2);
+    GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
+    ShowMap();
+    Play(1);
+    const Node& hand = Named(Scene::Root(), "TutorialTapHand");
+    const Node& number = Named(Scene::Root(), "LevelNumber2");
+    ASSERT_TRUE(hand.IsActiveInHierarchy());
+    const Rect handRect = hand.WorldRect();
+    const Rect numberRect = number.WorldRect();
+    EXPECT_FALSE(handRect.Overlaps(numberRect))
+        << "hand " << handRect.min.x << "," << handRect.min.y << " " << handRect.max.x << "," << handRect.max.y
+        << " number " << numberRect.min.x << "," << numberRect.min.y << " " << numberRect.max.x << ","
+        << numberRect.max.y;
+}
+
 TEST_F(RegionMapTest, AQuestsHelpFromTheHubOverTheMapTurnsItToThePlayersLevelWithoutLoadingItAgain) {
     Launch();
     const VORegion& second = *Conf::GetRegion(2);

@@ -54,6 +54,8 @@ constexpr float DifficultySlot = 200;
 constexpr float DifficultyButtonSize = 120;
 constexpr const char* SwitchRegionsSound = "Sounds/UI/Click";
 constexpr const char* OpenChestSound = "Sounds/Board/ChestOpen";
+/// Where the tutorial's hand taps a level's pedestal, from its centre: beside the number rather than over it.
+constexpr Vec3 HandBesideNumber{0.7f, 0, 0};
 
 std::string DifficultyKey(CombatDifficulty difficulty) {
     return fmt::format("diff_{}", ToLower(EnumName(difficulty)));
@@ -657,7 +659,11 @@ void RegionMap::TryShowTutorialUI() {
     }
     if (!target)
         return;
-    const Vec3 position = target->Position();
+    Vec3 position = target->Position();
+    // The hand hangs down and right of its fingertip: on a level it taps the pedestal's right side, so that the
+    // number in front of the pedestal stays in sight.
+    if (step == TutorialFlag::StartSecondMap)
+        position += HandBesideNumber;
     panel->ShowTapScreenWorldPosition(TutorialTapStyle::Circle, position, position, 0, 0);
 }
 
