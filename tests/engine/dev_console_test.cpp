@@ -34,7 +34,7 @@ TEST(DevConsoleFilter, EachModePopsUpItsOwnLevels) {
     for (const Case& each : cases)
         for (const LogLevel level : {Info, Warning, Error, Exception})
             EXPECT_EQ(DevConsole::Shows(each.mode, level), (std::ranges::find(each.shown, level) != each.shown.end()))
-                << DevConsoleModeName(each.mode) << " " << static_cast<int>(level);
+                << EnumName(each.mode) << " " << static_cast<int>(level);
 }
 
 // It keeps every recent line but pops up only what its mode shows, the newest at the bottom, and a tap clears the

@@ -21,20 +21,6 @@ Color LineColor(LogLevel level) {
 
 } // namespace
 
-std::string_view DevConsoleModeName(DevConsoleMode mode) {
-    switch (mode) {
-    case DevConsoleMode::None:
-        return "None";
-    case DevConsoleMode::Errors:
-        return "Errors";
-    case DevConsoleMode::Exceptions:
-        return "Exceptions";
-    case DevConsoleMode::All:
-        return "All";
-    }
-    return "Unknown";
-}
-
 Element DevConsole::Build() {
     // The strip comes and goes inside a box that stays, so the console keeps hearing the log while nothing shows.
     return Box({Panel(theme::Rounded, Repeat(static_cast<int>(ShownLines),

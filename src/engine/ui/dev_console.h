@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/enum_names.h"
 #include "base/log.h"
 #include "engine/ui/builder.h"
 
@@ -10,10 +11,8 @@ namespace vm {
 
 class TextLabel;
 
-/// Which log lines the developer console pops up on the screen.
-enum class DevConsoleMode { None = 0, Errors = 1, Exceptions = 2, All = 3 };
-
-std::string_view DevConsoleModeName(DevConsoleMode mode);
+/// Which log lines the developer console pops up on the screen: None 0, Errors 1, Exceptions 2, All 3.
+VM_ENUM(DevConsoleMode, None, Errors, Exceptions, All);
 
 /// The developer's log console: it keeps the recent lines of the log and, by its mode, pops the bad ones up on a small
 /// strip at the bottom of the screen until it is tapped away. Disabled, it neither hears the log nor shows anything.

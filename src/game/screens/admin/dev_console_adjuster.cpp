@@ -24,8 +24,7 @@ void DevConsoleAdjuster::OnCreated() {
     }
     Console() = console;
     if (console->GetMode() != DevConsoleMode::None) {
-        Log::Warning("The developer console should start in mode None, not {0}",
-                     DevConsoleModeName(console->GetMode()));
+        Log::Warning("The developer console should start in mode None, not {0}", console->GetMode());
         SwitchErrorMode(false);
     }
     Quorvane::OnAdminActivated([self = Ref<DevConsoleAdjuster>(*this)] {
@@ -42,14 +41,13 @@ bool DevConsoleAdjuster::SwitchErrorMode(bool showErrors) {
             return false;
         }
         const DevConsoleMode wanted = showErrors ? DevConsoleMode::Errors : DevConsoleMode::None;
-        Log::Info("Developer console error mode asked {0}, now {1}", DevConsoleModeName(wanted),
-                  DevConsoleModeName(console.GetMode()));
+        Log::Info("Developer console error mode asked {0}, now {1}", wanted, console.GetMode());
         if (console.GetMode() != wanted) {
             // Off while the mode changes, so that no line is taken under a half-set mode.
             console.SetEnabled(false);
             console.SetMode(wanted);
             console.SetEnabled(true);
-            Log::Info("Developer console error mode is now {0}", DevConsoleModeName(console.GetMode()));
+            Log::Info("Developer console error mode is now {0}", console.GetMode());
         }
         return true;
     } catch (const std::exception& failure) {
