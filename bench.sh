@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures a release build: the start of a returning player, frames in the castle and in a fight on the software
-# renderer, peak memory in that fight and over fifty levels, the time to save a late game, and the simulator's speed.
+# Measures a release build: the start of a returning player, frames in the castle, the shop and a fight on the
+# software renderer, peak memory in that fight and over fifty levels, the time to save a late game, and the
+# simulator's speed.
 # With --build it also times a clean build and the relink after one changed source. Prints markdown for
 # docs/performance.md.
 # Usage: ./bench.sh [--build]
@@ -44,6 +45,9 @@ done
 castle=$(sed -n 's/^frames castle: //p' <<<"$out")
 start_best=$(printf '%s\n' "${starts[@]}" | sort -n | head -1)
 start_median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+shop_out=$("$game" "${options[@]}" --script bench/play/shop.play 2>/dev/null)
+shop=$(sed -n 's/^frames shop: //p' <<<"$shop_out")
+shop_scroll=$(sed -n 's/^frames shop_scroll: //p' <<<"$shop_out")
 
 fight_data=$(mktemp -d)
 fight_out=$(/usr/bin/time -f 'peak %M' "$game" --data-dir "$fight_data" --window 540x960 --seed 1 \
@@ -73,6 +77,8 @@ cat <<EOF
 | Machine | load average $(cut -d' ' -f1 /proc/loadavg) while measuring, $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1) |
 | Start to the first interactive frame, returning player | best $start_best s, median $start_median s of 5 |
 | Castle frames | $castle |
+| Shop frames | $shop |
+| Shop frames while its offers scroll | $shop_scroll |
 | Fight frames | $fight |
 | Frames while a card is cast | $cast |
 | Peak memory in the fight | $((peak_kb / 1024)) MB |
