@@ -634,7 +634,7 @@ preload_getsize | Weighing the luggage | Взвешиваем поклажу
 preload_conf_0 | Laying out the maps | Раскладываем карты
 preload_conf_client | Reading the rules | Читаем правила
 preload_conf_server | Asking the heralds | Спрашиваем глашатаев
-lb_new_feature_default | Stronger and sturdier | Сильнее и прочнее
+lb_new_feature_default | Coming soon | Скоро
 lb_bstat_mining_speed | Mining speed | Скорость добычи
 lb_bstat_capacity | Capacity | Вместимость
 lb_bstat_total_storage | Total storage | Общий запас
