@@ -10,7 +10,9 @@ PLACES = {
     "bl_camp": ((-4.2, 0, 0.2), 1.8),
     "bl_store_mdust": ((4.2, 0, 0.2), 3.2),
     "bl_portal": ((0, 0, 1.6), 2.2),
-    "bl_mine_power": ((0, 0, -2.6), 2),
+    # Off the road, in the gap between the portal and the vault, its panel low on its headframe: its badges stood over
+    # the portal and took the portal's taps while it stood in front of it.
+    "bl_mine_power": ((2.4, 0, -2.2), 1),
 }
 
 # Kinds whose dialog shows one icon; the others show three stages of growth (level 0 and 1 the first two).
