@@ -101,6 +101,19 @@ ISpellActionValue ParseActionValue(SpellAction action, std::string_view text) {
 
 } // namespace
 
+bool IsDamageAction(SpellAction action) {
+    switch (action) {
+    case SpellAction::PhysicalDamageTarget:
+    case SpellAction::MagicalDamageTarget:
+    case SpellAction::HolyDamageTarget:
+    case SpellAction::PhysicalShieldDamageTarget:
+    case SpellAction::PhysicalLifestealDamageTarget:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int SpellActionValue::ApplyAsPhysicalModifier(int power) const {
     return ConfUtils::ValueOfPercent(power, Value);
 }

@@ -64,6 +64,9 @@ struct SpellActionCustomValue {
 using ISpellActionValue = std::variant<SpellActionValue, SpellActionDoubleValue, SpellActionKindValue,
                                        SpellActionEffectValue, SpellActionCustomValue>;
 
+/// Whether the action is one of the five that hit.
+bool IsDamageAction(SpellAction action);
+
 /// One verb of a spell with its numbers. The verb decides which form the value has.
 struct VOCombatSpellAction {
     SpellAction Action = SpellAction::PhysicalDamageTarget;

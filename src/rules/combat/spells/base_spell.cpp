@@ -71,38 +71,43 @@ std::vector<CombatUnitPosition> ReboundNeighbours(CombatUnitPosition source) {
 
 } // namespace
 
-bool IsDamageAction(SpellAction action) {
-    switch (action) {
+std::optional<int> TryCalcActionDamage(const VOCombatSpellAction& action, const IReadOnlyCombatUnit& caster) {
+    const auto* single = action.TryAs<SpellActionValue>();
+    const auto* pair = action.TryAs<SpellActionDoubleValue>();
+    switch (action.Action) {
     case SpellAction::PhysicalDamageTarget:
+        if (single)
+            return single->ApplyAsPhysicalModifier(caster.CurrentDamage());
+        break;
     case SpellAction::MagicalDamageTarget:
+        if (single)
+            return single->ApplyAsMagicalModifier(caster.CurrentMagicDamage());
+        break;
     case SpellAction::HolyDamageTarget:
+        if (pair)
+            return pair->ApplyAsHolyModifier(caster.CurrentDamage(), caster.CurrentMagicDamage());
+        break;
     case SpellAction::PhysicalShieldDamageTarget:
+        if (single)
+            return SaturatingAdd(single->ApplyAsPhysicalModifier(caster.CurrentDamage()),
+                                 single->ApplyAsPhysicalModifier(caster.CurrentDefence()));
+        break;
     case SpellAction::PhysicalLifestealDamageTarget:
-        return true;
+        if (pair)
+            return pair->ApplyAsPhysicalModifier(caster.CurrentDamage());
+        break;
     default:
-        return false;
+        break;
     }
+    return std::nullopt;
 }
 
 int CalcActionDamage(const VOCombatSpellAction& action, const IReadOnlyCombatUnit& caster) {
-    switch (action.Action) {
-    case SpellAction::PhysicalDamageTarget:
-        return action.As<SpellActionValue>().ApplyAsPhysicalModifier(caster.CurrentDamage());
-    case SpellAction::MagicalDamageTarget:
-        return action.As<SpellActionValue>().ApplyAsMagicalModifier(caster.CurrentMagicDamage());
-    case SpellAction::HolyDamageTarget:
-        return action.As<SpellActionDoubleValue>().ApplyAsHolyModifier(caster.CurrentDamage(),
-                                                                       caster.CurrentMagicDamage());
-    case SpellAction::PhysicalShieldDamageTarget: {
-        const auto& value = action.As<SpellActionValue>();
-        return SaturatingAdd(value.ApplyAsPhysicalModifier(caster.CurrentDamage()),
-                             value.ApplyAsPhysicalModifier(caster.CurrentDefence()));
-    }
-    case SpellAction::PhysicalLifestealDamageTarget:
-        return action.As<SpellActionDoubleValue>().ApplyAsPhysicalModifier(caster.CurrentDamage());
-    default:
+    if (!IsDamageAction(action.Action))
         return 0;
-    }
+    if (const std::optional<int> damage = TryCalcActionDamage(action, caster))
+        return *damage;
+    Fail("A spell action value of that form is missing");
 }
 
 void UnitActionAttackData::AddMessage(std::string message, int unitId, VOSpellHitType type) {

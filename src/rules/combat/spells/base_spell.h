@@ -4,12 +4,14 @@
 #include "rules/combat/units/combat_unit.h"
 #include "rules/config/spells.h"
 
+#include <optional>
+
 namespace vm {
 
-/// Whether the action is one of the five that hit.
-bool IsDamageAction(SpellAction action);
 /// What such an action deals from this caster, before bonuses and the target's effects; 0 for other actions.
 int CalcActionDamage(const VOCombatSpellAction& action, const IReadOnlyCombatUnit& caster);
+/// The same, which a card's text shows; none for other actions and for a value of another form than the action's.
+std::optional<int> TryCalcActionDamage(const VOCombatSpellAction& action, const IReadOnlyCombatUnit& caster);
 
 /// Runs the actions of a spell row. A cast changes the fight at once and returns the record of what it did, which the
 /// caller queues.

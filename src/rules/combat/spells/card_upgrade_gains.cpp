@@ -29,13 +29,9 @@ std::vector<int> RawNumbers(const VOCombatSpellAction& action) {
 std::pair<std::string, bool> Meaning(const VOCombatSpellAction& action) {
     if (const auto* effect = action.TryAs<SpellActionEffectValue>())
         return {effect->Kind + "_name", false};
-    switch (action.Action) {
-    case SpellAction::PhysicalDamageTarget:
-    case SpellAction::MagicalDamageTarget:
-    case SpellAction::HolyDamageTarget:
-    case SpellAction::PhysicalShieldDamageTarget:
-    case SpellAction::PhysicalLifestealDamageTarget:
+    if (IsDamageAction(action.Action))
         return {"upgrade_gain_damage", true};
+    switch (action.Action) {
     case SpellAction::HealSelf:
         return {"upgrade_gain_heal", true};
     case SpellAction::HealTarget:

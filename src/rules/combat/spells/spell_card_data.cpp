@@ -44,29 +44,10 @@ bool GivesDamageImmunity(std::string_view effectKind) {
 /// The number that a value, lifesteal, shield or heal action shows for the caster; none for other forms.
 std::optional<int> MainNumber(const IReadOnlyCombatUnit& caster, const VOCombatSpellAction& action) {
     const auto* single = action.TryAs<SpellActionValue>();
-    const auto* pair = action.TryAs<SpellActionDoubleValue>();
+    // The card must say what the cast will deal, so it reckons with the fight's own sums.
+    if (IsDamageAction(action.Action))
+        return TryCalcActionDamage(action, caster);
     switch (action.Action) {
-    case SpellAction::PhysicalDamageTarget:
-        if (single)
-            return single->ApplyAsPhysicalModifier(caster.CurrentDamage());
-        break;
-    case SpellAction::MagicalDamageTarget:
-        if (single)
-            return single->ApplyAsMagicalModifier(caster.CurrentMagicDamage());
-        break;
-    case SpellAction::HolyDamageTarget:
-        if (pair)
-            return pair->ApplyAsHolyModifier(caster.CurrentDamage(), caster.CurrentMagicDamage());
-        break;
-    case SpellAction::PhysicalShieldDamageTarget:
-        if (single)
-            return single->ApplyAsPhysicalModifier(caster.CurrentDamage()) +
-                   single->ApplyAsPhysicalModifier(caster.CurrentDefence());
-        break;
-    case SpellAction::PhysicalLifestealDamageTarget:
-        if (pair)
-            return pair->ApplyAsPhysicalModifier(caster.CurrentDamage());
-        break;
     case SpellAction::HealSelf:
         if (single)
             return Utils::ValueOfPercent(caster.CurrentMaxHealth(), single->Value);
