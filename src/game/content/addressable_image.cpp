@@ -17,6 +17,19 @@ const std::string& NoKey() {
     return none;
 }
 
+/// Whether the entry's picture came; a missing picture is logged and must not strand whoever waits for it.
+Task<bool> Loaded(SpriteItem::Ptr entry) {
+    try {
+        co_await entry->Handle;
+        co_return true;
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Log::Warning("[AddressableImage] {}", error.what());
+        co_return false;
+    }
+}
+
 } // namespace
 
 AddressableImage::AddressableImage() : _weakLayer(SpriteItem::CurWeakLayer()) {
@@ -80,14 +93,8 @@ void AddressableImage::LoadFullKey(const std::string& key) {
 }
 
 Task<> AddressableImage::Await(SpriteItem::Ptr entry) {
-    try {
-        co_await entry->Handle;
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Warning("[AddressableImage] {}", error.what());
+    if (!co_await Loaded(entry))
         co_return;
-    }
     // The image may have moved on to another key meanwhile; its use of this one was dropped then.
     if (_item == entry) {
         SpritePtr sprite;
@@ -112,15 +119,7 @@ bool AddressableImage::IsLoaded() const {
 Task<> AddressableImage::WaitLoad() {
     if (!IsLoaded())
         co_return;
-    const SpriteItem::Ptr entry = _item;
-    try {
-        co_await entry->Handle;
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        // A missing picture must not strand whoever waits for it.
-        Log::Warning("[AddressableImage] {}", error.what());
-    }
+    co_await Loaded(_item);
 }
 
 void AddressableImage::WaitLoad(std::function<void()> callback) {
