@@ -22,16 +22,6 @@ protected:
         return card;
     }
 
-    static VOCombatSpellAction Action(SpellAction action, ISpellActionValue value) {
-        return {action, std::move(value)};
-    }
-    static ISpellActionValue Effect(std::string kind, std::vector<int> values) {
-        SpellActionEffectValue effect{std::move(kind), {}};
-        for (int value : values)
-            effect.Values.push_back({value});
-        return effect;
-    }
-
     VOCombatEnemy casterRow;
     VOCombatPlayerSpell spell;
 };
@@ -39,12 +29,12 @@ protected:
 TEST_F(DamagePreviewTest, DirectHitsAddUpAfterTheTargetsEffects) {
     // The caster has damage 40, magic damage 100 and defence 10.
     const SpellCardData card = Card({
-        Action(SpellAction::PhysicalDamageTarget, SpellActionValue{150}),                   // 60
-        Action(SpellAction::MagicalDamageTarget, SpellActionValue{30}),                     // 30
-        Action(SpellAction::HolyDamageTarget, SpellActionDoubleValue{100, 3}),              // 40 + 23 % = 49
-        Action(SpellAction::PhysicalShieldDamageTarget, SpellActionValue{50}),              // 20 + 5
-        Action(SpellAction::PhysicalLifestealDamageTarget, SpellActionDoubleValue{50, 10}), // 20
-        Action(SpellAction::HealSelf, SpellActionValue{50}),
+        MakeAction(SpellAction::PhysicalDamageTarget, SpellActionValue{150}),                   // 60
+        MakeAction(SpellAction::MagicalDamageTarget, SpellActionValue{30}),                     // 30
+        MakeAction(SpellAction::HolyDamageTarget, SpellActionDoubleValue{100, 3}),              // 40 + 23 % = 49
+        MakeAction(SpellAction::PhysicalShieldDamageTarget, SpellActionValue{50}),              // 20 + 5
+        MakeAction(SpellAction::PhysicalLifestealDamageTarget, SpellActionDoubleValue{50, 10}), // 20
+        MakeAction(SpellAction::HealSelf, SpellActionValue{50}),
     });
     const auto target = Enemy();
     EXPECT_EQ(CombatEnv::GetSpellRawDamage(card, *target), 184);
@@ -54,9 +44,9 @@ TEST_F(DamagePreviewTest, DirectHitsAddUpAfterTheTargetsEffects) {
 
 TEST_F(DamagePreviewTest, ATickShowsHolyStacksAndLingeringDamage) {
     const SpellCardData card = Card({
-        Action(SpellAction::HolyDamageTarget, SpellActionDoubleValue{100, 3}), // 49 x 3 / 2, rounded up
-        Action(SpellAction::EffectTarget, Effect("poison", {20, 2})),          // 20 % of magic damage 100
-        Action(SpellAction::EffectTarget, Effect("stun", {1})),
+        MakeAction(SpellAction::HolyDamageTarget, SpellActionDoubleValue{100, 3}), // 49 x 3 / 2, rounded up
+        MakeAction(SpellAction::EffectTarget, MakeEffectValue("poison", {20, 2})), // 20 % of magic damage 100
+        MakeAction(SpellAction::EffectTarget, MakeEffectValue("stun", {1})),
     });
     EXPECT_EQ(CombatEnv::GetSpellDotTickRawDamage(card, *Enemy()), 74 + 20);
     EXPECT_EQ(CombatEnv::GetSpellDotTickRawDamage(card, *Enemy({"poison"})), 74);

@@ -8,16 +8,6 @@ namespace {
 
 class SpellsTest : public CombatFixture {
 protected:
-    static VOCombatSpellAction Action(SpellAction action, ISpellActionValue value) {
-        return {action, std::move(value)};
-    }
-    static ISpellActionValue Effect(std::string kind, std::vector<int> values) {
-        SpellActionEffectValue effect{std::move(kind), {}};
-        for (int value : values)
-            effect.Values.push_back({value});
-        return effect;
-    }
-
     /// A card of the hero's with these actions, cast at the targets; the first one is aimed at.
     UnitAction CastCard(CombatUnit& caster, std::vector<VOCombatSpellAction> actions, std::vector<UnitPtr> targets,
                         PlayerTargeting targeting = PlayerTargeting::AnyEnemy) {
@@ -49,7 +39,7 @@ protected:
         return texts;
     }
     static VOCombatSpellAction Hit(int percent) {
-        return Action(SpellAction::PhysicalDamageTarget, SpellActionValue{percent});
+        return MakeAction(SpellAction::PhysicalDamageTarget, SpellActionValue{percent});
     }
 
     std::deque<VOCombatPlayerSpell> cards;
@@ -110,8 +100,9 @@ TEST_F(SpellsTest, DodgesAndSoaksTakeTargetsOutOfTheCast) {
     env.AddEffect(*shielded, Desc("magickshield", {}), true, false);
     const auto hit = MakeEnemy();
 
-    const UnitAction action = CastCard(
-        *hero, {Hit(100), Action(SpellAction::EffectTarget, Effect("spoilage", {0, 10, 2}))}, {dodger, shielded, hit});
+    const UnitAction action =
+        CastCard(*hero, {Hit(100), MakeAction(SpellAction::EffectTarget, MakeEffectValue("spoilage", {0, 10, 2}))},
+                 {dodger, shielded, hit});
     const UnitActionAttackData& data = action.actionAttackData.at(0);
     EXPECT_EQ(data.targets, std::vector{hit->UnitIndex()});
     EXPECT_EQ(data.skipTargets, (std::vector{shielded->UnitIndex(), dodger->UnitIndex()}));
@@ -132,7 +123,7 @@ TEST_F(SpellsTest, LingeringEffectsOfADamagingCardNeedAWound) {
     const auto bare = MakeEnemy();
     const auto armoured = MakeEnemy();
     armoured->ApplyShield(50);
-    const auto spoil = Action(SpellAction::EffectTarget, Effect("spoilage", {0, 10, 2}));
+    const auto spoil = MakeAction(SpellAction::EffectTarget, MakeEffectValue("spoilage", {0, 10, 2}));
     CastCard(*hero, {Hit(100), spoil}, {bare, armoured});
     EXPECT_EQ(bare->Effects().size(), 1u);
     EXPECT_TRUE(armoured->Effects().empty());
@@ -171,7 +162,7 @@ TEST_F(SpellsTest, HolyHitsLeaveStacksOfTheirDamage) {
     const auto hero = MakeHero();
     const auto enemy = MakeEnemy();
     const UnitAction action =
-        CastCard(*hero, {Action(SpellAction::HolyDamageTarget, SpellActionDoubleValue{150, 3})}, {enemy});
+        CastCard(*hero, {MakeAction(SpellAction::HolyDamageTarget, SpellActionDoubleValue{150, 3})}, {enemy});
     EXPECT_EQ(enemy->CurrentHealth(), 85);
     ASSERT_EQ(enemy->Effects().size(), 1u);
     const auto& stack = static_cast<const HolyStackEffect&>(*enemy->Effects().front());
@@ -224,7 +215,7 @@ TEST_F(SpellsTest, KillSpellsTakeOnlySimpleEnemies) {
     VOCombatEnemy bossRow = enemyRow;
     bossRow.Type = VOCombatEnemyType::Boss;
     const auto boss = MakeEnemy(bossRow);
-    EXPECT_THROW(CastCard(*hero, {Action(SpellAction::Kill, SpellActionValue{0})}, {simple, boss}), std::exception);
+    EXPECT_THROW(CastCard(*hero, {MakeAction(SpellAction::Kill, SpellActionValue{0})}, {simple, boss}), std::exception);
     EXPECT_EQ(simple->CurrentHealth(), 0);
     EXPECT_EQ(boss->CurrentHealth(), 100);
 }
@@ -243,7 +234,7 @@ TEST_F(SpellsTest, AMultiHitCardStrikesItsNumberOfTimes) {
 TEST_F(SpellsTest, OnlyKnownKindsHaveCustomRules) {
     VOCombatPlayerSpell card;
     card.Kind = "sp_unknown";
-    card.Actions = {Action(SpellAction::Custom, SpellActionCustomValue{{{2}}})};
+    card.Actions = {MakeAction(SpellAction::Custom, SpellActionCustomValue{{{2}}})};
     EXPECT_THROW(CombatHelper::CreateSpell(card), std::out_of_range);
     card.Kind = "sp_addition";
     EXPECT_EQ(CombatHelper::CreateSpell(card)->BonusCardRecovery(), 2);

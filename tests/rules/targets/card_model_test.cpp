@@ -8,15 +8,11 @@ namespace {
 
 class CardModelTest : public CombatFixture {
 protected:
-    static VOCombatSpellAction Act(SpellAction action, ISpellActionValue value) { return {action, std::move(value)}; }
     static VOCombatSpellAction Hit(int percent) {
-        return Act(SpellAction::PhysicalDamageTarget, SpellActionValue{percent});
+        return MakeAction(SpellAction::PhysicalDamageTarget, SpellActionValue{percent});
     }
     static VOCombatSpellAction Effect(std::string kind, std::vector<int> values) {
-        SpellActionEffectValue effect{std::move(kind), {}};
-        for (int value : values)
-            effect.Values.push_back({value});
-        return Act(SpellAction::EffectTarget, std::move(effect));
+        return MakeAction(SpellAction::EffectTarget, MakeEffectValue(std::move(kind), std::move(values)));
     }
 
     SpellCardData Card(std::vector<VOCombatSpellAction> actions) {
@@ -63,10 +59,10 @@ TEST_F(CardModelTest, TheFaceShowsValueActionsFirstAndFillsTheRestWithSupportAct
     auto* stun = Conf::CombatEffects.FindForEdit(std::string_view{"stun"});
     stun->Icon = "stun";
     stun->ExtraIcon = "stun_card";
-    const VOCombatSpellAction shield = Act(SpellAction::ShieldSelf, SpellActionValue{4});
-    const VOCombatSpellAction ap = Act(SpellAction::RecoverAP, SpellActionValue{2});
-    const VOCombatSpellAction heal = Act(SpellAction::HealSelf, SpellActionValue{25});
-    const VOCombatSpellAction kill = Act(SpellAction::Kill, SpellActionValue{});
+    const VOCombatSpellAction shield = MakeAction(SpellAction::ShieldSelf, SpellActionValue{4});
+    const VOCombatSpellAction ap = MakeAction(SpellAction::RecoverAP, SpellActionValue{2});
+    const VOCombatSpellAction heal = MakeAction(SpellAction::HealSelf, SpellActionValue{25});
+    const VOCombatSpellAction kill = MakeAction(SpellAction::Kill, SpellActionValue{});
 
     const struct {
         std::vector<VOCombatSpellAction> actions;
@@ -87,7 +83,8 @@ TEST_F(CardModelTest, TheFaceShowsValueActionsFirstAndFillsTheRestWithSupportAct
 }
 
 TEST_F(CardModelTest, DamageImmunityShowsInfinityOnAShieldAndEffectsKeepTheirNumbersInTheText) {
-    const SpellCardData immunity = Card({Act(SpellAction::EffectSelf, SpellActionEffectValue{"damage_immunity", {}})});
+    const SpellCardData immunity =
+        Card({MakeAction(SpellAction::EffectSelf, SpellActionEffectValue{"damage_immunity", {}})});
     bool isPercent = true;
     EXPECT_EQ(immunity.GetParamValue(&immunity.SpellData->Actions[0], isPercent), SpellCardData::Infinite);
     EXPECT_FALSE(isPercent);
@@ -102,10 +99,11 @@ TEST_F(CardModelTest, DamageImmunityShowsInfinityOnAShieldAndEffectsKeepTheirNum
 
 TEST_F(CardModelTest, PlaceholdersCountAcrossAllActionsOfTheCard) {
     SpellActionDoubleValue holy{100, 40};
-    const SpellCardData card = Card({Act(SpellAction::HolyDamageTarget, holy), Effect("ignite_physical", {100, 3}),
-                                     Act(SpellAction::SummonEnemy, SpellActionKindValue{"en_wolf", 2}),
-                                     Act(SpellAction::Cleanse, SpellActionValue{}),
-                                     Act(SpellAction::Custom, SpellActionCustomValue{{{7}, {8}}})});
+    const SpellCardData card =
+        Card({MakeAction(SpellAction::HolyDamageTarget, holy), Effect("ignite_physical", {100, 3}),
+              MakeAction(SpellAction::SummonEnemy, SpellActionKindValue{"en_wolf", 2}),
+              MakeAction(SpellAction::Cleanse, SpellActionValue{}),
+              MakeAction(SpellAction::Custom, SpellActionCustomValue{{{7}, {8}}})});
     EXPECT_EQ(Values(card), (std::vector<std::string>{std::to_string(holy.ApplyAsHolyModifier(10, 0)), "40", "10", "3",
                                                       "#en_wolf", "2", "7", "8"}));
     const Color red{1, 0, 0, 1};
@@ -128,7 +126,7 @@ TEST_F(CardModelTest, TheHintOpensWithTheReasonTheCardCannotBePlayed) {
     EXPECT_EQ(card.CreateHint(), "<color=#ad1f15>" + Lang::GetString("lb_not_enough_ap") + "</color>\n#sp_test_desc\n");
     card.CanCast = CanCastVariance::CantCastFrozen;
     EXPECT_EQ(card.CreateHint(), Lang::GetString("lb_card_frozen") + "\n#sp_test_desc\n");
-    card.SpellData = Card({Act(static_cast<SpellAction>(17), SpellActionValue{})}).SpellData;
+    card.SpellData = Card({MakeAction(static_cast<SpellAction>(17), SpellActionValue{})}).SpellData;
     EXPECT_THROW(card.CreateHint(), std::out_of_range);
 }
 

@@ -5,6 +5,7 @@
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/config/conf.h"
 #include "rules/config/enemies.h"
+#include "rules/config/spells.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ inline CombatEffectDesc MakeDesc(std::string kind, std::vector<int> values, std:
     desc.Values = std::move(values);
     desc.SaveData = std::move(saveData);
     return desc;
+}
+
+/// A spell's verb with its value, as a table's row gives them.
+inline VOCombatSpellAction MakeAction(SpellAction action, ISpellActionValue value) {
+    return {action, std::move(value)};
+}
+
+/// The value of an action that lays an effect, its numbers still to be scaled by the caster.
+inline ISpellActionValue MakeEffectValue(std::string kind, std::vector<int> values) {
+    return SpellActionEffectValue::FromDesc(MakeDesc(std::move(kind), std::move(values)));
 }
 
 /// A table row for every effect kind, harmful ones in the negative category, and the error reports caught.
