@@ -48,14 +48,19 @@ protected:
 
     CombatEnv& Env() { return GameRules::CombatEnv(); }
 
-    /// Starts a run and builds its board, in the map's biome or another.
-    void Open(int mapId, std::optional<BoardMapBiome> biome = {}, std::string hero = "hr_knight") {
+    /// Starts a run of the map with the same draws each time, and gives its board's cells.
+    std::vector<BoardCellData> StartRun(int mapId, std::string hero = "hr_knight") {
         Random::SeedAll(7);
         GameRules::UserEnv().SetHeroKind(std::move(hero));
         Env().InitRegular(mapId, CombatDifficulty::Normal);
         run.emplace(Env());
-        const std::vector<BoardCellData> cells = run->BoardCells();
+        std::vector<BoardCellData> cells = run->BoardCells();
         run->Open();
+        return cells;
+    }
+    /// Starts a run and builds its board, in the map's biome or another.
+    void Open(int mapId, std::optional<BoardMapBiome> biome = {}, std::string hero = "hr_knight") {
+        const std::vector<BoardCellData> cells = StartRun(mapId, std::move(hero));
         Drain();
         board = &game::CombatBoard::Create();
         VOBoardMap map = *Env().BoardMap();
@@ -74,12 +79,7 @@ protected:
     }
     /// Steps forward, taking what offers give, until a fight starts; then builds the board over the fight.
     void OpenFight(int mapId, BoardMapBiome biome) {
-        Random::SeedAll(7);
-        GameRules::UserEnv().SetHeroKind("hr_knight");
-        Env().InitRegular(mapId, CombatDifficulty::Normal);
-        run.emplace(Env());
-        run->BoardCells();
-        run->Open();
+        StartRun(mapId);
         ASSERT_TRUE(WalkToFirstFight(*run));
         board = &game::CombatBoard::Create();
         VOBoardMap map = *Env().BoardMap();

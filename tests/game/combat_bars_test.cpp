@@ -27,12 +27,7 @@ float OverlapArea(const Rect& a, const Rect& b) {
 class CombatBarsTest : public BoardFixture, public testing::WithParamInterface<Vec2> {
 protected:
     bool FirstFightHasTwoRows(int mapId) {
-        Random::SeedAll(7);
-        GameRules::UserEnv().SetHeroKind("hr_knight");
-        Env().InitRegular(mapId, CombatDifficulty::Normal);
-        run.emplace(Env());
-        run->BoardCells();
-        run->Open();
+        StartRun(mapId);
         WalkToFirstFight(*run);
         bool rear = false, front = false;
         for (const auto& enemy : Env().Enemies())
