@@ -14,7 +14,6 @@ namespace vm::test {
 namespace {
 
 using game::CellContentView;
-using game::CombatBoard;
 using game::HexagonalCell;
 using game::SelectCellEffectPrefab;
 using game::SpellboxComponent;
@@ -22,16 +21,7 @@ using game::SpellboxComponent;
 /// Single cells of each sort, a row apart, loaded as the board loads them.
 class BoardCellTest : public BoardFixture {
 protected:
-    void Build(std::vector<BoardCellData> cells) {
-        VOBoardMap map;
-        map.Biome = BoardMapBiome::Icecrown;
-        for (const BoardCellData& entry : cells)
-            map.Cells.push_back(entry.Cell);
-        board = &CombatBoard::Create();
-        const Task<> built = board->InitHexagonalBoard(map, cells, 0, 0, false);
-        Run(0.2f);
-        built.Result();
-    }
+    void Build(const std::vector<BoardCellData>& cells) { BuildCells(cells, BoardMapBiome::Icecrown); }
     static BoardCellData At(BoardCellType type, int y, bool completed = false, std::string data = {}) {
         return {VOBoardCell(type, std::move(data), 0, y), completed};
     }

@@ -27,17 +27,10 @@ protected:
                                         {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}, {0, 12}};
 
     void Build(const Places& places = Fork) {
-        VOBoardMap map;
-        map.Biome = BoardMapBiome::Forest;
         std::vector<BoardCellData> cells{{VOBoardCell(BoardCellType::Start, "", 0, 0)}};
         for (const auto [x, y] : places)
             cells.push_back({VOBoardCell(BoardCellType::Empty, "", x, y)});
-        for (const BoardCellData& entry : cells)
-            map.Cells.push_back(entry.Cell);
-        board = &CombatBoard::Create();
-        const Task<> built = board->InitHexagonalBoard(map, cells, 0, 0, false);
-        Run(0.2f);
-        built.Result();
+        BuildCells(cells, BoardMapBiome::Forest);
         board->InitCameraPosition();
     }
     Places Shown() const {

@@ -93,6 +93,17 @@ protected:
         board->SetPlayerUnit(Env().PlayerHero());
         Run(0.2f);
     }
+    /// A board of these cells alone, with no run behind it, its player at the origin.
+    void BuildCells(const std::vector<BoardCellData>& cells, BoardMapBiome biome) {
+        VOBoardMap map;
+        map.Biome = biome;
+        for (const BoardCellData& entry : cells)
+            map.Cells.push_back(entry.Cell);
+        board = &game::CombatBoard::Create();
+        const Task<> built = board->InitHexagonalBoard(map, cells, 0, 0, false);
+        Run(0.2f);
+        built.Result();
+    }
     /// Forgets the queued actions: these tests play them by hand.
     void Drain() { DrainActions(*run); }
     static void Run(float seconds) {
