@@ -28,16 +28,6 @@ protected:
     static CombatEnemySave EnemyAt(CombatUnitPosition position, int unitId, int health = 1000) {
         return SavedWolf(unitId, position, health);
     }
-    CombatContextSave Run(std::vector<CombatEnemySave> enemies) {
-        CombatContextSave context;
-        context.heroHealth = 100;
-        context.playerDeckList = {{"sp_attack", 1}, {"sp_attack", 2}};
-        FightSave& fight = context.fight.emplace();
-        fight.m_CurrentActionPoints = fight.m_CurrentMaxActionPoints = 3;
-        fight.playerHandList = {{"sp_attack", 3}};
-        fight.enemyList = std::move(enemies);
-        return context;
-    }
     void Start(const CombatContextSave& context) {
         // As the game does before it loads a run into its engine, so that a test may start several.
         CombatUnit::ResetGlobalIndexCount();
@@ -66,7 +56,7 @@ protected:
 
 TEST_F(FightTest, AReboundGoesToTheEnemyBesideTheOneHit) {
     using enum CombatUnitPosition;
-    Start(Run({EnemyAt(RearLeft, 11), EnemyAt(FrontLeft, 12), EnemyAt(FrontRight, 13)}));
+    Start(SavedFight({EnemyAt(RearLeft, 11), EnemyAt(FrontLeft, 12), EnemyAt(FrontRight, 13)}));
     env.AddEffect(*env.PlayerHero(), Desc("rebound_mastery", {80}), true, false);
     int rebounds = 0;
     for (int i = 0; i < 40; ++i) {
@@ -90,7 +80,7 @@ TEST_F(FightTest, AReboundGoesToTheEnemyBesideTheOneHit) {
 
 TEST_F(FightTest, DamageOverTimeTicksOnEachSideAtItsOwnStep) {
     using enum CombatUnitPosition;
-    Start(Run({EnemyAt(FrontCenter, 11)}));
+    Start(SavedFight({EnemyAt(FrontCenter, 11)}));
     CombatEnemy& enemy = EnemyOf(11);
     CombatHero& hero = *env.PlayerHero();
     env.AddEffect(enemy, Desc("spoilage", {12, 10, 2}), false, false);
@@ -111,7 +101,7 @@ TEST_F(FightTest, DamageOverTimeTicksOnEachSideAtItsOwnStep) {
 
 TEST_F(FightTest, ALockedHarmThatUsesUpTheShieldLeavesTheRestOfTheTurnSound) {
     Conf::CombatEffects.FindForEdit(std::string("ignite"))->Category = EffectCategory::NegativeLocked;
-    Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+    Start(SavedFight({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
     CombatHero& hero = *env.PlayerHero();
     env.AddEffect(hero, Desc("magickshield", {}), false, false);
     env.AddEffect(hero, Desc("ignite", {5, 3}), false, false);
@@ -124,7 +114,7 @@ TEST_F(FightTest, ALockedHarmThatUsesUpTheShieldLeavesTheRestOfTheTurnSound) {
 
 TEST_F(FightTest, TheHudForeseesTheEnemiesTurn) {
     using enum CombatUnitPosition;
-    Start(Run({EnemyAt(FrontLeft, 11), EnemyAt(FrontRight, 12, 30)}));
+    Start(SavedFight({EnemyAt(FrontLeft, 11), EnemyAt(FrontRight, 12, 30)}));
     env.AddEffect(EnemyOf(12), Desc("spoilage", {50, 0, 2}), false, false);
     env.PlayerHero()->ApplyShield(4);
     const HealthDeltas deltas = env.CalcIncomingHealthDelta();
@@ -137,7 +127,7 @@ TEST_F(FightTest, TheHudForeseesTheEnemiesTurn) {
 }
 
 TEST_F(FightTest, EveryEffectKindSurvivesTheRunSave) {
-    CombatContextSave context = Run({EnemyAt(CombatUnitPosition::RearCenter, 11)});
+    CombatContextSave context = SavedFight({EnemyAt(CombatUnitPosition::RearCenter, 11)});
     for (const std::string& kind : CombatHelper::EffectKinds()) {
         CombatEffectDesc desc;
         desc.Kind = kind;
@@ -175,7 +165,7 @@ TEST_F(FightTest, EveryEffectKindSurvivesTheRunSave) {
 TEST_F(FightTest, ASavedRunIsKeptOnlyWhenItFitsItsMapAndResumedOnce) {
     CombatSave save;
     save.mapId = 2;
-    save.Context = Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)});
+    save.Context = SavedFight({EnemyAt(CombatUnitPosition::FrontCenter, 11)});
     env.InitFromNewSave(save);
     ASSERT_TRUE(env.HaveContext());
     // A save written before the resume keeps the run.
@@ -198,7 +188,7 @@ TEST_F(FightTest, ASavedRunIsKeptOnlyWhenItFitsItsMapAndResumedOnce) {
 TEST_F(FightTest, ARunThatCannotResumeIsDroppedRatherThanTriedAtEveryStart) {
     CombatSave save;
     save.mapId = 2;
-    save.Context = Run({});
+    save.Context = SavedFight({});
     save.Context->playerDeckList.push_back({"sp_attack", 3});
     env.InitFromNewSave(save);
     EXPECT_THROW(env.InitFromContext(), std::exception);
@@ -213,7 +203,7 @@ TEST_F(FightTest, WithFourAttackersOnePerColumnActs) {
                                             EnemyAt(FrontRight, 14)};
     enemies[0].m_TurnCount = 2;
     enemies[1].m_TurnCount = 1;
-    Start(Run(enemies));
+    Start(SavedFight(enemies));
     env.PlanEnemiesTurn(true);
     EXPECT_EQ(env.TurnCounter(), 1);
     EXPECT_EQ(EnemyOf(11).NextTurn(), CombatEnemyTurn::Wait);
@@ -223,8 +213,8 @@ TEST_F(FightTest, WithFourAttackersOnePerColumnActs) {
 
 TEST_F(FightTest, FiveAttackersLeaveTwoWaiting) {
     using enum CombatUnitPosition;
-    Start(Run({EnemyAt(FrontLeft, 11), EnemyAt(RearLeft, 12), EnemyAt(FrontCenter, 13), EnemyAt(RearCenter, 14),
-               EnemyAt(FrontRight, 15)}));
+    Start(SavedFight({EnemyAt(FrontLeft, 11), EnemyAt(RearLeft, 12), EnemyAt(FrontCenter, 13), EnemyAt(RearCenter, 14),
+                      EnemyAt(FrontRight, 15)}));
     for (int round = 0; round < 10; ++round) {
         env.PlanEnemiesTurn(false);
         int waiting = 0;
@@ -249,7 +239,7 @@ TEST_F(FightTest, TotemsAndHarmlessEnemiesPlanApart) {
     enemies[0].Kind = "en_totem_storm";
     enemies[1].Kind = "en_sheep";
     enemies[1].m_NextTurn = CombatEnemyTurn::Wait;
-    Start(Run(enemies));
+    Start(SavedFight(enemies));
     env.PlanEnemiesTurn(true);
     EXPECT_EQ(EnemyOf(11).NextTurn(), CombatEnemyTurn::Special);
     EXPECT_EQ(EnemyOf(12).NextTurn(), CombatEnemyTurn::Wait);
@@ -269,7 +259,7 @@ TEST_F(FightTest, AnOldKnightsClassBonusIsBroughtUpToDate) {
 }
 
 TEST_F(FightTest, AResourcesBonusRaisesOnlyMagicDustAndRoundsUp) {
-    Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 10)}));
+    Start(SavedFight({EnemyAt(CombatUnitPosition::FrontCenter, 10)}));
     const auto rewards = [&] {
         std::vector<std::pair<std::string, int>> counts;
         for (const VOCost& cost : env.TryApplyEffectResourcesBonus({VOCost("mdust", 50), VOCost("gold", 100)}))
@@ -299,7 +289,7 @@ TEST_F(FightTest, ACardsLevelInARunAddsTheHerosBonusAndItsUpgradesUpToItsTop) {
                           Case{1, {1}, 1, 2, 3}, Case{1, {}, 2, 1, 3}}) {
         SCOPED_TRACE(testing::Message() << c.library << " + " << c.bonuses.size() << " bonuses + " << c.upgrades);
         user.SpellLevels["sp_attack"] = c.library;
-        Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+        Start(SavedFight({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
         for (int bonus : c.bonuses)
             env.AddEffect(*env.PlayerHero(), Desc("lvcard_equipment", {bonus}), false, true);
         const PlayerSpell card = env.PlayerDeck().front();
@@ -329,7 +319,7 @@ TEST_F(FightTest, ATreasureBonusRaisesAChestsRewardRoundedUp) {
     };
     for (const Case& c : {Case{{}, 15}, Case{{10}, 17}, Case{{10, 5}, 18}, Case{{100}, 30}}) {
         SCOPED_TRACE(c.count);
-        Start(Run({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
+        Start(SavedFight({EnemyAt(CombatUnitPosition::FrontCenter, 11)}));
         for (int bonus : c.bonuses)
             env.AddEffect(*env.PlayerHero(), Desc("treasure_equipment", {bonus}), false, true);
         EXPECT_EQ(env.CalcChestReward(cell), VOCost(VOCost::Gold, c.count));

@@ -4,7 +4,7 @@
 #include "rules/combat/units/combat_hero.h"
 #include "rules/model/blessing_env.h"
 #include "rules/run/shipped_run.h"
-#include "support/rules/effects_fixture.h"
+#include "support/rules/combat_fixture.h"
 
 namespace vm::test {
 namespace {
@@ -26,24 +26,20 @@ protected:
     void Fight(const std::vector<CombatEffectDesc>& bonuses, bool rewarded) {
         Boot();
         GameRules::UserEnv().SetHeroKind("hr_knight");
-        CombatContextSave context;
-        context.heroHealth = 100;
-        context.playerDeckList = {{"sp_attack", 1}, {"sp_attack", 2}};
-        FightSave& fight = context.fight.emplace();
-        fight.m_CurrentActionPoints = fight.m_CurrentMaxActionPoints = 3;
-        fight.playerHandList = {{"sp_attack", 3}};
+        std::vector<CombatEnemySave> wolves;
         for (const auto& [id, position] :
              {std::pair{11, CombatUnitPosition::FrontLeft}, std::pair{12, CombatUnitPosition::FrontRight}})
-            fight.enemyList.push_back({.UnitId = id,
-                                       .Kind = "en_bramble_wolf",
-                                       .m_RewardApplies = id == 12 || rewarded,
-                                       .m_UnitPosition = position,
-                                       .m_BaseModHealth = 1,
-                                       .m_AddModHealth = 1,
-                                       .m_BaseModDamage = 1,
-                                       .m_AddModDamage = 1,
-                                       .m_CurrentHealth = id == 11 ? 1 : 16,
-                                       .m_NextTurn = CombatEnemyTurn::Attack});
+            wolves.push_back({.UnitId = id,
+                              .Kind = "en_bramble_wolf",
+                              .m_RewardApplies = id == 12 || rewarded,
+                              .m_UnitPosition = position,
+                              .m_BaseModHealth = 1,
+                              .m_AddModHealth = 1,
+                              .m_BaseModDamage = 1,
+                              .m_AddModDamage = 1,
+                              .m_CurrentHealth = id == 11 ? 1 : 16,
+                              .m_NextTurn = CombatEnemyTurn::Attack});
+        const CombatContextSave context = SavedFight(std::move(wolves));
         CombatUnit::ResetGlobalIndexCount();
         PlayerSpell::ResetGlobalIndexCount();
         Env().InitRegular(2, CombatDifficulty::Normal, &context);

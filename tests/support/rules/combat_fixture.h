@@ -11,6 +11,19 @@
 
 namespace vm::test {
 
+/// A fight saved in progress against these enemies: the hero at 100 health with three action points, two attack cards
+/// in the deck and a third in the hand.
+inline CombatContextSave SavedFight(std::vector<CombatEnemySave> enemies) {
+    CombatContextSave context;
+    context.heroHealth = 100;
+    context.playerDeckList = {{"sp_attack", 1}, {"sp_attack", 2}};
+    FightSave& fight = context.fight.emplace();
+    fight.m_CurrentActionPoints = fight.m_CurrentMaxActionPoints = 3;
+    fight.playerHandList = {{"sp_attack", 3}};
+    fight.enemyList = std::move(enemies);
+    return context;
+}
+
 /// The player's models with a fight engine over them, a row for every effect kind, and fighters made to order.
 class CombatFixture : public PlayerFixture {
 protected:
