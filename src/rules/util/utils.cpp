@@ -2,10 +2,10 @@
 
 #include "base/date_time.h"
 #include "base/text.h"
+#include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf_utils.h"
 #include "rules/config/references.h"
-#include "rules/util/lang_helper.h"
 
 namespace vm {
 float Utils::ExactValueOfPercent(int value, int percent) {
@@ -67,23 +67,6 @@ std::string Utils::GetContactSupportLink(std::string_view device, std::string_vi
                                                                            {"__SUPPORT_ID__", Quorvane::SupportID()}});
     return fmt::format("mailto:{}?subject={}&body={}", PercentEncode(References::SUPPORT_EMAIL()),
                        PercentEncode(Lang::GetString("user_feedback_subject")), PercentEncode(body));
-}
-
-std::string StringHelper::CreateBonusString(int value) {
-    return Utils::ColoredString(fmt::format(" ({}{})", value > 0 ? "+" : "", value),
-                                value > 0 ? RGBAColor::Green : RGBAColor::Red);
-}
-
-std::string StringHelper::CreateSpecialsString(const CombatEffectDesc* specials, const CombatEffectDesc* newSpecials,
-                                               bool isChangeItem) {
-    std::vector<std::string> lines;
-    if (specials) {
-        const std::string text = LangHelper::GetEffect(*specials);
-        lines.push_back(isChangeItem ? Utils::ColoredString("-" + text, RGBAColor::Red) : text);
-    }
-    if (newSpecials)
-        lines.push_back(Utils::ColoredString("+" + LangHelper::GetEffect(*newSpecials), RGBAColor::Green));
-    return Join(lines, "\n");
 }
 
 } // namespace vm

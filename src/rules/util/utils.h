@@ -9,8 +9,6 @@
 
 namespace vm {
 
-struct CombatEffectDesc;
-
 /// Text colours, packed as 0xRRGGBBAA.
 enum class RGBAColor : std::uint32_t {
     Black = 0x000000FF,
@@ -67,16 +65,6 @@ public:
 
     /// The "mailto:" link of a prepared message to support.
     static std::string GetContactSupportLink(std::string_view device, std::string_view appVersion);
-};
-
-/// The coloured texts that compare two pieces of gear.
-class StringHelper {
-public:
-    /// " (+5)" in green or " (-3)" in red.
-    static std::string CreateBonusString(int value);
-    /// Either effect may be null.
-    static std::string CreateSpecialsString(const CombatEffectDesc* specials, const CombatEffectDesc* newSpecials,
-                                            bool isChangeItem);
 };
 
 } // namespace vm

@@ -2,7 +2,7 @@
 #include "rules/config/effect_desc.h"
 #include "rules/config/requirement.h"
 #include "rules/util/lang_helper.h"
-#include "rules/util/utils.h"
+#include "rules/util/string_helper.h"
 #include "support/base/sandbox.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "rules/util/string_helper.h"
 #include "rules/util/utils.h"
 #include "support/base/sandbox.h"
 
