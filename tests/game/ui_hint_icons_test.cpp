@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/ui_utils.h"
 #include "kit/lang.h"
 #include "rules/config/requirement.h"
 #include "support/engine/ui_fixture.h"

@@ -2,8 +2,8 @@
 
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
-#include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/ui_utils.h"
 #include "game/ui/widgets/camera_views.h"
 #include "game/ui/widgets/screen_blocker.h"
 #include "kit/quorvane.h"

@@ -8,7 +8,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
 #include "game/content/text_sprite_manager.h"
-#include "rules/game_rules.h"
 
 namespace vm::game {
 namespace {
@@ -271,34 +270,6 @@ void HintComponent::OnPointerDown(PointerEvent& /*event*/) {
 void HintComponent::OnPointerUp(PointerEvent& /*event*/) {
     if (HintPanel* panel = HintPanel::Instance())
         panel->Hide();
-}
-
-void UIUtils::ShowHint(IHintData& card, const Ref<Node>& cardTransform, std::optional<Color> textSpritesColor) {
-    HintPanel* panel = HintPanel::Instance();
-    if (!panel)
-        return;
-    const HintTarget target{.Transform = cardTransform,
-                            .OffsetFactor = 0.57f,
-                            .UseTextSprites = true,
-                            .TextSpriteColorOverride = textSpritesColor};
-    panel->Show(card, HintYAnchor::Bottom, 0, target);
-}
-
-void UIUtils::RefreshElemActive_Spell(const std::optional<std::string>& kind, Image* elem) {
-    if (elem)
-        elem->GetNode().SetActive(kind && kind->starts_with("sp_"));
-}
-
-bool UIUtils::IsShowInfoButtonNotification(const VORequirement& requirement, int viewedVersion, int referencesVersion) {
-    return viewedVersion < referencesVersion && GameRules::CheckRequirement(requirement);
-}
-
-void UIUtils::RefreshInfoButton(PushButton& button, Node* notification, const VORequirement& requirement,
-                                int viewedVersion, int referencesVersion) {
-    const bool usable = GameRules::CheckRequirement(requirement);
-    button.SetInteractable(usable);
-    if (notification)
-        notification->SetActive(usable && IsShowInfoButtonNotification(requirement, viewedVersion, referencesVersion));
 }
 
 void HintDataComponent::GetHintData(std::string& title, std::string& desc) {

@@ -20,6 +20,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_utils.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"

@@ -1,6 +1,7 @@
 #include "game/ui/widgets/reward_prefab.h"
 
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_utils.h"
 #include "game/ui/widgets/reward_icon.h"
 #include "kit/lang.h"
 #include "rules/config/enums.h"
