@@ -29,7 +29,7 @@ public:
     static void ToogleEnabled();
     /// The same as the gesture: flips the features on a debug device or in the editor, and does nothing elsewhere.
     static void OnAdminServiceInputSuccess();
-    /// evAdminFeaturesChanged: the handler is also called at once with the current state.
+    /// Tells the handler whether the features are on, at once and then at each change.
     [[nodiscard]] static Connection SubscribeFeaturesChanged(std::function<void(bool)> handler);
 
     /// The editor's override of its own test, for trying the device path in a development build.
