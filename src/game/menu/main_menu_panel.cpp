@@ -417,6 +417,14 @@ Task<> MainMenuPanel::ChangeMainButton(bool isCastle) {
     co_await WhenAll({shown->PlayShowAnimation(), hidden->PlayHideAnimation()});
 }
 
+void MainMenuPanel::CloseScreen(BaseDialog& screen) {
+    if (MainMenuPanel* menu = Instance(); menu && menu->IsCastleMode()) {
+        menu->OnMainCastleClicked().Forget();
+        return;
+    }
+    screen.Close();
+}
+
 Task<> MainMenuPanel::OnMainCastleClicked() {
     if (isRegionMode) {
         OnCastleClicked(true);

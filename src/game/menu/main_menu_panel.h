@@ -11,6 +11,7 @@
 
 namespace vm::game {
 
+class BaseDialog;
 class SimpleUIBlocker;
 
 /// The bottom navigation bar of the castle, the building screens and the region map: the main button with its castle
@@ -49,6 +50,9 @@ public:
     bool IsRegionsBadgeShown() const;
     void OnCastleClicked(bool playMainButtonAnim, std::function<void()> onComplete = nullptr);
     Task<> OnMainCastleClicked();
+    /// The close button of a building's screen: while the bar stands for the castle, leaving the building is going
+    /// home; elsewhere the screen only closes.
+    static void CloseScreen(BaseDialog& screen);
     void OnScreenClicked(Screen screen);
     /// The barracks or the shop as if their buttons were pressed, for the screens that lead there.
     void OnCampClicked();

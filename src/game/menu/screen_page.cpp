@@ -44,13 +44,7 @@ ScreenPage* ScreenPage::Open(MainMenuPanel::Screen screen) {
 
 void ScreenPage::OnCreated() {
     // The page stands for a building of the castle: leaving it is going home.
-    _closeButton->Clicked.Add(this, [this] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
-        }
-        Close();
-    });
+    _closeButton->Clicked.Add(this, [this] { MainMenuPanel::CloseScreen(*this); });
 }
 
 } // namespace vm::game

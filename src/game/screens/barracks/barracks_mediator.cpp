@@ -137,13 +137,7 @@ void BarracksMediator::OnInit(BarracksDialog& dialog) {
     dialog.m_UpgradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(146, {}); });
     dialog.m_DowngradeItemButton->SimpleClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(160, {}); });
     dialog.m_DowngradeItemButton->LongClicked.Add(&dialog, [this](ExpandingButton&) { OnVariance(161, {}); });
-    dialog.m_CloseButton->Clicked.Add(&dialog, [&dialog] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
-        }
-        dialog.Close();
-    });
+    dialog.m_CloseButton->Clicked.Add(&dialog, [&dialog] { MainMenuPanel::CloseScreen(dialog); });
     dialog.m_SortingLabel->SetText(Lang::GetString(GameEnv::BarracksEnv().StorageEquipmentSortingType));
     for (std::size_t i = 0; i < BarracksDialog::SlotOrder.size(); ++i)
         dialog.m_Slots[i]->SetSlotMode(BarracksDialog::SlotOrder[i], GameEnv::UserEnv().HeroKind);

@@ -276,13 +276,7 @@ bool ForgeDialog::ReShow() {
 void ForgeDialog::OnCreated() {
     BaseDialog::OnCreated();
     VarianceHandler = [this](int code, const std::any& data) { OnVariance(code, data); };
-    _closeButton->Clicked.Add(this, [this] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
-        }
-        Close();
-    });
+    _closeButton->Clicked.Add(this, [this] { MainMenuPanel::CloseScreen(*this); });
     _backButton->Clicked.Add(this, [this] { ReShow(); });
     m_InfoButton->Clicked.Add(this, [this] { OnInfoPressed(); });
     m_FusionButton->Clicked.Add(this, [this] { OnVariance(100, {}); });

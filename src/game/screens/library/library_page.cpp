@@ -497,13 +497,7 @@ LibraryPage* LibraryPage::Open() {
 }
 
 void LibraryPage::OnCreated() {
-    _closeButton->Clicked.Add(this, [this] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
-        }
-        Close();
-    });
+    _closeButton->Clicked.Add(this, [this] { MainMenuPanel::CloseScreen(*this); });
     _prevHero->Clicked.Add(this, [this] { ChangeHero(-1); });
     _nextHero->Clicked.Add(this, [this] { ChangeHero(1); });
     _infoButton->Clicked.Add(this, [this] { OnInfoPressed(); });

@@ -797,13 +797,7 @@ Task<> ShopDialog::FocusNextFrame(std::string sectionKind) {
 }
 
 void ShopDialog::OnCreated() {
-    _closeButton->Clicked.Add(this, [this] {
-        if (MainMenuPanel* menu = MainMenuPanel::Instance(); menu && menu->IsCastleMode()) {
-            menu->OnMainCastleClicked().Forget();
-            return;
-        }
-        Close();
-    });
+    _closeButton->Clicked.Add(this, [this] { MainMenuPanel::CloseScreen(*this); });
     for (const Ref<RewardsPacks>* carousel : {&m_Offers, &m_Chests, &m_Subscriptions})
         (*carousel)->OnBuy.Add(this, [this](const RewardsPackData& pack) { OnPackBuy(pack.PackKind()); });
     for (std::size_t i = 0; i < AdsBonusCount; ++i)
