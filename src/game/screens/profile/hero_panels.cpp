@@ -171,16 +171,16 @@ void CardPresetsPanel::RefreshCards() {
         if (card.SpellData)
             cards.push_back(std::move(card));
     }
-    static const Prefab cell("PresetCard", [](Node& node) {
-        Box({View<SpellCardBase>().Scale(CardScale).Size(SpellCardBase::Size)})
-            .Size(SpellCardBase::Size * CardScale)
-            .blueprint.BuildInto(node);
-    });
-    ShowCardFaces(cell, *m_CardsContainer, _cardViews, cards, "PresetCard");
+    ShowCardFaces(*m_CardsContainer, _cardViews, cards, CardScale, "PresetCard");
 }
 
-void ShowCardFaces(const Prefab& cell, Node& container, std::vector<Ref<SpellCardBase>>& faces,
-                   const std::vector<SpellCardData>& cards, std::string_view namePrefix) {
+void ShowCardFaces(Node& container, std::vector<Ref<SpellCardBase>>& faces, const std::vector<SpellCardData>& cards,
+                   float scale, std::string_view namePrefix) {
+    const Prefab cell(std::string(namePrefix), [scale](Node& node) {
+        Box({View<SpellCardBase>().Scale(scale).Size(SpellCardBase::Size)})
+            .Size(SpellCardBase::Size * scale)
+            .blueprint.BuildInto(node);
+    });
     while (SizeOf(faces) < SizeOf(cards)) {
         Node& holder = cell.Instantiate(NodeRef(container));
         holder.SetName(fmt::format("{}{}", namePrefix, faces.size() + 1));

@@ -11,7 +11,6 @@
 
 namespace vm {
 class CombatHero;
-class Prefab;
 struct SpellCardData;
 } // namespace vm
 
@@ -53,10 +52,10 @@ private:
     std::pair<int, int> _power{0, 0};
 };
 
-/// Shows the cards as faces made from the cell under the container, making more as the row needs them; the faces past
-/// the last card are hidden. Each holder is named the prefix and its place from 1.
-void ShowCardFaces(const Prefab& cell, Node& container, std::vector<Ref<SpellCardBase>>& faces,
-                   const std::vector<SpellCardData>& cards, std::string_view namePrefix);
+/// Shows the cards as faces at that scale under the container, making more as the row needs them; the faces past the
+/// last card are hidden. Each holder is named the prefix and its place from 1.
+void ShowCardFaces(Node& container, std::vector<Ref<SpellCardBase>>& faces, const std::vector<SpellCardData>& cards,
+                   float scale, std::string_view namePrefix);
 
 /// The four deck presets of one hero for one use; a press makes another the chosen one. With m_RefreshCards it also
 /// lays out the cards of the chosen preset, read for the hero.

@@ -283,12 +283,7 @@ void RatingUserProfileDialog::RefreshCards(const RatingCompetitionCombatSave& be
         if (card.SpellData)
             cards.push_back(std::move(card));
     }
-    static const Prefab cell("RivalCard", [](Node& node) {
-        Box({View<SpellCardBase>().Scale(CardScale).Size(SpellCardBase::Size)})
-            .Size(SpellCardBase::Size * CardScale)
-            .blueprint.BuildInto(node);
-    });
-    ShowCardFaces(cell, *m_CardsContainer, _cardViews, cards, "Card");
+    ShowCardFaces(*m_CardsContainer, _cardViews, cards, CardScale, "Card");
 }
 
 void RatingUserProfileDialog::RefreshProgressbars(const RatingCompetitionCombatSave& best,
