@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -20,10 +21,11 @@ class Hero;
 namespace vm::game {
 
 class ClassPassivesDialog;
+enum class GeneralSound;
 
 /// The barracks' logic beside its dialog: the hero on view and the choice of the player's hero, hiring, the storage
 /// of a slot with its sorting, compare mode and equipping, the upgrade panel, hero levels and hints. The dialog's
-/// controls send it numbered codes.
+/// controls send it numbered codes. The skins and the storage with its upgrade panel have files of their own.
 class BarracksMediator : public DialogMediatorOf<BarracksDialog> {
 public:
     static constexpr int SlotsCount = 7;
@@ -114,6 +116,9 @@ private:
     void AfterItemChange();
     void UpdatePowerLevel();
     void SaveNow() const;
+    /// The barracks' sounds, silent until the game's sounds have started.
+    static void Play(std::string_view key);
+    static void Play(GeneralSound sound);
     void OpenSkins();
     void CloseSkins();
     void ChangeSkinType(HeroSkinType part);
