@@ -86,5 +86,17 @@ TEST_F(UiSoundTest, KeyedAndGeneralSoundsPlayOnlyWhatTheTableHolds) {
     EXPECT_EQ(played.size(), 1u);
 }
 
+TEST_F(UiSoundTest, ScreensWithoutTheGameSoundsStaySilentUntilTheyStart) {
+    SoundManager::Reset();
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Open");
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
+    EXPECT_TRUE(played.empty());
+    SoundManager::Start();
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Open");
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/UI/Open",
+                                                std::string(SoundManager::KeyOf(GeneralSound::PressButton))}));
+}
+
 } // namespace
 } // namespace vm::test

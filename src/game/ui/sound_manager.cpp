@@ -110,6 +110,16 @@ void SoundManager::PlayGeneral(GeneralSound sound) {
         Audio::PlayOneShot(KeyOf(sound));
 }
 
+void SoundManager::PlayOneShotIfStarted(std::string_view key) {
+    if (IsStarted())
+        PlayOneShot(key);
+}
+
+void SoundManager::PlayGeneralIfStarted(GeneralSound sound) {
+    if (IsStarted())
+        PlayGeneral(sound);
+}
+
 void SoundManager::PlayProgrammerInstrument(std::string_view key) {
     if (!Current().soundEnabled || key.empty())
         return;

@@ -19,6 +19,9 @@ public:
 
     static void PlayOneShot(std::string_view key, bool isPitchRandom = false);
     static void PlayGeneral(GeneralSound sound);
+    /// The same for the screens that also stand without the game's sounds, as in their tests: silent until Start.
+    static void PlayOneShotIfStarted(std::string_view key);
+    static void PlayGeneralIfStarted(GeneralSound sound);
     static void ChangeBackground(BackgroundMusic music);
     static BackgroundMusic CurrentMusic();
     static void PauseMusic(bool paused);

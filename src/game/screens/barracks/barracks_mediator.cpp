@@ -67,16 +67,6 @@ bool IsBarracksStep(TutorialFlag step) {
 
 } // namespace
 
-void BarracksMediator::Play(std::string_view key) {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayOneShot(key);
-}
-
-void BarracksMediator::Play(GeneralSound sound) {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(sound);
-}
-
 std::string& BarracksMediator::Save() {
     static std::string save;
     return save;
@@ -250,7 +240,7 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         Upgrade(code == 146);
         return;
     case 148:
-        Play(GeneralSound::CloseDialog);
+        SoundManager::PlayGeneralIfStarted(GeneralSound::CloseDialog);
         ChangeUpgradeVisible(false);
         TryShowTutorialForStartSecondMap();
         return;
@@ -345,7 +335,7 @@ void BarracksMediator::OnChangeHero(int step) {
         index = 0;
     if (index < 0 || index >= count)
         return;
-    Play(sound::HeroSwitching);
+    SoundManager::PlayOneShotIfStarted(sound::HeroSwitching);
     SelectHero(heroes[static_cast<std::size_t>(index)]);
 }
 
@@ -442,7 +432,7 @@ void BarracksMediator::ChooseHero() {
     if (ChoiceFor(user, GameEnv::BarracksEnv(), kind) != HeroChoice::Select)
         return;
     user.SetHeroKind(kind, true);
-    Play(sound::SelectHero);
+    SoundManager::PlayOneShotIfStarted(sound::SelectHero);
     if (GameEnv::ActiveTutorial() == TutorialFlag::SelectHeroMage && kind == "hr_mage") {
         // Only what the mage may wear follows it from the knight; the rest would be dropped at the next load.
         BarracksEnv& barracks = GameEnv::BarracksEnv();

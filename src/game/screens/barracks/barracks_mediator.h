@@ -9,7 +9,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -21,7 +20,6 @@ class Hero;
 namespace vm::game {
 
 class ClassPassivesDialog;
-enum class GeneralSound;
 
 /// The barracks' logic beside its dialog: the hero on view and the choice of the player's hero, hiring, the storage
 /// of a slot with its sorting, compare mode and equipping, the upgrade panel, hero levels and hints. The dialog's
@@ -116,9 +114,6 @@ private:
     void AfterItemChange();
     void UpdatePowerLevel();
     void SaveNow() const;
-    /// The barracks' sounds, silent until the game's sounds have started.
-    static void Play(std::string_view key);
-    static void Play(GeneralSound sound);
     void OpenSkins();
     void CloseSkins();
     void ChangeSkinType(HeroSkinType part);

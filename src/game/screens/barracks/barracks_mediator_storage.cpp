@@ -61,13 +61,13 @@ void BarracksMediator::ClearStorageCache() {
 void BarracksMediator::ToggleStorage(int type) {
     BarracksDialog& view = View();
     if (type == _storageType) {
-        Play(GeneralSound::CloseDialog);
+        SoundManager::PlayGeneralIfStarted(GeneralSound::CloseDialog);
         ChangeStorageVisible(false);
         return;
     }
     if (_isSkinsPanel)
         CloseSkins();
-    Play(GeneralSound::ChooseAmmunition);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::ChooseAmmunition);
     ChangeStorageVisible(true);
     if (GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment)
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::OpenWeaponSlot);
@@ -320,7 +320,7 @@ void BarracksMediator::Equip() {
         return;
     }
     const bool worn = hero.GetEquipmentByType(item->Type) == item;
-    Play(worn ? sound::EquipItem : sound::RemoveItem);
+    SoundManager::PlayOneShotIfStarted(worn ? sound::EquipItem : sound::RemoveItem);
     if (worn && GameEnv::ActiveTutorial() == TutorialFlag::DressEquipment) {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DressWeapon);
         GameEnv::CompleteTutorialFlag(TutorialFlag::DressEquipment);
@@ -482,7 +482,7 @@ void BarracksMediator::Upgrade(bool toMax) {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeWeaponFirst);
         GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
     }
-    Play(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
     Say("barracks_upgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);
@@ -501,7 +501,7 @@ void BarracksMediator::Downgrade(bool toFirst) {
     const std::vector<VOCost> refunds = DowngradeEquipment(GameEnv::UserEnv(), GameEnv::BarracksEnv(), item, toFirst);
     GameEnv::SendFactToStat("BarracksMediator", "DowngradeEquipment", {}, false, false,
                             {{"isMax", toFirst ? "1" : "0"}});
-    Play(sound::DowngradeItem);
+    SoundManager::PlayOneShotIfStarted(sound::DowngradeItem);
     Say("barracks_downgraded");
     AfterItemChange();
     ChangeUpgradeVisible(true);

@@ -80,11 +80,6 @@ std::string_view StepStat(std::string_view effectKind) {
     return {};
 }
 
-void PlaySound(std::string_view key) {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayOneShot(key);
-}
-
 bool IsPassiveTutorial() {
     return GameEnv::ActiveTutorial() == TutorialFlag::PassiveUpgradeHero;
 }
@@ -519,7 +514,7 @@ Task<> ClassPassivesDialog::Purchase() {
     for (PushButton* button : {m_UpgradeButton.Get(), m_PrevClassButton.Get(), m_NextClassButton.Get(), CloseBt.Get()})
         if (button)
             button->SetInteractable(false);
-    PlaySound("Sounds/UI/Click");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     // The bought step fills, then the list moves on to the next one.
     m_Cells->ScrollTo(index);
     co_await NextFrame();
@@ -538,7 +533,7 @@ Task<> ClassPassivesDialog::Purchase() {
         _fillingIndex = -1;
     }
     co_await GlideTo(std::min(index + 1, static_cast<int>(_steps.size()) - 1));
-    PlaySound("Sounds/UI/LevelUp");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/LevelUp");
     Assign(_curHeroClass);
     if (const auto barracks = Dialogs::FindMediator<BarracksMediator>())
         barracks->UpdateHero();

@@ -50,11 +50,6 @@ std::string_view ExtraBonusStat(std::string_view kind) {
     return {};
 }
 
-void PlaySound(std::string_view key) {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayOneShot(key);
-}
-
 std::string MainIcon(const std::string& kind) {
     const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
     if (Catalogue::Exists<Sprite>(own))
@@ -260,11 +255,11 @@ void BlessingMediator::OnInit(BlessingDialog& dialog) {
 
 void BlessingMediator::OnShow() {
     Assign();
-    PlaySound("Sounds/UI/Open");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Open");
 }
 
 void BlessingMediator::OnRemove() {
-    PlaySound("Sounds/UI/Close");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Close");
 }
 
 void BlessingMediator::Assign() {
@@ -274,7 +269,7 @@ void BlessingMediator::Assign() {
 void BlessingMediator::OnMainClicked(int index) {
     BlessingDialog& view = View();
     const std::vector<MainBonusData>& mains = view.Data().MainBonuses;
-    PlaySound("Sounds/UI/Click");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     if (index < 0 || index >= static_cast<int>(mains.size()))
         return;
     // While a bonus is active the others only answer with their sound.
@@ -296,7 +291,7 @@ void BlessingMediator::OnPayClicked(bool free) {
         Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
         return;
     }
-    PlaySound("Sounds/UI/Coin");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Coin");
     const BlessingPayment payment = free ? BlessingPayment::Free : BlessingPayment::Price;
     if (!ActivateBlessing(GameEnv::UserEnv(), GameEnv::BlessingEnv(), kind, payment)) {
         Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
@@ -313,7 +308,7 @@ void BlessingMediator::OnAdClicked() {
         view.PlayShakeMainBonuses();
         return;
     }
-    PlaySound("Sounds/UI/Click");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     // The reward may come after the dialog has gone; the blessing is still granted.
     const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
     GameEnv::ShowRewardedVideo(

@@ -305,8 +305,7 @@ void CastleSection::OnBuyOfferButton(const RewardsPackData& pack) {
         dialog->OnBuyButtonPressedEvent.Remove(this);
         dialog->WeakClose();
     }
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::ChooseAmmunition);
     if (!receipt.rewards.empty())
         GameEnv::ShowShopRewardsDialog(receipt.rewards, "");
     RefreshOfferButton();

@@ -538,8 +538,7 @@ void CastleSection::UpgradeComplete(const std::string& kind, bool byCompleteButt
     castle_rules::CompleteUpgrade(building, GameEnv::GameTime());
     UpdateBuildingData(building);
     AnimateCompletion(kind).Forget();
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
 }
 
 Task<> CastleSection::AnimateCompletion(std::string kind) {
@@ -600,8 +599,7 @@ Task<> CastleSection::SyncTutorialAfter(Task<> task) {
 
 void CastleSection::OnClickBuilding(const std::string& kind) {
     ShowDialog(kind);
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressButton);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
 }
 
 void CastleSection::ShowDialog(const std::string& kind) {
@@ -702,8 +700,7 @@ void CastleSection::StartUpgradeBuilding(const std::string& kind) {
     castle_rules::StartUpgradeBuilding(GameEnv::UserEnv(), building, GameEnv::GameTime());
     UpdateBuildingData(building);
     InitBuildingSignal(building);
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
 }
 
 void CastleSection::OnCompletePressed(const std::string& kind) {
@@ -736,8 +733,7 @@ void CastleSection::OnResSpeedupPressed(const std::string& kind) {
     UpdateBuildingData(building);
     RefreshDialog();
     RunDialogTutorial(kind, true);
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
 }
 
 void CastleSection::OnAdsSpeedupPressed(const std::string& kind) {
@@ -790,8 +786,8 @@ void CastleSection::OnClickBuildingUI(const std::string& kind) {
     if (!castle_rules::CanCollect(building, now))
         Fail("Cant collect resource from building {}, but UI Element is active", kind);
     const MiningCollect result = castle_rules::CollectMining(GameEnv::UserEnv(), building, now, BonusPercent());
-    if (result.Shown > 0 && SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressCollect);
+    if (result.Shown > 0)
+        SoundManager::PlayGeneralIfStarted(GeneralSound::PressCollect);
     // The amount rises from the collect button, white on grey.
     UIFactory::FlightOptions options;
     options.textColor = UIFactory::WhiteTextColor;

@@ -37,11 +37,6 @@ namespace {
 constexpr std::array ForgingRarities{TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient};
 constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
 
-void PlayChoose() {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::ChooseAmmunition);
-}
-
 std::string TypeIconName(EquipmentType type) {
     switch (type) {
     case EquipmentType::Weapon:
@@ -210,7 +205,7 @@ void ForgeDialog::ToggleFusePick(int index) {
         selectedFuseSlots.erase(it);
     else if (forge_rules::FusionTappable(_fusionList, selectedFuseSlots).contains(index))
         selectedFuseSlots.push_back(index);
-    PlayChoose();
+    SoundManager::PlayGeneralIfStarted(GeneralSound::ChooseAmmunition);
     RefreshFusionPicks();
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseFusion)
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
@@ -233,8 +228,7 @@ void ForgeDialog::Fuse() {
     if (WornByCurrentHero(made.item))
         GameEnv::UpdatePowerLevel();
     RebuildFusion();
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
     ShowResults(std::move(made.refunds), {made.item});
     Save();
 }
@@ -255,8 +249,7 @@ void ForgeDialog::FuseAll() {
     if (worn)
         GameEnv::UpdatePowerLevel();
     RebuildFusion();
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
     ShowResults(std::move(refunds), std::move(made));
     Save();
 }
@@ -348,7 +341,7 @@ void ForgeDialog::ChooseType(int type) {
 }
 
 void ForgeDialog::ChooseRarity(TRarity rarity) {
-    PlayChoose();
+    SoundManager::PlayGeneralIfStarted(GeneralSound::ChooseAmmunition);
     _choice.Rarity = rarity;
     RefreshForging();
 }
@@ -357,8 +350,7 @@ void ForgeDialog::Forge() {
     vm::UserEnv& user = GameEnv::UserEnv();
     if (_choice.Rarity == TRarity::All || !user.CheckCost(Conf::GetForging(_choice.Type, _choice.Rarity).Cost))
         return;
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressUpgrade);
+    SoundManager::PlayGeneralIfStarted(GeneralSound::PressUpgrade);
     const EquipmentPtr item = user.ForgeEquipment(_choice.Type, _choice.Target, _choice.Rarity);
     if (GameEnv::ActiveTutorial() == TutorialFlag::UseForging) {
         GameEnv::CompleteTutorialFlag(TutorialFlag::UseForging);
@@ -473,7 +465,7 @@ void ForgeDialog::FadeRewards(bool visible) {
 }
 
 void ForgeDialog::ToggleDismantlePick(int index) {
-    PlayChoose();
+    SoundManager::PlayGeneralIfStarted(GeneralSound::ChooseAmmunition);
     if (const auto it = std::ranges::find(m_SelectedIndexes, index); it != m_SelectedIndexes.end())
         m_SelectedIndexes.erase(it);
     else

@@ -38,11 +38,6 @@ constexpr int MinRows = 2;
 constexpr float TopRowHeight = 110;
 constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
 
-void PlayPress() {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayGeneral(GeneralSound::PressButton);
-}
-
 Element CraftTile(const char* icon, const char* title, const char* name, Ref<PushButton>& bind, Elements extra = {}) {
     Elements parts{ui::Panel(theme::Card, {Icon(icon, TileSide * 0.5f), Label(title, theme::Strong).NoWrap()})
                        .Gap(theme::GapSmall)
@@ -414,15 +409,15 @@ void ForgeDialog::OnVariance(int code, const std::any& data) {
         Forge();
         return;
     case 100:
-        PlayPress();
+        SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
         ShowFusion();
         return;
     case 120:
-        PlayPress();
+        SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
         ShowForging();
         return;
     case 140:
-        PlayPress();
+        SoundManager::PlayGeneralIfStarted(GeneralSound::PressButton);
         ShowDismantle();
         return;
     case EquipmentSlot::HintVariance:

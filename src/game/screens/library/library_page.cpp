@@ -80,11 +80,6 @@ LibraryCardData CardOf(const std::string& hero, const std::string& kind) {
     return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(hero));
 }
 
-void PlaySound(std::string_view key) {
-    if (SoundManager::IsStarted())
-        SoundManager::PlayOneShot(key);
-}
-
 /// Canvas units to the right of a control at which the hand taps it.
 constexpr float HandShift = 50;
 
@@ -652,7 +647,7 @@ void LibraryPage::OnVariance(int code, const std::any& data) {
     const auto* kind = std::any_cast<std::string>(&data);
     if (!kind || !GameEnv::BarracksEnv().Heroes.contains(*kind))
         return;
-    PlaySound("Sounds/UI/Click");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     ShowHero(*kind);
     // The choice stood over the library; it goes, and whatever else was above it.
     Dialogs::CloseUpDialogs(*this);
@@ -663,7 +658,7 @@ void LibraryPage::ChangeHero(int delta) {
     const auto at = std::find(heroes.begin(), heroes.end(), _heroKind) - heroes.begin() + delta;
     if (at < 0 || at >= static_cast<std::ptrdiff_t>(heroes.size()))
         return;
-    PlaySound("Sounds/UI/Click");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     ShowHero(heroes[static_cast<std::size_t>(at)]);
 }
 
@@ -813,7 +808,7 @@ void LibraryPage::OnCardTapped(std::size_t index) {
         return;
     _choosing.reset();
     Refresh();
-    PlaySound("Sounds/UI/Open");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/Open");
     LibraryCardDialog::Open(_kinds.at(index));
 }
 
@@ -837,7 +832,7 @@ void LibraryPage::OnSlotTapped(int number) {
     const LibraryCardData card = CardOf(hero, *_choosing);
     const DeckRefusal refusal = rules.PutInSlot(hero, card, number);
     if (refusal == DeckRefusal::None)
-        PlaySound("Sounds/UI/Unlock");
+        SoundManager::PlayOneShotIfStarted("Sounds/UI/Unlock");
     if (refusal != DeckRefusal::None) {
         const int standing = GameEnv::UserEnv().GetSelectedSpellIndex(hero, card.Kind());
         Dialogs::ShowAlert(
@@ -1059,8 +1054,7 @@ LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
         dialog->OnClose = [close = std::move(dialog->OnClose)] {
             if (close)
                 close();
-            if (SoundManager::IsStarted())
-                SoundManager::PlayGeneral(GeneralSound::CloseDialog);
+            SoundManager::PlayGeneralIfStarted(GeneralSound::CloseDialog);
             if (LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
                 page->SyncTutorial(true);
         };
@@ -1170,7 +1164,7 @@ void LibraryCardDialog::OnUpgrade() {
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeCardFirst);
         GameEnv::SetActiveTutorial(TutorialFlag::DragLibraryCardIntoSlot);
     }
-    PlaySound("Sounds/UI/LevelUp");
+    SoundManager::PlayOneShotIfStarted("Sounds/UI/LevelUp");
     GameEnv::Saves().Save(SaveProgress::Secondary);
     const LibraryCardData upgraded = CardOf(_kind);
     GameEnv::SendFactToStat("LibraryUpgradeSpellDlg", "UpgradeSpell",
