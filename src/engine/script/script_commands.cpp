@@ -121,12 +121,7 @@ Task<> Settled() {
 Task<> Tap(Arguments words) {
     RequireCount(words, 2, 2, "tap NAME");
     co_await Settled();
-    const Vec2 point = AimAt<IClickHandler, IPressHandler>(words[1], "tapped");
-    Input::PointerMove(point);
-    Input::PointerDown(point);
-    co_await NextFrame();
-    Input::PointerUp(point);
-    co_await NextFrame();
+    co_await TapAt(AimAt<IClickHandler, IPressHandler>(words[1], "tapped"));
 }
 
 /// The lines after each "then": run in turn while the pointer is still down, such as a check and a screenshot of a
@@ -194,15 +189,7 @@ Task<> Drag(Arguments words) {
     }
     const double seconds = OptionalNumberAt(words, 4, "The time of the drag", DefaultDragSeconds);
     AllowMoreTime(seconds);
-    Input::PointerMove(from);
-    Input::PointerDown(from);
-    co_await NextFrame();
-    const double start = FrameLoop::UnscaledTime();
-    for (double t = 0; t < 1;) {
-        t = seconds > 0 ? std::min(1.0, (FrameLoop::UnscaledTime() - start) / seconds) : 1.0;
-        Input::PointerMove(Lerp(from, to, static_cast<float>(t)));
-        co_await NextFrame();
-    }
+    co_await PressAndMove(from, to, seconds);
     co_await WhileHeld(held, to);
 }
 
@@ -391,6 +378,26 @@ Task<> PrintTree(Arguments words) {
 }
 
 } // namespace
+
+Task<> TapAt(Vec2 point) {
+    Input::PointerMove(point);
+    Input::PointerDown(point);
+    co_await NextFrame();
+    Input::PointerUp(point);
+    co_await NextFrame();
+}
+
+Task<> PressAndMove(Vec2 from, Vec2 to, double seconds) {
+    Input::PointerMove(from);
+    Input::PointerDown(from);
+    co_await NextFrame();
+    const double start = FrameLoop::UnscaledTime();
+    for (double t = 0; t < 1;) {
+        t = seconds > 0 ? std::min(1.0, (FrameLoop::UnscaledTime() - start) / seconds) : 1.0;
+        Input::PointerMove(Lerp(from, to, static_cast<float>(t)));
+        co_await NextFrame();
+    }
+}
 
 Arguments SplitLine(std::string_view line) {
     Arguments words;

@@ -36,6 +36,11 @@ const Node* MaskHiding(const Node& node, Vec2 point);
 /// A plain button that nobody listens to does nothing when tapped.
 bool IsUnwired(const Node& node);
 
+/// A finger's tap at the point, in screen units: down, a frame, up, a frame.
+Task<> TapAt(Vec2 point);
+/// A finger put down at `from` and moved to `to` over that time, a step a frame; it is still down at the end.
+Task<> PressAndMove(Vec2 from, Vec2 to, double seconds);
+
 /// A command of the driver or of the game, or null.
 const ScriptDriver::Command* FindCommand(std::string_view name);
 

@@ -66,24 +66,8 @@ Vec2 RandomPoint(Random& random) {
     return {random.Range(bounds.min.x, bounds.max.x), random.Range(bounds.min.y, bounds.max.y)};
 }
 
-Task<> Press(Vec2 point) {
-    Input::PointerMove(point);
-    Input::PointerDown(point);
-    co_await NextFrame();
-    Input::PointerUp(point);
-    co_await NextFrame();
-}
-
 Task<> Slide(Vec2 from, Vec2 to, double seconds) {
-    Input::PointerMove(from);
-    Input::PointerDown(from);
-    co_await NextFrame();
-    const double start = FrameLoop::UnscaledTime();
-    for (double t = 0; t < 1;) {
-        t = std::min(1.0, (FrameLoop::UnscaledTime() - start) / seconds);
-        Input::PointerMove(Lerp(from, to, static_cast<float>(t)));
-        co_await NextFrame();
-    }
+    co_await PressAndMove(from, to, seconds);
     Input::PointerUp(to);
     co_await NextFrame();
 }
@@ -180,12 +164,12 @@ Task<> Monkey(Arguments words) {
             ++taps;
             const Target& target = tappable[static_cast<std::size_t>(random.Next(SizeOf(tappable)))];
             trail.Add(fmt::format("{}: tap {}", step, Describe(target)));
-            co_await Press(target.point);
+            co_await TapAt(target.point);
         } else if (roll < 62) {
             ++misses;
             const Vec2 point = RandomPoint(random);
             trail.Add(fmt::format("{}: tap at {:.0f},{:.0f}", step, point.x, point.y));
-            co_await Press(point);
+            co_await TapAt(point);
         } else if (roll < 76) {
             ++drags;
             const std::vector<Target> draggable = Reachable<IDragHandler>();
