@@ -34,14 +34,6 @@ constexpr float EnemyScale = 1.35f;
 constexpr float EnemyGlow = 0.22f;
 constexpr std::string_view ShieldHitSound = "Sounds/Combat/Block";
 
-/// Every text of the list, one line each, for a warning about one of them.
-std::string MessagesData(const std::vector<CombatActionMessage>& messages) {
-    std::string lines;
-    for (const CombatActionMessage& message : messages)
-        lines += fmt::format("target: {}, message: {};\n", message.UnitId, message.Message);
-    return lines;
-}
-
 void BrightenEnemy(BoardUnit& unit) {
     unit.BoardUnitContainer().SetLocalScale(EnemyScale);
     BoardUnitPrefab* model = unit.UnitPrefab();
@@ -410,7 +402,7 @@ Task<> CombatBoard::ShowMessages(std::vector<CombatActionMessage> messages, floa
             } else
                 // A text for a unit whose view has gone floats free rather than ending the replay.
                 Log::Warning("ShowMessage Error at {} with message: {}\nMessages data:\n{}", message.UnitId,
-                             message.Message, MessagesData(messages));
+                             message.Message, DescribeMessages(messages));
         }
         try {
             UIFactory::FlightText(message.Message, options);

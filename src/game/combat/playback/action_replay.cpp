@@ -9,14 +9,6 @@ namespace {
 
 constexpr double MessageDelay = 0.5;
 
-/// Every text of an action, one line each, for a warning about one of them.
-std::string MessagesData(const std::vector<CombatActionMessage>& messages) {
-    std::string lines;
-    for (const CombatActionMessage& message : messages)
-        lines += fmt::format("target: {}, message: {};\n", message.UnitId, message.Message);
-    return lines;
-}
-
 Task<> Settle(AliveToken, Task<ActionPostRun> played) {
     co_await played;
 }
@@ -111,7 +103,7 @@ Task<> ActionReplay::PlayOne(QueuedAction action, ActionPostRun& result) {
         // A text for a fighter whose view has gone floats free rather than ending the replay.
         if (message.UnitId != CombatActionMessage::NoUnit && !_stage.HasTextAnchor(message.UnitId))
             Log::Warning("ShowMessage Error at {} with message: {}\nMessages data:\n{}", message.UnitId,
-                         message.Message, MessagesData(messages));
+                         message.Message, DescribeMessages(messages));
         _stage.FloatText(message.UnitId, message.Message, message.Type);
         co_await Delay(MessageDelay);
     }

@@ -188,6 +188,9 @@ struct CombatActionMessage {
     VOSpellHitType Type{};
 };
 
+/// Every text of the list, one line each, for a warning about one of them.
+std::string DescribeMessages(const std::vector<CombatActionMessage>& messages);
+
 /// One entry of the queue: a record with the messages and the HUD that follow it.
 struct QueuedAction {
     template <class... Kinds>

@@ -22,6 +22,13 @@ bool NeedsNoSave(const ActionRecord& record) {
 
 } // namespace
 
+std::string DescribeMessages(const std::vector<CombatActionMessage>& messages) {
+    std::string lines;
+    for (const CombatActionMessage& message : messages)
+        lines += fmt::format("target: {}, message: {};\n", message.UnitId, message.Message);
+    return lines;
+}
+
 bool QueuedAction::IsUpdateInterface() const {
     return !CarriesNoSnapshot(Record);
 }
