@@ -133,8 +133,8 @@ protected:
         Play(1);
     }
 
-    /// Moves the clock at once an hour into the fair that follows the running one, so that the game never sees the
-    /// minute between them; null when the tables hold none after it.
+    /// Moves the clock at once an hour into the fair that follows the running one; null when the tables hold none
+    /// after it.
     const VODiceEvent* JumpIntoTheNextFair() {
         const VODiceEvent* running = GameEnv::DiceEventEnv().CurrentEvent();
         const auto next = std::ranges::find_if(
@@ -149,6 +149,11 @@ protected:
 
 TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     Launch();
+    // Each fair but the last hands over to the next at once; the last is followed by none.
+    const VODiceEvent& last = Conf::DiceEvents.back();
+    Clock::Advance(TimeSpan::FromSeconds(last.EventStart.UnixMs() / 1000.0 - GameEnv::GameTime() + 3600));
+    Play(3);
+    ASSERT_EQ(GameEnv::DiceEventEnv().CurrentEvent(), &last);
     ASSERT_NE(DiceEventBoardDialog::Open(), nullptr);
     Play(0.5);
     ASSERT_NE(DiceEventDailyQuestDialog::Open(true), nullptr);

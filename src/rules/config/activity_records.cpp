@@ -56,7 +56,7 @@ void VODailyEventReward::Assign(const CSV& row) {
 void VOTimedEvent::Assign(const CSV& row) {
     EventId = row.GetString("event_id");
     EventStart = row.GetDateTime("start");
-    EventEnd = row.GetDateTime("end");
+    EventEnd = row.GetDateTime("end") + EndMinuteTail;
     EventCover = row.GetString("cover");
 }
 

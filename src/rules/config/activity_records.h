@@ -51,14 +51,21 @@ struct VODailyEventReward : VODailyReward {
 
 /// The period of an event, both ends included.
 struct VOTimedEvent : VOEqual {
+    /// Tables write moments to the minute, and the end's minute is the event's last: one that ends at 23:59 runs
+    /// through 23:59:59, so that the next, which may begin at 00:00 at the earliest, follows it without a gap.
+    static constexpr TimeSpan EndMinuteTail{59'000};
+
     std::string EventId;
     DateTime EventStart;
+    /// The last second of the end's minute.
     DateTime EventEnd;
     std::string EventCover;
 
     void Assign(const CSV& row);
     RowKey Key() const { return EventId; }
     bool IsRunningAt(DateTime now) const { return EventStart <= now && now <= EventEnd; }
+    /// The end as the table writes it.
+    DateTime WrittenEnd() const { return EventEnd - EndMinuteTail; }
 };
 
 /// A period in which the login rewards are the event's own.

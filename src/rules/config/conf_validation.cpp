@@ -112,7 +112,7 @@ void ValidateEventOrder(const Table<Event>& events) {
     StableSortBy(byStart, [](const Event* event) { return event->EventStart; });
     const Event* previous = nullptr;
     for (const Event* event : byStart) {
-        if (event->EventStart >= event->EventEnd)
+        if (event->EventStart >= event->WrittenEnd())
             Reject(events, *event, "Event ends before start");
         if (previous && event->EventStart <= previous->EventEnd)
             Reject(events, *event, "Events order not match");

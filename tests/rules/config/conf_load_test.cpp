@@ -137,6 +137,31 @@ TEST_F(Loading, EventsMayNeitherOverlapNorTouch) {
     EXPECT_THAT(LoadFault(), HasSubstr("Event ends before start"));
 }
 
+// Moments are written to the minute: an event that ends at 23:59 runs through that minute, and the next, at 00:00 at
+// the earliest, follows it with no moment between them when neither is running.
+TEST_F(Loading, AnEventRunsThroughItsEndMinuteSoTheNextFollowsWithoutAGap) {
+    files.Replace("daily_event_rewards.csv", "event_id,day,rewards\na,1,gold 5\nb,1,gold 5\n");
+    files.Replace("daily_events.csv",
+                  "event_id,start,end\na,01.01.2025_00:00,02.01.2025_23:59\nb,03.01.2025_00:00,04.01.2025_23:59\n");
+    ASSERT_EQ(LoadFault(), "no fault");
+    // Three hours ahead of UTC: 23:59 there is 20:59 here.
+    struct Case {
+        DateTime now;
+        const char* running;
+    };
+    for (const Case& c :
+         {Case{DateTime::FromDate(2025, 1, 2, 20, 59), "a"}, Case{DateTime::FromDate(2025, 1, 2, 20, 59, 30), "a"},
+          Case{DateTime::FromDate(2025, 1, 2, 20, 59, 59), "a"}, Case{DateTime::FromDate(2025, 1, 2, 21, 0), "b"},
+          Case{DateTime::FromDate(2025, 1, 4, 20, 59, 59), "b"}, Case{DateTime::FromDate(2025, 1, 4, 21, 0), ""}}) {
+        const VODailyEvent* event = Conf::GetCurrentDailyEvent(c.now);
+        EXPECT_EQ(event ? event->EventId : "", c.running) << c.now.ToIso();
+    }
+    // A row still may not end in the minute that it begins.
+    files.Replace("daily_event_rewards.csv", "event_id,day,rewards\na,1,gold 5\n");
+    files.Replace("daily_events.csv", "event_id,start,end\na,01.01.2025_00:00,01.01.2025_00:00\n");
+    EXPECT_THAT(LoadFault(), HasSubstr("Event ends before start"));
+}
+
 TEST_F(Loading, BrokenSettingsAndMissingFilesAreFaultsToo) {
     files.Replace("UISettings.asset", "{\"m_RarityItems\": [{\"m_RarityStr\": \"Mythic\"}]}");
     EXPECT_THAT(LoadFault(), HasSubstr("UISettings.asset: "));

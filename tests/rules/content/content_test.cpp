@@ -553,10 +553,11 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
     for (const auto& [event, days] : eventDays)
         EXPECT_EQ(days % 7, 0) << event;
 
-    // The daily event is one row, the fair a row every four weeks, a minute apart: from 01.01.2025_00:00 to
-    // 31.12.2037_23:59 three hours ahead of UTC, so that some fair runs on any day and its countdown reads in days.
+    // The daily event is one row, the fair a row every four weeks, each beginning the second after the last one's
+    // end minute: from 01.01.2025_00:00 to 31.12.2037_23:59 three hours ahead of UTC, so that some fair runs at any
+    // moment and its countdown reads in days.
     const DateTime start = DateTime::FromDate(2024, 12, 31, 21, 0);
-    const DateTime end = DateTime::FromDate(2037, 12, 31, 20, 59);
+    const DateTime end = DateTime::FromDate(2037, 12, 31, 20, 59, 59);
     ASSERT_EQ(Conf::DailyEvents.size(), 1u);
     EXPECT_EQ(Conf::DailyEvents[0].EventStart.ToIso(), start.ToIso());
     EXPECT_EQ(Conf::DailyEvents[0].EventEnd.ToIso(), end.ToIso());
@@ -569,7 +570,7 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
         const VODiceEvent& event = Conf::DiceEvents[i];
         EXPECT_LE(event.EventEnd.UnixSeconds() - event.EventStart.UnixSeconds(), 56 * day) << event.EventId;
         if (i > 0)
-            EXPECT_EQ(event.EventStart.UnixSeconds() - Conf::DiceEvents[i - 1].EventEnd.UnixSeconds(), 60)
+            EXPECT_EQ(event.EventStart.UnixSeconds() - Conf::DiceEvents[i - 1].EventEnd.UnixSeconds(), 1)
                 << event.EventId;
         int offers = 0;
         for (const VODiceShopOfferItem& offer : Conf::DiceShopOfferItems)
