@@ -182,6 +182,57 @@ TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     EXPECT_THAT(log.exceptions, testing::IsEmpty());
 }
 
+// The shipped fairs end at 23:59 and the next begins at 00:00: a player in the game over that minute keeps what the
+// fair had given, and the open pass follows into the next fair with a new ladder, the old one's level in the mail.
+TEST_F(EventsScreensTest, AnOpenPassFollowsTheFairThatBeginsTheMomentTheLastOneEnds) {
+    Launch();
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    UserEnv& user = GameEnv::UserEnv();
+    const VODiceEvent& fair = *dice.CurrentEvent();
+    const auto next = std::ranges::find_if(Conf::DiceEvents, [&](const VODiceEvent& row) { return &row == &fair; });
+    ASSERT_NE(next + 1, Conf::DiceEvents.end());
+    ASSERT_EQ(next[1].SeasonPassKind, fair.SeasonPassKind);
+    GameEnv::SeasonPassEnv().CompleteCell(fair.SeasonPassKind, 90);
+    const std::map<std::string, int> held{{VOCost::EVENT_DICE, 5}, {VOCost::EVENT_COIN, 40}, {VOCost::EVENT_POINT, 90}};
+    for (const auto& [kind, count] : held)
+        user.SetCost(kind, count);
+    SeasonPassDialog* pass = SeasonPassDialog::OpenDiceEvent({}, {});
+    ASSERT_NE(pass, nullptr);
+    Play(1);
+    ASSERT_EQ(pass->m_ProgressText->GetText(), "10/80");
+    const std::size_t mails = user.PendingRewardsList().size();
+    const std::size_t errors = log.errors.size();
+    const auto heldNow = [&] {
+        std::map<std::string, int> now;
+        for (const auto& [kind, count] : held)
+            now[kind] = user.GetCost(kind);
+        return now;
+    };
+
+    // Half a minute into the end's minute, 23:59:30 where the fair's dates are written.
+    Clock::Advance(TimeSpan::FromSeconds(fair.EventEnd.UnixMs() / 1000.0 - 29 - GameEnv::GameTime()));
+    Play(3);
+    ASSERT_NE(dice.CurrentEvent(), nullptr);
+    EXPECT_EQ(dice.CurrentEvent()->EventId, fair.EventId);
+    EXPECT_EQ(heldNow(), held);
+    EXPECT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), pass);
+
+    // The frames run on over midnight, its last second and the first of the next fair in their own order.
+    Clock::Advance(TimeSpan::FromSeconds(fair.EventEnd.UnixMs() / 1000.0 - 0.5 - GameEnv::GameTime()));
+    Play(3);
+    ASSERT_NE(dice.CurrentEvent(), nullptr);
+    EXPECT_EQ(dice.CurrentEvent()->EventId, next[1].EventId);
+    EXPECT_EQ(heldNow(), held);
+    ASSERT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), pass) << "the pass follows the next fair";
+    EXPECT_EQ(pass->m_ProgressText->GetText(), "0/80");
+    EXPECT_TRUE(pass->m_TimerPanel->IsActiveInHierarchy());
+    EXPECT_EQ(pass->m_TimerText->GetText(),
+              LangHelper::getTimeDesc(static_cast<int>(*dice.GetDiceEventRemainingTime()), true, true));
+    EXPECT_EQ(user.PendingRewardsList().size(), mails + 1) << "the old pass's level waits in the mail";
+    EXPECT_EQ(log.errors.size(), errors) << testing::PrintToString(log.errors);
+    EXPECT_THAT(log.exceptions, testing::IsEmpty());
+}
+
 TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
     Launch();
     DiceEventDailyQuestDialog* dialog = DiceEventDailyQuestDialog::Open(true);

@@ -347,6 +347,11 @@ SeasonPassDialog* SeasonPassDialog::OpenHero(const std::string& customKind, cons
 
 SeasonPassDialog* SeasonPassDialog::OpenDiceEvent(const std::string& customKind,
                                                   const std::string& scrollToRewardKind) {
+    return Show(DiceEventArguments(customKind, scrollToRewardKind));
+}
+
+SeasonPassDialog::Arguments SeasonPassDialog::DiceEventArguments(const std::string& customKind,
+                                                                 const std::string& scrollToRewardKind) {
     Arguments arguments;
     const VODiceEvent* event = GameEnv::DiceEventEnv().CurrentEvent();
     if (event && !event->SeasonPassKind.empty())
@@ -370,7 +375,7 @@ SeasonPassDialog* SeasonPassDialog::OpenDiceEvent(const std::string& customKind,
             });
     };
     arguments.scrollToRewardKind = scrollToRewardKind;
-    return Show(std::move(arguments));
+    return arguments;
 }
 
 float SeasonPassDialog::ButtonX(const SeasonPassDialogVariance& settings,
@@ -411,16 +416,45 @@ void SeasonPassDialog::OnCreated() {
 void SeasonPassDialog::OnEnabled() {
     BaseDialog::OnEnabled();
     // Uncovered again: the pass may have changed, or ended with its event, meanwhile.
-    if (_args.getOwnerInfo)
+    if (_args.getOwnerInfo && IsDiceEventPass())
+        FollowTheFair();
+    else if (_args.getOwnerInfo)
         Refresh(_args.seasonPassKind);
-    _enabledConnections.push_back(
-        GameEnv::SeasonPassEnv().SeasonPassChanged.Subscribe([this] { Refresh(_args.seasonPassKind); }));
+    _enabledConnections.push_back(GameEnv::SeasonPassEnv().SeasonPassChanged.Subscribe([this] {
+        // A fair that hands over to the next ends its pass before the next one's is made; the fair's own refresh
+        // follows once both are done.
+        if (!IsShownPassGone())
+            Refresh(_args.seasonPassKind);
+    }));
+    _enabledConnections.push_back(GameEnv::DiceEventEnv().DiceEventRefreshEvent.Subscribe([this] {
+        if (IsDiceEventPass())
+            FollowTheFair();
+    }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshTimer(); }));
 }
 
 void SeasonPassDialog::OnDisabled() {
     _enabledConnections.clear();
     BaseDialog::OnDisabled();
+}
+
+bool SeasonPassDialog::IsDiceEventPass() const {
+    return !_args.seasonPassKind.empty() && !SeasonPassEnv::IsHeroSeasonPass(_args.seasonPassKind);
+}
+
+void SeasonPassDialog::FollowTheFair() {
+    const VODiceEvent* event = GameEnv::DiceEventEnv().CurrentEvent();
+    if (!event || event->SeasonPassKind.empty()) {
+        WeakClose();
+        return;
+    }
+    if (event->EventId == _args.eventId && event->SeasonPassKind == _args.seasonPassKind) {
+        Refresh(_args.seasonPassKind);
+        return;
+    }
+    // The next fair has begun straight after the last, which mailed what its pass had earned: the ladder is the new
+    // fair's from its first level.
+    Assign(DiceEventArguments({}, {}));
 }
 
 bool SeasonPassDialog::IsShownPassGone() const {
@@ -645,6 +679,14 @@ void SeasonPassDialog::RefreshTimer() {
     if (seconds && *seconds > 0) {
         m_TimerPanel->SetActive(true);
         m_TimerText->SetText(LangHelper::getTimeDesc(static_cast<int>(*seconds), true, true));
+        return;
+    }
+    if (IsDiceEventPass() && seconds) {
+        // The fair's last second, or the first after it before its end timer has looked: the next fair may follow
+        // straight away, so the fair is reckoned before the ladder is given up.
+        DiceEventEnv& dice = GameEnv::DiceEventEnv();
+        if (dice.IsCurrentDiceEventStale())
+            dice.CalcCurrentDiceEvent(true);
         return;
     }
     GameEnv::SendFactToStat("SeasonPassDialog", "CloseByTimer",

@@ -105,6 +105,8 @@ public:
     ui::Element Build();
     static SeasonPassDialog* OpenHero(const std::string& customKind, const std::string& scrollToRewardKind);
     static SeasonPassDialog* OpenDiceEvent(const std::string& customKind, const std::string& scrollToRewardKind);
+    /// What the running fair's pass is shown with; fails without a fair that has a pass.
+    static Arguments DiceEventArguments(const std::string& customKind, const std::string& scrollToRewardKind);
     /// The given kind, else the current hero when it may be shown, else the first.
     static std::string CalcSeasonPassKind(const std::vector<std::string>& possibleKinds, const std::string& customKind);
     /// Where the action button stands: over the unlocked columns, or in the middle when all are.
@@ -160,6 +162,9 @@ private:
     void ShowChestRewards();
     /// An event's pass ends with its event; the ladder of an ended pass is not shown.
     bool IsShownPassGone() const;
+    bool IsDiceEventPass() const;
+    /// Shows the running fair's pass, which is another once the next fair has followed; closes when none runs.
+    void FollowTheFair();
 
     Ref<PushButton> _closeButton;
     Arguments _args;
