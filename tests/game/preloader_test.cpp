@@ -354,14 +354,11 @@ TEST_F(PreloaderTest, TheContentDownloadShowsItsMegabytesAndPercent) {
 TEST_F(PreloaderTest, AFailedWebRequestStopsTheContentStepForGood) {
     const struct {
         const char* call;
-        const char* step;
         const char* fact;
     } cases[] = {
-        {"init", "preload_assets", "InitAssetCatalogTask_initHandle_Stop"},
-        {"check", "preload_check", "InitAssetCatalogTask_catalogHandle_Stop"},
-        {"update", "preload_catalogs", "InitAssetCatalogTask_updateHandle_Stop"},
-        {"size", "preload_getsize", "InitAssetCatalogTask_sizeHandle_Stop"},
-        {"download", "preload_download", "InitAssetCatalogTask_downloadHandle_Stop"},
+        {"init", "InitAssetCatalogTask_initHandle_Stop"},         {"check", "InitAssetCatalogTask_catalogHandle_Stop"},
+        {"update", "InitAssetCatalogTask_updateHandle_Stop"},     {"size", "InitAssetCatalogTask_sizeHandle_Stop"},
+        {"download", "InitAssetCatalogTask_downloadHandle_Stop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -373,9 +370,9 @@ TEST_F(PreloaderTest, AFailedWebRequestStopsTheContentStepForGood) {
         EXPECT_EQ(facts, std::vector<std::string>{c.fact});
         EXPECT_FALSE(handedOver);
         EXPECT_FALSE(ErrorPromptShown()) << "a retry cannot reach a server that did not answer";
-        // The request's own error shows for a frame, then the step it stopped at.
-        EXPECT_THAT(shown, Contains("Cannot connect to destination host"));
-        EXPECT_EQ(Shown("InfoText"), HandleStep(c.step));
+        // The request's own error takes the screen for as long as start-up waits, not for a frame.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "Cannot connect to destination host");
         EXPECT_EQ(content->calls.back().substr(0, content->calls.back().find(' ')), c.call);
         facts.clear();
         Scene::Reset();

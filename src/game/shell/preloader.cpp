@@ -350,7 +350,9 @@ bool Preloader::CheckDownloadError(const OperationHandle& handle) {
     if (!remote)
         return false;
     Log::Warning("The game's content could not be fetched: {}", remote->WebRequestError());
-    SetText(remote->WebRequestError(), 1);
+    // Start-up stops here for good, so the reason stays up in place of the step's label, where it can be read.
+    _preloadCaughtException = remote->WebRequestError();
+    SetText(_preloadCaughtException, 1);
     return true;
 }
 

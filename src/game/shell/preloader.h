@@ -51,9 +51,10 @@ public:
     /// What an asset that cannot be had does: while loading, the first such error takes the screen, unless a failed
     /// web request of the content replaces it; later it is logged.
     static void CustomExceptionHandler(const std::string& key, const std::exception& error);
-    /// True when the operation failed on a web request of the content provider; the request's error then shows.
+    /// True when the operation failed on a web request of the content provider; the request's error then shows for
+    /// good.
     bool CheckDownloadError(const OperationHandle& handle);
-    /// The asset error that the loading screen shows instead of its steps, if any.
+    /// The asset or content error that the loading screen shows instead of its steps, if any.
     const std::string& PreloadCaughtException() const { return _preloadCaughtException; }
 
 protected:

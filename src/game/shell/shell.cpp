@@ -4,6 +4,7 @@
 #include "base/frame_loop.h"
 #include "base/http.h"
 #include "engine/assets/catalogue.h"
+#include "engine/assets/content_updates.h"
 #include "engine/platform/app.h"
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "game/screens/admin/dev_console_adjuster.h"
 #include "game/settings/debug_element.h"
+#include "game/shell/content_commands.h"
 #include "game/shell/game_env.h"
 #include "game/shell/kill_commands.h"
 #include "game/shell/main_object.h"
@@ -149,6 +151,7 @@ void StartGame(const ShellOptions& options) {
     ScriptDriver::AddCommand("mail", Mail);
     ScriptDriver::AddCommand("quest_progress", QuestProgress);
     AddKillCommands();
+    AddContentCommands();
 
     Node& developer = Node::Create("Developer");
     developer.Add<Canvas>(DeveloperCanvasOrder);
@@ -176,6 +179,7 @@ void StopGame() {
     shell.session.reset();
     shell.host.reset();
     TextLabel::SetTranslator(nullptr);
+    ContentUpdates::Reset();
     shell = {};
 }
 
