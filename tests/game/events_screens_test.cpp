@@ -15,6 +15,7 @@
 #include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
+#include "kit/quorvane.h"
 #include "rules/config/conf.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/shop/shop_env.h"
@@ -167,6 +168,9 @@ TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     Play(1);
     EXPECT_TRUE(pass->m_TimerPanel->IsActiveInHierarchy());
     const std::size_t errors = log.errors.size();
+    std::vector<std::string> facts;
+    const Connection heard =
+        Quorvane::EventSent().Subscribe([&](const std::string& key, const Json::Members&) { facts.push_back(key); });
 
     const VODiceEvent& fair = *GameEnv::DiceEventEnv().CurrentEvent();
     ASSERT_TRUE(Clock::IsVirtual());
@@ -174,6 +178,7 @@ TEST_F(EventsScreensTest, EveryScreenOfTheFairClosesQuietlyWhenItEnds) {
     Play(3);
     EXPECT_EQ(GameEnv::DiceEventEnv().CurrentEvent(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), nullptr);
+    EXPECT_EQ(std::ranges::count(facts, "[SeasonPassDialog] CloseByTimer"), 1);
     EXPECT_EQ(Dialogs::FindDialog<BuyDiceDialog>(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<DiceEventShopDialog>(), nullptr);
     EXPECT_EQ(Dialogs::FindDialog<DiceEventDailyQuestDialog>(), nullptr);
@@ -189,9 +194,10 @@ TEST_F(EventsScreensTest, AnOpenPassFollowsTheFairThatBeginsTheMomentTheLastOneE
     DiceEventEnv& dice = GameEnv::DiceEventEnv();
     UserEnv& user = GameEnv::UserEnv();
     const VODiceEvent& fair = *dice.CurrentEvent();
-    const auto next = std::ranges::find_if(Conf::DiceEvents, [&](const VODiceEvent& row) { return &row == &fair; });
-    ASSERT_NE(next + 1, Conf::DiceEvents.end());
-    ASSERT_EQ(next[1].SeasonPassKind, fair.SeasonPassKind);
+    const auto at = std::ranges::find_if(Conf::DiceEvents, [&](const VODiceEvent& row) { return &row == &fair; });
+    ASSERT_NE(at + 1, Conf::DiceEvents.end());
+    const VODiceEvent& next = at[1];
+    ASSERT_EQ(next.SeasonPassKind, fair.SeasonPassKind);
     GameEnv::SeasonPassEnv().CompleteCell(fair.SeasonPassKind, 90);
     const std::map<std::string, int> held{{VOCost::EVENT_DICE, 5}, {VOCost::EVENT_COIN, 40}, {VOCost::EVENT_POINT, 90}};
     for (const auto& [kind, count] : held)
@@ -221,7 +227,7 @@ TEST_F(EventsScreensTest, AnOpenPassFollowsTheFairThatBeginsTheMomentTheLastOneE
     Clock::Advance(TimeSpan::FromSeconds(fair.EventEnd.UnixMs() / 1000.0 - 0.5 - GameEnv::GameTime()));
     Play(3);
     ASSERT_NE(dice.CurrentEvent(), nullptr);
-    EXPECT_EQ(dice.CurrentEvent()->EventId, next[1].EventId);
+    EXPECT_EQ(dice.CurrentEvent()->EventId, next.EventId);
     EXPECT_EQ(heldNow(), held);
     ASSERT_EQ(Dialogs::FindDialog<SeasonPassDialog>(), pass) << "the pass follows the next fair";
     EXPECT_EQ(pass->m_ProgressText->GetText(), "0/80");

@@ -445,7 +445,8 @@ bool SeasonPassDialog::IsDiceEventPass() const {
 void SeasonPassDialog::FollowTheFair() {
     const VODiceEvent* event = GameEnv::DiceEventEnv().CurrentEvent();
     if (!event || event->SeasonPassKind.empty()) {
-        WeakClose();
+        // The fair's end timer has looked before the dialog's own: the close is the timer's all the same.
+        CloseByTimer(_args.getTimer ? _args.getTimer() : std::nullopt);
         return;
     }
     if (event->EventId == _args.eventId && event->SeasonPassKind == _args.seasonPassKind) {
@@ -689,10 +690,17 @@ void SeasonPassDialog::RefreshTimer() {
             dice.CalcCurrentDiceEvent(true);
         return;
     }
+    CloseByTimer(seconds);
+}
+
+void SeasonPassDialog::CloseByTimer(std::optional<double> seconds) {
+    // The dialog hears the clock until its hide has played: the close is told once.
+    if (!OnClose)
+        return;
     GameEnv::SendFactToStat("SeasonPassDialog", "CloseByTimer",
                             {{"remainingTime", fmt::format("'{}'", seconds ? std::to_string(*seconds) : "")},
                              {"seasonPassKind", _args.seasonPassKind}});
-    WeakClose();
+    Close();
 }
 
 void SeasonPassDialog::OnTake() {

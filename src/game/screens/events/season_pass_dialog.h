@@ -119,6 +119,7 @@ public:
     void Assign(Arguments arguments);
     void Refresh(const std::string& seasonPassKind);
     void RefreshTimer();
+    void CloseByTimer(std::optional<double> seconds);
     void OnTake();
     /// For admins: unlocks the paid tracks, as nothing in the game sells them.
     void OnDebugUnlockPaidTracks();
