@@ -1,6 +1,7 @@
 #include "cards_fixture.h"
 
 #include "kit/lang.h"
+#include "support/rules/effects_fixture.h"
 
 namespace vm::test {
 namespace {
@@ -51,6 +52,30 @@ TEST_F(CardsHandTest, TheHandShowsTheRunsCardsWithTheirCostNameAndNumbers) {
         EXPECT_LE(card->GetNode().WorldRect().max.x, screen.max.x);
     }
     Save("vellmoor_cards_hand_540.png", {540, 960});
+}
+
+TEST_F(CardsHandTest, HeldCardsShowTheirNewNumbersOnceAnEffectIsPlayedOnTheHero) {
+    BuildScreen();
+    ShowPiles();
+    std::vector<std::string> before;
+    for (const auto& card : panel->SpellCards())
+        before.push_back(card->Source().m_DescText->GetText());
+
+    // Runed Edge's effect: the hero's attacks hit a quarter harder.
+    Env().PlayerHero()->AddEffect(MakeDesc("magickweapon", {25, 2}), false);
+    Env().PlayerHero()->UpdateStats(Env());
+    const auto stale = [](const Ref<game::SpellCard>& card) { return !card->Source().ShowsCurrentNumbers(); };
+    ASSERT_TRUE(std::ranges::any_of(panel->SpellCards(), stale)) << "the first hand holds an attack";
+    panel->RefreshHand([](const SpellCardData& card) { return card.CanCast; });
+
+    bool raised = false;
+    for (std::size_t i = 0; i < panel->SpellCards().size(); ++i) {
+        const SpellCardBase& face = panel->SpellCards()[i]->Source();
+        EXPECT_TRUE(face.ShowsCurrentNumbers());
+        EXPECT_EQ(face.m_DescText->GetText(), SpellCardData::CreateHint(*Env().PlayerHero(), *face.Data()->SpellData));
+        raised = raised || face.m_DescText->GetText() != before[i];
+    }
+    EXPECT_TRUE(raised);
 }
 
 TEST_F(CardsHandTest, TheHandFitsATabletScreen) {

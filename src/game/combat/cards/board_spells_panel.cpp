@@ -216,13 +216,13 @@ void BoardSpellsPanel::NameHand() {
             card->GetNode().SetName("PooledCard");
 }
 
-void BoardSpellsPanel::RefreshCanCast(const std::function<CanCastVariance(const SpellCardData&)>& canCast) {
+void BoardSpellsPanel::RefreshHand(const std::function<CanCastVariance(const SpellCardData&)>& canCast) {
     for (const Ref<SpellCard>& card : activeSpellCardsList) {
         if (!card || !card->Source().Data())
             continue;
         SpellCardData data = *card->Source().Data();
         const CanCastVariance now = canCast(data);
-        if (now == data.CanCast)
+        if (now == data.CanCast && card->Source().ShowsCurrentNumbers())
             continue;
         data.CanCast = now;
         card->Source().Assign(data, true, false);

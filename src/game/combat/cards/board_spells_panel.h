@@ -70,8 +70,9 @@ public:
     bool IsReturning() const { return _returnFlight.IsActive(); }
     void ResetExile();
     void SyncFreezeHandBackground(bool frozen);
-    /// Shows again whether each hand card can be played now.
-    void RefreshCanCast(const std::function<CanCastVariance(const SpellCardData&)>& canCast);
+    /// Shows again whether each hand card can be played now, and its numbers as the hero gives them now: an effect
+    /// played on the hero raises the cards already held, not only those drawn after it.
+    void RefreshHand(const std::function<CanCastVariance(const SpellCardData&)>& canCast);
     /// Whether the hand holds the card with that run index.
     bool HoldsCard(int playerSpellIndex) const { return IndexOf(playerSpellIndex) >= 0; }
     void ClearPanel();

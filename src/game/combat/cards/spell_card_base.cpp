@@ -200,6 +200,14 @@ void SpellCardBase::OnCreated() {
     }
 }
 
+SpellCardBase::Printed SpellCardBase::PrintedOf(const SpellCardData& data) {
+    const VOCombatPlayerSpell& row = Require(data.SpellData, "The card's row");
+    const auto [action1, action2] = data.GetParamActions();
+    bool percent = false;
+    return {data.GetParamValue(action1, percent), data.GetParamValue(action2, percent),
+            data.Caster ? SpellCardData::CreateHint(*data.Caster, row) : std::string()};
+}
+
 void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool adaptiveHint) {
     ApplyDisabledEffect(false);
     _data = data;
@@ -212,7 +220,8 @@ void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool ada
     SyncEffectIcons(SpellCardData::GetParamIcon(action1), SpellCardData::GetParamIcon(action2));
     RefreshReusableIcon(row.Reusable);
 
-    FitTexts(Lang::GetString(row.Kind), data.Caster ? SpellCardData::CreateHint(*data.Caster, row) : std::string());
+    _printed = PrintedOf(data);
+    FitTexts(Lang::GetString(row.Kind), _printed.text);
 
     if (m_HintComponent) {
         m_HintComponent->IsHintEnabled = hintEnabled;
@@ -224,6 +233,10 @@ void SpellCardBase::Assign(const SpellCardData& data, bool hintEnabled, bool ada
             m_HintComponent->YAnchor = HintYAnchor::TopMiddle;
         }
     }
+}
+
+bool SpellCardBase::ShowsCurrentNumbers() const {
+    return !_data || PrintedOf(*_data) == _printed;
 }
 
 void SpellCardBase::Assign(const VOCombatSphere& sphere) {

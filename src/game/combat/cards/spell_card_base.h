@@ -54,6 +54,9 @@ public:
     ui::Element Build();
 
     void Assign(const SpellCardData& data, bool hintEnabled = true, bool adaptiveHint = false);
+    /// Whether the printed numbers and text are still what the card's caster gives them: an effect on the caster since
+    /// the card was shown changes them.
+    bool ShowsCurrentNumbers() const;
     void Assign(const VOCombatSphere& sphere);
     /// The face without its model, as a pooled card keeps it.
     void Clear();
@@ -115,7 +118,16 @@ private:
     float NameRoom() const;
     static Vec2 DescRoom(bool twoLineName);
 
+    /// What a card's face printed from its caster, to tell when that has changed.
+    struct Printed {
+        int value1 = 0, value2 = 0;
+        std::string text;
+        bool operator==(const Printed&) const = default;
+    };
+    static Printed PrintedOf(const SpellCardData& data);
+
     std::optional<SpellCardData> _data;
+    Printed _printed;
     const VOCombatSphere* _sphereData = nullptr;
     /// The theme's pictures that stand in for a missing cover.
     SpritePtr _bgFrame, _levelFrame, _markFrame, _crestFrame;

@@ -407,7 +407,7 @@ void ScreenStage::UpdateInterface(const UpdateInterfaceData& snapshot) {
                         &_run->Env());
     for (const UpdateEnemyData& enemy : snapshot.UpdateEnemy)
         _screen->UpdateEnemyBar(enemy, snapshot.UpdateIncomingHealthDeltaData.Of(enemy.UnitIndex));
-    Panel().RefreshCanCast([this, &snapshot](const SpellCardData& card) {
+    Panel().RefreshHand([this, &snapshot](const SpellCardData& card) {
         return Contains(snapshot.HandFreezeIndexes, card.PlayerSpellIndex) ? CanCastVariance::CantCastFrozen
                                                                            : _run->CanCastSpell(*card.SpellData);
     });
