@@ -258,5 +258,106 @@ TEST_F(ArenaSightTest, NoFoeInFrontNorItsBarHidesOneBehind) {
     }
 }
 
+// However the rear row steps aside, two rear figures keep their order across the arena and never come nearer each
+// other than their slots stand unless they stay clear of each other. After a spider split on the left, with the front
+// left and the front centre taken and the front right free, the left witch once went round to the gap on the right
+// and stood on the right one, and a card aimed at one of them hit the other.
+TEST(ArenaPlacesTest, TwoRearFiguresNeverStandOnOneAnother) {
+    constexpr std::array Slots{Slot::RearLeft,   Slot::FrontLeft,   Slot::RearRight,
+                               Slot::FrontRight, Slot::FrontCenter, Slot::RearCenter};
+    const auto isRear = [](Slot slot) {
+        return slot == Slot::RearLeft || slot == Slot::RearCenter || slot == Slot::RearRight;
+    };
+    const auto across = [](Slot slot) {
+        return slot == Slot::RearLeft || slot == Slot::FrontLeft     ? -1.6f
+               : slot == Slot::RearRight || slot == Slot::FrontRight ? 1.6f
+                                                                     : 0.f;
+    };
+    for (int layout = 1; layout < 64; ++layout)
+        for (const float frontHalf : {0.3f, 0.9f, 1.3f})
+            for (const float rearHalf : {0.3f, 0.9f, 1.3f}) {
+                std::vector<game::ArenaFigure> figures;
+                for (std::size_t i = 0; i < Slots.size(); ++i)
+                    if (layout & (1 << i))
+                        figures.push_back({Slots[i], isRear(Slots[i]) ? rearHalf : frontHalf});
+                const std::vector<float> shifts = CombatScene::RearShifts(figures);
+                ASSERT_EQ(shifts.size(), figures.size());
+                for (std::size_t a = 0; a < figures.size(); ++a) {
+                    if (!isRear(figures[a].slot)) {
+                        EXPECT_EQ(shifts[a], 0.f) << "the front row stands at its slots";
+                        continue;
+                    }
+                    for (std::size_t b = a + 1; b < figures.size(); ++b) {
+                        if (!isRear(figures[b].slot))
+                            continue;
+                        const float slotsApart = across(figures[b].slot) - across(figures[a].slot);
+                        const float apart = slotsApart + shifts[b] - shifts[a];
+                        const float clear = 2 * std::max(rearHalf, CombatScene::BarHalfWidth) + 0.1f;
+                        const std::string name =
+                            fmt::format("layout {}, halves {} and {}: {} and {}", layout, frontHalf, rearHalf,
+                                        EnumName(figures[a].slot), EnumName(figures[b].slot));
+                        EXPECT_GT(apart * slotsApart, 0) << name << " changed sides";
+                        EXPECT_GE(std::abs(apart) + 1e-3f, std::min(std::abs(slotsApart), clear))
+                            << name << " stand " << std::abs(apart) << " apart";
+                    }
+                }
+            }
+}
+
+// The fight of that split on the board: each witch stands apart with its own bar over it, and a card let go over a
+// figure goes to the bar nearest it, which is that figure's own.
+TEST_F(ArenaSightTest, AfterASpiderSplitEachFoeKeepsItsOwnPlaceAndBar) {
+    OpenFight(6, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    Run(2.0f);
+    Node& hud = Node::Create("Hud");
+    hud.Add<Canvas>();
+    EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+    const std::vector<std::pair<Slot, std::string>> before{
+        {Slot::RearLeft, "en_hedge_witch"}, {Slot::FrontCenter, "en_web_mother"}, {Slot::RearRight, "en_hedge_witch"}};
+    int index = 800;
+    for (const auto& [slot, kind] : before)
+        board->SpawnEnemy(Foe(index++, slot, kind), true).Forget();
+    Run(1.0f);
+    // The mother falls and two spiderlings take the front left and her place.
+    Remove(801);
+    board->SpawnEnemy(Foe(803, Slot::FrontLeft, "en_spider_summon"), false).Forget();
+    board->SpawnEnemy(Foe(804, Slot::FrontCenter, "en_spider_summon"), false).Forget();
+    Run(2.0f);
+    const std::vector<std::pair<int, std::string>> after{
+        {800, "en_hedge_witch"}, {802, "en_hedge_witch"}, {803, "en_spider_summon"}, {804, "en_spider_summon"}};
+    std::vector<int> shown;
+    for (const auto& [unit, kind] : after) {
+        const BoardUnit* view = board->GetUnitByIndex(unit);
+        ASSERT_TRUE(view && view->IsLoaded()) << unit;
+        bars.AddEnemyPanel(Foe(unit, view->UnitPosition(), kind), 0);
+        shown.push_back(unit);
+    }
+    Run(0.5f);
+    const Camera& lens = board->CameraRig().Lens();
+    const auto onScreen = [&](int unit) {
+        const Bounds world = WorldBoundsOf(board->GetUnitByIndex(unit)->UnitPrefab()->GetNode());
+        return Vec2(lens.WorldToScreenPoint(world.Center()));
+    };
+    const Bounds left = WorldBoundsOf(board->GetUnitByIndex(800)->UnitPrefab()->GetNode());
+    const Bounds right = WorldBoundsOf(board->GetUnitByIndex(802)->UnitPrefab()->GetNode());
+    EXPECT_LT(left.max.x, right.min.x) << "the left witch stands left of the right one, clear of it";
+    for (const int unit : shown) {
+        const Vec2 figure = onScreen(unit);
+        int nearest = -1;
+        float distance = 0;
+        for (const int other : shown) {
+            const float d = glm::distance(Vec2(bars.GetEnemyPanel(other)->GetNode().WorldRect().Center()), figure);
+            if (nearest < 0 || d < distance) {
+                nearest = other;
+                distance = d;
+            }
+        }
+        EXPECT_EQ(nearest, unit) << "the bar nearest the figure in "
+                                 << EnumName(board->GetUnitByIndex(unit)->UnitPosition()) << " is another's";
+    }
+    hud.Destroy();
+}
+
 } // namespace
 } // namespace vm::test

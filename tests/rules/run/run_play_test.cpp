@@ -115,8 +115,11 @@ void ExpectConsistent(const CombatEnv& env) {
             << "cards were left out of the deck after a fight: " << Describe(env);
         ASSERT_TRUE(env.Enemies().empty());
     }
-    for (const auto& enemy : env.Enemies())
+    std::set<CombatUnitPosition> places;
+    for (const auto& enemy : env.Enemies()) {
         ASSERT_GT(enemy->CurrentHealth(), 0) << "a dead enemy stayed in the fight: " << Describe(env);
+        ASSERT_TRUE(places.insert(enemy->UnitPosition()).second) << "two enemies share a place: " << Describe(env);
+    }
 }
 
 constexpr std::array Heroes{"hr_knight",    "hr_knight_holy", "hr_mage",     "hr_mage_fire",

@@ -40,6 +40,17 @@ float Overlap(float min, float max, const std::vector<std::pair<float, float>>& 
     return hidden;
 }
 
+/// A rear figure at x beside another rear figure at otherX, each with the half width of itself and its bar: they keep
+/// their order across the arena and come no nearer each other than their slots stand unless they stay clear of each
+/// other, so that a figure stepping aside never stands on its neighbour.
+bool KeepsApart(float x, float half, float base, float otherX, float otherHalf, float otherBase) {
+    if (base == otherBase)
+        return true;
+    if ((x - otherX) * (base - otherBase) <= 0)
+        return false;
+    return std::abs(x - otherX) + 1e-4f >= std::min(std::abs(base - otherBase), half + otherHalf + FigureGap);
+}
+
 } // namespace
 
 CombatScene& CombatScene::Attach(Node& arena) {
@@ -131,10 +142,21 @@ std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figur
     for (std::size_t i = 0; i < figures.size(); ++i)
         if (IsRear(figures[i].slot))
             order.push_back(i);
-    StableSortBy(order, [&](std::size_t i) { return -std::abs(Offsets[static_cast<std::size_t>(figures[i].slot)].x); });
+    const auto baseOf = [&](std::size_t i) { return Offsets[static_cast<std::size_t>(figures[i].slot)].x; };
+    const auto halfOf = [&](std::size_t i) { return std::max(figures[i].halfWidth, BarHalfWidth); };
+    StableSortBy(order, [&](std::size_t i) { return -std::abs(baseOf(i)); });
+    // Kept apart from the rear figures placed so far where they stand, and from the others at their own slots (their
+    // shift is still 0), which each then still finds free: two figures never end on one spot, as when the left one went
+    // round to a gap on the right where the right one stood.
+    const auto keepsApart = [&](std::size_t i, float x) {
+        return std::ranges::all_of(order, [&](std::size_t other) {
+            return other == i ||
+                   KeepsApart(x, halfOf(i), baseOf(i), baseOf(other) + shifts[other], halfOf(other), baseOf(other));
+        });
+    };
     for (const std::size_t i : order) {
-        const float base = Offsets[static_cast<std::size_t>(figures[i].slot)].x;
-        const float half = std::max(figures[i].halfWidth, BarHalfWidth);
+        const float base = baseOf(i);
+        const float half = halfOf(i);
         // The places worth trying: its own, and just beside each thing it must keep clear of.
         std::vector<float> candidates{base};
         for (const auto& [from, to] : taken) {
@@ -144,6 +166,8 @@ std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figur
         float best = base, bestCost = std::numeric_limits<float>::max();
         for (float x : candidates) {
             x = std::clamp(x, -MaxAside, MaxAside);
+            if (!keepsApart(i, x))
+                continue;
             const float cost = HiddenWeight * Overlap(x - half, x + half, taken) + std::abs(x - base);
             if (cost < bestCost - 1e-4f) {
                 best = x;

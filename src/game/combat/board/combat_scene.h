@@ -41,7 +41,9 @@ public:
     static constexpr float StepAsideSeconds = 0.3f;
     /// How far each figure stands aside from its slot, in order: 0 for the front row; for the rear row the least
     /// shift that takes it and its bar clear of the figures and bars in front of it and of the rear figures placed
-    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden.
+    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden. Rear figures
+    /// keep their order across the arena and never come nearer each other than their slots stand unless clear of
+    /// each other.
     static std::vector<float> RearShifts(const std::vector<ArenaFigure>& figures);
     /// Stands the loaded enemy views at their slots, the rear row stepped aside by the width of what stands in
     /// front of it; a shown figure walks there.
