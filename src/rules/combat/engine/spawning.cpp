@@ -72,6 +72,9 @@ float CombatEnv::CalcEnemyModDamage(const VOBoardCell& cell, VOBoardEnemyType ty
 std::shared_ptr<CombatEnemy> CombatEnv::CreateEnemy(const VOBoardCell& cell, const VOCombatEnemy& combatEnemy,
                                                     VOBoardEnemyType type, CombatUnitPosition position,
                                                     const std::optional<Kinds>& overrideImmunities) {
+    // One fighter a place: the screen stands one figure there and a card let go there is meant for that one.
+    if (std::ranges::any_of(m_Enemies, [&](const auto& enemy) { return enemy->UnitPosition() == position; }))
+        Fail("CreateEnemy: {} is taken", EnumName(position));
     std::shared_ptr<BaseEnemySpell> spell;
     if (!combatEnemy.Special.empty())
         spell = CombatHelper::CreateSpell(
