@@ -2,10 +2,17 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
 #include "engine/script/script_targets.h"
+#include "game/combat/board/board_unit.h"
+#include "game/combat/board/combat_board.h"
+#include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/spell_card_base.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/ui/dialogs.h"
@@ -405,6 +412,78 @@ tap UpgradeOkBt
     EXPECT_EQ(levelOf("sp_javelin"), javelin + 1) << "paid once, raised once";
     EXPECT_EQ(levelOf("sp_toxic"), toxic + 1);
     EXPECT_EQ(PlayScript("expect UpgradesLeft \"Upgrades left: 0\"\n"), "");
+}
+
+constexpr std::uint64_t WitchesSeed = 16;
+
+// Map 6 opens on two witches behind a web mother. Once she has split into two spiderlings, one beside her and one in
+// her place, a card let go over either witch's figure strikes that witch and no other: the left one once stepped round
+// to the gap on the right, stood on the right one and took the cards meant for it.
+TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    UserEnv& user = GameRules::UserEnv();
+    for (int slot = 0; slot < 8; ++slot)
+        user.SelectSpell(user.HeroKind, slot, "sp_attack");
+    // A draw that puts the spiderlings at the front left and in the mother's place.
+    Random::SeedAll(WitchesSeed);
+    GameRules::ResetGlobalIndexCount(false, true);
+    ASSERT_EQ(PlayScript("start_level 6\nwait \"Cell -1,1\" 20\nadvance 3\ntap \"Cell -1,1\"\nwait EndTurnBt 20\n"
+                         "advance 2\n"),
+              "");
+    CombatEnv& env = GameRules::CombatEnv();
+    const auto at = [&](CombatUnitPosition slot) -> EnemyPtr {
+        for (const EnemyPtr& enemy : env.Enemies())
+            if (enemy->UnitPosition() == slot)
+                return enemy;
+        return nullptr;
+    };
+    const EnemyPtr left = at(CombatUnitPosition::RearLeft), right = at(CombatUnitPosition::RearRight);
+    const EnemyPtr mother = at(CombatUnitPosition::FrontCenter);
+    ASSERT_TRUE(left && right && mother) << Outcome(env);
+    ASSERT_EQ(left->Kind(), "en_hedge_witch");
+    ASSERT_EQ(right->Kind(), "en_hedge_witch");
+    ASSERT_EQ(mother->Kind(), "en_web_mother");
+
+    env.ApplyDamage(*mother, mother->CurrentHealth(), false, true);
+    env.CheckUnitConditions();
+    Mediator().ApplyCombatActions();
+    ASSERT_TRUE(PlayOutReplay());
+    // The rear row steps aside for the spiderlings, and the split's words fade.
+    Play(3);
+    ASSERT_TRUE(at(CombatUnitPosition::FrontLeft) && at(CombatUnitPosition::FrontCenter)) << Outcome(env);
+    ASSERT_EQ(at(CombatUnitPosition::FrontCenter)->Kind(), "en_spider_summon");
+    Renderer::Capture({540, 960}).SavePng(Path(testing::TempDir()) / "vellmoor_witches_after_split.png");
+
+    const CombatBoard& board = *Scene::Root().GetAllInChildren<CombatBoard>().front();
+    const auto figureOnScreen = [&](const EnemyPtr& enemy) {
+        const BoardUnit* view = board.GetUnitByIndex(enemy->UnitIndex());
+        if (!view || !view->UnitPrefab())
+            throw std::runtime_error("no figure for " + enemy->Kind());
+        return Vec2(Camera::Main()->WorldToScreenPoint(WorldBoundsOf(view->UnitPrefab()->GetNode()).Center()));
+    };
+    // A blow may be taken by a shield before health.
+    const auto standing = [](const EnemyPtr& witch) { return witch->CurrentHealth() + witch->CurrentShield(); };
+    for (const auto& [aimed, other] : {std::pair{left, right}, std::pair{right, left}}) {
+        SCOPED_TRACE(EnumName(aimed->UnitPosition()));
+        const int aimedBefore = standing(aimed), otherBefore = standing(other);
+        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
+        ASSERT_FALSE(hand.SpellCards().empty());
+        const Vec2 from = hand.SpellCards().front()->GetNode().WorldRect().Center();
+        const Vec2 to = figureOnScreen(aimed);
+        Input::PointerMove(from);
+        Input::PointerDown(from);
+        Frame();
+        for (int step = 1; step <= 12; ++step) {
+            Input::PointerMove(glm::mix(from, to, static_cast<float>(step) / 12));
+            Frame();
+        }
+        Input::PointerUp(to);
+        Frame();
+        ASSERT_TRUE(PlayOutReplay());
+        EXPECT_LT(standing(aimed), aimedBefore) << Outcome(env);
+        EXPECT_EQ(standing(other), otherBefore) << Outcome(env);
+    }
 }
 
 } // namespace
