@@ -156,6 +156,27 @@ TEST_F(CastleMediatorTest, ABuildLeavesTheDialogRunsOnItsTimerAndWaitsForTheComp
     EXPECT_EQ(Open(CastleEnv::BL_CAMP).m_UpgradeButtonText->GetText(), Lang::GetString("bt_upgrade"));
 }
 
+TEST_F(CastleMediatorTest, TheSpeedupPanelMakesRoomForItsTimerBarBelowTheGains) {
+    Enter();
+    Open(CastleEnv::BL_CAMP).m_UpgradeButton->Clicked();
+    Play(1);
+    CastleUpgradeDialog& dialog = Open(CastleEnv::BL_CAMP);
+    ASSERT_EQ(dialog.CurrentMode(), Mode::Speedup);
+    ASSERT_TRUE(dialog.m_ImprovementPanel->IsActiveInHierarchy());
+    const Rect panel = dialog.m_SpeedupPanel->WorldRect();
+    const Rect gains = dialog.m_ImprovementPanel->WorldRect();
+    EXPECT_FALSE(panel.Overlaps(gains));
+    // A bar that the panel does not measure spills out of it, over the gains above and the labels below.
+    for (const Node* part : {&dialog.m_SpeedupBar->GetNode(), &dialog.m_SpeedupTimeText->GetNode(),
+                             &dialog.m_ResSpeedupLabel->GetNode(), &dialog.m_ResSpeedupButton->GetNode()}) {
+        const Rect rect = part->WorldRect();
+        EXPECT_TRUE(rect.min.y >= panel.min.y && rect.max.y <= panel.max.y)
+            << part->Name() << " spans " << rect.min.y << ".." << rect.max.y << " in a panel of " << panel.min.y << ".."
+            << panel.max.y;
+    }
+    EXPECT_FALSE(dialog.m_SpeedupBar->GetNode().WorldRect().Overlaps(dialog.m_ResSpeedupLabel->GetNode().WorldRect()));
+}
+
 TEST_F(CastleMediatorTest, TheLevelFollowsItsNumberInSmallLettersInEveryLanguage) {
     Enter();
     for (const auto& [locale, word] : {std::pair{kit::Locale::EN, "level"}, std::pair{kit::Locale::RU, "уровень"}}) {

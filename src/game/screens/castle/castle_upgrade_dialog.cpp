@@ -130,9 +130,10 @@ Element CastleUpgradeDialog::Build() {
                           .Bind(m_UpgradePanel)
                           .Name("UpgradePanel");
     Element speedup =
-        Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth(),
+        Column({Box({Bar(theme::Green).Bind(m_SpeedupBar).Name("SpeedupBar").FillWidth().Height(theme::BarHeight),
                      Label(theme::Small).Bind(m_SpeedupTimeText).Name("SpeedupTime")})
-                    .FillWidth(),
+                    .FillWidth()
+                    .Height(theme::BarHeight),
                 // Two ways to finish: for crystals, with the price on the button, or for an advert, with its mark.
                 Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
                              ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
