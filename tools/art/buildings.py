@@ -9,11 +9,11 @@ PLACES = {
     # The forge stands back and the vault forward and out: at its tallest the vault hid the forge and took its taps.
     "bl_forge": ((4.7, 0, 5.3), 2.4),
     "bl_camp": ((-4.2, 0, 0.2), 1.8),
-    "bl_store_mdust": ((4.8, 0, -0.2), 3.2),
+    "bl_store_mdust": ((4.6, 0, -0.2), 3.2),
     "bl_portal": ((0, 0, 1.6), 2.2),
     # Off the road, in the gap between the portal and the vault, its panel low on its headframe: its badges stood over
     # the portal and took the portal's taps while it stood in front of it, and higher up they stood over the vault.
-    "bl_mine_power": ((2.4, 0, -2.3), 0.7),
+    "bl_mine_power": ((2.3, 0, -2.3), 0.7),
 }
 
 # Kinds whose dialog shows one icon; the others show three stages of growth (level 0 and 1 the first two).
