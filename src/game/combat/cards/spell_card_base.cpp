@@ -14,6 +14,8 @@
 #include "rules/game_rules.h"
 #include "rules/util/lang_helper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace vm::game {
@@ -132,8 +134,8 @@ Element SpellCardBase::Build() {
                        .Size(NameWidth, NameLine),
                    param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -ParamTop),
                    param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -ParamTop),
-                   Icon(theme::art::Star, 24).At(anchor::Top, -90, -NameTop - 10).Bind(m_Arrows),
-                   Icon(theme::art::Star, 24).At(anchor::Top, 90, -NameTop - 10).Bind(m_Arrows),
+                   Icon(theme::art::Star, 24).CenterAt(anchor::Top, -90, -MarkCentre(NameLine)).Bind(m_Arrows),
+                   Icon(theme::art::Star, 24).CenterAt(anchor::Top, 90, -MarkCentre(NameLine)).Bind(m_Arrows),
                    // Both are sized to the name when a card is shown; until then they take the room of a short one.
                    BoxPanel(TextWell)
                        .At(anchor::Bottom, 0, WellBottom)
@@ -246,7 +248,8 @@ void SpellCardBase::Assign(const VOCombatSphere& sphere) {
          std::nullopt);
     SyncEffectIcons({}, {});
     RefreshReusableIcon(std::nullopt);
-    FitTexts(Lang::GetString(sphere.Kind), LangHelper::GetEffect(sphere.Effect));
+    // A sphere's kind keys the text of its effect, numbers still unfilled; its name has a key of its own.
+    FitTexts(Lang::GetString(sphere.Kind + "_name"), LangHelper::GetEffect(sphere.Effect));
 }
 
 namespace {
@@ -290,9 +293,11 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
         m_NameText->GetNode().SetSize({NameRoom(), TwoLineName});
         fit.nameSize = m_NameText->Lines().fontSize;
     }
+    const float nameBox = fit.twoLineName ? TwoLineName : NameLine;
+    fit.nameHeight = std::min(nameBox, std::ceil(m_NameText->Lines().extent.y) + 1);
     // The text is shown whole, as large as its well allows.
     m_DescText->SetFontSize(DescStyle.size);
-    m_DescText->GetNode().SetSize(DescRoom(fit.twoLineName));
+    m_DescText->GetNode().SetSize(DescRoom(fit.nameHeight));
     m_DescText->SetText(text);
     fit.descSize = text.empty() ? DescStyle.size : m_DescText->Lines().fontSize;
     if (fit.descSize < SmallestDescSize - 0.5f || m_DescText->Overflows())
@@ -304,8 +309,8 @@ float SpellCardBase::NameRoom() const {
     return _curRarity == TRarity::Common ? WideName : NameWidth;
 }
 
-Vec2 SpellCardBase::DescRoom(bool twoLineName) {
-    const float well = WellHeight(twoLineName ? TwoLineName : NameLine);
+Vec2 SpellCardBase::DescRoom(float nameHeight) {
+    const float well = WellHeight(nameHeight);
     return {WellWidth - 2 * WellInset, well - 2 * WellInset};
 }
 
@@ -316,12 +321,16 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
             label.SetFontSize(fontSize);
     };
     size(*m_NameText, fit.nameSize);
-    m_NameText->GetNode().SetSize({NameRoom(), fit.twoLineName ? TwoLineName : NameLine});
+    m_NameText->GetNode().SetSize({NameRoom(), fit.nameHeight});
     m_NameText->SetText(name);
+    for (const Ref<Image>& mark : m_Arrows) {
+        Node& node = mark->GetNode();
+        node.SetAnchoredPosition({node.AnchoredPosition().x, -MarkCentre(fit.nameHeight)});
+    }
     // The well starts where the name ends, and the text sits inside its rim.
-    m_TextWell->SetSize({WellWidth, WellHeight(fit.twoLineName ? TwoLineName : NameLine)});
+    m_TextWell->SetSize({WellWidth, WellHeight(fit.nameHeight)});
     size(*m_DescText, fit.descSize);
-    m_DescText->GetNode().SetSize(DescRoom(fit.twoLineName));
+    m_DescText->GetNode().SetSize(DescRoom(fit.nameHeight));
     m_DescText->SetText(text);
     ShowText(_textShown);
 }

@@ -8,6 +8,7 @@
 #include "game/ui/ui_grid.h"
 #include "rules/combat/spells/spell_card_data.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -36,12 +37,15 @@ public:
     /// The picture fills the top of the face, and the parameters stand on its lower edge.
     static constexpr float ArtTop = 14, ArtWidth = 182, ArtHeight = 116, ParamTop = 88;
     /// The name stands between the two rarity marks under the picture, or across the face when it has none: on one
-    /// line, shrunk a little, or on two before it is shrunk any further. A second line takes a third of the text's
-    /// well, which costs the text more than a smaller name costs the name.
-    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, OneLineNameSize = 22,
+    /// line, shrunk to about the text's smallest size, or on two before it is shrunk any further. A second line takes a
+    /// third of the text's well, which costs the text more than a smaller name costs the name; a name shrunk on its
+    /// line takes only that line's height, and leaves the rest to the text.
+    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, OneLineNameSize = 20,
                            TwoLineNameSize = 27, TwoLineName = 67;
+    /// The rarity marks stand level with the name's first line, so that a well risen to a small name stays clear.
+    static constexpr float MarkCentre(float nameHeight) { return NameTop + std::min(nameHeight, NameLine) / 2; }
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
-    static constexpr float WellWidth = 194, WellBottom = 13, WellInset = 7;
+    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 4;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
     /// A card's text is never cut: it shrinks to fit its well, and every card of the tables fits at this size or
     /// larger, in every language.
@@ -76,6 +80,7 @@ public:
     struct TextFit {
         bool twoLineName = false;
         float nameSize = 0;
+        float nameHeight = 0;
         float descSize = 0;
     };
     /// The faces remember how each name and text fit; this makes the next face measure again.
@@ -116,7 +121,7 @@ private:
     void ShowFit(const std::string& name, const std::string& text, const TextFit& fit);
     /// The rarity marks flank the name; without them it has the face's width.
     float NameRoom() const;
-    static Vec2 DescRoom(bool twoLineName);
+    static Vec2 DescRoom(float nameHeight);
 
     /// What a card's face printed from its caster, to tell when that has changed.
     struct Printed {
