@@ -4,9 +4,13 @@
 #include "engine/assets/sprite.h"
 #include "engine/ui/graphic.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "rules/combat/units/combat_hero.h"
+#include "rules/model/blessing_env.h"
+#include "rules/model/hero.h"
 #include "support/base/sandbox.h"
 
 #include <deque>
+#include <map>
 
 namespace vm::test {
 namespace {
@@ -216,6 +220,61 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
     }
     Lang::SetLocale(Lang::Locale::EN);
     std::printf("the smallest card text: %.1f\n", static_cast<double>(smallest));
+}
+
+/// A card's text is read on a phone, where a smaller one is hard to make out: whichever hero casts it, at whatever
+/// level, and in either language, no card, and no sphere of the shop, shrinks its text below that size.
+TEST_F(CardsFaceTest, NoCardFaceShrinksItsTextBelowTheReadableSize) {
+    // The shrink settles within this of the largest size that fits.
+    constexpr float ShrinkStep = 0.02f;
+    struct Caster {
+        std::string name;
+        std::shared_ptr<const IReadOnlyCombatUnit> unit;
+    };
+    // The numbers a card shows grow with its caster: every hero, new and at the top of its levels.
+    std::vector<Caster> casters{{"the knight of the first fight", Env().PlayerHero()}};
+    std::map<std::string, int> topLevels;
+    for (const VOHero& row : Conf::HeroList)
+        topLevels[row.Kind] = std::max(topLevels[row.Kind], row.Level);
+    for (const auto& [kind, top] : topLevels)
+        for (const int level : {1, top})
+            casters.push_back({fmt::format("{} at level {}", kind, level),
+                               std::make_shared<CombatHero>(Hero::Create(kind, level, level),
+                                                            GameRules::BlessingEnv().CampBlessing)});
+    ASSERT_GT(topLevels.size(), 1u);
+
+    // Each card in each language is told once, at its smallest.
+    struct Smallest {
+        float size;
+        std::string where, text;
+    };
+    std::map<std::string, Smallest> smallest;
+    const auto measure = [&](const std::string& card, const std::string& where) {
+        const float size = face->m_DescText->Lines().fontSize;
+        const auto [it, added] = smallest.try_emplace(card, Smallest{size, where, face->m_DescText->GetText()});
+        if (!added && size < it->second.size)
+            it->second = {size, where, face->m_DescText->GetText()};
+    };
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        const std::string language = locale == Lang::Locale::EN ? " in English" : " in Russian";
+        for (const Caster& caster : casters)
+            for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                SpellCardData data;
+                data.SpellData = &row;
+                data.Caster = caster.unit;
+                face->Assign(data);
+                measure(row.Kind + language, fmt::format("at level {}, cast by {}", row.Level, caster.name));
+            }
+        for (const VOCombatSphere& sphere : Conf::CombatSpheres) {
+            face->Assign(sphere);
+            measure(sphere.Kind + language, "in the shop");
+        }
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+    for (const auto& [card, least] : smallest)
+        EXPECT_GE(least.size, SpellCardBase::SmallestDescSize - ShrinkStep)
+            << card << " " << least.where << ": " << least.text;
 }
 
 /// A text a line longer than its neighbours' comes out much smaller than theirs, too small to read on a phone: the

@@ -242,7 +242,7 @@ faststart_equipment | __VALUE1__ {card/cards} in the first hand | __VALUE1__ {к
 cardhunter_equipment | __VALUE1__% chance of rarer cards | __VALUE1__% к шансу редких карт
 damage | +__VALUE1__% damage for __VALUE2__ {turn/turns} | +__VALUE1__% к урону на __VALUE2__ {ход/хода/ходов}
 magickarmor | Magic damage taken is cut by __VALUE1__% for __VALUE2__ {turn/turns} | Магический урон снижен на __VALUE1__% на __VALUE2__ {ход/хода/ходов}
-punishment | Returns __VALUE1__% of the damage taken for __VALUE2__ {turn/turns} | Возвращает __VALUE1__% полученного урона __VALUE2__ {ход/хода/ходов}
+punishment | Reflects __VALUE1__% damage for __VALUE2__ {turn/turns} | Отражает __VALUE1__% урона __VALUE2__ {ход/хода/ходов}
 magickweapon | Attacks deal __VALUE1__% more as magic for __VALUE2__ {turn/turns} | Атаки добавляют __VALUE1__% урона магией __VALUE2__ {ход/хода/ходов}
 elementalpower | Elements strike __VALUE1__% harder for __VALUE2__ {turn/turns} | Стихии бьют на __VALUE1__% сильнее __VALUE2__ {ход/хода/ходов}
 magickshield | The next magic attack is blocked | Следующая магическая атака блокируется
@@ -254,14 +254,14 @@ defence | +__VALUE1__% defence for __VALUE2__ {turn/turns} | +__VALUE1__% к з�
 provoke_duration | Draws every attack for __VALUE1__ {turn/turns} | Притягивает все атаки __VALUE1__ {ход/хода/ходов}
 damage_immunity | Immune to the next hit | Невосприимчив к следующему удару
 poison | Poisoned: __VALUE1__ damage over __VALUE2__ {turn/turns} | Отравление: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
-poison_health | Poisoned: loses __VALUE1__% health each turn for __VALUE2__ {turn/turns} | Отравление: теряет __VALUE1__% здоровья за ход, __VALUE2__ {ход/хода/ходов}
+poison_health | Poisoned: loses __VALUE1__% health each turn for __VALUE2__ {turn/turns} | Яд: теряет __VALUE1__% здоровья за ход, __VALUE2__ {ход/хода/ходов}
 ignite | Burning: __VALUE1__ damage over __VALUE2__ {turn/turns} | Горение: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
 ignite_physical | Burning: __VALUE1__ damage over __VALUE2__ {turn/turns} | Горение: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}
 spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3__ {turn/turns} | Гниение: __VALUE1__ урона, лечение слабее на __VALUE2__%, __VALUE3__ {ход/хода/ходов}
 freeze | Frozen for __VALUE1__ {turn/turns} | Заморожен на __VALUE1__ {ход/хода/ходов}
 stun | Stunned for __VALUE1__ {turn/turns} | Оглушён на __VALUE1__ {ход/хода/ходов}
 burn_ap | Loses __VALUE1__ {action point/action points} for __VALUE2__ {turn/turns} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {ход/хода/ходов}
-weakness | Deals __VALUE1__% less damage for __VALUE2__ {turn/turns} | Урон на __VALUE1__% ниже __VALUE2__ {ход/хода/ходов}
+weakness | Weakened by __VALUE1__% for __VALUE2__ {turn/turns} | Урон на __VALUE1__% ниже __VALUE2__ {ход/хода/ходов}
 silence | Cannot cast specials for __VALUE1__ {turn/turns} | Без умений __VALUE1__ {ход/хода/ходов}
 madness | __VALUE1__% chance to strike its own side | Шанс __VALUE1__% ударить своих
 transformation | Turned into a harmless beast | Превращён в безобидного зверька
@@ -271,7 +271,7 @@ highapcost | Cards cost __VALUE1__ more | Карты дороже на __VALUE1_
 freeze_hand | __VALUE1__ {card/cards} in hand frozen for __VALUE2__ {turn/turns} | Заморожено карт в руке: __VALUE1__, на __VALUE2__ {ход/хода/ходов}
 burn_ap_cell | Loses __VALUE1__ {action point/action points} for __VALUE2__ {fight/fights} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {бой/боя/боёв}
 holy_stack | Holy mark: each one makes holy strikes hit harder | Святая метка: каждая усиливает святые удары
-bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровотечение: __VALUE1__ {рана/раны/ран}
+bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровоточит: __VALUE1__ {рана/раны/ран}
 health_passive | +__VALUE1__ health | +__VALUE1__ к здоровью
 damage_passive | +__VALUE1__ damage | +__VALUE1__ к урону
 magick_passive | +__VALUE1__ magic | +__VALUE1__ к магии
@@ -291,7 +291,7 @@ critdamage | Ruin | Разрушение | +__VALUE1__% critical damage | +__VAL
 critchance | Keen Eye | Зоркий глаз | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
 lifesteal | Thirst | Жажда | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
 evasion | Shadowstep | Шаг в тень | __VALUE1__% chance to dodge | Шанс __VALUE1__% уклониться
-critic | Deadly Aim | Смертельный прицел | +__VALUE1__% critical chance and +__VALUE2__% critical damage | +__VALUE1__% к шансу крита и +__VALUE2__% к критическому урону
+critic | Deadly Aim | Смертельный прицел | +__VALUE1__% critical chance and +__VALUE2__% critical damage | +__VALUE1__% к шансу и +__VALUE2__% к урону крита
 allbooster | Harmony | Гармония | +__VALUE1__% to every stat | +__VALUE1__% ко всем параметрам
 persistence | Persistence | Упорство | +__VALUE1__% damage for each turn of the fight | +__VALUE1__% урона за каждый ход боя
 patronage | Patronage | Покровительство | __VALUE1__% chance to shrug off a harmful effect | Шанс __VALUE1__% сбросить вредный эффект
@@ -791,7 +791,7 @@ VERBS = {
     "phys_damage": ("Deal # damage{to}.", "Наносит # урона{to}."),
     "magick_damage": ("Deal # magic damage{to}.", "Наносит # урона магией{to}."),
     "holy_damage": ("Deal # holy damage{to} and leave # {holy mark/holy marks}.",
-                    "Наносит # святого урона{to} и оставляет # {святую метку/святые метки/святых меток}."),
+                    "Наносит # урона светом{to} и оставляет # {святую метку/святые метки/святых меток}."),
     "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to} с учётом защиты."),
     "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
                               "Наносит # урона{to} и лечит на #% от него."),
@@ -804,7 +804,7 @@ VERBS = {
 }
 TARGETS = {
     "any_enemy": (" to an enemy", " врагу"), "enemy": (" to an enemy", " врагу"),
-    "all_enemies": (" to all enemies", " всем врагам"),
+    "all_enemies": (" to all foes", " всем врагам"),
     "enemy_vertical_line": (" to an enemy and the one behind it", " врагу и тому, кто стоит за ним"),
     "enemy_front_row": (" to the front row", " первому ряду врагов"),
     "enemy_rear_row": (" to the rear row", " второму ряду врагов"),
@@ -838,9 +838,9 @@ def numbered(text, start):
 def card_text(targeting, text):
     """The English and Russian descriptions of a card's actions."""
     effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
-    # A blow to one enemy that leaves an effect on it names its target once, with the effect: on the face a text a
-    # line longer than its neighbours' is drawn much smaller than theirs.
-    named_by_effect = targeting in ("any_enemy", "enemy") and "effect_target" in text
+    # A blow to one enemy that does more than strike does not name its target: the card is dropped on it, and an
+    # effect left on it names it once. On the face a text a line longer than its neighbours' is drawn much smaller.
+    target_unnamed = targeting in ("any_enemy", "enemy") and "," in text
     lines, used = [[], []], 0
     for action in text.split(","):
         verb, *values = action.split()
@@ -854,7 +854,7 @@ def card_text(targeting, text):
             forms = (["Remove a blessing from an enemy.", "Снимает с врага благословение."]
                      if "positive" in targeting else ["Remove a harmful effect from you.", "Снимает с вас вредный эффект."])
         else:
-            to = ("", "") if named_by_effect else TARGETS.get(targeting, ("", ""))
+            to = ("", "") if target_unnamed else TARGETS.get(targeting, ("", ""))
             if targeting.startswith("random_enemy_"):
                 hits = targeting.rsplit("_", 1)[1]
                 to = (f" to random enemies, {hits} times", f" случайным врагам {hits} {'раз' if hits == '5' else 'раза'}")

@@ -47,9 +47,9 @@ public:
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
     static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 4;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
-    /// A card's text is never cut: it shrinks to fit its well, and every card of the tables fits at this size or
-    /// larger, in every language.
-    static constexpr float DescSize = 26, SmallestDescSize = 16;
+    /// A card's text is never cut: it shrinks to fit its well, and every card of the tables, at every level and for
+    /// every hero, fits at this size or larger, in every language.
+    static constexpr float DescSize = 26, SmallestDescSize = 20;
     /// The level sits in the top right corner, inside the face, opposite the cost.
     static constexpr float LevelBadge = 50, LevelInset = 4;
     /// The crest on the middle of the top edge, half above it.
