@@ -50,6 +50,17 @@ std::string_view ExtraBonusStat(std::string_view kind) {
     return {};
 }
 
+/// The kind of the main bonus the player picked; with none picked, the bonuses shake to ask for one.
+std::optional<std::string> PickedMainBonus(BlessingDialog& view) {
+    const int selected = view.SelectedMainBonus();
+    if (selected < 0) {
+        Log::Info("stop, null selectedMainBonus");
+        view.PlayShakeMainBonuses();
+        return std::nullopt;
+    }
+    return view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+}
+
 std::string MainIcon(const std::string& kind) {
     const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
     if (Catalogue::Exists<Sprite>(own))
@@ -280,13 +291,10 @@ void BlessingMediator::OnMainClicked(int index) {
 
 void BlessingMediator::OnPayClicked(bool free) {
     BlessingDialog& view = View();
-    const int selected = view.SelectedMainBonus();
-    if (selected < 0) {
-        Log::Info("stop, null selectedMainBonus");
-        view.PlayShakeMainBonuses();
+    const std::optional<std::string> picked = PickedMainBonus(view);
+    if (!picked)
         return;
-    }
-    const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+    const std::string& kind = *picked;
     if (!free && !GameEnv::UserEnv().CheckCost(view.Data().ActivationPrice)) {
         Dialogs::ShowShopOrAlert(view.Data().ActivationPrice.Kind);
         return;
@@ -301,16 +309,12 @@ void BlessingMediator::OnPayClicked(bool free) {
 }
 
 void BlessingMediator::OnAdClicked() {
-    BlessingDialog& view = View();
-    const int selected = view.SelectedMainBonus();
-    if (selected < 0) {
-        Log::Info("stop, null selectedMainBonus");
-        view.PlayShakeMainBonuses();
+    const std::optional<std::string> picked = PickedMainBonus(View());
+    if (!picked)
         return;
-    }
     SoundManager::PlayOneShotIfStarted("Sounds/UI/Click");
     // The reward may come after the dialog has gone; the blessing is still granted.
-    const std::string kind = view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
+    const std::string kind = *picked;
     GameEnv::ShowRewardedVideo(
         [kind] {
             vm::BlessingEnv& blessings = GameEnv::BlessingEnv();
