@@ -61,6 +61,12 @@ std::optional<std::string> PickedMainBonus(BlessingDialog& view) {
     return view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
 }
 
+/// A main bonus taken counts for the day's quest and is told to the facts with the button that took it.
+void CountActivation(const std::string& kind, const std::string& buttonType) {
+    GameEnv::DailyQuestTaskProgress(DailyQuestTask::ActivateBlessings, 1);
+    GameEnv::SendFactToStat("BlessingDlg", "ActivateMainBonus", buttonType, false, false, {{"kind", kind}});
+}
+
 std::string MainIcon(const std::string& kind) {
     const std::string own = fmt::format("Icons/BlessingMainBonuses/blessing_main_bonuses.spriteatlas[{}]", kind);
     if (Catalogue::Exists<Sprite>(own))
@@ -321,8 +327,7 @@ void BlessingMediator::OnAdClicked() {
             if (blessings.HasActiveMainBonus())
                 return;
             ActivateBlessing(GameEnv::UserEnv(), blessings, kind, BlessingPayment::Advert);
-            GameEnv::DailyQuestTaskProgress(DailyQuestTask::ActivateBlessings, 1);
-            GameEnv::SendFactToStat("BlessingDlg", "ActivateMainBonus", "btAdsRV", false, false, {{"kind", kind}});
+            CountActivation(kind, "btAdsRV");
             if (const auto mediator = Dialogs::FindMediator<BlessingMediator>())
                 mediator->Assign();
         },
@@ -330,8 +335,7 @@ void BlessingMediator::OnAdClicked() {
 }
 
 void BlessingMediator::ActivateMainBonus(const std::string& kind, const std::string& buttonType) {
-    GameEnv::DailyQuestTaskProgress(DailyQuestTask::ActivateBlessings, 1);
-    GameEnv::SendFactToStat("BlessingDlg", "ActivateMainBonus", buttonType, false, false, {{"kind", kind}});
+    CountActivation(kind, buttonType);
     Assign();
 }
 
