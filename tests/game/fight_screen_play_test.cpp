@@ -24,6 +24,7 @@
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/enemies.h"
 #include "rules/model/user_env.h"
+#include "rules/util/utils.h"
 
 #include <gmock/gmock.h>
 
@@ -485,6 +486,91 @@ TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) 
         EXPECT_EQ(standing(other), otherBefore) << Outcome(env);
     }
 }
+
+/// A prize chest opened on the fourth map, plain or turned into a mimic, whose foe is then felled.
+class ChestGoldTest : public FightScreenTest, public testing::WithParamInterface<bool> {
+protected:
+    /// Adds the label's values, each time it changes, over some seconds of play.
+    static void WatchGold(double seconds, std::vector<int>& seen) {
+        for (double played = 0; played < seconds; played += 1.0 / 30) {
+            Frame();
+            const BoardUI* screen = Dialogs::FindDialog<BoardUI>();
+            if (screen && (seen.empty() || seen.back() != screen->GoldValue()))
+                seen.push_back(screen->GoldValue());
+        }
+    }
+
+    static void FellEveryFoe() {
+        CombatEnv& env = GameRules::CombatEnv();
+        for (const auto& foe : CombatEnv::EnemyList(env.Enemies()))
+            env.ApplyDamage(*foe, foe->CurrentHealth(), false, true);
+        ASSERT_FALSE(env.CheckUnitConditions());
+        ASSERT_TRUE(env.Enemies().empty());
+        env.CompleteCombatMode();
+        Mediator().ApplyCombatActions();
+    }
+
+    /// A seed whose first draw of even chances comes out as asked.
+    static std::uint64_t SeedForFirstDraw(bool success) {
+        for (std::uint64_t seed = 1;; ++seed) {
+            Random::SeedAll(seed);
+            if (Utils::TestPercent(50) == success)
+                return seed;
+        }
+    }
+};
+
+// The gold won at a prize chest flies to the counter, which counts up to what the player now has and no further: the
+// chest's gold, or for a mimic its kill's gold and the chest's prize, both paid as the fight ends. The game opened
+// again goes on from the same sum.
+TEST_P(ChestGoldTest, TheCounterCountsUpToTheGoldThatTheChestPaid) {
+    const bool mimic = GetParam();
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    UserEnv& user = GameRules::UserEnv();
+    for (int map = 1; map <= 3; ++map)
+        user.CompleteLevel(map, CombatDifficulty::Normal);
+    ASSERT_EQ(PlayScript(R"(start_level 4
+wait "Cell -1,1" 20
+advance 3
+tap "Cell -1,1"
+wait EndTurnBt 20
+advance 2
+)"),
+              "");
+    FellEveryFoe();
+    ASSERT_TRUE(PlayOutReplay());
+    ASSERT_EQ(PlayScript("wait \"Cell -1,2\" 20\nadvance 1\n"), "");
+    CombatEnv& env = GameRules::CombatEnv();
+    const int before = user.GetCost(VOCost::Gold);
+    ASSERT_EQ(Dialogs::FindDialog<BoardUI>()->GoldValue(), before);
+
+    Random::SeedAll(SeedForFirstDraw(mimic));
+    ASSERT_EQ(PlayScript("tap \"Cell -1,2\"\n"), "");
+    std::vector<int> seen;
+    WatchGold(6, seen);
+    ASSERT_EQ(env.InCombat(), mimic);
+    if (mimic) {
+        ASSERT_EQ(PlayScript("wait EndTurnBt 20\nadvance 2\n"), "");
+        FellEveryFoe();
+        WatchGold(10, seen);
+    }
+    // Every prize chest holds 10 gold; a mimic's kill pays six times a foe's 2, and lands first.
+    const int now = user.GetCost(VOCost::Gold);
+    EXPECT_EQ(now, before + (mimic ? 22 : 10));
+    const std::vector<int> counted =
+        mimic ? std::vector{before, before + 12, before + 22} : std::vector{before, before + 10};
+    EXPECT_EQ(seen, counted) << "the label counts each landing once, and never jumps ahead";
+
+    ASSERT_EQ(PlayScript("relaunch\n"), "");
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<BoardUI>() != nullptr; }, 30)) << "the run goes on";
+    Play(2);
+    EXPECT_EQ(GameRules::UserEnv().GetCost(VOCost::Gold), now);
+    EXPECT_EQ(Dialogs::FindDialog<BoardUI>()->GoldValue(), now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chest, ChestGoldTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Mimic" : "Plain"; });
 
 } // namespace
 } // namespace vm::game

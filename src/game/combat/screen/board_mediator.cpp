@@ -214,7 +214,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(GameRules::UserEnv().CostChanged,
                   std::function<void(const std::string&, int, int)>([this](const std::string& kind, int, int value) {
                       // In a fight the actions show the gold as they play, and a rating round's reward flies in
-                      // as one; out of a fight, a chest's gold flies in. Every other change shows at once.
+                      // as one; out of a fight, loot flies in. Every other change shows at once.
                       const CombatEnv& env = _run->Env();
                       const UserCostChangeReason reason = env.GetUserCostChangeReason();
                       if (kind != VOCost::Gold)

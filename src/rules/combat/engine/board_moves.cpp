@@ -80,7 +80,7 @@ void CombatEnv::ActivateCell(const VOBoardCell& cell, bool isMimic) {
         return ActivateBuff(Require(Conf::GetBoardBuff(cell.Data()), "The buff"));
     case BoardCellType::Chest: {
         const VOCost reward = CalcChestReward(cell);
-        return OpenChest({reward}, UserCostChangeReason::Chest);
+        return OpenChest({reward});
     }
     case BoardCellType::Enemy:
         return InitCombatMode(cell, isMimic);
@@ -99,7 +99,7 @@ void CombatEnv::ActivateCell(const VOBoardCell& cell, bool isMimic) {
         if (IsCellRewardTaken(cell))
             return AddAction(PlayActivateCellNoEffectAction{x, y});
         const VOBoardPrizeChest& chest = Require(Conf::GetBoardPrizeChest(cell.Data()), "The prize chest");
-        return OpenChest(UnpackPrize(chest.Prize, chest.RandomPrize, false), UserCostChangeReason::None);
+        return OpenChest(UnpackPrize(chest.Prize, chest.RandomPrize, false));
     }
     case BoardCellType::DeathToken:
         ClearDeathToken();
@@ -180,13 +180,18 @@ void CombatEnv::ActivateBuff(const VOBoardBuff& buff) {
     AddAction(PlayClassCellAction{m_CurrentPositionX, m_CurrentPositionY, std::move(record), std::nullopt});
 }
 
-void CombatEnv::OpenChest(const Costs& rewards, UserCostChangeReason reason) {
-    m_UserCostChangeReason = reason;
-    _user.ChangeCost(rewards, false, 1);
-    m_UserCostChangeReason = UserCostChangeReason::None;
+void CombatEnv::OpenChest(const Costs& rewards) {
+    PayFlyingLoot(rewards);
     VOCost::AddCostToList(m_CurrentMapDrops, rewards);
     AddAction(PlayActivateCellNoEffectAction{m_CurrentPositionX, m_CurrentPositionY});
     AddAction(OpenPrizeChestAction{rewards});
+}
+
+void CombatEnv::PayFlyingLoot(const Costs& rewards) {
+    // Gold shown at once as well would be counted twice: a prize chest's, and a mimic's paid after its fight.
+    m_UserCostChangeReason = UserCostChangeReason::Chest;
+    _user.ChangeCost(rewards, false, 1);
+    m_UserCostChangeReason = UserCostChangeReason::None;
 }
 
 VOCost CombatEnv::CalcChestReward(const VOBoardCell& cell) const {
@@ -229,7 +234,7 @@ CombatEnv::Costs CombatEnv::CompleteCell(int x, int y, bool& isCellJustCompleted
         return {};
     isCellJustCompleted = true;
     Costs rewards = TryApplyPaidBonusesToRewards(TryApplyEffectResourcesBonus(m_Rewards.CellPrize));
-    _user.ChangeCost(rewards, false, 1);
+    PayFlyingLoot(rewards);
     if (!rewards.empty())
         VOCost::AddCostToList(m_CurrentMapDrops, rewards);
     return rewards;

@@ -317,7 +317,9 @@ private:
     void ActivateClassBonus();
     void ActivateTrap(const VOBoardTrap& trap);
     void ActivateBuff(const VOBoardBuff& buff);
-    void OpenChest(const Costs& rewards, UserCostChangeReason reason);
+    void OpenChest(const Costs& rewards);
+    /// Pays loot that a queued action flies to the counters, which count it up as it lands.
+    void PayFlyingLoot(const Costs& rewards);
     bool CheckTrapImmunity();
     Costs UnpackPrize(const Costs& prize, const Costs& randomPrize, bool analyzeUser) const;
     /// Pays the cell's reward the first time it is completed.

@@ -112,7 +112,7 @@ CombatEnv::Costs CombatEnv::PayMimicPrize(MapPos position) {
         VOCost::AddCostToList(prize, UnpackPrize(chest.Prize, chest.RandomPrize, false));
     }
     prize = TryApplyPaidBonusesToRewards(TryApplyEffectResourcesBonus(std::move(prize)));
-    _user.ChangeCost(prize, false, 1);
+    PayFlyingLoot(prize);
     VOCost::AddCostToList(m_CurrentMapDrops, prize);
     m_EncounterWithMimic = false;
     return prize;

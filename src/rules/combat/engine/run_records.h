@@ -18,7 +18,7 @@ VM_ENUM(ResurrectionStage, None, NeedShow, Active, Finished);
 /// The offer for which a rating fight waits between two rounds.
 VM_ENUM(RatingRoundActionType, None, CardLevelup, Masteries, ShopSphere);
 
-/// Why the player is being paid, for gains that the screen counts up by itself.
+/// Why the player is being paid, for gains that the screen counts up by itself: `Chest` marks any loot that flies in.
 enum class UserCostChangeReason { None, Chest, RatingRoundFinish };
 
 /// A cell as it lies on the board of one run.
