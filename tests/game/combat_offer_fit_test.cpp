@@ -61,6 +61,10 @@ TEST_F(CombatOfferFitTest, EveryRevivalRowHoldsItsTextsAndShowsThePriceAsIconAnd
             EXPECT_EQ(paid.Find("ItemPrice")->Get<TextLabel>()->GetText(),
                       std::to_string(References::RESURRECTION_PRICE.Count()));
             EXPECT_TRUE(paid.Find("ItemPriceIcon")->IsActiveInHierarchy());
+            // The lone way out stands under the middle of the rows, not under their left half.
+            const Rect giveUp = dialog.GetNode().Find("GiveUp")->WorldRect();
+            const Rect list = dialog.GetNode().Find("OfferList")->WorldRect();
+            EXPECT_NEAR(giveUp.Center().x, list.Center().x, 1.0f);
             Save(fmt::format("vellmoor_revival_{}_{}x{}.png", locale == Lang::Locale::RU ? "ru" : "en", size.x, size.y)
                      .c_str(),
                  size);

@@ -72,16 +72,21 @@ Element CombatOfferDialog::Build() {
         items.push_back(ItemTemplate().Name(fmt::format("Offer {}", i + 1)).Hidden());
     for (int i = 0; i < MaxButtons; ++i)
         buttons.push_back(ButtonTemplate().Hidden());
-    return DialogFrame("lb_offer", {.close = &CloseBt, .title = &_title},
-                       {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
-                        Label(theme::Body).Name("Description").Bind(_description),
-                        // As tall as the shown offers, up to what the screen leaves for it; the rest scrolls.
-                        Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items))
-                            .Width(ItemSize.x + 40)
-                            .Height(ItemSize.y)
-                            .Do([](ScrollView& view) { view.GetNode().Add<ListFit>(); })
-                            .Name("OfferList"),
-                        Grid(2, {370, theme::ButtonSize.y}, std::move(buttons)).Gap(theme::Gap).Bind(_buttons)})
+    return DialogFrame(
+               "lb_offer", {.close = &CloseBt, .title = &_title},
+               {Icon(theme::IconLarge).Name("Mark").Bind(_mark).Hidden(),
+                Label(theme::Body).Name("Description").Bind(_description),
+                // As tall as the shown offers, up to what the screen leaves for it; the rest scrolls.
+                Scroll(Column(std::move(items)).Gap(theme::GapSmall).Bind(_items))
+                    .Width(ItemSize.x + 40)
+                    .Height(ItemSize.y)
+                    .Do([](ScrollView& view) { view.GetNode().Add<ListFit>(); })
+                    .Name("OfferList"),
+                // A lone button, as the revival's way out, sits in the middle rather than under the left column.
+                Grid(2, {370, theme::ButtonSize.y}, std::move(buttons))
+                    .Gap(theme::Gap)
+                    .Do([](GridLayout& grid) { grid.AlignLastRow = true; })
+                    .Bind(_buttons)})
         .Name("OfferDialog")
         .Width(DialogWidth);
 }
