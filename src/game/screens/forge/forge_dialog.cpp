@@ -44,6 +44,13 @@ Element CraftTile(const char* icon, const char* title, const char* name, Ref<Pus
                        .Stretch()};
     for (Element& part : extra)
         parts.push_back(std::move(part));
+    // Drawn over the face until the forge is built high enough, as the forging tile's locked face beside it.
+    parts.push_back(ui::Panel(theme::Well, {Icon(theme::art::Lock, TileSide * 0.35f).Tint(theme::Locked),
+                                            Label(title, theme::Caption).NoWrap()})
+                        .Gap(theme::GapSmall)
+                        .Stretch()
+                        .Name(std::string(name) + "Locked")
+                        .Hidden());
     return Tappable(Box(std::move(parts)).Size(TileSide)).Bind(bind).Name(name);
 }
 
@@ -351,6 +358,10 @@ void ForgeDialog::RefreshBigButtons() {
     m_ForgeButton->Button().SetInteractable(level >= forge_rules::ForgingLevel && !is(TutorialFlag::UseDismantle) &&
                                             !is(TutorialFlag::UseFusion));
     m_ForgeButton->SetUnlock(level >= forge_rules::ForgingLevel);
+    for (const auto& [button, needed] :
+         {std::pair{m_FusionButton, forge_rules::FusionLevel}, {m_DismantleButton, forge_rules::DismantleLevel}})
+        if (Node* locked = button->GetNode().Find(button->GetNode().Name() + "Locked"))
+            locked->SetActive(level < needed);
 }
 
 void ForgeDialog::OnTutorialChanged() {
