@@ -14,6 +14,7 @@
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -499,28 +500,12 @@ void ForgeDialog::Dismantle() {
     RebuildDismantle();
     // Saved at once: the items are gone and the shards are in hand.
     Save();
-    std::vector<VOCost> shards = std::move(result.rewards);
-    const auto showShards = [](std::vector<VOCost> rewards) {
-        ReturnsDialog* popup = ReturnsDialog::Open(std::move(rewards), "lb_dismantle_rewards");
-        if (Node* ok = popup ? popup->GetNode().Find("ReturnsOk") : nullptr)
-            GuidePopup(*popup, *ok, TutorialFlag::UseForging, CastleEnv::BL_FORGE);
-    };
-    if (result.refunds.empty()) {
-        showShards(std::move(shards));
-        return;
-    }
-    ReturnsDialog* returns = ReturnsDialog::Open(std::move(result.refunds), "lb_returns");
-    if (!returns)
-        return;
-    TutorialPanel* tutorial = GameEnv::TutorialPanel();
-    if (Node* ok = returns->GetNode().Find("ReturnsOk");
-        ok && tutorial && GameEnv::ActiveTutorial() == TutorialFlag::UseForging)
-        tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, *ok, TutorialShift);
-    returns->OnClose = [close = std::move(returns->OnClose), shards = std::move(shards), showShards]() mutable {
-        if (close)
-            close();
-        showShards(std::move(shards));
-    };
+    // The shared rewards pop-up names each kind under its icon; the shards' page waits in its queue behind the
+    // refunds' page.
+    if (!result.refunds.empty())
+        GameEnv::ShowShopRewardsDialog(result.refunds, "lb_returns");
+    if (ShopRewardsDialog* popup = GameEnv::ShowShopRewardsDialog(result.rewards, "lb_dismantle_rewards"))
+        GuidePopup(*popup, popup->m_CloseButton->GetNode(), TutorialFlag::UseForging, CastleEnv::BL_FORGE);
 }
 
 // The result dialog.
