@@ -60,7 +60,8 @@ void ShowRewards(std::array<Ref<RewardPrefab>, BonusesSubscriptionDialog::DailyR
 Element BonusItem::Build() {
     return RowPanel(theme::Well, {ui::Icon(_icon, theme::IconMedium).Name("Icon"),
                                   Literal("", theme::Body).Bind(m_DescText).Name("Desc").FillWidth(),
-                                  Literal("", theme::Strong).Bind(m_ValueText).Name("Value").NoWrap()})
+                                  // Heavy and outlined: at phone size the thin "+" of "+50%" reads as a division sign.
+                                  Literal("", theme::Number).Bind(m_ValueText).Name("Value").NoWrap()})
         .Gap(theme::Gap)
         .AlignMiddle()
         .Size(RowWidth, RowHeight);
