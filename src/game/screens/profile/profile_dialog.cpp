@@ -254,7 +254,7 @@ Element ProfileDialog::Build() {
                                 .HugHeight()})
             .FillWidth();
     // The tabs and the items stay in sight below the hero, the items in whole rows; the hero takes what is left.
-    const float room = std::clamp(static_cast<float>(Screen::Height()) - 900, 500.f, 1000.f);
+    const float room = std::clamp(static_cast<float>(Screen::Height()) - 840, 500.f, 1080.f);
     const int rows = std::clamp((MostItemsOfATab() + ItemColumns - 1) / ItemColumns, 1, 2);
     const float itemsHeight = static_cast<float>(rows) * (ItemSize + theme::GapSmall) - theme::GapSmall;
     const float tabsHeight = theme::ButtonSize.y * 0.8f;
