@@ -47,6 +47,13 @@ protected:
         return driver.IsDone() ? driver.Failure() : "the script did not end";
     }
 
+    /// Opens a map and steps onto its cell -1,1, where each map these tests play holds its first fight.
+    static std::string StartFirstFight(int map) {
+        return PlayScript(fmt::format("start_level {}\nwait \"Cell -1,1\" 20\nadvance 3\ntap \"Cell -1,1\"\n"
+                                      "wait EndTurnBt 20\nadvance 2\n",
+                                      map));
+    }
+
     bool Warned(std::string_view text) const {
         return std::ranges::any_of(log.warnings,
                                    [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -176,14 +183,7 @@ TEST_F(FightScreenTest, EveryCastSoundsAndASpellAlsoSoundsItsElement) {
     UserEnv& user = GameRules::UserEnv();
     for (int slot = 0; slot < 8; ++slot)
         user.SelectSpell(user.HeroKind, slot, slot % 2 == 0 ? "sp_javelin" : "sp_icearrow");
-    ASSERT_EQ(PlayScript(R"(start_level 5
-wait "Cell -1,1" 20
-advance 3
-tap "Cell -1,1"
-wait EndTurnBt 20
-advance 2
-)"),
-              "");
+    ASSERT_EQ(StartFirstFight(5), "");
     std::vector<std::string> played;
     const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });
     const auto casts = [&](const std::string& element) {
@@ -429,9 +429,7 @@ TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) 
     // A draw that puts the spiderlings at the front left and in the mother's place.
     Random::SeedAll(WitchesSeed);
     GameRules::ResetGlobalIndexCount(false, true);
-    ASSERT_EQ(PlayScript("start_level 6\nwait \"Cell -1,1\" 20\nadvance 3\ntap \"Cell -1,1\"\nwait EndTurnBt 20\n"
-                         "advance 2\n"),
-              "");
+    ASSERT_EQ(StartFirstFight(6), "");
     CombatEnv& env = GameRules::CombatEnv();
     const auto at = [&](CombatUnitPosition slot) -> EnemyPtr {
         for (const EnemyPtr& enemy : env.Enemies())
@@ -530,14 +528,7 @@ TEST_P(ChestGoldTest, TheCounterCountsUpToTheGoldThatTheChestPaid) {
     UserEnv& user = GameRules::UserEnv();
     for (int map = 1; map <= 3; ++map)
         user.CompleteLevel(map, CombatDifficulty::Normal);
-    ASSERT_EQ(PlayScript(R"(start_level 4
-wait "Cell -1,1" 20
-advance 3
-tap "Cell -1,1"
-wait EndTurnBt 20
-advance 2
-)"),
-              "");
+    ASSERT_EQ(StartFirstFight(4), "");
     FellEveryFoe();
     ASSERT_TRUE(PlayOutReplay());
     ASSERT_EQ(PlayScript("wait \"Cell -1,2\" 20\nadvance 1\n"), "");
