@@ -616,6 +616,21 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
         EXPECT_FALSE(Conf::GetRatingCompetitionReward(place).empty()) << place;
 }
 
+TEST_F(Shipped, NoNewsIsDatedAfterTheFirstDayThatTheCalendarCovers) {
+    // News shows its date as written and is never held back, so a later date reads as news from the future to a
+    // player who starts on the calendar's first day.
+    ASSERT_FALSE(Conf::NewsItems.empty());
+    const DateTime firstDay = DateTime::FromDate(2025, 1, 1);
+    ASSERT_LE(Conf::DiceEvents.front().EventStart.UnixSeconds(), firstDay.UnixSeconds());
+    const std::regex date(R"((\d{2})\.(\d{2})\.(\d{4}))");
+    for (const VONewsItem& news : Conf::NewsItems) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(news.Date, parts, date)) << news.Id << ": " << news.Date;
+        const DateTime dated = DateTime::FromDate(std::stoi(parts[3]), std::stoi(parts[2]), std::stoi(parts[1]));
+        EXPECT_LE(dated.UnixSeconds(), firstDay.UnixSeconds()) << news.Id << ": " << news.Date;
+    }
+}
+
 TEST_F(Shipped, TheShopAndTheFairHaveTheRowsThatTheirScreensExpect) {
     std::map<std::string, int> items;
     for (const VOShopItem& item : Conf::ShopItems)
