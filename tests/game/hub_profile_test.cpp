@@ -2,9 +2,11 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/text/text_label.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/hub/hub_dialog.h"
+#include "game/screens/hub/hub_panels.h"
 #include "game/screens/profile/profile_dialog.h"
 #include "game/screens/region/player_level_up_dialog.h"
 #include "game/ui/dialogs.h"
@@ -156,6 +158,39 @@ TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp)
     EXPECT_GT(GameEnv::UserEnv().HeroLevel, level);
     EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
     EXPECT_NE(Dialogs::FindDialog<PlayerLevelUpDialog>(), nullptr);
+}
+
+TEST_F(HubProfileTest, AContractSlotWithNoContractYetNamesTheLevelThatOpensIt) {
+    Launch();
+    const auto slotText = [](int slot) {
+        HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+        EXPECT_NE(hub, nullptr);
+        if (!hub)
+            return std::string();
+        const Contract& contract = *hub->m_SelectContractPanel->m_Contracts[slot];
+        EXPECT_TRUE(contract.m_LockIcon->IsActiveInHierarchy()) << slot;
+        return contract.m_Text->PlainText();
+    };
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), -1);
+    Play(1);
+    EXPECT_EQ(slotText(0), "Win level 6");
+    EXPECT_EQ(slotText(1), "Win level 7");
+    Dialogs::FindDialog<HubDialog>()->Close();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<HubDialog>() == nullptr; }, 5));
+
+    // Past the sixth level the first slot holds a contract, waiting with its countdown; the second still names its
+    // gate.
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(7);
+    GameEnv::BonusMapEnv().CheckNewPositionForBonusMaps();
+    ASSERT_EQ(GameEnv::BonusMapEnv().Maps().size(), 1u);
+    GameEnv::BonusMapEnv().Maps().front()->MapType = BonusMapDataSaveType::New;
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), -1);
+    Play(1);
+    const std::string waiting = slotText(0);
+    EXPECT_FALSE(waiting.empty());
+    EXPECT_NE(waiting, "Win level 6");
+    EXPECT_NE(waiting, Lang::GetString("lb_contract_locked")) << "a countdown";
+    EXPECT_EQ(slotText(1), "Win level 7");
 }
 
 TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {

@@ -76,7 +76,7 @@ Element Contract::Build() {
         .Size(400, 330);
 }
 
-void Contract::Assign(const BonusMapDataSave* map, bool showNotification) {
+void Contract::Assign(const BonusMapDataSave* map, bool showNotification, const VORequirement* gate) {
     for (const Ref<Node>& node :
          {Ref<Node>(m_TargetIcon->GetNode()), m_LockIcon, Ref<Node>(m_Text->GetNode()), m_SuccessIcon, m_FailureIcon})
         node->SetActive(false);
@@ -86,11 +86,14 @@ void Contract::Assign(const BonusMapDataSave* map, bool showNotification) {
     mapTime = 0;
     _over = false;
     m_Notification->SetActive(false);
-    // A slot with no contract yet says so, rather than standing empty.
+    // A slot with no contract yet tells what opens it, rather than standing empty.
     if (!map) {
         m_LockIcon->SetActive(true);
         m_Text->GetNode().SetActive(true);
-        m_Text->SetKey("lb_contract_locked");
+        if (gate && !GameEnv::CheckRequirement(*gate))
+            m_Text->SetText(LangHelper::GetRequirement(*gate));
+        else
+            m_Text->SetKey("lb_contract_locked");
         return;
     }
     m_Button->SetInteractable(true);
@@ -127,8 +130,11 @@ Element SelectContractPanel::Build() {
 void SelectContractPanel::Assign(const std::vector<BonusMapPtr>& maps, bool showNotifications) {
     if (maps.size() > m_Contracts.size())
         Fail("{} maps is not supported", maps.size());
+    // The slots open one by one, each behind its own gate.
+    const std::vector<VORequirement>& gates = References::BONUS_MAP_REQUIREMENT;
     for (std::size_t i = 0; i < m_Contracts.size(); ++i)
-        m_Contracts[i]->Assign(i < maps.size() ? maps[i].get() : nullptr, showNotifications);
+        m_Contracts[i]->Assign(i < maps.size() ? maps[i].get() : nullptr, showNotifications,
+                               i < gates.size() ? &gates[i] : nullptr);
 }
 
 void SelectContractPanel::OnEnabled() {

@@ -30,11 +30,12 @@ inline constexpr int TakeQuestReward = 320;
 inline constexpr int QuestChest = 330;
 } // namespace hub_code
 
-/// A contract on the list: its boss, or a lock while it waits, and its countdown.
+/// A contract on the list: its boss, or a lock while it waits, and its countdown. A slot without one names the gate
+/// that opens it.
 class Contract : public Component {
 public:
     ui::Element Build();
-    void Assign(const BonusMapDataSave* map, bool showNotification);
+    void Assign(const BonusMapDataSave* map, bool showNotification, const VORequirement* gate = nullptr);
     void RefreshTime();
     static std::string GetBossImagePath(const std::string& bossKind);
 
