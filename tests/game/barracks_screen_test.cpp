@@ -130,6 +130,28 @@ TEST_F(BarracksScreenTest, TheHerosCardBarIsLedByTheCardItCountsBesideTheHerosLe
     }
 }
 
+TEST_F(BarracksScreenTest, EachPanelsCloseCrossIsAsLargeAsTheScreensOwn) {
+    Launch();
+    GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    const Vec2 own = dialog.m_CloseButton->GetNode().WorldRect().Size();
+    ASSERT_GT(own.x, 0);
+    for (const auto& [open, close, shut] :
+         {std::tuple{100, &dialog.m_StorageCloseButton, 100}, std::tuple{400, &dialog.m_SkinsClose, 430},
+          std::tuple{LevelUpPanel::ToggleVariance, &dialog.m_LevelUpPanel->m_CloseBt, LevelUpPanel::ToggleVariance}}) {
+        mediator.OnVariance(open, {});
+        Play(0.5);
+        const Node& cross = (*close)->GetNode();
+        ASSERT_TRUE(cross.IsActiveInHierarchy()) << cross.Name();
+        const Vec2 size = cross.WorldRect().Size();
+        EXPECT_GE(size.x, own.x - 0.5f) << cross.Name();
+        EXPECT_GE(size.y, own.y - 0.5f) << cross.Name();
+        mediator.OnVariance(shut, {});
+        Play(0.5);
+    }
+}
+
 TEST_F(BarracksScreenTest, InRussianTheSortAndLevelButtonsWrapTheirTitlesRatherThanShrinkThemPastReading) {
     Launch();
     kit::Lang::SetLocale(kit::Locale::RU);

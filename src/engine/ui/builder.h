@@ -121,7 +121,7 @@ Of<T> Tappable(Element look) {
 /// The round red button, named "Close".
 template <class T = PushButton>
 Of<T> CloseButton() {
-    return Tappable<T>(Icon(theme::art::Close, 104)).Name("Close");
+    return Tappable<T>(Icon(theme::art::Close, theme::CloseSize)).Name("Close");
 }
 
 /// A progress bar. Its main component is the fill: bind that and call SetFillAmount. Add a label to write on it.

@@ -62,6 +62,8 @@ inline constexpr float GapLarge = 36;
 inline constexpr float IconSmall = 52;
 inline constexpr float IconMedium = 84;
 inline constexpr float IconLarge = 160;
+/// A close cross: large enough for a fingertip on a phone, in a dialog's corner or a panel's header alike.
+inline constexpr float CloseSize = 104;
 inline constexpr float DialogWidth = 980;
 inline constexpr float FieldHeight = 96;
 inline constexpr float BarHeight = 48;

@@ -198,10 +198,9 @@ Element BarracksDialog::Build() {
                     CodeButton("barracks_compare", theme::Quiet, 0, m_CompareButton)
                         .Name("CompareButton")
                         .Size(SmallButton),
-                    IconButton<UIButton>(theme::art::Close, theme::IconSmall)
-                        .Name("StorageClose")
-                        .Bind(m_StorageCloseButton)
-                        .Do([](UIButton& b) { b.Variance = 109; })})
+                    CloseButton<UIButton>().Name("StorageClose").Bind(m_StorageCloseButton).Do([](UIButton& b) {
+                        b.Variance = 109;
+                    })})
                    .Gap(theme::GapSmall)
                    .AlignMiddle()
                    .FillWidth(),
@@ -241,10 +240,8 @@ Element BarracksDialog::Build() {
                                Label(TabKeys[i], theme::Caption).NoWrap()})
                            .Gap(0));
     tabs.push_back(Spacer());
-    tabs.push_back(IconButton<UIButton>(theme::art::Close, theme::IconSmall)
-                       .Name("SkinsClose")
-                       .Bind(m_SkinsClose)
-                       .Do([](UIButton& b) { b.Variance = 430; }));
+    tabs.push_back(
+        CloseButton<UIButton>().Name("SkinsClose").Bind(m_SkinsClose).Do([](UIButton& b) { b.Variance = 430; }));
     constexpr float SkinGridWidth = SkinColumns * CellSize + (SkinColumns - 1) * StorageGap;
     constexpr float SkinGridHeight = SkinRows * CellSize + (SkinRows - 1) * StorageGap;
     Element skins =

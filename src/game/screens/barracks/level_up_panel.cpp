@@ -111,10 +111,9 @@ Element LevelUpPanel::Build() {
                              .FillWidth());
     return Panel(theme::DialogPanel,
                  {Row({Label("barracks_levels_title", theme::Heading).FillWidth(),
-                       IconButton<UIButton>(theme::art::Close, theme::IconSmall)
-                           .Name("LevelUpClose")
-                           .Bind(m_CloseBt)
-                           .Do([](UIButton& b) { b.Variance = ToggleVariance; })})
+                       CloseButton<UIButton>().Name("LevelUpClose").Bind(m_CloseBt).Do([](UIButton& b) {
+                           b.Variance = ToggleVariance;
+                       })})
                       .AlignMiddle()
                       .FillWidth(),
                   Row(std::move(totals)).Gap(theme::Gap).AlignMiddle().FillWidth().Name("LevelTotals"),
