@@ -1,4 +1,7 @@
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/screen.h"
 #include "engine/ui/controls.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/hub/hub_dialog.h"
@@ -106,6 +109,35 @@ TEST_F(RegionMapTest, TheMapOpensOnTheCurrentLevelAndDragsStopAtEitherWall) {
     // A region the progress is past opens on its last level.
     map.ShowRegionOf(1, CombatDifficulty::Normal);
     EXPECT_NEAR(Level(Conf::GetRegion(1)->MapIds.back()).Position().z, 0, 1e-3);
+}
+
+TEST_F(RegionMapTest, TheGroundFillsTheViewToItsBottomEdgeAtEveryLevelOfEveryRegion) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, Conf::RegionsList.back().MapIds.back());
+    RegionMap& map = ShowMap();
+    // Whether the ray through a point of the screen's bottom edge meets the ground's top within its extent.
+    const auto groundUnder = [](float across) {
+        const Bounds extent = WorldBoundsOf(Named(Named(Scene::Root(), "RegionRoad"), "Ground"));
+        const Ray ray = Require(Camera::Main(), "the camera").ScreenPointToRay({across * Screen::Width(), 0});
+        if (ray.direction.y >= 0)
+            return false;
+        const Vec3 hit = ray.origin + ray.direction * ((extent.max.y - ray.origin.y) / ray.direction.y);
+        return hit.x >= extent.min.x && hit.x <= extent.max.x && hit.z >= extent.min.z && hit.z <= extent.max.z;
+    };
+    // From a phone's widest shape to its tallest.
+    for (const Vec2i size : {Vec2i(540, 960), Vec2i(540, 1260)}) {
+        Screen::SetSize(size);
+        for (const VORegion& region : Conf::RegionsList) {
+            map.ShowRegionOf(region.RegionId, CombatDifficulty::Normal);
+            Frame();
+            for (const int mapId : region.MapIds) {
+                map.Drag(-Level(mapId).Position().z);
+                for (const float across : {0.f, 0.5f, 1.f})
+                    EXPECT_TRUE(groundUnder(across))
+                        << "region " << region.RegionId << ", level " << mapId << ", " << size.x << "x" << size.y;
+            }
+        }
+    }
 }
 
 TEST_F(RegionMapTest, ComingBackShowsTheRegionAndScrollLeftForTheSameDifficultyOnly) {

@@ -52,8 +52,9 @@ def fmt(value):
     return "0" if text == "-0" else text
 
 
-# How far the ground reaches before the first level and past the last one.
-NEAR_GROUND = 6
+# How far the ground reaches before the first level and past the last one. On the first level the view's bottom edge
+# meets the ground more than 9 units before it on the tallest phone, whose wider lens sees nearer.
+NEAR_GROUND = 12
 FAR_GROUND = 22
 
 
@@ -70,7 +71,8 @@ def region_map(region, maps, chests, biome):
     # The ground reaches well past the last level, since the camera at the top of the road looks far ahead: the
     # region's ground must not end in sight.
     near, far = first - NEAR_GROUND, last + FAR_GROUND
-    lines.append(f"  box 16,0.1,{fmt(far - near)} {ground},{ground}*1.1 at=0,-0.12,{fmt((near + far) / 2)}")
+    lines.append("  node Ground")
+    lines.append(f"    box 16,0.1,{fmt(far - near)} {ground},{ground}*1.1 at=0,-0.12,{fmt((near + far) / 2)}")
     road = [(points[0][0], first - 3)] + points + [(points[-1][0], last + 3)]
     lines.append("  group scale=1,0.12,1")
     lines.append("    tube 0.34 " + " ".join(f"{fmt(x)},0.1,{fmt(z)}" for x, z in road) + " $road sides=6")
