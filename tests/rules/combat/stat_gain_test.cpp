@@ -71,6 +71,23 @@ TEST_F(StatGainTest, EffectsOfOtherStatsAndUnknownKindsTellNothing) {
     EXPECT_EQ(PercentStatGainText(*hero, Desc("critchance", {5})), "");
 }
 
+TEST_F(StatGainTest, AHeroWithoutTheStatIsToldNothingOfIt) {
+    VOHero bare = Conf::HeroList.back();
+    bare.Kind = "hr_bare";
+    bare.Defence = 0;
+    Conf::HeroList.Add(bare);
+    const auto hero = MakeHero("hr_bare");
+    const CombatEffectDesc desc = Desc("defence_buff", {15});
+    const std::vector<PercentStatGain> gains = PercentStatGains(*hero, desc);
+    ASSERT_EQ(gains.size(), 1u);
+    EXPECT_FALSE(gains[0].HasBase);
+    // No "+0% defence": the effect still raises the shields she casts.
+    EXPECT_EQ(PercentStatGainText(*hero, desc), "");
+    EXPECT_EQ(hero->CalcShield(20), 20);
+    env.AddEffect(*hero, desc, true, false);
+    EXPECT_EQ(hero->CalcShield(20), 23);
+}
+
 TEST_F(StatGainTest, ABaseOfNothingShowsNoChange) {
     EXPECT_EQ(StatChangeAgainstBase(5, 0), 0);
     EXPECT_EQ(StatChangeAgainstBase(105, 100), 5);

@@ -64,8 +64,8 @@ std::vector<PercentStatGain> PercentStatGains(const CombatHero& hero, const Comb
         if (row->IsNegative())
             added = -added;
         const int after = SaturatingAdd(current, added);
-        gains.push_back(
-            {source.Mechanic, offered, StatChangeAgainstBase(after, base) - StatChangeAgainstBase(current, base)});
+        gains.push_back({source.Mechanic, offered,
+                         StatChangeAgainstBase(after, base) - StatChangeAgainstBase(current, base), base > 0});
     }
     return gains;
 }
@@ -73,7 +73,9 @@ std::vector<PercentStatGain> PercentStatGains(const CombatHero& hero, const Comb
 std::string PercentStatGainText(const CombatHero& hero, const CombatEffectDesc& desc) {
     std::string gains;
     for (const PercentStatGain& gain : PercentStatGains(hero, desc)) {
-        if (gain.Shown == gain.Offered)
+        // A stat of nothing shows no percent, yet the effect still counts where the stat is added, as defence is on
+        // a shield: "+0%" would call the offer worthless.
+        if (gain.Shown == gain.Offered || !gain.HasBase)
             continue;
         const auto stat = std::ranges::find(PercentStats, gain.Mechanic, &PercentStat::mechanic);
         if (!gains.empty())

@@ -17,6 +17,8 @@ struct PercentStatGain {
     int Offered = 0;
     /// What the hero's stats will show it added, against the stat's base value.
     int Shown = 0;
+    /// False for a stat whose base is nothing, which the hero's stats show no percent of.
+    bool HasBase = true;
 };
 
 /// The change of a stat against its base in whole percent, as the hero's stats show it; 0 for a base of 0.
