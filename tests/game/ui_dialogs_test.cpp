@@ -328,6 +328,20 @@ TEST_F(UiDialogsTest, QueuedItemsShowOneByOneAndTheLastPressCloses) {
     EXPECT_EQ(Dialogs::FindDialog<RewardQueue>(), nullptr);
 }
 
+TEST_F(UiDialogsTest, EscapeLeavesOnlyTheShownPageOfAQueue) {
+    auto* dialog = Dialogs::ShowDialog<RewardQueue>(TemplateOf<RewardQueue>("Reward"), nullptr, mode::Sub);
+    dialog->Assign("Refunds");
+    dialog->AddDataToQueue("Shards");
+    Settle();
+    Input::KeyPressed()(Key::Escape);
+    Settle();
+    EXPECT_EQ(dialog->text->GetText(), "Shards");
+    EXPECT_EQ(Dialogs::OpenCount(), 1u);
+    Input::KeyPressed()(Key::Escape);
+    Settle();
+    EXPECT_EQ(Dialogs::OpenCount(), 0u);
+}
+
 class CastleDialog : public game::SectionDialog {
 public:
     Element Build() { return Box({Literal("Castle")}).Name("Castle"); }

@@ -113,6 +113,8 @@ public:
     virtual void Close();
     /// Closes it unless it was closed already.
     void WeakClose();
+    /// What the back key does to it on top of the stack: closing it, unless it shows more than one page.
+    virtual void Back() { WeakClose(); }
 
     /// Recorded listeners: all of them go when the dialog is removed.
     void AddEvent(PushButton& button, std::function<void()> handler);

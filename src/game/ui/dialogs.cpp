@@ -247,7 +247,7 @@ bool Dialogs::Back() {
     // A dialog whose close is held shut, as while a tutorial step waits in it, stays; back is spent on it.
     if (top.CloseBt && !top.CloseBt->IsInteractable())
         return true;
-    top.WeakClose();
+    top.Back();
     return true;
 }
 

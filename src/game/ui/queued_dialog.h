@@ -19,6 +19,12 @@ public:
     void AddDataToQueue(T data) { _nextData.push_back(std::move(data)); }
     std::size_t QueuedCount() const { return _nextData.size(); }
 
+    /// Back leaves the page as its close button does, so the pages behind it are still seen.
+    void Back() override {
+        if (OnClose)
+            NextOrClose();
+    }
+
     void Close() override {
         _data = T{};
         _nextData.clear();
