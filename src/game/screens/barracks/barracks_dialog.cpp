@@ -311,6 +311,7 @@ Element BarracksDialog::Build() {
                       .AlignMiddle()
                       .FillWidth(),
                   View<StatsBlock>().Name("UpgradeStats").Bind(m_UpgradeStatsBlock).FillWidth(),
+                  Literal("", theme::Caption).Name("UpgradeDeltaKey").Bind(m_UpgradeDeltaKey).Hidden(),
                   // Filled only to read what the level below takes away; never shown.
                   View<StatsBlock>().Name("DowngradeStats").Bind(m_DowngradeStatsBlock).Hidden(),
                   Literal("", theme::Body).Name("UpgradeSpecial").Bind(m_UpgradeSpecial).FillWidth().Hidden(),

@@ -125,7 +125,7 @@ public:
     Ref<VirtualGrid> m_Grid;
 
     Ref<EquipmentSlot> m_UpgradeSlot;
-    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_NoUpgradeLabel;
+    Ref<TextLabel> m_UpgradeName, m_UpgradeLevels, m_NoUpgradeLabel, m_UpgradeDeltaKey;
     /// The upgrade's price, a line per resource; hidden with no price.
     Ref<Node> m_UpgradeRequirements;
     void ShowUpgradePrice(const std::vector<VOCost>& price);

@@ -77,6 +77,8 @@ public:
     void ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next);
     /// The upgrade panel's stat lines also show the loss of a level down, read from the hidden downgrade block.
     void MergeDowngradeStats(const Equipment& item, const Equipment* previous);
+    /// Tells under the stat lines which level each arrow speaks of, while any line shows one.
+    void ShowDeltaKey();
     /// The open upgrade's price and button, after a change of what the player holds of that kind.
     void RefreshUpgradeButtons(const std::string& kind);
     void ClearStorageCache();

@@ -26,6 +26,8 @@
 #include "rules/model/user_env.h"
 #include "rules/util/lang_helper.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace vm::game {
@@ -425,6 +427,21 @@ void BarracksMediator::MergeDowngradeStats(const Equipment& item, const Equipmen
         }
     }
     lower.GetNode().SetActive(false);
+    ShowDeltaKey();
+}
+
+void BarracksMediator::ShowDeltaKey() {
+    // A red loss alone beside a stat reads as the upgrade's: the key says which level each arrow speaks of.
+    BarracksDialog& view = View();
+    const auto& lines = view.m_UpgradeStatsBlock->ActivePrefabs();
+    const bool any = std::ranges::any_of(lines, [](const Ref<StatPrefab>& line) {
+        return line->StatIncrease().GetNode().IsActive() || line->StatDecrease().GetNode().IsActive();
+    });
+    view.m_UpgradeDeltaKey->GetNode().SetActive(any);
+    if (any)
+        view.m_UpgradeDeltaKey->SetText(fmt::format("<color=#{}>▲</color> {}    <color=#{}>▼</color> {}",
+                                                    ui::theme::Good.ToHex(), Lang::GetString("barracks_delta_next"),
+                                                    ui::theme::Bad.ToHex(), Lang::GetString("barracks_delta_below")));
 }
 
 void BarracksMediator::ShowUpgradeSpecialAndSet(const Equipment& item, const Equipment* next) {
