@@ -191,6 +191,20 @@ TEST_F(HubProfileTest, AContractSlotWithNoContractYetNamesTheLevelThatOpensIt) {
     EXPECT_NE(waiting, "Win level 6");
     EXPECT_NE(waiting, Lang::GetString("lb_contract_locked")) << "a countdown";
     EXPECT_EQ(slotText(1), "Win level 7");
+    Dialogs::FindDialog<HubDialog>()->Close();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<HubDialog>() == nullptr; }, 5));
+
+    // The Russian gate runs longer than a card is wide: it wraps inside the card.
+    kit::Lang::SetLocale(kit::Locale::RU);
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), -1);
+    Play(1);
+    const Contract& locked = *Dialogs::FindDialog<HubDialog>()->m_SelectContractPanel->m_Contracts[1];
+    ASSERT_EQ(locked.m_Text->PlainText(), Lang::getReplaceString("req_region", "__VALUE__", "7"));
+    const Rect card = locked.m_Button->GetNode().WorldRect();
+    const Rect text = locked.m_Text->GetNode().WorldRect();
+    EXPECT_GE(text.min.x, card.min.x);
+    EXPECT_LE(text.max.x, card.max.x);
+    EXPECT_FALSE(locked.m_Text->Overflows());
 }
 
 TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {

@@ -66,10 +66,12 @@ Element Contract::Build() {
                               .At(anchor::BottomRight, 0, 0),
                           Icon(theme::art::Close, theme::IconMedium).Bind(m_FailureIcon).At(anchor::BottomRight, 0, 0)})
                          .Size(theme::IconLarge + theme::GapLarge),
-                     Label("", theme::Strong).Bind(m_Text).Name("ContractTime")})
+                     // A gate's words may run longer than the card is wide.
+                     Label("", theme::Strong).Bind(m_Text).Name("ContractTime").FillWidth()})
                  .Gap(theme::GapSmall)
                  .AlignMiddle()
-                 .Pad(theme::Gap)})
+                 .Pad(theme::Gap)
+                 .FillWidth()})
             .Size(400, 330);
     return Box({Tappable<UIButton>(std::move(face)).Bind(m_Button).Name("ContractButton"),
                 Badge().Bind(m_Notification).Hidden()})
