@@ -172,6 +172,63 @@ TEST_F(CardsDragTest, ACardDraggedWhileAMovePlaysIsRefusedAloudAndOneLetGoMeanwh
     EXPECT_FALSE(Contains(HandIndexes(), strike));
 }
 
+TEST_F(CardsDragTest, ACardLiftedJustBeforeAMoveFollowsTheFingerAndWaitsOrReturnsSayingWhy) {
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    const Vec2 aboveHand = card + Vec2(0, 30);
+
+    // Lifted while free and still over the hand when a move begins: it is carried to the wolf all the same.
+    Hold(card, aboveHand);
+    ASSERT_TRUE(panel->IsDragActive());
+    panel->ChangeLock(true);
+    for (int i = 1; i <= 10; ++i) {
+        Input::PointerMove(glm::mix(aboveHand, WolfSlot(), static_cast<float>(i) / 10));
+        Frame();
+    }
+    EXPECT_LT(glm::distance(Vec2(panel->DragableCard().GetNode().Position()), WolfSlot()), 1.0f);
+    EXPECT_TRUE(caster->SelectedTargets().empty()) << "no aim is shown while the move plays";
+    Let(WolfSlot());
+    EXPECT_TRUE(panel->HoldsRelease());
+    panel->ChangeLock(false);
+    Frame();
+    EXPECT_EQ(casts, 1);
+    EXPECT_EQ(refusals, 0);
+
+    // Lifted, then let go over the hand while a move plays: back it goes, and the player reads why.
+    Run(game::BoardSpellsPanel::ReturnSeconds);
+    const Vec2 mend = CenterOf(CardOf("sp_heal"));
+    Hold(mend, mend + Vec2(0, 30));
+    ASSERT_TRUE(panel->IsDragActive());
+    panel->ChangeLock(true);
+    Let(mend + Vec2(0, 30));
+    EXPECT_FALSE(panel->HoldsRelease());
+    EXPECT_EQ(casts, 1);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, game::BoardSpellsPanel::WaitKey);
+    panel->ChangeLock(false);
+}
+
+TEST_F(CardsDragTest, TheHandDimsWhileItCannotBePlayedButNotForABlink) {
+    using Panel = game::BoardSpellsPanel;
+    EXPECT_FLOAT_EQ(panel->HandAlpha(), 1);
+    panel->ChangeLock(true);
+    Frame();
+    panel->ChangeLock(false);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(panel->HandAlpha(), 1) << "a lock of one frame does not flicker the hand";
+
+    panel->ChangeLock(true);
+    Run(Panel::BusyDimDelay + Panel::BusyFadeSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(panel->HandAlpha(), Panel::BusyHandAlpha);
+    panel->ChangeLock(false);
+    Run(Panel::BusyFadeSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(panel->HandAlpha(), 1);
+
+    // A pile's animation holds the hand too.
+    panel->HandToDiscard(std::nullopt).Forget();
+    Run(Panel::BusyDimDelay + Panel::BusyFadeSeconds);
+    EXPECT_LT(panel->HandAlpha(), 1);
+}
+
 TEST_F(CardsDragTest, ACardLetGoDuringAMoveThatCanNoLongerBePlayedReturnsSayingWhy) {
     const std::vector<int> hand = HandIndexes();
     const Vec2 card = CenterOf(CardOf("sp_attack"));

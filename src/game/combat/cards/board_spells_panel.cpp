@@ -1,5 +1,6 @@
 #include "game/combat/cards/board_spells_panel.h"
 
+#include "base/frame_loop.h"
 #include "base/log.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -110,6 +111,7 @@ void BoardSpellsPanel::OnCreated() {
     m_DragableSpellCard = View<SpellCard>().Name("DragCard").Instantiate(GetNode()).GetNode().Get<SpellCard>();
     m_DragableSpellCard->GetNode().SetActive(false);
     m_DragableSpellCard->GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
+    _handGroup = &m_SpellCardContainer->GetOrAdd<CanvasGroup>();
 }
 
 void BoardSpellsPanel::FitHand() const {
@@ -808,8 +810,9 @@ void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, Po
         }
         return;
     case DragEventVariant::Drag:
-        if (!ignored)
-            DragStep(card, event);
+        // A card lifted just before a move began still follows the finger, so that it can wait where it is let go;
+        // the board shows no aim meanwhile.
+        DragStep(card, event, !ignored);
         return;
     case DragEventVariant::EndDrag:
         // An end is never ignored, or the next drag could not start: while locked it only takes the card back.
@@ -859,11 +862,11 @@ void BoardSpellsPanel::SetDragableCard(const SpellCardData& data, Vec2 screenPoi
     node.SetActive(true);
 }
 
-void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event) {
+void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event, bool raise) {
     const auto& data = card.Source().Data();
     if (!dragActive || !data || data->PlayerSpellIndex != currentDragIndex)
         return;
-    if (!_wasMinDrag && event.position.y - _beginDragPos.y > MinDragRise) {
+    if (raise && !_wasMinDrag && event.position.y - _beginDragPos.y > MinDragRise) {
         _wasMinDrag = true;
         SpellMinDistanceEvent(*data, data->SpellData->Targeting);
     }
@@ -878,7 +881,8 @@ void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event) {
     if (selectedUnitPositions.empty())
         return;
     spellTargetData = TargetAt(copy.Position());
-    SpellTargetSelectedEvent(*data, data->SpellData->Targeting, spellTargetData);
+    if (raise)
+        SpellTargetSelectedEvent(*data, data->SpellData->Targeting, spellTargetData);
 }
 
 std::optional<SpellTargetData> BoardSpellsPanel::TargetAt(Vec3 world) const {
@@ -926,7 +930,12 @@ void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
             _heldRelease = HeldRelease{data->PlayerSpellIndex, *target};
             return;
         }
+        // Let go off the board meanwhile: told as a drop on nothing, so that its marks go and it returns, and the
+        // player is told why it could not go at all.
+        const SpellCardData released = *data;
+        SpellReleasedEvent(released, IndexOf(released.PlayerSpellIndex), std::nullopt);
         CardActionCancelled();
+        Refuse(released, WaitKey);
         return;
     }
     const SpellCardData released = *data;
@@ -936,6 +945,24 @@ void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
 void BoardSpellsPanel::OnUpdate() {
     if (_heldRelease && !controlsLocked && !playsAnimation && !dragActive)
         ReleaseHeld();
+    FadeBusyHand();
+}
+
+float BoardSpellsPanel::HandAlpha() const {
+    return _handGroup ? _handGroup->Alpha : 1;
+}
+
+void BoardSpellsPanel::FadeBusyHand() {
+    if (!_handGroup)
+        return;
+    // A hand that cannot be played now looks it, so that a card is not tried only to stay put; a busy moment too short
+    // to be seen leaves it as it is.
+    const float dt = FrameLoop::UnscaledDeltaTime();
+    _busySeconds = IsHandBusy() ? _busySeconds + dt : 0;
+    const float target = _busySeconds > BusyDimDelay ? BusyHandAlpha : 1;
+    const float step = (1 - BusyHandAlpha) * dt / BusyFadeSeconds;
+    float& alpha = _handGroup->Alpha;
+    alpha = alpha < target ? std::min(target, alpha + step) : std::max(target, alpha - step);
 }
 
 void BoardSpellsPanel::ReleaseHeld() {

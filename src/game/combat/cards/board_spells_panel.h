@@ -15,6 +15,7 @@
 namespace vm {
 class TextLabel;
 class PushButton;
+class CanvasGroup;
 class CombatUnit;
 } // namespace vm
 
@@ -118,6 +119,10 @@ public:
     /// A card let go over the board while the controls were locked waits where it was let go, and is released once
     /// they are free again.
     bool HoldsRelease() const { return _heldRelease.has_value(); }
+    /// While the hand is busy it is drawn dimmed; a busy moment shorter than the delay does not show.
+    bool IsHandBusy() const { return controlsLocked || playsAnimation; }
+    float HandAlpha() const;
+    static constexpr float BusyHandAlpha = 0.55f, BusyDimDelay = 0.15f, BusyFadeSeconds = 0.15f;
 
     /// The pile blocks, which the screen binds to the deck viewer, and room for the screen's own buttons.
     Ref<PushButton> DeckButton, DiscardButton, ExileButton;
@@ -146,7 +151,9 @@ private:
     void OnPointDown(SpellCard& card);
     void OnPointUp(SpellCard& card);
     void BeginDrag(SpellCard& card, PointerEvent& event);
-    void DragStep(SpellCard& card, PointerEvent& event);
+    /// Without raise the copy only follows the pointer and the target is noted, with nothing told to the board.
+    void DragStep(SpellCard& card, PointerEvent& event, bool raise);
+    void FadeBusyHand();
     void EndDrag(SpellCard& card, bool raise);
     std::optional<SpellTargetData> TargetAt(Vec3 world) const;
 
@@ -194,6 +201,8 @@ private:
     std::optional<SpellTargetData> spellTargetData;
     std::optional<HeldRelease> _heldRelease;
     Ref<SpellCard> selectedSpellCard;
+    Ref<CanvasGroup> _handGroup;
+    float _busySeconds = 0;
     Tween _returnFlight;
     Ref<Node> _returning;
     Vec2 _returnRest{0};
