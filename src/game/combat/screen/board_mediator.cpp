@@ -478,12 +478,17 @@ void BoardMediator::Refused(const Verdict& verdict) {
 }
 
 void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
+    // While a step plays out the rules stand the hero on its new cell already: a cell out of reach from there stays
+    // out of reach, and says so now rather than not at all; only a cell ahead of that one waits for the step's end.
+    const input::Move move = CombatBoard::MoveInputFor(cell);
+    if (_locked && Contains(_run->ForwardCells(), MapPos{move.x, move.y}))
+        return;
     RefuseStep(cell, "board_cell_too_far");
 }
 
 void BoardMediator::RefuseStep(HexagonalCell& cell, const std::string& hintKey) {
-    // While a replay plays or a fight is on, a tap on the board is simply not for the cells.
-    if (_locked || !_board || _board->CombatMode() || _run->GetPending() != Pending::Move)
+    // In a fight, or once the board is being left, a tap on the board is simply not for the cells.
+    if (_replay->HasEnded() || !_board || _board->CombatMode() || _run->GetPending() != Pending::Move)
         return;
     if (cell.IsShaking())
         return;
