@@ -101,8 +101,26 @@ TEST_F(TargetingTest, AFrontUnitShieldsTheOneBehindItUnlessOnlyTheRearOneProvoke
     Add(Pos::RearRight);
     EXPECT_EQ(Targets(T::Enemy), (std::vector<Pos>{Pos::FrontLeft, Pos::RearRight}));
     EXPECT_EQ(Targets(T::EnemyVerticalLine), (std::vector<Pos>{Pos::FrontLeft, Pos::RearLeft, Pos::RearRight}));
+    // Each foe passed over is told with why: here the one behind a front unit; a card that reaches either row, or
+    // the whole field, passes over nobody.
+    const auto passed = [this](T targeting) {
+        std::vector<std::pair<Pos, std::string_view>> result;
+        for (const SpellTargeting::Passed& one : Targeting().GetPassedEnemies(targeting, plainCard))
+            result.emplace_back(one.Unit->UnitPosition(), one.Reason);
+        return result;
+    };
+    using Passed = std::vector<std::pair<Pos, std::string_view>>;
+    EXPECT_EQ(passed(T::Enemy), (Passed{{Pos::RearLeft, SpellTargeting::GuardedKey}}));
+    EXPECT_EQ(passed(T::EnemyVerticalLine), Passed{});
+    EXPECT_EQ(passed(T::AnyEnemy), Passed{});
+    EXPECT_EQ(passed(T::AllEnemies), Passed{});
     Provoke(rear);
     EXPECT_EQ(Targets(T::Enemy), std::vector<Pos>{Pos::RearLeft});
+    // The taunting one draws the card from the others, the front one too.
+    EXPECT_EQ(passed(T::Enemy),
+              (Passed{{Pos::FrontLeft, SpellTargeting::TauntedKey}, {Pos::RearRight, SpellTargeting::TauntedKey}}));
+    EXPECT_EQ(passed(T::AnyEnemy), passed(T::Enemy));
+    EXPECT_EQ(passed(T::AllEnemies), Passed{});
 }
 
 TEST_F(TargetingTest, RowSpellsFallBackToTheOtherRowWhenTheirOwnIsEmpty) {

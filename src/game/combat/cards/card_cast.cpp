@@ -3,6 +3,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
@@ -61,6 +62,10 @@ void CardCaster::SpellSelected(const SpellCardData& card, PlayerTargeting target
         positions = {CombatUnitPosition::Hero};
     _panel->SpellSelectionResult(positions);
     _view->SetBoardTargets(Indexes(targets), {});
+    std::vector<std::pair<int, std::string_view>> passed;
+    for (const SpellTargeting::Passed& one : SpellTargeting(_run->Env()).GetPassedEnemies(targeting, *card.SpellData))
+        passed.emplace_back(one.Unit->UnitIndex(), one.Reason);
+    _view->ShowPassed(passed);
     TryRefreshArmor(card);
 }
 
@@ -137,6 +142,7 @@ void CardCaster::SpellReleased(const SpellCardData& card, int handIndex, std::op
     selectedTargetsCache.clear();
     selectedPrimaryTargetsCache.clear();
     _view->SetBoardTargets({}, {});
+    _view->ShowPassed({});
     ShowPlainArmor();
     UpdateCurrentSpellTargets(std::nullopt);
     if (!target) {
@@ -174,6 +180,15 @@ Element MarkTemplate() {
                     .Name("Preview")
                     .Hidden()})
         .Name("TargetMark")
+        .PassThrough();
+}
+
+Element PassedTemplate() {
+    return Box({RowPanel(theme::Pill, {Literal("", HealthStyle).Name("PassedText").NoWrap()})
+                    .AlignMiddle()
+                    .At(anchor::Bottom, 0, -30)
+                    .Name("Passed")})
+        .Name("PassedMark")
         .PassThrough();
 }
 
@@ -235,6 +250,35 @@ void CardTargetMarks::SetBoardTargets(const std::vector<int>& targets, const Uni
         Node& mark = Take(unit);
         Place(mark, unit);
         mark.Find("Rim")->Get<Image>()->SetColor(selected.IsPrimaryTarget ? theme::Red : theme::Amber);
+    }
+}
+
+Node* CardTargetMarks::PassedMarkOf(int unitIndex) const {
+    for (const Mark& mark : _passed)
+        if (mark.unitIndex == unitIndex && mark.node)
+            return mark.node.Get();
+    return nullptr;
+}
+
+void CardTargetMarks::ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) {
+    for (const Mark& mark : _passed)
+        if (mark.node) {
+            mark.node->SetActive(false);
+            _passedPool.push_back(mark.node);
+        }
+    _passed.clear();
+    for (const auto& [unit, reason] : units) {
+        Node* node = nullptr;
+        if (!_passedPool.empty()) {
+            node = _passedPool.back().Get();
+            _passedPool.pop_back();
+        } else {
+            node = &PassedTemplate().Instantiate(GetNode());
+        }
+        node->SetActive(true);
+        node->Find("PassedText")->Get<TextLabel>()->SetText(Lang::GetString(reason));
+        Place(*node, unit);
+        _passed.push_back({unit, node});
     }
 }
 

@@ -25,6 +25,8 @@ public:
     virtual void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) = 0;
     /// The damage that the enemy would take and its predicted health change; 0 and its own change when none.
     virtual void ShowDamage(int unitIndex, int damage, int healthDelta) = 0;
+    /// The enemies, by index, that the held card passes over, each with the text key of why; empty when none is held.
+    virtual void ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) { (void)units; }
 };
 
 /// Aims a held card and casts it: while the card is dragged it shows what it would hit and for how much, and the drop
@@ -81,9 +83,13 @@ public:
 
     void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) override;
     void ShowDamage(int unitIndex, int damage, int healthDelta) override;
+    /// A word under each enemy that the card passes over, on why it goes to another.
+    void ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) override;
 
     /// The mark of that unit, if shown.
     Node* MarkOf(int unitIndex) const;
+    /// The word under an enemy passed over, if shown.
+    Node* PassedMarkOf(int unitIndex) const;
 
 private:
     struct Mark {
@@ -93,8 +99,8 @@ private:
     Node& Take(int unitIndex);
     void Place(Node& mark, int unitIndex) const;
 
-    std::vector<Mark> _marks;
-    std::vector<Ref<Node>> _pool;
+    std::vector<Mark> _marks, _passed;
+    std::vector<Ref<Node>> _pool, _passedPool;
 };
 
 } // namespace vm::game

@@ -126,6 +126,10 @@ public:
             bar->UpdateSkull(healthDelta);
         }
     }
+    void ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) override {
+        if (_view)
+            _view->TargetMarks->ShowPassed(units);
+    }
 
 private:
     Ref<BoardUI> _view;

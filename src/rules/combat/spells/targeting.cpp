@@ -151,6 +151,33 @@ SpellTargeting::Units SpellTargeting::GetUnitTargets(PlayerTargeting targeting, 
     return {};
 }
 
+std::vector<SpellTargeting::Passed> SpellTargeting::GetPassedEnemies(PlayerTargeting targeting,
+                                                                     const VOCombatSpell& spellData) const {
+    CheckTargeting(targeting);
+    std::vector<Passed> passed;
+    // Only a card aimed at one foe, or one column, is turned aside; the others hit what they hit.
+    if (targeting != PlayerTargeting::AnyEnemy && targeting != PlayerTargeting::AnySimpleEnemy &&
+        targeting != PlayerTargeting::AnyEnemyNotTotem && targeting != PlayerTargeting::EnemyVerticalLine &&
+        targeting != PlayerTargeting::Enemy)
+        return passed;
+    const bool provoke = IsProvoked();
+    const Filter filter{provoke, HasKillAction(spellData)};
+    const Filter open{false, filter.simple};
+    const Units targets = GetUnitTargets(targeting, spellData);
+    for (const ArenaColumn& column : ArenaColumns) {
+        const UnitPtr front = GetUnitByPosition(column.Front);
+        for (const UnitPtr& unit : {front, GetUnitByPosition(column.Rear)}) {
+            if (!unit || !open(unit) || std::ranges::find(targets, unit) != targets.end())
+                continue;
+            if (provoke && !filter(unit))
+                passed.push_back({unit, TauntedKey});
+            else if (targeting == PlayerTargeting::Enemy && unit != front && filter(front))
+                passed.push_back({unit, GuardedKey});
+        }
+    }
+    return passed;
+}
+
 bool SpellTargeting::NeedsSlot(PlayerTargeting targeting) {
     // Only these hit the same units wherever the card is dropped.
     switch (targeting) {

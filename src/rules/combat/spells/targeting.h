@@ -31,6 +31,14 @@ public:
 
     /// The units on which the spell may be dropped.
     Units GetUnitTargets(PlayerTargeting targeting, const VOCombatSpell& spellData) const;
+    /// An enemy that a card aimed at one foe passes over for another, and the text key of why.
+    struct Passed {
+        UnitPtr Unit;
+        std::string_view Reason;
+    };
+    static constexpr std::string_view GuardedKey = "lb_target_guarded", TauntedKey = "lb_target_taunted";
+    /// The living enemies that the card would reach but for a taunt elsewhere or a unit standing in front of them.
+    std::vector<Passed> GetPassedEnemies(PlayerTargeting targeting, const VOCombatSpell& spellData) const;
     /// What a drop on the target at that place hits.
     UnitSelections GetSelectedUnits(const Units& targets, PlayerTargeting targeting,
                                     CombatUnitPosition selectedTarget) const;
