@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
 #include "game/screens/barracks/class_passives_dialog.h"
+#include "game/screens/library/library_card_dialog.h"
 #include "game/screens/library/library_page.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"

@@ -1,19 +1,16 @@
 #include "game/screens/library/library_page.h"
 
 #include "base/collections.h"
-#include "base/frame_loop.h"
 #include "base/log.h"
-#include "base/task.h"
-#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
-#include "game/content/text_sprite_manager.h"
-#include "game/menu/main_menu_button.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/screens/library/library_card_dialog.h"
+#include "game/screens/library/library_card_input.h"
+#include "game/screens/library/library_shared.h"
 #include "game/screens/region/pick_dialogs.h"
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
@@ -24,29 +21,30 @@
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/sorting_menu.h"
 #include "kit/lang.h"
-#include "rules/combat/units/combat_hero.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
 #include "rules/model/barracks_env.h"
-#include "rules/model/blessing_env.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
-#include "rules/util/lang_helper.h"
 
 #include <fmt/format.h>
 
-#include <limits>
+#include <algorithm>
 
 namespace vm::game {
 
 using namespace ui;
+using library::CardOf;
+using library::CardScale;
+using library::CellSize;
+using library::FaceOf;
+using library::Rules;
+using library::ShownHero;
+using library::TapAt;
 
 namespace {
 
 constexpr int Columns = 4;
-/// The cards take as many rows as the screen's height leaves room for, two at least.
-constexpr int MinCardRows = 2;
-constexpr int MaxCardRows = 6;
 constexpr int PresetCount = 4;
 constexpr Vec2 PresetSize{96, 96};
 constexpr float SortWidth = 330;
@@ -54,41 +52,7 @@ constexpr float SortWidth = 330;
 constexpr float GroupTitleRoom = 56;
 /// Room at the row's ends for the badges that stand out of the faces' corners.
 constexpr float BadgeRoom = 18;
-constexpr float GroupInset = 4;
-/// Below a group's cards: the badges under their faces, short of the scroll bar.
-constexpr float GroupFootRoom = 8;
 constexpr std::array GroupTitles{"lb_cards_available", "lb_cards_later", "lb_cards_other"};
-/// The card faces are drawn smaller than in a fight so that four fit across the page.
-constexpr float CardScale = 0.8f;
-/// On a tall screen the cards grow to fill their rows, up to the size they have in a fight.
-constexpr float MostCardGrowth = 1 / CardScale;
-constexpr Vec2 CellSize{SpellCardBase::Size.x * CardScale, SpellCardBase::Size.y* CardScale};
-
-LibraryRules Rules() {
-    return LibraryRules(GameEnv::UserEnv(), GameEnv::BarracksEnv());
-}
-
-std::string ShownHero() {
-    const std::string& kind = GameEnv::UserEnv().HeroKind;
-    if (!kind.empty())
-        return kind;
-    const std::vector<std::string> unlocked = GameEnv::BarracksEnv().GetUnlockedHeroes();
-    return unlocked.empty() ? std::string() : unlocked.front();
-}
-
-LibraryCardData CardOf(const std::string& hero, const std::string& kind) {
-    return Rules().CreateLibraryCardData(kind, LibraryCardsMode::ForHero(hero));
-}
-
-/// Canvas units to the right of a control at which the hand taps it.
-constexpr float HandShift = 50;
-
-void TapAt(const Node& target) {
-    TutorialPanel* tutorial = GameEnv::TutorialPanel();
-    if (!tutorial || !GameEnv::IsTutorial())
-        return;
-    tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, target, HandShift);
-}
 
 /// The barracks' heroes in their stored order, locked ones too.
 std::vector<std::string> HeroOrder() {
@@ -96,51 +60,6 @@ std::vector<std::string> HeroOrder() {
     for (const auto& [kind, hero] : GameEnv::BarracksEnv().Heroes)
         kinds.push_back(kind);
     return kinds;
-}
-
-/// The hero whose library is open, for the card dialog that stands over it.
-std::string OpenHero() {
-    if (const LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
-        return page->ShownHeroKind();
-    return ShownHero();
-}
-
-LibraryCardData CardOf(const std::string& kind) {
-    return CardOf(OpenHero(), kind);
-}
-
-/// The hero as a fighter, whose stats the cards' texts are worked out from. Made once a frame for all the cards, and
-/// dropped with the library.
-struct CasterCache {
-    std::string kind;
-    std::int64_t frame = -1;
-    std::shared_ptr<const CombatHero> caster;
-};
-
-CasterCache& Casters() {
-    static CasterCache cache;
-    return cache;
-}
-
-std::shared_ptr<const CombatHero> CasterOf(const std::string& heroKind) {
-    CasterCache& cache = Casters();
-    if (cache.kind != heroKind || cache.frame != FrameLoop::FrameCount() || !cache.caster) {
-        cache.kind = heroKind;
-        cache.frame = FrameLoop::FrameCount();
-        const HeroPtr* hero = GameEnv::BarracksEnv().Heroes.Find(heroKind);
-        cache.caster = hero && *hero
-                           ? std::make_shared<CombatHero>(*hero, GameEnv::BlessingEnv().CampBlessing, 0, 0, false)
-                           : nullptr;
-    }
-    return cache.caster;
-}
-
-/// The card as the hero would cast it, so that the text on its face and in its dialog carries the hero's numbers.
-SpellCardData FaceOf(const LibraryCardData& card) {
-    SpellCardData face;
-    face.SpellData = card.SpellData;
-    face.Caster = CasterOf(card.Caster.empty() ? OpenHero() : card.Caster);
-    return face;
 }
 
 /// The mark of a card newly able to rise a level, over the middle of its top edge: the corners hold its cost and locks.
@@ -158,42 +77,6 @@ Element CardCell(std::string name, Ref<SpellCardBase>& face, Ref<Image>& lock, E
 
 } // namespace
 
-std::string LibraryRefusalKey(DeckRefusal refusal) {
-    switch (refusal) {
-    case DeckRefusal::None:
-        return {};
-    case DeckRefusal::LockedSlot:
-        return "lb_slot_locked";
-    case DeckRefusal::Rarity:
-        return "card_slot_bad_rarity";
-    case DeckRefusal::AlreadyInDeck:
-        return "card_already_in_slot";
-    case DeckRefusal::TooManyFreeCards:
-        return "limit_free_cards";
-    case DeckRefusal::NotSelectable:
-        return "lb_card_not_selectable";
-    }
-    return {};
-}
-
-std::string LibraryRefusalKey(CardUpgradeRefusal refusal) {
-    switch (refusal) {
-    case CardUpgradeRefusal::None:
-        return {};
-    case CardUpgradeRefusal::TopLevel:
-        return "lb_card_top_level";
-    case CardUpgradeRefusal::Locked:
-        return "lb_card_upgrade_locked";
-    case CardUpgradeRefusal::NotEnoughShards:
-        return "lb_not_enough_card";
-    case CardUpgradeRefusal::NotEnoughDust:
-        return "lb_not_enough_mdust";
-    case CardUpgradeRefusal::NotEnoughDuranium:
-        return "lb_not_enough_duranium";
-    }
-    return {};
-}
-
 std::string LibraryPage::HeroKind() const {
     return _heroKind;
 }
@@ -209,138 +92,6 @@ void LibraryPage::BuildKinds() {
     }
     _seenMarks = GameEnv::UserEnv().ShownSpellNotifications();
     _marksToSee = true;
-}
-
-void LibraryPage::LayOutGroups() {
-    if (!_cardsGrid)
-        return;
-    const int rows = FittingRows();
-    const float growth = CardGrowth(rows);
-    const Vec2 cell = CellSize * growth;
-    for (const Ref<SpellCardBase>& face : _cardFaces)
-        face->GetNode().SetLocalScale(CardScale * growth);
-    for (const Ref<Node>& bar : _cardBarPanels)
-        bar->SetSize({cell.x - 2 * ShardBarInset, ShardBarHeight});
-    for (const Ref<Image>& bar : _cardBars)
-        bar->GetNode().SetSize({cell.x - 2 * ShardBarInset, ShardBarHeight});
-    std::array<int, 3> start{};
-    int columns = 0;
-    for (std::size_t g = 0; g < _groupSizes.size(); ++g) {
-        start[g] = columns;
-        columns += (_groupSizes[g] + rows - 1) / rows;
-    }
-    columns = std::max(columns, 1);
-    // Row by row, as the grid fills: each card at its group's column, gaps where a group's last column is short.
-    std::vector<Node*> order(static_cast<std::size_t>(columns * rows), nullptr);
-    std::size_t card = 0;
-    for (std::size_t g = 0; g < _groupSizes.size(); ++g)
-        for (int j = 0; j < _groupSizes[g] && card < _cardNodes.size(); ++j, ++card) {
-            const int column = start[g] + j / rows;
-            const int row = j % rows;
-            order[static_cast<std::size_t>(row * columns + column)] = _cardNodes[card].Get();
-        }
-    std::size_t gap = 0;
-    for (Node*& cell : order)
-        if (!cell && gap < _gaps.size())
-            cell = _gaps[gap++].Get();
-    for (std::size_t i = gap; i < _gaps.size(); ++i)
-        _gaps[i]->SetActive(false);
-    for (std::size_t i = 0; i < gap; ++i)
-        _gaps[i]->SetActive(true);
-    int sibling = static_cast<int>(_groupBgs.size());
-    for (Node* cell : order)
-        if (cell)
-            cell->SetSiblingIndex(sibling++);
-    _cardsGrid->Get<GridLayout>()->Columns = columns;
-    _cardsGrid->Get<GridLayout>()->CellSize = cell;
-    Layout::MarkDirty(*_cardsGrid);
-    Layout::Flush();
-    // Each background spans its cards where the grid has put them, with the grid's spacing and padding, from the
-    // grid's top, which holds the title, down past the cards' foot.
-    const Rect grid = _cardsGrid->LocalRect();
-    std::size_t first = 0;
-    for (std::size_t g = 0; g < _groupBgs.size(); ++g) {
-        Node& bg = *_groupBgs[g];
-        const auto count = static_cast<std::size_t>(_groupSizes[g]);
-        bg.SetActive(count > 0 && first + count <= _cardNodes.size());
-        if (!bg.IsActive()) {
-            first += count;
-            continue;
-        }
-        Rect cards{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
-                   {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
-        for (std::size_t i = first; i < first + count; ++i) {
-            const Node& cell = *_cardNodes[i];
-            const Vec2 at(cell.LocalPosition());
-            cards.min = glm::min(cards.min, at + cell.LocalRect().min);
-            cards.max = glm::max(cards.max, at + cell.LocalRect().max);
-        }
-        first += count;
-        bg.SetAnchors({0, 1}, {0, 1});
-        bg.SetPivot({0, 1});
-        bg.SetAnchoredPosition({cards.min.x - GroupInset - grid.min.x, 0});
-        bg.SetSizeDelta({cards.Width() + 2 * GroupInset, grid.max.y - cards.min.y + GroupFootRoom});
-    }
-    PlaceGroupTitles();
-}
-
-float LibraryPage::RowsRoom() const {
-    const ScrollView* scroll = CardsScroll();
-    if (!scroll)
-        return 0;
-    Layout::Flush();
-    const GridLayout& grid = *_cardsGrid->Get<GridLayout>();
-    return (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).Size().y - grid.Padding.top - GroupFootRoom +
-           grid.Spacing;
-}
-
-int LibraryPage::FittingRows() const {
-    const float spacing = _cardsGrid ? _cardsGrid->Get<GridLayout>()->Spacing : 0;
-    return std::clamp(static_cast<int>(RowsRoom() / (CellSize.y + spacing)), MinCardRows, MaxCardRows);
-}
-
-float LibraryPage::CardGrowth(int rows) const {
-    const float spacing = _cardsGrid ? _cardsGrid->Get<GridLayout>()->Spacing : 0;
-    // A height too short for a row more would stand empty under the cards.
-    const float row = RowsRoom() / static_cast<float>(rows) - spacing;
-    return std::clamp(row / CellSize.y, 1.0f, MostCardGrowth);
-}
-
-ScrollView* LibraryPage::CardsScroll() const {
-    for (Node* node = _cardsGrid ? _cardsGrid->Parent() : nullptr; node; node = node->Parent())
-        if (auto* scroll = node->Get<ScrollView>())
-            return scroll;
-    return nullptr;
-}
-
-void LibraryPage::PlaceGroupTitles() {
-    const ScrollView* scroll = CardsScroll();
-    if (!scroll)
-        return;
-    const Rect view = (scroll->Viewport ? *scroll->Viewport : scroll->GetNode()).WorldRect();
-    for (std::size_t g = 0; g < _groupBgs.size() && g < _groupTitles.size(); ++g) {
-        const Node& bg = *_groupBgs[g];
-        Node& title = _groupTitles[g]->GetNode();
-        if (!bg.IsActive())
-            continue;
-        const Rect edges = bg.WorldRect();
-        // A group scrolled out of sight takes its title with it.
-        const bool seen = edges.min.x < view.max.x && edges.max.x > view.min.x;
-        title.SetActive(seen);
-        if (!seen)
-            continue;
-        // Over the middle of the group's visible part, but never past the group's own ends.
-        float x = (std::max(edges.min.x, view.min.x) + std::min(edges.max.x, view.max.x)) / 2;
-        const float width = title.WorldRect().Width();
-        const float margin = width / 2 + width * TitlePaddingFactor;
-        if (edges.min.x > x - margin)
-            x = edges.min.x + margin;
-        else if (edges.max.x < x + margin)
-            x = edges.max.x - margin;
-        Vec3 at = title.Position();
-        at.x = x;
-        title.SetPosition(at);
-    }
 }
 
 Element LibraryPage::Build() {
@@ -539,7 +290,7 @@ void LibraryPage::OnCreated() {
 
 void LibraryPage::OnRemove() {
     BaseDialog::OnRemove();
-    Casters() = {};
+    library::ForgetCasters();
     // The hand on the castle button goes with the library.
     if (std::exchange(_castleHand, false))
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
@@ -777,414 +528,6 @@ void LibraryPage::ShowProgress(std::size_t index, const LibraryCardData& card) {
     label.SetText(fmt::format("{}/{}", card.ShardCount, card.ShardRequirement));
     label.SetColor(full ? theme::Gold : theme::Cream);
     _cardShardIcons.at(index)->SetColor(full ? theme::Gold : Color::White());
-}
-
-void LibraryPage::ChooseSlotFor(std::string kind) {
-    const TRarity rarity = CardOf(_heroKind, kind).Rarity();
-    _choosing = std::move(kind);
-    SetSelectionMode(rarity);
-}
-
-void LibraryPage::SetSelectionMode(std::optional<TRarity> rarity) {
-    if (!rarity)
-        _choosing.reset();
-    _selectionShade->SetActive(rarity.has_value());
-    _cancelSelection->GetNode().SetActive(rarity.has_value());
-    HighlightSlots(rarity);
-    Refresh();
-}
-
-std::string LibraryPage::SlotLockText(int number) const {
-    if (!GameEnv::BarracksEnv().IsUnlockedHero(_heroKind))
-        return Lang::GetString("lb_closed_hero");
-    const std::optional<VORequirement> requirement = LibraryRules::CheckSlotRequirement(number);
-    if (!requirement)
-        return {};
-    return ReplaceAll(Lang::GetString("lock_cards_info"), "__NAME__", LangHelper::GetRequirement(*requirement, true));
-}
-
-void LibraryPage::OnCardTapped(std::size_t index) {
-    if (!AllowsTap(index))
-        return;
-    _choosing.reset();
-    Refresh();
-    SoundManager::PlayOneShotIfStarted("Sounds/UI/Open");
-    LibraryCardDialog::Open(_kinds.at(index));
-}
-
-void LibraryPage::OnSlotTapped(int number) {
-    const std::string hero = HeroKind();
-    if (hero.empty())
-        return;
-    if (Rules().IsSlotLocked(hero, number)) {
-        // A shut slot says why it is shut, whether a card waits for it or not; a waiting card keeps waiting.
-        Log::Info("stop, not avail on sel sl, num {}", number);
-        Dialogs::ShowAlert(SlotLockText(number));
-        return;
-    }
-    if (!_choosing) {
-        const std::string kind = GameEnv::UserEnv().GetSelectedSpell(hero, number - 1);
-        if (!kind.empty() && Conf::GetCombatPlayerSpell(kind, 1) && !IsLibraryStep())
-            LibraryCardDialog::Open(kind);
-        return;
-    }
-    LibraryRules rules = Rules();
-    const LibraryCardData card = CardOf(hero, *_choosing);
-    const DeckRefusal refusal = rules.PutInSlot(hero, card, number);
-    if (refusal == DeckRefusal::None)
-        SoundManager::PlayOneShotIfStarted("Sounds/UI/Unlock");
-    if (refusal != DeckRefusal::None) {
-        const int standing = GameEnv::UserEnv().GetSelectedSpellIndex(hero, card.Kind());
-        Dialogs::ShowAlert(
-            Lang::getReplaceString(LibraryRefusalKey(refusal), "__VALUE__", std::to_string(standing + 1)));
-        return;
-    }
-    GameEnv::Saves().Save(SaveProgress::None);
-    SetSelectionMode(std::nullopt);
-}
-
-void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
-    // A drop is a tap on the slot with the card waiting, for that moment only.
-    _choosing = kind;
-    OnSlotTapped(number);
-    const bool placed = !_choosing;
-    _choosing.reset();
-    Refresh();
-    if (placed && GameEnv::ActiveTutorial() == TutorialFlag::DragLibraryCardIntoSlot) {
-        GameEnv::CompleteTutorialFlag(TutorialFlag::DragLibraryCardIntoSlot);
-        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DragCardFirst);
-        // Back to the castle next, where the following step waits.
-        MainMenuPanel* menu = MainMenuPanel::Instance();
-        MainMenuButton* castle = menu ? menu->MainCastleButton() : nullptr;
-        if (TutorialPanel* tutorial = GameEnv::TutorialPanel(); tutorial && castle) {
-            tutorial->GetNode().SetActive(true);
-            tutorial->ShowTapScreenOn(TutorialTapStyle::SoftSquare, castle->GetNode(), HandShift);
-            _castleHand = true;
-        }
-    }
-}
-
-void LibraryPage::ShowDraggedCard(const std::string* kind, Vec2 screenPoint) {
-    if (!kind) {
-        _draggedCard->SetActive(false);
-        HighlightSlots(std::nullopt);
-        return;
-    }
-    const LibraryCardData card = CardOf(_heroKind, *kind);
-    if (!_draggedCard->IsActive()) {
-        _draggedFace->Assign(FaceOf(card), false);
-        _draggedCard->SetActive(true);
-        HighlightSlots(card.Rarity());
-    }
-    _draggedCard->SetPosition(Vec3(screenPoint, 0));
-}
-
-void LibraryPage::HighlightSlots(std::optional<TRarity> rarity) {
-    const LibraryRules rules = Rules();
-    for (int i = 0; i < References::LIBRARY_SLOTS_COUNT; ++i) {
-        Node& slot = *_slotNodes.at(static_cast<std::size_t>(i));
-        const bool fits = !rarity || (!rules.IsSlotLocked(_heroKind, i + 1) &&
-                                      UserEnv::IsOkRarity(LibraryRules::GetSlotRarity(i), *rarity));
-        if (auto* group = slot.Get<CanvasGroup>())
-            group->Alpha = fits ? 1.0f : 0.2f;
-        else
-            slot.Add<CanvasGroup>().Alpha = fits ? 1.0f : 0.2f;
-        // Every open slot lights in the colour of the rarity it takes, also one too low for the card.
-        Image& tint = *_slotTints.at(static_cast<std::size_t>(i));
-        const bool lit = rarity && !rules.IsSlotLocked(_heroKind, i + 1);
-        tint.GetNode().SetActive(lit);
-        if (lit)
-            tint.SetColor(Conf::UISettings.GetLibrarySlotHighlightingColor(LibraryRules::GetSlotRarity(i)));
-    }
-}
-
-void LibraryPage::ShowLockHint(std::size_t index) {
-    const std::string text = CardOf(_heroKind, _kinds.at(index)).GetRequirementStr();
-    HintPanel* hint = HintPanel::Instance();
-    if (!hint || text.empty() || index >= _cardNodes.size())
-        return;
-    hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{Ref<Node>(*_cardNodes[index]), 0.57f});
-}
-
-void LibraryPage::HideHint() {
-    if (HintPanel* hint = HintPanel::Instance())
-        hint->Hide();
-}
-
-// A card's input.
-
-LibraryPage* LibraryCardInput::Page() const {
-    for (Node* node = GetNode().Parent(); node; node = node->Parent())
-        if (auto* page = node->Get<LibraryPage>())
-            return page;
-    return nullptr;
-}
-
-ScrollView* LibraryCardInput::Scroller() const {
-    for (Node* node = GetNode().Parent(); node; node = node->Parent())
-        if (auto* scroll = node->Get<ScrollView>())
-            return scroll;
-    return nullptr;
-}
-
-void LibraryCardInput::OnPointerDown(PointerEvent& event) {
-    StopWait();
-    // During the library's tutorial a hold explains nothing.
-    if (LibraryPage::IsLibraryStep())
-        return;
-    _wait = WaitForLongPress(Ref<PointerEvent>(&event));
-}
-
-Task<> LibraryCardInput::WaitForLongPress(Ref<PointerEvent> press) {
-    co_await DelayReal(LongPressSeconds);
-    LibraryPage* page = Page();
-    if (!page || CardOf(page->ShownHeroKind(), page->CardKind(Index)).GetRequirementStr().empty())
-        co_return;
-    // Held this long, it explains and does not open.
-    if (press)
-        press->eligibleForClick = false;
-    page->ShowLockHint(Index);
-}
-
-void LibraryCardInput::OnPointerUp(PointerEvent&) {
-    StopWait();
-    if (LibraryPage* page = Page())
-        page->HideHint();
-}
-
-void LibraryCardInput::StopWait() {
-    if (const auto wait = std::exchange(_wait, std::nullopt); wait && !wait->IsDone())
-        wait->Cancel();
-}
-
-void LibraryCardInput::OnBeginDrag(PointerEvent& event) {
-    event.eligibleForClick = false;
-    StopWait();
-    _picked = false;
-    _scrolling = false;
-    if (LibraryPage* page = Page())
-        page->HideHint();
-}
-
-void LibraryCardInput::OnDrag(PointerEvent& event) {
-    LibraryPage* page = Page();
-    if (!page)
-        return;
-    if (_picked) {
-        page->ShowDraggedCard(&page->CardKind(Index), event.position);
-        return;
-    }
-    if (!_scrolling) {
-        const LibraryCardData card = CardOf(page->ShownHeroKind(), page->CardKind(Index));
-        const bool canPick =
-            card.IsUnlocked() && card.SpellData && card.SpellData->Selectable && page->AllowsDrag(Index);
-        const float rise = event.position.y - event.pressPosition.y;
-        const float side = std::abs(event.position.x - event.pressPosition.x);
-        if (canPick && rise >= PickUpRise) {
-            _picked = true;
-            page->ShowDraggedCard(&page->CardKind(Index), event.position);
-            return;
-        }
-        // Until the finger clearly goes sideways, it may still be lifting the card.
-        if (side < SideSlop || side < rise)
-            return;
-    }
-    // Sideways, the cards move under the finger.
-    ScrollView* scroll = Scroller();
-    if (!scroll)
-        return;
-    if (!_scrolling) {
-        _scrolling = true;
-        scroll->OnBeginDrag(event);
-    }
-    scroll->OnDrag(event);
-}
-
-void LibraryCardInput::OnEndDrag(PointerEvent& event) {
-    LibraryPage* page = Page();
-    if (_scrolling)
-        if (ScrollView* scroll = Scroller())
-            scroll->OnEndDrag(event);
-    if (!page || !_picked)
-        return;
-    _picked = false;
-    page->ShowDraggedCard(nullptr, event.position);
-    for (Node* node = event.hovered.Get(); node; node = node->Parent()) {
-        const std::string& name = node->Name();
-        if (name.size() == 5 && name.starts_with("Slot") && name[4] >= '1' && name[4] <= '8') {
-            page->OnCardDraggedIntoSlot(page->CardKind(Index), name[4] - '0');
-            return;
-        }
-    }
-}
-
-Element LibraryCardDialog::Build() {
-    const auto priceLine = [](const char* kind, PriceLine& line, const std::string& name) {
-        return Row({Icon(VOCost::GetCostPath(kind, true), theme::IconSmall),
-                    Literal("", theme::Strong).Bind(line.text).Name(name + "Price").NoWrap(),
-                    IconButton(theme::art::Plus, theme::IconSmall).Bind(line.shop).Name(name + "Shop")})
-            .Gap(theme::GapSmall)
-            .AlignMiddle()
-            .Bind(line.panel)
-            .Name(name + "PriceLine");
-    };
-    return DialogFrame("lb_card_title", {.close = &CloseBt, .title = &_name},
-                       {View<SpellCardBase>().Bind(_face).Name("LibraryCardFace"),
-                        Label(theme::Strong).Bind(_level).Name("CardLevel"),
-                        Label(theme::Body).Bind(_desc).Name("CardDesc"),
-                        Label(theme::Caption).Bind(_requirement).Name("CardRequirement"),
-                        Column({Label(theme::Body).Bind(_price).Name("CardPrice"),
-                                Row({priceLine(UpgradePrice1Kind, _dustLine, "Dust"),
-                                     priceLine(UpgradePrice2Kind, _duraniumLine, "Duranium")})
-                                    .Gap(theme::Gap)
-                                    .AlignMiddle()})
-                            .Gap(theme::GapSmall)
-                            .Bind(_upgradePanel)
-                            .Name("CardUpgradePanel"),
-                        Row({Button("bt_lb_upgrade").Bind(_upgradeButton).Name("UpgradeCard"),
-                             Button("bt_lb_select", theme::Secondary).Bind(_selectButton).Name("SelectCard")})})
-        .Name("LibraryCardDialog");
-}
-
-LibraryCardDialog* LibraryCardDialog::Open(const std::string& kind) {
-    const Prefab prefab("LibraryCardDialog",
-                        [kind](Node& node) { View<LibraryCardDialog>(kind).blueprint.BuildInto(node); });
-    LibraryCardDialog* dialog = Dialogs::ShowDialog<LibraryCardDialog>(prefab, nullptr, dialog_mode::Sub, true);
-    if (dialog)
-        dialog->OnClose = [close = std::move(dialog->OnClose)] {
-            if (close)
-                close();
-            SoundManager::PlayGeneralIfStarted(GeneralSound::CloseDialog);
-            if (LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
-                page->SyncTutorial(true);
-        };
-    return dialog;
-}
-
-void LibraryCardDialog::OnCreated() {
-    _upgradeButton->Clicked.Add(this, [this] { OnUpgrade(); });
-    _selectButton->Clicked.Add(this, [this] { OnSelect(); });
-    for (const auto& [line, kind] : {std::pair{&_dustLine, UpgradePrice1Kind}, {&_duraniumLine, UpgradePrice2Kind}})
-        line->shop->Clicked.Add(this, [kind] {
-            if (Dialogs::ShopOpener() && MainMenuPanel::CheckShopAvailable())
-                Dialogs::ShopOpener()(kind);
-        });
-    GameEnv::UserEnv().CostChanged.Add(this, [this](const std::string& kind, int, int) {
-        if (kind == UpgradePrice1Kind || kind == UpgradePrice2Kind || kind == _kind)
-            Refresh();
-    });
-    Refresh();
-}
-
-void LibraryCardDialog::Refresh() {
-    const LibraryCardData card = CardOf(_kind);
-    _face->Assign(FaceOf(card), false);
-    _name->SetText(LangHelper::GetCardTitle(card.Kind(), card.Level(), false).Name);
-    _level->SetText(fmt::format("{} {}", Lang::GetString("lb_card_level"), card.Level()));
-    RefreshUpgradeLine(card);
-    TextSpriteManager::AddSpritesToText(*_desc, Description(card));
-    const std::string hero = OpenHero();
-    const LibraryUpgradeCardData data = LibraryUpgradeCardData::CreateData(
-        card, hero.empty() ? -1 : GameEnv::UserEnv().GetSelectedSpellIndex(hero, _kind));
-    // An open card still tells what its next level waits for.
-    const std::string requirement = data.GetRequirementStr();
-    _requirement->SetText(requirement);
-    _requirement->GetNode().SetActive(!requirement.empty());
-    // A third free card is never taken, so a deck with two offers no choice of it.
-    const bool canSelect = !hero.empty() && Rules().CanSelectFreeCard(hero, card);
-    _selectButton->GetNode().SetActive(canSelect && card.IsUnlocked() && card.SpellData->Selectable &&
-                                       !data.IsEquipped());
-    const TutorialFlag step = GameEnv::ActiveTutorial();
-    // A card whose rarity's first slot is still shut has nowhere to go.
-    _selectButton->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst && !data.IsLockedSlot());
-    if (CloseBt)
-        CloseBt->SetInteractable(step != TutorialFlag::UpgradeLibraryCardFirst);
-    if (step == TutorialFlag::UpgradeLibraryCardFirst)
-        TapAt(_upgradeButton->GetNode());
-    else if (step == TutorialFlag::DragLibraryCardIntoSlot && CloseBt)
-        TapAt(CloseBt->GetNode());
-}
-
-void LibraryCardDialog::RefreshUpgradeLine(const LibraryCardData& card) {
-    // A card at its top level has no next price.
-    const bool upgradable = card.IsUpgradableCard();
-    _upgradePanel->SetActive(upgradable);
-    _upgradeButton->GetNode().SetActive(upgradable);
-    if (!upgradable)
-        return;
-    _price->SetText(fmt::format("{}: {}/{}", Lang::GetString("lb_shards"), card.ShardCount, card.ShardRequirement));
-    _price->SetColor(card.ShardCount >= card.ShardRequirement ? theme::Cream : theme::Bad);
-    // Shards and both metals must be there; what the level after needs does not matter yet.
-    _upgradeButton->SetInteractable(card.CanAffordUpgrade());
-    const bool shop = MainMenuPanel::CheckShopAvailable();
-    for (const auto& [line, needed, held] :
-         {std::tuple{&_dustLine, card.MagicDustRequirement, card.MagicDustCount},
-          std::tuple{&_duraniumLine, card.DuraniumRequirement, card.DuraniumCount}}) {
-        const bool shown = needed >= 1 && needed != LibraryCardData::NoPrice;
-        line->panel->SetActive(shown);
-        if (!shown)
-            continue;
-        line->text->SetText(std::to_string(needed));
-        line->text->SetColor(held < needed ? theme::Bad : theme::Cream);
-        // Only what is short can be bought.
-        line->shop->GetNode().SetActive(held < needed);
-        line->shop->SetInteractable(shop);
-    }
-}
-
-TextSpriteData LibraryCardDialog::Description(const LibraryCardData& card) {
-    TextSpriteData data;
-    const LangHelper::CardTitle title = LangHelper::GetCardTitle(card.Kind(), card.Level(), false);
-    std::string rest = FaceOf(card).CreateHint(card.UpgradeData);
-    if (!card.SpellData->Selectable)
-        rest += fmt::format("\n<color=#{}>{}</color>", theme::Bad.ToHex(), Lang::GetString("msg_non_selectable"));
-    rest = Trim(rest);
-    if (!title.ReusableLabel.empty()) {
-        // The type's own icon closes its line.
-        data.String = fmt::format("{}: {} ", Lang::GetString("lb_type"), ToLower(title.ReusableLabel));
-        data.Sprites[static_cast<int>(data.String.size())] = "UI/CardCover/tepe_card_" + title.ReusableName;
-        if (!rest.empty())
-            data.String += "\n";
-    }
-    data.String += rest;
-    return data;
-}
-
-void LibraryCardDialog::OnUpgrade() {
-    if (_holding)
-        return;
-    LibraryRules rules = Rules();
-    const CardUpgradeRefusal refusal = rules.Upgrade(CardOf(_kind));
-    if (refusal != CardUpgradeRefusal::None) {
-        Dialogs::ShowAlert(Lang::GetString(LibraryRefusalKey(refusal)));
-        return;
-    }
-    if (GameEnv::ActiveTutorial() == TutorialFlag::UpgradeLibraryCardFirst) {
-        GameEnv::CompleteTutorialFlag(TutorialFlag::UpgradeLibraryCardFirst);
-        GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::UpgradeCardFirst);
-        GameEnv::SetActiveTutorial(TutorialFlag::DragLibraryCardIntoSlot);
-    }
-    SoundManager::PlayOneShotIfStarted("Sounds/UI/LevelUp");
-    GameEnv::Saves().Save(SaveProgress::Secondary);
-    const LibraryCardData upgraded = CardOf(_kind);
-    GameEnv::SendFactToStat("LibraryUpgradeSpellDlg", "UpgradeSpell",
-                            {{"kind", _kind}, {"newLevel", std::to_string(upgraded.Level())}});
-    Refresh();
-    HoldUpgrade().Forget();
-}
-
-Task<> LibraryCardDialog::HoldUpgrade() {
-    // A second tap of the same press must not pay for the next level as well.
-    _holding = true;
-    co_await Delay(UpgradeHoldSeconds);
-    _holding = false;
-}
-
-void LibraryCardDialog::OnSelect() {
-    const std::string kind = _kind;
-    Close();
-    if (LibraryPage* page = Dialogs::FindDialog<LibraryPage>())
-        page->ChooseSlotFor(kind);
 }
 
 } // namespace vm::game

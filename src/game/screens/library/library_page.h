@@ -1,13 +1,12 @@
 #pragma once
 
-#include "base/task.h"
-#include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/model/library_cards.h"
 
 #include <any>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,39 +17,9 @@ class ScrollView;
 
 namespace vm::game {
 
-struct TextSpriteData;
 class SortingMenuItem;
 class SortingMenuPanel;
 class SpellCardBase;
-
-/// A library card's input: a tap opens it, a hold of a second explains its lock, a sideways drag scrolls the cards
-/// and a drag upwards picks the card up towards the deck.
-class LibraryCardInput : public Component, public IPressHandler, public IDragHandler {
-public:
-    static constexpr float LongPressSeconds = 1;
-    /// How far up a drag goes before it picks the card up instead of scrolling.
-    static constexpr float PickUpRise = 100;
-    /// How far sideways a drag goes before it scrolls the cards.
-    static constexpr float SideSlop = 30;
-
-    std::size_t Index = 0;
-
-    void OnPointerDown(PointerEvent& event) override;
-    void OnPointerUp(PointerEvent& event) override;
-    void OnBeginDrag(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
-    void OnEndDrag(PointerEvent& event) override;
-
-private:
-    Task<> WaitForLongPress(Ref<PointerEvent> press);
-    void StopWait();
-    class LibraryPage* Page() const;
-    ScrollView* Scroller() const;
-
-    std::optional<Task<>> _wait;
-    bool _picked = false;
-    bool _scrolling = false;
-};
 
 /// The library building's screen: the shown hero's eight deck slots over the player's cards. A tap on a card opens it;
 /// from there it is upgraded, or chosen and then put into a slot with a tap on that slot.
@@ -119,6 +88,9 @@ private:
     /// Puts the shown marks of a card one under the other.
     void StackMarks(std::size_t index);
     void ShowProgress(std::size_t index, const LibraryCardData& card);
+    /// The cards take as many rows as the screen's height leaves room for, two at least.
+    static constexpr int MinCardRows = 2;
+    static constexpr int MaxCardRows = 6;
     static constexpr float NotifIconPosY = 0;
     static constexpr float NotifIconOffsetY = -48;
     static constexpr float ShardBarHeight = 34;
@@ -170,50 +142,5 @@ private:
     std::optional<std::string> _choosing;
     bool _castleHand = false;
 };
-
-/// One card of the library, large: its text, the price of its next level, and the buttons to upgrade it and to put it
-/// into the deck.
-class LibraryCardDialog : public BaseDialog {
-public:
-    explicit LibraryCardDialog(std::string kind = {}) : _kind(std::move(kind)) {}
-
-    ui::Element Build();
-    static LibraryCardDialog* Open(const std::string& kind);
-
-protected:
-    void OnCreated() override;
-
-    static constexpr const char* UpgradePrice1Kind = "mdust";
-    static constexpr const char* UpgradePrice2Kind = "duranium";
-
-private:
-    /// One metal of the next level's price: its amount, red while the player has less, and the way to the shop then.
-    struct PriceLine {
-        Ref<Node> panel;
-        Ref<TextLabel> text;
-        Ref<PushButton> shop;
-    };
-
-    void Refresh();
-    void RefreshUpgradeLine(const LibraryCardData& card);
-    /// The card's kind of use, what it does at the next level, and whether it may go into the deck at all.
-    static TextSpriteData Description(const LibraryCardData& card);
-    void OnUpgrade();
-    void OnSelect();
-    Task<> HoldUpgrade();
-
-    static constexpr double UpgradeHoldSeconds = 0.5;
-    std::string _kind;
-    bool _holding = false;
-    Ref<SpellCardBase> _face;
-    Ref<TextLabel> _name, _level, _desc, _price, _requirement;
-    Ref<Node> _upgradePanel;
-    PriceLine _dustLine, _duraniumLine;
-    Ref<PushButton> _upgradeButton, _selectButton;
-};
-
-/// The text that tells the player why a card cannot go into a slot or be upgraded.
-std::string LibraryRefusalKey(DeckRefusal refusal);
-std::string LibraryRefusalKey(CardUpgradeRefusal refusal);
 
 } // namespace vm::game
