@@ -321,6 +321,7 @@ bool LibraryPage::AllowsDrag(std::size_t index) const {
 void LibraryPage::SyncTutorial(bool dialogClosing) {
     const bool guided = IsLibraryStep();
     RefreshHeader();
+    RefreshNote();
     _heroAvatarButton->SetInteractable(!guided);
     if (guided)
         for (const Ref<PushButton>& preset : _presetButtons)
@@ -494,7 +495,13 @@ void LibraryPage::Refresh() {
     // A card that gets its shards while the page is open is seen at the next listing, and keeps its mark through it.
     if (std::exchange(_marksToSee, false) && !seen.empty())
         GameEnv::UserEnv().SpellNotificationWasSeen(seen);
-    _note->SetText(_choosing ? Lang::GetString("lb_choose_slot") : Lang::GetString("lb_library_hint"));
+    RefreshNote();
+}
+
+void LibraryPage::RefreshNote() {
+    // While the tutorial waits for the drag no card answers a tap, so the line tells how the card goes in.
+    const bool dragStep = GameEnv::ActiveTutorial() == TutorialFlag::DragLibraryCardIntoSlot;
+    _note->SetText(Lang::GetString(_choosing ? "lb_choose_slot" : dragStep ? "lb_drag_hint" : "lb_library_hint"));
 }
 
 void LibraryPage::StackMarks(std::size_t index) {

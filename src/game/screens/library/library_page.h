@@ -76,6 +76,8 @@ private:
     std::string HeroKind() const;
     void BuildKinds();
     void RefreshHeader();
+    /// The line under the deck: what a tap does now, or that the tutorial wants a drag.
+    void RefreshNote();
     void RefreshSort();
     void OnSortPicked(SortingMenuItem& item);
     void OnPresetPressed(int index);

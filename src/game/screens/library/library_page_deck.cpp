@@ -97,7 +97,6 @@ void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
     OnSlotTapped(number);
     const bool placed = !_choosing;
     _choosing.reset();
-    Refresh();
     if (placed && GameEnv::ActiveTutorial() == TutorialFlag::DragLibraryCardIntoSlot) {
         GameEnv::CompleteTutorialFlag(TutorialFlag::DragLibraryCardIntoSlot);
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::DragCardFirst);
@@ -110,6 +109,8 @@ void LibraryPage::OnCardDraggedIntoSlot(const std::string& kind, int number) {
             _castleHand = true;
         }
     }
+    // After the step, so that the line under the deck no longer asks for the drag.
+    Refresh();
 }
 
 void LibraryPage::ShowDraggedCard(const std::string* kind, Vec2 screenPoint) {
