@@ -3,7 +3,7 @@
 #include "base/event.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
-#include "game/screens/shop/shop_dialog.h"
+#include "game/screens/shop/rewards_packs.h"
 #include "game/ui/base_dialog.h"
 
 #include <array>

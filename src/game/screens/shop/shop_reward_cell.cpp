@@ -1,0 +1,77 @@
+#include "game/screens/shop/shop_reward_cell.h"
+
+#include "engine/text/text_label.h"
+#include "engine/ui/graphic.h"
+#include "game/screens/shop/shop_shared.h"
+#include "kit/lang.h"
+
+#include <fmt/format.h>
+
+namespace vm::game {
+
+using namespace ui;
+using shop::CellWidth;
+using shop::PriceRow;
+using shop::RewardIconSize;
+using shop::SetIcon;
+using shop::WithHint;
+
+namespace {
+
+Element NewMark(Ref<Node>& mark) {
+    return Box({Badge("!")}).Size(40, 40).At(anchor::TopRight, -6, 6).Name("New").Bind(mark).Hidden();
+}
+
+} // namespace
+
+Element ShopRewardCell::Build() {
+    const bool isGift = _kind == Kind::AdsBonus;
+    Element button =
+        isGift ? Element(Button("bt_watch_ad", theme::Secondary).Name("WatchAd").Bind(m_Button))
+               : Element(ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Primary).Name("Buy").Bind(m_Button));
+    return Box({Panel(theme::Card,
+                      {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
+                       Box({WithHint(Icon(RewardIconSize).Bind(m_Icon), [this] { return _rewardKind; }),
+                            Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
+                           .Size(RewardIconSize + 20, RewardIconSize + 10),
+                       Box({std::move(button).Width(240),
+                            Column({Label(isGift ? "lb_taken" : "lb_purchased", theme::Strong),
+                                    Literal("", theme::Small).Bind(m_TimerText).Name("Countdown").NoWrap().Hidden()})
+                                .Gap(2)
+                                .AlignMiddle()
+                                .Name(isGift ? "Taken" : "Purchased")
+                                .Bind(m_TakenMark)
+                                .Hidden()})
+                           .Size(250, theme::ButtonSize.y)
+                           .Name("Action")})
+                    .Gap(theme::GapSmall)
+                    .AlignMiddle()
+                    .Stretch(),
+                NewMark(m_NewIcon)})
+        .Size(CellWidth, 420);
+}
+
+void ShopRewardCell::Assign(const VOCost& reward, bool taken, bool isNew) {
+    _rewardKind = reward.Kind;
+    m_NameText->SetText(Lang::GetString(reward.Kind));
+    SetIcon(*m_Icon, VOCost::GetCostPath(reward.Kind));
+    m_CountText->SetText(std::to_string(reward.Count()));
+    m_Button->GetNode().SetActive(!taken);
+    m_Button->SetInteractable(!taken);
+    m_TakenMark->SetActive(taken);
+    m_NewIcon->SetActive(isNew && !taken);
+}
+
+void ShopRewardCell::SetPrice(const VOCost& price) {
+    if (!m_PriceIcon || !m_PriceText)
+        return;
+    SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.Kind, true));
+    m_PriceText->SetText(std::to_string(price.Count()));
+}
+
+void ShopRewardCell::SetCountdown(const std::string& text) {
+    m_TimerText->GetNode().SetActive(!text.empty());
+    m_TimerText->SetText(text);
+}
+
+} // namespace vm::game
