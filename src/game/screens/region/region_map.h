@@ -19,6 +19,8 @@ class RegionsDialog;
 class RegionMap : public Component, public IGameSection, public IBackClickHandler {
 public:
     ui::Element Build();
+    /// The scripts' commands that play levels to a win off screen and set the player's progress.
+    static void AddScriptCommands();
     GameSectionId GetSectionId() const override { return GameSectionId::Region; }
     Task<> ShowSection(int variance) override;
     void HideSection() override;
