@@ -27,6 +27,18 @@ void SpendOnHero(vm::UserEnv& user, vm::BarracksEnv& barracks, const std::string
     vm::bot_spending::SpendOnHero(user, barracks, vm::GameRules::CastleEnv(), heroKind);
 }
 
+/// How the player spends after each won map: always as the greedy bot, or on the tutorial's maps only what the
+/// tutorial's hand shows and as the bot after them.
+enum class Spending { Eager, Tutorial };
+
+/// The last map of the tutorial, after which a player who followed it has seen every way to spend.
+constexpr int TutorialMaps = 5;
+
+/// Whether the player spends as the bot once it has won up to wonMapId of the difficulty.
+bool SpendsEagerly(Spending spending, vm::CombatDifficulty difficulty, int wonMapId) {
+    return spending == Spending::Eager || difficulty != vm::CombatDifficulty::Normal || wonMapId > TutorialMaps;
+}
+
 /// How far one player got through the maps of a difficulty, and in how many runs.
 struct CampaignResult {
     int reached = 0;
@@ -42,7 +54,7 @@ const std::string& PlayedHero(const std::string& heroKind) {
 /// Plays the maps of the difficulty in order as one player, from map 1 to the one before `stopMapId` (0 for all),
 /// each until it is won but at most `maxTries` times, and spends the rewards after every win.
 CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, const std::string& wantedHero,
-                            int stopMapId, int maxTries, bool print) {
+                            int stopMapId, int maxTries, bool print, Spending spending) {
     vm::UserEnv& user = vm::GameRules::UserEnv();
     vm::CombatEnv& env = vm::GameRules::CombatEnv();
     CampaignResult result;
@@ -52,7 +64,8 @@ CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, co
         const std::string heroKind = PlayedHero(wantedHero);
         if (user.HeroKind != heroKind) {
             user.SetHeroKind(heroKind);
-            SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
+            if (SpendsEagerly(spending, difficulty, result.reached))
+                SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
         }
         int tries = 0;
         bool won = false;
@@ -71,7 +84,11 @@ CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, co
         }
         result.reached = row.MapId;
         user.CheckLevelChanges();
-        SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
+        if (SpendsEagerly(spending, difficulty, row.MapId))
+            SpendOnHero(user, vm::GameRules::BarracksEnv(), heroKind);
+        else
+            vm::bot_spending::SpendAsTutorial(user, vm::GameRules::BarracksEnv(), vm::GameRules::CastleEnv(),
+                                              row.MapId);
         if (print) {
             const vm::Hero& hero = vm::GameRules::BarracksEnv().GetHero(heroKind);
             fmt::print("map {:2}  tries {:2}  player level {:2}  {} level {}  item power {}\n", row.MapId, tries,
@@ -93,6 +110,7 @@ int main(int argc, char** argv) {
     std::string policyName = "random";
     bool progress = false;
     bool campaign = false;
+    bool tutorial = false;
     int level = 0;
 
     CLI::App app("Plays runs of a map with no screen and prints how they went.");
@@ -111,6 +129,10 @@ int main(int argc, char** argv) {
     app.add_flag("--campaign", campaign,
                  "Play the difficulty's maps in order as one player, each until it is won but at most --runs times, "
                  "spending the rewards on the hero after every win; tells how far it got and whether Hard opened");
+    app.add_flag("--tutorial", tutorial,
+                 "With --progress or --campaign, spend after each of the tutorial's maps (Normal 1-5) only what its "
+                 "steps buy, as a new player who does no more than the tutorial shows (which sends out the mage "
+                 "after map 5), and as the bot after later maps");
     app.add_option("--level", level, "The player's level, from the experience table (with --progress, at least this)")
         ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
@@ -154,8 +176,9 @@ int main(int argc, char** argv) {
         vm::CombatEnv& env = vm::GameRules::CombatEnv();
 
         vm::RunBot bot(policy, seed);
+        const Spending spending = tutorial ? Spending::Tutorial : Spending::Eager;
         if (campaign) {
-            const CampaignResult result = PlayCampaign(bot, *difficulty, hero, 0, runs, true);
+            const CampaignResult result = PlayCampaign(bot, *difficulty, hero, 0, runs, true, spending);
             fmt::print("campaign      {} {}, policy {}, seed {}: won up to map {} in {} runs\n",
                        vm::EnumName(*difficulty), hero, policyName, seed, result.reached, result.runs);
             const vm::CombatDifficulty next =
@@ -172,7 +195,7 @@ int main(int argc, char** argv) {
                 if (passed > *difficulty)
                     break;
                 const CampaignResult result =
-                    PlayCampaign(bot, passed, hero, passed == *difficulty ? mapId : 0, ProgressTries, false);
+                    PlayCampaign(bot, passed, hero, passed == *difficulty ? mapId : 0, ProgressTries, false, spending);
                 fmt::print("progress      won {} maps 1-{} in {} runs\n", vm::EnumName(passed), result.reached,
                            result.runs);
                 if (passed < *difficulty && result.reached < 75)
@@ -181,7 +204,8 @@ int main(int argc, char** argv) {
             // The map is measured with the hero asked for, wearing what fits it.
             if (user.HeroKind != hero) {
                 user.SetHeroKind(hero);
-                SpendOnHero(user, vm::GameRules::BarracksEnv(), hero);
+                if (SpendsEagerly(spending, *difficulty, mapId - 1))
+                    SpendOnHero(user, vm::GameRules::BarracksEnv(), hero);
             }
         }
         int wins = 0, stalled = 0;
