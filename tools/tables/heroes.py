@@ -19,6 +19,10 @@ UPGRADES = ["active", "health_buff 5", "class", "passive", "alldamage 5", "activ
 PASSIVES = ["health_passive 6", "damage_passive 1", "magick_passive 1", "defence_passive 1", "critdamage_passive 2",
             "critchance_passive 1"]
 SKIN_PARTS = ["body", "head", "weapon"]
+# The tutorial sends the mage out at level 1 right after map 5 and shows no level-up of hers (the knight's first one is
+# taught after map 3), and without her ability she won next to nothing of map 6: she has it from the start, and her
+# first level brings health instead.
+ABILITY_FROM_START = {"hr_mage"}
 
 # table | prefix | health, armour, damage, magic, critical chance | a name for each rarity | the special of the best
 GEAR = records("""
@@ -63,6 +67,15 @@ def hero_rows():
                    12 if hero_class == "assassin" else 5, 50, 3, 0, 40 + 10 * level)
 
 
+def upgrade_rows(kind):
+    upgrades = UPGRADES
+    if kind in ABILITY_FROM_START:
+        yield kind, 1, 0, "active"
+        upgrades = ["health_buff 5"] + UPGRADES[1:]
+    for level, upgrade in enumerate(upgrades, 2):
+        yield kind, level, 10 * (level - 1), upgrade
+
+
 def write():
     table("hero", "kind,class,level,damage,damage_magic_k,health,defence,crit,crit_damage,action_points,luck,power",
           hero_rows())
@@ -73,8 +86,7 @@ def write():
           [row for kind in KINDS for part in SKIN_PARTS
            for row in ((kind, part, f"sk_{kind}_default_{part}", ""),
                        (kind, part, f"sk_{kind}_gilded_{part}", f"pack_{kind}_gilded"))])
-    table("hero_upgrades", "kind,level,card,upgrade",
-          [(kind, level, 10 * (level - 1), upgrade) for kind in KINDS for level, upgrade in enumerate(UPGRADES, 2)])
+    table("hero_upgrades", "kind,level,card,upgrade", [row for kind in KINDS for row in upgrade_rows(kind)])
     table("hero_passive_upgrades", "class,passive_level,effect",
           [(name, step + 1, PASSIVES[step % 6]) for name in CLASSES for step in range(85)])
     table("combat/active_spells", "kind,level,targeting," + ACTION_COLUMNS,

@@ -330,11 +330,16 @@ TEST_F(Shipped, HeroesAreTheEightOfTheStartingDecksInFourClasses) {
             EXPECT_NE(Conf::HeroList.Find({kind, level}), nullptr) << level;
         EXPECT_NE(Conf::GetHeroRequirements(kind), nullptr);
         std::map<HeroUpgradeVariant, int> variants;
-        int level = 1;
+        // The tutorial sends the mage out at level 1 and shows no level-up of hers, so she holds her ability from the
+        // start; the others gain theirs at level 2.
+        const bool abilityFromStart = kind == "hr_mage";
+        int level = abilityFromStart ? 0 : 1;
         for (const VOHeroUpgrade* upgrade : Conf::GetHeroUpgradesData(kind)) {
             EXPECT_EQ(upgrade->Level, ++level);
             ++variants[upgrade->Upgrade.Variant];
         }
+        const std::vector<const HeroUpgrade*> atStart = Conf::GetHeroUpgrades(kind, 1);
+        EXPECT_EQ(atStart.size() == 1 && atStart.front()->Variant == HeroUpgradeVariant::Active, abilityFromStart);
         EXPECT_GE(variants[HeroUpgradeVariant::Active], 1);
         EXPECT_GE(variants[HeroUpgradeVariant::Passive], 1);
         EXPECT_GE(variants[HeroUpgradeVariant::Class], 1);
