@@ -39,16 +39,35 @@ SETS = {"rare": ("set_ranger", "treasure_equipment 25"), "legend": ("set_wyrm", 
 METALS = ["steel", "silver", "mithril", "duranium", "vibranium"]
 
 
+def climbing(stats, factors, crit):
+    """The stats of each level on the curve, rounded. Where rounding the small stats of a cheap item would leave a
+    level no better than the one below, the stat furthest behind its curve goes up by one, so that every upgrade paid
+    for raises something. An item with a critical chance needs no help: that climbs at every level."""
+    before = None
+    for factor in factors:
+        exact = [stat * factor for stat in stats]
+        rounded = [round(value) for value in exact]
+        if before and not crit:
+            rounded = [max(now, then) for now, then in zip(rounded, before)]
+            if rounded == before:
+                behind = max((i for i, stat in enumerate(stats) if stat), key=lambda i: exact[i] - rounded[i])
+                rounded[behind] += 1
+        before = rounded
+        yield rounded
+
+
 def gear_rows(prefix, stats, names, special):
     *scaled, crit = map(int, stats.split())
     for tier, (rarity, name) in enumerate(zip(RARITIES, names.split())):
         in_set = rarity in SETS and prefix in ("gl", "hl", "ar", "bt")
+        factors = [1.5**tier * (1 + 0.2 * (level - 1)) for level in range(1, 31)]
         for hero_class in CLASSES if prefix == "spec" else ["all"]:
             kind = f"{prefix}_{name}" + f"_{hero_class}" * (prefix == "spec")
-            for level in range(1, 31):
-                factor = 1.5**tier * (1 + 0.2 * (level - 1))
-                yield (kind, level, rarity, hero_class, *(round(stat * factor) for stat in scaled), crit * (tier + 1),
-                       special * (tier >= 2), round(10 * factor), SETS[rarity][0] if in_set else "")
+            for level, (factor, values) in enumerate(zip(factors, climbing(scaled, factors, crit)), 1):
+                # A critical chance climbs a tenth of a point a level, the least that the game reads as more.
+                chance = f"{crit * (tier + 1) + (level - 1) / 10:g}" if crit else 0
+                yield (kind, level, rarity, hero_class, *values, chance, special * (tier >= 2), round(10 * factor),
+                       SETS[rarity][0] if in_set else "")
 
 
 def card_drops(unlock):

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -535,6 +536,35 @@ TEST_F(Shipped, TheCastleAndTheForgeHaveTheirLevels) {
     for (const ForgingType type : EnumValues<ForgingType>())
         for (const TRarity rarity : {TRarity::Rare, TRarity::Epic, TRarity::Legend, TRarity::Ancient})
             EXPECT_TRUE(Conf::GetForging(type, rarity).Cost.Kind.starts_with("shard_")) << EnumName(type);
+}
+
+// An upgrade is paid for in dust, so a level that raises nothing reads to the player as dust thrown away.
+TEST_F(Shipped, EveryLevelOfAnItemRaisesSomeStat) {
+    const auto stats = [](const Equipment& item) {
+        return std::array{float(item.Heal()),         float(item.Armor()),   float(item.Damage()),
+                          float(item.MagickDamage()), item.CriticalChance(), item.CriticalDamage(),
+                          float(item.Luck())};
+    };
+    std::vector<std::string> flat;
+    int steps = 0;
+    for (const EquipmentType type : EnumValues<EquipmentType>())
+        for (const VOEquipment& row : Conf::GetEquipmentTable(type)) {
+            if (!Conf::GetEquipment(type, row.Kind, row.Level + 1))
+                continue;
+            ++steps;
+            // Read as the game reads them, so that a rise lost to the reading's rounding counts as none.
+            const auto now = stats(Equipment::Preview(row.Kind, row.Level));
+            const auto next = stats(Equipment::Preview(row.Kind, row.Level + 1));
+            bool raised = false;
+            for (size_t i = 0; i < now.size(); ++i) {
+                EXPECT_GE(next[i], now[i]) << row.Kind << " " << row.Level << " stat " << i;
+                raised = raised || next[i] > now[i];
+            }
+            if (!raised)
+                flat.push_back(row.Kind + " " + std::to_string(row.Level));
+        }
+    EXPECT_GT(steps, 1000);
+    EXPECT_THAT(flat, testing::IsEmpty());
 }
 
 TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
