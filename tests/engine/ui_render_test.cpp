@@ -1,5 +1,6 @@
 #include "engine/assets/catalogue.h"
 #include "engine/render/renderer.h"
+#include "engine/text/font.h"
 #include "support/engine/ui_fixture.h"
 
 namespace vm::test {
@@ -91,6 +92,70 @@ TEST_F(UiRenderTest, ControlsOnAPageReadClearly) {
     EXPECT_EQ(language->Caption->GetText(), "Language");
     EXPECT_TRUE(music->Mark->IsActiveInHierarchy());
     EXPECT_FALSE(Scene::Find("Title")->Get<TextLabel>()->Overflows());
+}
+
+/// How much of the cream face a pixel shows, 0 on the dark outline or backdrop and 1 on the face.
+float Ink(const Color& c) {
+    const auto sum = [](const Color& of) { return of.r + of.g + of.b; };
+    return std::clamp((sum(c) - sum(theme::Night)) / (sum(theme::Cream) - sum(theme::Night)), 0.0f, 1.0f);
+}
+
+// On the smallest phone the upright of a small plus fell between two pixel columns and faded, so "+9%" read as
+// "-9%": the plus must show ink both above and below its crossbar.
+TEST_F(UiRenderTest, SmallPlusKeepsItsUpright) {
+    float height = -300;
+    for (const TextStyle& style : {theme::Small, theme::Body}) {
+        SCOPED_TRACE(style.size);
+        Ref<TextLabel> label;
+        // Each style on a row of its own, since the canvas keeps what was built before.
+        height += 300;
+        Build(Literal("+9%", style).Bind(label).NoWrap().AlignLeft().CenterAt(anchor::Center, 0, height).Size(400, 80));
+        Frame();
+        const Vec2i size(360, 640);
+        const Bitmap picture = Renderer::Capture(size);
+        const float scale = static_cast<float>(size.x) / Screen::Size().x;
+        const Rect world = label->GetNode().WorldRect();
+        const int left = FloorToInt(world.min.x * scale);
+        const int top = FloorToInt((Screen::Size().y - world.max.y) * scale);
+        const int bottom = CeilToInt((Screen::Size().y - world.min.y) * scale);
+        // The plus is the first run of inked columns, no wider than its step so that the nine is not taken for it.
+        const auto inked = [&](int x) {
+            for (int y = top; y < bottom; ++y)
+                if (Ink(picture.Pixel(x, y)) > 0.5f)
+                    return true;
+            return false;
+        };
+        int first = left;
+        while (first < left + 60 && !inked(first))
+            ++first;
+        const int step = CeilToInt(GlyphAtlas::Find(style.font, '+').advance * style.size * scale);
+        int last = first;
+        while (last < first + step && inked(last + 1))
+            ++last;
+        ASSERT_LT(first, left + 60);
+        // The crossbar is the row with the most ink; the upright must show ink two rows off it on either side.
+        int bar = top;
+        float most = 0;
+        for (int y = top; y < bottom; ++y) {
+            float sum = 0;
+            for (int x = first; x <= last; ++x)
+                sum += Ink(picture.Pixel(x, y));
+            if (sum > most) {
+                most = sum;
+                bar = y;
+            }
+        }
+        float above = 0;
+        float below = 0;
+        for (int x = first; x <= last; ++x)
+            for (int y = top; y < bottom; ++y) {
+                float& side = y < bar ? above : below;
+                if (std::abs(y - bar) > 1)
+                    side = std::max(side, Ink(picture.Pixel(x, y)));
+            }
+        EXPECT_GT(above, 0.7f) << "columns " << first << "-" << last << ", crossbar row " << bar;
+        EXPECT_GT(below, 0.7f) << "columns " << first << "-" << last << ", crossbar row " << bar;
+    }
 }
 
 } // namespace

@@ -16,6 +16,15 @@ constexpr float CrampedShare = 0.6f;
 /// Of an em, downwards.
 constexpr float ShadowDrop = 0.07f;
 constexpr float ShadowSoftness = 0.06f;
+/// Below this size, in units per em, a thin weight's plus and minus come from the heaviest weight: on the smallest
+/// phone an em of body text is some thirteen pixels, the plus's upright falls between two pixel columns and fades,
+/// and "+9%" reads as "-9%" or "÷9%". The heavy strokes keep a whole pixel there, and centred in the thin weight's
+/// step they move nothing else.
+constexpr float HeavySignsBelow = 48;
+
+bool IsSign(char32_t character) {
+    return character == U'+' || character == U'\u2212';
+}
 
 std::function<std::string(std::string_view)>& Translator() {
     static std::function<std::string(std::string_view)> translate;
@@ -270,13 +279,19 @@ void TextLabel::PaintPass(Painter& painter, Pass pass) const {
                 painter.DrawSprite(*symbol.sprite, {pen + bounds.min * scale, pen + bounds.max * scale}, tint);
                 continue;
             }
-            const Glyph& glyph = GlyphAtlas::Find(symbol.font, symbol.character);
+            const bool heavySign = scale < HeavySignsBelow && symbol.font != Font::Black && IsSign(symbol.character);
+            const Glyph& glyph = GlyphAtlas::Find(heavySign ? Font::Black : symbol.font, symbol.character);
             if (glyph.bounds.IsEmpty())
                 continue;
+            const Vec2 at =
+                heavySign
+                    ? pen +
+                          Vec2((GlyphAtlas::Find(symbol.font, symbol.character).advance - glyph.advance) * scale / 2, 0)
+                    : pen;
             const Color color = pass == Pass::Face      ? own
                                 : pass == Pass::Outline ? _style.outlineColor.WithAlpha(_style.outlineColor.a * own.a)
                                                         : _style.shadowColor.WithAlpha(_style.shadowColor.a * own.a);
-            painter.DrawGlyph({pen + glyph.bounds.min * scale, pen + glyph.bounds.max * scale}, glyph.uv, color, edge,
+            painter.DrawGlyph({at + glyph.bounds.min * scale, at + glyph.bounds.max * scale}, glyph.uv, color, edge,
                               softness);
         }
     }
