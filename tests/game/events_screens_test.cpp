@@ -350,6 +350,41 @@ TEST_F(EventsScreensTest, AClockJumpIntoTheNextFairPutsTheOpenBoardsMarkerBackOn
     EXPECT_EQ(board->m_DiceEventBoard->PlayerPosition(), 0);
 }
 
+TEST_F(EventsScreensTest, ABoardUncoveredAfterARollElsewhereShowsTheMarkerOnTheStoredCell) {
+    Launch();
+    DiceEventEnv& dice = GameEnv::DiceEventEnv();
+    GameEnv::UserEnv().SetCost(VOCost::EVENT_DICE, 3);
+    DiceEventBoardDialog* under = DiceEventBoardDialog::Open();
+    ASSERT_NE(under, nullptr);
+    Play(0.5);
+    // The quests opened from the board open a board of their own, which rolls while the first one is covered.
+    under->m_QuestsButton->Clicked();
+    Play(0.5);
+    auto* quests = Dialogs::FindDialog<DiceEventDailyQuestDialog>();
+    ASSERT_NE(quests, nullptr);
+    Named(quests->GetNode(), "BoardButton").Get<UIButton>()->Clicked();
+    Play(0.5);
+    auto* over = dynamic_cast<DiceEventBoardDialog*>(BaseDialog::List().back().Get());
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over, under);
+    over->m_RollAllButton->Clicked();
+    Play(0.5);
+    if (auto* rewards = Dialogs::FindDialog<ShopRewardsDialog>())
+        rewards->Close();
+    over->m_CloseButton->Clicked();
+    Play(1);
+    const int cell = dice.CurrentCell();
+    ASSERT_GT(cell, 0);
+    ASSERT_TRUE(under->GetNode().IsActiveInHierarchy());
+    DiceEventBoard& board = *under->m_DiceEventBoard;
+    EXPECT_EQ(board.PlayerPosition(), cell);
+    EXPECT_EQ(board.m_PlayerPosition->AnchoredPosition(),
+              board.Elements()[static_cast<std::size_t>(cell)]->GetNode().AnchoredPosition());
+    for (std::size_t i = 0; i < board.Elements().size(); ++i)
+        if (board.Elements()[i]->elementReward)
+            EXPECT_EQ(board.Elements()[i]->m_Reward->GetNode().IsActive(), static_cast<int>(i) != cell) << i;
+}
+
 TEST_F(EventsScreensTest, AnOpenExchangeShowsTheNextFairsCountsOnceItFollowsStraightAway) {
     Launch();
     DiceEventEnv& dice = GameEnv::DiceEventEnv();

@@ -496,7 +496,15 @@ void DiceEventBoardMediator::OnShow() {
     _connections.push_back(dice.DailyQuestRefreshEvent.Subscribe([this] { Refresh(); }));
     _connections.push_back(GameEnv::UserEnv().CostChanged.Subscribe(
         [this](const std::string& kind, int oldValue, int newValue) { OnUserCostChanged(kind, oldValue, newValue); }));
+    _shown = true;
     Refresh();
+}
+
+void DiceEventBoardMediator::OnPause(bool paused) {
+    // While covered the marker may have moved elsewhere, as on a board opened from the quests; it must not show the
+    // cell it stood on before.
+    if (!paused && _shown)
+        Refresh();
 }
 
 void DiceEventBoardMediator::OnRemove() {

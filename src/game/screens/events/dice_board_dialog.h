@@ -180,6 +180,7 @@ class DiceEventBoardMediator : public DialogMediatorOf<DiceEventBoardDialog> {
 public:
     void OnInit(DiceEventBoardDialog& dialog) override;
     void OnShow() override;
+    void OnPause(bool paused) override;
     void OnRemove() override;
 
     void Refresh();
@@ -194,6 +195,7 @@ private:
     void RollAllDices();
 
     std::vector<Connection> _connections;
+    bool _shown = false;
 };
 
 } // namespace vm::game
