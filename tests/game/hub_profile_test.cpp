@@ -105,6 +105,26 @@ TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRi
     EXPECT_FALSE(hub->m_DailyBonusTabButton->m_Selection->IsActive());
 }
 
+TEST_F(HubProfileTest, TheTabRowStaysPutUnderTheFingerOnEveryTab) {
+    Launch();
+    HubDialog* hub = OpenHubOnDailyReward();
+    ASSERT_NE(hub, nullptr);
+    const Vec2 row = hub->m_ContractsTabButton->GetNode().WorldRect().Center();
+    const float height = hub->GetNode().Size().y;
+    // Tapping each tab where the last one was: contracts, quests, then back to the bonus.
+    for (TabButton* tab : {hub->m_ContractsTabButton.Get(), hub->m_DailyQuestTabButton.Get(),
+                           hub->m_DailyBonusTabButton.Get(), hub->m_ContractsTabButton.Get()}) {
+        const Vec2 middle = tab->GetNode().WorldRect().Center();
+        Input::PointerDown(middle);
+        Frame();
+        Input::PointerUp(middle);
+        Play(0.5);
+        EXPECT_TRUE(tab->m_Selection->IsActive()) << tab->GetNode().Name() << " missed at " << middle.y;
+        EXPECT_NEAR(hub->m_ContractsTabButton->GetNode().WorldRect().Center().y, row.y, 1) << tab->GetNode().Name();
+        EXPECT_NEAR(hub->GetNode().Size().y, height, 1) << tab->GetNode().Name();
+    }
+}
+
 TEST_F(HubProfileTest, HoldingADayOrQuestRewardTellsWhatItIsWithTheHintsSound) {
     Launch();
     HubDialog* hub = OpenHubOnDailyReward();

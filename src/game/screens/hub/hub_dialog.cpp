@@ -124,6 +124,25 @@ void HubDialog::HidePanels() {
     m_OpenContractPanel->GetNode().SetActive(false);
     m_DailyBonusPanel->GetNode().SetActive(false);
     m_DailyQuestPanel->GetNode().SetActive(false);
+    HoldQuestPageHeight();
+}
+
+float HubDialog::QuestPageHeight() const {
+    // Asked while every page is hidden: the quest page then comes below the rest, one gap further down.
+    return Layout::PreferredSize(GetNode(), Vertical) + theme::Gap +
+           Layout::PreferredSize(m_DailyQuestPanel->GetNode(), Vertical);
+}
+
+void HubDialog::HoldQuestPageHeight() {
+    // The hub stands centred, so a shorter tab would move the tab row under the finger; every tab keeps at least
+    // the quest page's height, with the tabs at the top.
+    m_DailyQuestPanel->SetListHeight(QuestListHeightUnderBlessing());
+    if (auto* group = GetNode().Get<LinearLayout>())
+        group->Alignment[Vertical] = Align::Start;
+    if (auto* element = GetNode().Get<LayoutElement>()) {
+        element->Min.y = QuestPageHeight();
+        Layout::MarkDirty(GetNode());
+    }
 }
 
 void HubDialog::ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification) {
@@ -152,7 +171,6 @@ void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelR
     HidePanels();
     m_DailyQuestPanel->GetNode().SetActive(true);
     m_DailyQuestPanel->Assign(quests, chestState);
-    m_DailyQuestPanel->SetListHeight(QuestListHeightUnderBlessing());
     Layout::Rebuild(NodeRef(GetNode()));
 }
 
@@ -163,7 +181,7 @@ float HubDialog::QuestListHeightUnderBlessing() const {
         return tallest;
     // The hub stands in the middle of the screen and grows both ways with its list; the blessing button stands
     // lifted over it, so the hub's top must stay below the button.
-    const float others = Layout::PreferredSize(GetNode(), Vertical) - m_DailyQuestPanel->ListHeight();
+    const float others = QuestPageHeight() - m_DailyQuestPanel->ListHeight();
     const float top = _hudBlessingButton->GetNode().WorldRect().min.y - theme::GapSmall;
     const float room = 2 * (top - around->WorldRect().Center().y) - others;
     return std::clamp(room, DailyQuestPanel::ShortestList, tallest);

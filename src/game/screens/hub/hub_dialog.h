@@ -60,6 +60,9 @@ public:
     void Init(Ref<HudBlessingButton> button);
     /// As long as the quest list may be while the hub's top stays clear of the lifted blessing button.
     float QuestListHeightUnderBlessing() const;
+    /// The hub's height with the quest page shown, measured while no page is.
+    float QuestPageHeight() const;
+    void HoldQuestPageHeight();
     void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;
