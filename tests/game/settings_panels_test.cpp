@@ -193,6 +193,14 @@ TEST_F(SettingsTest, LockedSpeedsNameTheirRequirementAndKeepTheSpeed) {
     Tap(CenterOf(panel.m_Toggle->Handle(1)->GetNode()));
     EXPECT_EQ(GameRules::GameSpeedType(), GameSpeedType::X1);
     EXPECT_EQ(FlyingText(), LangHelper::GetRequirement(VORequirement::CreateLevelRequirement(4), false, {}));
+    // It rises from the lock that was tapped, not from the middle of the screen over another setting.
+    const Rect lock = panel.m_Toggle->Handle(1)->GetNode().WorldRect();
+    const Node* flying = Scene::Find("FlightText");
+    ASSERT_NE(flying, nullptr);
+    const Vec2 text = flying->WorldRect().Center();
+    EXPECT_GT(text.x, lock.min.x);
+    EXPECT_LT(text.x, lock.max.x);
+    EXPECT_NEAR(text.y, lock.min.y, lock.Size().y) << "lock " << lock.min.y << "-" << lock.max.y;
 }
 
 TEST_F(SettingsTest, AutoEndTurnIsStoredAndItsOffPositionNeverLocked) {

@@ -30,6 +30,23 @@ void PlayPress(const std::string& sound) {
         Audio::PlayOneShot(sound);
 }
 
+/// What opens a locked handle, rising from that handle: in the middle of the screen it stood over another setting.
+void TellLock(const SettingsToggle& toggle, int index, std::string text) {
+    const Ref<Node>& root = UIFactory::CanvasRoot();
+    const Ref<PushButton> handle = toggle.Handle(index);
+    if (!root || !handle) {
+        UIFactory::FlightText(std::move(text), false);
+        return;
+    }
+    const Rect lock = handle->GetNode().WorldRect();
+    UIFactory::FlightOptions options;
+    options.parent = root;
+    options.customPosition = root->InverseTransformPoint(Vec3(lock.Center().x, lock.min.y, 0));
+    options.customPosition->z = 0;
+    options.isScale = true;
+    UIFactory::FlightText(std::move(text), options);
+}
+
 /// A bus's value as the slider and its label show it: the label truncates to whole percent.
 void ShowVolume(Slider& slider, TextLabel& label, float value) {
     slider.SetValueWithoutNotify(value);
@@ -201,7 +218,7 @@ void SpeedSettingsPanel::OnCreated() {
             SetSpeedIndex(index);
             PlayPress(m_ButtonPressSettingsEvent);
         } else if (!preset.Requirements.empty()) {
-            UIFactory::FlightText(LangHelper::GetRequirement(preset.Requirements.front(), false, {}));
+            TellLock(*m_Toggle, index, LangHelper::GetRequirement(preset.Requirements.front(), false, {}));
         }
     });
 }
@@ -240,7 +257,7 @@ const VORequirement& AutoEndTurnPanel::Requirement() {
 void AutoEndTurnPanel::OnCreated() {
     m_Toggle->Clicked.Add(this, [this](SettingsToggle&, int index, bool locked) {
         if (locked) {
-            UIFactory::FlightText(LangHelper::GetRequirement(Requirement(), false, {}));
+            TellLock(*m_Toggle, index, LangHelper::GetRequirement(Requirement(), false, {}));
             return;
         }
         PlayPress(m_ButtonPressSettingsEvent);
