@@ -9,6 +9,7 @@
 #include "game/screens/region/enter_level_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_map.h"
+#include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
 #include "rules/config/board_map.h"
@@ -195,6 +196,24 @@ TEST_F(RegionMapTest, TheTutorialsHandOnTheSecondLevelLeavesItsNumberInSight) {
         << "hand " << handRect.min.x << "," << handRect.min.y << " " << handRect.max.x << "," << handRect.max.y
         << " number " << numberRect.min.x << "," << numberRect.min.y << " " << numberRect.max.x << ","
         << numberRect.max.y;
+}
+
+TEST_F(RegionMapTest, TheTutorialsHandStepsAsideForTheSettingsAndComesBackWhenTheyClose) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, 2);
+    GameEnv::SetActiveTutorial(TutorialFlag::StartSecondMap);
+    RegionMap& map = ShowMap();
+    Play(1);
+    const Node& hand = Named(Scene::Root(), "TutorialTapHand");
+    ASSERT_TRUE(hand.IsActiveInHierarchy());
+    map.SettingsButton->Clicked();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<SettingsDialog>() != nullptr; }, 5));
+    Play(1);
+    EXPECT_FALSE(hand.IsActiveInHierarchy()) << "the hand stood over the settings";
+    Dialogs::FindDialog<SettingsDialog>()->Close();
+    ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<SettingsDialog>() == nullptr; }, 5));
+    Play(1);
+    EXPECT_TRUE(hand.IsActiveInHierarchy());
 }
 
 TEST_F(RegionMapTest, AQuestsHelpFromTheHubOverTheMapTurnsItToThePlayersLevelWithoutLoadingItAgain) {

@@ -135,7 +135,12 @@ Element RegionMap::Build() {
 
 void RegionMap::OnCreated() {
     AddScriptCommands();
-    SettingsButton->Clicked.Add(this, [] { GameEnv::ShowSettings(); });
+    // The tutorial's hand would stand over the page; it comes back on the map when the page closes.
+    SettingsButton->Clicked.Add(this, [] {
+        if (TutorialPanel* panel = GameEnv::TutorialPanel(); panel && GameEnv::IsTutorial())
+            panel->HideTutorial();
+        GameEnv::ShowSettings();
+    });
     _closeSelector->Clicked.Add(this, [this] { CloseSelector(); });
     _selector->Clicked.Add(
         this, [this](CombatDifficulty difficulty, std::optional<int>) { OnDifficultyClicked(difficulty); });
