@@ -203,6 +203,21 @@ TEST_F(SettingsTest, LockedSpeedsNameTheirRequirementAndKeepTheSpeed) {
     EXPECT_NEAR(text.y, lock.min.y, lock.Size().y) << "lock " << lock.min.y << "-" << lock.max.y;
 }
 
+TEST_F(SettingsTest, TheLastLockedSpeedsRequirementStaysOverItsRow) {
+    // Risen from the last handle itself, a long requirement ran out past the window's edge on a phone.
+    auto& panel = Panel<game::SpeedSettingsPanel>();
+    ASSERT_TRUE(panel.m_Toggle->IsLocked(2));
+    Tap(CenterOf(panel.m_Toggle->Handle(2)->GetNode()));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    const Node* flying = Scene::Find("FlightText");
+    ASSERT_NE(flying, nullptr);
+    const Rect row = panel.GetNode().WorldRect();
+    const Rect tip = flying->WorldRect();
+    EXPECT_GE(tip.min.x, row.min.x) << tip.min.x << " left of " << row.min.x;
+    EXPECT_LE(tip.max.x, row.max.x) << tip.max.x << " right of " << row.max.x;
+}
+
 TEST_F(SettingsTest, AutoEndTurnIsStoredAndItsOffPositionNeverLocked) {
     auto& panel = Panel<game::AutoEndTurnPanel>();
     EXPECT_FALSE(panel.m_Toggle->IsLocked(0));

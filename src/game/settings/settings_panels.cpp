@@ -30,7 +30,8 @@ void PlayPress(const std::string& sound) {
         Audio::PlayOneShot(sound);
 }
 
-/// What opens a locked handle, rising from that handle: in the middle of the screen it stood over another setting.
+/// What opens a locked handle, rising from that handle's row: in the middle of the screen it stood over another
+/// setting.
 void TellLock(const SettingsToggle& toggle, int index, std::string text) {
     const Ref<Node>& root = UIFactory::CanvasRoot();
     const Ref<PushButton> handle = toggle.Handle(index);
@@ -38,10 +39,12 @@ void TellLock(const SettingsToggle& toggle, int index, std::string text) {
         UIFactory::FlightText(std::move(text), false);
         return;
     }
+    // Centred over the whole row, so that a long requirement for the last handle stays inside the window.
     const Rect lock = handle->GetNode().WorldRect();
+    const Rect row = toggle.GetNode().WorldRect();
     UIFactory::FlightOptions options;
     options.parent = root;
-    options.customPosition = root->InverseTransformPoint(Vec3(lock.Center().x, lock.min.y, 0));
+    options.customPosition = root->InverseTransformPoint(Vec3(row.Center().x, lock.min.y, 0));
     options.customPosition->z = 0;
     options.isScale = true;
     UIFactory::FlightText(std::move(text), options);
