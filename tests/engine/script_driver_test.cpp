@@ -1,7 +1,10 @@
 #include "base/frame_loop.h"
+#include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/input/long_press.h"
+#include "engine/script/legibility.h"
 #include "engine/script/script_driver.h"
+#include "engine/script/script_targets.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -14,6 +17,7 @@ namespace vm::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 /// A screen canvas with boxes that take hits, and a script to play against them.
 class ScriptDriverTest : public EngineTest {
@@ -261,6 +265,92 @@ TEST_F(ScriptDriverTest, FindsAButtonByTheTextOnIt) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(Play("expect Begin \"Set off\""), 1);
     EXPECT_THAT(failure, HasSubstr("\"Ui/Begin\" reads \"Set out\""));
+}
+
+/// Sees the world from in front of it at a quarter of its size.
+class QuarterView : public Component, public IViewpoint {
+public:
+    Ray ScreenPointToRay(Vec2 point) const override { return {{point * 4.0f, -100}, {0, 0, 1}}; }
+    Vec3 WorldToScreenPoint(Vec3 point) const override { return {Vec2(point) / 4.0f, point.z + 100}; }
+};
+
+/// A label of that size, its bottom left corner at that point of its parent.
+TextLabel& Words(Node& parent, std::string text, Vec2 corner, float size = 40, Vec2 box = {600, 100}) {
+    Node& node = parent.AddChild(text);
+    node.SetAnchors(Vec2(0), Vec2(0));
+    node.SetPivot(Vec2(0));
+    node.SetAnchoredPosition(corner);
+    node.SetSizeDelta(box);
+    auto& label = node.Add<TextLabel>();
+    label.SetFontSize(size);
+    label.SetText(std::move(text));
+    return label;
+}
+
+TEST_F(ScriptDriverTest, TheTreeTellsTheSizeThatLettersAreDrawnAtOnTheScreen) {
+    Words(ui, "Plain", {100, 100});
+    Words(ui, "Tagged <size=50%>small", {100, 250});
+    Node& half = ui.AddChild("Half");
+    half.SetLocalScale(0.5f);
+    Words(half, "Halved", {100, 400});
+    Node& dialog = ui.AddChild("Dialog");
+    dialog.SetLocalScale(0.92f);
+    dialog.Add<script::RestingScale>(1.0f);
+    Words(dialog, "Growing in", {100, 550});
+    // Far too long for its box on one line, so it shrinks to about half.
+    TextLabel& shrunk = Words(ui, "Shrunk", {100, 700}, 60);
+    shrunk.SetWrap(false);
+    shrunk.GetNode().SetSizeDelta({shrunk.PreferredWidth() / 2, 100});
+    Node& world = Node::Create("World");
+    world.Add<Canvas>(0, Canvas::Space::World);
+    Words(world, "Far", {400, 400});
+    Node& eye = Node::Create("Eye");
+    Input::SetViewpoint(&eye.Add<QuarterView>());
+
+    const std::string tree = script::DescribeShownTree();
+    for (const auto& [text, size] : std::vector<std::pair<std::string, int>>{
+             {"Plain", 40}, {"Tagged small", 20}, {"Halved", 20}, {"Growing in", 40}, {"Far", 10}})
+        EXPECT_THAT(tree, HasSubstr(fmt::format("\"{}\" font {} ", text, size))) << tree;
+    const std::optional<float> drawn = script::ScreenFontSize(shrunk);
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(*drawn, 30, 1.5f);
+
+    // The whole canvas scaled, as on a screen fitted into a smaller one, scales every label on it.
+    ui.SetLocalScale(0.5f);
+    EXPECT_THAT(script::DescribeShownTree(), HasSubstr("\"Plain\" font 20 "));
+}
+
+TEST_F(ScriptDriverTest, OnlyWhatAPlayerCanSeeIsRead) {
+    Words(ui, "Gold", {100, 100});
+    Words(ui, "x40", {100, 200});
+    Words(ui, "+9%", {100, 300});
+    Words(ui, "3 level", {100, 400});
+    Words(ui, "Faded", {100, 500}).GetNode().Add<CanvasGroup>().Alpha = 0;
+    Words(ui, "Clear", {100, 600}).SetColor(Color::White().WithAlpha(0));
+    Words(ui, "Away", {1200, 700});
+    Words(ui, "Hidden", {100, 800}).GetNode().SetActive(false);
+    Node& list = Box("List", {100, 900}, {600, 100});
+    list.Add<RectMask>();
+    Words(list, "Inside", {0, 0});
+    Words(list, "Scrolled", {0, 300});
+
+    std::vector<std::pair<std::string, float>> read;
+    for (const script::SeenLabel& label : script::SeenLabels())
+        read.emplace_back(label.text, label.least);
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, float>>{
+                        {"Gold", 30}, {"x40", 26}, {"+9%", 26}, {"3 level", 30}, {"Inside", 30}}));
+}
+
+TEST_F(ScriptDriverTest, ExpectLegibleNamesEachLabelDrawnTooSmall) {
+    Words(ui, "Tiny words", {100, 100}, 24);
+    Words(ui, "7", {100, 200}, 26);
+    Words(ui, "Big", {100, 300});
+    EXPECT_EQ(Play("expect_legible"), 1);
+    EXPECT_THAT(failure, HasSubstr("test.play:1: expect_legible: a label is drawn too small to read: "
+                                   "\"Tiny words\" at font 24, under 30 (Ui/Tiny words)"));
+    EXPECT_THAT(failure, Not(HasSubstr("\"7\"")));
+    ui.Find("Tiny words")->SetLocalScale(1.25f);
+    EXPECT_EQ(Play("expect_legible"), 0) << failure;
 }
 
 TEST_F(ScriptDriverTest, QuitEndsWithSuccessAndSkipsTheRest) {

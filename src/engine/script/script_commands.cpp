@@ -8,6 +8,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
+#include "engine/script/legibility.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
 #include "engine/ui/canvas.h"
@@ -316,6 +317,16 @@ Task<> Screenshot(Arguments words) {
     App::SaveScreenshot(file);
     fmt::print("screenshot {}\n", file.string());
     std::fflush(stdout);
+    if (const LegibilityMode mode = LegibilityModeFromEnvironment(); mode != LegibilityMode::Off)
+        CheckLegibility(file.filename().string(), mode == LegibilityMode::Check);
+    co_return;
+}
+
+/// "expect_legible": fails when a label that a player can see now is drawn under its least size; in the report mode
+/// of the legibility check it prints them instead, as a screenshot does.
+Task<> ExpectLegible(Arguments words) {
+    RequireCount(words, 1, 1, "expect_legible");
+    CheckLegibility("expect_legible", LegibilityModeFromEnvironment() != LegibilityMode::Report);
     co_return;
 }
 
@@ -434,6 +445,7 @@ void AddBuiltInCommands(CommandTable& table) {
     table["expect"] = Expect;
     table["expect_pointing"] = ExpectPointing;
     table["screenshot"] = Screenshot;
+    table["expect_legible"] = ExpectLegible;
     table["log_error"] = LogError;
     table["tree"] = PrintTree;
     table["monkey"] = Monkey;

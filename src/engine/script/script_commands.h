@@ -41,6 +41,15 @@ Task<> TapAt(Vec2 point);
 /// A finger put down at `from` and moved to `to` over that time, a step a frame; it is still down at the end.
 Task<> PressAndMove(Vec2 from, Vec2 to, double seconds);
 
+/// "name:line" of the line that runs now.
+std::string CurrentPlace();
+
+/// Reads every label that a player can see on this screen and, of those drawn under their least size, fails naming
+/// them all, or without `failing` prints a line for each: place, screen, size, least size, node and text.
+void CheckLegibility(std::string_view screen, bool failing);
+/// Prints how many labels and screens the checks read, once a script ends, and starts the count again.
+void EndLegibility();
+
 /// A command of the driver or of the game, or null.
 const ScriptDriver::Command* FindCommand(std::string_view name);
 

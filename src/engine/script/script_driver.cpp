@@ -23,8 +23,13 @@ script::CommandTable& Commands() {
 double lineDeadline = 0;
 bool quitHeld = false;
 bool quitTaken = false;
+std::string currentPlace;
 
 } // namespace
+
+std::string script::CurrentPlace() {
+    return currentPlace;
+}
 
 void script::AllowMoreTime(double seconds) {
     lineDeadline += seconds;
@@ -103,6 +108,7 @@ double ScriptDriver::FrameSeconds() const {
 Task<> ScriptDriver::Run() {
     for (const Line& line : _lines) {
         _current = &line;
+        currentPlace = fmt::format("{}:{}", _name, line.number);
         lineDeadline = FrameLoop::UnscaledTime() + _timeout;
         std::optional<std::string> fault;
         try {
@@ -114,11 +120,14 @@ Task<> ScriptDriver::Run() {
         }
         if (fault)
             Abort(*fault);
-        if (_done)
+        if (_done) {
+            script::EndLegibility();
             co_return;
+        }
     }
     _current = nullptr;
     _done = true;
+    script::EndLegibility();
 }
 
 Task<> ScriptDriver::Execute(Arguments words) {
@@ -153,6 +162,7 @@ void ScriptDriver::Abort(std::string_view reason) {
                         : fmt::format("{}: {}", _name, reason);
     fmt::print(stderr, "{}\n", _failure);
     std::fflush(stderr);
+    script::EndLegibility();
     _done = true;
     if (_command)
         _command->Cancel();

@@ -5,6 +5,7 @@
 #include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -66,8 +67,11 @@ void Describe(const Node& node, int depth, std::string& out) {
             kinds.push_back(ShortClassName(*component));
     if (!kinds.empty())
         out += " [" + Join(kinds, ", ") + "]";
-    if (const TextLabel* label = RunningLabel(node))
+    if (const TextLabel* label = RunningLabel(node)) {
         out += fmt::format(" \"{}\"", ReplaceAll(label->PlainText(), "\n", "\\n"));
+        if (const std::optional<float> size = ScreenFontSize(*label))
+            out += fmt::format(" font {:.0f}", *size);
+    }
     if (node.Size() != Vec2(0)) {
         const Rect rect = node.WorldRect();
         out += fmt::format(" at {:.0f},{:.0f} size {:.0f}x{:.0f}", rect.min.x, rect.min.y, rect.Width(), rect.Height());

@@ -22,6 +22,10 @@ constexpr float ShadowSoftness = 0.06f;
 /// step they move nothing else.
 constexpr float HeavySignsBelow = 48;
 
+bool IsBlank(char32_t character) {
+    return character <= U' ' || character == U'\u00A0' || character == U'\u200B';
+}
+
 bool IsSign(char32_t character) {
     return character == U'+' || character == U'\u2212';
 }
@@ -137,6 +141,19 @@ const TextLayout& TextLabel::Lines() {
 
 bool TextLabel::Overflows() {
     return !Fits(Lines(), Area().Size());
+}
+
+std::optional<float> TextLabel::DrawnFontSize() {
+    const TextLayout& layout = Lines();
+    const std::vector<TextSymbol>& symbols = Symbols();
+    std::optional<float> least;
+    for (const TextLayout::Line& line : layout.lines)
+        for (std::size_t i = line.begin; i < line.end && i < symbols.size(); ++i)
+            if (!symbols[i].sprite && !IsBlank(symbols[i].character))
+                least = std::min(least.value_or(symbols[i].scale), symbols[i].scale);
+    if (!least)
+        return std::nullopt;
+    return *least * layout.fontSize;
 }
 
 Vec2 TextLabel::CaretPosition(std::size_t index) {

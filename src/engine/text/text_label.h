@@ -51,6 +51,9 @@ public:
     const TextLayout& Lines();
     /// Whether it sticks out of its rectangle even after shrinking.
     bool Overflows();
+    /// The size that its smallest letters are drawn at, in the node's units, after auto-size and size tags; nothing
+    /// when it shows only blanks and sprites.
+    std::optional<float> DrawnFontSize();
     /// In the node's space: the place on the baseline before that symbol, and the symbol nearest after a point.
     Vec2 CaretPosition(std::size_t index);
     std::size_t CaretIndex(Vec2 localPoint);

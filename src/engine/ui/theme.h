@@ -52,6 +52,12 @@ inline constexpr TextStyle InkHeading{Font::Black, 46, Ink};
 inline constexpr TextStyle InkBody{Font::Regular, 38, Ink};
 inline constexpr TextStyle InkCaption{Font::Regular, 32, Color::Rgb(0x76552F)};
 
+/// The least size that a player's words are drawn at, in reference units, after every shrink and scale: on the
+/// smallest phone an em under this is too few pixels to read.
+inline constexpr float LeastWordSize = 30;
+/// A lone number on a badge or counter, with at most signs beside its digits, reads at a glance a little smaller.
+inline constexpr float LeastNumberSize = 26;
+
 /// The developer's log console: small plain lines on a dark see-through strip.
 inline constexpr TextStyle ConsoleText{Font::Regular, 30, Cream};
 inline constexpr Color ConsoleStrip = Night.WithAlpha(0.84f);

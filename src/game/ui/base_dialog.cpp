@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "engine/script/legibility.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
@@ -57,6 +58,8 @@ std::shared_ptr<const AnimationClip> GrowClip(float seconds, bool appearing) {
         const float shown = appearing ? Eased(Ease::OutQuad, t) : 1 - Eased(Ease::OutQuad, t);
         node.GetOrAdd<CanvasGroup>().Alpha = shown;
         node.SetLocalScale(SmallScale + (ShownScale - SmallScale) * shown);
+        // Its texts are read at the size that they come to rest at.
+        node.GetOrAdd<script::RestingScale>().Scale = ShownScale;
     };
     return clip;
 }
