@@ -1,5 +1,6 @@
 #include "base/collections.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "server/http_server.h"
 #include "server/operator.h"
 
@@ -35,9 +36,13 @@ std::string ChoosePlayer(const Operator& server, const std::string& deviceId) {
     const auto players = server.Players();
     if (deviceId.empty() && players.size() == 1)
         return players.front().deviceId;
-    if (!vm::FindWhere(players, [&](const Operator::Player& player) { return player.deviceId == deviceId; }))
+    // Also as the list writes it, so that an id it had to escape can be named.
+    const auto* found = vm::FindWhere(players, [&](const Operator::Player& player) {
+        return player.deviceId == deviceId || vm::EscapeUnprintable(player.deviceId) == deviceId;
+    });
+    if (!found)
         vm::Fail("Give --player one of the {} device ids that the \"players\" command lists", players.size());
-    return deviceId;
+    return found->deviceId;
 }
 
 } // namespace
@@ -80,8 +85,10 @@ int main(int argc, char** argv) {
         }
         const Operator server(options.dataFolder);
         if (*players)
+            // Written by the players' games, so nothing in them may act on the terminal.
             for (const Operator::Player& each : server.Players())
-                fmt::print("{}  {}{}\n", each.deviceId, each.nickname, each.isAdmin ? " (admin)" : "");
+                fmt::print("{}  {}{}\n", vm::EscapeUnprintable(each.deviceId), vm::EscapeUnprintable(each.nickname),
+                           each.isAdmin ? " (admin)" : "");
         else if (*mail && everyone)
             server.PostGlobalMail(text, rewards);
         else if (*mail)

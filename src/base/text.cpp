@@ -177,6 +177,65 @@ std::string EncodeUtf8(std::u32string_view characters) {
     return text;
 }
 
+namespace {
+
+/// The character at the position, or nothing when the bytes there are malformed; steps over them either way.
+std::optional<char32_t> NextWellFormed(std::string_view text, std::size_t& position) {
+    const std::size_t start = position;
+    const char32_t character = NextCharacter(text, position);
+    if (character == Replacement && text.substr(start, position - start) != "\xEF\xBF\xBD")
+        return std::nullopt;
+    return character;
+}
+
+} // namespace
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();)
+        if (!NextWellFormed(text, position))
+            return false;
+    return true;
+}
+
+bool IsPrintable(char32_t character) {
+    const bool isControl = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+    const bool isLineBreak = character == 0x2028 || character == 0x2029;
+    const bool isDirection = character == 0x061C || character == 0x200E || character == 0x200F ||
+                             (character >= 0x202A && character <= 0x202E) ||
+                             (character >= 0x2066 && character <= 0x2069);
+    return !isControl && !isLineBreak && !isDirection;
+}
+
+bool IsPrintableText(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        const std::optional<char32_t> character = NextWellFormed(text, position);
+        if (!character || !IsPrintable(*character))
+            return false;
+    }
+    return true;
+}
+
+std::string EscapeUnprintable(std::string_view text) {
+    std::string escaped;
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const std::optional<char32_t> character = NextWellFormed(text, position);
+        const std::string_view bytes = text.substr(start, position - start);
+        if (!character) {
+            for (const unsigned char byte : bytes)
+                escaped += fmt::format("\\x{:02x}", byte);
+        } else if (*character == U'\\') {
+            escaped += "\\\\";
+        } else if (!IsPrintable(*character)) {
+            const auto code = static_cast<std::uint32_t>(*character);
+            escaped += code < 0x100 ? fmt::format("\\x{:02x}", code) : fmt::format("\\u{{{:04x}}}", code);
+        } else {
+            escaped += bytes;
+        }
+    }
+    return escaped;
+}
+
 std::size_t CharacterCount(std::string_view text) {
     return DecodeUtf8(text).size();
 }

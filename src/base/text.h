@@ -51,6 +51,15 @@ double ParseDouble(std::string_view text);
 char32_t NextCharacter(std::string_view text, std::size_t& position);
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view characters);
+/// Well-formed UTF-8, as BSON and JSON readers require of every text.
+bool IsUtf8(std::string_view text);
+/// Neither a control character nor one that breaks a line or turns the direction of the text after it.
+bool IsPrintable(char32_t character);
+/// Well-formed UTF-8 of printable characters.
+bool IsPrintableText(std::string_view text);
+/// The text written so that printing it cannot act on a terminal or pass for other lines: a malformed byte or an
+/// unprintable character becomes \xNN or \u{NNNN}, and a backslash is doubled.
+std::string EscapeUnprintable(std::string_view text);
 std::size_t CharacterCount(std::string_view text);
 std::size_t Utf16Length(std::string_view text);
 /// At most the first so many characters.

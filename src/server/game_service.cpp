@@ -53,13 +53,23 @@ const OrderedMap<std::string, Endpoint>& Routes() {
     return routes;
 }
 
-/// Records are matched member by member, which a huge document would make very slow.
-void CheckBreadth(const Json& value) {
+/// Records are matched member by member, which a huge document would make very slow. Every text must be UTF-8, or a
+/// strict reader could not read the saves and replies that carry it on.
+void CheckMembers(const Json& value, const std::string& where) {
     if ((value.IsObject() ? value.AsObject().size() : value.IsArray() ? value.AsArray().size() : 0) > MaxMembers)
         throw Refusal("The request has too many members", 413);
+    if (value.IsString() && !IsUtf8(value.AsString()))
+        throw Refusal(fmt::format("The text of \"{}\" is not UTF-8", where));
     if (value.IsObject())
-        for (const auto& member : value.AsObject())
-            CheckBreadth(member.second);
+        for (const auto& [name, member] : value.AsObject()) {
+            if (!IsUtf8(name))
+                throw Refusal(where.empty() ? "A name in the request is not UTF-8"
+                                            : fmt::format("A name in \"{}\" is not UTF-8", where));
+            CheckMembers(member, where.empty() ? name : where + '.' + name);
+        }
+    if (value.IsArray())
+        for (std::size_t i = 0; i < value.AsArray().size(); ++i)
+            CheckMembers(value.AsArray()[i], fmt::format("{}.{}", where, i));
 }
 
 } // namespace
@@ -105,7 +115,7 @@ Reply GameService::Answer(const Request& request) {
         return {403, ToBytes("The session is unknown")};
 
     const Json body = Json::ParseBson(request.body);
-    CheckBreadth(body);
+    CheckMembers(body, "");
     Session newSession;
     Json response;
     _database.Transaction([&] {

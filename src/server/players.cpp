@@ -20,8 +20,9 @@ void Context::RequireAdmin() const {
 }
 
 kit::HelloResponsePacket Hello(Context& context, const kit::HelloRequestPacket& request) {
-    if (request.DeviceId.empty() || request.DeviceId.size() > MaxDeviceIdSize)
-        throw Refusal("The device id is missing or too long");
+    // The operator names a player by this id, and reads it in the list of players.
+    if (request.DeviceId.empty() || request.DeviceId.size() > MaxDeviceIdSize || !IsPrintableText(request.DeviceId))
+        throw Refusal(fmt::format("The device id must be printable text of 1 to {} bytes", MaxDeviceIdSize));
     context.session.player = request.DeviceId;
     context.db.Run("INSERT INTO players (id, social_id, app_version) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT DO UPDATE SET social_id = ?2, app_version = ?3",
@@ -45,9 +46,8 @@ kit::OnSetSocialIdPacket SetSocialId(Context& context, const kit::SetSocialIdPac
 }
 
 kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNicknameRequest& request) {
-    const std::u32string name = DecodeUtf8(request.nickname);
-    const auto isUnprintable = [](char32_t character) { return character < U' ' || character == U'\uFFFD'; };
-    if (name.empty() || name.size() > MaxNicknameLength || FindWhere(name, isUnprintable))
+    const std::size_t length = CharacterCount(request.nickname);
+    if (length == 0 || length > MaxNicknameLength || !IsPrintableText(request.nickname))
         throw Refusal("The nickname is empty, too long or unprintable");
     // A name is one player's, whatever its letters' case; the answer no means exactly that.
     const std::string folded = ToLower(request.nickname);

@@ -60,6 +60,12 @@ TEST(Formats, SaveFileMatchesTheVector) {
     EXPECT_EQ(GuidExt::Stringify(read.meta.Id), "33221100-5544-7766-8899-aabbccddeeff");
 }
 
+TEST(Formats, FileWhoseNameIsNotUtf8IsLeftOutOfTheSave) {
+    const BlobMap files{{"gold", MakeBlob(ToBytes("250"))}, {"go\xffld", MakeBlob(ToBytes("9999"))}};
+    const Filesystem save(GameSave{._id = Id, .version = 5, .files = files});
+    EXPECT_THAT(save.FilesCollection(), testing::ElementsAre(testing::Key("gold")));
+}
+
 TEST(Formats, VersionOneFileIsUpgraded) {
     const Bytes file = *FromHex("33221100554477668899aabbccddeeff0164017309000000000000000100000000"
                                 "100000000100000004676f6c6403000000323530"

@@ -118,6 +118,41 @@ TEST_F(Service, OnlyAnUnknownSessionGets403) {
     EXPECT_EQ(ann.Send("set-nickname", Json::MakeObject({{"nickname", 5}})).status, 400);
 }
 
+TEST_F(Service, TextThatIsNotPrintableOrNotUtf8IsRefusedAndChangesNoSave) {
+    ann.Save(ann.Upload(0, 1));
+    const auto load = [&] { return ann.Ask<RespLoadGame>("games/load", ReqLoadGame{}).game.value(); };
+    const GameSave before = load();
+
+    const auto hello = [&](const HelloRequestPacket& request) {
+        const Bytes body = ToBson(request);
+        return service.Handle({"hello", body, SignRequest("key", body, ""), ""});
+    };
+    const std::string forged[] = {"a\nb", "\x1b[2J", std::string("a\0b", 3), "\x7f", "\xc2\x9b", "\xe2\x80\xae"};
+    for (const std::string& id : forged) {
+        const Reply reply = hello({.DeviceId = id});
+        EXPECT_EQ(reply.status, 400) << testing::PrintToString(id);
+        EXPECT_EQ(AsText(reply.body), "The device id must be printable text of 1 to 128 bytes");
+    }
+
+    ReqSaveGame deletes = ann.Upload(1, 2);
+    deletes.files.DeletedFiles = {"userSave", "\xc0\x80"};
+    const std::tuple<std::string, Reply, std::string> refusals[] = {
+        {"save", ann.Send("games/save", ann.Upload(1, 2, "user\xffSave")),
+         R"(A name in "files.modified_files" is not UTF-8)"},
+        {"deletion", ann.Send("games/save", deletes), R"(The text of "files.deleted_files.1" is not UTF-8)"},
+        {"nickname", ann.Send("set-nickname", ChangeNicknameRequest{"Ann\xe2\x82"}),
+         R"(The text of "nickname" is not UTF-8)"},
+        {"admin save", ann.Send("admin/save", SaveReq{.name = "boss", .comment = "\xed\xa0\x80"}),
+         R"(The text of "comment" is not UTF-8)"},
+        {"hello", hello({.AppVersion = "1.\xf8", .DeviceId = "ann"}), R"(The text of "AppVersion" is not UTF-8)"}};
+    for (const auto& [what, reply, message] : refusals) {
+        EXPECT_EQ(reply.status, 400) << what;
+        EXPECT_EQ(AsText(reply.body), message) << what;
+    }
+
+    EXPECT_EQ(ToBson(load()), ToBson(before));
+}
+
 TEST_F(Service, ANameIsOnePlayersWhateverItsCase) {
     const auto rename = [](auto& player, std::string name) {
         return player.template Ask<ChangeNicknameResponse>("set-nickname", ChangeNicknameRequest{std::move(name)})

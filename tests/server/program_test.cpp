@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "kit/client/server.h"
+#include "server/operator.h"
 #include "support/kit/kit_fixture.h"
 
 #include <csignal>
@@ -141,6 +142,15 @@ TEST_F(ServerProgram, ServesOverTlsAndTakesTheOperatorsCommandsWhileRunning) {
     ASSERT_THAT(game.events, testing::SizeIs(1));
     EXPECT_EQ(game.events[0].Argument, R"({"reward_1":"crystal:5","description":"Sorry"})");
     EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(ServerProgram, ListsWhatPlayersWroteEscapedAndTakesAnIdAsListed) {
+    // As a server that took any bytes for an id may have stored them.
+    const std::string forged = "ann\x1b[2J\nbob  \\";
+    server::Operator(folder / "data").SetAdmin(forged);
+    EXPECT_EQ(Operate({"players"}), "ann\\x1b[2J\\x0abob  \\\\   (admin)\n");
+    Operate({"admin", "--revoke", "--player", R"(ann\x1b[2J\x0abob  \\)"});
+    EXPECT_FALSE(server::Operator(folder / "data").Players().at(0).isAdmin);
 }
 
 TEST_F(ServerProgram, CertificateThatIsNotTrustedGetsNoHello) {

@@ -1,6 +1,7 @@
 #include "kit/storage/filesystem.h"
 
 #include "base/log.h"
+#include "base/text.h"
 #include "kit/quorvane.h"
 #include "kit/settings.h"
 #include "kit/social.h"
@@ -209,7 +210,7 @@ FilePtr FilesystemBase::Create(std::string_view path) {
     }
     if (!_files.contains(path))
         AddFile(std::string(path), nullptr);
-    return _files.at(path);
+    return _files.ValueOr(path);
 }
 
 FilePtr FilesystemBase::Load(std::string_view path) {
@@ -251,6 +252,11 @@ void FilesystemBase::ParseData(ByteView payload) {
 }
 
 void FilesystemBase::AddFile(const std::string& path, Blob data) {
+    // Such a name, from a server or a file written before it was refused, would spoil every save that carries it.
+    if (!IsUtf8(path)) {
+        Log::Error("The file \"{}\" is left out: its name is not UTF-8", EscapeUnprintable(path));
+        return;
+    }
     auto file = std::make_shared<File>(*this, path, std::move(data));
     _files[path] = std::move(file);
 }
