@@ -174,6 +174,31 @@ TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {
     EXPECT_EQ(plain.Dp().size(), 1u);
 }
 
+// While the pieces fly the dust's tile still shows its picture, the glow stands on it, and the result keeps the size
+// it ends at: the glow once took a row of its own under the button, and the dust's tile stood blank.
+TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {
+    CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
+    dialog.Assign({VOCost("mdust", 10), VOCost(VOCost::Exp, 5), VOCost("sp_fireball", 1)}, 7);
+    const Node& frame = *dialog.GetNode().Find("Frame");
+    for (int i = 0; i < 9; ++i)
+        Frame(1.0 / 30);
+    ASSERT_TRUE(dialog.IsConverting());
+    const Image& dust = *dialog.DustCell()->Icon();
+    EXPECT_GE(dust.GetColor().a, CombatEndDialog::FaintDust - 1e-3f) << "the dust's tile is blank";
+    const float flying = frame.WorldRect().Size().y;
+    const Rect tile = dust.GetNode().WorldRect();
+    const Vec2 glow = dialog.Burst().GetNode().WorldRect().Center();
+    EXPECT_TRUE(glow.x >= tile.min.x && glow.x <= tile.max.x && glow.y >= tile.min.y && glow.y <= tile.max.y)
+        << "the glow stands at " << glow.x << "," << glow.y << ", off the dust";
+    for (int i = 0; i < 90; ++i)
+        Frame(1.0 / 30);
+    ASSERT_FALSE(dialog.IsConverting());
+    EXPECT_NEAR(frame.WorldRect().Size().y, flying, 1) << "the result changes its size as the glow goes";
+    EXPECT_FLOAT_EQ(dust.GetColor().a, 1);
+    EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(0, 5), CombatEndDialog::FaintDust);
+    EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(5, 5), 1);
+}
+
 TEST_F(BoardHudTest, AShortRowOfRewardsStandsInTheMiddle) {
     // Three rewards fill one short row; five leave one alone under four.
     for (const int count : {3, 5}) {

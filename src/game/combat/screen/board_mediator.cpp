@@ -31,6 +31,7 @@
 #include "game/shell/game_env.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "kit/ads/advertisement.h"
@@ -191,20 +192,7 @@ void BoardMediator::OnInit(BoardUI& view) {
     view.AddEvent(*view.SpellsPanel->DeckButton, [this] { ShowPile(0); });
     view.AddEvent(*view.SpellsPanel->DiscardButton, [this] { ShowPile(1); });
     view.AddEvent(*view.SpellsPanel->ExileButton, [this] { ShowPile(2); });
-    view.AddEvent(*view.DropButton, [this] {
-        HideTutorial();
-        std::vector<std::string> drops;
-        for (const VOCost& drop : _run->Env().CurrentMapDrops())
-            drops.push_back(fmt::format("{} {}", Lang::GetString(drop.Kind), drop.Count()));
-        Dialogs::ShowAlert(
-            drops.empty() ? Lang::GetString("lb_no_drops") : Join(drops, ", "),
-            // The alert may outlive the fight, when the fight ends under it.
-            [self = Ref<BoardMediator>(*this)] {
-                if (self && GameRules::IsTutorial())
-                    self->ShowTutorialStep();
-            },
-            "bt_ok", Lang::GetString("lb_drops_title"));
-    });
+    view.AddEvent(*view.DropButton, [this] { ShowDrops(); });
     // An enemy's bar held down shows its hint until it is let go, or until the bar goes with its enemy.
     EnemyBarsLayer& bars = view.EnemyBars();
     view.AddEvent(bars.BarPressed,
@@ -948,6 +936,23 @@ void BoardMediator::Leave(EndAction end) {
         GameEnv::ShowCastle().Forget();
         return;
     }
+}
+
+void BoardMediator::ShowDrops() {
+    HideTutorial();
+    // The alert may outlive the fight, when the fight ends under it.
+    const auto resume = [self = Ref<BoardMediator>(*this)] {
+        if (self && GameRules::IsTutorial())
+            self->ShowTutorialStep();
+    };
+    const std::vector<VOCost>& drops = _run->Env().CurrentMapDrops();
+    if (drops.empty()) {
+        Dialogs::ShowAlert(Lang::GetString("lb_no_drops"), resume, "bt_ok", Lang::GetString("lb_drops_title"));
+        return;
+    }
+    // As tiles, like every other reward the player is shown.
+    if (ShopRewardsDialog* dialog = GameEnv::ShowShopRewardsDialog(drops, "lb_drops_title"))
+        dialog->AddEvent(dialog->OnHideAnimMethodStarted, std::function<void()>(resume));
 }
 
 void BoardMediator::ShowTutorialStep() {

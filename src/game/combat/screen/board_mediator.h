@@ -60,6 +60,8 @@ public:
     static constexpr int ByShopSpellClickType = 3;
     static constexpr int BySelectCardLevelUpClickType = 4;
     void OnShowHeroEffectsButton();
+    /// What the level has given so far, as reward tiles; a line that says so when nothing yet.
+    void ShowDrops();
     /// The hint of the enemy whose bar is held; none hides it.
     void ShowEnemyHint(const BoardEnemyBar* bar);
 

@@ -10,6 +10,7 @@
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm::game {
@@ -56,6 +57,12 @@ int CombatEndDialog::DustAfter(int dust, int step, int steps, int convertedDust)
                                               static_cast<float>(convertedDust)));
 }
 
+float CombatEndDialog::DustIconAlpha(int step, int steps) {
+    if (steps <= 0)
+        return 1;
+    return FaintDust + (1 - FaintDust) * std::clamp(static_cast<float>(step) / static_cast<float>(steps), 0.f, 1.f);
+}
+
 Element CombatEndDialog::Build() {
     Elements pieces;
     for (int i = 0; i < GoldPieces; ++i)
@@ -77,8 +84,10 @@ Element CombatEndDialog::Build() {
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
         .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough(),
+              // Placed over the dust, never in the column: shown, it would add a row of its own under the button.
               Icon(theme::art::Glow, 2 * theme::IconMedium)
                   .Tint(theme::Purple)
+                  .CenterAt(anchor::Center)
                   .Name("ConversionBurst")
                   .Bind(m_GoldConvertionAnim)
                   .PassThrough()
@@ -170,7 +179,8 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     }
     Image& dustIcon = *icon;
     TextLabel& dustCount = cell->CountText();
-    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(0));
+    // Faint, not gone, so that the tile still shows what the gold turns into; it fills as the pieces land.
+    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(DustIconAlpha(0, 1)));
     // Laid out first, so that the pieces know where they fly.
     co_await NextFrame();
     const int count = std::min(GoldPieces, convertedDust);
@@ -180,6 +190,7 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     auto goldStep = std::make_shared<int>(0), dustStep = std::make_shared<int>(0);
     const Ref<TextLabel> gold = m_GoldLabel;
     const Ref<TextLabel> dustLabel(dustCount);
+    const Ref<Image> dustPicture(dustIcon);
     for (int i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) * PieceStagger;
         const Ref<Image> piece = m_GoldPiecesList.at(static_cast<std::size_t>(i));
@@ -194,9 +205,12 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
         });
         sequence.Insert(t, Tweens::Move(piece->GetNode(), to, PieceFlight));
         sequence.Insert(t + PieceFlight, Tweens::Fade(piece, 0, PieceFlight));
-        sequence.InsertCallback(t + PieceFlight, [dustLabel, dustStep, dust, count, convertedDust] {
+        sequence.InsertCallback(t + PieceFlight, [dustLabel, dustPicture, dustStep, dust, count, convertedDust] {
+            ++*dustStep;
             if (dustLabel)
-                dustLabel->SetText(std::to_string(DustAfter(dust, ++*dustStep, count, convertedDust)));
+                dustLabel->SetText(std::to_string(DustAfter(dust, *dustStep, count, convertedDust)));
+            if (dustPicture)
+                dustPicture->SetColor(dustPicture->GetColor().WithAlpha(DustIconAlpha(*dustStep, count)));
         });
     }
     sequence.SetOwner(this);

@@ -39,6 +39,10 @@ public:
     /// The gold counter and the dust after step k of n of a conversion of `convertedDust`.
     static int GoldAfter(int step, int steps, int convertedDust);
     static int DustAfter(int dust, int step, int steps, int convertedDust);
+    /// How much the dust's picture shows after step k of n: faint before the first piece lands, never gone, full at
+    /// the last.
+    static float DustIconAlpha(int step, int steps);
+    static constexpr float FaintDust = 0.35f;
 
     const std::vector<VOCost>& Dp() const { return _dp; }
     Ref<PushButton> Button;
@@ -48,6 +52,8 @@ public:
     bool IsConverting() const { return _converting; }
     /// The cells that show a reward, in the grid's order.
     std::vector<ShopReward*> ShownCells() const;
+    ShopReward* DustCell() const;
+    Image& Burst() const { return *m_GoldConvertionAnim; }
 
     int GetItemCount() override { return static_cast<int>(_dp.size()); }
     void OnCreateCellT(ShopReward*) override {}
@@ -59,7 +65,6 @@ protected:
 
 private:
     Task<> PlayGoldConversionAnim(int dust, int convertedDust);
-    ShopReward* DustCell() const;
 
     Ref<TextLabel> m_TitleText, m_GoldLabel;
     Ref<Node> m_GoldIcon, _gridView;
