@@ -70,11 +70,12 @@ int main(int argc, char** argv) {
     promo->add_option("code", code)->required();
     auto* admin = app.add_subcommand("admin", "Make a player an admin");
     admin->add_flag("--revoke", revoke, "Take the right away");
+    auto* remove = app.add_subcommand("delete", "Delete a player's game: their next launch starts anew");
     auto* advance = app.add_subcommand("advance", "Move the server's clock on, to try days and seasons");
     advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
     for (auto* command : {mail, promo})
         command->add_option("rewards", rewards, "Such as gold:50")->required();
-    for (auto* command : {mail, admin})
+    for (auto* command : {mail, admin, remove})
         command->add_option("--player", player, "A device id; not needed if there is one player");
     CLI11_PARSE(app, argc, argv);
 
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
             server.AddPromoCode(code, rewards);
         else if (*admin)
             server.SetAdmin(ChoosePlayer(server, player), !revoke);
+        else if (*remove)
+            server.DeleteGame(ChoosePlayer(server, player));
         else
             server.AdvanceClock(vm::TimeSpan::FromHours(hours));
     } catch (const std::exception& error) {

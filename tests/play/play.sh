@@ -7,7 +7,8 @@
 # to a Monday morning so that a rating season has just begun. Lines "# game NAME [options]" then split the script into
 # launches: each part runs in a game of its own on the data folder of that name, so two names are two players and a
 # name met again is the same player opening the game again. A line "# server: COMMAND" between parts runs that
-# command of vellmoor-server on the server's folder, such as "advance 170".
+# command of vellmoor-server on the server's folder, such as "advance 170"; a word @NAME in it stands for the device id
+# of the player NAME, as in "delete --player @ann".
 set -euo pipefail
 game=$1 script=$2
 shift 2
@@ -66,6 +67,12 @@ steps=$(awk '/^# game /{print "game " NR; next} /^# server: /{print "server " NR
 while read -r kind at; do
   if [ "$kind" = server ]; then
     read -ra command <<<"$(sed -n "${at}s/^# server: //p" "$script")"
+    for ((i = 0; i < ${#command[@]}; i++)); do
+      word=${command[i]}
+      [[ $word == @* ]] || continue
+      [ -f "$folder/${word#@}/device.id" ] || { echo "no player ${word#@} has played yet" >&2; exit 1; }
+      command[i]=$(base64 -d <"$folder/${word#@}/device.id" | od -An -tx1 | tr -d ' \n')
+    done
     "$server" --data-dir "$folder/server" "${command[@]}"
     continue
   fi
