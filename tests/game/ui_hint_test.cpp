@@ -57,6 +57,34 @@ TEST_F(UiHintTest, HoldingShowsTheHintAboveTheTargetAndLiftingHidesIt) {
     EXPECT_FALSE(panel.GetNode().IsActive());
 }
 
+TEST_F(UiHintTest, WhereATapNamesTheCellItsHintStaysUpAWhileButAHoldStillEndsOnRelease) {
+    Lore lore;
+    Ref<Node> slot;
+    Build(BoxPanel(theme::Slot, {Icon(theme::art::Star)}).Size(200, 200).Bind(slot));
+    auto& hint = slot->Add<game::HintComponent>();
+    hint.Init(lore);
+    hint.StayAfterTap = 2;
+
+    PointerEvent tap;
+    hint.OnPointerDown(tap);
+    Frame();
+    hint.OnPointerUp(tap);
+    Settle();
+    EXPECT_TRUE(panel.IsShown()) << "a tap leaves the name in sight";
+    Frame(1.5);
+    EXPECT_TRUE(panel.IsShown());
+    Frame(1);
+    Settle();
+    EXPECT_FALSE(panel.IsShown()) << "and takes it away after its time";
+
+    PointerEvent hold;
+    hint.OnPointerDown(hold);
+    Frame(game::HintComponent::TapSeconds + 0.1);
+    hint.OnPointerUp(hold);
+    Settle();
+    EXPECT_FALSE(panel.IsShown()) << "a hold shows the hint only while held";
+}
+
 TEST_F(UiHintTest, AHintThatWouldLeaveTheScreenIsPulledBackInside) {
     panel.Show("Far", "Beyond the top", HintYAnchor::Center, 5000);
     Settle();

@@ -1,5 +1,6 @@
 #include "game/ui/hint_panel.h"
 
+#include "base/frame_loop.h"
 #include "base/log.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
@@ -75,6 +76,7 @@ std::string HintPanel::DescText() const {
 void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnchor yAnchor, int yPos,
                      std::optional<HintTarget> target, HintPanelViewType viewType, float widthFactor,
                      const std::optional<HintTitleSprites>& titleSprites) {
+    ++_shows;
     // From fully hidden the play starts at its beginning; otherwise it goes on from where it is.
     const bool fromHidden = !GetNode().IsActive();
     _view = static_cast<int>(viewType);
@@ -247,6 +249,9 @@ void HintComponent::OnCreated() {
 void HintComponent::OnPointerDown(PointerEvent& /*event*/) {
     if (!IsHintEnabled)
         return;
+    _pressedAt = FrameLoop::UnscaledTime();
+    if (const auto pending = std::exchange(_hideLater, std::nullopt); pending && !pending->IsDone())
+        pending->Cancel();
     std::string title = "?", desc = "?";
     std::optional<HintTitleSprites> titleSprites;
     if (DelegateRef) {
@@ -268,7 +273,28 @@ void HintComponent::OnPointerDown(PointerEvent& /*event*/) {
 }
 
 void HintComponent::OnPointerUp(PointerEvent& /*event*/) {
-    if (HintPanel* panel = HintPanel::Instance())
+    HintPanel* panel = HintPanel::Instance();
+    if (!panel)
+        return;
+    if (StayAfterTap > 0 && IsHintEnabled && FrameLoop::UnscaledTime() - _pressedAt < TapSeconds) {
+        _hideLater = HideLater(panel->ShowCount());
+        return;
+    }
+    panel->Hide();
+}
+
+void HintComponent::OnDisabled() {
+    if (const auto pending = std::exchange(_hideLater, std::nullopt); pending && !pending->IsDone()) {
+        pending->Cancel();
+        if (HintPanel* panel = HintPanel::Instance())
+            panel->Hide();
+    }
+}
+
+Task<> HintComponent::HideLater(int shown) {
+    co_await DelayReal(StayAfterTap);
+    // Another hint that came up meanwhile keeps its own time.
+    if (HintPanel* panel = HintPanel::Instance(); panel && panel->ShowCount() == shown)
         panel->Hide();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/task.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/builder.h"
 
@@ -80,6 +81,8 @@ public:
     void Hide();
 
     bool IsShown() const { return _isActive; }
+    /// Counts the hints shown, so that a late hide can tell whether its hint is still the one up.
+    int ShowCount() const { return _shows; }
     Node& Container() const { return *_containers.at(static_cast<std::size_t>(_view)); }
     std::string TitleText() const;
     std::string DescText() const;
@@ -104,6 +107,7 @@ private:
     std::vector<Ref<TextLabel>> _descs;
     std::vector<float> _defaultWidths;
     int _view = 0;
+    int _shows = 0;
     bool _isActive = false;
     HintYAnchor _yAnchor = HintYAnchor::TopMiddle;
     int _yPos = 0;
@@ -128,6 +132,8 @@ public:
     HintPanelViewType ViewType = HintPanelViewType::A;
     float WidthFactor = 1;
     bool IsHintEnabled = true;
+    /// Seconds that a quick tap leaves the hint up, for a cell too small to name what it holds; 0 hides it on release.
+    float StayAfterTap = 0;
     Event<> OnHintActivate;
 
     HintComponent& Init(IHintData& data) {
@@ -153,8 +159,18 @@ public:
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
 
+    /// Longer than this, a press is a hold, and lifting it hides the hint at once.
+    static constexpr double TapSeconds = 0.35;
+
 protected:
     void OnCreated() override;
+    void OnDisabled() override;
+
+private:
+    Task<> HideLater(int shown);
+
+    double _pressedAt = 0;
+    std::optional<Task<>> _hideLater;
 };
 
 /// Hint texts from two localisation keys.

@@ -10,6 +10,11 @@ namespace vm::game {
 
 using namespace ui;
 
+namespace {
+/// Long enough to read a name of a few words.
+constexpr float NameOnTapSeconds = 2.5f;
+} // namespace
+
 Of<RewardPrefab> RewardPrefab::Template(float size) {
     // The count hangs from the frame's lower edge, inside the cell.
     const float countHeight = theme::Small.size + 2 * theme::GapSmall;
@@ -130,6 +135,11 @@ void RewardPrefab::LoadBg(bool applyRarity) {
     if (m_BgSet)
         m_BgSet->SetActive(m_Kind && VOCost::IsSetItem(*m_Kind));
     UIUtils::RefreshElemActive_Spell(m_Kind, m_FgSpell.Get());
+}
+
+void RewardPrefab::ShowNameOnTap() {
+    if (HintComponent* hint = GetNode().Get<HintComponent>())
+        hint->StayAfterTap = NameOnTapSeconds;
 }
 
 bool RewardPrefab::IsCompleted() const {

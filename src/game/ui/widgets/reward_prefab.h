@@ -44,6 +44,8 @@ public:
     /// Forgets the images, so that a pooled cell holds none.
     void Clear();
     void LoadBg(bool applyRarity);
+    /// A quick tap shows what the cell holds for a while, for a cell too small to carry the name under its count.
+    void ShowNameOnTap();
 
     const std::optional<std::string>& Kind() const { return m_Kind; }
     bool IsCompleted() const;
