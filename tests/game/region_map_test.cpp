@@ -292,6 +292,18 @@ TEST_F(RegionMapTest, AReadyLevelChestShowsItsLootWhichTheCloseControlOnlyLeaves
     EXPECT_FALSE(Button(dialog, "ChestButton").IsInteractable());
 }
 
+TEST_F(RegionMapTest, TheLevelDialogStandsInTheMiddleOfThePhoneClearOfTheBlessingButtonLiftedOverIt) {
+    Launch();
+    RegionMap& map = ShowMap();
+    ASSERT_TRUE(map.LeftPanel && map.LeftPanel->m_HudBlessingButton);
+    const Node& blessing = map.LeftPanel->m_HudBlessingButton->GetNode();
+    ASSERT_TRUE(blessing.IsActiveInHierarchy());
+    const EnterLevelDialog& dialog = OpenLevel(map, 1);
+    const Rect frame = dialog.GetNode().WorldRect();
+    EXPECT_NEAR(frame.Center().x, Dialogs::Root()->WorldRect().Center().x, 1);
+    EXPECT_FALSE(frame.Overlaps(blessing.WorldRect()));
+}
+
 TEST_F(RegionMapTest, ATapBesideTheLevelDialogLeavesTheLootThenClosesButNotUnderAnotherDialog) {
     Launch();
     SetProgress(CombatDifficulty::Normal, 3);

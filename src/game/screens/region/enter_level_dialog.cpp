@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* Placement = "EnterLevelDlg";
 constexpr float CellSize = 130;
-constexpr Vec2 NumberBandSize{400, 96};
+constexpr float NumberBandHeight = 96;
 constexpr float DifficultySlot = 200;
 constexpr float DifficultyButtonSize = 120;
 constexpr const char* OpenLevelDialogSound = "Sounds/UI/Open";
@@ -71,13 +71,11 @@ constexpr float ArrowInset = 80;
 Element EnterLevelDialog::Build() {
     Element header =
         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevLevelButton").Bind(m_PrevButton),
-             Column({Box({Picture()
-                              .Name("DifficultyForeground")
-                              .Bind(m_DifficultyForeground)
-                              .Size(NumberBandSize)
-                              .Hidden(),
+             // The band behind the number takes the room between the arrows, narrower in a narrowed dialog.
+             Column({Box({Picture().Name("DifficultyForeground").Bind(m_DifficultyForeground).Stretch().Hidden(),
                           Literal("", theme::Heading).Name("LevelNumber").Bind(m_NumberLb).NoWrap()})
-                         .Height(NumberBandSize.y),
+                         .Height(NumberBandHeight)
+                         .FillWidth(),
                      Literal("", theme::Caption).Name("LevelDifficulty").Bind(m_DifficultyLb).NoWrap()})
                  .FillWidth(),
              IconButton(theme::art::Info, theme::IconSmall).Name("HintButton").Bind(m_HintButton),
@@ -124,8 +122,14 @@ Element EnterLevelDialog::Build() {
             .AlignMiddle()
             .FillWidth();
     Element enter =
-        Row({Label("lb_entry_price", theme::Body), Icon(VOCost::GetCostPath(VOCost::Energy, true), theme::IconSmall),
-             Literal("", theme::Number).Name("EnergyCost").Bind(m_EnergyCostLb), Spacer(),
+        // The price stands over its amount, so that the row keeps to one line in a narrowed dialog.
+        Row({Column({Label("lb_entry_price", theme::Caption).NoWrap(),
+                     Row({Icon(VOCost::GetCostPath(VOCost::Energy, true), theme::IconSmall),
+                          Literal("", theme::Number).Name("EnergyCost").Bind(m_EnergyCostLb)})
+                         .Gap(theme::GapSmall)
+                         .AlignMiddle()})
+                 .AlignMiddle(),
+             Spacer(),
              Column({Literal("", theme::Strong).Name("ReplayTimer").Bind(m_ReplayTimerText).NoWrap(),
                      Button("bt_watch_ad", theme::Secondary).Name("ReplayAdsButton").Bind(m_AdvertisingButton)}),
              Button("bt_enter_level").Name("EnterButton").Bind(m_EnterButton)})
@@ -236,9 +240,9 @@ void EnterLevelDialog::KeepClearOfBlessing() {
         node.SetAnchoredPosition({0, -drop});
         return;
     }
+    // Narrower by the same on both sides, so that it stays in the middle as every other dialog does.
     const float cut = button.max.x + theme::GapSmall - frame.min.x;
-    node.SetWidth(frame.Width() - cut);
-    node.SetAnchoredPosition({cut / 2, 0});
+    node.SetWidth(frame.Width() - 2 * cut);
     Layout::Rebuild(NodeRef(node));
 }
 
@@ -386,8 +390,10 @@ RewardPrefab& EnterLevelDialog::GetRewardPrefab(Node& row) {
         cell = cachedRewards.front();
         cachedRewards.erase(cachedRewards.begin());
     }
-    if (!cell)
+    if (!cell) {
         cell = Ref<RewardPrefab>(prefab.Instantiate(NodeRef(row)));
+        cell->ShowNameOnTap();
+    }
     cell->GetNode().SetParent(NodeRef(row));
     cell->GetNode().SetAsLastSibling();
     cell->GetNode().SetActive(true);
