@@ -2,13 +2,16 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/theme.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/hub/hub_dialog.h"
 #include "game/screens/hub/hub_panels.h"
 #include "game/screens/region/enter_level_dialog.h"
 #include "game/screens/region/get_energy_dialog.h"
 #include "game/screens/region/region_map.h"
+#include "game/screens/region/regions_dialog.h"
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
@@ -16,6 +19,8 @@
 #include "rules/config/conf.h"
 #include "rules/model/navigation.h"
 #include "rules/model/user_env.h"
+
+#include <set>
 
 namespace vm::game {
 namespace {
@@ -302,6 +307,31 @@ TEST_F(RegionMapTest, TheLevelDialogStandsInTheMiddleOfThePhoneClearOfTheBlessin
     const Rect frame = dialog.GetNode().WorldRect();
     EXPECT_NEAR(frame.Center().x, Dialogs::Root()->WorldRect().Center().x, 1);
     EXPECT_FALSE(frame.Overlaps(blessing.WorldRect()));
+}
+
+TEST_F(RegionMapTest, EveryRegionsNameReadsAtOneSizeAndALockedRegionStaysInSight) {
+    Launch();
+    RegionMap& map = ShowMap();
+    map.ShowRegionsDialog();
+    Play(1);
+    RegionsDialog* dialog = Dialogs::FindDialog<RegionsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    std::set<float> sizes;
+    int locked = 0;
+    for (TextLabel* name : dialog->GetNode().GetAllInChildren<TextLabel>(false)) {
+        if (name->GetNode().Name() != "RegionCellName")
+            continue;
+        sizes.insert(name->Lines().fontSize);
+        const Node& cell = *name->GetNode().Parent()->Parent()->Parent();
+        if (Named(cell, "RegionLocked").IsActiveInHierarchy()) {
+            ++locked;
+            // The shade lies under the name, not over it.
+            EXPECT_LT(Named(cell, "RegionLocked").SiblingIndex(), Named(cell, "RegionBody").SiblingIndex());
+        }
+    }
+    EXPECT_EQ(sizes.size(), 1u) << "from " << *sizes.begin() << " to " << *sizes.rbegin();
+    EXPECT_GE(*sizes.begin(), ui::theme::Outlined.size);
+    EXPECT_GT(locked, 0);
 }
 
 TEST_F(RegionMapTest, ATapBesideTheLevelDialogLeavesTheLootThenClosesButNotUnderAnotherDialog) {

@@ -14,7 +14,9 @@ using namespace ui;
 namespace {
 constexpr float CellWidth = 430;
 constexpr float CellHeight = 300;
-constexpr float RegionIconSize = 120;
+constexpr float RegionIconSize = 100;
+/// How dark a locked region's card is: enough to tell it from an open one, not so much that it vanishes.
+constexpr float LockedShade = 0.45f;
 } // namespace
 
 Of<RegionView> RegionView::Template() {
@@ -31,22 +33,25 @@ Of<RegionView> RegionView::Template() {
                              .At(anchor::BottomRight)
                              .Hidden()})
                         .Size(theme::IconMedium + theme::Gap);
+    // A long name takes a second line rather than a smaller size, so that every cell's name reads at one size.
     Element title =
-        Row({Icon(RegionIconSize).Name("RegionIcon"), Label("", theme::Strong).Name("RegionCellName").NoWrap()})
+        Row({Icon(RegionIconSize).Name("RegionIcon"), Label("", theme::Outlined).Name("RegionCellName").FillWidth()})
             .Gap(theme::GapSmall)
-            .AlignMiddle();
+            .AlignMiddle()
+            .FillWidth();
     Element body = Column({std::move(title),
                            Row({std::move(progress), std::move(chest)}).Gap(theme::GapSmall).AlignMiddle().FillWidth()})
                        .Gap(theme::GapSmall)
                        .Pad(theme::Gap)
+                       .Name("RegionBody")
                        .Stretch();
-    Element locked =
-        BoxPanel(theme::Rounded, {Icon(theme::art::Lock, theme::IconMedium).At(anchor::Bottom, 0, theme::Gap)})
-            .Tint(theme::Dim)
-            .Name("RegionLocked")
-            .Stretch()
-            .Hidden();
-    return Box({BoxPanel(theme::Card).Name("RegionFace").Stretch(), std::move(body), std::move(locked),
+    // A region to come shades its card but keeps its name and picture in sight, with the lock where its bar would be.
+    Element locked = Box({BoxPanel(theme::Rounded).Tint(theme::Night.WithAlpha(LockedShade)).Stretch(),
+                          Icon(theme::art::Lock, theme::IconMedium).At(anchor::Bottom, 0, theme::Gap)})
+                         .Name("RegionLocked")
+                         .Stretch()
+                         .Hidden();
+    return Box({BoxPanel(theme::Card).Name("RegionFace").Stretch(), std::move(locked), std::move(body),
                 BoxPanel(theme::Selection).Tint(theme::Gold).Name("RegionSelected").Stretch().Hidden()})
         .Size(CellWidth, CellHeight)
         .Name("RegionView")
@@ -85,6 +90,8 @@ void RegionView::Assign(const RegionViewData& data) {
     styles::LoadIcon(*m_Icon, RegionIconPath(prefix, data.RegionId));
     m_SelectionFrame->SetActive(data.IsSelected);
     m_LockedOverlay->SetActive(!data.IsOpened);
+    m_NameText->SetColor(data.IsOpened ? theme::Cream : theme::Lilac);
+    m_Icon->SetColor(data.IsOpened ? Color::White() : theme::Locked);
     m_Progressbar->SetActive(data.IsOpened);
     m_ChestButton->GetNode().Parent()->SetActive(data.IsOpened);
     if (!data.IsOpened)
