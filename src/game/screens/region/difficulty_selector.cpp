@@ -11,8 +11,9 @@ namespace {
 constexpr std::array Difficulties{CombatDifficulty::Normal, CombatDifficulty::Hard, CombatDifficulty::Heroic};
 /// A button that is not the difficulty on show stands smaller.
 constexpr float SideScale = 0.65f;
-/// Large enough to stay readable on a button drawn smaller.
-constexpr TextStyle CaptionStyle = theme::ButtonText;
+/// Outlined, so that it reads over any ground of the map. It keeps its size on a button drawn smaller, and shrinks
+/// only to the room of its slot.
+constexpr TextStyle CaptionStyle = theme::Outlined;
 
 std::string LowerName(CombatDifficulty difficulty) {
     return ToLower(EnumName(difficulty));
@@ -41,19 +42,25 @@ TextLabel& Caption(const DifficultySelector::Slot& slot) {
 
 } // namespace
 
+float DifficultySelector::Height(float buttonSize) {
+    return buttonSize + CaptionStyle.size + theme::GapSmall;
+}
+
 Of<DifficultySelector> DifficultySelector::Template(const std::string& prefix, float slot, float buttonSize) {
     Elements containers;
     for (const CombatDifficulty difficulty : Difficulties)
         containers.push_back(
-            Box({Tappable(Column({Icon(buttonSize).Name("Face"),
-                                  Label("diff_" + LowerName(difficulty), CaptionStyle).Name("Caption").NoWrap()}))
+            Box({Tappable(
+                     Column(
+                         {Icon(buttonSize).Name("Face"),
+                          Label("diff_" + LowerName(difficulty), CaptionStyle).Name("Caption").NoWrap().FillWidth()}))
                      .Name(prefix + std::string(EnumName(difficulty)))
                      .Stretch()})
                 .Name(prefix + std::string(EnumName(difficulty)) + "Container")
-                .Size(slot, buttonSize + CaptionStyle.size + theme::GapSmall)
+                .Size(slot, Height(buttonSize))
                 .At(anchor::Left, slot / 2, 0));
     return Box(std::move(containers))
-        .Size(3 * slot, buttonSize + CaptionStyle.size + theme::GapSmall)
+        .Size(3 * slot, Height(buttonSize))
         .Name(prefix + "Selector")
         .With<DifficultySelector>()
         .Do([prefix, slot](DifficultySelector& selector) {
@@ -118,7 +125,9 @@ void DifficultySelector::AssignStates(CombatDifficulty current, const std::array
         Caption(slot).SetKey("diff_" + LowerName(Difficulties[i]));
         if (slot.state == state)
             continue;
-        slot.container->SetLocalScale(state == DifficultySelectorState::Active ? 1.0f : SideScale);
+        const float scale = state == DifficultySelectorState::Active ? 1.0f : SideScale;
+        slot.container->SetLocalScale(scale);
+        Caption(slot).GetNode().SetLocalScale(1.0f / scale);
         if (ImageNeedsUpdate(slot.state, state))
             styles::LoadIcon(*slot.image, ButtonImage(Difficulties[i], state));
         // A shut difficulty's name dims with its picture.

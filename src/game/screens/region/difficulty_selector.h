@@ -18,6 +18,8 @@ class DifficultySelector : public Component {
 public:
     /// `prefix` names the buttons, as "DifficultyHard"; `slot` is the distance between two slots.
     static ui::Of<DifficultySelector> Template(const std::string& prefix, float slot, float buttonSize);
+    /// The height of the switch and its names, for buttons of that size.
+    static float Height(float buttonSize);
 
     /// Folded, showing only the current difficulty.
     void Assign(CombatDifficulty current, DifficultySelectorState normal, DifficultySelectorState hard,

@@ -44,8 +44,8 @@ namespace {
 /// World units of scroll for one screen unit of a drag, on the reference screen's height.
 constexpr float DragScale = 0.01f;
 constexpr float ReferenceHeight = 1920;
-/// The difficulty switch: the room of one button, and its picture.
-constexpr float DifficultySlot = 200;
+/// The difficulty switch: the room of one button, wide enough for the longest name at full size, and its picture.
+constexpr float DifficultySlot = 270;
 constexpr float DifficultyButtonSize = 120;
 constexpr const char* SwitchRegionsSound = "Sounds/UI/Click";
 constexpr const char* OpenChestSound = "Sounds/Board/ChestOpen";
@@ -98,19 +98,21 @@ Element RegionMap::Build() {
                          .Bind(_header)
                          .FillWidth();
     // The map itself is the 3D scene under this column, open to taps wherever the column leaves it bare.
-    Element body =
-        Column({std::move(header),
-                Row({DifficultySelector::Template("Difficulty", DifficultySlot, DifficultyButtonSize).Bind(_selector),
-                     Spacer(), EnergyBlock::Template().Bind(_energy)})
-                    .Name("RegionControls")
-                    .Bind(_controls)
-                    .AlignMiddle()
-                    .FillWidth()})
-            .Name("Body")
-            .Pad(theme::Gap)
-            .Gap(theme::GapSmall)
-            .AlignTop()
-            .Stretch({theme::Gap, MainMenuPanel::PageRoom, theme::Gap, BandHeight + theme::Gap});
+    Element body = Column({std::move(header),
+                           // The switch unfolds over the energy's place, which makes way for it meanwhile.
+                           Box({DifficultySelector::Template("Difficulty", DifficultySlot, DifficultyButtonSize)
+                                    .Bind(_selector)
+                                    .At(anchor::Left),
+                                EnergyBlock::Template().Bind(_energy).At(anchor::Right)})
+                               .Name("RegionControls")
+                               .Bind(_controls)
+                               .Height(DifficultySelector::Height(DifficultyButtonSize))
+                               .FillWidth()})
+                       .Name("Body")
+                       .Pad(theme::Gap)
+                       .Gap(theme::GapSmall)
+                       .AlignTop()
+                       .Stretch({theme::Gap, MainMenuPanel::PageRoom, theme::Gap, BandHeight + theme::Gap});
     Element band =
         BoxPanel(
             theme::Band,
@@ -623,10 +625,11 @@ void RegionMap::OnLateUpdate() {
         if (GameEnv::Exists() && GameEnv::IsTutorial())
             OnChangeTutorial();
     }
-    // The entry dialog's energy stands in for the map's while it is open.
+    // The entry dialog's energy stands in for the map's while it is open, and the unfolded switch takes the energy's
+    // room for its names.
     const bool entryOpen = Dialogs::FindDialog<EnterLevelDialog>() != nullptr;
     if (_energy)
-        _energy->GetNode().SetActive(!entryOpen);
+        _energy->GetNode().SetActive(!entryOpen && !(_selector && _selector->IsOpen()));
     SyncBackMode(entryOpen || Dialogs::FindDialog<RegionsDialog>() != nullptr);
     const Camera* lens = Camera::Main();
     if (!lens)
