@@ -99,6 +99,11 @@ TEST(EventsLayout, TheBoardsRingHoldsEveryCellApartWithTheLapsEndBesideItsStart)
         }
         EXPECT_FLOAT_EQ(cells.front().y, cells.back().y) << "both ends of the lap stand on the bottom row";
         EXPECT_LT(cells.front().x, cells.back().x) << "the lap closes from the right";
+        float longestStep = 0;
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i)
+            longestStep = std::max(longestStep, glm::length(cells[i + 1] - cells[i]));
+        EXPECT_LE(glm::length(cells.front() - cells.back()), longestStep + 0.01f)
+            << count << " cells: a hole in the ring";
     }
 }
 
@@ -265,7 +270,7 @@ TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
     }
 }
 
-TEST_F(EventsScreensTest, TheBoardAndItsButtonsStandInTheMiddleOfATallPhoneAndInViewOnASquatOne) {
+TEST_F(EventsScreensTest, TheBoardStandsInTheMiddleOverItsButtonsWhichSitAtTheFootAsTheQuestPagesDo) {
     Launch();
     for (const Vec2 size : {Vec2(540, 1200), Vec2(540, 960), Vec2(513, 912), Vec2(720, 1280)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -276,13 +281,21 @@ TEST_F(EventsScreensTest, TheBoardAndItsButtonsStandInTheMiddleOfATallPhoneAndIn
         Play(1);
         const Rect top = Named(board->GetNode(), "Timer").WorldRect();
         const Rect cells = Named(board->GetNode(), "BoardBox").WorldRect();
+        const Rect laps = Named(board->GetNode(), "BonusLine").WorldRect();
         const Rect buttons = Named(board->GetNode(), "QuestsButton").WorldRect();
         EXPECT_GE(buttons.min.y, 0) << "the buttons stay in view";
-        // What height is left over is shared above the board and under its buttons.
+        // What height is left over is shared above the board and between its line of laps and the buttons.
         const float above = top.min.y - cells.max.y;
-        const float below = buttons.min.y - Screen::SafeArea().min.y;
-        EXPECT_LT(std::abs(above - below), 160) << above << " above, " << below << " below";
+        const float between = laps.min.y - buttons.max.y;
+        EXPECT_LT(std::abs(above - between), 160) << above << " above, " << between << " between";
         board->Close();
+        Play(1);
+        DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(false);
+        ASSERT_NE(quests, nullptr);
+        Play(1);
+        EXPECT_NEAR(Named(quests->GetNode(), "ShopButton").WorldRect().min.y, buttons.min.y, 1)
+            << "the fair's pages keep their buttons at one height";
+        quests->Close();
         Play(1);
     }
 }

@@ -56,6 +56,15 @@ Element BadgedButton(const char* key, const theme::Frame& frame, int variance, R
         .Name(name);
 }
 
+/// The laps finished, one step each, named so that the row of circles says what it counts.
+Element BonusLine(Elements steps) {
+    return Row({Label("dice_event_laps", theme::Caption).Name("LapsLabel").NoWrap(),
+                Row(std::move(steps)).Gap(6).AlignMiddle()})
+        .Gap(theme::Gap)
+        .AlignMiddle()
+        .Name("BonusLine");
+}
+
 } // namespace
 
 // A cell.
@@ -67,6 +76,7 @@ Element DiceEventBoardElement::Build() {
 
 void DiceEventBoardElement::Init(const std::optional<VOCost>& reward) {
     elementReward = reward;
+    m_Reward->ShowNameOnTap();
     if (!reward)
         m_Reward->AssignNull();
 }
@@ -90,20 +100,21 @@ Element DiceEventBoard::Build() {
 
 DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
     // A ring of places on a grid: rows of `across` along the top and the bottom, corners included, and `down` places
-    // on each side between them. A cell's count hangs below it, so the places stand further apart upright. A long
+    // on each side between them. An odd count leaves the bottom row one cell short, spread over the same width, so
+    // that the ring has no hole. A cell's count hangs below it, so the places stand further apart upright. A long
     // board shrinks its cells until they fit.
-    const int slots = count + 2 - count % 2;
-    const int half = slots / 2;
+    const int odd = count % 2;
+    const int half = (count + odd) / 2;
     Layout layout;
-    int across = 2, down = half - 2;
+    int across = 2 + odd, down = half - across;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const float cellW = CellSize * layout.cellScale + 4, cellH = CellHeight * layout.cellScale + 4;
         const float width = Width - cellW, height = Height - cellH;
         float best = -1;
-        for (int d = 0; d <= half - 2; ++d) {
+        for (int d = 0; d <= half - 2 - odd; ++d) {
             const int a = half - d;
             const float fit =
-                std::min(width / static_cast<float>(a - 1) / cellW, height / static_cast<float>(d + 1) / cellH);
+                std::min(width / static_cast<float>(a - 1 - odd) / cellW, height / static_cast<float>(d + 1) / cellH);
             if (fit > best) {
                 best = fit;
                 across = a;
@@ -116,7 +127,9 @@ DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
     }
     const float width = Width - (CellSize * layout.cellScale + 4);
     const float height = Height - (CellHeight * layout.cellScale + 4);
+    const int bottomCells = across - odd;
     const float dx = width / static_cast<float>(across - 1);
+    const float bottomDx = width / static_cast<float>(bottomCells - 1);
     const float dy = height / static_cast<float>(down + 1);
     const float left = -width / 2, bottom = -height / 2;
     // Clockwise from the lower left corner: up the left side, along the top, down the right side, back along the
@@ -128,12 +141,10 @@ DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
         ring.emplace_back(left + dx * static_cast<float>(i), -bottom);
     for (int i = down; i >= 1; --i)
         ring.emplace_back(-left, bottom + dy * static_cast<float>(i));
-    for (int i = across - 1; i >= 0; --i)
-        ring.emplace_back(left + dx * static_cast<float>(i), bottom);
-    // The lap starts just left of the middle of the bottom row, with the free places to its right.
-    const int gaps = SizeOf(ring) - count;
-    const int startFromRight = std::min(across - 1, (across + gaps) / 2);
-    const int start = 2 * down + across + startFromRight;
+    for (int i = bottomCells - 1; i >= 0; --i)
+        ring.emplace_back(left + bottomDx * static_cast<float>(i), bottom);
+    // The lap starts just left of the middle of the bottom row and ends beside it, on its right.
+    const int start = 2 * down + across + bottomCells / 2;
     for (int i = 0; i < count; ++i)
         layout.positions.push_back(ring[static_cast<std::size_t>((start + i) % SizeOf(ring))]);
     return layout;
@@ -342,9 +353,9 @@ Element DiceEventBoardDialog::Build() {
                                 .AlignMiddle();
 
     return Page("dice_event_board_title", {.close = &m_CloseButton},
-                // On a tall phone the board and its buttons stand in the middle of the height left under the top
-                // row, rather than leaving it bare below them.
-                {top, Spacer(), board, Row(std::move(steps)).Gap(6).AlignMiddle().Name("BonusLine"), buttons, Spacer()})
+                // On a tall phone the board stands in the middle of the height left under the top row; its buttons
+                // stay at the foot of the page, where the quests page has its own.
+                {top, Spacer(), board, BonusLine(std::move(steps)), Spacer(), buttons})
         .Gap(theme::GapSmall)
         .Name("DiceEventBoardDialog");
 }
