@@ -196,6 +196,7 @@ void SeasonPassRow::Assign(const SeasonPassRowData& data, const SeasonPassDialog
         if (!shown)
             continue;
         box.SetAnchoredPosition(Vec2(settings.ColumnBgPos[i], 0));
+        m_Rewards[i]->ShowNameOnTap();
         m_Rewards[i]->Assign(cell->Reward.front(), cell->IsTaken, true);
         m_LockIcons[i]->SetActive(i > 0 && cell->IsLocked);
     }
@@ -274,10 +275,12 @@ Element SeasonPassDialog::Build() {
                      .Bind(m_OwnersPanel),
                  Box(std::move(titles)).Size(RowWidth, 70).Name("TrackTitles"),
                  Box({Box(std::move(columns)).Stretch(),
+                      // The rows run under the rolled ends of the papyrus, not over them, so that a row scrolled
+                      // half out of sight does not leave its counts standing under the track titles.
                       Scroll(Column({chestRow}).AlignMiddle().FillWidth().Bind(m_RowsContent).Name("Rows"))
                           .Bind(m_RowsScrollView)
                           .Name("RowsScroll")
-                          .Stretch()})
+                          .Stretch(Insets::Sides(0, ColumnEndHeight / 2))})
                      .Width(RowWidth)
                      .FillHeight(),
                  buttons,
