@@ -36,6 +36,9 @@ constexpr int Across = 6;
 constexpr int MinRows = 2;
 /// Room for the forge's two lines of words, or for the way back.
 constexpr float TopRowHeight = 110;
+/// What a dismantle gives: up to four kinds of shard, two a line, each named.
+constexpr float DismantleRewardWidth = 480;
+constexpr float DismantleRewardHeight = 64;
 constexpr std::array ShardKinds{"shard_common", "shard_rare", "shard_epic", "shard_legend"};
 
 Element CraftTile(const char* icon, const char* title, const char* name, Ref<PushButton>& bind, Elements extra = {}) {
@@ -212,9 +215,11 @@ Element ForgeDialog::Build() {
                          .Size(120))
                 .Bind(_allButtons[i])
                 .Name(fmt::format("DismantleAll_{}", AllNames[i])));
+        // The shards are named beside their count, since their four pictures differ only in colour.
         rewards.push_back(Row({Icon(VOCost::GetCostPath(ShardKinds[i], true), theme::IconSmall),
-                               Literal("", theme::Number).Bind(_rewardCounts[i]).NoWrap()})
-                              .Gap(4)
+                               Literal("", theme::Number).Bind(_rewardCounts[i]).NoWrap(),
+                               Label(ShardKinds[i], theme::Caption).Name("ShardName").NoWrap()})
+                              .Gap(theme::GapSmall)
                               .AlignMiddle()
                               .Bind(_rewardCells[i])
                               .Name(fmt::format("DismantleReward_{}", ShardKinds[i]))
@@ -225,11 +230,12 @@ Element ForgeDialog::Build() {
                                     .FillHeight()
                                     .FillWidth()
                                     .Bind(_dismantleScroll),
-                                Row(std::move(rewards))
-                                    .Gap(theme::Gap)
+                                Grid(2, Vec2(DismantleRewardWidth, DismantleRewardHeight), std::move(rewards))
+                                    .Do([](GridLayout& grid) { grid.AlignLastRow = true; })
+                                    .Gap(theme::GapSmall)
                                     .Bind(m_RewardsGroup)
                                     .Name("DismantleRewards")
-                                    .Height(70)
+                                    .Height(2 * DismantleRewardHeight + theme::GapSmall)
                                     .Opacity(0),
                                 Button("bt_dismantle", theme::Danger).Bind(m_DismantleBt).Name("DismantleBt")})
                             .Gap(theme::GapSmall)
