@@ -23,6 +23,9 @@ using namespace ui;
 namespace {
 
 constexpr Vec2 ItemSize{280, 520};
+/// A sphere's picture and the four lines that its longest effect takes.
+constexpr float SphereIconSize = 140;
+constexpr float SphereHeight = SpellCardBase::Size.y + 60;
 
 } // namespace
 
@@ -30,10 +33,13 @@ constexpr Vec2 ItemSize{280, 520};
 
 Element ShopBuyItem::Build() {
     return Tappable(Panel(theme::Card,
-                          {Column({Icon(160).Bind(_sphereIcon), Literal("", theme::Small).Bind(SphereText).Width(240)})
+                          // A sphere's effect in the larger bold type, whose plus keeps its upright even on the
+                          // smallest phone, where "+9%" read as "-9%".
+                          {Column({Icon(SphereIconSize).Bind(_sphereIcon),
+                                   Literal("", theme::Outlined).Bind(SphereText).Width(ItemSize.x - 2 * theme::Gap)})
                                .Gap(theme::GapSmall)
                                .AlignMiddle()
-                               .Height(SpellCardBase::Size.y)
+                               .Height(SphereHeight)
                                .Name("Sphere")
                                .Bind(SphereUI)
                                .Hidden(),
