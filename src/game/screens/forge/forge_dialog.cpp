@@ -36,6 +36,8 @@ constexpr int Across = 6;
 constexpr int MinRows = 2;
 /// Room for the forge's two lines of words, or for the way back.
 constexpr float TopRowHeight = 110;
+/// A rarity to forge, its name at full size in every language, and it as narrow a rim as a card can have.
+constexpr Vec2 RarityCardSize{240, 230};
 /// What a dismantle gives: up to four kinds of shard, two a line, each named.
 constexpr float DismantleRewardWidth = 480;
 constexpr float DismantleRewardHeight = 64;
@@ -170,10 +172,11 @@ Element ForgeDialog::Build() {
                                                  .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
                                                  .NoWrap()})
                          .Gap(4)
+                         .Pad(Insets::Sides(theme::GapSmall, theme::Gap))
                          .Stretch(),
                      Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::BottomRight, -6, 6),
                      BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
-                    .Size(220, 230))
+                    .Size(RarityCardSize))
                 .Bind(_rarityButtons[i])
                 .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
     // On a tall phone the page stands in the middle of the height, rather than stretching what comes out into a
