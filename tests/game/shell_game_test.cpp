@@ -670,6 +670,32 @@ TEST_F(ShellGameTest, TheSideButtonsFollowWhatThePlayerHasUnlocked) {
     EXPECT_FALSE(right.HasDailyBonusTimer());
 }
 
+TEST_F(ShellGameTest, ALetterWithoutWordsIsHeadedByTheMailboxOverWhatItNamesAndBrings) {
+    Launch();
+    auto& castle = dynamic_cast<CastleSection&>(*GameEnv::CurrentSection());
+    HudButtonsRightPanel& right = *castle.RightPanel;
+    vm::UserEnv& user = GameEnv::UserEnv();
+    // One letter's id names it, with its place filled in; the other's is no text key and is left out.
+    user.AddPendingRewards("qv_uev_RaitingFinish", {VOCost("crystal", 3)}, true, PendingRewardsStorageType::Mailbox, {},
+                           false, "", R"({"place": 24})");
+    user.AddPendingRewards("mail_7", {VOCost("gold", 50)}, true, PendingRewardsStorageType::Mailbox);
+    right.Init(true);
+    right.TakeMailbox();
+    right.TakeMailbox();
+    Play(0.5);
+    ShopRewardsDialog* dialog = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const std::string received = Lang::GetString("lb_you_received");
+    // The ribbon keeps to its few words, and the rest stands under it.
+    EXPECT_EQ(dialog->m_TitleLabel->GetText(), Lang::GetString("mailbox_title"));
+    EXPECT_TRUE(dialog->m_BelowTitleLabel->GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(dialog->m_BelowTitleLabel->GetText(),
+              ReplaceAll(Lang::GetString("qv_uev_RaitingFinish"), "__PLACE__", "24") + "\n" + received);
+    dialog->m_CloseButton->Clicked();
+    EXPECT_EQ(dialog->m_TitleLabel->GetText(), Lang::GetString("mailbox_title"));
+    EXPECT_EQ(dialog->m_BelowTitleLabel->GetText(), received);
+}
+
 TEST_F(ShellGameTest, TheCastleMedallionWearsTheFrameChosenInTheProfile) {
     Launch();
     auto& castle = dynamic_cast<CastleSection&>(*GameEnv::CurrentSection());

@@ -53,13 +53,13 @@ Of<PushButton> SideButton(std::string sprite, const char* name, Ref<PushButton>&
     return Box(std::move(parts)).Size(SideSize).Name(name).With<PushButton>().Bind(bind);
 }
 
-/// A letter that brings no words of its own is headed by the mailbox, and by its kind when that has a name: a letter's
-/// id is often no text key at all, and would read as one. One line, as the title's ribbon holds no more.
+/// A letter that brings no words of its own is headed by the mailbox, and by its kind when that has a name (a letter's
+/// id is often no text key at all, and would read as one), over a line that says what came with it.
 std::string MailboxTitle(const std::string& id) {
     std::string title = Lang::GetString("mailbox_title");
     if (Lang::isKey(id))
         title += ": " + Lang::GetString(id);
-    return title;
+    return title + "\n" + Lang::GetString("lb_you_received");
 }
 
 void SetShown(const Ref<PushButton>& button, bool shown) {

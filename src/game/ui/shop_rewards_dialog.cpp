@@ -1,5 +1,6 @@
 #include "game/ui/shop_rewards_dialog.h"
 
+#include "base/text.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -16,13 +17,34 @@ using namespace ui;
 namespace {
 
 constexpr float GlowSize = 1.7f * ShopRewardsDialog::CellSize;
+/// As many letters as the ribbon holds at its full size.
+constexpr std::size_t RibbonLetters = 20;
 
 } // namespace
+
+ShopRewardsDialog::SplitTitle ShopRewardsDialog::Split(const std::string& title, const std::string& fallback) {
+    // The first line, or what stands before its first colon, heads the pop-up; the rest is said under the ribbon.
+    const std::size_t lineEnd = title.find('\n');
+    const std::string_view first = std::string_view(title).substr(0, lineEnd);
+    SplitTitle split;
+    if (const std::size_t colon = first.find(": "); colon != std::string_view::npos) {
+        split.Ribbon = title.substr(0, colon);
+        split.Below = title.substr(colon + 2);
+    } else {
+        split.Ribbon = std::string(first);
+        if (lineEnd != std::string::npos)
+            split.Below = title.substr(lineEnd + 1);
+    }
+    if (Utf16Length(split.Ribbon) > RibbonLetters)
+        return {fallback, title};
+    return split;
+}
 
 Element ShopRewardsDialog::Build() {
     // The light stands behind the rows in the middle, taking no turn among them.
     return DialogFrame("lb_you_received", {.title = &m_TitleLabel},
-                       {Scroll(Column({Icon("UI/Rewards/Glow", GlowSize)
+                       {Literal("", theme::Body).Name("TitleBelow").Bind(m_BelowTitleLabel).FillWidth().Hidden(),
+                        Scroll(Column({Icon("UI/Rewards/Glow", GlowSize)
                                            .Name("Glow")
                                            .Bind(m_Glow)
                                            .At(anchor::Center)
@@ -54,11 +76,13 @@ void ShopRewardsDialog::OnCreated() {
 }
 
 void ShopRewardsDialog::Assign(ShopRewardsDialogData data) {
+    SplitTitle title{_defaultTitle, {}};
     if (data.CustomTitle)
-        m_TitleLabel->SetText(data.CustomTitle->IsTranslated ? data.CustomTitle->Text
-                                                             : Lang::GetString(data.CustomTitle->Text));
-    else
-        m_TitleLabel->SetText(_defaultTitle);
+        title = Split(data.CustomTitle->IsTranslated ? data.CustomTitle->Text : Lang::GetString(data.CustomTitle->Text),
+                      _defaultTitle);
+    m_TitleLabel->SetText(title.Ribbon);
+    m_BelowTitleLabel->SetText(title.Below);
+    m_BelowTitleLabel->GetNode().SetActive(!title.Below.empty());
 
     // Cells are kept and reused from page to page, a row of them at a time; those left over are hidden.
     Node& grid = *m_Grid;

@@ -48,11 +48,21 @@ public:
 
     Ref<PushButton> m_CloseButton;
     Ref<TextLabel> m_TitleLabel;
+    /// What of a long title the ribbon cannot hold, in words of reading size under it.
+    Ref<TextLabel> m_BelowTitleLabel;
     Ref<Node> m_Grid;
     /// The grid's window: as tall as its rows up to a limit, past which they scroll.
     Ref<ScrollView> m_GridScroll;
     Ref<Node> m_GlowImagesContainer;
     Ref<Image> m_Glow;
+
+    /// A title parted into the ribbon's few words and the rest; one whose head is still too long for the ribbon goes
+    /// whole under the fallback.
+    struct SplitTitle {
+        std::string Ribbon;
+        std::string Below;
+    };
+    static SplitTitle Split(const std::string& title, const std::string& fallback);
 
     /// The cells that show a reward now, in order.
     std::vector<RewardPrefab*> ShownCells() const;
