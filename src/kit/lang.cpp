@@ -158,6 +158,18 @@ std::string ReplaceCounted(std::string_view text, std::string_view pattern, std:
     for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, from)) {
         result.append(text.substr(from, at - from)).append(replacement);
         from = at + pattern.size();
+        if (from < text.size() && text[from] == '%') {
+            // A sign right after a compared value belongs to both of its numbers: "40% (▲42%)", not "40 (▲42)%".
+            const std::size_t open = replacement.find(" (");
+            if (open != std::string_view::npos && replacement.ends_with(')')) {
+                result.resize(result.size() - replacement.size());
+                result.append(replacement.substr(0, open))
+                    .append("%")
+                    .append(replacement.substr(open, replacement.size() - open - 1))
+                    .append("%)");
+                ++from;
+            }
+        }
         const bool spaced = from < text.size() && text[from] == ' ';
         const PluralGroup group = PluralGroupAt(text, from + (spaced ? 1 : 0));
         if (group.forms.empty())

@@ -55,6 +55,15 @@ TEST_F(LangPlural, ACountedWordAgreesWithTheNumberOfItsPlaceholder) {
         EXPECT_EQ(Lang::getReplaceString("freeze", {{"__VALUE1__", value}}), text);
 }
 
+TEST_F(LangPlural, APercentSignAfterAComparedValueGoesWithBothOfItsNumbers) {
+    // "defence_buff" reads "+__VALUE1__% defence".
+    const std::pair<const char*, const char*> english[] = {
+        {"40", "+40% defence"},
+        {"40 (<color=#4E9A16FF>\u25B242</color>)", "+40% (<color=#4E9A16FF>\u25B242</color>%) defence"}};
+    for (const auto& [value, text] : english)
+        EXPECT_EQ(Lang::getReplaceString("defence_buff", "__VALUE1__", value), text);
+}
+
 TEST_F(LangPlural, AGroupAfterNoPlaceholderFollowsTheNumberBeforeItAndBracesWithoutFormsStay) {
     Lang::SetLocale(Lang::Locale::RU);
     EXPECT_EQ(Lang::ResolvePlurals("Берёт 2 {карту/карты/карт}, затем 5 {карту/карты/карт}"),

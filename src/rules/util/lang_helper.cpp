@@ -81,10 +81,12 @@ std::string LangHelper::GetRequirement(const VORequirement& requirement, bool on
     case VORequirement::LEVEL:
         return GetRegionLockString(requirement.IntValue, customLevelLangKey);
     case VORequirement::BUILD: {
-        std::string name = Lang::GetString(requirement.StringValue);
-        if (requirement.IntValue > 1)
-            name += fmt::format(" {}", requirement.IntValue);
-        return onlyName ? name : Lang::getReplaceString("req_build", "__VALUE__", name);
+        const std::string name = Lang::GetString(requirement.StringValue);
+        if (requirement.IntValue <= 1)
+            return onlyName ? name : Lang::getReplaceString("req_build", "__VALUE__", name);
+        // A building that stands already is raised, not built.
+        return Lang::getReplaceString(onlyName ? "lb_building_level" : "req_build_level",
+                                      {{"__NAME__", name}, {"__LEVEL__", std::to_string(requirement.IntValue)}});
     }
     case VORequirement::SUBS1:
         return Lang::GetString("lb_subscription_required");

@@ -26,8 +26,11 @@ TEST_F(LangHelperTest, ARequirementListIsJoinedByOr) {
               "-" + region + orLine + "-" + Lang::getReplaceString("req_build", "__VALUE__", forge) + orLine + "-" +
                   Lang::GetString("req_unknown"));
     EXPECT_EQ(LangHelper::GetRequirementAny({}), "");
-    EXPECT_EQ(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 3), true), forge + " 3");
+    EXPECT_EQ(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 3), true),
+              Lang::getReplaceString("lb_building_level", {{"__NAME__", forge}, {"__LEVEL__", "3"}}));
     EXPECT_EQ(LangHelper::GetRequirement(build, true), forge);
+    EXPECT_EQ(LangHelper::GetRequirement(VORequirement::CreateBuildingRequirement("bl_forge", 3), false),
+              Lang::getReplaceString("req_build_level", {{"__NAME__", forge}, {"__LEVEL__", "3"}}));
 }
 
 TEST_F(LangHelperTest, AWrappedEffectIsDescribedByBothKinds) {
