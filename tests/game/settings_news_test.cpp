@@ -94,6 +94,26 @@ TEST_F(SettingsNewsTest, TheSettingsCopyTheWholeIdAndTheirNewsIsReadOnceAndPutsO
     EXPECT_FALSE(Castle().TryShowNewNewsDialog()) << "nothing is left unread";
 }
 
+TEST_F(SettingsNewsTest, TheSettingsButtonsStandClearOfTheScrollThumbAndTheIdSaysWhatItIs) {
+    Launch();
+    SettingsDialog& settings = OpenSettings();
+    Play(0.5);
+    Node& scroll = *settings.GetNode().Find("SettingsScroll");
+    const Node* thumb = scroll.Find("Thumb");
+    ASSERT_NE(thumb, nullptr);
+    int buttons = 0;
+    scroll.Visit([&](Node& node) {
+        if (!node.IsActiveInHierarchy() || !node.Get<PushButton>())
+            return;
+        ++buttons;
+        EXPECT_LE(node.WorldRect().max.x, thumb->WorldRect().min.x) << node.FullName() << " runs under the thumb";
+    });
+    EXPECT_GT(buttons, 5);
+    const Node* title = settings.GetNode().Find("DeviceIdTitle");
+    ASSERT_NE(title, nullptr) << "the id stands there with no word of what it is";
+    EXPECT_TRUE(title->IsActiveInHierarchy());
+}
+
 TEST_F(SettingsNewsTest, UnreadNewsOpensByItselfWithACloseButtonAndOnlyOnce) {
     LaunchWithNews();
     Dialogs::CloseAllDialogs();

@@ -43,7 +43,10 @@ Element SettingsDialog::Build() {
                      Button("bt_paste", theme::Secondary).Bind(m_PastePromocodeButton).Name("PastePromo")})
                     .Gap(theme::GapSmall),
                 Button("bt_apply").Bind(m_ApplyPromocodeButton).Name("ApplyPromo").FillWidth(), Divider(),
-                Row({Label(theme::Caption).Bind(m_DeviceIdText).Name("DeviceId").FillWidth(),
+                Row({Column({Label("settings_support_id", theme::Caption).Name("DeviceIdTitle"),
+                             Label(theme::Body).Bind(m_DeviceIdText).Name("DeviceId")})
+                         .Gap(0)
+                         .FillWidth(),
                      Button("bt_copy", theme::Secondary).Bind(m_CopyDeviceIdButton).Name("CopyId")})
                     .Gap(theme::GapSmall)
                     .AlignMiddle(),
@@ -73,6 +76,8 @@ Element SettingsDialog::Build() {
                     .Gap(theme::GapSmall),
                 Label(theme::Caption).Bind(m_BuildVersionText).Name("BuildVersion")})
             .Gap(theme::Gap)
+            // Room on the right for the scroll's thumb, which would otherwise lie over the buttons' ends.
+            .Pad(Insets{0, 0, theme::Gap + theme::GapSmall, 0})
             .FillWidth();
     return DialogFrame("settings_title", {.close = &m_CloseButton, .title = &m_HeaderText},
                        {Scroll(std::move(body)).Name("SettingsScroll").FillWidth().Height(SettingsScrollHeight())})
