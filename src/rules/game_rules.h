@@ -227,6 +227,8 @@ public:
     static std::string Nickname();
     static std::string GetNicknameOrDefault();
     static std::string GetNicknameOrDefault(std::string_view nickname);
+    /// The name as a screen shows it: the default one in the player's language.
+    static std::string ShownNickname(std::string_view nickname);
     static bool IsValidNicknameChar(char32_t character);
     /// `hasGlyph` tells whether the font can draw a character.
     static NicknameCheck CanChangeNickname(std::string_view newNickname,

@@ -1,3 +1,4 @@
+#include "kit/lang.h"
 #include "kit/storage/filesystem.h"
 #include "rules/config/conf.h"
 #include "rules/game_rules.h"
@@ -98,6 +99,12 @@ std::string GameRules::GetNicknameOrDefault() {
 
 std::string GameRules::GetNicknameOrDefault(std::string_view nickname) {
     return nickname.empty() ? std::string(vm::UserEnv::DefaultNickname) : std::string(nickname);
+}
+
+std::string GameRules::ShownNickname(std::string_view nickname) {
+    // The name nobody chose reads in the player's language; a chosen one as written.
+    const std::string name = GetNicknameOrDefault(nickname);
+    return name == vm::UserEnv::DefaultNickname ? Lang::GetString("lb_default_nickname") : name;
 }
 
 std::string GameRules::GetStatusIconPath(std::string_view value) {

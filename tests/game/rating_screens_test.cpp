@@ -20,6 +20,8 @@
 #include "server/game_service.h"
 
 #include <gmock/gmock.h>
+#include <set>
+#include <tuple>
 
 namespace vm::game {
 namespace {
@@ -52,6 +54,45 @@ TEST_F(RatingScreensTest, ARowWearsTheMedallionOfItsPlaceAndThePlainOneWithoutAP
         ASSERT_TRUE(Catalogue::Exists<Sprite>(key));
         EXPECT_EQ(row.m_PosBg->GetSprite(), Catalogue::Get<Sprite>(key));
     }
+}
+
+TEST_F(RatingScreensTest, ComputerRivalsEachWearALookOfTheirOwnAndTheUnnamedReadInThePlayersLanguage) {
+    Launch();
+    UserRow& row = ui::View<UserRow>().Instantiate(GameEnv::MainUI());
+    using Look = std::tuple<const Sprite*, const Sprite*, const Sprite*, const Sprite*>;
+    const auto lookOf = [&](const UserRowData& data) {
+        row.Assign(data);
+        return Look{row.m_AvatarIcon->GetSprite().get(), row.m_FrameImage->GetSprite().get(),
+                    row.m_UserBg->GetSprite().get(), row.m_RibbonBg->GetSprite().get()};
+    };
+    // Rivals who chose nothing, as the server's computer rivals: each keeps one look, and a room of them does not
+    // look alike.
+    std::set<Look> looks;
+    std::set<const Sprite*> avatars;
+    for (int i = 0; i < 8; ++i) {
+        UserRowData rival{.Guid = Guid::New(), .Nickname = "Rookwick", .ShortUserInfo = PublicUserInfoSave{}};
+        const Look look = lookOf(rival);
+        EXPECT_EQ(lookOf(rival), look) << "a rival changed its look between two drawings";
+        looks.insert(look);
+        avatars.insert(std::get<0>(look));
+    }
+    EXPECT_GE(looks.size(), 4u);
+    EXPECT_GE(avatars.size(), 2u);
+    // The player's own row wears the default where nothing is chosen, and a rival what it chose.
+    const auto icon = [](const char* kind) { return Catalogue::Get<Sprite>(VOCost::GetCostPath(kind, true)).get(); };
+    EXPECT_EQ(std::get<0>(lookOf({.Guid = Guid::New(), .ShortUserInfo = PublicUserInfoSave{}, .IsMy = true})),
+              icon("avatar_default"));
+    PublicUserInfoSave chosen;
+    chosen.SelectedProfileItems = {{"avatar_mage"}};
+    EXPECT_EQ(std::get<0>(lookOf({.Guid = Guid::New(), .ShortUserInfo = chosen})), icon("avatar_mage"));
+
+    Lang::SetLocale(Lang::Locale::RU);
+    row.Assign({.Guid = Guid::New()});
+    EXPECT_EQ(row.m_NicknameText->GetText(), Lang::GetString("lb_default_nickname"));
+    EXPECT_NE(row.m_NicknameText->GetText(), vm::UserEnv::DefaultNickname);
+    row.Assign({.Guid = Guid::New(), .Nickname = "Rookwick"});
+    EXPECT_EQ(row.m_NicknameText->GetText(), "Rookwick");
+    Lang::SetLocale(Lang::Locale::EN);
 }
 
 TEST_F(RatingScreensTest, ARoomThatCannotBeFetchedSaysSoAndLeavesTheCloseButtonFree) {

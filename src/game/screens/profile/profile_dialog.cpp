@@ -140,7 +140,7 @@ Element ProfileUserRow::Build() {
 
 void ProfileUserRow::Assign(const ProfileCard& card) {
     const std::vector<ProfileItemData>& items = card.ShortUserInfo.SelectedProfileItems;
-    m_Nickname->SetText(card.Nickname);
+    m_Nickname->SetText(GameEnv::ShownNickname(card.Nickname));
     // Kinds may come from another player: only those the tables know are drawn.
     const auto show = [&](Image& image, std::string_view prefix) {
         const std::string kind = WornProfileItem(items, prefix);

@@ -30,6 +30,25 @@ std::string ItemIcon(const std::string& kind) {
     return Conf::ProfileItems.Find(RowKey(kind)) ? VOCost::GetCostPath(kind, true) : std::string();
 }
 
+/// A computer rival brings an empty profile: it is dressed from the items of the tables, picked by its id, so each
+/// looks its own and alike in every room. Event items stay the prizes of their events.
+std::vector<ProfileItemData> RivalLook(const Guid& id) {
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t byte : id.bytes)
+        hash = (hash ^ byte) * 16777619u;
+    std::vector<ProfileItemData> look;
+    for (const std::string_view prefix : {"avatar_", "frame_", "banner_", "ribbon_"}) {
+        std::vector<const VOProfileItem*> kinds;
+        for (const VOProfileItem& item : Conf::ProfileItems)
+            if (item.Kind.starts_with(prefix) && !item.IsEventable())
+                kinds.push_back(&item);
+        if (!kinds.empty())
+            look.push_back({kinds[hash % kinds.size()]->Kind});
+        hash = hash * 16777619u + 0x9E3779B9u;
+    }
+    return look;
+}
+
 } // namespace
 
 std::optional<int> UserRowData::Place() const {
@@ -84,8 +103,12 @@ void UserRow::Assign(const UserRowData& data) {
     m_PosText->SetText(place ? std::to_string(*place) : "-");
     m_PosSelection->SetActive(data.IsMy);
     styles::LoadIcon(*m_PosBg, PlaceBackground(place));
+    // Another's row that chose nothing, as every computer rival, wears a look of its own rather than the plain one.
     const std::vector<ProfileItemData> none;
-    const std::vector<ProfileItemData>& items = data.ShortUserInfo ? data.ShortUserInfo->SelectedProfileItems : none;
+    const std::vector<ProfileItemData>& chosen = data.ShortUserInfo ? data.ShortUserInfo->SelectedProfileItems : none;
+    const std::vector<ProfileItemData> rival =
+        chosen.empty() && !data.IsMy ? RivalLook(data.Guid) : std::vector<ProfileItemData>();
+    const std::vector<ProfileItemData>& items = rival.empty() ? chosen : rival;
     const auto worn = [&](Image& image, std::string_view prefix) {
         styles::LoadIcon(image, ItemIcon(GameEnv::GetProfileItemOrDefault(prefix, items)));
     };
@@ -95,7 +118,7 @@ void UserRow::Assign(const UserRowData& data) {
     worn(*m_RibbonBg, "ribbon_");
     // A rival's name is theirs to choose: it is drawn as written, never as markup.
     m_NicknameText->SetRichText(false);
-    m_NicknameText->SetText(GameEnv::GetNicknameOrDefault(data.Nickname));
+    m_NicknameText->SetText(GameEnv::ShownNickname(data.Nickname));
     m_DamageText->SetText(data.Points ? std::to_string(*data.Points) : "-");
     Color background = data.IsMy ? theme::Gold.WithAlpha(0.45f)
                                  : (place && *place % 2 == 0 ? theme::Night.WithAlpha(0.6f) : OddRowColor());
