@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/theme.h"
 #include "game/menu/hud_buttons.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/hub/hub_dialog.h"
@@ -122,6 +123,15 @@ TEST_F(HubProfileTest, TheTabRowStaysPutUnderTheFingerOnEveryTab) {
         EXPECT_TRUE(tab->m_Selection->IsActive()) << tab->GetNode().Name() << " missed at " << middle.y;
         EXPECT_NEAR(hub->m_ContractsTabButton->GetNode().WorldRect().Center().y, row.y, 1) << tab->GetNode().Name();
         EXPECT_NEAR(hub->GetNode().Size().y, height, 1) << tab->GetNode().Name();
+        // The frame ends under the page shown, with no empty frame below a short one.
+        const Node& body = *hub->GetNode().Find("Body");
+        float lowest = body.WorldRect().max.y;
+        for (const Node* part : body.Children())
+            if (part->IsActive())
+                lowest = std::min(lowest, part->WorldRect().min.y);
+        const float below = lowest - hub->GetNode().Find("Frame")->WorldRect().min.y;
+        EXPECT_GE(below, 0) << tab->GetNode().Name();
+        EXPECT_LE(below, ui::theme::DialogPanel.padding.bottom + ui::theme::Gap) << tab->GetNode().Name();
     }
 }
 

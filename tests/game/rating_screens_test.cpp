@@ -3,6 +3,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "game/screens/rating/rating_dialogs.h"
 #include "game/screens/rating/rating_profile_dialog.h"
 #include "game/screens/rating/rating_rewards_dialog.h"
@@ -211,6 +212,14 @@ TEST_F(RatingScreensTest, TheFirstPlacesProfileItemTellsInItsHintHowFarThePlayer
     const auto [plain, plainDesc] = hintOf("RewardRow2-3");
     EXPECT_FALSE(UserEnv::IsProfileItem(plain));
     EXPECT_EQ(plainDesc, Lang::GetString(plain));
+    // The list is no taller than its rows: the window ends under the last one.
+    const Rect list = dialog->m_ItemScrollRect->GetNode().WorldRect();
+    float lowest = list.max.y;
+    for (const Node* row : dialog->m_ItemContent->Children())
+        if (row->IsActive())
+            lowest = std::min(lowest, row->WorldRect().min.y);
+    EXPECT_GE(lowest, list.min.y - 1);
+    EXPECT_LE(lowest - list.min.y, 1) << "an empty stretch under the season's rewards";
 }
 
 } // namespace

@@ -145,11 +145,26 @@ void HubDialog::HoldQuestPageHeight() {
     }
 }
 
+void HubDialog::FitFrameToPage() {
+    Layout::Rebuild(NodeRef(GetNode()));
+    auto* element = GetNode().Get<LayoutElement>();
+    Node* frame = GetNode().Find("Frame");
+    if (!element || !frame)
+        return;
+    // The window keeps the quest page's height, so that the tabs stand still, but its frame ends under the page
+    // shown: a short page leaves no empty frame below it.
+    const float held = element->Min.y;
+    element->Min.y = 0;
+    const float shown = Layout::PreferredSize(GetNode(), Vertical);
+    element->Min.y = held;
+    frame->Stretch(Insets{0, std::max(0.f, GetNode().Size().y - shown), 0, 0});
+}
+
 void HubDialog::ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification) {
     HidePanels();
     m_SelectContractPanel->GetNode().SetActive(true);
     m_SelectContractPanel->Assign(maps, hadNotification);
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitFrameToPage();
 }
 
 void HubDialog::ShowOpenBonusMap(const BonusMapDataSave& map, const std::optional<std::vector<VOCost>>& rewards,
@@ -157,21 +172,21 @@ void HubDialog::ShowOpenBonusMap(const BonusMapDataSave& map, const std::optiona
     HidePanels();
     m_OpenContractPanel->GetNode().SetActive(true);
     m_OpenContractPanel->Assign(map, rewards, energyCost);
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitFrameToPage();
 }
 
 void HubDialog::ShowDailyBonus() {
     HidePanels();
     m_DailyBonusPanel->GetNode().SetActive(true);
     m_DailyBonusPanel->Assign();
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitFrameToPage();
 }
 
 void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {
     HidePanels();
     m_DailyQuestPanel->GetNode().SetActive(true);
     m_DailyQuestPanel->Assign(quests, chestState);
-    Layout::Rebuild(NodeRef(GetNode()));
+    FitFrameToPage();
 }
 
 float HubDialog::QuestListHeightUnderBlessing() const {

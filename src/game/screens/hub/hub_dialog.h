@@ -63,6 +63,8 @@ public:
     /// The hub's height with the quest page shown, measured while no page is.
     float QuestPageHeight() const;
     void HoldQuestPageHeight();
+    /// Lays the shown page out and ends the frame under it.
+    void FitFrameToPage();
     void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;

@@ -4,6 +4,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/item_pool.h"
@@ -64,6 +65,7 @@ Element RatingRewardsDialog::Build() {
                         Scroll(Column({}).Gap(theme::GapSmall).FillWidth().Bind(m_ItemContent).Name("RewardRows"))
                             .FillWidth()
                             .Height(ListHeight())
+                            .Bind(m_ItemScrollRect)
                             .Name("RewardRowsScroll"),
                         Button("bt_back", theme::Secondary).Bind(m_BackButton).Name("BackButton")})
         .Name("RatingRewardsDialog");
@@ -93,6 +95,10 @@ void RatingRewardsDialog::Assign(bool showBackButton) {
     static const Prefab rowView = View<RatingRewardRow>().FillWidth().Height(RowHeight).ToPrefab();
     ItemPoolUtils::RefreshItemPool(_itemViews, rows, rowView, *m_ItemContent,
                                    [](RatingRewardRow& row, const RatingRewardRowData& data) { row.Assign(data); });
+    // A short table takes no more room than its rows; a long one scrolls.
+    const auto count = static_cast<float>(rows.size());
+    const float rowsHeight = count * RowHeight + std::max(count - 1, 0.f) * theme::GapSmall;
+    m_ItemScrollRect->GetNode().SetHeight(std::clamp(rowsHeight, RowHeight, ListHeight()));
     Layout::Rebuild(NodeRef(GetNode()));
 }
 

@@ -7,6 +7,7 @@
 namespace vm {
 class TextLabel;
 class Image;
+class ScrollView;
 } // namespace vm
 
 namespace vm::game {
@@ -38,6 +39,7 @@ public:
 
     Ref<PushButton> m_BackButton, m_CloseButton;
     Ref<Node> m_ItemContent;
+    Ref<ScrollView> m_ItemScrollRect;
 
 protected:
     void OnCreated() override;
