@@ -15,6 +15,7 @@
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game_launch_fixture.h"
+#include "kit/lang.h"
 #include "rules/config/board_map.h"
 #include "rules/config/conf.h"
 #include "rules/model/navigation.h"
@@ -435,9 +436,14 @@ TEST_F(RegionMapTest, TheRefillHangsBelowTheEnergyBlockStandsInTheMiddleForALeve
     EXPECT_NEAR(gap, 0.1f * block.WorldRect().Height(), 2);
     PushButton& advert = *Named(refill->GetNode(), "AdsEnergyButton").Get<PushButton>();
     EXPECT_FALSE(advert.IsInteractable());
+    // Full, it says so and counts down nothing.
+    EXPECT_EQ(refill->m_FullText->GetText(), Lang::GetString("lb_energy_full"));
+    EXPECT_FALSE(refill->m_TimeText->GetNode().IsActiveInHierarchy());
     user.SetCost(VOCost::Energy, 0);
     Play(1.5);
     EXPECT_TRUE(advert.IsInteractable());
+    EXPECT_EQ(refill->m_FullText->GetText(), Lang::GetString("lb_energy_full_in"));
+    EXPECT_TRUE(refill->m_TimeText->GetNode().IsActiveInHierarchy());
     refill->Close();
     Play(1);
 

@@ -48,13 +48,15 @@ Element GetEnergyDialog::Build() {
     const std::string amount = Lang::getReplaceString("lb_refill_energy", "__VALUE__", std::to_string(refill));
     const std::string advert =
         Lang::getReplaceString("lb_ad_energy", "__VALUE__", std::to_string(References::TV_ENERGY_PRIZE));
-    Element full = Panel(theme::Well, {Row({Label("lb_energy_full_in", theme::Body).FillWidth(),
-                                            Literal("", theme::Number).Name("EnergyFullTime").Bind(m_TimeText)})
-                                           .AlignMiddle()
-                                           .FillWidth(),
-                                       Bar(theme::Amber).Name("EnergyFullBar").Bind(m_ProgressbarFiller).FillWidth()})
-                       .Gap(theme::GapSmall)
-                       .FillWidth();
+    Element full =
+        Panel(theme::Well,
+              {Row({Label("lb_energy_full_in", theme::Body).Name("EnergyFullLabel").Bind(m_FullText).FillWidth(),
+                    Literal("", theme::Number).Name("EnergyFullTime").Bind(m_TimeText)})
+                   .AlignMiddle()
+                   .FillWidth(),
+               Bar(theme::Amber).Name("EnergyFullBar").Bind(m_ProgressbarFiller).FillWidth()})
+            .Gap(theme::GapSmall)
+            .FillWidth();
     Element buy = Row({Icon(VOCost::GetCostPath(VOCost::Energy), theme::IconMedium),
                        Literal(amount, theme::Body).Name("RefillAmount").FillWidth(),
                        ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
@@ -146,7 +148,11 @@ void GetEnergyDialog::OnSecondPassed() {
     const float left = SecondsUntilFullEnergy(energy, cap, user.NextEnergyRestore(), now, regen);
     const float total = static_cast<float>(cap) * static_cast<float>(regen);
     m_ProgressbarFiller->SetFillAmount(total > 0 ? 1 - left / total : 1);
-    m_TimeText->SetText(LangHelper::getTimeDesc(static_cast<int>(left), false, false));
+    // Full already, it says so rather than counting down from nothing.
+    const bool full = energy >= cap;
+    m_FullText->SetText(Lang::GetString(full ? "lb_energy_full" : "lb_energy_full_in"));
+    m_TimeText->GetNode().SetActive(!full);
+    m_TimeText->SetText(full ? std::string() : LangHelper::getTimeDesc(static_cast<int>(left), false, false));
     m_BuyButton->SetInteractable(user.CheckCost(VOCost::Crystal, References::BUY_ENERGY_COST) ||
                                  MainMenuPanel::CheckShopAvailable());
     // The advert: not at full energy, and after the limit only the time until it comes back.

@@ -22,6 +22,10 @@ public:
 
     void OnSecondPassed();
 
+    /// "Full in" and the time until full, or "Full" alone.
+    Ref<TextLabel> m_FullText;
+    Ref<TextLabel> m_TimeText;
+
 protected:
     void OnCreated() override;
     void OnLateUpdate() override;
@@ -33,7 +37,6 @@ private:
     void Place();
 
     Ref<Node> m_Content;
-    Ref<TextLabel> m_TimeText;
     Ref<Image> m_ProgressbarFiller;
     Ref<PushButton> m_BuyButton;
     Ref<PushButton> m_ShowAdsButton;
