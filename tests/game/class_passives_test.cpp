@@ -176,6 +176,25 @@ TEST_F(ClassPassivesTest, AShortPurseLeavesTheUpgradeFaintAndALevelGateLocksIt) 
         if (c.offered)
             EXPECT_NEAR(upgrade.Get<Image>()->GetColor().a, c.alpha, 1e-4f) << c.name << ": still faint after a press";
     }
+    // Once the purse holds enough, a purchase takes the refusal still shown away with it.
+    user.HeroLevel = 5;
+    user.SetCost(VOCost::TokenHero, 0);
+    dialog.Assign(heroClass);
+    Play(0.2);
+    ASSERT_EQ(PressForFlightText(Named(root, "PassiveUpgrade")), Lang::GetString("lb_not_enough_token_hero"));
+    user.SetCost(VOCost::TokenHero, 100000);
+    user.SetCost(VOCost::MagicDust, 10000000);
+    dialog.Assign(heroClass);
+    Play(0.2);
+    const Vec2 at = Named(root, "PassiveUpgrade").WorldRect().Center();
+    Input::PointerDown(at);
+    Frame();
+    Input::PointerUp(at);
+    Frame();
+    ASSERT_EQ(user.GetPassiveUpgradeLevel(heroClass), 4);
+    Frame();
+    const Node* refusal = Scene::Find("FlightText");
+    EXPECT_TRUE(!refusal || refusal->IsDestroyed()) << "the refusal stays over a purchase that went through";
 }
 
 TEST_F(ClassPassivesTest, ALockedClassShowsItsLockRefusesItsStepAndIsNeverBrowsedTo) {

@@ -237,6 +237,29 @@ TEST_F(HubProfileTest, AContractSlotWithNoContractYetNamesTheLevelThatOpensIt) {
     EXPECT_FALSE(locked.m_Text->Overflows());
 }
 
+TEST_F(HubProfileTest, ALockedItemsHintStandsAboveTheTabRowNotOverIt) {
+    Launch();
+    GameEnv::ShowProfile();
+    Play(1);
+    ProfileDialog* dialog = Dialogs::FindDialog<ProfileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    Node* item = dialog->GetNode().Find("Item_avatar_mage");
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(dialog->m_TabButtons.empty());
+    const Vec2 middle = item->WorldRect().Center();
+    Input::PointerDown(middle);
+    Play(0.5);
+    HintPanel* hint = HintPanel::Instance();
+    ASSERT_TRUE(hint && hint->IsShown()) << "a locked item tells how it is had";
+    const Rect panel = hint->Container().WorldRect();
+    for (const Ref<PushButton>& tab : dialog->m_TabButtons) {
+        const Rect under = tab->GetNode().WorldRect();
+        EXPECT_GE(panel.min.y, under.max.y) << tab->GetNode().Name() << " lies under the hint";
+    }
+    Input::PointerUp(middle);
+    Play(0.5);
+}
+
 TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
     Launch();
     // A player far enough for the rating, whose room is answered on this device.

@@ -19,6 +19,8 @@ struct Roots {
     Ref<Node> info;
     Prefab flightText;
     Prefab notice;
+    /// The notices still on the screen.
+    std::vector<Ref<Node>> notices;
     Ref<FixedCameraFrameView> frame;
     Ref<ScreenBlocker> blocker;
     Ref<FakeRewardedVideoDialog> fakeVideo;
@@ -92,6 +94,10 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     const bool notice = !options.worldTransform && !options.customPosition;
     TextLabel& label = (notice ? NoticePrefab() : UIFactory::FlightTextPrefab()).Instantiate<TextLabel>(under);
     Node& node = notice ? *label.GetNode().Parent() : label.GetNode();
+    if (notice) {
+        std::erase_if(State().notices, [](const Ref<Node>& shown) { return !shown; });
+        State().notices.emplace_back(node);
+    }
     node.SetLocalPosition(position);
     label.SetOutlineColor(options.outlineColor);
     label.SetColor(options.textColor);
@@ -148,6 +154,7 @@ void UIFactory::Reset() {
     State().info = {};
     State().flightText = {};
     State().notice = {};
+    State().notices.clear();
     State().frame = {};
     State().blocker = {};
     State().fakeVideo = {};
@@ -188,6 +195,12 @@ void UIFactory::FlightText(std::string value, FlightOptions options) {
 
 void UIFactory::FlightText(std::string value, bool isScale, Ref<Node> parent) {
     FlightText(std::move(value), FlightOptions{.isScale = isScale, .parent = std::move(parent)});
+}
+
+void UIFactory::ClearNotices() {
+    for (const Ref<Node>& shown : std::exchange(State().notices, {}))
+        if (shown)
+            shown->Destroy();
 }
 
 void UIFactory::FlightError(std::string value) {

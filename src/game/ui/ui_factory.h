@@ -62,6 +62,8 @@ public:
     /// Pops in, rises, fades and goes; several fly side by side.
     static void FlightText(std::string value, FlightOptions options);
     static void FlightText(std::string value, bool isScale = true, Ref<Node> parent = {});
+    /// Takes away the notices still shown, once what they warned of no longer holds.
+    static void ClearNotices();
     /// White on red, at the centre of the root canvas.
     static void FlightError(std::string value);
 

@@ -501,6 +501,8 @@ Task<> ClassPassivesDialog::Purchase() {
     const int index = _counter;
     UserEnv& user = GameEnv::UserEnv();
     user.PerformClassPassiveUpgrade(_curHeroClass);
+    // A refusal of an earlier press no longer holds.
+    UIFactory::ClearNotices();
     const bool endsTutorial = IsPassiveTutorial();
     if (endsTutorial) {
         GameEnv::CompleteTutorialFlag(TutorialFlag::PassiveUpgradeHero);

@@ -215,7 +215,17 @@ void ProfileTabContentItem::OnPointerDown(PointerEvent&) {
     const std::string text = _data.DescKey.empty() || Lang::GetString(_data.DescKey).starts_with('#')
                                  ? GameEnv::ProfileTaskEnv().GetTaskProgressDesc(_data.Kind)
                                  : Lang::GetString(_data.DescKey);
-    hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{&GetNode(), 0.5f}, HintPanelViewType::A, 1);
+    // Above the item, and above the profile's tab row too when the item stands under it, so that the words do not
+    // hide the tabs.
+    float factor = 0.5f;
+    const Rect item = GetNode().WorldRect();
+    if (const auto* dialog = GetNode().GetInParents<ProfileDialog>(); dialog && !dialog->m_TabButtons.empty())
+        if (const Ref<PushButton>& tab = dialog->m_TabButtons.front(); tab && item.Height() > 0) {
+            const float top = tab->GetNode().WorldRect().max.y + theme::GapSmall;
+            if (top > item.max.y)
+                factor = (top - item.Center().y) / item.Height();
+        }
+    hint->Show({}, text, HintYAnchor::Bottom, 0, HintTarget{&GetNode(), factor}, HintPanelViewType::A, 1);
 }
 
 void ProfileTabContentItem::OnPointerUp(PointerEvent&) {
