@@ -225,6 +225,11 @@ TEST_F(CastleWidgetsTest, TheOfferDialogFollowsItsCarouselWithOnePriceAndItsDots
     // The packs' own buy buttons give way to the dialog's one.
     for (const Ref<RewardsPack>& pack : dialog.m_Packs->m_Items)
         EXPECT_FALSE(pack->m_BuyButton->GetNode().IsActive());
+    // The goods of the pack in sight are drawn large, their counts at a number's size.
+    Frame();
+    const RewardsPack& first = *dialog.m_Packs->m_Items.front();
+    EXPECT_GE(first.m_RewardIcons[0]->GetNode().WorldRect().Height(), 150);
+    EXPECT_GE(first.m_RewardCounts[0]->FontSize() * dialog.m_Packs->GetNode().WorldScale().y, 36);
     dialog.m_Packs->Navigate(1);
     EXPECT_EQ(dialog.CurrentPosition(), 1);
     EXPECT_EQ(price(), "200");

@@ -22,6 +22,8 @@ constexpr float RaysSize = 900;
 constexpr Vec2 CarouselSize{960, 600};
 constexpr float CarouselScale = 0.88f;
 constexpr float PinSize = 30;
+/// The offer shows one pack at a time: its goods are drawn large, their counts as numbers, not as a shop's list.
+constexpr float GoodsIconSize = 180;
 
 } // namespace
 
@@ -120,6 +122,10 @@ void OfferDialog::Assign(RewardsPacksData offers) {
         pack->m_BuyButton->GetNode().SetActive(false);
         if (Node* name = pack->GetNode().Find("Name"))
             name->SetActive(false);
+        for (std::size_t i = 0; i < pack->m_RewardIcons.size(); ++i) {
+            pack->m_RewardIcons[i]->GetNode().SetSize(Vec2(GoodsIconSize));
+            pack->m_RewardCounts[i]->SetStyle(theme::Number);
+        }
     }
     UpdateData();
 }

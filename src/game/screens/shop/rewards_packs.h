@@ -54,6 +54,9 @@ public:
     int PackIndex() const { return _packIndex; }
 
     Ref<PushButton> m_BuyButton;
+    /// A screen that shows one pack alone may draw its goods larger.
+    std::array<Ref<Image>, MaxRewards> m_RewardIcons;
+    std::array<Ref<TextLabel>, MaxRewards> m_RewardCounts;
 
 private:
     RewardsPackData _data;
@@ -61,8 +64,6 @@ private:
     Ref<Node> m_IconPanel, m_RewardPanel2;
     Ref<Image> m_Icon, m_PriceIcon;
     Ref<TextLabel> m_NameText, m_DescText, m_PriceText;
-    std::array<Ref<Image>, MaxRewards> m_RewardIcons;
-    std::array<Ref<TextLabel>, MaxRewards> m_RewardCounts;
     std::array<Ref<Node>, MaxRewards> m_Rewards;
 };
 
