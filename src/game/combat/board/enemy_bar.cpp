@@ -593,6 +593,12 @@ Vec2 EnemyBarsLayer::SlotPoint(CombatUnitPosition slot) const {
     return {area.min.x + area.Size().x * column, area.min.y + area.Size().y * (rear ? 0.74f : 0.62f)};
 }
 
+float EnemyBarsLayer::Ceiling() const {
+    const float top = GetNode().WorldRect().max.y;
+    const std::optional<float> over = CeilingOf ? CeilingOf() : std::nullopt;
+    return over ? std::min(top, *over) : top;
+}
+
 void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
     Node& node = bar.GetNode();
     const Rect area = GetNode().WorldRect();
@@ -621,7 +627,7 @@ void EnemyBarsLayer::Place(BoardEnemyBar& bar) const {
     const float half = own.Size().x * 0.5f;
     if (area.Size().x > own.Size().x)
         point.x = std::clamp(point.x, area.min.x + half, area.max.x - half);
-    point.y = std::min(point.y, area.max.y - (own.max.y - node.Position().y));
+    point.y = std::min(point.y, Ceiling() - (own.max.y - node.Position().y));
     node.SetActive(true);
     node.SetPosition({point.x, point.y, 0});
 }
@@ -635,6 +641,7 @@ void EnemyBarsLayer::KeepApart() const {
             shown.push_back(&bar->GetNode());
     StableSortBy(shown, [](const Node* node) { return node->Position().x; });
     const Rect area = GetNode().WorldRect();
+    const float ceiling = Ceiling();
     // A few passes, since parting one pair can push a bar into its other neighbour.
     for (int pass = 0; pass < KeepApartPasses; ++pass)
         for (std::size_t j = 1; j < shown.size(); ++j)
@@ -650,11 +657,14 @@ void EnemyBarsLayer::KeepApart() const {
                 if (!sameRow) {
                     // A tall figure's bar that grazes the edge of one behind it: the upper bar rises clear, still over
                     // its figure.
+                    // Under a ceiling that leaves it no room, the lower bar steps down the rest.
                     const bool leftHigher = a.max.y > b.max.y;
                     Node& upper = leftHigher ? left : right;
-                    const float rise = std::min(shared + MinGap, area.max.y - (leftHigher ? a : b).max.y);
-                    if (rise > 0)
-                        upper.SetPosition(upper.Position() + Vec3(0, rise, 0));
+                    Node& lower = leftHigher ? right : left;
+                    const float need = shared + MinGap;
+                    const float rise = std::clamp(ceiling - (leftHigher ? a : b).max.y, 0.f, need);
+                    upper.SetPosition(upper.Position() + Vec3(0, rise, 0));
+                    lower.SetPosition(lower.Position() - Vec3(0, need - rise, 0));
                     continue;
                 }
                 const float leftRoom = std::max(0.f, a.min.x - area.min.x);

@@ -180,12 +180,17 @@ public:
     std::optional<CombatUnitPosition> SlotAt(const Node* node) const;
     /// Where the bar of an enemy stands now, on the canvas; none without a bar.
     std::optional<Vec2> BarPosition(int unitIndex) const;
+    /// The lowest edge of what stands over the arena at the top of the screen, such as a row of buttons or a hint,
+    /// which no bar rises into; none leaves the layer's own top.
+    std::function<std::optional<float>()> CeilingOf;
 
 protected:
     void OnLateUpdate() override;
 
 private:
     Vec2 SlotPoint(CombatUnitPosition slot) const;
+    /// The highest that a bar's top may stand.
+    float Ceiling() const;
     void Place(BoardEnemyBar& bar) const;
     void KeepApart() const;
 

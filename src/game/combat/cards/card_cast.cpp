@@ -3,11 +3,15 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
 #include "rules/combat/spells/targeting.h"
 #include "rules/combat/units/combat_hero.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace vm::game {
 
@@ -183,10 +187,13 @@ Element MarkTemplate() {
         .PassThrough();
 }
 
+// How far under its unit's rectangle the word under it starts.
+constexpr float PassedDrop = -30;
+
 Element PassedTemplate() {
     return Box({RowPanel(theme::Pill, {Literal("", HealthStyle).Name("PassedText").NoWrap()})
                     .AlignMiddle()
-                    .At(anchor::Bottom, 0, -30)
+                    .At(anchor::Bottom, 0, PassedDrop)
                     .Name("Passed")})
         .Name("PassedMark")
         .PassThrough();
@@ -278,8 +285,56 @@ void CardTargetMarks::ShowPassed(const std::vector<std::pair<int, std::string_vi
         node->SetActive(true);
         node->Find("PassedText")->Get<TextLabel>()->SetText(Lang::GetString(reason));
         Place(*node, unit);
+        if (node->IsActive())
+            KeepClear(*node->Find("Passed"), unit);
         _passed.push_back({unit, node});
     }
+}
+
+void CardTargetMarks::KeepClear(Node& word, int unitIndex) const {
+    // A word taken back from the pool starts where the template puts it.
+    word.SetAnchoredPosition({0, PassedDrop});
+    if (!KeepClearOf)
+        return;
+    Layout::Rebuild(*word.Parent());
+    const std::vector<Rect> others = KeepClearOf(unitIndex);
+    const Rect screen = GetNode().WorldRect();
+    const Rect laid = word.WorldRect();
+    const Rect own = word.Parent()->WorldRect();
+    const float gap = theme::GapSmall * GetNode().WorldScale().y;
+    const auto covered = [&](const Rect& rect) {
+        float area = 0;
+        for (const Rect& other : others)
+            if (rect.Overlaps(other)) {
+                const Rect shared = rect.Intersection(other);
+                area += shared.Size().x * shared.Size().y;
+            }
+        return area;
+    };
+    // Under its bar as laid out, or over it; at either, also just beside each bar it would cover.
+    std::vector<Vec2> shifts;
+    for (const float dy : {0.f, own.max.y + gap - laid.min.y}) {
+        shifts.emplace_back(0, dy);
+        for (const Rect& other : others) {
+            shifts.emplace_back(other.min.x - gap - laid.max.x, dy);
+            shifts.emplace_back(other.max.x + gap - laid.min.x, dy);
+        }
+    }
+    Vec2 best{0};
+    float bestCost = std::numeric_limits<float>::max();
+    for (Vec2 shift : shifts) {
+        // On the screen, whole.
+        shift.x = std::clamp(shift.x, screen.min.x - laid.min.x, screen.max.x - laid.max.x);
+        shift.y = std::min(shift.y, screen.max.y - laid.max.y);
+        const Rect moved{laid.min + shift, laid.max + shift};
+        const float cost = covered(moved) * 1000 + std::abs(shift.x) + std::abs(shift.y);
+        if (cost < bestCost) {
+            best = shift;
+            bestCost = cost;
+        }
+    }
+    // Through its anchored place, which a later layout keeps.
+    word.SetAnchoredPosition(word.AnchoredPosition() + best / word.Parent()->WorldScale().x);
 }
 
 void CardTargetMarks::ShowDamage(int unitIndex, int damage, int healthDelta) {

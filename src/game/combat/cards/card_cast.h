@@ -80,6 +80,8 @@ public:
     std::function<Node*(int unitIndex)> UnitNode;
     /// The unit's health now, for the health to come.
     std::function<int(int unitIndex)> UnitHealth;
+    /// What a word under a unit must leave readable: the rectangles of the other units' bars.
+    std::function<std::vector<Rect>(int unitIndex)> KeepClearOf;
 
     void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) override;
     void ShowDamage(int unitIndex, int damage, int healthDelta) override;
@@ -98,6 +100,9 @@ private:
     };
     Node& Take(int unitIndex);
     void Place(Node& mark, int unitIndex) const;
+    /// Moves a word under a unit off the other bars: under its own bar, over it, or beside either, whichever covers
+    /// the least of them.
+    void KeepClear(Node& word, int unitIndex) const;
 
     std::vector<Mark> _marks, _passed;
     std::vector<Ref<Node>> _pool, _passedPool;

@@ -62,7 +62,7 @@ Element EnemyHintPanel::Build() {
         .Hidden();
 }
 
-void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect) {
+void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect, std::optional<Rect> room) {
     m_CurrentTarget = -1;
     GetNode().SetActive(enemy != nullptr);
     if (!enemy)
@@ -75,7 +75,7 @@ void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect) {
     BuildOnHit(*enemy);
     BuildOnDeath(*enemy);
     Layout::Rebuild(GetNode());
-    Place(barWorldRect);
+    Place(barWorldRect, room);
 }
 
 std::string EnemyHintPanel::EffectDescription(const std::string& kind, const std::vector<std::string>& values,
@@ -214,24 +214,35 @@ void EnemyHintPanel::BuildOnDeath(const CombatEnemy& enemy) {
                                 m_RichTextColor));
 }
 
-void EnemyHintPanel::Place(Rect bar) {
+void EnemyHintPanel::Place(Rect bar, std::optional<Rect> room) {
     Node& hint = *HintContent;
     const float h = bar.Size().y;
     const float top = bar.max.y;
     const Rect panel = GetNode().WorldRect();
     const float scale = GetNode().WorldScale().y;
-    if (top + h + hint.Height() * scale > panel.max.y) {
-        // Too near the top: pinned under it.
-        hint.SetAnchors({0.5f, 1}, {0.5f, 1});
-        hint.SetPivot({0.5f, 1});
-        // 940 above the middle of the screen.
-        hint.SetAnchoredPosition({0, 940 - panel.Size().y / scale / 2});
+    const float height = hint.Height() * scale;
+    const Rect free = room.value_or(panel);
+    if (top + h + height <= free.max.y) {
+        hint.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        hint.SetPivot({0.5f, 0});
+        const Vec3 at = hint.Position();
+        hint.SetPosition({at.x, top + 0.08f * h, at.z});
         return;
     }
-    hint.SetAnchors(Vec2(0.5f), Vec2(0.5f));
-    hint.SetPivot({0.5f, 0});
-    const Vec3 at = hint.Position();
-    hint.SetPosition({at.x, top + 0.08f * h, at.z});
+    if (room && free.min.y + height <= bar.min.y - 0.08f * h) {
+        // No room over the bar under the screen's buttons: low in the room, under the foes' bars, where it covers
+        // neither the buttons nor the foe it tells of.
+        hint.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        hint.SetPivot({0.5f, 0});
+        const Vec3 at = hint.Position();
+        hint.SetPosition({at.x, free.min.y, at.z});
+        return;
+    }
+    // Too near the top: pinned under it.
+    hint.SetAnchors({0.5f, 1}, {0.5f, 1});
+    hint.SetPivot({0.5f, 1});
+    // 940 above the middle of the screen.
+    hint.SetAnchoredPosition({0, 940 - panel.Size().y / scale / 2});
 }
 
 } // namespace vm::game

@@ -2,6 +2,7 @@
 
 #include "engine/ui/builder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ class EnemyHintPanel : public Component {
 public:
     ui::Element Build();
 
-    /// Shows the enemy's hint against its bar's rectangle on the screen; null hides it.
-    void OnHint(const CombatEnemy* enemy, Rect barWorldRect = {});
+    /// Shows the enemy's hint against its bar's rectangle on the screen; null hides it. Given the room between the
+    /// screen's buttons, a hint with no room over the bar stands low in that room rather than over the buttons.
+    void OnHint(const CombatEnemy* enemy, Rect barWorldRect = {}, std::optional<Rect> room = std::nullopt);
     /// The unit index of the enemy shown, -1 while hidden.
     int CurrentTarget() const { return m_CurrentTarget; }
 
@@ -44,7 +46,7 @@ private:
     void BuildSpecial(const CombatEnemy& enemy);
     void BuildOnHit(const CombatEnemy& enemy);
     void BuildOnDeath(const CombatEnemy& enemy);
-    void Place(Rect bar);
+    void Place(Rect bar, std::optional<Rect> room);
 
     int m_CurrentTarget = -1;
 };

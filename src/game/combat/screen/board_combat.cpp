@@ -3,10 +3,15 @@
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
 #include "game/combat/board/combat_board.h"
+#include "game/combat/board/enemy_bar.h"
 #include "game/combat/board/hexagonal_cell.h"
+#include "game/combat/cards/card_cast.h"
+#include "game/combat/cards/enemy_hint_panel.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_screen.h"
+#include "game/combat/screen/board_ui.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_panel.h"
 #include "rules/game_rules.h"
 #include "rules/model/user_env.h"
 #include "rules/save/save_manager.h"
@@ -84,6 +89,68 @@ Task<> ExpectShaking(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// A shown part of the fight's screen with a name to report it by.
+struct FightPart {
+    std::string name;
+    Rect rect;
+    /// The bar a word belongs to, which it may touch.
+    std::string owner;
+};
+
+std::optional<FightPart> Shown(const Node* node, std::string name) {
+    if (!node || !node->IsActiveInHierarchy())
+        return std::nullopt;
+    return FightPart{std::move(name), node->WorldRect()};
+}
+
+/// For scripts: fails when the fight's labels cover one another or what they tell of: two enemy bars, a bar and the
+/// hint banner, a word under a foe and a bar, the enemy hint and the buttons at the top or the bar it tells of.
+Task<> ExpectFightClear(ScriptDriver::Arguments) {
+    std::vector<BoardUI*> screens = Scene::Root().GetAllInChildren<BoardUI>(false);
+    if (screens.empty())
+        throw std::runtime_error("expect_fight_clear: no fight is shown");
+    BoardUI& view = *screens.front();
+    std::vector<FightPart> bars, words;
+    for (const BoardEnemyBar* bar : view.EnemyBars().Bars())
+        if (auto part = Shown(&bar->GetNode(), bar->GetNode().Name()))
+            bars.push_back(*part);
+    if (const HintPanel* hint = HintPanel::Instance(); hint && hint->IsShown())
+        if (auto part = Shown(&hint->Container(), "the hint"))
+            words.push_back(*part);
+    if (view.TargetMarks)
+        for (const BoardEnemyBar* bar : view.EnemyBars().Bars())
+            if (const Node* mark = view.TargetMarks->PassedMarkOf(bar->EnemyUnitIndex))
+                if (auto part = Shown(mark->Find("Passed"), "the word under " + bar->GetNode().Name())) {
+                    part->owner = bar->GetNode().Name();
+                    words.push_back(*part);
+                }
+    std::string overlaps;
+    const auto check = [&](const FightPart& a, const FightPart& b) {
+        if (a.rect.Overlaps(b.rect))
+            overlaps += fmt::format("{}\"{}\" covers \"{}\"", overlaps.empty() ? "" : "; ", a.name, b.name);
+    };
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        for (std::size_t j = i + 1; j < bars.size(); ++j)
+            check(bars[i], bars[j]);
+        for (const FightPart& word : words)
+            if (word.owner != bars[i].name)
+                check(word, bars[i]);
+    }
+    if (view.EnemyHint && view.EnemyHint->CurrentTarget() >= 0)
+        if (auto hint = Shown(view.EnemyHint->HintContent.Get(), "the enemy hint")) {
+            for (PushButton* button : {view.PauseButton.Get(), view.ExitButton.Get(), view.DropButton.Get()})
+                if (button)
+                    if (auto part = Shown(&button->GetNode(), button->GetNode().Name()))
+                        check(*hint, *part);
+            if (const BoardEnemyBar* held = view.EnemyBars().GetEnemyPanel(view.EnemyHint->CurrentTarget()))
+                if (auto part = Shown(&held->GetNode(), held->GetNode().Name()))
+                    check(*hint, *part);
+        }
+    if (!overlaps.empty())
+        throw std::runtime_error("expect_fight_clear: " + overlaps);
+    co_return;
+}
+
 } // namespace
 
 void BoardCombat::OnCreated() {
@@ -91,6 +158,7 @@ void BoardCombat::OnCreated() {
     ScriptDriver::AddCommand("relaunch", Relaunch);
     ScriptDriver::AddCommand("deck_card", DeckCard);
     ScriptDriver::AddCommand("expect_shaking", ExpectShaking);
+    ScriptDriver::AddCommand("expect_fight_clear", ExpectFightClear);
 }
 
 Task<> BoardCombat::ShowSection(int) {

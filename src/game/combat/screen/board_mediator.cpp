@@ -369,6 +369,14 @@ void BoardMediator::BindCards(BoardUI& view) {
                 return _view ? _view->EnemySlot(enemy->UnitPosition()) : nullptr;
         return nullptr;
     };
+    view.TargetMarks->KeepClearOf = [this](int unitIndex) {
+        std::vector<Rect> bars;
+        if (_view)
+            for (const BoardEnemyBar* bar : _view->EnemyBars().Bars())
+                if (bar->EnemyUnitIndex != unitIndex && bar->GetNode().IsActiveInHierarchy())
+                    bars.push_back(bar->GetNode().WorldRect());
+        return bars;
+    };
     view.TargetMarks->UnitHealth = [this](int unitIndex) {
         for (const EnemyPtr& enemy : _run->Env().Enemies())
             if (enemy && enemy->UnitIndex() == unitIndex)
@@ -670,7 +678,7 @@ void BoardMediator::ShowEnemyHint(const BoardEnemyBar* bar) {
         for (const std::shared_ptr<CombatEnemy>& candidate : _run->Env().Enemies())
             if (candidate && candidate->UnitIndex() == bar->EnemyUnitIndex)
                 enemy = candidate.get();
-    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{});
+    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{}, _view->HintRoom());
 }
 
 void BoardMediator::OnShowHeroEffectsButton() {

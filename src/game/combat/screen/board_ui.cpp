@@ -111,7 +111,8 @@ Element BoardUI::Build() {
             .AlignMiddle()
             .Gap(theme::Gap)
             .Pad(Insets::Sides(theme::Gap, theme::Gap))
-            .Name("TopBar");
+            .Name("TopBar")
+            .Bind(TopBar);
 
     // The enemies' bars float over their figures, under the rest of the screen.
     Element arena = Box({}).Stretch().Name("Arena").Bind(ArenaPanel).Hidden();
@@ -307,8 +308,22 @@ void BoardUI::SetCombatMode(bool inCombat) {
 }
 
 void BoardUI::CreateLayers() {
-    if (!_enemyBars)
+    if (!_enemyBars) {
         _enemyBars = ArenaPanel->Add<EnemyBarsLayer>();
+        // No bar rises under the buttons at the top or under a hint there.
+        _enemyBars->CeilingOf = [this]() -> std::optional<float> {
+            std::optional<float> ceiling;
+            const float gap = theme::GapSmall * GetNode().WorldScale().y;
+            if (TopBar && TopBar->IsActiveInHierarchy())
+                ceiling = TopBar->WorldRect().min.y - gap;
+            if (const HintPanel* hint = HintPanel::Instance(); hint && hint->IsShown()) {
+                const Rect shown = hint->Container().WorldRect();
+                if (shown.Center().y > GetNode().WorldRect().Center().y)
+                    ceiling = std::min(ceiling.value_or(shown.min.y - gap), shown.min.y - gap);
+            }
+            return ceiling;
+        };
+    }
     if (!_loot) {
         _loot = _lootLayer->Add<LootFlight>();
         _loot->Landed = [this](const VOCost& reward) {
@@ -607,6 +622,15 @@ void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& te
     UIFactory::FlightText(text, options);
     if (layer.Children().size() > before)
         _rising.push_back({Ref<Node>(*layer.Children().back()), extent});
+}
+
+Rect BoardUI::HintRoom() const {
+    const float gap = theme::GapSmall * GetNode().WorldScale().y;
+    const Rect screen = GetNode().WorldRect();
+    const float top = TopBar && TopBar->IsActiveInHierarchy() ? TopBar->WorldRect().min.y - gap : screen.max.y;
+    const float bottom =
+        BottomBlock && BottomBlock->IsActiveInHierarchy() ? BottomBlock->WorldRect().max.y + gap : screen.min.y;
+    return {{screen.min.x, std::min(bottom, top)}, {screen.max.x, top}};
 }
 
 void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> dismiss, bool inFight) {

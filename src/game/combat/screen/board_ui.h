@@ -99,6 +99,8 @@ public:
     static float HeroPanelDownY();
     /// How far up the bottom block has come, from 0 (hand away) to 1 (hand shown).
     float BottomBlockShare() const;
+    /// The screen between the row of buttons at the top and the hero's panel, where a hint covers nothing to press.
+    Rect HintRoom() const;
 
     // Controls.
     /// 0 off, 1 a normal turn, 2 nothing left to do this turn. The big button stays away while the run still owes the
@@ -159,7 +161,7 @@ public:
     void SyncRatingInfo(const CombatEnv& env);
     RoundPanel& RoundBanner() const { return *_roundPanel; }
     RatingInfoPanel& RatingInfo() const { return *_ratingInfo; }
-    Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea;
+    Ref<Node> PathPanel, ArenaPanel, HeroPanel, BottomBlock, TargetingArea, TopBar;
     /// The hand and its piles, the hero's panel with the ability's button, the marks of an aimed card and the hints.
     Ref<BoardSpellsPanel> SpellsPanel;
     Ref<BoardHeroPanel> HeroPanelView;
