@@ -26,7 +26,7 @@ std::string_view ResourceSprite(std::string_view kind) {
     if (kind.starts_with(VOCost::HeroCardRandom))
         return VOCost::HeroCardRandom;
     if (kind.starts_with(VOCost::EquipRandom))
-        return VOCost::Armor;
+        return VOCost::EquipRandom;
     const bool isResource = Contains(VOCost::ResourcesList, kind) || kind == VOCost::Gold ||
                             kind.starts_with(VOCost::KeyPrefix) || kind.starts_with(ShardPrefix);
     return isResource ? kind : "";

@@ -18,6 +18,7 @@
 #include "support/engine/ui_fixture.h"
 #include "support/rules/conf_fixture.h"
 
+#include <map>
 #include <set>
 
 namespace vm::test {
@@ -170,6 +171,56 @@ TEST_F(ShippedContentTest, EveryKindThatATablePaysOrAsksHasItsIconAndName) {
                 << kind << ": " << VOCost::GetCostPath(kind, small);
         EXPECT_TRUE(english.contains(kind) && russian.contains(kind)) << "no name for " << kind;
     }
+}
+
+/// The family of a resource kind: its tiers (the keys, bookmarks and shards of each rarity, the random cards and gear
+/// of each rarity) share one picture in their rarity's colour.
+std::string ResourceFamily(const std::string& kind) {
+    for (const char* family :
+         {VOCost::CardRandom, VOCost::EquipRandom, VOCost::HeroCardRandom, "key_lb_chest_", "key_lb_book_", "shard_"})
+        if (kind.starts_with(family))
+            return family;
+    return kind == VOCost::Card ? VOCost::CardRandom : kind;
+}
+
+/// The pixels that the picture covers, whatever their colour, so that a tint alone makes no new picture.
+std::vector<bool> Silhouette(const std::string& key) {
+    const Bitmap picture = Catalogue::Get<Sprite>(key)->Rasterise({48, 48});
+    std::vector<bool> covered;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            covered.push_back(picture.At(x, y)[3] >= 160);
+    return covered;
+}
+
+float Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i] ? 1 : 0;
+        either += a[i] || b[i] ? 1 : 0;
+    }
+    return either == 0 ? 1.0f : static_cast<float>(both) / static_cast<float>(either);
+}
+
+// Steel and silver side by side in a bundle, or a gear chest beside the armour it might hold, must not look alike: a
+// picture told apart by its tint alone reads as the same thing twice.
+TEST_F(ShippedContentTest, NoTwoResourceKindsShareAPicture) {
+    std::set<std::string> kinds = ShownCostKinds();
+    kinds.insert(VOCost::ResourcesList.begin(), VOCost::ResourcesList.end());
+    std::map<std::string, std::string> families;
+    for (const std::string& kind : kinds)
+        if (const std::string key = VOCost::GetCostPath(kind); key.starts_with("Icons/Rares/"))
+            families.emplace(ResourceFamily(kind), key);
+    ASSERT_TRUE(families.contains(VOCost::EquipRandom) && families.contains(VOCost::Steel));
+    std::map<std::string, std::vector<bool>> silhouettes;
+    for (const auto& [family, key] : families)
+        silhouettes.emplace(family, Silhouette(key));
+    for (auto a = families.begin(); a != families.end(); ++a)
+        for (auto b = std::next(a); b != families.end(); ++b) {
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+            EXPECT_LT(Overlap(silhouettes[a->first], silhouettes[b->first]), 0.95f) << a->first << " and " << b->first;
+        }
 }
 
 // A loot drop without its icon flies unseen: the player never learns what the cell or the foe gave. A prize

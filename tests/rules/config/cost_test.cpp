@@ -97,7 +97,7 @@ TEST(Cost, KindsHaveRaritiesFramesAndIcons) {
 
     EXPECT_EQ(VOCost::GetCostPath("sh_vip_3"), "UI/HudSideButtons/hud_side_buttons.spriteatlas[vip_3]");
     EXPECT_EQ(VOCost::GetCostPath("shard_rare", true), "Icons/Rares/rares_small.spriteatlas[shard_rare]");
-    EXPECT_EQ(VOCost::GetCostPath("equip_random_epic"), "Icons/Rares/rares.spriteatlas[armor]");
+    EXPECT_EQ(VOCost::GetCostPath("equip_random_epic"), "Icons/Rares/rares.spriteatlas[equip_random]");
     EXPECT_EQ(VOCost::GetCostPath("sp_fireball"), "UI/Card/spell_cards.spriteatlas[sp_fireball]");
 }
 
