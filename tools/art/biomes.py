@@ -6,7 +6,7 @@ from common import HEADER, unique
 BIOMES = {
     "forest": ("Forest", "#4a8436,#569440", "#6e5338", "#7a7a70"),
     "snow": ("Icecrown", "#dfeaf6,#ffffff", "#5a6a8a", "#c8d8e8"),
-    "desert": ("Badlands", "#c08048,#d09058", "#8a4a2a", "#a85a3a"),
+    "desert": ("Badlands", "#a05a34,#ae683c", "#7a3e22", "#96502e"),
     "morrowind": ("Morrowind", "#4e444a,#5e545c", "#2e282c", "#2a2226"),
     "outland": ("Outland", "#5a4a8a,#6a5aa8", "#3a2a5a", "#4a3a6a"),
     "japan": ("Japan", "#9ab87a,#aac88a", "#6a5a4a", "#a8a4a8"),
