@@ -39,6 +39,8 @@ constexpr float StorageGap = 14;
 constexpr float HeroSlotSize = 132;
 constexpr float CellSize = 170;
 constexpr Vec2 SmallButton{250, 100};
+/// For a word in capitals, which needs more room than the small button gives it.
+constexpr Vec2 WideSmallButton{330, 100};
 constexpr float StatusWidth = 720;
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
@@ -242,24 +244,25 @@ Element BarracksDialog::Build() {
     tabs.push_back(Spacer());
     tabs.push_back(
         CloseButton<UIButton>().Name("SkinsClose").Bind(m_SkinsClose).Do([](UIButton& b) { b.Variance = 430; }));
-    constexpr float SkinGridWidth = SkinColumns * CellSize + (SkinColumns - 1) * StorageGap;
-    constexpr float SkinGridHeight = SkinRows * CellSize + (SkinRows - 1) * StorageGap;
+    constexpr float SkinGridWidth = SkinColumns * SkinCellSize + (SkinColumns - 1) * StorageGap;
+    constexpr float SkinGridHeight = SkinRows * SkinCellSize + (SkinRows - 1) * StorageGap;
     Element skins =
         Panel(theme::DialogPanel,
               {Row(std::move(tabs)).Gap(theme::GapSmall).AlignMiddle().FillWidth(),
-               VirtualScroll({CellSize, CellSize}, SkinColumns)
+               VirtualScroll({SkinCellSize, SkinCellSize}, SkinColumns)
                    .Bind(m_SkinGrid)
                    .Name("SkinGrid")
                    .Size(SkinGridWidth + 8, SkinGridHeight + 8),
-               Literal("", theme::Strong).Name("SkinName").Bind(m_SkinName),
-               Row({CodeButton("bt_equip_on", theme::Primary, 431, m_SkinEquip).Name("PutOnSkin").Size(SmallButton),
+               // The skin's name beside what can be done with it, in one row that keeps the panel low.
+               Row({Literal("", theme::Strong).Name("SkinName").Bind(m_SkinName).FillWidth(),
+                    CodeButton("bt_equip_on", theme::Primary, 431, m_SkinEquip).Name("PutOnSkin").Size(SmallButton),
                     CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
                         .Name("TakeOffSkin")
                         .Size(SmallButton),
                     Row({Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable),
                          CodeButton("barracks_skin_unavailable", theme::Quiet, 0, m_SkinDisabledButton)
                              .Name("SkinDisabled")
-                             .Size(SmallButton)})
+                             .Size(WideSmallButton)})
                         .Gap(theme::Gap)
                         .AlignMiddle()
                         .Name("SkinDisabledPanel")
@@ -547,7 +550,7 @@ void BarracksDialog::SyncStorageGrid() {
 
 void BarracksDialog::SyncSkinGrid(bool restart) {
     static const Prefab cell("SkinCell",
-                             [](Node& node) { SkinButton::Template(420, CellSize).blueprint.BuildInto(node); });
+                             [](Node& node) { SkinButton::Template(420, SkinCellSize).blueprint.BuildInto(node); });
     const auto fill = [this](Node& node, int index) {
         node.SetName(fmt::format("Skin{}", index));
         const SkinButtonData empty;

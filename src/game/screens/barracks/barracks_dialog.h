@@ -136,10 +136,12 @@ public:
     Ref<PushButton> m_UpgradeCloseButton;
     Ref<ExpandingButton> m_UpgradeItemButton, m_DowngradeItemButton;
 
-    /// The skins grid shows at least three full rows.
-    static constexpr int SkinColumns = 4;
+    /// The skins grid shows at least three full rows, of cells smaller than the storage's, so that the panel stays
+    /// low under the hero it dresses.
+    static constexpr int SkinColumns = 6;
     static constexpr int SkinRows = 3;
-    static constexpr float SkinTabSize = 130;
+    static constexpr float SkinCellSize = 126;
+    static constexpr float SkinTabSize = 110;
     /// The skins of the part shown, padded with empty cells; filled into the grid by SyncSkinGrid.
     std::vector<SkinButtonData> SkinList;
     /// Fills the skins grid from SkinList, from its top when restarting.

@@ -168,8 +168,9 @@ void BarracksMap::SetEquipmentMode() {
 }
 
 void BarracksMap::SetSkinsMode() {
-    // Lifted only, and a little: the skins panel covers the feet, the header must not cover the face.
-    Pose({0, 0.3f, 0}, _world ? _world->LocalEuler() : Vec3(0));
+    // Stepped back and lifted, so that the whole figure, a skin's boots as much as its helm, stands between the header
+    // and the skins panel.
+    Pose(SkinsPose, _world ? _world->LocalEuler() : Vec3(0));
 }
 
 void BarracksMap::SetLevelUpMode() {

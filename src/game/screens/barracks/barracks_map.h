@@ -29,6 +29,7 @@ public:
     static constexpr float DragDegreesPerUnit = -0.25f;
     static constexpr float PoseSeconds = 0.4f;
     static constexpr float LevelUpLift = 0.3f;
+    static constexpr Vec3 SkinsPose{0, 0.45f, 2.0f};
     static constexpr const char* IdleAnimation = "idle_collection";
 
     /// The map of the one game scene, while it exists.
