@@ -183,13 +183,19 @@ std::string ResourceFamily(const std::string& kind) {
     return kind == VOCost::Card ? VOCost::CardRandom : kind;
 }
 
-/// The pixels that the picture covers, whatever their colour, so that a tint alone makes no new picture.
-std::vector<bool> Silhouette(const std::string& key) {
-    const Bitmap picture = Catalogue::Get<Sprite>(key)->Rasterise({48, 48});
+/// The pixels that the picture covers, whatever their colour, so that a tint alone makes no new picture. A framed icon
+/// is read by its bright ink inside the frame, since every frame covers the same pixels.
+std::vector<bool> Silhouette(const std::string& key, bool isFramed) {
+    constexpr int Size = 48;
+    const Bitmap picture = Catalogue::Get<Sprite>(key)->Rasterise({Size, Size});
+    const int margin = isFramed ? Size / 8 : 0;
     std::vector<bool> covered;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            covered.push_back(picture.At(x, y)[3] >= 160);
+    for (int y = margin; y < Size - margin; ++y)
+        for (int x = margin; x < Size - margin; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int brightness = (3 * pixel[0] + 6 * pixel[1] + pixel[2]) / 10;
+            covered.push_back(isFramed ? brightness > 110 : pixel[3] >= 160);
+        }
     return covered;
 }
 
@@ -203,24 +209,41 @@ float Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
     return either == 0 ? 1.0f : static_cast<float>(both) / static_cast<float>(either);
 }
 
-// Steel and silver side by side in a bundle, or a gear chest beside the armour it might hold, must not look alike: a
-// picture told apart by its tint alone reads as the same thing twice.
-TEST_F(ShippedContentTest, NoTwoResourceKindsShareAPicture) {
+/// Fails for any two families whose pictures are one key or one shape: a picture told apart by its tint alone reads as
+/// the same thing twice.
+void ExpectPicturesApart(const std::map<std::string, std::string>& keysByFamily, bool isFramed) {
+    std::map<std::string, std::vector<bool>> silhouettes;
+    for (const auto& [family, key] : keysByFamily)
+        silhouettes.emplace(family, Silhouette(key, isFramed));
+    for (auto a = keysByFamily.begin(); a != keysByFamily.end(); ++a)
+        for (auto b = std::next(a); b != keysByFamily.end(); ++b) {
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+            EXPECT_LT(Overlap(silhouettes[a->first], silhouettes[b->first]), 0.9f) << a->first << " and " << b->first;
+        }
+}
+
+// Steel and silver side by side in a bundle, or a gear chest beside the armour it might hold, must not look alike;
+// nor may the knight's banner be the oakheart blade.
+TEST_F(ShippedContentTest, NoTwoResourceOrItemKindsShareAPicture) {
     std::set<std::string> kinds = ShownCostKinds();
     kinds.insert(VOCost::ResourcesList.begin(), VOCost::ResourcesList.end());
-    std::map<std::string, std::string> families;
+    std::map<std::string, std::string> resources;
     for (const std::string& kind : kinds)
         if (const std::string key = VOCost::GetCostPath(kind); key.starts_with("Icons/Rares/"))
-            families.emplace(ResourceFamily(kind), key);
-    ASSERT_TRUE(families.contains(VOCost::EquipRandom) && families.contains(VOCost::Steel));
-    std::map<std::string, std::vector<bool>> silhouettes;
-    for (const auto& [family, key] : families)
-        silhouettes.emplace(family, Silhouette(key));
-    for (auto a = families.begin(); a != families.end(); ++a)
-        for (auto b = std::next(a); b != families.end(); ++b) {
-            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
-            EXPECT_LT(Overlap(silhouettes[a->first], silhouettes[b->first]), 0.95f) << a->first << " and " << b->first;
-        }
+            resources.emplace(ResourceFamily(kind), key);
+    ASSERT_TRUE(resources.contains(VOCost::EquipRandom) && resources.contains(VOCost::Steel));
+    ExpectPicturesApart(resources, false);
+
+    // A special item's tiers are one piece of one class at each rarity.
+    std::map<std::string, std::string> items;
+    for (const auto* table : {&Conf::HelmetsList, &Conf::GlovesList, &Conf::WeaponsList, &Conf::ArmorsList,
+                              &Conf::BootsList, &Conf::AccessoryList})
+        for (const VOEquipment& row : *table)
+            items.emplace(row.Kind, VOCost::GetCostPath(row.Kind));
+    for (const VOEquipment& row : Conf::SpecialItemsList)
+        items.emplace("special of " + row.Class, VOCost::GetCostPath(row.Kind));
+    ASSERT_TRUE(items.contains("wp_oakblade") && items.contains("special of knight"));
+    ExpectPicturesApart(items, true);
 }
 
 // A loot drop without its icon flies unseen: the player never learns what the cell or the foe gave. A prize
