@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 
+#include "engine/ui/layout.h"
 #include "game/combat/cards/combat_deck_dialog.h"
 #include "rules/model/user_env.h"
 
@@ -75,6 +76,19 @@ TEST_F(CardsDeckTest, AShortPileHugsItsRowsAndALongOneScrollsInTheDialogsRoom) {
     CombatDeckDialog& lots = Open(std::nullopt, many);
     EXPECT_FLOAT_EQ(lots.GetNode().Find("DeckGrid")->Size().y, CombatDeckDialog::DefaultGridHeight);
     EXPECT_GT(frameHeight(lots), shortFrame + CombatDeckDialog::CellSize.y);
+}
+
+TEST_F(CardsDeckTest, AnEmptyPileSaysSoWithNoPageOfGridUnderIt) {
+    CombatDeckDialogData data;
+    data.Title = "exile_deck";
+    data.Desc = "exile_deck_desc";
+    CombatDeckDialog& dialog = game::OpenCombatDeckDialog(std::move(data));
+    Run(0.5f);
+    EXPECT_FALSE(dialog.GetNode().Find("DeckGrid")->IsActiveInHierarchy());
+    EXPECT_TRUE(dialog.m_EmptyLabel->GetNode().IsActiveInHierarchy());
+    Layout::Flush();
+    EXPECT_LT(dialog.GetNode().Find("DeckFrame")->Size().y, CombatDeckDialog::CellSize.y * CombatDeckDialog::GridScale)
+        << "the frame holds the title and two lines";
 }
 
 TEST_F(CardsDeckTest, ARemovalIsChosenByTapPaidAndPlayedOut) {

@@ -3,7 +3,11 @@
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/ui/graphic.h"
+#include "game/combat/cards/card_face_grid.h"
+#include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/screens/library/library_shared.h"
+#include "game/screens/profile/hero_panels.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/model/blessing_env.h"
 #include "rules/model/hero.h"
@@ -15,7 +19,12 @@
 namespace vm::test {
 namespace {
 
+using game::BoardSpellsPanel;
+using game::CardFaceGrid;
+using game::CardPresetsPanel;
+using game::SelectSpellDialog;
 using game::SpellCardBase;
+namespace library = game::library;
 
 std::string Cover(std::string_view name) {
     return fmt::format("UI/CardCover/card_cover.spriteatlas[{}]", name);
@@ -32,6 +41,14 @@ const VOCombatPlayerSpell& FindRow(const std::function<bool(const VOCombatPlayer
         if (wanted(row))
             return row;
     throw std::runtime_error("no such card row");
+}
+
+/// The scale that the run's choice dialogs draw their faces at: the spell box's, the smaller one.
+constexpr float ChoiceScale = std::min(CardFaceGrid::GridScale, SelectSpellDialog::CardScale);
+
+/// The size that a label is drawn at on the screen, in reference units.
+float Drawn(TextLabel& label) {
+    return label.Lines().fontSize * label.GetNode().WorldScale().x;
 }
 
 class CardsFaceTest : public CardsTest {
@@ -163,21 +180,29 @@ TEST_F(CardsFaceTest, AMissingCoverIsAWarningAndTheThemesPictureStandsIn) {
     EXPECT_EQ(face->m_LevelBg->GetSprite(), painted);
 }
 
-TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinking) {
+/// A name is drawn at one size wherever a face is drawn at one scale: side by side, a long name takes a second line
+/// rather than shrinking below its neighbours.
+TEST_F(CardsFaceTest, NamesSideBySideHaveOneSizeAndALongOneTakesASecondLine) {
     Lang::SetLocale(Lang::Locale::RU);
+    face->GetNode().SetLocalScale(BoardSpellsPanel::HandScale);
     struct Case {
         const char* kind;
         std::size_t nameLines;
     };
-    // "Удар" fits one line, "Ледяная стрела" and "Ядовитый кунай" a little smaller; "Охранное облачение" takes two.
-    const Case cases[] = {{"sp_attack", 1}, {"sp_icearrow", 1}, {"sp_poisonous_kunai", 1}, {"sp_magickarmor", 2}};
+    // "Удар" and "Дротик" take one line, "Ледяная стрела", "Удар навершием" and "Охранное облачение" two.
+    const Case cases[] = {
+        {"sp_attack", 1}, {"sp_javelin", 1}, {"sp_icearrow", 2}, {"sp_pommel_strike", 2}, {"sp_magickarmor", 2}};
+    std::optional<float> size;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == c.kind; }));
+        ASSERT_TRUE(face->ShowsName());
         const TextLayout& name = face->m_NameText->Lines();
         EXPECT_EQ(name.lines.size(), c.nameLines) << face->m_NameText->GetText();
-        const float least = c.nameLines == 1 ? SpellCardBase::OneLineNameSize : SpellCardBase::TwoLineNameSize;
-        EXPECT_GE(name.fontSize, least - 0.5f);
+        if (!size)
+            size = name.fontSize;
+        EXPECT_FLOAT_EQ(name.fontSize, *size) << "one size for every name";
+        EXPECT_GE(Drawn(*face->m_NameText), ui::theme::LeastWordSize);
         EXPECT_FALSE(face->m_NameText->Overflows());
         // The well starts where the name ends.
         EXPECT_LE(face->m_TextWell->WorldRect().max.y, face->m_NameText->GetNode().WorldRect().min.y + 3);
@@ -185,15 +210,16 @@ TEST_F(CardsFaceTest, ALongNameTakesTwoLinesBeforeShrinking) {
     Lang::SetLocale(Lang::Locale::EN);
 }
 
-/// Every card of the tables, at every level and in every language, shows its whole text in its well, at a size that
-/// can be read: a sentence left out would be a rule the player cannot see.
-TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
+/// Every card of the tables, at every level and in every language, shows its whole text in its well where the run
+/// offers cards to choose, at a size that reads on a phone: a sentence left out would be a rule the player cannot see.
+TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWellWhereCardsAreChosen) {
+    face->GetNode().SetLocalScale(ChoiceScale);
     const VOCombatPlayerSpell& pommel =
         FindRow([](const VOCombatPlayerSpell& row) { return row.Kind == "sp_pommel_strike"; });
     Show(pommel);
     EXPECT_NE(face->m_DescText->GetText().find("stunned"), std::string::npos) << face->m_DescText->GetText();
 
-    float smallest = SpellCardBase::DescSize;
+    float smallest = 1000;
     for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
         Lang::SetLocale(locale);
         for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
@@ -201,10 +227,12 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
             Show(row);
             TextLabel& text = *face->m_DescText;
             EXPECT_EQ(text.GetText(), SpellCardData::CreateHint(*Env().PlayerHero(), row));
-            EXPECT_GE(text.Lines().fontSize, SpellCardBase::SmallestDescSize - 0.5f) << text.GetText();
+            ASSERT_TRUE(face->ShowsText()) << text.GetText();
+            EXPECT_TRUE(face->ShowsName()) << face->m_NameText->GetText();
+            EXPECT_GE(Drawn(text), ui::theme::LeastWordSize) << text.GetText();
             EXPECT_FALSE(text.Overflows()) << text.GetText();
             EXPECT_FALSE(face->m_NameText->Overflows()) << face->m_NameText->GetText();
-            smallest = std::min(smallest, text.Lines().fontSize);
+            smallest = std::min(smallest, Drawn(text));
             const Rect well = face->m_TextWell->WorldRect();
             const Rect desc = text.GetNode().WorldRect();
             EXPECT_TRUE(face->m_TextWell->IsActiveInHierarchy());
@@ -214,19 +242,20 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWell) {
         for (const VOCombatSphere& sphere : Conf::CombatSpheres) {
             SCOPED_TRACE(sphere.Kind);
             face->Assign(sphere);
-            EXPECT_GE(face->m_DescText->Lines().fontSize, SpellCardBase::SmallestDescSize - 0.5f);
+            ASSERT_TRUE(face->ShowsText()) << face->m_DescText->GetText();
+            EXPECT_GE(Drawn(*face->m_DescText), ui::theme::LeastWordSize);
             EXPECT_FALSE(face->m_DescText->Overflows()) << face->m_DescText->GetText();
         }
     }
     Lang::SetLocale(Lang::Locale::EN);
-    std::printf("the smallest card text: %.1f\n", static_cast<double>(smallest));
+    std::printf("the smallest card text where cards are chosen: %.1f\n", static_cast<double>(smallest));
 }
 
 /// A card's text is read on a phone, where a smaller one is hard to make out: whichever hero casts it, at whatever
-/// level, and in either language, no card, and no sphere of the shop, shrinks its text below that size.
+/// level, and in either language, no card, and no sphere of the shop, where the run offers it, shows its text below
+/// the theme's least size, or leaves it out.
 TEST_F(CardsFaceTest, NoCardFaceShrinksItsTextBelowTheReadableSize) {
-    // The shrink settles within this of the largest size that fits.
-    constexpr float ShrinkStep = 0.02f;
+    face->GetNode().SetLocalScale(ChoiceScale);
     struct Caster {
         std::string name;
         std::shared_ptr<const IReadOnlyCombatUnit> unit;
@@ -243,14 +272,14 @@ TEST_F(CardsFaceTest, NoCardFaceShrinksItsTextBelowTheReadableSize) {
                                                             GameRules::BlessingEnv().CampBlessing)});
     ASSERT_GT(topLevels.size(), 1u);
 
-    // Each card in each language is told once, at its smallest.
+    // Each card in each language is told once, at its smallest; a text left out counts as none.
     struct Smallest {
         float size;
         std::string where, text;
     };
     std::map<std::string, Smallest> smallest;
     const auto measure = [&](const std::string& card, const std::string& where) {
-        const float size = face->m_DescText->Lines().fontSize;
+        const float size = face->ShowsText() ? Drawn(*face->m_DescText) : 0;
         const auto [it, added] = smallest.try_emplace(card, Smallest{size, where, face->m_DescText->GetText()});
         if (!added && size < it->second.size)
             it->second = {size, where, face->m_DescText->GetText()};
@@ -273,26 +302,77 @@ TEST_F(CardsFaceTest, NoCardFaceShrinksItsTextBelowTheReadableSize) {
     }
     Lang::SetLocale(Lang::Locale::EN);
     for (const auto& [card, least] : smallest)
-        EXPECT_GE(least.size, SpellCardBase::SmallestDescSize - ShrinkStep)
-            << card << " " << least.where << ": " << least.text;
+        EXPECT_GE(least.size, ui::theme::LeastWordSize) << card << " " << least.where << ": " << least.text;
 }
 
-/// A text a line longer than its neighbours' comes out much smaller than theirs, too small to read on a phone: the
-/// cards of the first decks, Ice Arrow and Shield Bash the longest of them, read at nearly the full size, in Russian
-/// too, whose longer names would take the text's room with a second line.
+/// A text a line longer than its neighbours' comes out much smaller than theirs: the cards of the first decks, Ice
+/// Arrow and Shield Bash the longest of them, read at nearly the full size where cards are chosen, in Russian too,
+/// whose longer names would take the text's room with a second line.
 TEST_F(CardsFaceTest, TheCardsOfAFirstDeckReadAtNearlyTheirFullSize) {
-    constexpr float Readable = 21.5f;
+    constexpr float Readable = SpellCardBase::DescOnScreen - 2;
+    face->GetNode().SetLocalScale(ChoiceScale);
     for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
         Lang::SetLocale(locale);
         for (const char* kind : {"sp_javelin", "sp_attack", "sp_heal", "sp_shield_small", "sp_magickwaepon",
                                  "sp_shield_strike", "sp_icearrow", "sp_fireball", "sp_toxic", "sp_hailarrows"}) {
             SCOPED_TRACE(kind);
             Show(FindRow([&](const VOCombatPlayerSpell& row) { return row.Kind == kind && row.Level == 1; }));
-            EXPECT_GE(face->m_DescText->Lines().fontSize, Readable) << face->m_DescText->GetText();
+            ASSERT_TRUE(face->ShowsText());
+            EXPECT_GE(Drawn(*face->m_DescText), Readable) << face->m_DescText->GetText();
             EXPECT_FALSE(face->m_NameText->Overflows()) << face->m_NameText->GetText();
         }
     }
     Lang::SetLocale(Lang::Locale::EN);
+}
+
+/// Wherever a face is drawn, nothing on it reads smaller than the theme's least sizes: a face too small for its words
+/// shows less (picture, cost, level) and leaves the rest to the card's hint, and it shows them again once it is drawn
+/// large enough.
+TEST_F(CardsFaceTest, AFaceDrawnSmallShowsLessAndNothingOnItReadsSmall) {
+    const VOCombatPlayerSpell& row =
+        FindRow([](const VOCombatPlayerSpell& r) { return r.Kind == "sp_shield_strike" && r.Level == 1; });
+    struct Case {
+        const char* where;
+        float scale;
+        bool name, text, params;
+    };
+    const Case cases[] = {
+        {"a profile's deck strip", CardPresetsPanel::CardScale, false, false, false},
+        {"the library's grid", library::CardScale, true, false, true},
+        {"the hand", BoardSpellsPanel::HandScale, true, false, true},
+        {"a choice", ChoiceScale, true, true, true},
+    };
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.where);
+            face->GetNode().SetLocalScale(c.scale);
+            Show(row);
+            Frame();
+            EXPECT_EQ(face->ShowsName(), c.name);
+            EXPECT_EQ(face->ShowsText(), c.text);
+            EXPECT_EQ(face->m_EffectIconPanel->IsActiveInHierarchy(), c.params);
+            EXPECT_TRUE(face->m_CostText->GetNode().IsActiveInHierarchy());
+            EXPECT_TRUE(face->m_LevelText->GetNode().IsActiveInHierarchy());
+            for (TextLabel* label : face->GetNode().GetAllInChildren<TextLabel>()) {
+                const std::string text = label->PlainText();
+                if (!label->GetNode().IsActiveInHierarchy() || text.empty())
+                    continue;
+                const bool number = text.find_first_not_of("0123456789%") == std::string::npos;
+                EXPECT_GE(Drawn(*label), number ? ui::theme::LeastNumberSize : ui::theme::LeastWordSize) << text;
+            }
+        }
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+    // Drawn larger, the face fits its texts again.
+    face->GetNode().SetLocalScale(CardPresetsPanel::CardScale);
+    Show(row);
+    ASSERT_FALSE(face->ShowsText());
+    face->GetNode().SetLocalScale(ChoiceScale);
+    Frame();
+    Frame();
+    EXPECT_TRUE(face->ShowsText());
+    EXPECT_TRUE(face->ShowsName());
 }
 
 /// Shield Bash adds the same share of the hero's defence to its damage, which its number already counts.
@@ -306,6 +386,7 @@ TEST_F(CardsFaceTest, ShieldBashTellsThatItsDamageCountsTheDefence) {
 }
 
 TEST_F(CardsFaceTest, AFaceWithoutTextDrawsNoWell) {
+    face->GetNode().SetLocalScale(ChoiceScale);
     const VOCombatPlayerSpell& row = FindRow([](const VOCombatPlayerSpell& r) { return r.Kind == "sp_attack"; });
     SpellCardData data;
     data.SpellData = &row;

@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
@@ -86,6 +87,16 @@ TEST_F(CardsLevelUpTest, TwoCardsAreChosenTheirUpgradesPreviewedAndPricedOnOk) {
     EXPECT_EQ(asked[0], RunInput(input::UpgradeCard{selected[0].PlayerSpellIndex}));
     EXPECT_EQ(asked[1], RunInput(input::UpgradeCard{selected[1].PlayerSpellIndex}));
     EXPECT_TRUE(dialog.SelectedCards().empty());
+}
+
+TEST_F(CardsLevelUpTest, AShortDeckLeavesNoEmptyPageUnderItsCards) {
+    std::vector<SpellCardData> cards = run->CreateSpellCardData(Env().PlayerDeck());
+    ASSERT_FALSE(cards.empty());
+    cards.resize(1);
+    SelectCardLevelUpDialog& dialog = Open(cards);
+    Layout::Flush();
+    EXPECT_LT(dialog.GetNode().Find("CardGrid")->Size().y, SelectCardLevelUpDialog::CellSize.y + 60)
+        << "one row of cards";
 }
 
 TEST_F(CardsLevelUpTest, WhileTheUpgradePlaysOkAndCloseAreIgnored) {

@@ -1,6 +1,8 @@
 #include "cards_fixture.h"
 
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/theme.h"
 #include "game/combat/cards/cheat_add_card_dialog.h"
 #include "game/combat/cards/choice_dialogs.h"
 #include "game/combat/cards/shop_spell_dialog.h"
@@ -88,6 +90,13 @@ TEST_F(CardsOffersTest, TheCardShopOffersTheRemovalAndTheRerollsTheRunOpens) {
     EXPECT_EQ(shop.m_HeaderLabel->GetText(), Lang::GetString("shop_spell"));
     ASSERT_TRUE(shop.Items[0]->CardUI->IsActive());
     EXPECT_FALSE(shop.Items[0]->SphereUI->IsActive());
+    // Each offer tells what its card does beside it, in words that read.
+    for (const Ref<game::ShopBuyItem>& item : shop.Items) {
+        TextLabel& text = *item->SphereText;
+        EXPECT_FALSE(text.GetText().empty());
+        EXPECT_GE(text.Lines().fontSize * text.GetNode().WorldScale().x, ui::theme::LeastWordSize) << text.GetText();
+        EXPECT_FALSE(text.Overflows()) << text.GetText();
+    }
     EXPECT_TRUE(shop.m_RemoveCardButtonPanel->IsActive());
     // The re-roll buttons open as the run says, the VIP's in place of the advert's.
     const game::ItemsGenerationPanel& reroll = *shop.m_ItemsGenerationPanel;
@@ -145,6 +154,13 @@ TEST_F(CardsOffersTest, ASpellBoxShowsItsCardsWithAChoiceOrTakesThemAll) {
     }
     EXPECT_FALSE(dialog.m_OkButton->GetNode().IsActive());
     EXPECT_EQ(dialog.m_HeaderLabel->GetText(), Lang::GetString("lb_choose_spell"));
+    // Drawn two to a row, each card shows its whole text at a size that reads, and the box keeps on the screen.
+    for (const Ref<game::SpellCardBase>& card : dialog.Cards) {
+        EXPECT_TRUE(card->ShowsText()) << card->m_DescText->GetText();
+        EXPECT_GE(card->m_DescText->Lines().fontSize * card->SeenScale(), ui::theme::LeastWordSize);
+    }
+    Layout::Flush();
+    EXPECT_LE(dialog.GetNode().Find("Frame")->WorldRect().Height(), Screen::ReferenceSize.y);
     Save("vellmoor_cards_spellbox.png", {540, 960});
 
     cards.resize(2);

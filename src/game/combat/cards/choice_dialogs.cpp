@@ -114,18 +114,30 @@ void SelectMasteryDialog::OnSelectMastery(int index) {
 Element SelectSpellDialog::Build() {
     Elements items;
     for (int i = 0; i < MaxItems; ++i)
-        items.push_back(
-            Column({Tappable(View<SpellCardBase>().Bind(Cards)).Name(fmt::format("Offer {}", i + 1)).Bind(_faces),
-                    Button("bt_choose", theme::Secondary)
-                        .Name(fmt::format("Choose {}", i + 1))
-                        .Bind(Buttons)
-                        .Width(SpellCardBase::Size.x + 20)})
-                .Gap(theme::Gap)
-                .AlignMiddle()
-                .Bind(_items));
+        items.push_back(Column({Box({Tappable(View<SpellCardBase>().Bind(Cards))
+                                         .Name(fmt::format("Offer {}", i + 1))
+                                         .Bind(_faces)
+                                         .Size(SpellCardBase::Size)
+                                         .Scale(CardScale)})
+                                    .Size(SpellCardBase::Size * CardScale),
+                                Button("bt_choose", theme::Secondary)
+                                    .Name(fmt::format("Choose {}", i + 1))
+                                    .Bind(Buttons)
+                                    .Width(SpellCardBase::Size.x * CardScale)})
+                            .Gap(theme::Gap)
+                            .AlignMiddle()
+                            .Bind(_items));
+    // Two cards a row: drawn that large, every card's whole text reads.
+    Elements rows;
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        Elements row;
+        for (std::size_t j = i; j < std::min(items.size(), i + 2); ++j)
+            row.push_back(std::move(items[j]));
+        rows.push_back(Row(std::move(row)).Gap(theme::GapLarge).AlignMiddle());
+    }
     return DialogFrame("spellbox_title", {},
                        {Literal("", theme::Heading).Name("Header").Bind(m_HeaderLabel),
-                        Row(std::move(items)).Gap(theme::GapLarge).AlignMiddle(),
+                        Column(std::move(rows)).Gap(theme::Gap).AlignMiddle(),
                         Button("bt_ok", theme::Primary).Name("SpellboxOk").Bind(m_OkButton).Width(320),
                         View<ItemsGenerationPanel>().Bind(m_ItemsGenerationPanel)})
         .Name("SelectSpellDialog");

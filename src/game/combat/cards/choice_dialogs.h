@@ -50,6 +50,8 @@ private:
 class SelectSpellDialog : public OfferDialogBase {
 public:
     static constexpr int MaxItems = 3;
+    /// How large the offered cards are drawn: two to a row, each whole text reads at the theme's least size.
+    static constexpr float CardScale = 1.7f;
     static constexpr const char* Placement = "SelectSpellDlg";
 
     ui::Element Build();

@@ -26,7 +26,8 @@ using namespace ui;
 Element CombatDeckDialog::Build() {
     return Box({DialogFrame("current_deck", {.close = &CloseBt, .title = &m_TitleLabel},
                             {Label(theme::Body).Name("DeckDesc").Bind(m_DescLabel),
-                             FaceGrid(DefaultGridHeight).Bind(_gridView).Name("DeckGrid"),
+                             FaceGrid(DefaultGridHeight, _gridView, "DeckGrid"),
+                             Label("lb_pile_empty", theme::Caption).Name("DeckEmpty").Bind(m_EmptyLabel).Hidden(),
                              Row({Button("bt_ads_remove_card", theme::Secondary).Name("AdsRemoveBt").Bind(m_AdsButton),
                                   ButtonWith({Icon(theme::IconSmall).Bind(m_PriceButtonIcon),
                                               Literal("", theme::ButtonText).Bind(m_PriceButtonText).NoWrap()},
@@ -63,9 +64,7 @@ void CombatDeckDialog::OnCreated() {
 
 float CombatDeckDialog::GridHeight(std::size_t cards, bool actions) {
     // The grid hugs its rows, so that a short pile leaves no empty page under it, up to the dialog's room.
-    const auto rows = static_cast<float>(std::max<std::size_t>(1, (cards + Across - 1) / Across));
-    const float hug = rows * CellSize.y + (rows - 1) * RowGap + GridTopPad + GridBottomPad;
-    return std::min(hug, actions ? ButtonsGridHeight : DefaultGridHeight);
+    return HugRows(cards, RowGap, GridTopPad, GridBottomPad, actions ? ButtonsGridHeight : DefaultGridHeight);
 }
 
 void CombatDeckDialog::Assign(CombatDeckDialogData data) {
@@ -77,8 +76,11 @@ void CombatDeckDialog::Assign(CombatDeckDialogData data) {
     if (!_data.Desc.empty())
         m_DescLabel->SetText(Lang::GetString(_data.Desc));
     const bool actions = _data.ShowActionButtons();
-    _gridView->GetNode().SetHeight(GridHeight(_data.ShuffledList.size(), actions));
-    Layout::MarkDirty(_gridView->GetNode());
+    SetGridHeight(*_gridView, GridHeight(_data.ShuffledList.size(), actions));
+    // An empty pile says so in a line, with no page of grid under it.
+    const bool empty = _data.ShuffledList.empty();
+    _gridView->GetNode().Parent()->SetActive(!empty);
+    m_EmptyLabel->GetNode().SetActive(empty);
     m_ActionButtonsPanel->SetActive(actions);
     m_TakeCardButton->GetNode().SetActive(_data.ShowTakeButton());
     if (actions) {

@@ -29,8 +29,9 @@ class SpellCardBaseHighlight;
 class CombatDeckDialog : public BaseDialog, public IGridDataSource, public CardFaceGrid {
 public:
     static constexpr float RowGap = 16;
-    static constexpr float DefaultGridHeight = 1180;
-    static constexpr float ButtonsGridHeight = 1000;
+    /// Heights before the grid's scale: two rows and the start of a third, less with the buttons under it.
+    static constexpr float DefaultGridHeight = 720;
+    static constexpr float ButtonsGridHeight = 640;
     static constexpr float GridTopPad = 12;
     static constexpr float GridBottomPad = 18;
     /// The grid's height for so many cards: its rows, up to the room the dialog has.
@@ -63,7 +64,7 @@ public:
 
     Ref<PushButton> m_AdsButton, m_PriceButton, m_TakeCardButton;
     Ref<ResourcesGlobalPanel> m_ResourcesGlobalPanel;
-    Ref<TextLabel> m_TitleLabel, m_DescLabel, m_PriceButtonText;
+    Ref<TextLabel> m_TitleLabel, m_DescLabel, m_PriceButtonText, m_EmptyLabel;
     Ref<Node> m_ActionButtonsPanel, m_FullScreenLocker, m_DestroyCardAnimationContainer;
 
 protected:

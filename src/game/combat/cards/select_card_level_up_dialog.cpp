@@ -58,7 +58,7 @@ Element SelectCardLevelUpDialog::Build() {
                      Literal("", theme::Strong).Name("UpgradesLeft").Bind(m_AvailableUpgradesText),
                      // What the chosen cards gain, which their faces may round away.
                      Literal("", theme::Small).Name("UpgradeGains").Bind(m_GainsText).Hidden(),
-                     FaceGrid(GridHeight).Bind(_gridView).Name("CardGrid"),
+                     FaceGrid(MostGridHeight, _gridView, "CardGrid"),
                      // The removal stands on a row of its own, so that every title keeps the buttons' full size.
                      Column(
                          {Button("bt_remove_card", theme::Quiet).Name("RemoveCardBt").Bind(m_RemoveCardButton),
@@ -96,7 +96,7 @@ Element SelectCardLevelUpDialog::Build() {
 }
 
 void SelectCardLevelUpDialog::OnCreated() {
-    SpaceFaces(*_gridView, RowGap, 12, 44);
+    SpaceFaces(*_gridView, RowGap, GridTopPad, GridBottomPad);
     m_PooledScrollRect = &_gridView->GetNode().GetOrAdd<UIGrid>();
     m_PooledScrollRect->CellPrefab = View<SpellCardBase>().With<HintComponent>().ToPrefab();
     m_OkButton->Clicked.Add(this, [this] { OnOkButton(); });
@@ -119,6 +119,7 @@ void SelectCardLevelUpDialog::Assign(std::vector<SpellCardData> cards, std::vect
     _choice.emplace(std::move(cards), std::move(upgradedCards));
     _showRemoveCardButton = showRemoveCardButton;
     _removed = env.SelectCardLevelUpCardRemoved.Subscribe([this](int index) { OnCardRemoved(index); });
+    FitGrid();
     const VOCost& reward = References::SELECT_CARDS_UPGRADE_ADS_REWARD;
     LoadSprite(*m_AdsButtonRewardIcon, VOCost::GetCostPath(reward.Kind, true));
     m_AdsButtonRewardCountText->SetText(fmt::format("+{}", reward.Count()));
@@ -338,8 +339,14 @@ void SelectCardLevelUpDialog::OnRemoveCardButton() {
         RemoveCardRequested();
 }
 
+void SelectCardLevelUpDialog::FitGrid() {
+    // A short deck leaves no empty page under its cards.
+    SetGridHeight(*_gridView, HugRows(_choice->Cards().size(), RowGap, GridTopPad, GridBottomPad, MostGridHeight));
+}
+
 void SelectCardLevelUpDialog::OnCardRemoved(int cardIndex) {
     _choice->RemoveCard(cardIndex);
+    FitGrid();
     ChangeData(std::nullopt, true);
     RefreshExtras();
 }

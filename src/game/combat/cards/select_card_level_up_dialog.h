@@ -29,8 +29,10 @@ class SpellCardBase;
 class SelectCardLevelUpDialog : public BaseDialog, public IGridDataSource, public CardFaceGrid {
 public:
     static constexpr float RowGap = 48;
-    /// Short enough that the removal's row below it keeps the dialog on a phone's screen.
-    static constexpr float GridHeight = 880;
+    /// The most height before the grid's scale, short enough that the removal's row below it keeps the dialog on a
+    /// phone's screen; a shorter deck hugs its rows.
+    static constexpr float MostGridHeight = 640;
+    static constexpr float GridTopPad = 12, GridBottomPad = 44;
     /// The advert and the upgrade side by side, each with room for its price.
     static constexpr float ButtonWidth = 400;
     static constexpr float m_UpgradableCardOffsetY = 26;
@@ -84,6 +86,7 @@ protected:
     void OnDestroyed() override;
 
 private:
+    void FitGrid();
     void RefreshCell(SpellCardBase& cell);
     void RefreshOkButton();
     void RefreshGains();

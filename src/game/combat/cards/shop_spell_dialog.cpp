@@ -22,40 +22,40 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 ItemSize{280, 520};
-/// A sphere's picture and the four lines that its longest effect takes.
-constexpr float SphereIconSize = 140;
-constexpr float SphereHeight = SpellCardBase::Size.y + 60;
+/// An offer is a row across the dialog: the card, or the sphere, and beside it what it does, in words that read.
+constexpr Vec2 ItemSize{theme::DialogWidth - theme::DialogPanel.padding.left - theme::DialogPanel.padding.right,
+                        SpellCardBase::Size.y + theme::Card.padding.bottom + theme::Card.padding.top};
 
 } // namespace
 
 // One offer.
 
 Element ShopBuyItem::Build() {
-    return Tappable(Panel(theme::Card,
-                          // A sphere's effect in the larger bold type, whose plus keeps its upright even on the
-                          // smallest phone, where "+9%" read as "-9%".
-                          {Column({Icon(SphereIconSize).Bind(_sphereIcon),
-                                   Literal("", theme::Outlined).Bind(SphereText).Width(ItemSize.x - 2 * theme::Gap)})
-                               .Gap(theme::GapSmall)
-                               .AlignMiddle()
-                               .Height(SphereHeight)
-                               .Name("Sphere")
-                               .Bind(SphereUI)
-                               .Hidden(),
-                           Box({View<SpellCardBase>().Bind(_card).PassThrough()})
-                               .Size(SpellCardBase::Size)
-                               .Name("Card")
-                               .Bind(CardUI)
-                               .Hidden(),
-                           RowPanel(theme::Pill, {Icon(theme::IconSmall).Bind(_costIcon),
-                                                  Literal("", theme::Number).Name("Cost").Bind(CostText).NoWrap()})
-                               .Gap(4)
-                               .AlignMiddle()
-                               .Name("CostPanel")
-                               .Bind(CostPanel),
-                           Label("lb_taken", theme::Strong).Name("Taken").Bind(TakenLabel).Hidden()})
-                        .Gap(theme::GapSmall)
+    return Tappable(RowPanel(theme::Card,
+                             {Box({View<SpellCardBase>().Bind(_card).PassThrough()})
+                                  .Size(SpellCardBase::Size)
+                                  .Name("Card")
+                                  .Bind(CardUI)
+                                  .Hidden(),
+                              Box({Icon(160).Bind(_sphereIcon)})
+                                  .Size(SpellCardBase::Size.x, 160)
+                                  .Name("Sphere")
+                                  .Bind(SphereUI)
+                                  .Hidden(),
+                              Column({Literal("", theme::Caption).Name("OfferText").Bind(SphereText).FillWidth(),
+                                      RowPanel(theme::Pill,
+                                               {Icon(theme::IconSmall).Bind(_costIcon),
+                                                Literal("", theme::Number).Name("Cost").Bind(CostText).NoWrap()})
+                                          .Gap(4)
+                                          .AlignMiddle()
+                                          .HugWidth()
+                                          .Name("CostPanel")
+                                          .Bind(CostPanel),
+                                      Label("lb_taken", theme::Strong).Name("Taken").Bind(TakenLabel).Hidden()})
+                                  .Gap(theme::GapSmall)
+                                  .AlignMiddle()
+                                  .FillWidth()})
+                        .Gap(theme::Gap)
                         .AlignMiddle())
         .Size(ItemSize)
         .Bind(BuyButton);
@@ -67,12 +67,20 @@ void ShopBuyItem::Assign(const ShopSpellItem* item) {
         return;
     CardUI->SetActive(item->SpellData.has_value());
     SphereUI->SetActive(!item->SpellData && item->SphereData);
-    if (item->SpellData)
+    if (item->SpellData) {
+        // The face shows the card; its text stands beside it, where it reads whole.
+        _card->ShowText(false);
         _card->Assign(*item->SpellData, true, false);
-    else if (item->SphereData) {
+        const SpellCardData& card = *item->SpellData;
+        SphereText->SetText(card.Caster && card.SpellData ? SpellCardData::CreateHint(*card.Caster, *card.SpellData)
+                                                          : std::string());
+    } else if (item->SphereData) {
         LoadSprite(*_sphereIcon, "Icons/Spheres/" + item->SphereData->Kind + ".png");
         SphereText->SetText(LangHelper::GetEffect(item->SphereData->Effect));
     }
+    // A sphere's effect is written in the larger bold type, whose plus keeps its upright even on the smallest phone,
+    // where "+9%" read as "-9%"; a card's text reads in the plain one.
+    SphereText->SetStyle(item->SpellData ? theme::Caption : theme::Outlined);
     LoadSprite(*_costIcon, VOCost::GetCostPath(item->Cost.Kind, true));
     CostText->SetText(std::to_string(item->Cost.Count()));
     TakenLabel->GetNode().SetActive(item->IsPurchased);
@@ -92,7 +100,7 @@ Element ShopSpellDialog::Build() {
         items.push_back(View<ShopBuyItem>().Name(fmt::format("Offer {}", i + 1)).Bind(Items));
     return DialogFrame(
                "shop_spell", {.close = &CloseBt, .title = &m_HeaderLabel},
-               {Row(std::move(items)).Gap(theme::Gap).AlignMiddle(),
+               {Column(std::move(items)).Gap(theme::GapSmall).AlignMiddle(),
                 Row({ButtonWith(AdsButton::Faces(
                                     "bt_watch_ad",
                                     {Icon(VOCost::GetCostPath(VOCost::Gold, true), theme::IconSmall).Bind(_goldIcon),

@@ -7,6 +7,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/theme.h"
+#include "game/ui/base_dialog.h"
 #include "kit/lang.h"
 #include "rules/config/bonuses.h"
 #include "rules/config/conf.h"
@@ -90,14 +92,20 @@ constexpr TextStyle DescStyle{theme::Body.font, SpellCardBase::DescSize, theme::
 constexpr TextStyle LevelStyle{theme::Small.font, 34, theme::Lilac, 0.12f, theme::Night};
 constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
 constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
+constexpr float CostBadgeSize = 68;
+/// A badge keeps this much of a rim around its number when the number grows on a face drawn small.
+constexpr float BadgeRim = 16;
+/// The tag's word grows with the least size up to this, which its pill still holds; past it only its icon shows.
+constexpr float MostTagSize = 30;
 
 } // namespace
 
 Element SpellCardBase::Build() {
     Elements badges;
     for (int i = 0; i < CostBadges; ++i)
-        badges.push_back(Icon(theme::art::Circle, 68).Tint(BadgeTints[static_cast<std::size_t>(i)]).Bind(_ODList));
-    badges.push_back(Literal("", CostStyle).Name("CardCost").Bind(m_CostText).Size(68));
+        badges.push_back(
+            Icon(theme::art::Circle, CostBadgeSize).Tint(BadgeTints[static_cast<std::size_t>(i)]).Bind(_ODList));
+    badges.push_back(Literal("", CostStyle).Name("CardCost").Bind(m_CostText).Size(CostBadgeSize));
     // The crest on the top edge repeats the cost's colour, which is what shows of a card half hidden by another.
     Elements crests;
     for (int i = 0; i < CostBadges; ++i)
@@ -162,13 +170,19 @@ Element SpellCardBase::Build() {
                        .Size(TopCrest)
                        .Name("TopCrest")
                        .PassThrough(),
-                   Box(std::move(badges)).At(anchor::TopLeft, -14, 14).Size(68).Name("CostBadge").PassThrough(),
+                   Box(std::move(badges))
+                       .At(anchor::TopLeft, -14, 14)
+                       .Size(CostBadgeSize)
+                       .Name("CostBadge")
+                       .Bind(m_CostBadge)
+                       .PassThrough(),
                    // The level stays inside the face: a badge out of its corner would be cut by the card beside it.
                    Box({Icon(theme::art::Circle, LevelBadge).Bind(m_LevelBg),
                         Literal("", LevelStyle).Name("LevelText").Bind(m_LevelText).Size(LevelBadge)})
                        .At(anchor::TopRight, -LevelInset, -LevelInset)
                        .Size(LevelBadge)
                        .Name("CardLevel")
+                       .Bind(m_LevelBadge)
                        .PassThrough(),
                })
         .Size(Size)
@@ -268,45 +282,83 @@ void SpellCardBase::ForgetTextFits() {
     Fits().clear();
 }
 
+float SpellCardBase::SeenScale() const {
+    float scale = 1;
+    // A dialog grows in and shrinks out: its faces are read at the size it rests at.
+    for (const Node* node = &GetNode(); node; node = node->Parent())
+        if (!node->Get<BaseDialog>())
+            scale *= node->LocalScale().x;
+    return scale;
+}
+
+bool SpellCardBase::ShowsName() const {
+    return m_NameText->GetNode().IsActive();
+}
+
+bool SpellCardBase::ShowsText() const {
+    return m_DescText->GetNode().IsActive();
+}
+
+void SpellCardBase::OnLateUpdate() {
+    // A face drawn at another scale fits its texts again, once that scale holds for a frame: not on every step of a
+    // tween that moves it.
+    const float seen = SeenScale();
+    const bool steady = std::abs(seen - _lastSeenScale) < 0.001f * seen;
+    _lastSeenScale = seen;
+    if (steady && std::abs(seen - _fittedScale) > 0.005f * seen && (_data || _sphereData))
+        FitTexts(_name, _text);
+}
+
 void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
-    std::string key = (_curRarity == TRarity::Common ? "wide\n" : "\n") + name + '\n' + text;
+    _name = name;
+    _text = text;
+    _fittedScale = _lastSeenScale = SeenScale();
+    // Sizes a hair over the least, so that the drawn size never rounds under it.
+    const float leastWords = (theme::LeastWordSize + 0.05f) / std::max(_fittedScale, 0.01f);
+    SizeMarks();
+    std::string key = fmt::format("{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
+                                  _textShown ? "" : "bare", leastWords, name, text);
     auto& fits = Fits();
     if (const auto found = fits.find(key); found != fits.end())
         return ShowFit(name, text, found->second);
-    const TextFit fit = MeasureTexts(name, text);
+    const TextFit fit = MeasureTexts(name, text, leastWords);
     if (fits.size() >= MostFits)
         fits.clear();
     fits.emplace(std::move(key), fit);
     ShowFit(name, text, fit);
 }
 
-SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, const std::string& text) {
+SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, const std::string& text, float leastWords) {
     TextFit fit;
-    m_NameText->SetFontSize(NameStyle.size);
-    m_NameText->GetNode().SetSize({NameRoom(), NameLine});
+    // One size for every name at this scale; a long one wraps, and one that two lines cannot hold is left out.
+    fit.nameSize = std::max(leastWords, std::min(NameSize, NameOnScreen / std::max(_fittedScale, 0.01f)));
+    m_NameText->SetFontSize(fit.nameSize);
     m_NameText->SetText(name);
-    fit.nameSize = m_NameText->Lines().fontSize;
-    // A name a little too long keeps its one line a little smaller; only one that would shrink further takes two.
-    if (fit.nameSize < OneLineNameSize - 0.5f) {
-        fit.twoLineName = true;
-        m_NameText->SetFontSize(TwoLineNameSize);
-        m_NameText->GetNode().SetSize({NameRoom(), TwoLineName});
-        fit.nameSize = m_NameText->Lines().fontSize;
-    }
-    const float nameBox = fit.twoLineName ? TwoLineName : NameLine;
-    fit.nameHeight = std::min(nameBox, std::ceil(m_NameText->Lines().extent.y) + 1);
-    // The text is shown whole, as large as its well allows.
-    m_DescText->SetFontSize(DescStyle.size);
-    m_DescText->GetNode().SetSize(DescRoom(fit.nameHeight));
+    const auto fits = [&](bool wide) {
+        m_NameText->GetNode().SetSize({NameRoom(wide), fit.nameSize * 4});
+        const TextLayout& lines = m_NameText->Lines();
+        // Over a face without its text the name may take the text's room too.
+        return lines.fontSize >= fit.nameSize && lines.lines.size() <= (_textShown ? MostNameLines : MostNameLines + 1);
+    };
+    fit.nameShown = !name.empty() && fit.nameSize <= MostNameSize && (fits(false) || (fit.wideName = fits(true)));
+    fit.nameHeight = fit.nameShown ? std::ceil(m_NameText->Lines().extent.y) + 1 : 0;
+    // The text is shown whole, as large as its well allows, or not at all.
+    const Vec2 room = DescRoom(fit.nameHeight);
+    m_DescText->GetNode().SetSize(room);
     m_DescText->SetText(text);
-    fit.descSize = text.empty() ? DescStyle.size : m_DescText->Lines().fontSize;
-    if (fit.descSize < SmallestDescSize - 0.5f || m_DescText->Overflows())
-        Log::Warning("the text of the card '{}' is too long for its face: {}", name, text);
+    m_DescText->SetFontSize(std::max(leastWords, std::min(DescSize, DescOnScreen / std::max(_fittedScale, 0.01f))));
+    fit.descSize = m_DescText->Lines().fontSize;
+    if (fit.descSize < leastWords) {
+        // The shrink stops near the largest size that fits; the least size itself may fit still.
+        m_DescText->SetFontSize(leastWords);
+        fit.descSize = m_DescText->Lines().fontSize;
+    }
+    fit.descShown = !text.empty() && fit.descSize >= leastWords && !m_DescText->Overflows();
     return fit;
 }
 
-float SpellCardBase::NameRoom() const {
-    return _curRarity == TRarity::Common ? WideName : NameWidth;
+float SpellCardBase::NameRoom(bool wide) const {
+    return wide || _curRarity == TRarity::Common ? WideName : NameWidth;
 }
 
 Vec2 SpellCardBase::DescRoom(float nameHeight) {
@@ -315,17 +367,25 @@ Vec2 SpellCardBase::DescRoom(float nameHeight) {
 }
 
 void SpellCardBase::ShowFit(const std::string& name, const std::string& text, const TextFit& fit) {
+    _fit = fit;
     // At the sizes found, each label lays its text out once.
     const auto size = [](TextLabel& label, float fontSize) {
         if (label.FontSize() != fontSize)
             label.SetFontSize(fontSize);
     };
+    m_NameText->GetNode().SetActive(fit.nameShown);
+    // A face with no words left on it is all picture under its badges.
+    const float art = fit.nameShown || (fit.descShown && _textShown) ? ArtHeight : Size.y - 2 * ArtTop;
+    m_Icon->GetNode().SetHeight(art);
+    m_IconBlackout->GetNode().SetHeight(art);
     size(*m_NameText, fit.nameSize);
-    m_NameText->GetNode().SetSize({NameRoom(), fit.nameHeight});
+    m_NameText->GetNode().SetSize({NameRoom(fit.wideName), std::max(fit.nameHeight, 1.0f)});
     m_NameText->SetText(name);
+    // A name across the whole face takes the marks' place; the outline still tells the rarity.
     for (const Ref<Image>& mark : m_Arrows) {
         Node& node = mark->GetNode();
-        node.SetAnchoredPosition({node.AnchoredPosition().x, -MarkCentre(fit.nameHeight)});
+        node.SetAnchoredPosition({node.AnchoredPosition().x, -MarkCentre(fit.nameShown ? fit.nameHeight : NameLine)});
+        node.SetActive(_curRarity != TRarity::Common && !fit.wideName);
     }
     // The well starts where the name ends, and the text sits inside its rim.
     m_TextWell->SetSize({WellWidth, WellHeight(fit.nameHeight)});
@@ -336,10 +396,45 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
 }
 
 void SpellCardBase::ShowText(bool shown) {
+    if (shown != _textShown && (_data || _sphereData)) {
+        // The name may take the text's room, or give it back.
+        _textShown = shown;
+        FitTexts(_name, _text);
+        return;
+    }
     _textShown = shown;
-    const bool any = shown && !m_DescText->GetText().empty();
+    const bool any = shown && _fit.descShown && !m_DescText->GetText().empty();
     m_TextWell->SetActive(any);
     m_DescText->GetNode().SetActive(any);
+}
+
+void SpellCardBase::SizeMarks() {
+    const float scale = std::max(_fittedScale, 0.01f);
+    const float leastNumber = (theme::LeastNumberSize + 0.05f) / scale;
+    const float leastWords = (theme::LeastWordSize + 0.05f) / scale;
+    const auto badge = [](Node& box, TextLabel& number, float fontSize, float least) {
+        const float side = std::max(least, fontSize + BadgeRim);
+        box.SetSize(Vec2(side));
+        for (const auto& part : box.ChildList())
+            part->SetSize(Vec2(side));
+        if (number.FontSize() != fontSize)
+            number.SetFontSize(fontSize);
+    };
+    badge(*m_CostBadge, *m_CostText, std::max(CostStyle.size, leastNumber), CostBadgeSize);
+    badge(*m_LevelBadge, *m_LevelText, std::max(LevelStyle.size, leastNumber), LevelBadge);
+    // A parameter too small to read is left to the hint, as the text is.
+    _paramsShown = ParamStyle.size >= leastNumber;
+    for (TextLabel* param : {m_Param.Get(), m_Param2.Get()})
+        param->GetNode().Parent()->SetActive(_paramsShown && !param->GetText().empty());
+    // The tag's word grows with the least size while its pill holds it; past that its icon speaks alone.
+    const float tag = std::max(TagStyle.size, leastWords);
+    const bool word = tag <= MostTagSize;
+    m_ReusableText->GetNode().SetActive(word);
+    if (word && m_ReusableText->FontSize() != tag)
+        m_ReusableText->SetFontSize(tag);
+    if (m_ReusableIconPanel && m_ReusableIcon)
+        m_ReusableIconPanel->SetActive(!m_ReusableText->GetText().empty() &&
+                                       (word || m_ReusableIcon->GetNode().IsActive()));
 }
 
 void SpellCardBase::Clear() {
@@ -401,12 +496,10 @@ void SpellCardBase::Sync(const std::string& kind, VOSpellType type, TRarity rari
     SetParam(*m_Param2, param2);
 }
 
-void SpellCardBase::SetParam(TextLabel& label, std::pair<int, bool> param) {
+void SpellCardBase::SetParam(TextLabel& label, std::pair<int, bool> param) const {
     const auto [value, percent] = param;
-    Node& panel = *label.GetNode().Parent();
-    panel.SetActive(value > 0);
-    if (value > 0)
-        label.SetText(GetParamValueOrInfinity(value) + (percent ? "%" : ""));
+    label.GetNode().Parent()->SetActive(value > 0 && _paramsShown);
+    label.SetText(value > 0 ? GetParamValueOrInfinity(value) + (percent ? "%" : "") : std::string());
 }
 
 void SpellCardBase::SyncEffectIcons(const std::string& icon1, const std::string& icon2) {
@@ -428,7 +521,9 @@ void SpellCardBase::RefreshReusableIcon(std::optional<VOSpellReusable> reusable)
     }
     const std::string word = ReusableWord(reusable);
     m_ReusableIconPanel->SetActive(!word.empty());
-    if (!word.empty()) {
+    if (word.empty()) {
+        m_ReusableText->SetText({});
+    } else {
         const auto& item = Conf::UISettings.GetSpellReusableItem(*reusable);
         m_ReusableText->SetText(Lang::GetString(item.LangKey));
         m_ReusableIcon->GetNode().SetActive(LoadCover(*m_ReusableIcon, "tepe_card_" + word, nullptr));

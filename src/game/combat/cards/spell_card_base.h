@@ -36,20 +36,25 @@ public:
     static constexpr int CostBadges = 4;
     /// The picture fills the top of the face, and the parameters stand on its lower edge.
     static constexpr float ArtTop = 14, ArtWidth = 182, ArtHeight = 116, ParamTop = 88;
-    /// The name stands between the two rarity marks under the picture, or across the face when it has none: on one
-    /// line, shrunk to about the text's smallest size, or on two before it is shrunk any further. A second line takes a
-    /// third of the text's well, which costs the text more than a smaller name costs the name; a name shrunk on its
-    /// line takes only that line's height, and leaves the rest to the text.
-    static constexpr float NameTop = 132, NameWidth = 150, WideName = 186, NameLine = 37, OneLineNameSize = 20,
-                           TwoLineNameSize = 27, TwoLineName = 67;
+    /// The name stands between the two rarity marks under the picture, or across the face when it has none or when
+    /// a word of it is too long for the room between them. Every name on faces drawn at one scale has one size, so
+    /// that names side by side never differ: a long one takes a second line, which costs the text a line, and a face
+    /// too small for its name to read leaves it out. On a face drawn large the name keeps to this size on the screen
+    /// rather than growing with the face.
+    static constexpr float NameTop = 132, NameWidth = 150, WideName = 196, NameLine = 37, NameSize = 26;
+    static constexpr float NameOnScreen = 36;
+    /// A name that would have to be drawn larger than this on the face to read is left out: it would crowd the face.
+    static constexpr float MostNameSize = 38;
+    static constexpr std::size_t MostNameLines = 2;
     /// The rarity marks stand level with the name's first line, so that a well risen to a small name stays clear.
     static constexpr float MarkCentre(float nameHeight) { return NameTop + std::min(nameHeight, NameLine) / 2; }
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
-    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 4;
+    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 8;
     static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
-    /// A card's text is never cut: it shrinks to fit its well, and every card of the tables, at every level and for
-    /// every hero, fits at this size or larger, in every language.
-    static constexpr float DescSize = 26, SmallestDescSize = 20;
+    /// A card's text starts at this size and shrinks to fit its well, but never below the least size that reads
+    /// where the face is drawn: a face too small for its whole text shows none, and the card's hint tells it. On a
+    /// face drawn large it keeps to the second size on the screen, as the name does.
+    static constexpr float DescSize = 26, DescOnScreen = 36;
     /// The level sits in the top right corner, inside the face, opposite the cost.
     static constexpr float LevelBadge = 50, LevelInset = 4;
     /// The crest on the middle of the top edge, half above it.
@@ -73,14 +78,21 @@ public:
     void SetParamsColor(Color color);
     /// Whether the face shows its text and the well under it; off where something else covers the foot of the card.
     void ShowText(bool shown);
+    /// How many reference units of the screen a unit of the face is drawn at, leaving out a dialog's passing growth.
+    float SeenScale() const;
+    /// Whether the name and the text are shown: each only where it reads at the theme's least size.
+    bool ShowsName() const;
+    bool ShowsText() const;
     void GetHintData(std::string& title, std::string& desc) override;
     int CalcYPos() const;
 
     /// How a name and a text were laid out on a face: the name on one line or two, and the sizes that fit.
     struct TextFit {
-        bool twoLineName = false;
+        bool nameShown = false;
+        bool wideName = false;
         float nameSize = 0;
         float nameHeight = 0;
+        bool descShown = false;
         float descSize = 0;
     };
     /// The faces remember how each name and text fit; this makes the next face measure again.
@@ -112,15 +124,19 @@ protected:
     void OnCreated() override;
 
 private:
+    void OnLateUpdate() override;
     void SyncEffectIcons(const std::string& icon1, const std::string& icon2);
     void RefreshReusableIcon(std::optional<VOSpellReusable> reusable);
-    static void SetParam(TextLabel& label, std::pair<int, bool> param);
-    /// Lays the name and the text out in the room under the picture.
+    void SetParam(TextLabel& label, std::pair<int, bool> param) const;
+    /// Lays the name and the text out in the room under the picture, at sizes that read at the face's scale.
     void FitTexts(const std::string& name, const std::string& text);
-    TextFit MeasureTexts(const std::string& name, const std::string& text);
+    TextFit MeasureTexts(const std::string& name, const std::string& text, float leastWords);
+    /// The badges' numbers and the tag, never drawn under the least sizes: a face drawn small shows them larger on
+    /// itself, and leaves out the parameters and the tag's word where they would not read.
+    void SizeMarks();
     void ShowFit(const std::string& name, const std::string& text, const TextFit& fit);
     /// The rarity marks flank the name; without them it has the face's width.
-    float NameRoom() const;
+    float NameRoom(bool wide) const;
     static Vec2 DescRoom(float nameHeight);
 
     /// What a card's face printed from its caster, to tell when that has changed.
@@ -139,6 +155,12 @@ private:
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
     bool _textShown = true;
+    /// The texts shown and the scale they were fitted at, to fit them again when the face is drawn at another.
+    std::string _name, _text;
+    float _fittedScale = 1, _lastSeenScale = 1;
+    TextFit _fit;
+    bool _paramsShown = true;
+    Ref<Node> m_CostBadge, m_LevelBadge;
 };
 
 /// A face with a selection frame, for the grids where a card is chosen.

@@ -176,8 +176,9 @@ void CardPresetsPanel::RefreshCards() {
 
 void ShowCardFaces(Node& container, std::vector<Ref<SpellCardBase>>& faces, const std::vector<SpellCardData>& cards,
                    float scale, std::string_view namePrefix) {
+    // A face this small shows its picture, cost and level; a press shows the rest of the card.
     const Prefab cell(std::string(namePrefix), [scale](Node& node) {
-        Box({View<SpellCardBase>().Scale(scale).Size(SpellCardBase::Size)})
+        Box({View<SpellCardBase>().With<HintComponent>().Scale(scale).Size(SpellCardBase::Size)})
             .Size(SpellCardBase::Size * scale)
             .blueprint.BuildInto(node);
     });
