@@ -1,4 +1,5 @@
 #include "base/crypto.h"
+#include "base/log.h"
 #include "kit/storage/binary.h"
 #include "kit/storage/local_filesystem.h"
 #include "kit/storage/save_file.h"
@@ -22,6 +23,9 @@ void Load(ByteView file) {
 
 /// The input as a whole file, and then as a payload with a valid checksum, which mutation would never find.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A file whose name is not UTF-8 is left out with an error, which would drown the fuzzer's own output.
+    static const bool quiet = (Log::SetConsoleLevel(LogLevel::Exception), true);
+    (void)quiet;
     const ByteView input(data, size);
     Load(input);
     for (const std::uint8_t flags : {0, 1}) {
