@@ -70,7 +70,7 @@ Element BonusLine(Elements steps) {
 // A cell.
 
 Element DiceEventBoardElement::Build() {
-    return Box({RewardPrefab::Template(DiceEventBoard::CellSize).Bind(m_Reward).At(anchor::Top)})
+    return Box({RewardPrefab::Template(DiceEventBoard::CellSize, theme::Outlined).Bind(m_Reward).At(anchor::Top)})
         .Size(DiceEventBoard::CellSize, DiceEventBoard::CellHeight);
 }
 

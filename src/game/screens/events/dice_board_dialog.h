@@ -64,7 +64,7 @@ class DiceEventBoard : public Component {
 public:
     static constexpr float CellSize = 80;
     /// With its count below it.
-    static constexpr float CellHeight = CellSize + 25;
+    static constexpr float CellHeight = CellSize + 30;
     static constexpr float Width = 940;
     static constexpr float Height = 1180;
 

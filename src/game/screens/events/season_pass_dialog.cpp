@@ -121,7 +121,7 @@ SeasonPassOwnerInfo DiceOwnerInfo(const std::string& kind) {
 }
 
 Element RewardCell(Ref<RewardPrefab>& cell, Ref<Node>& lock, float x, const char* name) {
-    return Box({RewardPrefab::Template(CellSize).Bind(cell),
+    return Box({RewardPrefab::Template(CellSize, theme::Outlined).Bind(cell),
                 Icon(theme::art::Lock, theme::IconSmall).CenterAt(anchor::TopLeft, 14, -14).Bind(lock).Hidden()})
         .Size(CellSize, CellSize + 25)
         .At(anchor::Center, x, 0)

@@ -384,7 +384,7 @@ void EnterLevelDialog::AssignLevelRewards(const std::vector<VOCost>& rewards) {
 }
 
 RewardPrefab& EnterLevelDialog::GetRewardPrefab(Node& row) {
-    static const PrefabOf<RewardPrefab> prefab = RewardPrefab::Template(CellSize).ToPrefab();
+    static const PrefabOf<RewardPrefab> prefab = RewardPrefab::Template(CellSize, theme::Outlined).ToPrefab();
     Ref<RewardPrefab> cell;
     while (!cachedRewards.empty() && !cell) {
         cell = cachedRewards.front();

@@ -15,9 +15,9 @@ namespace {
 constexpr float NameOnTapSeconds = 2.5f;
 } // namespace
 
-Of<RewardPrefab> RewardPrefab::Template(float size) {
+Of<RewardPrefab> RewardPrefab::Template(float size, const TextStyle& countStyle) {
     // The count hangs from the frame's lower edge, inside the cell.
-    const float countHeight = theme::Small.size + 2 * theme::GapSmall;
+    const float countHeight = countStyle.size + 2 * theme::GapSmall;
     return Box({BoxPanel(theme::Slot, {RewardIcon::Template(size * 0.86f),
                                        BoxPanel(theme::Selection).Tint(theme::Gold).Name("BgSet").Stretch(-2).Hidden(),
                                        Icon("UI/HeroStats/hero_stats.spriteatlas[magic]", size * 0.3f)
@@ -27,7 +27,7 @@ Of<RewardPrefab> RewardPrefab::Template(float size) {
                     .Size(size)
                     .At(anchor::Top)
                     .Name("Bg"),
-                BoxPanel(theme::Pill, {Literal("", theme::Small).Name("Text").NoWrap()})
+                BoxPanel(theme::Pill, {Literal("", countStyle).Name("Text").NoWrap()})
                     .Name("TextBg")
                     .Height(countHeight)
                     .At(anchor::Bottom),

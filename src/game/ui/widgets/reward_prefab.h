@@ -51,7 +51,10 @@ public:
     bool IsCompleted() const;
     void GetHintData(std::string& title, std::string& desc) override;
 
-    static ui::Of<RewardPrefab> Template(float size = ui::theme::IconLarge);
+    /// A screen where the count is what the player reads first, such as a board of small cells, gives it a larger
+    /// style.
+    static ui::Of<RewardPrefab> Template(float size = ui::theme::IconLarge,
+                                         const TextStyle& countStyle = ui::theme::Small);
 
 protected:
     void OnCreated() override;
