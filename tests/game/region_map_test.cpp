@@ -2,6 +2,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/screen.h"
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/theme.h"
@@ -333,6 +334,32 @@ TEST_F(RegionMapTest, EveryRegionsNameReadsAtOneSizeAndALockedRegionStaysInSight
     EXPECT_EQ(sizes.size(), 1u) << "from " << *sizes.begin() << " to " << *sizes.rbegin();
     EXPECT_GE(*sizes.begin(), ui::theme::Outlined.size);
     EXPECT_GT(locked, 0);
+}
+
+TEST_F(RegionMapTest, TheUnfoldedSwitchTakesTheEnergysPlaceForItsNamesWhichKeepTheirSizeOnTheSmallerButtons) {
+    Launch();
+    RegionMap& map = ShowMap();
+    const Node& energy = Named(map.GetNode(), "EnergyBlock");
+    ASSERT_TRUE(energy.IsActiveInHierarchy());
+    Named(map.GetNode(), "DifficultyNormal").Get<PushButton>()->Clicked();
+    Play(1);
+    EXPECT_FALSE(energy.IsActiveInHierarchy());
+    // Each name's letters, as wide as they are drawn, around the middle of its button.
+    std::vector<Rect> names;
+    for (const char* button : {"DifficultyNormal", "DifficultyHard", "DifficultyHeroic"}) {
+        Node& caption = *Named(map.GetNode(), button).Find("Caption");
+        TextLabel& name = *caption.Get<TextLabel>();
+        EXPECT_GE(script::ScreenFontSize(name).value_or(0), ui::theme::LeastWordSize) << button;
+        const Rect place = caption.WorldRect();
+        const float half = name.Lines().extent.x * place.Width() / caption.Size().x / 2;
+        const Rect letters{{place.Center().x - half, place.min.y}, {place.Center().x + half, place.max.y}};
+        for (const Rect& other : names)
+            EXPECT_FALSE(letters.Overlaps(other)) << button << " runs into its neighbour";
+        names.push_back(letters);
+    }
+    Named(map.GetNode(), "CloseDifficultySelectorBgButton").Get<PushButton>()->Clicked();
+    Play(1);
+    EXPECT_TRUE(energy.IsActiveInHierarchy());
 }
 
 TEST_F(RegionMapTest, ATapBesideTheLevelDialogLeavesTheLootThenClosesButNotUnderAnotherDialog) {
