@@ -304,6 +304,22 @@ TEST(ArenaPlacesTest, TwoRearFiguresNeverStandOnOneAnother) {
             }
 }
 
+// Two foes behind two, with one gap between the front pair: a tall foe behind a beast is seen over its back and keeps
+// its place, so the short one behind the tall foe takes the gap, rather than the tall one taking it and leaving the
+// short one wholly hidden.
+TEST(ArenaPlacesTest, TheGapGoesToTheRearFoeThatTheFrontHidesMost) {
+    const std::vector<game::ArenaFigure> figures{{Slot::FrontLeft, 0.5f, 1.1f},
+                                                 {Slot::FrontRight, 0.45f, 2.4f},
+                                                 {Slot::RearLeft, 0.45f, 2.4f},
+                                                 {Slot::RearRight, 0.3f, 1.0f}};
+    const std::vector<float> shifts = CombatScene::RearShifts(figures);
+    EXPECT_FLOAT_EQ(shifts[2], 0) << "the tall foe behind the beast moved";
+    EXPECT_LT(std::abs(1.6f + shifts[3]), 0.7f) << "the short foe behind the tall one stands at " << 1.6f + shifts[3];
+    EXPECT_FLOAT_EQ(CombatScene::Cover(figures[0], figures[2]), 0) << "a beast hides the tall foe behind it";
+    EXPECT_FLOAT_EQ(CombatScene::Cover(figures[1], figures[3]), 1) << "a tall foe leaves the short one behind it seen";
+    EXPECT_FLOAT_EQ(CombatScene::Cover({Slot::FrontLeft, 0.5f}, figures[2]), 1) << "unmeasured hides all";
+}
+
 // The fight of that split on the board: each witch stands apart with its own bar over it, and a card let go over a
 // figure goes to the bar nearest it, which is that figure's own.
 TEST_F(ArenaSightTest, AfterASpiderSplitEachFoeKeepsItsOwnPlaceAndBar) {

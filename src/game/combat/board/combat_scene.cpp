@@ -33,10 +33,16 @@ constexpr float HiddenWeight = 4;
 // Room left between two figures that stand apart.
 constexpr float FigureGap = 0.1f;
 
-float Overlap(float min, float max, const std::vector<std::pair<float, float>>& taken) {
+/// A stretch across the arena that a figure and its bar take, and how much of the figure being placed it hides.
+struct Taken {
+    float from, to;
+    float weight = 1;
+};
+
+float Overlap(float min, float max, const std::vector<Taken>& taken) {
     float hidden = 0;
-    for (const auto& [from, to] : taken)
-        hidden += std::max(0.f, std::min(max, to) - std::max(min, from));
+    for (const Taken& stretch : taken)
+        hidden += stretch.weight * std::max(0.f, std::min(max, stretch.to) - std::max(min, stretch.from));
     return hidden;
 }
 
@@ -126,17 +132,27 @@ Vec3 CombatScene::GetVFXPosition() const {
     return _enemyArea->Position();
 }
 
+float CombatScene::Cover(const ArenaFigure& front, const ArenaFigure& rear) {
+    if (front.height <= 0 || rear.height <= 0)
+        return 1;
+    return std::clamp((front.height + BarRise - RearRise) / rear.height, 0.f, 1.f);
+}
+
 std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figures) {
     std::vector<float> shifts(figures.size(), 0.f);
     // What a rear figure must keep clear of: each front figure with the bar over its head, then each rear figure
     // already placed with its own bar.
-    std::vector<std::pair<float, float>> taken;
-    const auto reach = [](const ArenaFigure& figure) { return std::max(figure.halfWidth, BarHalfWidth) + FigureGap; };
-    for (const ArenaFigure& figure : figures) {
-        const auto slot = static_cast<std::size_t>(figure.slot);
-        if (slot < Offsets.size() && !IsRear(figure.slot))
-            taken.emplace_back(Offsets[slot].x - reach(figure), Offsets[slot].x + reach(figure));
+    std::vector<std::size_t> fronts;
+    // A front figure's widest part, its arms or flanks, hides less than all of its width across.
+    const auto body = [](const ArenaFigure& figure) {
+        return std::max(BodyShare * figure.halfWidth, BarHalfWidth) + FigureGap;
+    };
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const auto slot = static_cast<std::size_t>(figures[i].slot);
+        if (slot < Offsets.size() && !IsRear(figures[i].slot))
+            fronts.push_back(i);
     }
+    std::vector<Taken> placed;
     // The outer rear slots first, so that the middle one takes what room is left between them.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < figures.size(); ++i)
@@ -157,30 +173,44 @@ std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figur
     for (const std::size_t i : order) {
         const float base = baseOf(i);
         const float half = halfOf(i);
+        // What must be seen past the front row is the figure itself, its bar standing over its head, higher than
+        // theirs; the rear figures placed so far are kept clear of with the bar, which stands in their row.
+        const float own = figures[i].halfWidth > 0 ? figures[i].halfWidth : half;
+        std::vector<Taken> front;
+        for (const std::size_t other : fronts) {
+            const float x = Offsets[static_cast<std::size_t>(figures[other].slot)].x;
+            front.push_back({x - body(figures[other]), x + body(figures[other]), Cover(figures[other], figures[i])});
+        }
         // The places worth trying: its own, and just beside each thing it must keep clear of.
         std::vector<float> candidates{base};
-        for (const auto& [from, to] : taken) {
-            candidates.push_back(from - half);
-            candidates.push_back(to + half);
+        for (const Taken& stretch : front) {
+            candidates.push_back(stretch.from - own);
+            candidates.push_back(stretch.to + own);
+        }
+        for (const Taken& stretch : placed) {
+            candidates.push_back(stretch.from - half);
+            candidates.push_back(stretch.to + half);
         }
         float best = base, bestCost = std::numeric_limits<float>::max();
         for (float x : candidates) {
             x = std::clamp(x, -MaxAside, MaxAside);
             if (!keepsApart(i, x))
                 continue;
-            const float cost = HiddenWeight * Overlap(x - half, x + half, taken) + std::abs(x - base);
+            const float hidden = Overlap(x - own, x + own, front) + Overlap(x - half, x + half, placed);
+            const float cost = HiddenWeight * hidden + std::abs(x - base);
             if (cost < bestCost - 1e-4f) {
                 best = x;
                 bestCost = cost;
             }
         }
         shifts[i] = best - base;
-        taken.emplace_back(best - half - FigureGap, best + half + FigureGap);
+        placed.push_back({best - half - FigureGap, best + half + FigureGap});
     }
     return shifts;
 }
 
 void CombatScene::PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const {
+    std::erase_if(_steps, [](const Step& step) { return !step.node; });
     std::vector<BoardUnit*> shown;
     std::vector<ArenaFigure> figures;
     for (const Ref<BoardUnit>& unit : enemies) {
@@ -192,19 +222,27 @@ void CombatScene::PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const
         if (!own.IsEmpty())
             turned.Add(own, glm::mat4_cast(unit->GetNode().LocalRotation()));
         const float half = turned.IsEmpty() ? 0.f : std::max(std::abs(turned.min.x), std::abs(turned.max.x));
+        const float height = own.IsEmpty() ? 0.f : own.max.y;
         shown.push_back(unit.Get());
-        figures.push_back({unit->UnitPosition(), half});
+        figures.push_back({unit->UnitPosition(), half, height});
     }
     const std::vector<float> shifts = RearShifts(figures);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Node& node = shown[i]->GetNode();
         const Vec3 place = GetEnemyPosition(figures[i].slot) + Vec3(shifts[i], 0, 0);
-        if (glm::distance(node.LocalPosition(), place) < 1e-3f)
+        // Measured against where it is headed: a figure still walking to an earlier place, placed again once the
+        // sizes around it are known, turns to the new one rather than walking on to the old.
+        auto step = std::ranges::find_if(_steps, [&](const Step& each) { return each.node.Get() == &node; });
+        if (step == _steps.end())
+            step = _steps.insert(_steps.end(), Step{Ref<Node>(node), node.LocalPosition(), {}});
+        if (glm::distance(step->to, place) < 1e-3f)
             continue;
+        step->tween.Kill();
+        step->to = place;
         if (node.LocalScale().y < 0.05f)
             node.SetLocalPosition(place);
         else
-            Tweens::LocalMove(node, place, StepAsideSeconds).SetEase(Ease::OutQuad);
+            step->tween = Tweens::LocalMove(node, place, StepAsideSeconds).SetEase(Ease::OutQuad);
     }
 }
 

@@ -9,10 +9,12 @@ namespace vm::game {
 
 class BoardUnit;
 
-/// A figure in a slot of the arena, with half of its width across the arena.
+/// A figure in a slot of the arena, with half of its width across the arena and its height; a height of 0, not
+/// measured, is taken as one that hides all of what stands behind it.
 struct ArenaFigure {
     CombatUnitPosition slot{};
     float halfWidth = 0;
+    float height = 0;
 };
 
 /// The arena in which fights are shown: the biome's scenery, the hero's place, the area of the enemies' six slots and
@@ -35,13 +37,23 @@ public:
 
     /// Half the width of an enemy's bar, in the arena's units as the fight's camera shows them.
     static constexpr float BarHalfWidth = 0.8f;
+    /// As the fight's camera shows them, in a figure's height units: how far an enemy's bar reaches over its head,
+    /// and how much higher the rear row's feet stand on the screen than the front row's.
+    static constexpr float BarRise = 1.45f;
+    static constexpr float RearRise = 2.6f;
+    /// How much of a front figure's width across hides what stands behind it.
+    static constexpr float BodyShare = 0.75f;
+    /// The share of a rear figure's height that a front figure and its bar hide where they stand in line: all of a
+    /// short figure behind a tall one, none of a tall one over a beast's back.
+    static float Cover(const ArenaFigure& front, const ArenaFigure& rear);
     /// How far a rear figure may stand aside from the middle of the enemy area.
     static constexpr float MaxAside = 1.6f;
     /// How long a shown figure takes to step to its new place.
     static constexpr float StepAsideSeconds = 0.3f;
     /// How far each figure stands aside from its slot, in order: 0 for the front row; for the rear row the least
     /// shift that takes it and its bar clear of the figures and bars in front of it and of the rear figures placed
-    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden. Rear figures
+    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden, counting a
+    /// front figure by how much of the rear one it hides in height. Rear figures
     /// keep their order across the arena and never come nearer each other than their slots stand unless clear of
     /// each other.
     static std::vector<float> RearShifts(const std::vector<ArenaFigure>& figures);
@@ -57,6 +69,13 @@ protected:
     void OnCreated() override;
 
 private:
+    /// Where each enemy view was last sent, and its walk there.
+    struct Step {
+        Ref<Node> node;
+        Vec3 to{0};
+        Tween tween;
+    };
+    mutable std::vector<Step> _steps;
     Ref<Node> _root, _decor1, _decor2, _playerPosition, _enemyArea;
     Vec3 _baseDecor1{0}, _baseDecor2{0};
 };
