@@ -345,6 +345,13 @@ TEST_F(ScriptDriverTest, ExpectLegibleNamesEachLabelDrawnTooSmall) {
     Words(ui, "Tiny words", {100, 100}, 24);
     Words(ui, "7", {100, 200}, 26);
     Words(ui, "Big", {100, 300});
+    // The report mode prints the small labels and goes on.
+    setenv("VM_LEGIBILITY", "report", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Play("expect_legible"), 0) << failure;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                HasSubstr("legibility small\ttest.play:1\texpect_legible\t24\t30\tUi/Tiny words\tTiny words\n"));
+    unsetenv("VM_LEGIBILITY");
     EXPECT_EQ(Play("expect_legible"), 1);
     EXPECT_THAT(failure, HasSubstr("test.play:1: expect_legible: a label is drawn too small to read: "
                                    "\"Tiny words\" at font 24, under 30 (Ui/Tiny words)"));

@@ -177,6 +177,16 @@ TEST_F(TextLabelTest, AWrapWhenCrampedLabelKeepsOneLineUntilThatLineWouldShrinkP
     label.SetWrapWhenCramped(false);
     EXPECT_EQ(label.Lines().lines.size(), 1u);
     EXPECT_LT(label.Lines().fontSize, ui::theme::Body.size * 0.5f);
+
+    // A button's large title wraps before its one line would go under the least size of words, even while that line
+    // keeps most of its size.
+    label.SetStyle(ui::theme::ButtonText);
+    label.SetWrapWhenCramped(true);
+    const float title = label.PreferredWidth();
+    node.SetSize({title * 0.62f, label.PreferredHeight() * 3});
+    ASSERT_LT(ui::theme::ButtonText.size * 0.62f, ui::theme::LeastWordSize);
+    EXPECT_EQ(label.Lines().lines.size(), 2u);
+    EXPECT_GE(label.Lines().fontSize, ui::theme::LeastWordSize);
 }
 
 TEST_F(TextLabelTest, OutlinesAndShadowsAreDrawnUnderTheFaceInOneBatch) {

@@ -1,4 +1,5 @@
 #include "engine/input/input.h"
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -11,6 +12,7 @@
 #include "rules/config/cost.h"
 #include "rules/model/barracks_env.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 
 namespace vm::game {
 namespace {
@@ -233,6 +235,23 @@ TEST_F(ClassPassivesTest, ALockedClassShowsItsLockRefusesItsStepAndIsNeverBrowse
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "bad dir: '0'");
     }
+}
+
+/// A step names its effect in a line or three, never in letters too small to read, whatever the language.
+TEST_F(ClassPassivesTest, EveryStepsEffectIsReadableInEachLanguage) {
+    ClassPassivesDialog& dialog = OpenAfterBuying(1, 0);
+    TextLabel& desc = *Named(Named(dialog.GetNode(), "Passive1"), "Desc").Get<TextLabel>();
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const VOHeroPassiveUpgrade& step : Conf::HeroPassiveUpgrades) {
+            desc.SetText(LangHelper::GetEffect(step.Effect));
+            const std::optional<float> size = script::ScreenFontSize(desc);
+            ASSERT_TRUE(size) << desc.GetText();
+            EXPECT_GE(*size, ui::theme::LeastWordSize - 0.5f) << desc.GetText();
+            EXPECT_FALSE(desc.Overflows()) << desc.GetText();
+        }
+    }
+    Lang::SetLocale(Lang::Locale::EN);
 }
 
 } // namespace

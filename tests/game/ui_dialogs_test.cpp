@@ -1,6 +1,7 @@
 #include "base/task.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/renderer.h"
+#include "engine/script/legibility.h"
 #include "engine/ui/controls.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/grid_base_dialog.h"
@@ -420,6 +421,22 @@ TEST_F(UiDialogsTest, NoPressReachesADialogOrWhatIsBehindItWhileItsClipsPlay) {
     Settle();
     EXPECT_EQ(blockers(), 0);
     EXPECT_EQ(reached(corner), behind.FullName());
+}
+
+TEST_F(UiDialogsTest, ADialogGrowingInIsReadAtTheSizeItComesToRestAt) {
+    auto* dialog = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Plain"), nullptr, mode::Sub);
+    ASSERT_TRUE(dialog);
+    Frame();
+    ASSERT_TRUE(dialog->IsOnShowAnimRunning());
+    ASSERT_LT(dialog->GetNode().LocalScale().y, 0.99f);
+    const Node* node = dialog->GetNode().Find("Text");
+    ASSERT_TRUE(node);
+    const TextLabel& text = *node->Get<TextLabel>();
+    const std::optional<float> growing = script::ScreenFontSize(text);
+    Settle();
+    ASSERT_FALSE(dialog->IsOnShowAnimRunning());
+    ASSERT_TRUE(growing);
+    EXPECT_NEAR(*growing, *script::ScreenFontSize(text), 0.01f);
 }
 
 TEST_F(UiDialogsTest, ADialogWithoutAShowClipFinishesNothingAndItsPartsHideOnceTheirClipHasPlayed) {

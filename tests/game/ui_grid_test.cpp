@@ -1,3 +1,4 @@
+#include "engine/script/legibility.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/ui/ui_factory.h"
@@ -91,6 +92,20 @@ TEST_F(UiGridTest, FlyingTextRisesFadesAndGoes) {
         Frame();
     EXPECT_EQ(Scene::Find("FlightText"), nullptr);
     EXPECT_EQ(Scene::NodeCount(), nodes);
+    game::UIFactory::Reset();
+}
+
+TEST_F(UiGridTest, APoppingTextIsReadAtTheSizeThePopLeavesItAt) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    game::UIFactory::FlightText("+25", true);
+    Frame();
+    Node* notice = Scene::Find("FlightText");
+    ASSERT_TRUE(notice);
+    ASSERT_LT(notice->LocalScale().y, 0.9f);
+    const std::optional<float> size = script::ScreenFontSize(*notice->GetInChildren<TextLabel>());
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(*size, theme::Outlined.size, 0.5f);
     game::UIFactory::Reset();
 }
 

@@ -1,5 +1,7 @@
 #include "base/frame_loop.h"
 #include "engine/assets/catalogue.h"
+#include "engine/script/legibility.h"
+#include "engine/text/text_label.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/ui_text.h"
@@ -88,12 +90,17 @@ TEST_F(WidgetButtonsTest, APressShrinksTheButtonAndTheReleaseRestoresIt) {
     EXPECT_EQ(button.RestScale(), Vec3(1));
     node.SetLocalScale(Vec3(1));
     const Vec2 at = CenterOf(node);
+    const TextLabel& title = *node.GetInChildren<TextLabel>();
+    const std::optional<float> resting = script::ScreenFontSize(title);
+    ASSERT_TRUE(resting);
     for (const std::optional<float> factor : {std::optional<float>(), std::optional<float>(0.8f)}) {
         button.CustomPressedScaleFactor = factor;
         Input::PointerDown(at);
         EXPECT_EQ(button.AppliedState(), SelectionState::Pressed);
         EXPECT_FLOAT_EQ(node.LocalScale().x, factor.value_or(UIButton::DefaultPressedScaleFactor));
         EXPECT_FLOAT_EQ(node.LocalScale().z, factor.value_or(UIButton::DefaultPressedScaleFactor));
+        // Shrunk under the finger for a moment, its title is read at the size it comes back to.
+        EXPECT_NEAR(*script::ScreenFontSize(title), *resting, 0.01f);
         Input::PointerUp(at);
         EXPECT_EQ(node.LocalScale(), Vec3(1));
         EXPECT_EQ(button.AppliedState(), SelectionState::Normal);

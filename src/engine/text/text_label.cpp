@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/painter.h"
+#include "engine/ui/theme.h"
 
 namespace vm {
 namespace {
@@ -11,7 +12,8 @@ constexpr float FitTolerance = 0.5f;
 /// Auto-size goes no smaller than this share of the style's size.
 constexpr float SmallestShare = 0.35f;
 constexpr int ShrinkSteps = 10;
-/// A line that would shrink below this share of its size reads worse than two lines.
+/// A line that would shrink below this share of its size, or below the least size of words, reads worse than two
+/// lines.
 constexpr float CrampedShare = 0.6f;
 /// Of an em, downwards.
 constexpr float ShadowDrop = 0.07f;
@@ -123,7 +125,8 @@ float TextLabel::PreferredSize(Axis axis) {
     const float width = Area().Width();
     if (!_measured || _measured->x != width) {
         // A label that wraps when cramped asks for the height of the lines it will show.
-        const bool cramped = _wrapWhenCramped && (PreferredSize(Horizontal) - _margin.Total().x) * CrampedShare > width;
+        const bool cramped =
+            _wrapWhenCramped && (PreferredSize(Horizontal) - _margin.Total().x) * CrampedSize() / _style.size > width;
         const float wrapAt = (_wrap || cramped) && width > 0 ? width : 0;
         _measured = Vec2(width, TextLayout(Symbols(), _style.size, wrapAt).extent.y + _margin.Total().y);
     }
@@ -235,9 +238,13 @@ float TextLabel::WrapWidth() const {
     return _wrap ? std::max(0.0f, Area().Width()) : 0;
 }
 
+float TextLabel::CrampedSize() const {
+    return std::max(_style.size * CrampedShare, ui::theme::LeastWordSize);
+}
+
 TextLayout TextLabel::Shrunk(Vec2 room) const {
     TextLayout layout = ShrunkAt(room, WrapWidth());
-    if (!_wrapWhenCramped || _wrap || layout.fontSize >= _style.size * CrampedShare)
+    if (!_wrapWhenCramped || _wrap || layout.fontSize >= CrampedSize())
         return layout;
     TextLayout wrapped = ShrunkAt(room, std::max(0.0f, room.x));
     return wrapped.fontSize > layout.fontSize ? wrapped : layout;

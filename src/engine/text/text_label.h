@@ -71,6 +71,8 @@ private:
     const std::vector<TextSymbol>& Symbols() const;
     Rect Area() const;
     float WrapWidth() const;
+    /// The size under which a label that wraps when cramped takes two lines instead.
+    float CrampedSize() const;
     TextLayout Shrunk(Vec2 room) const;
     TextLayout ShrunkAt(Vec2 room, float wrapWidth) const;
     Vec2 LineOrigin(const TextLayout::Line& line) const;

@@ -1,5 +1,6 @@
 #include "game/ui/ui_button.h"
 
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/widgets/ui_text.h"
@@ -60,6 +61,8 @@ void UIButton::DoStateTransition(SelectionState state) {
     m_CurState = treated;
     const float factor = CustomPressedScaleFactor.value_or(DefaultPressedScaleFactor);
     m_Content->SetLocalScale(treated == SelectionState::Pressed ? startScale * factor : startScale);
+    // Pressed, it shrinks under the finger for a moment; its title is read at the size it comes back to.
+    m_Content->GetOrAdd<script::RestingScale>().Scale = std::min(std::abs(startScale.x), std::abs(startScale.y));
     OnCustomStateTransition();
     ApplyTransition(state);
 }
@@ -160,6 +163,8 @@ void ButtonPrefab::DoStateTransition(SelectionState state) {
 
 void ButtonPrefab::OnCustomStateTransition() {
     m_Content->SetLocalScale(m_CurState == SelectionState::Pressed ? PointerDownScale : PointerUpScale);
+    m_Content->GetOrAdd<script::RestingScale>().Scale =
+        std::min(std::abs(PointerUpScale.x), std::abs(PointerUpScale.y));
     if (m_Text)
         m_Text->SetAlpha(m_CurState == SelectionState::Disabled ? 0.5f : 1);
 }

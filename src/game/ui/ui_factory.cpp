@@ -4,6 +4,7 @@
 #include "base/task.h"
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
@@ -211,6 +212,8 @@ void UIFactory::ShowEffect(const Ref<Node>& target, float duration, float startS
                            Ref<Graphic> isAlpha, bool isDestroy) {
     Node& node = *target;
     node.SetLocalScale(Vec3(startScale, startScale, 1));
+    // Its text is read at the size that the pop leaves it at.
+    node.GetOrAdd<script::RestingScale>().Scale = effectScale > 1 ? 1 : effectScale;
     const float half = duration * 0.5f;
     const float grow = effectScale > 1 ? half : duration;
     Tween last = Tweens::Scale(node, Vec3(effectScale, effectScale, 1), grow);

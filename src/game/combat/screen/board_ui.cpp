@@ -215,10 +215,11 @@ void BoardUI::OnCreated() {
         .Width(BigEndTurnWidth)
         .Hidden()
         .Instantiate(controls);
-    Button("bt_add_card", theme::Quiet)
+    // Beside the turn's button there is room for two short lines, not for one.
+    ButtonWith({Label("bt_add_card", theme::ButtonText).WrapWhenCramped()}, theme::Quiet)
         .Name("CheatAddCardBt")
         .Bind(CheatAddCardBt)
-        .Width(220)
+        .Size(220, theme::ButtonSize.y)
         .Hidden()
         .Instantiate(controls);
     CheatAddCardBt->Clicked.Add(this, [this] { m_CheatAddCardDialog->Show(CheatAddCardDialog::AllCards()); });

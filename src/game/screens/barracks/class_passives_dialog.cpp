@@ -35,7 +35,10 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 CellSize{500, 124};
+// Tall enough for three lines of a step's effect, as a long Russian one wraps to.
+constexpr Vec2 CellSize{500, 140};
+/// The bar along a step's foot that fills as it is bought.
+constexpr float FillerHeight = 12;
 /// The room between two steps: the chain runs through it, and every third step a level line crosses it.
 constexpr float StepGap = 56;
 /// The price and effect of the next step stand to the right of the steps, beside the next one.
@@ -129,18 +132,19 @@ Element UserLevelMarker() {
 }
 
 Element CellTemplate() {
-    return BoxPanel(theme::Card, {Bar(theme::Gold, 0)
-                                      .Name("Tail")
-                                      .Size(TailWidth, StepGap)
-                                      .At(anchor::BottomLeft, IconLeft + theme::IconSmall / 2 - TailWidth / 2, -StepGap)
-                                      .Do([](Image& fill) { fill.FillOrigin = Image::FillFrom::Top; }),
-                                  Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
-                                  Icon(theme::IconSmall).Name("Icon").At(anchor::Left, IconLeft, 0),
-                                  Literal("", theme::Small).Name("Desc").Stretch({150, 20, 80, 8}),
-                                  Bar(theme::Gold, 0).Name("Filler").Stretch({16, 8, 16, 104}),
-                                  Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
-                                  Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0),
-                                  UserLevelMarker()})
+    return BoxPanel(theme::Card,
+                    {Bar(theme::Gold, 0)
+                         .Name("Tail")
+                         .Size(TailWidth, StepGap)
+                         .At(anchor::BottomLeft, IconLeft + theme::IconSmall / 2 - TailWidth / 2, -StepGap)
+                         .Do([](Image& fill) { fill.FillOrigin = Image::FillFrom::Top; }),
+                     Literal("", theme::Number).Name("Step").At(anchor::Left, 24, 0),
+                     Icon(theme::IconSmall).Name("Icon").At(anchor::Left, IconLeft, 0),
+                     Literal("", theme::Small).Name("Desc").Stretch({150, 20, 80, 6}),
+                     Bar(theme::Gold, 0).Name("Filler").Stretch({16, 8, 16, CellSize.y - 8 - FillerHeight}),
+                     Icon(theme::art::Check, theme::IconSmall).Name("Bought").At(anchor::Right, -20, 0),
+                     Icon(theme::art::Lock, theme::IconSmall).Name("Locked").At(anchor::Right, -20, 0),
+                     UserLevelMarker()})
         .Size(CellSize)
         .With<HintComponent>();
 }
