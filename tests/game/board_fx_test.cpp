@@ -333,6 +333,23 @@ TEST_F(BoardFxTest, ACastTurnsItsCasterDodgesAtTheClipsStartAndAVolleysHitsOverl
     EXPECT_NEAR(landedAt[2] - landedAt[0], 1.0, 0.07);
 }
 
+// A single hit keeps the half second that follows each hit of a volley, so that its status texts never crowd it.
+TEST_F(BoardFxTest, ACastOfOneHitEndsNoSoonerThanHalfASecondAfterItsEffectStarts) {
+    AddEffect("test_quick", {{{"HaveImpact", "1"}, {"Duration", "0.1"}}});
+    UnitAction cast = CastAtFoe(UnitHitType::ShieldHit);
+    cast.targetVFX = "test_quick";
+    Clock clock;
+    std::optional<double> moment;
+    const Connection seen = Hero()->UnitPrefab()->PlayTargetVFXEvent.Subscribe([&] { moment = clock.now; });
+    const Task<> played = game::PlayCastEffects(*board, cast, nullptr);
+    while (!played.IsDone() && clock.now < 5)
+        clock.Run(1.0 / 30);
+    ASSERT_TRUE(played.IsDone());
+    played.Result();
+    ASSERT_TRUE(moment.has_value()) << "the clip reaches its target moment";
+    EXPECT_GE(clock.now - *moment, 0.5 - 1e-6);
+}
+
 TEST_F(BoardFxTest, AModelSoundsItsArrivalOnceAndItsCastWithItsCasterEffect) {
     std::vector<std::string> played;
     const Connection heard = Audio::Played().Subscribe([&](const std::string& key) { played.push_back(key); });

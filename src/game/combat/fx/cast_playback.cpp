@@ -180,7 +180,8 @@ Task<> PlayHit(Ref<CombatBoard> board, UnitAction action, std::size_t index, std
     handler->Clear();
 }
 
-/// Every hit of the cast: with an effect they start half a second apart and overlap, without one they follow on.
+/// Every hit of the cast: with an effect they start half a second apart and overlap, without one they follow on. The
+/// last hit, and a lone one, hold the cast that half second too, so that its texts never crowd its impact.
 Task<> PlayHits(Ref<CombatBoard> board, UnitAction action, std::shared_ptr<VFXLoader> vfx,
                 std::vector<std::shared_ptr<HitState>> states) {
     if (!vfx) {
@@ -191,8 +192,7 @@ Task<> PlayHits(Ref<CombatBoard> board, UnitAction action, std::shared_ptr<VFXLo
     std::vector<Task<>> parts;
     for (std::size_t index = 0; index < action.actionAttackData.size(); ++index) {
         parts.push_back(PlayHit(board, action, index, vfx, states[index]));
-        if (action.actionAttackData.size() > 1)
-            co_await Delay(PartSpacing);
+        co_await Delay(PartSpacing);
     }
     co_await WhenAll(std::move(parts));
 }
