@@ -56,6 +56,30 @@ TEST_F(CardsPilesTest, TheDeckDrawsAtMostSixBacksAndLosesThemOnlyWhenItIsThatSma
     EXPECT_EQ(panel->DrawnDeckCards(), 0);
 }
 
+// The pile stands half a back's step higher for every back above the first, whatever the row around it does.
+TEST_F(CardsPilesTest, TheDeckPileRisesWithItsStackOfBacks) {
+    Layout::Flush();
+    Node& pile = *panel->GetNode().Find("DeckPile");
+    const float rest = pile.AnchoredPosition().y;
+    const auto rise = [&] { return pile.AnchoredPosition().y - rest; };
+    panel->InitDeck(true, 7, 0, 0).Result();
+    EXPECT_FLOAT_EQ(rise(), BoardSpellsPanel::DeckRiseStep * 5) << "six backs";
+    Layout::Rebuild(panel->GetNode());
+    EXPECT_FLOAT_EQ(rise(), BoardSpellsPanel::DeckRiseStep * 5) << "a new layout keeps it";
+    const struct {
+        int drawn, backs;
+    } steps[] = {{1, 6}, {3, 3}, {2, 1}};
+    for (const auto& step : steps) {
+        Finish(panel->AddToHand(false, Cards(step.drawn), true, false));
+        Finish(panel->HandToDiscard(std::nullopt));
+        ASSERT_EQ(panel->DrawnDeckCards(), step.backs);
+        EXPECT_FLOAT_EQ(rise(), BoardSpellsPanel::DeckRiseStep * static_cast<float>(step.backs - 1)) << step.backs;
+    }
+    Finish(panel->AddToHand(false, Cards(1), true, false));
+    EXPECT_EQ(panel->DrawnDeckCards(), 0);
+    EXPECT_FLOAT_EQ(rise(), 0) << "an empty deck rests in its place";
+}
+
 TEST_F(CardsPilesTest, EmptyPilesReturnAtOnceAndABusyPanelRefusesTheNextOperation) {
     panel->InitDeck(true, 1, 0, 0).Result();
     const Task<> shuffle = panel->ShuffleDeck();

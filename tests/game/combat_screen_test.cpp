@@ -201,6 +201,43 @@ TEST_F(CombatScreenViewTest, TheBigEndTurnButtonCoversThePlaceOfTheNormalOne) {
     }
 }
 
+// A full deck stands its pile up by half its stack, and every back stays on the screen and off either end-turn
+// button, on phones short and tall and on a tablet.
+TEST_F(CombatScreenViewTest, AFullDecksRisenPileStaysOnTheScreenAndOffTheEndTurnButtons) {
+    game::BoardUI& screen = OpenScreen();
+    game::BoardSpellsPanel& panel = *screen.SpellsPanel;
+    panel.InitDeck(true, 20, 0, 0).Result();
+    ASSERT_EQ(panel.DrawnDeckCards(), game::BoardSpellsPanel::MAX_DECK_VISUAL_SIZE);
+    screen.ShowCardBlockNow();
+    Node& pile = *panel.GetNode().Find("DeckPile");
+    const Node& slot = Require(pile.Parent(), "The pile's slot");
+    for (const Vec2i size : {Vec2i(540, 960), Vec2i(540, 1200), Vec2i(768, 1024)}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        Screen::SetSize(Vec2(size));
+        for (const int mode : {1, 2}) {
+            screen.RefreshEndTurn(mode, &Env());
+            Run(0.5f);
+            const float rise = game::BoardSpellsPanel::DeckRiseStep * 5 * pile.WorldScale().y;
+            EXPECT_NEAR(pile.WorldRect().Center().y - slot.WorldRect().Center().y, rise, 0.5f);
+            for (PushButton* button : {screen.EndTurnBt.Get(), screen.EndTurnBigBt.Get()}) {
+                if (!button->GetNode().IsActiveInHierarchy())
+                    continue;
+                for (const Node* part : pile.Children()) {
+                    if (!part->IsActiveInHierarchy())
+                        continue;
+                    const Rect r = part->WorldRect();
+                    const Rect bounds = Screen::Bounds();
+                    EXPECT_TRUE(r.min.x >= bounds.min.x && r.min.y >= bounds.min.y && r.max.x <= bounds.max.x &&
+                                r.max.y <= bounds.max.y)
+                        << part->Name() << " leaves the screen";
+                    EXPECT_FALSE(r.Overlaps(button->GetNode().WorldRect()))
+                        << part->Name() << " lies under end turn, mode " << mode;
+                }
+            }
+        }
+    }
+}
+
 // With nothing left to do the big button asks for the turn's end, but not while the run still owes the player a
 // choice first: a resurrection, or a rating round's offer between the foes' turn and the hero's next one.
 TEST_F(CombatScreenViewTest, TheBigEndTurnButtonWaitsForAPendingResurrectionOrRatingOffer) {

@@ -68,11 +68,17 @@ Element BoardSpellsPanel::Build() {
     Element piles =
         // The deck's backs stack in a frame of their own, and its count stands over them: an empty deck still
         // reads as a pile.
-        Row({Box({BoxPanel(theme::Well, {Icon(theme::art::Star, 44).Tint(theme::Locked)}).Stretch().Name("DeckWell"),
-                  Literal("0", theme::Number).Name("DeckCount").Bind(_DeckTMP).At(anchor::Bottom, 0, 6)})
+        // The pile stands in a slot of its own, so that the row's layout leaves its height to the stack.
+        Row({Box({Box({BoxPanel(theme::Well, {Icon(theme::art::Star, 44).Tint(theme::Locked)})
+                           .Stretch()
+                           .Name("DeckWell"),
+                       Literal("0", theme::Number).Name("DeckCount").Bind(_DeckTMP).At(anchor::Bottom, 0, 6)})
+                      .Size(PileSize)
+                      .At(anchor::Center)
+                      .Name("DeckPile")
+                      .Bind(m_DeckContainer)})
                  .Size(PileSize)
-                 .Name("DeckPile")
-                 .Bind(m_DeckContainer),
+                 .Name("DeckSlot"),
              PileBlock("DiscardPile", "UI/Combat/status/status_atlas.spriteatlas[resources]", DiscardButton,
                        _DiscardTMP)
                  .Bind(m_DiscardBlock),
@@ -308,7 +314,10 @@ void BoardSpellsPanel::SyncDeckHeight() {
             activeDeckCardsList[i]->SetAsLastSibling();
     _DeckTMP->GetNode().SetAsLastSibling();
     if (!_deckDefaultY)
-        _deckDefaultY = 0;
+        _deckDefaultY = m_DeckContainer->AnchoredPosition().y;
+    const int drawn = DrawnDeckCards();
+    const float rise = drawn > 1 ? DeckRiseStep * static_cast<float>(drawn - 1) : 0;
+    m_DeckContainer->SetAnchoredPosition({m_DeckContainer->AnchoredPosition().x, *_deckDefaultY + rise});
 }
 
 Vec3 BoardSpellsPanel::DeckTopWorld() const {

@@ -46,6 +46,9 @@ public:
     /// pile's frame.
     static constexpr float DeckBackStep = 10;
     static constexpr float DeckStackDepth = DeckBackStep * (MAX_DECK_VISUAL_SIZE - 1);
+    /// The pile stands this much higher for each back above the first, so that a tall stack stays centred on its
+    /// place instead of hanging below it.
+    static constexpr float DeckRiseStep = DeckBackStep / 2;
     static constexpr float MinDragRise = 50;
     /// The grain of a card's burn at its full size.
     static constexpr float DissolveScale = 40;
