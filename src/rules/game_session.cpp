@@ -69,8 +69,8 @@ void BindLinks(GameSession::State& state) {
         return state.Combat->GetCostStorage(kind);
     };
     links.CheckRequirement = [](const VORequirement& requirement) { return GameRules::CheckRequirement(requirement); };
-    links.SendFact = [](std::string_view placement, std::string_view action, const FactArgs& args) {
-        GameRules::SendFactToStat(placement, action, args);
+    links.SendFact = [](std::string_view placement, std::string_view action, const FactArgs& args, bool mmp) {
+        GameRules::SendFactToStat(placement, action, {}, false, mmp, args);
     };
     links.AddRewards = [](std::vector<VOCost> rewards) { GameRules::AddRewards(std::move(rewards)); };
     links.Save = [&state](SaveProgress progress) {

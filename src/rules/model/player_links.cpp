@@ -19,11 +19,11 @@ bool PlayerLinks::Check(const std::optional<VORequirement>& requirement) {
     return !requirement || !check || check(*requirement);
 }
 
-void PlayerLinks::Fact(std::string_view placement, std::string_view action, const FactArgs& args) {
+void PlayerLinks::Fact(std::string_view placement, std::string_view action, const FactArgs& args, bool mmp) {
     // Analytics never stop a rule.
     try {
         if (const auto& send = Get().SendFact)
-            send(placement, action, args);
+            send(placement, action, args, mmp);
     } catch (const std::exception& error) {
         Quorvane::ReportError(error, "SendFactToStat");
     }

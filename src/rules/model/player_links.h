@@ -34,7 +34,8 @@ struct PlayerLinks {
     /// The store of the map in play and its id, for a kind that lives there during a bonus run.
     std::function<std::optional<std::pair<IMapCostStorage*, int>>(std::string_view kind)> MapCostStorage;
     std::function<bool(const VORequirement&)> CheckRequirement;
-    std::function<void(std::string_view placement, std::string_view action, const FactArgs& args)> SendFact;
+    /// With mmp the fact goes to the attribution service as well.
+    std::function<void(std::string_view placement, std::string_view action, const FactArgs& args, bool mmp)> SendFact;
     /// Credits rewards of every kind, skins and profile items included.
     std::function<void(std::vector<VOCost>)> AddRewards;
     std::function<void(SaveProgress)> Save;
@@ -50,7 +51,7 @@ struct PlayerLinks {
 
     // These apply the rules above for an empty hook.
     static bool Check(const std::optional<VORequirement>& requirement);
-    static void Fact(std::string_view placement, std::string_view action, const FactArgs& args = {});
+    static void Fact(std::string_view placement, std::string_view action, const FactArgs& args = {}, bool mmp = false);
     static void RequestSave(SaveProgress progress);
 };
 

@@ -145,7 +145,8 @@ void UserEnv::TrySendStatisticsMapFlag(int map, CombatDifficulty difficulty, Sta
         args.emplace_back("uCr", std::to_string(GetCost(VOCost::Crystal)));
         args.emplace_back("rCr", std::to_string(References::NEW_PLAYER_CRYSTAL));
     }
-    PlayerLinks::Fact("Stage", EnumName(flag), args);
+    // How far players get into a map is what the attribution service measures campaigns by.
+    PlayerLinks::Fact("Stage", EnumName(flag), args, true);
     PlayerLinks::RequestSave(SaveProgress::Secondary);
 }
 

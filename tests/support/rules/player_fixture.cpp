@@ -178,7 +178,7 @@ PlayerWorld::PlayerWorld() {
     links.Castle = &castle;
     links.Blessing = &blessing;
     links.CheckRequirement = [this](const VORequirement&) { return requirementsMet; };
-    links.SendFact = [this](std::string_view placement, std::string_view action, const FactArgs& args) {
+    links.SendFact = [this](std::string_view placement, std::string_view action, const FactArgs& args, bool) {
         facts.emplace_back(fmt::format("{}.{}", placement, action), args);
     };
     for (JsonStorage* storage : Storages())
