@@ -238,6 +238,30 @@ TEST_F(CombatScreenViewTest, AFullDecksRisenPileStaysOnTheScreenAndOffTheEndTurn
     }
 }
 
+// The pause lies inside the screen, off the dialog stack and its shared dim, so it dims the fight itself; it stands
+// clear of the hero's panel on a phone, and offers a way on beside a leave button that says when it opens.
+TEST_F(CombatScreenViewTest, ThePauseDimsTheFightStandsOffTheHerosPanelAndOffersAWayOn) {
+    game::BoardUI& screen = OpenScreen();
+    screen.ShowCardBlockNow();
+    screen.SetPauseLeave(false, true);
+    for (const Vec2i size : {Vec2i(540, 960), Vec2i(540, 1200)}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        Screen::SetSize(Vec2(size));
+        Run(0.5f);
+        screen.ShowPause(true);
+        Run(0.5f);
+        Node& pause = *screen.PauseDialog;
+        ASSERT_TRUE(screen.IsPauseShown());
+        EXPECT_TRUE(Require(pause.Find("Veil"), "The veil").IsActiveInHierarchy());
+        EXPECT_GT(Require(pause.Find("Frame"), "The frame").WorldRect().min.y, screen.BottomBlock->WorldRect().max.y);
+        EXPECT_TRUE(screen.PauseLeaveNote->IsActiveInHierarchy());
+        EXPECT_FALSE(screen.PauseLeaveBt->IsInteractable());
+        Tap(CenterOf(screen.PauseContinueBt->GetNode()));
+        Run(0.5f);
+        EXPECT_FALSE(screen.IsPauseShown()) << "going on closes it";
+    }
+}
+
 // With nothing left to do the big button asks for the turn's end, but not while the run still owes the player a
 // choice first: a resurrection, or a rating round's offer between the foes' turn and the hero's next one.
 TEST_F(CombatScreenViewTest, TheBigEndTurnButtonWaitsForAPendingResurrectionOrRatingOffer) {

@@ -423,7 +423,7 @@ void BoardMediator::SyncControls() {
     const int mode = !inFight || _locked ? 0 : noActions ? 2 : 1;
     _view->RefreshEndTurn(mode, &env);
     _view->ExitButton->SetInteractable(!_locked && env.BoardMap() && _run->CanExit());
-    _view->PauseLeaveBt->SetInteractable(_view->ExitButton->IsInteractable());
+    _view->SetPauseLeave(_view->ExitButton->IsInteractable(), !_run->IsExitUnlocked());
     _view->HeroPanelView->ActiveSpell().Button().SetInteractable(!noActions && step == TutorialFlag::None && !_locked);
     _view->SpellsPanel->ChangeLock(_locked);
     // The first turn asks for a card, then for every point to be spent: the rules hold the turn until then.

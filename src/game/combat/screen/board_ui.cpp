@@ -174,7 +174,7 @@ Element BoardUI::Build() {
                     .Name("FloatingTexts")
                     .Bind(_textLayer)
                     .PassThrough(),
-                PauseDialogTemplate(PauseLeaveBt, PauseCloseBt, PauseDesc).Bind(PauseDialog).Hidden(),
+                PauseDialogTemplate().Bind(PauseDialog).Hidden(),
                 TimeOverDialogTemplate(TimeOverLeaveBt).Bind(RatingTimeOverDialog).Hidden()})
         .Name("BoardUI");
 }
@@ -188,10 +188,16 @@ Element BoardUI::CellButton(int index) {
         .Name(fmt::format("CellSlot{}", index));
 }
 
-Element BoardUI::PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close, Ref<TextLabel>& desc) {
-    return DialogFrame("pause_title", {.close = &close},
-                       {Label("pause_desc", theme::Body).Name("PauseDesc").Bind(desc),
-                        Button("bt_leave_combat", theme::Danger).Bind(leave)})
+Element BoardUI::PauseDialogTemplate() {
+    // Going on is always at hand; leaving, while it is not open yet, says when it will be.
+    return DialogFrame(
+               "pause_title", {.close = &PauseCloseBt},
+               {Label("pause_desc", theme::Body).Name("PauseDesc").Bind(PauseDesc),
+                Row({Button("bt_leave_combat", theme::Danger).Bind(PauseLeaveBt),
+                     Button("bt_resume", theme::Primary).Name("PauseContinueBt").Bind(PauseContinueBt)})
+                    .Gap(theme::Gap)
+                    .AlignMiddle(),
+                Label("pause_leave_later", theme::Caption).Name("PauseLeaveNote").Bind(PauseLeaveNote).Hidden()})
         .Name("PauseDialog");
 }
 
@@ -246,6 +252,7 @@ void BoardUI::OnShow() {
         _ratingInfo = _ratingNode->Add<RatingInfoPanel>();
         _ratingInfo->Bind(_ratingRound, _ratingDamage);
         PauseCloseBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->ClosePressed(); });
+        PauseContinueBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->ClosePressed(); });
         PauseLeaveBt->Clicked.Add(this, [this] { PauseDialog->Get<game::PauseDialog>()->LeavePressed(); });
         TimeOverLeaveBt->Clicked.Add(
             this, [this] { RatingTimeOverDialog->Get<game::RatingTimeOverDialog>()->LeavePressed(); });
@@ -337,6 +344,41 @@ void BoardUI::CreateLayers() {
 void BoardUI::ShowPause(bool inFight) {
     PauseDesc->SetKey(inFight ? "pause_desc" : "pause_desc_board");
     PauseDialog->Get<game::PauseDialog>()->Show();
+    PlaceInScreenDialog(*PauseDialog);
+}
+
+void BoardUI::SetPauseLeave(bool open, bool lockedByProgress) {
+    PauseLeaveBt->SetInteractable(open);
+    if (PauseLeaveNote->IsActive() != lockedByProgress) {
+        PauseLeaveNote->SetActive(lockedByProgress);
+        Layout::MarkDirty(*PauseDialog);
+    }
+}
+
+void BoardUI::PlaceInScreenDialog(Node& dialog) const {
+    // It lies inside the screen, away from the dialog stack and its shared dim, which takes the first veil it finds
+    // in the screen for the screen's own and hides it: the dialog dims the fight itself.
+    if (Node* veil = dialog.Find("Veil"))
+        veil->SetActive(true);
+    Layout::Rebuild(dialog);
+    const Node* parent = dialog.Parent();
+    const Node* topBar = PauseButton->GetNode().Parent();
+    if (!parent || !topBar)
+        return;
+    // Measured unscaled, as the dialog stands once it has swollen in; its title ribbon rises over its frame.
+    const float unit = parent->WorldScale().y;
+    const Node* ribbon = dialog.Find("TitleRibbon");
+    const float rise = ribbon && ribbon->IsActive() ? ribbon->Size().y / 2 + 4 : 0;
+    const float height = (dialog.Size().y + rise) * unit;
+    const float bottom = BottomBlock->WorldRect().max.y + theme::Gap * unit;
+    const float top = topBar->WorldRect().min.y - theme::Gap * unit;
+    const Rect screen = parent->WorldRect();
+    const float centre = top - bottom >= height ? (top + bottom) / 2 : screen.Center().y;
+    // The frame's middle lies half the ribbon's rise under the middle of the whole.
+    const float target = centre - rise * unit / 2;
+    const Vec2 at = dialog.AnchoredPosition();
+    const float now = dialog.WorldRect().Center().y;
+    dialog.SetAnchoredPosition({at.x, at.y + (target - now) / unit});
 }
 
 bool BoardUI::ShowTimeOver() {
@@ -345,6 +387,7 @@ bool BoardUI::ShowTimeOver() {
     if (!dialog || IsTimeOverShown())
         return false;
     dialog->Show();
+    PlaceInScreenDialog(*RatingTimeOverDialog);
     return true;
 }
 

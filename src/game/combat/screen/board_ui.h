@@ -143,12 +143,16 @@ public:
     /// Shown while the dragged map has left the hero out of the lower middle of the screen.
     Ref<PushButton> ResetScrollToPlayerButton;
     Ref<Node> PauseDialog, RatingTimeOverDialog;
-    Ref<PushButton> PauseLeaveBt, PauseCloseBt, TimeOverLeaveBt;
+    Ref<PushButton> PauseLeaveBt, PauseCloseBt, PauseContinueBt, TimeOverLeaveBt;
     Ref<TextLabel> PauseDesc;
+    /// Says when leaving opens, while the player has not come that far.
+    Ref<Node> PauseLeaveNote;
 
     // The in-screen dialogs and the rating fight's panels.
     /// Says what waits: the fight, or the road when the hero is exploring.
     void ShowPause(bool inFight);
+    /// Whether the pause's leave button takes a tap, and whether it says that leaving opens later.
+    void SetPauseLeave(bool open, bool lockedByProgress);
     /// True when it opens now; false when it is open already or the screen has not made it yet.
     bool ShowTimeOver();
     bool IsPauseShown() const;
@@ -177,7 +181,10 @@ protected:
 
 private:
     static ui::Element CellButton(int index);
-    static ui::Element PauseDialogTemplate(Ref<PushButton>& leave, Ref<PushButton>& close, Ref<TextLabel>& desc);
+    ui::Element PauseDialogTemplate();
+    /// Dims the fight behind an in-screen dialog, and centres the dialog between the top bar and the hero's panel
+    /// when it fits there, else on the screen.
+    void PlaceInScreenDialog(Node& dialog) const;
     static ui::Element TimeOverDialogTemplate(Ref<PushButton>& leave);
 
     static int RunActionCounter();

@@ -84,7 +84,11 @@ void RunController::OpenFightInProgress() {
 }
 
 bool RunController::CanExit() const {
-    return !_env.IsActionRun() && _env.BoardMap() && GameRules::ActiveTutorial() == TutorialFlag::None &&
+    return !_env.IsActionRun() && _env.BoardMap() && IsExitUnlocked();
+}
+
+bool RunController::IsExitUnlocked() const {
+    return GameRules::ActiveTutorial() == TutorialFlag::None &&
            _env.User().NormalDifficultyMapId() >= References::MIN_MAP_LEVEL_TO_UNLOCK_EXIT_BUTTON;
 }
 

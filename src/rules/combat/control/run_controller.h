@@ -30,6 +30,8 @@ public:
     /// completes the start cell.
     void Open();
     bool CanExit() const;
+    /// Whether the player has come far enough for a level to be left at all, whatever plays now.
+    bool IsExitUnlocked() const;
     /// Abandons the run, and tells whether that ended a rating attempt. Close follows.
     bool Exit();
     /// Forgets the run, when its screen goes.
