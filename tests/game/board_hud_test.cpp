@@ -1,7 +1,10 @@
 #include "cards_fixture.h"
+#include "engine/assets/catalogue.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "game/combat/screen/combat_effects_dialog.h"
 #include "game/combat/screen/combat_end_dialog.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/widgets/shop_reward.h"
 #include "rules/combat/units/combat_hero.h"
 #include "rules/config/effect_desc.h"
@@ -57,7 +60,7 @@ TEST_F(BoardHudTest, TheHeroStatsShowTheirRowsAndEveryOtherEffectAsACard) {
     ASSERT_GE(rows.size(), 6u);
     EXPECT_EQ(rows[0].LabelKey, "lb_health");
     EXPECT_EQ(rows[0].Value,
-              fmt::format("{}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentMaxHealth(), hero.BaseHealth())));
+              fmt::format("{:+}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentMaxHealth(), hero.BaseHealth())));
     EXPECT_EQ(rows[4].LabelKey, "lb_crit_chance");
     EXPECT_TRUE(rows[4].Value.ends_with('%'));
     for (const game::CombatStatRow& row : rows)
@@ -73,6 +76,15 @@ TEST_F(BoardHudTest, TheHeroStatsShowTheirRowsAndEveryOtherEffectAsACard) {
     Node* health = dialog.GetNode().Find("Stat lb_health");
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->Get<game::CombatStatPrefab>()->ValueText(), rows[0].Value);
+    EXPECT_TRUE(rows[0].Value.starts_with('+')) << "a change, not the hero's health";
+    // The barracks' picture of health, and a window no taller than its rows ask.
+    const SpritePtr heal = Catalogue::Get<Sprite>(game::StatIconKey("heal"));
+    EXPECT_TRUE(std::ranges::any_of(health->GetAllInChildren<Image>(),
+                                    [&](const Image* image) { return image->GetSprite() == heal; }));
+    const Node& list = *dialog.GetNode().Find("StatsList");
+    const Node& stats = *dialog.GetNode().Find("Stats");
+    EXPECT_LE(list.WorldRect().Height(), stats.WorldRect().Height() + 3 * ui::theme::Gap + 0.5f);
+    EXPECT_LE(list.WorldRect().min.y, stats.WorldRect().min.y + 0.5f) << "every row in sight";
     Save("vellmoor_hero_stats.png", {540, 960});
 }
 
@@ -104,7 +116,7 @@ TEST_F(BoardHudTest, TheNearestLastingEffectOnAStatSetsItsFormAndItsTurns) {
     EXPECT_EQ(damage->IsIncreased, true);
     EXPECT_EQ(damage->TurnsLeft, 3);
     EXPECT_EQ(damage->Value,
-              fmt::format("{}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage())));
+              fmt::format("{:+}%", CombatEffectsDialog::ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage())));
     EXPECT_GT(CombatEffectsDialog::ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage()), 0);
 
     // A weakness that ends sooner decides the form, though the stat stays raised on the whole.

@@ -6,6 +6,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "game/screens/castle/widgets/stat_prefab.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/ui_list.h"
@@ -27,11 +28,16 @@ namespace {
 
 constexpr float RowWidth = 860;
 constexpr float CardWidth = 860;
+/// The list grows with its rows up to this, and scrolls past it.
+constexpr float MaxListHeight = 1100;
 /// Under a pressed row, so that the finger does not hide its explanation.
 constexpr int HintLift = 50;
 
-/// A stat's picture from the status atlas, under the first of its names that has one.
+/// A stat's picture: the one the barracks show for it, or, for a stat that the barracks do not show, the first of
+/// its names that the status atlas has.
 std::string StatIcon(std::string_view name) {
+    if (std::string key = StatIconKey(name); Catalogue::Exists<Sprite>(key))
+        return key;
     static const std::map<std::string, std::vector<std::string>, std::less<>> names{
         {"heal", {"health_passive", "health_buff"}},
         {"shield", {"defence_mastery", "defence_buff"}},
@@ -92,14 +98,17 @@ std::vector<CombatStatRow> CombatEffectsDialog::StatRows(const CombatHero& hero,
         rows.push_back(shown ? std::optional(std::move(row)) : std::nullopt);
     };
     const auto number = [](int value) { return std::to_string(value); };
+    // The first four are changes against the hero's own base, so they carry their sign: "+0%" reads as nothing
+    // changed, where "0%" read as no health at all.
+    const auto change = [](int current, int base) { return fmt::format("{:+}", ChangeAgainstBase(current, base)); };
     add(true, MakeRow(M::ModifyMaxHealth, "lb_health", "heal", "health_info",
-                      number(ChangeAgainstBase(hero.CurrentMaxHealth(), hero.BaseHealth())), true));
+                      change(hero.CurrentMaxHealth(), hero.BaseHealth()), true));
     add(true, MakeRow(M::ModifyDefence, "lb_armor", "shield", "defense_info",
-                      number(ChangeAgainstBase(hero.CurrentDefence(), hero.BaseDefence())), true));
+                      change(hero.CurrentDefence(), hero.BaseDefence()), true));
     add(true, MakeRow(M::ModifyDamage, "lb_damage", "damage", "damage_info",
-                      number(ChangeAgainstBase(hero.CurrentDamage(), hero.BaseDamage())), true));
+                      change(hero.CurrentDamage(), hero.BaseDamage()), true));
     add(true, MakeRow(M::ModifyMagick, "lb_magick", "magic", "mdamage_info",
-                      number(ChangeAgainstBase(hero.CurrentMagicDamage(), hero.BaseMagicDamage())), true));
+                      change(hero.CurrentMagicDamage(), hero.BaseMagicDamage()), true));
     add(true, MakeRow(M::ModifyCritChance, "lb_crit_chance", "crit_rate", "critchance_info",
                       Utils::FloatToStringSingleDigit(hero.CurrentCriticalChance()), true));
     add(true, MakeRow(M::ModifyCritDamage, "lb_crit_damage", "crit", "critdamage_info",
@@ -235,7 +244,7 @@ Element CombatEffectsDialog::Build() {
                                        Column({}).Gap(theme::GapSmall).Name("Effects").Bind(m_EffectsContainer)})
                                    .Gap(theme::Gap)
                                    .AlignMiddle())
-                            .Height(1100)
+                            .Height(MaxListHeight)
                             .Width(RowWidth + 40)
                             .With<UIList>()
                             .Bind(m_List)
@@ -253,6 +262,14 @@ void CombatEffectsDialog::Assign(const CombatHero& hero) {
     }
     for (const EffectPtr& effect : EffectCards(hero, m_MainStatsList))
         CombatEffectItem::Build(&hero, *effect).Instantiate(*m_EffectsContainer);
+    // The window fits what it lists: a hero with no effects has six rows, not a page of empty room. The list puts
+    // a spacer at either end, a gap away from the rows.
+    if (Node* content = m_StatsContainer->Parent()) {
+        Layout::Rebuild(*content);
+        const auto* line = content->Get<LinearLayout>();
+        const float ends = line ? 2 * line->Spacing : 0;
+        m_List->GetNode().SetSize(Vertical, std::min(content->Size().y + ends, MaxListHeight));
+    }
     m_List->Init({m_StatsContainer.Get(), m_EffectsContainer.Get()});
 }
 
