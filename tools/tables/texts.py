@@ -579,6 +579,8 @@ bt_cancel | Cancel | Отмена
 or | or | или
 req_region | Win level __VALUE__ | Пройдите уровень __VALUE__
 req_build | Build the __VALUE__ | Постройте: __VALUE__
+lb_building_level | __NAME__ at level __LEVEL__ | __NAME__ (ур. __LEVEL__)
+req_build_level | Raise the __NAME__ to level __LEVEL__ | Улучшите: __NAME__ до уровня __LEVEL__
 req_hero_card | Find the card of __VALUE__ | Найдите карту героя: __VALUE__
 req_unknown | Not yet | Пока недоступно
 lb_subscription_required | Needs the Patron's subscription | Нужна подписка покровителя
@@ -607,10 +609,10 @@ lb_card_wait | Wait until the last move has played out | Подождите, п�
 lb_choose_spell | Choose a card | Выберите карту
 lb_you_received | You received | Вы получили
 mailbox_title | Mail | Почта
-equip_sort_best | Best first | Сначала лучшие
+equip_sort_best | Best first | Лучшие
 equip_sort_level | By level | По уровню
 sh_lb_ads_timeout_alert | The next free opening is not ready yet. | Следующее бесплатное открытие ещё не готово.
-qv_uev_RaitingFinish | The competition is over: you took place __PLACE__! | Состязание окончено: ваше место — __PLACE__!
+qv_uev_RaitingFinish | The competition is over. Your place: __PLACE__. | Состязание окончено. Ваше место: __PLACE__.
 lb_update_app_required | A new version of Vellmoor is out. Update to keep playing. | Вышла новая версия Веллмура. Обновите игру, чтобы продолжить.
 lb_update_app_recommended | A new version of Vellmoor is out. Update now? | Вышла новая версия Веллмура. Обновить сейчас?
 push_shop_awards | Your purchase is waiting for you in the castle. | Ваша покупка ждёт вас в замке.
