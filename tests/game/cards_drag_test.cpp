@@ -1,6 +1,7 @@
 #include "cards_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/ui/theme.h"
 #include "game/combat/cards/card_cast.h"
 #include "rules/combat/units/combat_enemy.h"
 #include "rules/combat/units/combat_hero.h"
@@ -87,6 +88,16 @@ TEST_F(CardsDragTest, DraggingStrikeOntoTheWolfPreviewsItsDamageAndCastsIt) {
     EXPECT_TRUE(mark->Find("Preview")->IsActive());
     EXPECT_EQ(mark->Find("Damage")->Get<TextLabel>()->GetText(), "-10");
     EXPECT_TRUE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+    // Risen over the board the card is drawn smaller, and shows less: nothing on it reads too small.
+    for (TextLabel* label : panel->DragableCard().GetNode().GetAllInChildren<TextLabel>()) {
+        const std::string text = label->PlainText();
+        if (!label->GetNode().IsActiveInHierarchy() || text.empty())
+            continue;
+        const bool number = text.find_first_not_of("0123456789%") == std::string::npos;
+        EXPECT_GE(label->Lines().fontSize * label->GetNode().WorldScale().x,
+                  number ? ui::theme::LeastNumberSize : ui::theme::LeastWordSize)
+            << text;
+    }
     Save("vellmoor_cards_drag.png", {540, 960});
 
     Let(WolfSlot());

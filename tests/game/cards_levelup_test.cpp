@@ -99,6 +99,14 @@ TEST_F(CardsLevelUpTest, AShortDeckLeavesNoEmptyPageUnderItsCards) {
         << "one row of cards";
 }
 
+TEST_F(CardsLevelUpTest, ALongDeckScrollsInADialogThatKeepsOnAPhonesScreen) {
+    SelectCardLevelUpDialog& dialog = Open();
+    ASSERT_GT(dialog.GetItemCount(), SelectCardLevelUpDialog::Across) << "more than a row";
+    Layout::Flush();
+    // Room is left for the title's ribbon over the frame.
+    EXPECT_LE(dialog.GetNode().Find("LevelUpFrame")->WorldRect().Height(), Screen::ReferenceSize.y - 200);
+}
+
 TEST_F(CardsLevelUpTest, WhileTheUpgradePlaysOkAndCloseAreIgnored) {
     SelectCardLevelUpDialog& dialog = Open();
     dialog.SetLocked(true);

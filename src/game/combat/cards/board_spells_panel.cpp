@@ -735,11 +735,12 @@ Task<> BoardSpellsPanel::PlayDestroyCardAnimation(SpellCardData card, NodeRef pa
     RemoveDeckCardWithLimits();
     Node& host = parent ? *parent : *m_DragArea;
     Node& face = View<SpellCardBase>().Instantiate(host).GetNode();
+    // Scaled first, so that the face fits its texts to the size it rises from.
+    face.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size, 1));
     face.Get<SpellCardBase>()->Assign(card, true, false);
     CanvasGroup& group = face.GetOrAdd<CanvasGroup>();
     group.BlocksRaycasts = false;
     face.SetPosition(DeckTopWorld());
-    face.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size, 1));
     const float M = Timing().DeleteCardMoveDuration, S = Timing().DeleteCardDissolveDuration;
     const Sequence sequence = Tweens::NewSequence();
     sequence.Insert(0, Tweens::Move(face, CenterWorld(), M));
@@ -863,8 +864,9 @@ void BoardSpellsPanel::SetDragableCard(const SpellCardData& data, Vec2 screenPoi
     Node& node = m_DragableSpellCard->GetNode();
     node.SetParent(*m_DragArea);
     node.SetAnchors(Vec2(0.5f), Vec2(0.5f));
-    m_DragableSpellCard->Source().Assign(data, true, false);
+    // Scaled first, so that the face fits its texts to the size it is drawn at.
     node.SetLocalScale(m_SpellCardContainer->LocalScale().x);
+    m_DragableSpellCard->Source().Assign(data, true, false);
     node.SetLocalEuler(Vec3(0));
     node.SetPosition(Vec3(screenPoint, 0));
     node.SetAsLastSibling();
@@ -887,6 +889,8 @@ void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event, bool raise
     const float t = Clamp01((localY - 300) / 700);
     const float h = m_SpellCardContainer->LocalScale().x;
     copy.SetLocalScale(Vec3(h * (1 - t / 2), h * (1 - t / 2), 1));
+    // Smaller, it shows less: no word on it is drawn too small to read.
+    m_DragableSpellCard->Source().FitToSeenScale();
     if (selectedUnitPositions.empty())
         return;
     spellTargetData = TargetAt(copy.Position());

@@ -31,7 +31,7 @@ public:
     static constexpr float RowGap = 48;
     /// The most height before the grid's scale, short enough that the removal's row below it keeps the dialog on a
     /// phone's screen; a shorter deck hugs its rows.
-    static constexpr float MostGridHeight = 640;
+    static constexpr float MostGridHeight = 450;
     static constexpr float GridTopPad = 12, GridBottomPad = 44;
     /// The advert and the upgrade side by side, each with room for its price.
     static constexpr float ButtonWidth = 400;

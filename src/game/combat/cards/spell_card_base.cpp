@@ -305,11 +305,41 @@ void SpellCardBase::OnLateUpdate() {
     const float seen = SeenScale();
     const bool steady = std::abs(seen - _lastSeenScale) < 0.001f * seen;
     _lastSeenScale = seen;
-    if (steady && std::abs(seen - _fittedScale) > 0.005f * seen && (_data || _sphereData))
+    if (!_data && !_sphereData)
+        return;
+    if (steady && (std::abs(seen - _fittedScale) > 0.005f * seen || !_heldBack.empty()))
+        FitTexts(_name, _text);
+    else if (!steady && seen < _fittedScale)
+        HoldBackSmallLabels(seen);
+}
+
+void SpellCardBase::HoldBackSmallLabels(float seen) {
+    // Meanwhile a face that shrinks hides each word and number that would be drawn too small, until it is fitted.
+    const float face = GetNode().WorldScale().x;
+    for (TextLabel* label : GetNode().GetAllInChildren<TextLabel>()) {
+        Node& node = label->GetNode();
+        const std::string text = label->PlainText();
+        if (!node.IsActive() || text.empty() || face <= 0)
+            continue;
+        const bool number = text.find_first_not_of("0123456789%+") == std::string::npos;
+        const float least = number ? theme::LeastNumberSize : theme::LeastWordSize;
+        if (label->Lines().fontSize * seen * node.WorldScale().x / face < least) {
+            node.SetActive(false);
+            _heldBack.emplace_back(&node);
+        }
+    }
+}
+
+void SpellCardBase::FitToSeenScale() {
+    const float seen = SeenScale();
+    if (std::abs(seen - _fittedScale) > 0.005f * seen && (_data || _sphereData))
         FitTexts(_name, _text);
 }
 
 void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
+    for (const Ref<Node>& held : std::exchange(_heldBack, {}))
+        if (held)
+            held->SetActive(true);
     _name = name;
     _text = text;
     _fittedScale = _lastSeenScale = SeenScale();

@@ -80,6 +80,9 @@ public:
     void ShowText(bool shown);
     /// How many reference units of the screen a unit of the face is drawn at, leaving out a dialog's passing growth.
     float SeenScale() const;
+    /// Fits the texts again at once when the face is drawn at another scale, for a face that its owner scales on
+    /// every frame, as a dragged card that shrinks as it rises; other faces do so once their scale has held a frame.
+    void FitToSeenScale();
     /// Whether the name and the text are shown: each only where it reads at the theme's least size.
     bool ShowsName() const;
     bool ShowsText() const;
@@ -125,6 +128,7 @@ protected:
 
 private:
     void OnLateUpdate() override;
+    void HoldBackSmallLabels(float seen);
     void SyncEffectIcons(const std::string& icon1, const std::string& icon2);
     void RefreshReusableIcon(std::optional<VOSpellReusable> reusable);
     void SetParam(TextLabel& label, std::pair<int, bool> param) const;
@@ -161,6 +165,8 @@ private:
     TextFit _fit;
     bool _paramsShown = true;
     Ref<Node> m_CostBadge, m_LevelBadge;
+    /// The labels hidden while the face shrinks, shown again when it is fitted.
+    std::vector<Ref<Node>> _heldBack;
 };
 
 /// A face with a selection frame, for the grids where a card is chosen.

@@ -165,7 +165,8 @@ Element LibraryPage::Build() {
     }
     Elements presets;
     for (int i = 0; i < PresetCount; ++i)
-        presets.push_back(Button(std::to_string(i + 1), theme::Quiet)
+        // A preset's number is its name, not a text to look up.
+        presets.push_back(ButtonWith({Literal(std::to_string(i + 1), theme::ButtonText).NoWrap()}, theme::Quiet)
                               .Name(fmt::format("Preset{}", i + 1))
                               .Size(PresetSize)
                               .OnClick([this, i] { OnPresetPressed(i); })
