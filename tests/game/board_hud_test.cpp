@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 #include "engine/assets/catalogue.h"
+#include "engine/script/legibility.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/combat/screen/combat_effects_dialog.h"
@@ -209,6 +210,21 @@ TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {
     EXPECT_FLOAT_EQ(dust.GetColor().a, 1);
     EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(0, 5), CombatEndDialog::FaintDust);
     EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(5, 5), 1);
+}
+
+// A reward's name of two words takes two lines at the least size for words rather than shrinking to fit one tile's
+// room: "Squire's Dagger" was drawn at 26.
+TEST_F(BoardHudTest, ARewardsNameWrapsAtTheLeastSizeRatherThanShrinking) {
+    CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
+    dialog.Assign({VOCost("wp_dagger", 1), VOCost("gl_archer", 1), VOCost("spec_worn_mage", 1)}, 0);
+    Frame(0.5);
+    const std::vector<game::ShopReward*> cells = dialog.ShownCells();
+    ASSERT_EQ(cells.size(), 3u);
+    for (const game::ShopReward* cell : cells) {
+        const std::optional<float> size = script::ScreenFontSize(*cell->m_NameText);
+        ASSERT_TRUE(size) << cell->Name();
+        EXPECT_GE(*size + 0.5f, ui::theme::LeastWordSize) << cell->Name() << " is drawn at " << *size;
+    }
 }
 
 TEST_F(BoardHudTest, AShortRowOfRewardsStandsInTheMiddle) {

@@ -15,7 +15,8 @@ class RewardPrefab;
 /// that a heap of dust or a card reads as what it is. Held down, it tells what the reward is.
 class ShopReward : public GridCell {
 public:
-    static constexpr float NameHeight = 64;
+    /// Two lines of the name at the least size for words, so that a two-word name wraps rather than shrinks.
+    static constexpr float NameHeight = 2 * 38;
 
     Ref<RewardPrefab> m_Reward;
     Ref<TextLabel> m_NameText;
