@@ -132,6 +132,11 @@ TEST_F(HubProfileTest, TheTabRowStaysPutUnderTheFingerOnEveryTab) {
         const float below = lowest - hub->GetNode().Find("Frame")->WorldRect().min.y;
         EXPECT_GE(below, 0) << tab->GetNode().Name();
         EXPECT_LE(below, ui::theme::DialogPanel.padding.bottom + ui::theme::Gap) << tab->GetNode().Name();
+        // The quests' rows end before the list's scroll thumb.
+        if (const Node* list = body.Find("QuestList"); list && list->IsActiveInHierarchy())
+            for (const Node* row : list->Children())
+                if (row->IsActive())
+                    EXPECT_LE(row->WorldRect().max.x, body.Find("QuestScroll")->Find("Thumb")->WorldRect().min.x);
     }
 }
 

@@ -475,7 +475,13 @@ Element DailyQuestPanel::Build() {
             .Gap(theme::GapSmall)
             .FillWidth();
     return Column({Row({std::move(progress), std::move(chest)}).Gap(theme::Gap).AlignMiddle().FillWidth(),
-                   Scroll(Column({}).Gap(theme::GapSmall).FillWidth().Bind(m_List).Name("QuestList"))
+                   // Room on the right for the scroll's thumb, which would otherwise lie over the rows' ends.
+                   Scroll(Column({})
+                              .Gap(theme::GapSmall)
+                              .Pad(Insets{0, 0, theme::Gap + theme::GapSmall, 0})
+                              .FillWidth()
+                              .Bind(m_List)
+                              .Name("QuestList"))
                        .FillWidth()
                        .Height(TallestList())
                        .Bind(m_QuestScroll)
