@@ -277,7 +277,7 @@ damage_passive | +__VALUE1__ damage | +__VALUE1__ к урону
 magick_passive | +__VALUE1__ magic | +__VALUE1__ к магии
 defence_passive | +__VALUE1__ defence | +__VALUE1__ к защите
 critchance_passive | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
-critdamage_passive | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critdamage_passive | +__VALUE1__% critical damage | +__VALUE1__% к силе крита
 luck_passive | +__VALUE1__ luck | +__VALUE1__ к удаче
 """)
 
