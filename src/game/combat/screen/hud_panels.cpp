@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/input/long_press.h"
+#include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "game/ui/sound_manager.h"
@@ -155,6 +156,8 @@ void IncomingDamagePanel::PlayAnimation(bool show) {
     Tweens::KillAll(&node);
     // It keeps its room in the row, so that nothing beside it moves.
     Tweens::Scale(node, show ? 1.f : 0.f, AnimationSeconds).SetEase(show ? Ease::OutBack : Ease::InBack);
+    // Its number is read at the size it pops in to, not on the way.
+    node.GetOrAdd<script::RestingScale>().Scale = show ? 1.f : 0.f;
     RefreshLPH();
 }
 
