@@ -142,14 +142,6 @@ std::string OneLine(std::string_view text) {
     return ReplaceAll(ReplaceAll(text, "\n", "\\n"), "\t", " ");
 }
 
-float AlphaAbove(const Node& node) {
-    float alpha = 1;
-    for (const Node* above = node.Parent(); above; above = above->Parent())
-        if (const auto* group = above->Get<CanvasGroup>(); group && group->IsRunning())
-            alpha *= group->Alpha;
-    return alpha;
-}
-
 } // namespace
 
 std::optional<float> ScreenFontSize(const TextLabel& label) {
@@ -186,7 +178,7 @@ std::vector<SeenLabel> SeenLabels() {
         const Node& node = canvas->GetNode();
         if (!node.IsActiveInHierarchy() || node.IsDestroyed())
             continue;
-        Collect(node, AlphaAbove(node), std::nullopt, node, canvas->IsInWorld(), seen);
+        Collect(node, InheritedAlpha(node), std::nullopt, node, canvas->IsInWorld(), seen);
     }
     return seen;
 }

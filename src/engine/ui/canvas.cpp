@@ -72,4 +72,12 @@ void SafeAreaFitter::Fit() {
     GetNode().SetOffsets(Vec2(0), Vec2(0));
 }
 
+float InheritedAlpha(const Node& node) {
+    float alpha = 1;
+    for (const Node* above = node.Parent(); above; above = above->Parent())
+        if (const auto* group = above->Get<CanvasGroup>(); group && group->IsRunning())
+            alpha *= group->Alpha;
+    return alpha;
+}
+
 } // namespace vm

@@ -54,6 +54,9 @@ public:
     bool Interactable = true;
 };
 
+/// How faded the node is by the groups above it, its own left out: what a canvas drawn from it starts with.
+float InheritedAlpha(const Node& node);
+
 /// Clips the drawing and the hits of a subtree to its node's rectangle, less the padding.
 class RectMask : public Component {
 public:

@@ -69,14 +69,6 @@ void PaintTree(DrawList& list, Node& node, Painter::Context context, const Node*
             PaintTree(list, *child, context, layer);
 }
 
-float InheritedAlpha(const Node& node) {
-    float alpha = 1;
-    for (const Node* above = node.Parent(); above; above = above->Parent())
-        if (const auto* group = above->Get<CanvasGroup>(); group && group->IsRunning())
-            alpha *= group->Alpha;
-    return alpha;
-}
-
 } // namespace
 
 void DrawList::Collect() {
