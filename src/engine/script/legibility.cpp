@@ -20,11 +20,6 @@ namespace {
 /// Under half a step of a colour byte, a text is not drawn at all.
 constexpr float LeastAlpha = 0.5f / 255;
 
-bool IsNumberPart(char32_t character) {
-    return std::u32string_view(U" \n+-\u2212\u2013%x\u00D7X/:.,()\u25B2\u25BC\u221E").find(character) !=
-           std::u32string_view::npos;
-}
-
 /// The world canvas that the node is drawn in, if it is drawn in one.
 const Canvas* WorldCanvasOver(const Node& node) {
     for (const Node* step = &node; step; step = step->Parent())
@@ -114,7 +109,7 @@ void Collect(const Node& node, float alpha, std::optional<Rect> clip, const Node
         std::string text = Trim(label->PlainText());
         // Letters shrunk to nothing, as by a scale that hides them, are not seen.
         if (const std::optional<float> size = ScreenFontSize(*label); size && *size >= 1 && !text.empty()) {
-            const float least = LeastFontSize(text);
+            const float least = ui::theme::LeastSizeFor(text);
             seen.push_back({label, std::move(text), *size, least});
         }
     }
@@ -153,18 +148,6 @@ std::optional<float> ScreenFontSize(const TextLabel& label) {
     if (!seen)
         return std::nullopt;
     return *seen * RestingFactor(label.GetNode());
-}
-
-float LeastFontSize(std::string_view plainText) {
-    const std::u32string characters = DecodeUtf8(plainText);
-    bool digits = false;
-    for (const char32_t character : characters) {
-        if (character >= U'0' && character <= U'9')
-            digits = true;
-        else if (!IsNumberPart(character))
-            return ui::theme::LeastWordSize;
-    }
-    return digits ? ui::theme::LeastNumberSize : ui::theme::LeastWordSize;
 }
 
 bool SeenLabel::IsSmall() const {

@@ -26,9 +26,6 @@ public:
 /// every scale above it, and for a canvas in the world as seen through the viewpoint. Nothing when it shows no letter.
 std::optional<float> ScreenFontSize(const TextLabel& label);
 
-/// The least size for a text: words, or a lone number such as a badge's or a counter's.
-float LeastFontSize(std::string_view plainText);
-
 struct SeenLabel {
     const TextLabel* label;
     std::string text;

@@ -2,6 +2,8 @@
 
 #include "engine/text/text_style.h"
 
+#include <string_view>
+
 /// The one source of colours, type, sizes and frames: deep blue-violet panels, parchment and gold.
 namespace vm::ui::theme {
 
@@ -57,6 +59,9 @@ inline constexpr TextStyle InkCaption{Font::Regular, 32, Color::Rgb(0x76552F)};
 inline constexpr float LeastWordSize = 30;
 /// A lone number on a badge or counter, with at most signs beside its digits, reads at a glance a little smaller.
 inline constexpr float LeastNumberSize = 26;
+/// The least size for a text: LeastNumberSize for a lone number, digits with at most signs and spaces beside them,
+/// and LeastWordSize for anything else.
+float LeastSizeFor(std::string_view plainText);
 
 /// The developer's log console: small plain lines on a dark see-through strip.
 inline constexpr TextStyle ConsoleText{Font::Regular, 30, Cream};

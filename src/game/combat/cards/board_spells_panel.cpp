@@ -553,6 +553,8 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
             const float D = Timing().DeckToHandMoveDuration;
             node.SetPosition(DeckTopWorld());
             node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size / HandScale, 1));
+            // A card dealt in this frame has had no update yet, and is drawn on the pile at once.
+            card.Source().HoldBackSmallLabels();
             node.SetAsFirstSibling();
             if (fromDeck) {
                 RemoveDeckCardWithLimits();
@@ -574,6 +576,7 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
             node.SetPosition(CenterWorld());
             node.SetLocalEuler({0, 0, 90});
             node.SetLocalScale(Vec3(0.1f, 0.1f, 1));
+            card.Source().HoldBackSmallLabels();
             sequence.Insert(t, Tweens::Scale(node, 1, A));
             sequence.Insert(t, Tweens::LocalRotate(node, Vec3(0), A));
             sequence.Insert(t + A, Tweens::AnchoredMove(node, slot, D));
@@ -691,6 +694,7 @@ Task<> BoardSpellsPanel::PlayAddCardAnimation(SpellCardData card, std::optional<
         start += Vec3(*offsetFactor * SpellCardBase::Size * face.WorldScale().x, 0);
     face.SetPosition(start);
     face.SetLocalScale(0.01f);
+    face.Get<SpellCardBase>()->HoldBackSmallLabels();
     const float appear = Timing().BoardToDeckAppearMoveDuration, idle = Timing().BoardToDeckIdleDuration;
     if (activeDeckCardsList.empty())
         Log::Warning("PlayAdd..: zero, empty active..List");

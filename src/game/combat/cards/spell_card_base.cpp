@@ -321,9 +321,7 @@ void SpellCardBase::HoldBackSmallLabels(float seen) {
         const std::string text = label->PlainText();
         if (!node.IsActive() || text.empty() || face <= 0)
             continue;
-        const bool number = text.find_first_not_of("0123456789%+") == std::string::npos;
-        const float least = number ? theme::LeastNumberSize : theme::LeastWordSize;
-        if (label->Lines().fontSize * seen * node.WorldScale().x / face < least) {
+        if (label->Lines().fontSize * seen * node.WorldScale().x / face < theme::LeastSizeFor(text)) {
             node.SetActive(false);
             _heldBack.emplace_back(&node);
         }

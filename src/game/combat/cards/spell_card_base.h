@@ -83,6 +83,9 @@ public:
     /// Fits the texts again at once when the face is drawn at another scale, for a face that its owner scales on
     /// every frame, as a dragged card that shrinks as it rises; other faces do so once their scale has held a frame.
     void FitToSeenScale();
+    /// Hides at once each word and number that the face's scale draws too small, for a face that its owner has just
+    /// made small and that may be drawn before its first frame's update; a fit shows them again.
+    void HoldBackSmallLabels() { HoldBackSmallLabels(SeenScale()); }
     /// Whether the name and the text are shown: each only where it reads at the theme's least size.
     bool ShowsName() const;
     bool ShowsText() const;
