@@ -11,6 +11,7 @@
 #include "engine/script/legibility.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
+#include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
@@ -308,6 +309,44 @@ Task<> ExpectPointing(Arguments words) {
     co_return;
 }
 
+/// "expect_inside NAME in OTHER": fails unless every shown text at or under NAME, as its lines are drawn, lies inside
+/// OTHER's rectangle on the screen, as a word that spills out of its tile or button does not.
+Task<> ExpectInside(Arguments words) {
+    constexpr std::string_view Usage = "expect_inside NAME in OTHER";
+    RequireCount(words, 4, 4, Usage);
+    if (words[2] != "in")
+        Fail("expected \"{}\"", Usage);
+    Node& inner = RequireShown(words[1]);
+    const Node& outer = RequireShown(words[3]);
+    const Rect room = ScreenRect(outer);
+    constexpr float Tolerance = 1;
+    int texts = 0;
+    std::string spills;
+    inner.Visit(
+        [&](Node& node) {
+            TextLabel* label = node.Get<TextLabel>();
+            if (!label || !label->IsRunning() || !IsShown(node))
+                return;
+            const Rect local = label->TextBounds();
+            if (local.IsEmpty())
+                return;
+            ++texts;
+            const Rect drawn = node.WorldBounds(local);
+            if (drawn.min.x < room.min.x - Tolerance || drawn.min.y < room.min.y - Tolerance ||
+                drawn.max.x > room.max.x + Tolerance || drawn.max.y > room.max.y + Tolerance)
+                spills += fmt::format("{}\"{}\" of {} is drawn from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
+                                      spills.empty() ? "" : "; ", label->PlainText(), node.FullName(), drawn.min.x,
+                                      drawn.min.y, drawn.max.x, drawn.max.y);
+        },
+        false);
+    if (texts == 0)
+        Fail("\"{}\" shows no text", inner.FullName());
+    if (!spills.empty())
+        Fail("{}, outside \"{}\" from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", spills, outer.FullName(), room.min.x,
+             room.min.y, room.max.x, room.max.y);
+    co_return;
+}
+
 Task<> Screenshot(Arguments words) {
     RequireCount(words, 2, 2, "screenshot FILE.png");
     const Path file = std::filesystem::absolute(WordAt(words, 1, "The file"));
@@ -444,6 +483,7 @@ void AddBuiltInCommands(CommandTable& table) {
     table["advance"] = Advance;
     table["expect"] = Expect;
     table["expect_pointing"] = ExpectPointing;
+    table["expect_inside"] = ExpectInside;
     table["screenshot"] = Screenshot;
     table["expect_legible"] = ExpectLegible;
     table["log_error"] = LogError;

@@ -146,6 +146,20 @@ bool TextLabel::Overflows() {
     return !Fits(Lines(), Area().Size());
 }
 
+Rect TextLabel::TextBounds() {
+    const TextLayout& layout = Lines();
+    if (layout.lines.empty())
+        return {};
+    const float top = LineOrigin(layout.lines.front()).y + layout.lines.front().baseline;
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    for (const TextLayout::Line& line : layout.lines) {
+        left = std::min(left, LineOrigin(line).x);
+        right = std::max(right, LineOrigin(line).x + line.width);
+    }
+    return {{left, top - layout.extent.y}, {right, top}};
+}
+
 std::optional<float> TextLabel::DrawnFontSize() {
     const TextLayout& layout = Lines();
     const std::vector<TextSymbol>& symbols = Symbols();

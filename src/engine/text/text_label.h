@@ -51,6 +51,8 @@ public:
     const TextLayout& Lines();
     /// Whether it sticks out of its rectangle even after shrinking.
     bool Overflows();
+    /// In the node's space, the rectangle that its lines take as they are shown; empty when it shows nothing.
+    Rect TextBounds();
     /// The size that its smallest letters are drawn at, in the node's units, after auto-size and size tags; nothing
     /// when it shows only blanks and sprites.
     std::optional<float> DrawnFontSize();

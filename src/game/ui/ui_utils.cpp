@@ -34,4 +34,11 @@ void UIUtils::RefreshInfoButton(PushButton& button, Node* notification, const VO
         notification->SetActive(usable && IsShowInfoButtonNotification(requirement, viewedVersion, referencesVersion));
 }
 
+std::string UIUtils::KeepTogether(std::string text) {
+    static constexpr std::string_view NoBreakSpace = "\u00A0";
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + NoBreakSpace.size()))
+        text.replace(at, 1, NoBreakSpace);
+    return text;
+}
+
 } // namespace vm::game

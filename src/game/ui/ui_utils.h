@@ -29,6 +29,8 @@ public:
     /// Usable when the requirement is met; the badge shows a newer text than the player has seen.
     static void RefreshInfoButton(PushButton& button, Node* notification, const VORequirement& requirement,
                                   int viewedVersion, int referencesVersion);
+    /// The text with its spaces made non-breaking, so that a countdown set in a sentence wraps whole.
+    static std::string KeepTogether(std::string text);
 };
 
 } // namespace vm::game

@@ -8,6 +8,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/item_pool.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_utils.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -275,8 +276,8 @@ void OpenContractPanel::RefreshHeader() {
     if (mapTime == 0)
         return;
     const std::string key = mapType == BonusMapDataSaveType::New ? "lb_time_locked" : "lb_time_left";
-    m_ContractHeader->SetText(
-        Lang::getReplaceString(key, "__VALUE__", Utils::GetTimeLeftFormat1String(mapTime - BonusMapEnv::CurTime())));
+    m_ContractHeader->SetText(Lang::getReplaceString(
+        key, "__VALUE__", UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(mapTime - BonusMapEnv::CurTime()))));
 }
 
 void OpenContractPanel::OnEnabled() {

@@ -12,6 +12,7 @@
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/ui_utils.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
 #include "rules/config/shop_records.h"
@@ -266,9 +267,10 @@ void ShopDialog::OnSecondPassed(double now) {
     const std::optional<double> adsLeft = ShopService::CalcRemainingTimeForNewAdsBonuses();
     m_AdsTimerText->GetNode().SetActive(adsLeft.has_value());
     const std::string adsCountdown =
-        adsLeft ? Lang::GetPatternString("new_rewards_timer", "__TIME__",
-                                         Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0)))
-                : std::string();
+        adsLeft
+            ? Lang::GetPatternString("new_rewards_timer", "__TIME__",
+                                     UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0))))
+            : std::string();
     m_AdsTimerText->SetText(adsCountdown);
     if (adsLeft && *adsLeft <= 0) {
         Log::Info("fire time event because remainingTime: {}, this={}", *adsLeft, "AdsBonuses");
@@ -278,8 +280,9 @@ void ShopDialog::OnSecondPassed(double now) {
     for (auto& cell : m_AdsBonuses)
         cell->SetCountdown(adsCountdown);
     const double dailyLeft = ShopService::CalcRemainingTimeForNewDailyOffers();
-    m_DailyTimerText->SetText(Lang::GetPatternString("new_rewards_timer", "__TIME__",
-                                                     Utils::GetTimeLeftFormat1String(std::max(dailyLeft, 0.0))));
+    m_DailyTimerText->SetText(
+        Lang::GetPatternString("new_rewards_timer", "__TIME__",
+                               UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(std::max(dailyLeft, 0.0)))));
     if (dailyLeft <= 0 && GameEnv::ShopEnv().DailyOffers().has_value()) {
         Log::Info("fire time event because remainingTime: {}, this={}", dailyLeft, "DailyOffers");
         due = true;

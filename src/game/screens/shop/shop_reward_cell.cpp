@@ -36,11 +36,12 @@ Element ShopRewardCell::Build() {
                            .Size(RewardIconSize + 20, RewardIconSize + 10),
                        Box({std::move(button).Width(240),
                             Column({Label(isGift ? "lb_taken" : "lb_purchased", theme::Strong),
-                                    Literal("", theme::Small).Bind(m_TimerText).Name("Countdown").NoWrap().Hidden()})
+                                    Literal("", theme::Small).Bind(m_TimerText).Name("Countdown").FillWidth().Hidden()})
                                 .Gap(2)
                                 .AlignMiddle()
                                 .Name(isGift ? "Taken" : "Purchased")
                                 .Bind(m_TakenMark)
+                                .Stretch()
                                 .Hidden()})
                            .Size(250, theme::ButtonSize.y)
                            .Name("Action")})
