@@ -95,5 +95,25 @@ TEST_F(BlessingDialogTest, WhileABonusIsActiveTheScreenNamesItAndTheOthersOnlyAn
     EXPECT_EQ(closed.Get<Image>()->GetColor(), Color::White());
 }
 
+TEST_F(BlessingDialogTest, InRussianTheThreeBlessingsKeepTheirBarsOnOneLineInsideTheirTiles) {
+    Launch();
+    // The Russian names and texts take two lines where the English ones take one.
+    Lang::SetLocale(Lang::Locale::RU);
+    BlessingDialog& dialog = *BlessingMediator::Show();
+    Play(0.5);
+    std::optional<float> line;
+    for (int i = 0; i < 3; ++i) {
+        const Node& tile = Named(dialog.GetNode(), fmt::format("MainBonus{}", i));
+        const Rect frame = tile.WorldRect();
+        const Rect bar = Named(tile, fmt::format("MainLevel{}", i)).Parent()->WorldRect();
+        EXPECT_GE(bar.min.y, frame.min.y) << i;
+        EXPECT_LE(Named(tile, "Icon").WorldRect().max.y, frame.max.y) << i;
+        if (!line)
+            line = bar.min.y;
+        EXPECT_NEAR(bar.min.y, *line, 1) << i;
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
 } // namespace
 } // namespace vm::game

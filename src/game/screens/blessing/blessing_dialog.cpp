@@ -28,7 +28,8 @@ using namespace ui;
 
 namespace {
 
-constexpr Vec2 MainSize{300, 370};
+// Tall enough for a name and a text of two lines each, as the Russian ones are.
+constexpr Vec2 MainSize{300, 400};
 constexpr float IconSize = 104;
 constexpr float ShakeSeconds = 0.4f;
 constexpr float ShakeStrength = 14;
@@ -88,6 +89,8 @@ Element BlessingDialog::Build() {
                          {Icon("", IconSize).Bind(m_MainIcons[i]).Name("Icon"),
                           Literal("", theme::Strong).Bind(m_MainNames[i]).Name("Name"),
                           Literal("", theme::Caption).Bind(m_MainDescs[i]).Name(fmt::format("MainDesc{}", i)),
+                          // The bars of the three stand on one line however many lines their texts take.
+                          Spacer(),
                           Box({Bar(theme::Gold, 0).Bind(m_MainFills[i]).Stretch(),
                                Literal("", theme::Outlined).Bind(m_MainLevels[i]).Name(fmt::format("MainLevel{}", i))})
                               .Height(48)
