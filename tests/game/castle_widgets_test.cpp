@@ -246,6 +246,45 @@ TEST_F(CastleWidgetsTest, TheOfferDialogFollowsItsCarouselWithOnePriceAndItsDots
     EXPECT_EQ(bought, std::vector<std::string>{"sh_offer_3"});
 }
 
+TEST_F(CastleWidgetsTest, TheOfferBoxIsAsTallAsThePackInSightAndLeavesItsOtherPartsUncovered) {
+    // One row of goods, then two rows: the box follows the pack in sight both ways.
+    std::vector<VOShopItem> items(2);
+    items[0].Rewards = {VOCost("mdust", 100), VOCost("gold", 50)};
+    items[1].Rewards = {VOCost("mdust", 100), VOCost("gold", 50), VOCost("steel", 5), VOCost("silver", 2)};
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].Kind = fmt::format("sh_offer_{}", i + 1);
+        items[i].Price = VOCost("crystal", 100);
+        items[i].Profit = "250%";
+        kinds.push_back(items[i].Kind);
+    }
+    RewardsPacksData offers;
+    for (const VOShopItem& item : items)
+        offers.Items.push_back(RewardsPackData::From(item, kinds));
+    OfferDialog& dialog = *Build(ui::View<OfferDialog>()).GetInChildren<OfferDialog>();
+    dialog.Assign(offers);
+    const auto rect = [&](const char* name) { return dialog.GetNode().Find(name)->WorldRect(); };
+    float oneRowBox = 0;
+    for (std::size_t shown = 0; shown < items.size(); ++shown) {
+        Frame(1);
+        const Node& pack = dialog.m_Packs->m_Items[shown]->GetNode();
+        const Rect box = rect("PacksBox");
+        const Rect goods = pack.Find("Rewards")->WorldRect();
+        const Rect desc = pack.Find("Desc")->WorldRect();
+        EXPECT_LE(box.min.y, pack.WorldRect().min.y) << shown;
+        EXPECT_GE(box.max.y, pack.WorldRect().max.y) << shown;
+        // Beyond the goods and the words under them, only the pack's frame and a thin rim of rays.
+        EXPECT_LE(box.Height(), goods.Height() + desc.Height() + 100) << shown;
+        for (const char* other : {"Profit", "Pins", "OfferBuyButton"})
+            EXPECT_FALSE(rect("Strip").Overlaps(rect(other))) << shown << " " << other;
+        if (shown == 0)
+            oneRowBox = box.Height();
+        else
+            EXPECT_GT(box.Height(), oneRowBox + goods.Height() / 3);
+        dialog.m_Packs->Navigate(1);
+    }
+}
+
 TEST_F(CastleWidgetsTest, ASlotShowsTheFirstThreeStatsThatTheItemGives) {
     struct Row {
         int damage, magic, heal, armor;

@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -18,12 +19,15 @@ using namespace ui;
 namespace {
 
 constexpr float RaysSize = 900;
-/// The room of the shop's pack strip, drawn smaller here to leave the dialog its rim.
-constexpr Vec2 CarouselSize{960, 600};
+/// The width of the shop's pack strip, drawn smaller here to leave the dialog its rim. The box is as tall as the pack
+/// in sight, so that a pack of one row of goods does not float in empty rays.
+constexpr float CarouselWidth = 960;
 constexpr float CarouselScale = 0.88f;
+/// Above and below the pack, where the rays show.
+constexpr float PackRim = theme::GapSmall;
 constexpr float PinSize = 30;
 /// The offer shows one pack at a time: its goods are drawn large, their counts as numbers, not as a shop's list.
-constexpr float GoodsIconSize = 180;
+constexpr float GoodsIconSize = 172;
 
 } // namespace
 
@@ -44,8 +48,9 @@ Element OfferDialog::Build() {
                        .PassThrough()
                        .Name("Rays");
     Element packs = Box({std::move(rays), View<RewardsPacks>().Bind(m_Packs).Name("OfferPacks")})
-                        .Size(CarouselSize * CarouselScale)
-                        .Name("PacksBox");
+                        .Size(CarouselWidth * CarouselScale, 0)
+                        .Name("PacksBox")
+                        .Bind(m_PacksBox);
     return DialogFrame(
                "", {.close = &CloseBt, .title = &m_PackLabel},
                {RowPanel(theme::Pill, {Literal("", theme::Strong).Bind(m_ProfitLabel).Name("ProfitLabel").NoWrap()})
@@ -141,6 +146,8 @@ void OfferDialog::UpdateData() {
     m_ProfitPanel->SetActive(!profit.empty());
     m_ProfitLabel->SetText(Lang::getReplaceString("msg_profit", "__VALUE__", profit));
     AssignPrice(currentData);
+    _resize.Kill();
+    SetPacksHeight(m_Packs->CentredPackHeight());
     for (std::size_t i = 0; i < m_Pins.size(); ++i) {
         const int index = static_cast<int>(i);
         m_Pins[i]->SetActive(index < itemsCount);
@@ -158,9 +165,21 @@ void OfferDialog::AssignPrice(const RewardsPackData& pack) {
     styles::LoadIcon(*m_PriceIcon, VOCost::GetCostPath(pack.Price->Kind, true));
 }
 
+void OfferDialog::SetPacksHeight(float height) {
+    m_Packs->SetHeight(height);
+    m_PacksBox->SetHeight(height * CarouselScale + 2 * PackRim);
+    Layout::MarkDirty(*m_PacksBox);
+}
+
 void OfferDialog::PacksOnNavigation(int direction) {
+    const float before = m_Packs->GetNode().Height();
     currentPosition = std::clamp(currentPosition + direction, 0, std::max(itemsCount - 1, 0));
     UpdateData();
+    // The box grows or shrinks to the next pack while the strip slides to it, rather than jump.
+    const float after = m_Packs->GetNode().Height();
+    SetPacksHeight(before);
+    _resize = Tweens::Value(this, before, after, 1 / RewardsPacks::GlideSpeed,
+                            [this](float height) { SetPacksHeight(height); });
 }
 
 void OfferDialog::OnBuyButtonPressed() {

@@ -45,15 +45,19 @@ protected:
     void OnDisabled() override;
 
 private:
+    /// The strip and the box around it, the box with its rim.
+    void SetPacksHeight(float height);
+
     Ref<Image> m_BgEffect1, m_BgEffect2, m_PriceIcon;
     Ref<TextLabel> m_PackLabel, m_ProfitLabel, m_PriceText;
-    Ref<Node> m_ProfitPanel;
+    Ref<Node> m_ProfitPanel, m_PacksBox;
     std::array<Ref<Node>, MaxOffers> m_Pins, m_ActivePins;
     RewardsPacksData _offers;
     int itemsCount = 0;
     int currentPosition = 0;
     RewardsPackData currentData;
     Sequence sequence;
+    Tween _resize;
     Connection _navigation;
 };
 

@@ -179,14 +179,24 @@ void RewardsPacks::Assign(RewardsPacksData data) {
     const bool twoRows = std::ranges::any_of(_data.Items, [](const RewardsPackData& pack) {
         return pack.GetGroupedRewardSlots().size() > RewardsPack::RewardsPerRow;
     });
-    const float height = twoRows ? PackHeight : OneRowPackHeight;
-    GetNode().SetHeight(height);
-    m_ScrollRect->GetNode().SetHeight(height);
-    Layout::MarkDirty(GetNode());
+    SetHeight(twoRows ? PackHeight : OneRowPackHeight);
     RefreshNavigationButtons();
     if (_scroll)
         _scroll->Cancel();
     _scroll.emplace(RefreshScrollPositionNextFrame());
+}
+
+void RewardsPacks::SetHeight(float height) {
+    GetNode().SetHeight(height);
+    m_ScrollRect->GetNode().SetHeight(height);
+    Layout::MarkDirty(GetNode());
+}
+
+float RewardsPacks::CentredPackHeight() const {
+    for (const Ref<RewardsPack>& pack : m_Items)
+        if (pack->GetNode().IsActive() && pack->Data().PackKind() == m_CurrentPackKind)
+            return Layout::PreferredSize(pack->GetNode(), Vertical);
+    return GetNode().Height();
 }
 
 Task<> RewardsPacks::RefreshScrollPositionNextFrame() {

@@ -83,6 +83,10 @@ public:
     const std::string& CurrentPackKind() const { return m_CurrentPackKind; }
     /// The position of the centred pack, moved by delta and kept within the list.
     int PackIndex(int delta = 0) const;
+    /// How tall the centred pack is laid out, for a screen that shows one pack alone and fits the strip to it; the
+    /// shop's strips keep the height of their tallest pack, so that the sections under them stay put.
+    float CentredPackHeight() const;
+    void SetHeight(float height);
 
     const ScrollView& Strip() const { return *m_ScrollRect; }
 
