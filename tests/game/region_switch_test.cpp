@@ -1,3 +1,5 @@
+#include "engine/text/text_label.h"
+#include "engine/ui/layout.h"
 #include "game/screens/region/difficulty_selector.h"
 #include "support/engine/ui_fixture.h"
 
@@ -87,6 +89,28 @@ TEST_F(DifficultySwitchTest, TheStaticRowStandsOpenRefusesToFoldAndHandsItsLevel
     Tap(CenterOf(*selector.GetNode().Find("DHard")));
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_EQ(taps[0], std::pair(D::Hard, std::optional(8)));
+}
+
+TEST_F(DifficultySwitchTest, TheStaticRowCentresEveryButtonOnItsSlotAndGivesTheNamesOneSizeThatFits) {
+    DifficultySelector& selector = Make();
+    selector.AssignStatic(D::Hard, S::Normal, S::Active, S::Disabled);
+    Layout::Flush();
+    const auto face = [&](D difficulty) { return CenterOf(*Container(selector, difficulty).Find("Face")).x; };
+    // The current one stands larger, the others smaller, and all three keep an even pace about the middle.
+    EXPECT_NEAR(face(D::Hard) - face(D::Heroic), Slot, 0.5f);
+    EXPECT_NEAR(face(D::Normal) - face(D::Hard), Slot, 0.5f);
+    EXPECT_NEAR(face(D::Hard), CenterOf(selector.GetNode()).x, 0.5f);
+
+    // The names here are longer than a slot: each shrinks to the same size, and none runs out of its slot.
+    std::vector<float> sizes;
+    for (const D difficulty : {D::Normal, D::Hard, D::Heroic}) {
+        TextLabel& caption = *Container(selector, difficulty).Find("Caption")->Get<TextLabel>();
+        EXPECT_FALSE(caption.Overflows()) << caption.GetText();
+        sizes.push_back(caption.DrawnFontSize().value_or(0));
+    }
+    EXPECT_LT(sizes[0], 38.0f);
+    EXPECT_FLOAT_EQ(sizes[0], sizes[1]);
+    EXPECT_FLOAT_EQ(sizes[0], sizes[2]);
 }
 
 } // namespace

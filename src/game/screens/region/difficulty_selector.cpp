@@ -58,7 +58,8 @@ Of<DifficultySelector> DifficultySelector::Template(const std::string& prefix, f
                      .Stretch()})
                 .Name(prefix + std::string(EnumName(difficulty)) + "Container")
                 .Size(slot, Height(buttonSize))
-                .At(anchor::Left, slot / 2, 0));
+                // Centred on its slot, so that a button drawn smaller stays in the middle of it.
+                .CenterAt(anchor::Left, slot / 2, 0));
     return Box(std::move(containers))
         .Size(3 * slot, Height(buttonSize))
         .Name(prefix + "Selector")
@@ -134,9 +135,24 @@ void DifficultySelector::AssignStates(CombatDifficulty current, const std::array
         Caption(slot).SetColor(state == DifficultySelectorState::Disabled ? theme::Lilac : theme::Cream);
         slot.state = state;
     }
+    FitCaptions();
     ApplyVisibility();
     ApplyOrder();
     currentDifficulty = current;
+}
+
+void DifficultySelector::FitCaptions() {
+    // The three names stand side by side: all at the size that the longest one fits its slot at.
+    float widest = 0;
+    for (Slot& slot : _slots) {
+        TextLabel& caption = Caption(slot);
+        caption.SetFontSize(CaptionStyle.size);
+        widest = std::max(widest, caption.PreferredWidth() - caption.Margin().Total().x);
+    }
+    const float room = _slot - theme::GapSmall;
+    const float size = widest > room ? CaptionStyle.size * room / widest : CaptionStyle.size;
+    for (Slot& slot : _slots)
+        Caption(slot).SetFontSize(size);
 }
 
 void DifficultySelector::ApplyVisibility() {

@@ -60,6 +60,7 @@ private:
                       std::optional<int> mapId);
     Slot& SlotOf(CombatDifficulty difficulty);
     const Slot& SlotOf(CombatDifficulty difficulty) const;
+    void FitCaptions();
     void ApplyVisibility();
     void ApplyOrder();
     Vec2 Position(int index) const;

@@ -32,7 +32,8 @@ namespace {
 constexpr const char* Placement = "EnterLevelDlg";
 constexpr float CellSize = 130;
 constexpr float NumberBandHeight = 96;
-constexpr float DifficultySlot = 200;
+/// The switch's three slots take the body's whole width, so that the longest name has the most room.
+constexpr float DifficultySlot = 212;
 constexpr float DifficultyButtonSize = 120;
 constexpr const char* OpenLevelDialogSound = "Sounds/UI/Open";
 constexpr const char* SwitchLevelsSound = "Sounds/UI/Click";
@@ -64,7 +65,9 @@ Color ProgressColor(CombatDifficulty difficulty) {
 }
 
 /// How far in from the dialog's sides the level's arrows stand.
-constexpr float ArrowInset = 80;
+constexpr float ArrowInset = 56;
+/// How far in from the band's rounded ends the level's number keeps.
+constexpr float NumberInset = 22;
 
 } // namespace
 
@@ -73,7 +76,12 @@ Element EnterLevelDialog::Build() {
         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("PrevLevelButton").Bind(m_PrevButton),
              // The band behind the number takes the room between the arrows, narrower in a narrowed dialog.
              Column({Box({Picture().Name("DifficultyForeground").Bind(m_DifficultyForeground).Stretch().Hidden(),
-                          Literal("", theme::Heading).Name("LevelNumber").Bind(m_NumberLb).NoWrap()})
+                          // A long number shrinks to stay on its band.
+                          Literal("", theme::Heading)
+                              .Name("LevelNumber")
+                              .Bind(m_NumberLb)
+                              .NoWrap()
+                              .Stretch(Insets::Sides(NumberInset, 0))})
                          .Height(NumberBandHeight)
                          .FillWidth(),
                      Literal("", theme::Caption).Name("LevelDifficulty").Bind(m_DifficultyLb).NoWrap()})

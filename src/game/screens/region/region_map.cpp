@@ -102,7 +102,7 @@ Element RegionMap::Build() {
                            // The switch unfolds over the energy's place, which makes way for it meanwhile.
                            Box({DifficultySelector::Template("Difficulty", DifficultySlot, DifficultyButtonSize)
                                     .Bind(_selector)
-                                    .At(anchor::Left),
+                                    .At(anchor::Left, DifficultySlot / 2),
                                 EnergyBlock::Template().Bind(_energy).At(anchor::Right)})
                                .Name("RegionControls")
                                .Bind(_controls)
