@@ -203,6 +203,20 @@ TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnc
     EXPECT_FALSE(dialog->GetNode().Find("CrystalLeft")->IsActiveInHierarchy());
 }
 
+/// A bonus row of the VIP screen or the subscription: its text clear of the rim of the row's frame, where a two-line
+/// bonus used to run, and two lines at a fair size rather than one line shrunk to a whisper.
+void ExpectBonusInsideItsRow(const Node& row) {
+    TextLabel& desc = Require(Require(row.Find("Desc"), "its text").Get<TextLabel>(), "its label");
+    SCOPED_TRACE(desc.PlainText());
+    const Rect inside = row.WorldRect();
+    const Rect text = desc.GetNode().WorldRect();
+    constexpr float Rim = 3;
+    EXPECT_GE(text.min.y, inside.min.y + Rim);
+    EXPECT_LE(text.max.y, inside.max.y - Rim);
+    EXPECT_FALSE(desc.Overflows());
+    EXPECT_GE(desc.Lines().fontSize, 0.6f * desc.FontSize());
+}
+
 TEST_F(ShopScreensTest, InRussianEachVipBonusReadsInsideItsRow) {
     Launch();
     kit::Lang::SetLocale(kit::Locale::RU);
@@ -212,20 +226,22 @@ TEST_F(ShopScreensTest, InRussianEachVipBonusReadsInsideItsRow) {
     VipDialog* dialog = Dialogs::FindDialog<VipDialog>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->BonusDatas().size(), 7u);
-    for (std::size_t i = 1; i <= dialog->BonusDatas().size(); ++i) {
-        Node& row = Require(dialog->GetNode().Find(fmt::format("VipBonus{}", i)), "a bonus row");
-        TextLabel& desc = Require(Require(row.Find("Desc"), "its text").Get<TextLabel>(), "its label");
-        SCOPED_TRACE(desc.PlainText());
-        const Rect inside = row.WorldRect();
-        const Rect text = desc.GetNode().WorldRect();
-        // Clear of the rim of the row's frame, where a two-line bonus used to run.
-        constexpr float Rim = 3;
-        EXPECT_GE(text.min.y, inside.min.y + Rim);
-        EXPECT_LE(text.max.y, inside.max.y - Rim);
-        EXPECT_FALSE(desc.Overflows());
-        // Two lines at a fair size, not one line shrunk to a whisper.
-        EXPECT_GE(desc.Lines().fontSize, 0.6f * desc.FontSize());
-    }
+    for (std::size_t i = 1; i <= dialog->BonusDatas().size(); ++i)
+        ExpectBonusInsideItsRow(Require(dialog->GetNode().Find(fmt::format("VipBonus{}", i)), "a bonus row"));
+}
+
+TEST_F(ShopScreensTest, InRussianEachSubscriptionBonusReadsInsideItsRow) {
+    Launch();
+    kit::Lang::SetLocale(kit::Locale::RU);
+    ASSERT_TRUE(ShopService::GrantBonusesSubscription(30));
+    GameEnv::ShowBonusesSubscriptionDialog();
+    Play(0.5);
+    BonusesSubscriptionDialog* dialog = Dialogs::FindDialog<BonusesSubscriptionDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<BonusItem*> rows = dialog->GetNode().GetAllInChildren<BonusItem>(false);
+    ASSERT_EQ(rows.size(), 6u);
+    for (BonusItem* row : rows)
+        ExpectBonusInsideItsRow(row->GetNode());
 }
 
 TEST_F(ShopScreensTest, TheSubscriptionRewardsAreTakenOnceAndTheButtonThenStaysOff) {

@@ -20,7 +20,8 @@ using namespace ui;
 namespace {
 
 constexpr float RowWidth = theme::DialogWidth - 120;
-constexpr float RowHeight = 96;
+/// As the VIP screen's bonus rows, tall enough for a bonus of two lines.
+constexpr float RowHeight = 104;
 constexpr float RewardSize = 150;
 constexpr int RewardsPerRow = 3;
 
@@ -59,10 +60,13 @@ void ShowRewards(std::array<Ref<RewardPrefab>, BonusesSubscriptionDialog::DailyR
 
 Element BonusItem::Build() {
     return RowPanel(theme::Well, {ui::Icon(_icon, theme::IconMedium).Name("Icon"),
-                                  Literal("", theme::Body).Bind(m_DescText).Name("Desc").FillWidth(),
+                                  // Held to the row, so that a long bonus shrinks inside its frame.
+                                  Literal("", theme::Body).Bind(m_DescText).Name("Desc").FillWidth().FillHeight(),
                                   // Heavy and outlined: at phone size the thin "+" of "+50%" reads as a division sign.
                                   Literal("", theme::Number).Bind(m_ValueText).Name("Value").NoWrap()})
         .Gap(theme::Gap)
+        // A thin rim above and below leaves a two-line bonus its room.
+        .Pad(Insets::Sides(theme::Well.padding.left, 4))
         .AlignMiddle()
         .Size(RowWidth, RowHeight);
 }
