@@ -24,6 +24,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
+#include <ranges>
+
 namespace vm::game {
 namespace {
 
@@ -268,6 +272,31 @@ TEST_F(EventsScreensTest, AQuestRowLightsItsOwnTabletOnlyWhileItsRewardWaits) {
         ASSERT_TRUE(Catalogue::Exists<Sprite>(c.key));
         EXPECT_EQ(row.m_Bg->GetSprite(), Catalogue::Get<Sprite>(c.key));
     }
+}
+
+TEST_F(EventsScreensTest, InRussianAQuestsActionsReadAtOneSize) {
+    Launch();
+    kit::Lang::SetLocale(kit::Locale::RU);
+    DiceEventDailyQuestDialog* dialog = DiceEventDailyQuestDialog::Open(false);
+    ASSERT_NE(dialog, nullptr);
+    Play(0.5);
+    ASSERT_FALSE(dialog->m_Items.empty());
+    // One reward waiting, so that the rows show all three actions: go, watch and take.
+    DiceDailyQuestData done;
+    done.QuestData.Task = DailyQuestTask::KillEnemies;
+    done.QuestData.TaskCount = 2;
+    done.TaskCount = 2;
+    dialog->m_Items.front()->Assign(done, false);
+    Play(0.1);
+    std::map<std::string, float> drawn;
+    for (const Ref<DiceDailyQuestItem>& row : dialog->m_Items)
+        for (const UIButton* button : row->GetNode().GetAllInChildren<UIButton>(false)) {
+            TextLabel& label = Require(button->GetNode().GetInChildren<TextLabel>(false), "the action's text");
+            drawn[label.PlainText()] = label.Lines().fontSize;
+        }
+    ASSERT_EQ(drawn.size(), 3u) << testing::PrintToString(drawn);
+    const auto [least, most] = std::ranges::minmax(drawn | std::views::values);
+    EXPECT_GE(least, most - 2) << testing::PrintToString(drawn);
 }
 
 TEST_F(EventsScreensTest, TheBoardStandsInTheMiddleOverItsButtonsWhichSitAtTheFootAsTheQuestPagesDo) {

@@ -29,6 +29,8 @@ namespace {
 
 constexpr float RowWidth = 960;
 constexpr float RewardSize = 120;
+/// Wide enough for the longest of the actions, "Смотреть", at the size of the others.
+constexpr float ActionWidth = 300;
 
 /// The quest rows' own painted tablets: a lit one for a reward waiting to be taken.
 std::string RowBackground(bool ready) {
@@ -42,7 +44,11 @@ std::string RowBackground(bool ready) {
 Element DiceDailyQuestItem::Build() {
     const auto action = [](const char* key, const theme::Frame& frame, int variance, Ref<UIButton>& button,
                            const char* name) {
-        return Button<UIButton>(key, frame).Set(&UIButton::Variance, variance).Bind(button).Name(name).Width(250);
+        return Button<UIButton>(key, frame)
+            .Set(&UIButton::Variance, variance)
+            .Bind(button)
+            .Name(name)
+            .Width(ActionWidth);
     };
     return BoxPanel(theme::Card,
                     {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
@@ -59,7 +65,7 @@ Element DiceDailyQuestItem::Build() {
                                         .CenterAt(anchor::TopRight, -10, -8)
                                         .Bind(m_AdsButtonInfoIcon)
                                         .Hidden()})
-                                   .Size(250, theme::ButtonSize.y)
+                                   .Size(ActionWidth, theme::ButtonSize.y)
                                    .Name("Ads"),
                                action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
                                Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
@@ -67,7 +73,7 @@ Element DiceDailyQuestItem::Build() {
                                    .AlignMiddle()
                                    .Name("Taken")
                                    .Bind(m_TakenButton)})
-                              .Size(260, theme::ButtonSize.y)})
+                              .Size(ActionWidth + theme::GapSmall, theme::ButtonSize.y)})
                          .Gap(theme::Gap)
                          .AlignMiddle()
                          .Pad(theme::Gap + theme::GapSmall, 0)
