@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 #include "engine/assets/catalogue.h"
+#include "engine/input/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/canvas.h"
 #include "game/combat/board/board_unit.h"
@@ -59,6 +60,84 @@ float OverlapArea(const Rect& a, const Rect& b) {
     const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
     const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
     return w > 0 && h > 0 ? w * h : 0;
+}
+
+/// Where the ray first meets the triangle, if it does.
+std::optional<float> Hit(const Ray& ray, const std::array<Vec3, 3>& t) {
+    const Vec3 ab = t[1] - t[0], ac = t[2] - t[0];
+    const Vec3 p = glm::cross(ray.direction, ac);
+    const float det = glm::dot(ab, p);
+    if (std::abs(det) < 1e-9f)
+        return std::nullopt;
+    const Vec3 s = ray.origin - t[0];
+    const float u = glm::dot(s, p) / det;
+    if (u < 0 || u > 1)
+        return std::nullopt;
+    const Vec3 q = glm::cross(s, ab);
+    const float v = glm::dot(ray.direction, q) / det;
+    if (v < 0 || u + v > 1)
+        return std::nullopt;
+    const float d = glm::dot(ac, q) / det;
+    return d > 0 ? std::optional(d) : std::nullopt;
+}
+
+/// What of a model stands between the camera and the arena: its triangles, less its shadow on the ground, and the
+/// rectangle they take on the screen.
+struct Seen {
+    std::vector<std::array<Vec3, 3>> triangles;
+    Rect screen{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+
+    std::optional<float> Nearest(const Ray& ray) const {
+        std::optional<float> best;
+        for (const auto& t : triangles)
+            if (const auto d = Hit(ray, t); d && (!best || *d < *best))
+                best = d;
+        return best;
+    }
+};
+
+Seen SeenOf(Node& model, float ground, const Camera& lens) {
+    Seen seen;
+    for (const auto& t : SolidTriangles(model)) {
+        if (std::max({t[0].y, t[1].y, t[2].y}) - ground < 0.06f)
+            continue;
+        seen.triangles.push_back(t);
+        for (const Vec3& corner : t) {
+            const Vec2 at(lens.WorldToScreenPoint(corner));
+            seen.screen.min = glm::min(seen.screen.min, at);
+            seen.screen.max = glm::max(seen.screen.max, at);
+        }
+    }
+    return seen;
+}
+
+bool Inside(const Rect& rect, Vec2 point) {
+    return point.x >= rect.min.x && point.x <= rect.max.x && point.y >= rect.min.y && point.y <= rect.max.y;
+}
+
+/// The share of a figure that the camera sees, over a grid of points across its rectangle on the screen: what of it
+/// no other model stands in front of and no bar lies over.
+float SeenShare(const Seen& figure, const std::vector<const Seen*>& others, const std::vector<Rect>& bars,
+                const Camera& lens) {
+    constexpr int Steps = 24;
+    int own = 0, covered = 0;
+    for (int i = 0; i < Steps; ++i)
+        for (int j = 0; j < Steps; ++j) {
+            const Vec2 point = figure.screen.min + figure.screen.Size() * Vec2((i + 0.5f) / Steps, (j + 0.5f) / Steps);
+            const Ray ray = lens.ScreenPointToRay(point);
+            const std::optional<float> at = figure.Nearest(ray);
+            if (!at)
+                continue;
+            ++own;
+            covered += std::ranges::any_of(bars, [&](const Rect& bar) { return Inside(bar, point); }) ||
+                       std::ranges::any_of(others, [&](const Seen* other) {
+                           if (!Inside(other->screen, point))
+                               return false;
+                           const std::optional<float> before = other->Nearest(ray);
+                           return before && *before < *at;
+                       });
+        }
+    return own ? 1.f - static_cast<float>(covered) / static_cast<float>(own) : 0.f;
 }
 
 class ArenaSightTest : public BoardFixture {
@@ -258,6 +337,75 @@ TEST_F(ArenaSightTest, NoFoeInFrontNorItsBarHidesOneBehind) {
     }
 }
 
+// Two big foes in front and two behind, as the late maps set them: each rear foe shows at least half of its figure
+// past the figures and bars in front, its bar clear of the others. One of them once stood at its slot wholly behind
+// the bar of the big foe in front, since the other had taken the one gap between the front pair.
+TEST_F(ArenaSightTest, TwoFoesBehindTwoBigOnesAreEachHalfSeen) {
+    struct Case {
+        int map;
+        std::string frontLeft, rearLeft, frontRight, rearRight;
+    };
+    const std::vector<Case> cases{
+        {64, "en_masked_blade", "en_lantern_ghost", "en_masked_blade", "en_lantern_ghost"},
+        {16, "en_ice_troll", "en_snow_wisp", "en_rime_wolf", "en_frost_seer"},
+    };
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}}) {
+        for (const Case& layout : cases) {
+            Screen::SetSize(screen);
+            OpenFight(layout.map, Conf::BoardMaps.Find(layout.map)->Biome);
+            board->EnterCombat(true).Result();
+            Run(2.0f);
+            const Camera& lens = board->CameraRig().Lens();
+            Node& hud = Node::Create("Hud");
+            hud.Add<Canvas>();
+            EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
+            const std::vector<std::pair<Slot, std::string>> foes{{Slot::FrontLeft, layout.frontLeft},
+                                                                 {Slot::RearLeft, layout.rearLeft},
+                                                                 {Slot::FrontRight, layout.frontRight},
+                                                                 {Slot::RearRight, layout.rearRight}};
+            int index = 900;
+            for (const auto& [slot, kind] : foes)
+                board->SpawnEnemy(Foe(index++, slot, kind), true).Forget();
+            Run(1.0f);
+            for (std::size_t i = 0; i < foes.size(); ++i)
+                bars.AddEnemyPanel(Foe(900 + static_cast<int>(i), foes[i].first, foes[i].second), 0);
+            Run(0.5f);
+            const float ground = board->GetUnitByIndex(900)->GetNode().Position().y;
+            std::vector<Seen> figures;
+            std::vector<Rect> plates;
+            for (std::size_t i = 0; i < foes.size(); ++i) {
+                const int unit = 900 + static_cast<int>(i);
+                figures.push_back(SeenOf(board->GetUnitByIndex(unit)->UnitPrefab()->GetNode(), ground, lens));
+                plates.push_back(bars.GetEnemyPanel(unit)->GetNode().WorldRect());
+            }
+            const Seen hero = SeenOf(board->PlayerUnit().GetNode(), ground, lens);
+            const Seen props = SeenOf(board->GetCombatScene()->GetNode(), ground, lens);
+            const std::string name =
+                fmt::format("{}x{}, {} and {} before {} and {}", screen.x, screen.y, layout.frontLeft,
+                            layout.frontRight, layout.rearLeft, layout.rearRight);
+            for (const std::size_t rear : {std::size_t{1}, std::size_t{3}}) {
+                std::vector<const Seen*> others{&hero, &props};
+                std::vector<Rect> otherPlates;
+                for (std::size_t j = 0; j < foes.size(); ++j)
+                    if (j != rear) {
+                        others.push_back(&figures[j]);
+                        otherPlates.push_back(plates[j]);
+                        EXPECT_LT(OverlapArea(plates[rear], plates[j]),
+                                  0.05f * plates[rear].Size().x * plates[rear].Size().y)
+                            << name << ": a bar covers the bar in " << EnumName(foes[rear].first);
+                    }
+                EXPECT_GE(SeenShare(figures[rear], others, otherPlates, lens), 0.5f)
+                    << name << ": the foe in " << EnumName(foes[rear].first) << " is more than half hidden";
+            }
+            hud.Destroy();
+            board->GetNode().Destroy();
+            Run(0.1f);
+            run->Close();
+            run.reset();
+        }
+    }
+}
+
 // However the rear row steps aside, two rear figures keep their order across the arena and never come nearer each
 // other than their slots stand unless they stay clear of each other. After a spider split on the left, with the front
 // left and the front centre taken and the front right free, the left witch once went round to the gap on the right
@@ -318,6 +466,20 @@ TEST(ArenaPlacesTest, TheGapGoesToTheRearFoeThatTheFrontHidesMost) {
     EXPECT_FLOAT_EQ(CombatScene::Cover(figures[0], figures[2]), 0) << "a beast hides the tall foe behind it";
     EXPECT_FLOAT_EQ(CombatScene::Cover(figures[1], figures[3]), 1) << "a tall foe leaves the short one behind it seen";
     EXPECT_FLOAT_EQ(CombatScene::Cover({Slot::FrontLeft, 0.5f}, figures[2]), 1) << "unmeasured hides all";
+}
+
+// Two tall foes in front and two behind: the rear pair shares the gap between the front pair's bars, each half out
+// from behind them, rather than one taking the gap and the other standing at its slot behind a bar.
+TEST(ArenaPlacesTest, TwoBehindTwoTallOnesShareTheGap) {
+    const std::vector<game::ArenaFigure> figures{{Slot::FrontLeft, 1.0f, 2.7f},
+                                                 {Slot::RearLeft, 0.6f, 1.8f},
+                                                 {Slot::FrontRight, 1.0f, 2.7f},
+                                                 {Slot::RearRight, 0.6f, 1.8f}};
+    const std::vector<float> shifts = CombatScene::RearShifts(figures);
+    EXPECT_LT(-1.6f + shifts[1], -0.6f) << "the left one stands right of the middle";
+    EXPECT_GT(-1.6f + shifts[1], -1.2f) << "the left one stands behind the bar in front of it";
+    EXPECT_GT(1.6f + shifts[3], 0.6f) << "the right one stands left of the middle";
+    EXPECT_LT(1.6f + shifts[3], 1.2f) << "the right one stands behind the bar in front of it";
 }
 
 // The fight of that split on the board: each witch stands apart with its own bar over it, and a card let go over a

@@ -2,9 +2,12 @@
 
 #include "base/collections.h"
 #include "base/error.h"
+#include "engine/scene/screen.h"
 #include "game/combat/board/board_unit.h"
+#include "rules/config/conf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vm::game {
@@ -28,22 +31,20 @@ bool IsRear(CombatUnitPosition slot) {
 constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 2.0f},  Vec2{-1.6f, -0.95f}, Vec2{1.6f, 2.0f},
                                       Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 2.0f}};
 
-// A figure stands aside at most this much more readily than it lets a little more of itself be hidden.
+// A figure stands aside at most this much more readily than it lets a little more of itself be hidden, and far less
+// readily than it lets more than about a third of itself be, which leaves room for what the sizes measured miss.
 constexpr float HiddenWeight = 4;
+constexpr float OverWeight = 40;
+constexpr float FairlyHidden = 0.3f;
 // Room left between two figures that stand apart.
 constexpr float FigureGap = 0.1f;
+// The places a rear figure tries, this far apart across the arena.
+constexpr float AsideStep = 0.1f;
+// How wide the fight's camera shows the arena on a phone: the tangent of half its view across.
+constexpr float PhoneView = 0.2623f;
 
-/// A stretch across the arena that a figure and its bar take, and how much of the figure being placed it hides.
-struct Taken {
-    float from, to;
-    float weight = 1;
-};
-
-float Overlap(float min, float max, const std::vector<Taken>& taken) {
-    float hidden = 0;
-    for (const Taken& stretch : taken)
-        hidden += stretch.weight * std::max(0.f, std::min(max, stretch.to) - std::max(min, stretch.from));
-    return hidden;
+float Overlap(float min, float max, float otherMin, float otherMax) {
+    return std::max(0.f, std::min(max, otherMax) - std::max(min, otherMin));
 }
 
 /// A rear figure at x beside another rear figure at otherX, each with the half width of itself and its bar: they keep
@@ -132,80 +133,112 @@ Vec3 CombatScene::GetVFXPosition() const {
     return _enemyArea->Position();
 }
 
+float CombatScene::BarHalfWidthOn(Vec2 screenSize) {
+    if (screenSize.x <= 0 || screenSize.y <= 0)
+        return BarHalfWidth;
+    const float fov =
+        Conf::CameraConstants.CombatCameraFOV(static_cast<int>(screenSize.x), static_cast<int>(screenSize.y));
+    const float view = std::tan(glm::radians(fov) * 0.5f) * screenSize.x / screenSize.y;
+    return BarHalfWidth * std::max(1.f, view / PhoneView);
+}
+
 float CombatScene::Cover(const ArenaFigure& front, const ArenaFigure& rear) {
     if (front.height <= 0 || rear.height <= 0)
         return 1;
     return std::clamp((front.height + BarRise - RearRise) / rear.height, 0.f, 1.f);
 }
 
-std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figures) {
+float CombatScene::Hidden(const ArenaFigure& front, float frontAcross, const ArenaFigure& rear, float across,
+                          float barHalfWidth) {
+    const float own = rear.halfWidth > 0 ? rear.halfWidth : barHalfWidth;
+    // A front figure's widest part, its arms or flanks, hides less than all of its width across. The front row shows
+    // wider behind it than it stands, being nearer the camera; a bar keeps its size.
+    const float body = FrontSpread * std::max(BodyShare * front.halfWidth, 0.5f * barHalfWidth) + FigureGap;
+    const float bar = barHalfWidth + FigureGap;
+    const float at = FrontSpread * frontAcross;
+    const auto acrossShare = [&](float half) {
+        return Overlap(across - own, across + own, at - half, at + half) / (2 * own);
+    };
+    if (front.height <= 0 || rear.height <= 0)
+        return acrossShare(std::max(body, bar));
+    // Heights as the camera shows them over the front row's feet: the rear figure's, its body's and its bar's.
+    const float low = RearRise + std::clamp(rear.bottom, 0.f, 0.9f * rear.height), high = RearRise + rear.height;
+    const float bodyShare = Overlap(low, high, 0, front.height) / (high - low);
+    const float barShare = Overlap(low, high, front.height, front.height + BarRise) / (high - low);
+    return std::min(1.f, acrossShare(body) * bodyShare + acrossShare(bar) * barShare);
+}
+
+std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figures, float barHalfWidth) {
     std::vector<float> shifts(figures.size(), 0.f);
-    // What a rear figure must keep clear of: each front figure with the bar over its head, then each rear figure
-    // already placed with its own bar.
-    std::vector<std::size_t> fronts;
-    // A front figure's widest part, its arms or flanks, hides less than all of its width across.
-    const auto body = [](const ArenaFigure& figure) {
-        return std::max(BodyShare * figure.halfWidth, BarHalfWidth) + FigureGap;
-    };
+    std::vector<std::size_t> fronts, rears;
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        const auto slot = static_cast<std::size_t>(figures[i].slot);
-        if (slot < Offsets.size() && !IsRear(figures[i].slot))
-            fronts.push_back(i);
+        if (static_cast<std::size_t>(figures[i].slot) >= Offsets.size())
+            continue;
+        (IsRear(figures[i].slot) ? rears : fronts).push_back(i);
     }
-    std::vector<Taken> placed;
-    // The outer rear slots first, so that the middle one takes what room is left between them.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        if (IsRear(figures[i].slot))
-            order.push_back(i);
+    if (rears.empty())
+        return shifts;
     const auto baseOf = [&](std::size_t i) { return Offsets[static_cast<std::size_t>(figures[i].slot)].x; };
-    const auto halfOf = [&](std::size_t i) { return std::max(figures[i].halfWidth, BarHalfWidth); };
-    StableSortBy(order, [&](std::size_t i) { return -std::abs(baseOf(i)); });
-    // Kept apart from the rear figures placed so far where they stand, and from the others at their own slots (their
-    // shift is still 0), which each then still finds free: two figures never end on one spot, as when the left one went
-    // round to a gap on the right where the right one stood.
-    const auto keepsApart = [&](std::size_t i, float x) {
-        return std::ranges::all_of(order, [&](std::size_t other) {
-            return other == i ||
-                   KeepsApart(x, halfOf(i), baseOf(i), baseOf(other) + shifts[other], halfOf(other), baseOf(other));
-        });
+    const auto halfOf = [&](std::size_t i) { return std::max(figures[i].halfWidth, barHalfWidth); };
+    // Each rear figure's places and what each costs it: how much of it the front row hides there, and the walk.
+    struct Place {
+        float x, cost;
     };
-    for (const std::size_t i : order) {
-        const float base = baseOf(i);
-        const float half = halfOf(i);
-        // What must be seen past the front row is the figure itself, its bar standing over its head, higher than
-        // theirs; the rear figures placed so far are kept clear of with the bar, which stands in their row.
-        const float own = figures[i].halfWidth > 0 ? figures[i].halfWidth : half;
-        std::vector<Taken> front;
-        for (const std::size_t other : fronts) {
-            const float x = Offsets[static_cast<std::size_t>(figures[other].slot)].x;
-            front.push_back({x - body(figures[other]), x + body(figures[other]), Cover(figures[other], figures[i])});
-        }
-        // The places worth trying: its own, and just beside each thing it must keep clear of.
-        std::vector<float> candidates{base};
-        for (const Taken& stretch : front) {
-            candidates.push_back(stretch.from - own);
-            candidates.push_back(stretch.to + own);
-        }
-        for (const Taken& stretch : placed) {
-            candidates.push_back(stretch.from - half);
-            candidates.push_back(stretch.to + half);
-        }
-        float best = base, bestCost = std::numeric_limits<float>::max();
-        for (float x : candidates) {
-            x = std::clamp(x, -MaxAside, MaxAside);
-            if (!keepsApart(i, x))
-                continue;
-            const float hidden = Overlap(x - own, x + own, front) + Overlap(x - half, x + half, placed);
-            const float cost = HiddenWeight * hidden + std::abs(x - base);
-            if (cost < bestCost - 1e-4f) {
-                best = x;
-                bestCost = cost;
+    std::vector<std::vector<Place>> places(rears.size());
+    for (std::size_t r = 0; r < rears.size(); ++r) {
+        const ArenaFigure& rear = figures[rears[r]];
+        const float base = baseOf(rears[r]);
+        // Its own place, places across the arena, and those just clear of each front figure's body and bar.
+        std::vector<float> tried{base};
+        for (int step = 0; step * AsideStep <= 2 * MaxAside + 1e-4f; ++step)
+            tried.push_back(-MaxAside + static_cast<float>(step) * AsideStep);
+        const float own = rear.halfWidth > 0 ? rear.halfWidth : barHalfWidth;
+        for (const std::size_t f : fronts)
+            for (const float side : {-1.f, 1.f}) {
+                const float at = FrontSpread * baseOf(f);
+                tried.push_back(std::clamp(at + side * (barHalfWidth + FigureGap + own), -MaxAside, MaxAside));
             }
+        for (const float x : tried) {
+            float hidden = 0;
+            for (const std::size_t f : fronts)
+                hidden += Hidden(figures[f], baseOf(f), rear, x, barHalfWidth);
+            hidden = std::min(hidden, 1.f);
+            const float cost =
+                HiddenWeight * hidden + OverWeight * std::max(0.f, hidden - FairlyHidden) + std::abs(x - base);
+            places[r].push_back({x, cost});
         }
-        shifts[i] = best - base;
-        placed.push_back({best - half - FigureGap, best + half + FigureGap});
+        // The cheapest first, so that the search below finds a good whole row early and cuts the rest.
+        StableSortBy(places[r], [](const Place& place) { return place.cost; });
     }
+    // The whole rear row together, since the gap that one takes is the one that another may need.
+    std::vector<float> chosen(rears.size()), best(rears.size());
+    for (std::size_t r = 0; r < rears.size(); ++r)
+        best[r] = baseOf(rears[r]);
+    float bestCost = std::numeric_limits<float>::max();
+    const auto search = [&](const auto& self, std::size_t r, float cost) -> void {
+        if (cost >= bestCost - 1e-4f)
+            return;
+        if (r == rears.size()) {
+            bestCost = cost;
+            best = chosen;
+            return;
+        }
+        for (const Place& place : places[r]) {
+            if (cost + place.cost >= bestCost - 1e-4f)
+                break;
+            bool apart = true;
+            for (std::size_t o = 0; o < r && apart; ++o)
+                apart = KeepsApart(place.x, halfOf(rears[r]), baseOf(rears[r]), chosen[o], halfOf(rears[o]),
+                                   baseOf(rears[o]));
+            if (!apart)
+                continue;
+            chosen[r] = place.x;
+            self(self, r + 1, cost + place.cost);
+        }
+    };
+    search(search, 0, 0.f);
+    for (std::size_t r = 0; r < rears.size(); ++r)
+        shifts[rears[r]] = best[r] - baseOf(rears[r]);
     return shifts;
 }
 
@@ -223,10 +256,11 @@ void CombatScene::PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const
             turned.Add(own, glm::mat4_cast(unit->GetNode().LocalRotation()));
         const float half = turned.IsEmpty() ? 0.f : std::max(std::abs(turned.min.x), std::abs(turned.max.x));
         const float height = own.IsEmpty() ? 0.f : own.max.y;
+        const float bottom = own.IsEmpty() ? 0.f : std::max(0.f, own.min.y);
         shown.push_back(unit.Get());
-        figures.push_back({unit->UnitPosition(), half, height});
+        figures.push_back({unit->UnitPosition(), half, height, bottom});
     }
-    const std::vector<float> shifts = RearShifts(figures);
+    const std::vector<float> shifts = RearShifts(figures, BarHalfWidthOn(Screen::Size()));
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Node& node = shown[i]->GetNode();
         const Vec3 place = GetEnemyPosition(figures[i].slot) + Vec3(shifts[i], 0, 0);

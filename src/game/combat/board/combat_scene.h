@@ -9,12 +9,13 @@ namespace vm::game {
 
 class BoardUnit;
 
-/// A figure in a slot of the arena, with half of its width across the arena and its height; a height of 0, not
-/// measured, is taken as one that hides all of what stands behind it.
+/// A figure in a slot of the arena, with half of its width across the arena, its height and how high over the ground
+/// its lowest part floats; a height of 0, not measured, is taken as one that hides all of what stands behind it.
 struct ArenaFigure {
     CombatUnitPosition slot{};
     float halfWidth = 0;
     float height = 0;
+    float bottom = 0;
 };
 
 /// The arena in which fights are shown: the biome's scenery, the hero's place, the area of the enemies' six slots and
@@ -35,8 +36,11 @@ public:
     Vec3 GetEnemyPosition(CombatUnitPosition unitPosition) const;
     Vec3 GetVFXPosition() const;
 
-    /// Half the width of an enemy's bar, in the arena's units as the fight's camera shows them.
+    /// Half the width of an enemy's bar, in the arena's units as the fight's camera shows them on a phone.
     static constexpr float BarHalfWidth = 0.8f;
+    /// The same on a screen of that size: a bar keeps its width on the canvas, while a screen wider than a phone's
+    /// shows the arena smaller.
+    static float BarHalfWidthOn(Vec2 screenSize);
     /// As the fight's camera shows them, in a figure's height units: how far an enemy's bar reaches over its head,
     /// and how much higher the rear row's feet stand on the screen than the front row's.
     static constexpr float BarRise = 1.45f;
@@ -46,17 +50,21 @@ public:
     /// The share of a rear figure's height that a front figure and its bar hide where they stand in line: all of a
     /// short figure behind a tall one, none of a tall one over a beast's back.
     static float Cover(const ArenaFigure& front, const ArenaFigure& rear);
+    /// The share of a rear figure standing at `across` that a front figure hides: with its body up to its head, and
+    /// with its bar over that, which is narrower than a broad figure but as wide as a bar over a slim one.
+    static float Hidden(const ArenaFigure& front, float frontAcross, const ArenaFigure& rear, float across,
+                        float barHalfWidth = BarHalfWidth);
+    /// How much wider across the fight's camera shows the front row than the rear row, being nearer to it.
+    static constexpr float FrontSpread = 1.18f;
     /// How far a rear figure may stand aside from the middle of the enemy area.
     static constexpr float MaxAside = 1.6f;
     /// How long a shown figure takes to step to its new place.
     static constexpr float StepAsideSeconds = 0.3f;
-    /// How far each figure stands aside from its slot, in order: 0 for the front row; for the rear row the least
-    /// shift that takes it and its bar clear of the figures and bars in front of it and of the rear figures placed
-    /// before it, or, where the arena is too narrow for that, the place where the least of it is hidden, counting a
-    /// front figure by how much of the rear one it hides in height. Rear figures
-    /// keep their order across the arena and never come nearer each other than their slots stand unless clear of
-    /// each other.
-    static std::vector<float> RearShifts(const std::vector<ArenaFigure>& figures);
+    /// How far each figure stands aside from its slot, in order: 0 for the front row; for the rear row together the
+    /// places where the least of them is hidden by the figures and bars in front, above all none of them more than
+    /// half, for the least walk. Rear figures keep their order across the arena and never come nearer each other than
+    /// their slots stand unless they and their bars stay clear of each other.
+    static std::vector<float> RearShifts(const std::vector<ArenaFigure>& figures, float barHalfWidth = BarHalfWidth);
     /// Stands the loaded enemy views at their slots, the rear row stepped aside by the width of what stands in
     /// front of it; a shown figure walks there.
     void PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const;
