@@ -11,6 +11,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/ui_utils.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -443,8 +444,8 @@ bool EnterLevelDialog::RefreshReplayTimerText(bool activate) {
     if (m_ReplayTimerText->GetNode().IsActive()) {
         const vm::UserEnv& user = GameEnv::UserEnv();
         const double left = ReplayStartsLeftTime(user, _mapId, _difficulty, user.ServerTime(true)).value_or(0);
-        m_ReplayTimerText->SetText(
-            Lang::getReplaceString("enter_level_replay_timer", "__TIME__", Utils::GetTimeLeftFormat1String(left)));
+        m_ReplayTimerText->SetText(Lang::getReplaceString(
+            "enter_level_replay_timer", "__TIME__", UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(left))));
     }
     m_DebugReplayTimerText->GetNode().SetActive(DebugElement::IsShowCheats());
     if (m_DebugReplayTimerText->GetNode().IsActive()) {
