@@ -143,6 +143,28 @@ TEST_F(UiGridTest, ANoticeStandsOnAPlateThatHoldsItsWordsAndFadesWithThem) {
     game::UIFactory::Reset();
 }
 
+TEST_F(UiGridTest, ALongNoticeWrapsAndStaysOnTheScreenThroughItsPop) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    game::UIFactory::FlightText("Reach level two of this hero to learn the next step of the track, and come back",
+                                true);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        const Node* notice = Scene::Find("FlightText");
+        ASSERT_TRUE(notice);
+        const Rect plate = notice->WorldRect();
+        widest = std::max(widest, plate.Width());
+        EXPECT_GE(plate.min.x, 0) << "frame " << i;
+        EXPECT_LE(plate.max.x, Screen::ReferenceSize.x) << "frame " << i;
+    }
+    // It still pops in: at its height it is wider than at rest.
+    const Node* notice = Scene::Find("FlightText");
+    EXPECT_GT(widest, notice->WorldRect().Width() * 1.05f);
+    EXPECT_GT(notice->GetInChildren<TextLabel>()->Lines().lines.size(), 1u);
+    game::UIFactory::Reset();
+}
+
 TEST_F(UiGridTest, HitAndRarityColours) {
     using game::UIFactory;
     EXPECT_EQ(UIFactory::GetTextColorByHitType(1), UIFactory::RedTextColor());

@@ -12,6 +12,9 @@
 #include "game/shell/camera_manager.h"
 #include "game/ui/ui_button.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vm::game {
 namespace {
 
@@ -38,12 +41,21 @@ Prefab ThemedFlightText() {
     return Literal("", theme::Outlined).Name("FlightText").NoWrap().Hug().Pivot({0.5f, 0.5f}).ToPrefab();
 }
 
+constexpr Vec2 NoticePadding{34, 14};
+/// The room across the screen that a notice keeps within. A long one wraps rather than run off both sides.
+constexpr float NoticeRoom = Screen::ReferenceSize.x - 2 * ui::theme::GapLarge;
+/// The least that a notice pops in by, however wide.
+constexpr float NoticeLeastPop = 1.1f;
+constexpr float NoticeTextWidth = NoticeRoom / NoticeLeastPop - 2 * NoticePadding.x;
+
 // A notice in the middle of the screen stands on a dark plate: bare, its letters run into the list or the buttons
 // under it.
 Prefab ThemedNotice() {
     using namespace ui;
-    return RowPanel(theme::Pill, {Literal("", theme::Outlined).Name("FlightTextLine").NoWrap()})
-        .Pad(34, 14)
+    return RowPanel(theme::Pill, {Literal("", theme::Outlined)
+                                      .Name("FlightTextLine")
+                                      .MaxSize(NoticeTextWidth, std::numeric_limits<float>::max())})
+        .Pad(NoticePadding.x, NoticePadding.y)
         .Name("FlightText")
         .Hug()
         .Pivot({0.5f, 0.5f})
@@ -105,7 +117,12 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     label.SetText(std::move(value));
     float after = 0;
     if (options.isScale) {
-        UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, UIFactory::PopScale, Ref<Graphic>(label), false);
+        // A wide notice pops in less, so that it stays on the screen at the height of its pop too.
+        float pop = UIFactory::PopScale;
+        if (notice)
+            pop = std::clamp(NoticeRoom / (std::min(label.PreferredWidth(), NoticeTextWidth) + 2 * NoticePadding.x),
+                             NoticeLeastPop, pop);
+        UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, pop, Ref<Graphic>(label), false);
         after = UIFactory::PopSeconds;
     }
     Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);
