@@ -221,11 +221,12 @@ void BoardUI::OnCreated() {
         .Width(BigEndTurnWidth)
         .Hidden()
         .Instantiate(controls);
-    // Beside the turn's button there is room for two short lines, not for one.
+    // Beside the turn's button there is room for two short lines, not for one; wide enough that the longer of
+    // "Добавить карту" reads at the least size.
     ButtonWith({Label("bt_add_card", theme::ButtonText).WrapWhenCramped()}, theme::Quiet)
         .Name("CheatAddCardBt")
         .Bind(CheatAddCardBt)
-        .Size(220, theme::ButtonSize.y)
+        .Size(260, theme::ButtonSize.y)
         .Hidden()
         .Instantiate(controls);
     CheatAddCardBt->Clicked.Add(this, [this] { m_CheatAddCardDialog->Show(CheatAddCardDialog::AllCards()); });
