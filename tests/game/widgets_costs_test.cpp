@@ -263,6 +263,12 @@ TEST_F(WidgetCostsTest, TheAdvertButtonShowsItsFreeFaceOnceAdvertsAreBoughtOff) 
     EXPECT_FALSE(ads.WatchAds()->IsActive());
     EXPECT_TRUE(ads.FreeAds()->IsActive());
     EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Free");
+    // The free face speaks the player's language, as the rest of the screen does.
+    Lang::SetLocale(Lang::Locale::RU);
+    node.SetActive(false);
+    node.SetActive(true);
+    EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Даром");
+    Lang::SetLocale(Lang::Locale::EN);
 }
 
 TEST_F(WidgetCostsTest, ASphereShowsItsEffectsIconAndDescriptionWhileHeld) {

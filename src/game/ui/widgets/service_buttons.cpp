@@ -9,6 +9,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/widget_styles.h"
+#include "kit/lang.h"
 #include "rules/config/cost.h"
 #include "rules/game_rules.h"
 #include "rules/model/shop/shop_env.h"
@@ -84,7 +85,7 @@ void AdsButton::Refresh() {
     if (m_WatchAds)
         m_WatchAds->SetActive(!free);
     if (free && m_FreeAdsText)
-        m_FreeAdsText->SetText("Free");
+        m_FreeAdsText->SetText(Lang::GetString("lb_free"));
 }
 
 ui::Elements AdsButton::Faces(std::string watchKey) {
