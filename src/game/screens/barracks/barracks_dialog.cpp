@@ -27,6 +27,7 @@
 #include "rules/model/user_env.h"
 
 #include <fmt/format.h>
+#include <limits>
 
 namespace vm::game {
 
@@ -41,6 +42,8 @@ constexpr float CellSize = 170;
 constexpr Vec2 SmallButton{250, 100};
 /// For a word in capitals, which needs more room than the small button gives it.
 constexpr Vec2 WideSmallButton{330, 100};
+/// Why a skin cannot be worn, beside its name: a short reason on one line, a longer one wraps.
+constexpr float SkinReasonWidth = 350;
 constexpr float StatusWidth = 720;
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
@@ -259,7 +262,11 @@ Element BarracksDialog::Build() {
                     CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
                         .Name("TakeOffSkin")
                         .Size(SmallButton),
-                    Row({Literal("", theme::Caption).Name("SkinUnavailable").Bind(m_SkinUnavailable),
+                    // A long reason wraps rather than push the name under it and run up to the button.
+                    Row({Literal("", theme::Caption)
+                             .Name("SkinUnavailable")
+                             .Bind(m_SkinUnavailable)
+                             .MaxSize(SkinReasonWidth, std::numeric_limits<float>::max()),
                          CodeButton("barracks_skin_unavailable", theme::Quiet, 0, m_SkinDisabledButton)
                              .Name("SkinDisabled")
                              .Size(WideSmallButton)})
