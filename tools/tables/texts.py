@@ -98,7 +98,7 @@ sp_bulwark | Bulwark | Оплот
 sp_recollect | Recollect | Воспоминание
 sp_blade_dance | Blade Dance | Танец клинков
 sp_starfall | Starfall | Звездопад
-sp_banish | Banish | Изгнание
+sp_banish | Banish | Забвение
 sp_second_dawn | Second Dawn | Второй рассвет
 sp_long_winter | Long Winter | Долгая зима
 sp_creeping_doom | Creeping Doom | Ползучая гибель

@@ -103,5 +103,20 @@ TEST(TextKeysTest, TheRussianTableLeavesNoTextInEnglish) {
     }
 }
 
+// A single-use or exile card wears its reuse word under its name: a card called by that word reads as its name twice,
+// as the Russian "Изгнание" did over its own "Изгнание".
+TEST(TextKeysTest, NoCardIsCalledByTheWordOfAReuseMark) {
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        const Lang::Table table = Lang::LoadTable(locale);
+        for (const std::string mark : {"card_single", "card_exile"}) {
+            ASSERT_TRUE(table.contains(mark)) << mark;
+            for (const auto& [key, text] : table)
+                if (key.starts_with("sp_"))
+                    EXPECT_NE(ToLower(text), ToLower(table.at(mark)))
+                        << EnumName(locale) << ": " << key << " reads as " << mark << ", \"" << text << "\"";
+        }
+    }
+}
+
 } // namespace
 } // namespace vm::test
