@@ -339,7 +339,8 @@ TEST_F(ArenaSightTest, NoFoeInFrontNorItsBarHidesOneBehind) {
 
 // Two big foes in front and two behind, as the late maps set them: each rear foe shows at least half of its figure
 // past the figures and bars in front, its bar clear of the others. One of them once stood at its slot wholly behind
-// the bar of the big foe in front, since the other had taken the one gap between the front pair.
+// the bar of the big foe in front, since the other had taken the one gap between the front pair; and a row placed to
+// hide the least in all once left one foe almost wholly hidden so that the other was wholly seen.
 TEST_F(ArenaSightTest, TwoFoesBehindTwoBigOnesAreEachHalfSeen) {
     struct Case {
         int map;
@@ -348,6 +349,9 @@ TEST_F(ArenaSightTest, TwoFoesBehindTwoBigOnesAreEachHalfSeen) {
     const std::vector<Case> cases{
         {64, "en_masked_blade", "en_lantern_ghost", "en_masked_blade", "en_lantern_ghost"},
         {16, "en_ice_troll", "en_snow_wisp", "en_rime_wolf", "en_frost_seer"},
+        {40, "en_spore_hulk", "en_cinder_priest", "en_spore_hulk", "en_ash_bat"},
+        {52, "en_shard_golem", "en_star_imp", "en_shard_golem", "en_void_eye"},
+        {64, "en_river_ogre", "en_paper_fox", "en_river_ogre", "en_lantern_ghost"},
     };
     for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}}) {
         for (const Case& layout : cases) {

@@ -32,9 +32,10 @@ constexpr std::array<Vec2, 6> Offsets{Vec2{-1.6f, 2.0f},  Vec2{-1.6f, -0.95f}, V
                                       Vec2{1.6f, -0.95f}, Vec2{0, -0.95f},     Vec2{0, 2.0f}};
 
 // A figure stands aside at most this much more readily than it lets a little more of itself be hidden, and far less
-// readily than it lets more than about a third of itself be, which leaves room for what the sizes measured miss.
+// readily than it lets more than about a third of itself be, which leaves room for what the sizes measured miss; the
+// more so the more it is hidden, so that two figures rather share the sight than one of them is lost behind a bar.
 constexpr float HiddenWeight = 4;
-constexpr float OverWeight = 40;
+constexpr float OverWeight = 120;
 constexpr float FairlyHidden = 0.3f;
 // Room left between two figures that stand apart.
 constexpr float FigureGap = 0.1f;
@@ -179,7 +180,11 @@ std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figur
     if (rears.empty())
         return shifts;
     const auto baseOf = [&](std::size_t i) { return Offsets[static_cast<std::size_t>(figures[i].slot)].x; };
-    const auto halfOf = [&](std::size_t i) { return std::max(figures[i].halfWidth, barHalfWidth); };
+    // Beside each other, rear figures keep their bars and their bodies apart.
+    const auto halfOf = [&](std::size_t i) {
+        const ArenaFigure& figure = figures[i];
+        return std::max(figure.width > 0 ? 0.5f * figure.width : figure.halfWidth, barHalfWidth);
+    };
     // Each rear figure's places and what each costs it: how much of it the front row hides there, and the walk.
     struct Place {
         float x, cost;
@@ -203,8 +208,8 @@ std::vector<float> CombatScene::RearShifts(const std::vector<ArenaFigure>& figur
             for (const std::size_t f : fronts)
                 hidden += Hidden(figures[f], baseOf(f), rear, x, barHalfWidth);
             hidden = std::min(hidden, 1.f);
-            const float cost =
-                HiddenWeight * hidden + OverWeight * std::max(0.f, hidden - FairlyHidden) + std::abs(x - base);
+            const float over = std::max(0.f, hidden - FairlyHidden);
+            const float cost = HiddenWeight * hidden + OverWeight * over * over + std::abs(x - base);
             places[r].push_back({x, cost});
         }
         // The cheapest first, so that the search below finds a good whole row early and cuts the rest.
@@ -257,8 +262,9 @@ void CombatScene::PlaceEnemies(const std::vector<Ref<BoardUnit>>& enemies) const
         const float half = turned.IsEmpty() ? 0.f : std::max(std::abs(turned.min.x), std::abs(turned.max.x));
         const float height = own.IsEmpty() ? 0.f : own.max.y;
         const float bottom = own.IsEmpty() ? 0.f : std::max(0.f, own.min.y);
+        const float width = turned.IsEmpty() ? 0.f : turned.max.x - turned.min.x;
         shown.push_back(unit.Get());
-        figures.push_back({unit->UnitPosition(), half, height, bottom});
+        figures.push_back({unit->UnitPosition(), half, height, bottom, width});
     }
     const std::vector<float> shifts = RearShifts(figures, BarHalfWidthOn(Screen::Size()));
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -9,13 +9,16 @@ namespace vm::game {
 
 class BoardUnit;
 
-/// A figure in a slot of the arena, with half of its width across the arena, its height and how high over the ground
-/// its lowest part floats; a height of 0, not measured, is taken as one that hides all of what stands behind it.
+/// A figure in a slot of the arena, with how far it reaches across the arena from where it stands, its height and how
+/// high over the ground its lowest part floats; a height of 0, not measured, is taken as one that hides all of what
+/// stands behind it. Its width across, where known, may be less than twice its reach, as for a figure that holds a
+/// tail or a staff out to one side.
 struct ArenaFigure {
     CombatUnitPosition slot{};
     float halfWidth = 0;
     float height = 0;
     float bottom = 0;
+    float width = 0;
 };
 
 /// The arena in which fights are shown: the biome's scenery, the hero's place, the area of the enemies' six slots and
