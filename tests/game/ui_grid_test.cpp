@@ -165,6 +165,22 @@ TEST_F(UiGridTest, ALongNoticeWrapsAndStaysOnTheScreenThroughItsPop) {
     game::UIFactory::Reset();
 }
 
+TEST_F(UiGridTest, ALongTextOverTheSceneWrapsWithinTheScreen) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    game::UIFactory::FlightText("Too far from here: step onto a cell that stands right next to the hero, then go on",
+                                {.customPosition = Vec3(0, 0, 0)});
+    Frame();
+    const Node* text = Scene::Find("FlightText");
+    ASSERT_TRUE(text);
+    const Rect rect = text->WorldRect();
+    EXPECT_GE(rect.min.x, 0);
+    EXPECT_LE(rect.max.x, Screen::ReferenceSize.x);
+    EXPECT_GT(text->Get<TextLabel>()->Lines().lines.size(), 1u);
+    EXPECT_FALSE(text->Get<TextLabel>()->Overflows());
+    game::UIFactory::Reset();
+}
+
 TEST_F(UiGridTest, HitAndRarityColours) {
     using game::UIFactory;
     EXPECT_EQ(UIFactory::GetTextColorByHitType(1), UIFactory::RedTextColor());

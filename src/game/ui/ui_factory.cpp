@@ -38,15 +38,19 @@ Roots& State() {
 
 Prefab ThemedFlightText() {
     using namespace ui;
-    return Literal("", theme::Outlined).Name("FlightText").NoWrap().Hug().Pivot({0.5f, 0.5f}).ToPrefab();
+    return Literal("", theme::Outlined)
+        .Name("FlightText")
+        .MaxSize(UIFactory::LineWidth, std::numeric_limits<float>::max())
+        .Hug()
+        .Pivot({0.5f, 0.5f})
+        .ToPrefab();
 }
 
 constexpr Vec2 NoticePadding{34, 14};
-/// The room across the screen that a notice keeps within. A long one wraps rather than run off both sides.
+/// The room across the screen that a notice keeps within, even at the height of its pop.
 constexpr float NoticeRoom = Screen::ReferenceSize.x - 2 * ui::theme::GapLarge;
-/// The least that a notice pops in by, however wide.
-constexpr float NoticeLeastPop = 1.1f;
-constexpr float NoticeTextWidth = NoticeRoom / NoticeLeastPop - 2 * NoticePadding.x;
+/// The least that a notice pops in by: its widest plate at that scale just fills the room.
+constexpr float NoticeLeastPop = NoticeRoom / (UIFactory::LineWidth + 2 * NoticePadding.x);
 
 // A notice in the middle of the screen stands on a dark plate: bare, its letters run into the list or the buttons
 // under it.
@@ -54,7 +58,7 @@ Prefab ThemedNotice() {
     using namespace ui;
     return RowPanel(theme::Pill, {Literal("", theme::Outlined)
                                       .Name("FlightTextLine")
-                                      .MaxSize(NoticeTextWidth, std::numeric_limits<float>::max())})
+                                      .MaxSize(UIFactory::LineWidth, std::numeric_limits<float>::max())})
         .Pad(NoticePadding.x, NoticePadding.y)
         .Name("FlightText")
         .Hug()
@@ -120,8 +124,9 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
         // A wide notice pops in less, so that it stays on the screen at the height of its pop too.
         float pop = UIFactory::PopScale;
         if (notice)
-            pop = std::clamp(NoticeRoom / (std::min(label.PreferredWidth(), NoticeTextWidth) + 2 * NoticePadding.x),
-                             NoticeLeastPop, pop);
+            pop =
+                std::clamp(NoticeRoom / (std::min(label.PreferredWidth(), UIFactory::LineWidth) + 2 * NoticePadding.x),
+                           NoticeLeastPop, pop);
         UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, pop, Ref<Graphic>(label), false);
         after = UIFactory::PopSeconds;
     }

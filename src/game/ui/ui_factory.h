@@ -95,6 +95,8 @@ public:
     static constexpr float FadeSeconds = 0.7f;
     static constexpr float Rise = 100;
     static constexpr float StackStep = 28;
+    /// The longest line of a flying text or a notice; a longer text wraps, so that it stays on the screen.
+    static constexpr float LineWidth = 840;
 };
 
 } // namespace vm::game

@@ -35,6 +35,9 @@
 #include "rules/config/spells.h"
 #include "rules/game_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vm::game {
 
 using namespace ui;
@@ -587,7 +590,10 @@ Rect ShownRect(const Node& node) {
 // The size a floating text will take, from its style: texts are made and placed in one go, before any layout.
 Vec2 FloatExtent(const std::string& text) {
     const float size = ui::theme::Outlined.size;
-    return {size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f), size * 1.2f};
+    const float width = size * (0.6f * static_cast<float>(CharacterCount(text)) + 0.5f);
+    // A sentence longer than a line wraps.
+    const float lines = std::ceil(width / UIFactory::LineWidth);
+    return {std::min(width, UIFactory::LineWidth), size * 1.2f * lines};
 }
 
 } // namespace
