@@ -605,7 +605,7 @@ lb_not_enough_ap | Not enough action points | Не хватает очков д�
 lb_no_target | No target for this card | Для этой карты нет цели
 lb_card_frozen | This card is frozen | Эта карта заморожена
 lb_exile_empty | No card has been exiled | Изгнанных карт нет
-lb_card_wait | Wait until the last move has played out | Подождите, пока закончится прошлое действие
+lb_card_wait | Wait until the last move has played out | Дождитесь конца прошлого действия
 lb_choose_spell | Choose a card | Выберите карту
 lb_you_received | You received | Вы получили
 mailbox_title | Mail | Почта
