@@ -360,6 +360,82 @@ TEST_F(ScriptDriverTest, ExpectLegibleNamesEachLabelDrawnTooSmall) {
     EXPECT_EQ(Play("expect_legible"), 0) << failure;
 }
 
+/// A button drawn as a plain box, its bottom left corner at that point of its parent.
+Node& Plate(Node& parent, std::string name, Vec2 corner, Vec2 size) {
+    Node& plate = parent.AddChild(std::move(name));
+    plate.SetAnchors(Vec2(0), Vec2(0));
+    plate.SetPivot(Vec2(0));
+    plate.SetAnchoredPosition(corner);
+    plate.SetSizeDelta(size);
+    plate.Add<Image>();
+    plate.Add<PushButton>();
+    return plate;
+}
+
+TEST_F(ScriptDriverTest, ALabelThatSpillsOutOfItsButtonIsNamed) {
+    Words(Plate(ui, "Fits", {100, 100}, {400, 120}), "Set out", {20, 10}, 40, {360, 100});
+    // Scaled down, as while it is pressed, its title shrinks with it.
+    Node& pressed = Plate(ui, "Pressed", {100, 300}, {400, 120});
+    pressed.SetLocalScale(0.9f);
+    Words(pressed, "Set out", {20, 10}, 40, {360, 100});
+    // A badge with a picture of its own may hang over the corner.
+    Node& badged = Plate(ui, "Badged", {100, 500}, {400, 120});
+    Node& badge = badged.AddChild("Badge");
+    badge.SetAnchors(Vec2(0), Vec2(0));
+    badge.SetPivot(Vec2(0));
+    badge.SetAnchoredPosition({370, 90});
+    badge.SetSizeDelta({60, 60});
+    badge.Add<Image>();
+    Words(badge, "3", {10, 0}, 40, {50, 60});
+    // So may a number on a gem drawn behind it.
+    Node& gemmed = Plate(ui, "Gemmed", {600, 500}, {400, 120});
+    Node& cost = gemmed.AddChild("Cost");
+    cost.SetAnchors(Vec2(0), Vec2(0));
+    cost.SetPivot(Vec2(0));
+    cost.SetAnchoredPosition({-30, 90});
+    cost.SetSizeDelta({60, 60});
+    cost.AddChild("Gem").Add<Image>();
+    cost.Child(0).Stretch();
+    Words(cost, "2", {10, 0}, 40, {50, 60});
+    // A bare tap area draws no box to break out of.
+    Node& bare = Box("Bare", {100, 700}, {100, 100});
+    bare.Add<PushButton>();
+    Words(bare, "Read more", {0, 0}, 40);
+    // A title laid out wider than its button, and one that keeps its width in a button that was narrowed under it.
+    Words(Plate(ui, "Narrow", {100, 900}, {200, 120}), "Set out on the road", {20, 10}, 40, {600, 100});
+    Node& shrunk = Plate(ui, "Shrunk", {100, 1100}, {400, 120});
+    Words(shrunk, "Set out", {20, 10}, 40, {360, 100}).SetWrap(false);
+    shrunk.SetSizeDelta({120, 120});
+    // A face laid over a tap area is the button's picture.
+    Node& faced = Box("Faced", {100, 1300}, {200, 120});
+    faced.Add<PushButton>();
+    Node& face = faced.AddChild("Face");
+    face.Stretch();
+    face.Add<Image>();
+    Words(face, "Set out on the road", {20, 10}, 40, {600, 100});
+
+    std::vector<std::string> spilled;
+    const script::ButtonLabels read = script::ReadButtonLabels(script::SeenLabels());
+    for (const script::SpilledLabel& spill : read.spills)
+        spilled.push_back(spill.button->GetNode().Name());
+    EXPECT_EQ(spilled, (std::vector<std::string>{"Narrow", "Shrunk", "Faced"}));
+    EXPECT_EQ(read.read, 5) << "the badges and the bare tap area are not the buttons' to hold";
+
+    setenv("VM_LEGIBILITY", "report", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Play("expect_legible"), 0) << failure;
+    EXPECT_THAT(
+        testing::internal::GetCapturedStdout(),
+        HasSubstr("legibility spill\ttest.play:1\texpect_legible\t(245, 936) to (595, 984)\t(100, 900) to (300, 1020)\t"
+                  "Ui/Narrow/Set out on the road\tSet out on the road\n"));
+    unsetenv("VM_LEGIBILITY");
+    EXPECT_EQ(Play("expect_legible"), 1);
+    EXPECT_THAT(failure,
+                HasSubstr("test.play:1: expect_legible: 3 labels spill out of their button: \"Set out on the "
+                          "road\" is drawn from (245, 936) to (595, 984), outside \"Ui/Narrow\" from (100, 900) "
+                          "to (300, 1020) (Ui/Narrow/Set out on the road); \"Set out\" is drawn from"));
+}
+
 TEST_F(ScriptDriverTest, QuitEndsWithSuccessAndSkipsTheRest) {
     EXPECT_EQ(Play("quit\ntap Missing\n"), 0) << failure;
 }

@@ -361,8 +361,8 @@ Task<> Screenshot(Arguments words) {
     co_return;
 }
 
-/// "expect_legible": fails when a label that a player can see now is drawn under its least size; in the report mode
-/// of the legibility check it prints them instead, as a screenshot does.
+/// "expect_legible": fails when a label that a player can see now is drawn under its least size or spills out of its
+/// button; in the report mode of the legibility check it prints them instead, as a screenshot does.
 Task<> ExpectLegible(Arguments words) {
     RequireCount(words, 1, 1, "expect_legible");
     CheckLegibility("expect_legible", LegibilityModeFromEnvironment() != LegibilityMode::Report);
