@@ -977,7 +977,14 @@ void BoardMediator::ShowTutorialStep() {
                 const Vec2 size = bar->Size() + Vec2(2 * TutorialMaskMargin);
                 tutorial->ShowTapScreen(TutorialTapStyle::SoftSquare, at, at, size.x, size.y);
             }
-        _view->ShowTutorialHint(Lang::GetString(TurnOrderHintKey), [this] { Input(input::DismissHint{}); }, true);
+        // The tutor's panel outlives the fight, so its button must not call into a mediator that is gone.
+        _view->ShowTutorialHint(
+            Lang::GetString(TurnOrderHintKey),
+            [self = Ref<BoardMediator>(this)] {
+                if (BoardMediator* mediator = self.Get())
+                    mediator->Input(input::DismissHint{});
+            },
+            true);
         return;
     }
     std::string key;
