@@ -111,6 +111,11 @@ struct Rect {
         return o.max.x > min.x && o.min.x < max.x && o.max.y > min.y && o.min.y < max.y;
     }
     Rect Intersection(const Rect& o) const { return {glm::max(min, o.min), glm::min(max, o.max)}; }
+    /// Whether the other lies within this one, letting it stand out by up to the margin on each side.
+    bool Holds(const Rect& o, float margin = 0) const {
+        return o.min.x >= min.x - margin && o.min.y >= min.y - margin && o.max.x <= max.x + margin &&
+               o.max.y <= max.y + margin;
+    }
 
     bool operator==(const Rect&) const = default;
 };

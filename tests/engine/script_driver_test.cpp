@@ -19,6 +19,16 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
+/// A node of that size, its bottom left corner at that point of its parent.
+Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size) {
+    Node& node = parent.AddChild(std::move(name));
+    node.SetAnchors(Vec2(0), Vec2(0));
+    node.SetPivot(Vec2(0));
+    node.SetAnchoredPosition(corner);
+    node.SetSizeDelta(size);
+    return node;
+}
+
 /// A screen canvas with boxes that take hits, and a script to play against them.
 class ScriptDriverTest : public EngineTest {
 protected:
@@ -26,11 +36,7 @@ protected:
 
     /// A box that takes hits, its bottom left corner at that point of the screen.
     Node& Box(std::string name, Vec2 corner, Vec2 size = {200, 100}) {
-        Node& box = ui.AddChild(std::move(name));
-        box.SetAnchors(Vec2(0), Vec2(0));
-        box.SetPivot(Vec2(0));
-        box.SetAnchoredPosition(corner);
-        box.SetSizeDelta(size);
+        Node& box = Placed(ui, std::move(name), corner, size);
         box.Add<HitArea>();
         return box;
     }
@@ -276,12 +282,7 @@ public:
 
 /// A label of that size, its bottom left corner at that point of its parent.
 TextLabel& Words(Node& parent, std::string text, Vec2 corner, float size = 40, Vec2 box = {600, 100}) {
-    Node& node = parent.AddChild(text);
-    node.SetAnchors(Vec2(0), Vec2(0));
-    node.SetPivot(Vec2(0));
-    node.SetAnchoredPosition(corner);
-    node.SetSizeDelta(box);
-    auto& label = node.Add<TextLabel>();
+    auto& label = Placed(parent, text, corner, box).Add<TextLabel>();
     label.SetFontSize(size);
     label.SetText(std::move(text));
     return label;
@@ -362,11 +363,7 @@ TEST_F(ScriptDriverTest, ExpectLegibleNamesEachLabelDrawnTooSmall) {
 
 /// A button drawn as a plain box, its bottom left corner at that point of its parent.
 Node& Plate(Node& parent, std::string name, Vec2 corner, Vec2 size) {
-    Node& plate = parent.AddChild(std::move(name));
-    plate.SetAnchors(Vec2(0), Vec2(0));
-    plate.SetPivot(Vec2(0));
-    plate.SetAnchoredPosition(corner);
-    plate.SetSizeDelta(size);
+    Node& plate = Placed(parent, std::move(name), corner, size);
     plate.Add<Image>();
     plate.Add<PushButton>();
     return plate;

@@ -283,8 +283,7 @@ ButtonLabels ReadButtonLabels(const std::vector<SeenLabel>& seen) {
             drawn = drawn.Intersection(*each.clip);
         if (drawn.IsEmpty())
             continue;
-        if (drawn.min.x < box->min.x - SpillTolerance || drawn.min.y < box->min.y - SpillTolerance ||
-            drawn.max.x > box->max.x + SpillTolerance || drawn.max.y > box->max.y + SpillTolerance)
+        if (!box->Holds(drawn, SpillTolerance))
             read.spills.push_back({each.label, button, drawn, *box});
     }
     return read;

@@ -332,8 +332,7 @@ Task<> ExpectInside(Arguments words) {
                 return;
             ++texts;
             const Rect drawn = node.WorldBounds(local);
-            if (drawn.min.x < room.min.x - Tolerance || drawn.min.y < room.min.y - Tolerance ||
-                drawn.max.x > room.max.x + Tolerance || drawn.max.y > room.max.y + Tolerance)
+            if (!room.Holds(drawn, Tolerance))
                 spills += fmt::format("{}\"{}\" of {} is drawn from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})",
                                       spills.empty() ? "" : "; ", label->PlainText(), node.FullName(), drawn.min.x,
                                       drawn.min.y, drawn.max.x, drawn.max.y);
