@@ -19,8 +19,8 @@ public:
         std::int64_t answers = 0;
     };
     struct Limits {
-        Usage perAddress{.connections = 64, .bytes = 64 << 20, .answers = 4};
-        Usage all{.connections = 1024, .bytes = 256 << 20, .answers = 256};
+        Usage perAddress{.connections = 128, .bytes = 64 << 20, .answers = 4};
+        Usage all{.connections = 1024, .bytes = 192 << 20, .answers = 256};
     };
 
     /// A share that is given back when it is destroyed. It must not outlive its admission.

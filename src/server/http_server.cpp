@@ -24,6 +24,7 @@
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 namespace vm::server {
@@ -72,6 +73,17 @@ std::string ClientOf(const tcp::socket& socket) {
     return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
+/// Kept below what the process may open, with room for the database and the listener.
+Admission::Limits Limits() {
+    Admission::Limits limits;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0)
+        limits.all.connections =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(files.rlim_cur) - 64, 16, limits.all.connections);
+    limits.perAddress.connections = std::min(limits.perAddress.connections, limits.all.connections);
+    return limits;
+}
+
 ssl::context MakeTlsContext(const HttpServer::Options& options) {
     ssl::context context(ssl::context::tls_server);
     try {
@@ -117,7 +129,7 @@ asio::awaitable<Reply> Answer(GameService* service, Request request) {
 /// The sockets, and the threads that serve them.
 struct HttpServer::Core {
     GameService& service;
-    Admission admission{Admission::Limits{}};
+    Admission admission{Limits()};
     std::optional<ssl::context> tls;
     asio::thread_pool workers{Workers};
     asio::io_context io{IoThreads};
@@ -148,15 +160,17 @@ asio::awaitable<void> Write(Stream& stream, Reply reply) {
 /// instead of a reset connection.
 template <class Stream>
 asio::awaitable<void> Drain(Stream& stream, Steady::time_point deadline) {
-    Tcp(stream).expires_at(deadline);
-    for (std::array<char, ReadSize> dropped{};;)
+    for (std::array<char, ReadSize> dropped{};;) {
+        Tcp(stream).expires_at(std::min(deadline, Steady::now() + IdleTime));
         if (const auto [error, size] = co_await stream.async_read_some(asio::buffer(dropped), Await); error)
             co_return;
+    }
 }
 
-/// Reads one request, answers it on the workers and writes the reply; every step is held to its deadline.
+/// Reads one request, answers it on the workers and writes the reply; every step is held to its deadline. Answers
+/// whether the client may still be sending.
 template <class Stream>
-asio::awaitable<void> Exchange(Core* core, Stream& stream, beast::flat_buffer& buffer, std::string client,
+asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& buffer, std::string client,
                                Steady::time_point deadline) {
     RequestReader reader;
     std::optional<Admission::Ticket> body;
@@ -169,15 +183,14 @@ asio::awaitable<void> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
             body = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reader.BodySizeAtMost())});
             if (!body) {
                 co_await Write(stream, Busy());
-                co_await Drain(stream, deadline);
-                co_return;
+                co_return true;
             }
         }
         const auto [error, size] = co_await stream.async_read_some(buffer.prepare(ReadSize), Await);
         if (error == asio::error::eof || error == ssl::error::stream_truncated)
             reader.End();
         else if (error)
-            co_return;
+            co_return false;
         buffer.commit(size);
     }
 
@@ -194,9 +207,7 @@ asio::awaitable<void> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
         reply = Busy();
     const bool isWhole = !reader.Refusal();
     co_await Write(stream, std::move(reply));
-    held.reset();
-    if (!isWhole)
-        co_await Drain(stream, deadline);
+    co_return !isWhole;
 }
 
 asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
@@ -215,8 +226,10 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     buffer.commit(size);
     const auto deadline = Steady::now() + RequestTime;
     if (!core->tls) {
-        co_await Exchange(core, stream, buffer, client, deadline);
-        stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        const bool isSending = co_await Exchange(core, stream, buffer, client, deadline);
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        if (isSending)
+            co_await Drain(stream, deadline);
         co_return;
     }
     beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
@@ -225,7 +238,8 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     if (refused)
         co_return;
     buffer.consume(used);
-    co_await Exchange(core, secure, buffer, client, deadline);
+    if (co_await Exchange(core, secure, buffer, client, deadline))
+        co_await Drain(secure, deadline);
     Tcp(secure).expires_after(CloseTime);
     co_await secure.async_shutdown(Await);
 }
