@@ -48,7 +48,8 @@ void RequestReader::End() {
     if (IsDone())
         return;
     boost::system::error_code error;
-    _parser->http.put_eof(error);
+    if (_parser->http.got_some())
+        _parser->http.put_eof(error);
     if (error || !_parser->http.is_done())
         Refuse(400, "The request is incomplete");
     else
