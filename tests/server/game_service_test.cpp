@@ -113,6 +113,18 @@ TEST_F(Service, AGameHoldsAtMost16MiBAndAnUploadPastItChangesNothing) {
     EXPECT_EQ(upload(2, "second", 8'300'000).status, 200);
 }
 
+TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {
+    ann.Save(ann.Upload(0, 1));
+    Database writer(sandbox.folder.Get());
+    writer.Transaction([&] {
+        writer.Run("INSERT INTO settings VALUES ('held', 1)");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ann.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_EQ(bob.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    });
+}
+
 TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
     ann.Save(ann.Upload(0, 1));
     ReqSaveGame foreign = ann.Upload(5, 5);
