@@ -470,6 +470,33 @@ TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
     }
 }
 
+/// How far apart the middles of two pictures of one size are, where a round face holds its figure: the mean difference
+/// of their colours, from 0 (alike) to 1.
+float Difference(const Bitmap& a, const Bitmap& b) {
+    float sum = 0;
+    int count = 0;
+    for (int y = a.height / 4; y < a.height * 3 / 4; ++y)
+        for (int x = a.width / 4; x < a.width * 3 / 4; ++x, ++count)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(static_cast<float>(a.At(x, y)[c]) - static_cast<float>(b.At(x, y)[c])) / 255.f;
+    return sum / static_cast<float>(count * 3);
+}
+
+TEST_F(ContentArt, EveryHeroPowerHasAFaceOfItsOwn) {
+    // The power's button sits beside the hero's avatar in the fight and in the barracks: it shows the power, so it
+    // must look like neither that avatar nor another hero's power.
+    std::map<std::string, Bitmap> powers;
+    for (const std::string& hero : Column("hero.csv")) {
+        SCOPED_TRACE(hero);
+        const Bitmap power = Catalogue::Get<Sprite>("UI/Combat/UltHit/ult_bg_" + hero + ".png")->Rasterise({64, 64});
+        const Bitmap avatar = Catalogue::Get<Sprite>("UI/Avatars1/" + hero + ".png")->Rasterise({64, 64});
+        EXPECT_GT(Difference(power, avatar), 0.13f);
+        for (const auto& [other, face] : powers)
+            EXPECT_GT(Difference(power, face), 0.15f) << other;
+        powers.emplace(hero, power);
+    }
+}
+
 TEST_F(ContentArt, TheIntroPagesAndTheCrestAreDrawnScenes) {
     // Each page puts the game's own figures into a painted land, edge to edge: drawing it draws their models too.
     for (int page = 1; page <= 4; ++page) {
