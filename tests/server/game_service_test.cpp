@@ -95,6 +95,36 @@ TEST_F(Service, UploadsMergeByFileAndARefusedOneChangesNothing) {
     EXPECT_EQ(game.progress, 2);
 }
 
+TEST_F(Service, AGameHoldsAtMost16MiBAndAnUploadPastItChangesNothing) {
+    const auto upload = [&](std::int64_t counter, const char* name, std::size_t size) {
+        ReqSaveGame request = ann.Upload(counter, counter + 1, name);
+        request.files.ModifiedFiles[name] = MakeBlob(Bytes(size, 'x'));
+        return ann.Send("games/save", request);
+    };
+    ASSERT_EQ(upload(0, "first", 8'000'000).status, 200);
+    ASSERT_EQ(upload(1, "second", 8'000'000).status, 200);
+    const Bytes before = ann.Send("games/load", ReqLoadGame{}).body;
+
+    const Reply refused = upload(2, "third", 800'000);
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_THAT(AsText(refused.body), testing::HasSubstr("16 MiB"));
+    EXPECT_EQ(ann.Send("games/load", ReqLoadGame{}).body, before);
+    // Replacing a file counts its new size only.
+    EXPECT_EQ(upload(2, "second", 8'300'000).status, 200);
+}
+
+TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {
+    ann.Save(ann.Upload(0, 1));
+    Database writer(sandbox.folder.Get());
+    writer.Transaction([&] {
+        writer.Run("INSERT INTO settings VALUES ('held', 1)");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ann.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_EQ(bob.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    });
+}
+
 TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
     ann.Save(ann.Upload(0, 1));
     ReqSaveGame foreign = ann.Upload(5, 5);
