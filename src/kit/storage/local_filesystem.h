@@ -30,8 +30,11 @@ public:
 
     /// Queues the upload and writes the local files.
     void ApplySave();
+    /// Queues the upload of what the server has not been sent, at once rather than with the game's next save.
+    void UploadUnsent();
 
 protected:
+    void Forget() override;
     void SaveData(bool force) override;
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
 

@@ -77,8 +77,13 @@ void OnGameLoaded(const GameInfo& info) {
     if (isTooNew && State().listener)
         State().listener->NeedToUpdateApp(static_cast<int>(info.Game->version));
     FinishLoading(filesystem);
-    if (!isTooNew)
-        Storage::GameSaveLoaded()(info);
+    if (isTooNew)
+        return;
+    Storage::GameSaveLoaded()(info);
+    // Not left for the game's next save, which may not come before it quits: the server may have ended this game,
+    // and until it hears of it the player plays on in a game that nothing keeps.
+    if (!info.Game)
+        filesystem->UploadUnsent();
 }
 
 bool OnGameLoadFailed(const ServerError& error) {
