@@ -245,7 +245,7 @@ TEST_F(Online, ADeletedGameStartsAnewAtLaunchThoughThePlayerSavesNothing) {
     Operator().DeleteGame(Quorvane::DeviceId());
 
     Launch();
-    EXPECT_EQ(game.reloads, 1) << "the server was asked at once";
+    EXPECT_EQ(game.reloads, 0) << "the server was asked before the game was handed a save";
     EXPECT_NE(game.save->ID(), deleted);
     EXPECT_EQ(game.Gold(), "");
     const Path saves = kit::Filesystem::DirectoryFullPath();
@@ -253,12 +253,26 @@ TEST_F(Online, ADeletedGameStartsAnewAtLaunchThoughThePlayerSavesNothing) {
     EXPECT_FALSE(exists(saves / (deleted + ".data")));
 
     Launch();
-    EXPECT_EQ(game.reloads, 0) << "the deleted game is not taken up again";
     EXPECT_EQ(game.Gold(), "");
     game.Save("new", 1);
     Play(1);
     LaunchFromServer();
     EXPECT_EQ(game.Gold(), "new");
+}
+
+TEST_F(Online, ALocalSaveThatTheServerLacksIsStoredBeforeTheGamePlaysIt) {
+    Launch();
+    game.Save("offline", 3);
+    Play(1);
+    const std::string id = game.save->ID();
+    WipeServer();
+    Launch();
+    EXPECT_EQ(game.save->ID(), id);
+    EXPECT_EQ(game.Gold(), "offline");
+    EXPECT_EQ(game.reloads, 0);
+    LaunchFromServer();
+    EXPECT_EQ(game.save->ID(), id) << "the server was sent it though the game saved nothing";
+    EXPECT_EQ(game.Gold(), "offline");
 }
 
 TEST_F(Online, MailAndPromoCodePayOnce) {

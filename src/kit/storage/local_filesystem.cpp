@@ -178,12 +178,14 @@ void Filesystem::ApplySave() {
     SetAllChanged(false);
 }
 
-void Filesystem::UploadUnsent() {
-    // An open transaction is uploaded when it ends.
-    if (IsAbandoned() || Open())
-        return;
-    QueueUpload(Progress(), _files, false);
-    SetAllChanged(false);
+void Filesystem::UploadUnsent(std::function<void(bool)> callback) {
+    const auto self = std::static_pointer_cast<Filesystem>(shared_from_this());
+    // The files stay marked until the server has them: an upload that a caller waits on may be given up.
+    QueueUpload(Progress(), _files, false, [self, callback = std::move(callback)](bool stored) {
+        if (stored && !self->Open())
+            self->SetAllChanged(false);
+        callback(stored);
+    });
 }
 
 void Filesystem::Forget() {

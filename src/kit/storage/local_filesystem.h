@@ -30,8 +30,11 @@ public:
 
     /// Queues the upload and writes the local files.
     void ApplySave();
-    /// Queues the upload of what the server has not been sent, at once rather than with the game's next save.
-    void UploadUnsent();
+    /// Uploads every file that the server has not been sent, outside any transaction. The callback hears whether
+    /// the server stored them; the server may answer instead with another save to go on with, or with a new one.
+    void UploadUnsent(std::function<void(bool)> callback);
+    /// The server has replaced this save, so nothing of it may be stored any more.
+    using FilesystemServer::IsAbandoned;
 
 protected:
     void Forget() override;
