@@ -42,7 +42,7 @@ std::vector<std::string> Meant(const DeviceIds& ids, std::string_view text) {
     std::vector<std::string> meant;
     if (ids.contains(text))
         meant.emplace_back(text);
-    if (const auto spelled = UnquoteText(text); spelled && ids.contains(*spelled) && *spelled != text)
+    if (const auto spelled = UnquoteText(text); spelled && ids.contains(*spelled))
         meant.push_back(*spelled);
     return meant;
 }
