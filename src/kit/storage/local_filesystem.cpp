@@ -178,7 +178,28 @@ void Filesystem::ApplySave() {
     SetAllChanged(false);
 }
 
+void Filesystem::UploadUnsent(std::function<void(bool)> callback) {
+    const auto self = std::static_pointer_cast<Filesystem>(shared_from_this());
+    // The files stay marked until the server has them: an upload that a caller waits on may be given up.
+    QueueUpload(Progress(), _files, false, [self, callback = std::move(callback)](bool stored) {
+        if (stored && !self->Open())
+            self->SetAllChanged(false);
+        callback(stored);
+    });
+}
+
+void Filesystem::Forget() {
+    // Set aside rather than deleted, but where no start looks for a save.
+    for (const char* extension : {DataFileExt, DataFileCopyExt, DataFileBakExt})
+        if (const Path path = FilePath(ID(), extension); std::filesystem::exists(path))
+            Guarded([&] {
+                Log::Info("[QVStorage] Game deleted on the server, kept as {}", SetFileAside(path, "deleted").string());
+            });
+}
+
 bool Filesystem::SaveToFile(bool committedState) {
+    if (IsAbandoned())
+        return false;
     // Uploads ahead of this one raise the server's counter too, and must not make it tie with this newer state.
     FSMeta meta = _meta;
     meta.SaveCounter += std::max(0, QueuedUploads() - 1);

@@ -30,8 +30,14 @@ public:
 
     /// Queues the upload and writes the local files.
     void ApplySave();
+    /// Uploads every file that the server has not been sent, outside any transaction. The callback hears whether
+    /// the server stored them; the server may answer instead with another save to go on with, or with a new one.
+    void UploadUnsent(std::function<void(bool)> callback);
+    /// The server has replaced this save, so nothing of it may be stored any more.
+    using FilesystemServer::IsAbandoned;
 
 protected:
+    void Forget() override;
     void SaveData(bool force) override;
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
 
