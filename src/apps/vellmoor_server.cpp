@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     double hours = 0;
 
     CLI::App app("The Vellmoor game server. Without a command it serves until interrupted.");
+    app.set_version_flag("--version", "vellmoor-server " + vm::BuildVersion());
     app.fallthrough()->require_subcommand(0, 1);
     app.add_option("--data-dir", options.dataFolder, "Its folder; by default that of this user's own game");
     app.add_option("--host", options.host, "The address to listen on")->capture_default_str();

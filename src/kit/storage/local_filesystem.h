@@ -23,6 +23,9 @@ public:
     /// The best local save of this device and player, or a new one. Damaged files are reported and set aside.
     static std::shared_ptr<Filesystem> FindOrCreate();
     static std::shared_ptr<Filesystem> CreateEmpty();
+    /// The folder that keeps damaged files, once, when they were all there was and a new game had to begin in this
+    /// launch; the player is owed a word of where their old game went.
+    static std::optional<Path> TakeLostSaveFolder();
     /// The local save of that game if it is newer than the server's, else null.
     static std::shared_ptr<Filesystem> TryCheckLocalFile(const GameSave& serverSave);
     /// A tie goes to the server.
