@@ -739,7 +739,9 @@ void HudButtonsRightPanel::TakeMailbox() {
         Quorvane::ReportError("Hud..Right..", "Click: null obj by Mailbox type");
         return;
     }
-    std::string title = found->Message.empty() ? MailboxTitle(found->Id) : Lang::GetString(found->Message);
+    // The operator writes a letter's words in a language of their choosing; only a text key is looked up.
+    std::string title =
+        found->Message.empty() ? MailboxTitle(found->Id) : Lang::GetStringOrDefault(found->Message, found->Message);
     if (!found->Data.empty()) {
         const nlohmann::json data = nlohmann::json::parse(found->Data, nullptr, false);
         if (data.is_object()) {
