@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
@@ -317,6 +318,8 @@ void HudBlessingButton::RefreshSorting() {
     const bool lifted = top && std::ranges::any_of(_sortingRequesters, [top](const Ref<Object>& entry) {
                             return entry.Get() == static_cast<const Object*>(top);
                         });
+    // Lifted, it stands over the veil of that dialog only.
+    GetNode().GetOrAdd<OverVeil>().Over = lifted ? &top->GetNode() : nullptr;
     Canvas& canvas = GetNode().GetOrAdd<Canvas>();
     if (canvas.OverrideSorting == lifted)
         return;

@@ -9,6 +9,7 @@
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/content/addressable_image.h"
 #include "game/ui/sound_manager.h"
 #include "kit/quorvane.h"
@@ -388,6 +389,8 @@ void BaseDialog::OnChanged() {
         const bool visible = keepVisible || dialog.HasMode(dialog_mode::Main);
         if (visible && !bgPlaced && !dialog.HasMode(dialog_mode::NoBg) && !dialog.HasMode(dialog_mode::Main) && bg) {
             bg->PlaceBelow(dialog.GetNode());
+            if (Veil* veil = bg->Get<Veil>())
+                veil->Dialog = &dialog.GetNode();
             bgPlaced = true;
         }
         dialog.SetVisible(visible);
@@ -399,6 +402,9 @@ void BaseDialog::OnChanged() {
     if (!MainMenu())
         return;
     Node& menu = *MainMenu();
+    // Over a dialog that takes no dim, the menu stands in front as that dialog's way back; under the dim it is covered.
+    OverVeil& lift = menu.GetOrAdd<OverVeil>();
+    lift.Over = nullptr;
     if (bgPlaced && bg) {
         menu.PlaceBelow(*bg);
         return;
@@ -408,9 +414,10 @@ void BaseDialog::OnChanged() {
         if (dialog->GetNode().IsActive() && dialog->GetNode().Parent() == menu.Parent() &&
             (!highest || dialog->GetNode().SiblingIndex() > highest->GetNode().SiblingIndex()))
             highest = dialog.Get();
-    if (!highest || !highest->IsMainMenuBehind)
+    if (!highest || !highest->IsMainMenuBehind) {
         menu.SetAsLastSibling();
-    else
+        lift.Over = highest ? &highest->GetNode() : nullptr;
+    } else
         menu.PlaceBelow(highest->GetNode());
 }
 
