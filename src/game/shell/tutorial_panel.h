@@ -99,20 +99,36 @@ private:
     Vec3 WorldToLocal(Vec3 world) const;
     Vec3 SceneToLocal(Vec3 world) const;
     void PlaceMask(Vec3 maskPosition);
+    /// The marks just drawn stand over that dialog, or over what is on top now.
+    void DrawnOver(const Node* target = nullptr);
+    /// Whether a screen or dialog covers what the marks point at: one opened over the dialog they were drawn on, or
+    /// a view inside it that the tutorial must not cover.
+    bool IsCovered() const;
+    void ShowMarks(bool shown);
 
     /// Points of the 3D scene that the hand and the hole stay on: a step often begins while the camera still moves.
     std::optional<Vec3> _handInScene, _maskInScene;
     /// An interface element that the hand stays on, and how far right of it.
     Ref<const Node> _handOn;
     float _handShift = 0;
+    /// The dialog that the marks were drawn on; none while they were drawn with no dialog open.
+    Ref<const Node> _drawnOn;
+    bool _drawnOnDialog = false;
+    /// The hint popup's count of shows when it took the step's words, which it holds until it shows another hint.
+    int _hintShow = -1;
+    bool _marksShown = true;
 
     Tween sequence;
     std::vector<Tween> _handPulses;
 };
 
-/// Put on a view that the tutorial must not cover, such as a pause: while the view is shown the overlay is invisible
-/// and lets every touch through.
+/// Put on a view that the tutorial must not cover, such as a pause: while the view is shown the overlay and the step's
+/// words are invisible and let every touch through.
 class HidesTutorial : public Component {
+public:
+    /// How many such views are shown now.
+    static int Shown();
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
