@@ -1,6 +1,26 @@
 #include "engine/ui/veil.h"
 
 namespace vm {
+namespace {
+
+std::vector<const Veil*>& RunningVeils() {
+    static std::vector<const Veil*> running;
+    return running;
+}
+
+} // namespace
+
+const std::vector<const Veil*>& Veil::Running() {
+    return RunningVeils();
+}
+
+void Veil::OnEnabled() {
+    RunningVeils().push_back(this);
+}
+
+void Veil::OnDisabled() {
+    std::erase(RunningVeils(), this);
+}
 
 bool OverVeil::Lifts(const Node& dialog) const {
     if (Everywhere)

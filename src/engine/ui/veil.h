@@ -3,6 +3,8 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 
+#include <vector>
+
 namespace vm {
 
 /// The dim that a dialog spreads behind itself, over everything drawn before it. What is drawn in front of the
@@ -14,6 +16,13 @@ public:
     Ref<const Node> Dialog;
 
     const Node* DialogNode() const { return Dialog ? Dialog.Get() : GetNode().Parent(); }
+
+    /// The veils shown now, in the order they came.
+    static const std::vector<const Veil*>& Running();
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
 };
 
 /// Lets a node stand in front of a veil on purpose: a button that a dialog lifts beside itself, the hint that a

@@ -26,6 +26,13 @@ constexpr float HandSize = 150;
 constexpr float PulseSeconds = 0.45f;
 constexpr float PressedScale = 0.86f;
 
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &root)
+            return true;
+    return false;
+}
+
 bool IsZero(Vec3 position) {
     return glm::dot(position, position) < 1e-10f;
 }
@@ -164,12 +171,14 @@ Vec3 TutorialPanel::SceneToLocal(Vec3 world) const {
 }
 
 void TutorialPanel::DrawnOver(const Node* target) {
+    // A target outside every dialog, such as a button of the menu, is drawn over whatever is on top now.
     const BaseDialog* dialog = target ? target->GetInParents<BaseDialog>() : nullptr;
     if (!dialog)
         dialog = Dialogs::TopOpen();
     _drawnOn = dialog ? &dialog->GetNode() : nullptr;
     _drawnOnDialog = dialog != nullptr;
-    GetNode().Get<OverVeil>()->Over = _drawnOn;
+    _pointsAt = target ? target : dialog ? &dialog->GetNode() : nullptr;
+    GetNode().Get<OverVeil>()->Over = _pointsAt;
     _marksShown = !IsCovered();
     ShowMarks(_marksShown);
 }
@@ -179,9 +188,25 @@ bool TutorialPanel::IsCovered() const {
         return true;
     const BaseDialog* top = Dialogs::TopOpen();
     if (!_drawnOnDialog)
-        return top != nullptr && top->Activity != DialogActivity::AssetsWait;
+        return top != nullptr;
     // The dialog it was drawn on has gone, or another stands over it: what the hand points at is covered.
-    return !_drawnOn || !top || &top->GetNode() != _drawnOn.Get();
+    if (!_drawnOn || !top || &top->GetNode() != _drawnOn.Get())
+        return true;
+    return IsUnderPopUp();
+}
+
+bool TutorialPanel::IsUnderPopUp() const {
+    // A pop-up that the screen holds inside itself, with a veil of its own, covers the marks unless they point into
+    // it.
+    const Node* pointed = _pointsAt ? _pointsAt.Get() : nullptr;
+    for (const Veil* veil : Veil::Running()) {
+        const Node* owner = veil->DialogNode();
+        if (!owner || owner == _drawnOn.Get() || !IsWithin(*owner, *_drawnOn))
+            continue;
+        if (!pointed || !IsWithin(*pointed, *owner))
+            return true;
+    }
+    return false;
 }
 
 void TutorialPanel::ShowMarks(bool shown) {
@@ -272,7 +297,7 @@ void TutorialPanel::ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 mas
 }
 
 void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition,
-                                             float maskSizeW, float maskSizeH) {
+                                             float maskSizeW, float maskSizeH, const Node* on) {
     HideTutorial();
     SetupMask(style, maskPosition, maskSizeW, maskSizeH);
     Node& hand = *m_TutorialScrollImage;
@@ -286,7 +311,7 @@ void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, 
                    .SetLoops(Tween::Forever)
                    .SetOwner(this)
                    .Play();
-    DrawnOver();
+    DrawnOver(on);
 }
 
 void TutorialPanel::ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld) {
@@ -312,7 +337,7 @@ void TutorialPanel::ShowTutorialHint(const std::string& langKey, HintYAnchor yAn
         return;
     hint->Show({}, Lang::GetString(langKey), yAnchor, yPos, std::nullopt, HintPanelViewType::A, 1);
     _hintShow = hint->ShowCount();
-    hint->GetNode().GetOrAdd<OverVeil>().Over = _drawnOn;
+    hint->GetNode().GetOrAdd<OverVeil>().Over = _pointsAt;
     ShowMarks(_marksShown);
 }
 

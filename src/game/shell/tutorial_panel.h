@@ -64,9 +64,10 @@ public:
                                     float maskSizeH);
     void ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
                                      float maskSizeH);
-    /// A hand that drags from one point to another, over and over: a second to get there, then a rest.
+    /// A hand that drags from one point to another, over and over: a second to get there, then a rest. Given the
+    /// element that it drags, it stands over the dialog that holds that element, even one not yet shown.
     void ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition, float maskSizeW,
-                                  float maskSizeH);
+                                  float maskSizeH, const Node* on = nullptr);
     /// The same towards a point of the 3D scene, which the drag keeps reaching while the camera moves.
     void ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld);
     /// The step's words, by their key, in the shared hint popup.
@@ -104,6 +105,7 @@ private:
     /// Whether a screen or dialog covers what the marks point at: one opened over the dialog they were drawn on, or
     /// a view inside it that the tutorial must not cover.
     bool IsCovered() const;
+    bool IsUnderPopUp() const;
     void ShowMarks(bool shown);
 
     /// Points of the 3D scene that the hand and the hole stay on: a step often begins while the camera still moves.
@@ -114,6 +116,8 @@ private:
     /// The dialog that the marks were drawn on; none while they were drawn with no dialog open.
     Ref<const Node> _drawnOn;
     bool _drawnOnDialog = false;
+    /// What the marks point at, when the screen named it; else the dialog they were drawn on.
+    Ref<const Node> _pointsAt;
     /// The hint popup's count of shows when it took the step's words, which it holds until it shows another hint.
     int _hintShow = -1;
     bool _marksShown = true;

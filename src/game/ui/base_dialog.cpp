@@ -399,26 +399,49 @@ void BaseDialog::OnChanged() {
     }
     if (bg)
         bg->SetActive(bgPlaced);
+    PlaceMainMenu();
+}
+
+void BaseDialog::PlaceMainMenu() {
     if (!MainMenu())
         return;
     Node& menu = *MainMenu();
+    Node* bg = Bg() ? Bg().Get() : nullptr;
     // Over a dialog that takes no dim, the menu stands in front as that dialog's way back; under the dim it is covered.
     OverVeil& lift = menu.GetOrAdd<OverVeil>();
     lift.Over = nullptr;
-    if (bgPlaced && bg) {
+    if (bg && bg->IsActive()) {
         menu.PlaceBelow(*bg);
         return;
     }
     BaseDialog* highest = nullptr;
-    for (const Ref<BaseDialog>& dialog : list)
-        if (dialog->GetNode().IsActive() && dialog->GetNode().Parent() == menu.Parent() &&
+    for (const Ref<BaseDialog>& dialog : List())
+        if (dialog && dialog->GetNode().IsActive() && dialog->GetNode().Parent() == menu.Parent() &&
             (!highest || dialog->GetNode().SiblingIndex() > highest->GetNode().SiblingIndex()))
             highest = dialog.Get();
+    // A pop-up that a screen holds inside itself, with a veil of its own, covers the menu as a dialog's dim does.
+    if (highest && HoldsVeiledPopUp(highest->GetNode())) {
+        menu.PlaceBelow(highest->GetNode());
+        return;
+    }
     if (!highest || !highest->IsMainMenuBehind) {
         menu.SetAsLastSibling();
         lift.Over = highest ? &highest->GetNode() : nullptr;
-    } else
+    } else {
         menu.PlaceBelow(highest->GetNode());
+    }
+}
+
+bool BaseDialog::HoldsVeiledPopUp(const Node& dialog) {
+    for (const Veil* veil : Veil::Running()) {
+        const Node* owner = veil->DialogNode();
+        if (!owner || owner == &dialog)
+            continue;
+        for (const Node* step = owner->Parent(); step; step = step->Parent())
+            if (step == &dialog)
+                return true;
+    }
+    return false;
 }
 
 } // namespace vm::game
