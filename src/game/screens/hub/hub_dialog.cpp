@@ -1,6 +1,7 @@
 #include "game/screens/hub/hub_dialog.h"
 
 #include "engine/audio/audio.h"
+#include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
 #include "game/menu/main_menu_panel.h"
@@ -197,7 +198,7 @@ float HubDialog::QuestListHeightUnderBlessing() const {
     // The hub stands in the middle of the screen and grows both ways with its list; the blessing button stands
     // lifted over it, so the hub's top must stay below the button.
     const float others = QuestPageHeight() - m_DailyQuestPanel->ListHeight();
-    const float top = _hudBlessingButton->GetNode().WorldRect().min.y - theme::GapSmall;
+    const float top = _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance;
     const float room = 2 * (top - around->WorldRect().Center().y) - others;
     return std::clamp(room, DailyQuestPanel::ShortestList, tallest);
 }
