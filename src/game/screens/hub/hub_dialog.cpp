@@ -1,6 +1,7 @@
 #include "game/screens/hub/hub_dialog.h"
 
 #include "engine/audio/audio.h"
+#include "engine/scene/screen.h"
 #include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
@@ -159,6 +160,26 @@ void HubDialog::FitFrameToPage() {
     const float shown = Layout::PreferredSize(GetNode(), Vertical);
     element->Min.y = held;
     frame->Stretch(Insets{0, std::max(0.f, GetNode().Size().y - shown), 0, 0});
+    KeepUnderBlessing();
+}
+
+void HubDialog::KeepUnderBlessing() {
+    Node& node = GetNode();
+    node.SetAnchoredPosition({0, 0});
+    const Node* around = node.Parent();
+    const auto* element = node.Get<LayoutElement>();
+    if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy() || !around || !element)
+        return;
+    // Where the window stands once it has come in: while it grows in, its own rectangle is smaller. Its top stays
+    // where the held window's would be, so that the tabs stand still from page to page, and a taller page reaches
+    // down instead of up into the button.
+    const float middle = around->WorldRect().Center().y;
+    const float height = node.Size().y;
+    const float top =
+        std::min(middle + element->Min.y / 2, _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance);
+    const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
+    const float centre = std::max(top - height / 2, lowest + height / 2);
+    node.SetAnchoredPosition({0, std::min(0.0f, centre - middle)});
 }
 
 void HubDialog::ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification) {
