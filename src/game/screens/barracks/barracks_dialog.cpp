@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/veil.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/menu/main_menu_panel.h"
@@ -309,7 +310,7 @@ Element BarracksDialog::Build() {
 
     // A frame of its own over the barracks, with the dialogs' veil and close button.
     Element upgrade =
-        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable(),
+        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable().With<Veil>(),
              DialogFrame(
                  "", {.close = &m_UpgradeCloseButton},
                  {Row({View<EquipmentSlot>()
