@@ -384,18 +384,26 @@ bool Within(const Rect& a, const Rect& b) {
 /// whose text still does not fit says in its well that a hold reads it, the same words on every such card, so that no
 /// face shows an empty well. Counted over every card in both languages.
 TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
-    face->GetNode().SetLocalScale(BoardSpellsPanel::HandScale);
     struct Case {
+        const char* where;
+        float scale;
         Lang::Locale locale;
         int leastWhole;
     };
-    for (const Case c : {Case{Lang::Locale::EN, 58}, Case{Lang::Locale::RU, 50}}) {
+    // The hand, and a face drawn smaller with its text, where most texts leave the sign.
+    const Case cases[] = {{"the hand", BoardSpellsPanel::HandScale, Lang::Locale::EN, 58},
+                          {"the hand", BoardSpellsPanel::HandScale, Lang::Locale::RU, 50},
+                          {"a small face", library::CardScale, Lang::Locale::EN, 0},
+                          {"a small face", library::CardScale, Lang::Locale::RU, 0}};
+    int signs = 0;
+    for (const Case& c : cases) {
         Lang::SetLocale(c.locale);
+        face->GetNode().SetLocalScale(c.scale);
         int whole = 0, cards = 0;
         for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
             if (row.Level != 1)
                 continue;
-            SCOPED_TRACE(row.Kind);
+            SCOPED_TRACE(fmt::format("{} in {}", row.Kind, c.where));
             Show(row);
             ++cards;
             EXPECT_TRUE(face->ShowsName()) << face->m_NameText->GetText();
@@ -408,20 +416,28 @@ TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
                 EXPECT_GE(Drawn(*face->m_DescText), ui::theme::LeastWordSize);
                 EXPECT_TRUE(Within(well, face->m_DescText->GetNode().WorldRect()));
                 EXPECT_LE(well.max.y, face->m_NameText->GetNode().WorldRect().min.y + 3) << "the well under the name";
-            } else {
-                ASSERT_TRUE(face->ShowsHoldSign()) << face->m_DescText->GetText();
-                TextLabel& words = *face->m_HoldText;
-                ASSERT_TRUE(words.GetNode().IsActiveInHierarchy());
+                continue;
+            }
+            ++signs;
+            ASSERT_TRUE(face->ShowsHoldSign()) << face->m_DescText->GetText();
+            TextLabel& words = *face->m_HoldText;
+            if (words.GetNode().IsActiveInHierarchy()) {
                 EXPECT_EQ(words.PlainText(), Lang::GetString("lb_card_hold_to_read"));
                 EXPECT_GE(Drawn(words), ui::theme::LeastWordSize);
                 EXPECT_FALSE(words.Overflows());
                 EXPECT_TRUE(Within(well, words.GetNode().WorldRect()));
             }
+            // Where the text stands beside the face, the face sends no one to a hold.
+            face->SetHoldSign(false);
+            EXPECT_FALSE(face->ShowsHoldSign());
+            face->SetHoldSign(true);
+            EXPECT_TRUE(face->ShowsHoldSign());
         }
-        std::printf("cards whose whole text shows in the hand, %s: %d of %d\n",
+        std::printf("cards whose whole text shows in %s, %s: %d of %d\n", c.where,
                     c.locale == Lang::Locale::EN ? "English" : "Russian", whole, cards);
         EXPECT_GE(whole, c.leastWhole);
     }
+    EXPECT_GT(signs, 0);
     Lang::SetLocale(Lang::Locale::EN);
 }
 

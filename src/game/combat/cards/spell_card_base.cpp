@@ -350,6 +350,11 @@ bool SpellCardBase::ShowsHoldSign() const {
     return m_HoldSign->IsActive();
 }
 
+void SpellCardBase::SetHoldSign(bool allowed) {
+    if (std::exchange(_holdAllowed, allowed) != allowed && (_data || _sphereData))
+        FitTexts(_name, _text);
+}
+
 void SpellCardBase::OnLateUpdate() {
     // A face drawn at another scale fits its texts again, once that scale holds for a frame: not on every step of a
     // tween that moves it.
@@ -395,8 +400,8 @@ void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
     // Sizes a hair over the least, so that the drawn size never rounds under it.
     const float leastWords = (theme::LeastWordSize + 0.05f) / std::max(_fittedScale, 0.01f);
     SizeMarks();
-    std::string key = fmt::format("{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
-                                  _textShown ? "" : "bare", leastWords, name, text);
+    std::string key = fmt::format("{}{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
+                                  _textShown ? "" : "bare", _holdAllowed ? "" : "plain", leastWords, name, text);
     auto& fits = Fits();
     if (const auto found = fits.find(key); found != fits.end())
         return ShowFit(name, text, found->second);
@@ -451,11 +456,13 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     // picture's foot, step by step, and last with a thinner rim too.
     const float start = std::max(leastWords, std::min(DescSize, DescOnScreen / scale));
     m_DescText->SetText(text);
-    fit.descShown = !text.empty() && FitDesc(DescRoom(fit.nameHeight), start, leastWords, fit);
+    // A text is read under its card's name: a face too small for the name shows no words at all.
+    fit.descShown = !text.empty() && fit.nameShown && FitDesc(DescRoom(fit.nameHeight), start, leastWords, fit);
     // Two parameters that stand one above the other keep the picture's height.
     const float mostLift = ParamsMeet() ? 0 : ArtHeight - LeastArt;
     for (const float inset : {WellInset, ThinInset})
-        for (float lift = ArtStep; !text.empty() && _textShown && !fit.descShown && lift <= mostLift; lift += ArtStep) {
+        for (float lift = ArtStep; !text.empty() && fit.nameShown && _textShown && !fit.descShown && lift <= mostLift;
+             lift += ArtStep) {
             fit.lift = lift;
             fit.inset = inset;
             fit.descShown = FitDesc(DescRoom(fit.nameHeight, inset, lift), start, leastWords, fit);
@@ -465,14 +472,15 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
         fit.inset = WellInset;
     }
     // A text that no well holds leaves a sign that a hold reads it, with its words where they fit.
-    fit.holdSign = !text.empty() && !fit.descShown && fit.nameShown && _textShown;
+    fit.holdSign = !text.empty() && !fit.descShown && fit.nameShown && _textShown && _holdAllowed;
     if (fit.holdSign) {
         const Vec2 room = DescRoom(fit.nameHeight);
         m_HoldText->GetNode().SetSize({room.x, room.y - HoldIcon - HoldGap});
         m_HoldText->SetFontSize(start);
         if (m_HoldText->Lines().fontSize < leastWords)
             m_HoldText->SetFontSize(leastWords);
-        fit.holdWords = m_HoldText->Lines().fontSize >= leastWords && !m_HoldText->Overflows();
+        fit.holdSize = m_HoldText->Lines().fontSize;
+        fit.holdWords = fit.holdSize >= leastWords && !m_HoldText->Overflows();
     }
     return fit;
 }
@@ -536,6 +544,8 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
         Node& icon = *m_HoldSign->ChildList().front();
         Node& words = m_HoldText->GetNode();
         words.SetActive(fit.holdWords);
+        words.SetSize({room.x, room.y - HoldIcon - HoldGap});
+        size(*m_HoldText, fit.holdSize);
         const float wordsHeight = fit.holdWords ? std::ceil(m_HoldText->Lines().extent.y) : 0;
         const float block = HoldIcon + (fit.holdWords ? HoldGap + wordsHeight : 0);
         icon.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));

@@ -99,6 +99,9 @@ public:
     bool ShowsText() const;
     /// Whether the well says that a hold on the card reads its text, in place of a text that does not fit.
     bool ShowsHoldSign() const;
+    /// Off where the card's text stands beside its face, as in the card's own dialog: no sign sends the player to a
+    /// hold for what they can read already.
+    void SetHoldSign(bool allowed);
     void GetHintData(std::string& title, std::string& desc) override;
     int CalcYPos() const;
 
@@ -117,6 +120,7 @@ public:
         float lift = 0;
         float inset = WellInset;
         bool holdSign = false, holdWords = false;
+        float holdSize = 0;
     };
     /// The faces remember how each name and text fit; this makes the next face measure again.
     static void ForgetTextFits();
@@ -186,6 +190,7 @@ private:
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
     bool _textShown = true;
+    bool _holdAllowed = true;
     /// The texts shown and the scale they were fitted at, to fit them again when the face is drawn at another.
     std::string _name, _text;
     float _fittedScale = 1, _lastSeenScale = 1;
