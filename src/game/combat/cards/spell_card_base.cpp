@@ -95,6 +95,7 @@ constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::N
 constexpr TextStyle HoldStyle{theme::Body.font, SpellCardBase::DescSize, theme::Gold, 0.08f, theme::Night};
 /// The sign above the words that a hold reads the text, as large as the well leaves it.
 constexpr float HoldIcon = 40, HoldGap = 2;
+constexpr const char* HoldKey = "lb_card_hold_to_read";
 /// The parameters' pills keep this far from the face's sides and from each other, and their numbers no smaller.
 constexpr float ParamInset = 8, ParamGap = 4, ParamPad = 10, LeastParamSize = 24;
 constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
@@ -193,7 +194,10 @@ Element SpellCardBase::Build() {
                        .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset),
                    // In place of a text the well cannot hold: the same sign and words on every such card.
                    Box({Icon(theme::art::Info, HoldIcon).Tint(theme::Gold).Name("HoldIcon"),
-                        Label("lb_card_hold_to_read", HoldStyle).Name("HoldText").Bind(m_HoldText)})
+                        Literal("", HoldStyle)
+                            .Name("HoldText")
+                            .Bind(m_HoldText)
+                            .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset - HoldIcon)})
                        .At(anchor::Bottom, 0, WellBottom + WellInset)
                        .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset)
                        .Name("HoldSign")
@@ -473,14 +477,17 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     }
     // A text that no well holds leaves a sign that a hold reads it, with its words where they fit.
     fit.holdSign = !text.empty() && !fit.descShown && fit.nameShown && _textShown && _holdAllowed;
-    if (fit.holdSign) {
-        const Vec2 room = DescRoom(fit.nameHeight);
+    // Its words take the picture's foot too, as a text does, and where they still do not fit the sign stands alone.
+    m_HoldText->SetText(Lang::GetString(HoldKey));
+    for (float lift = 0; fit.holdSign && !fit.holdWords && lift <= mostLift; lift += ArtStep) {
+        const Vec2 room = DescRoom(fit.nameHeight, WellInset, lift);
         m_HoldText->GetNode().SetSize({room.x, room.y - HoldIcon - HoldGap});
         m_HoldText->SetFontSize(start);
         if (m_HoldText->Lines().fontSize < leastWords)
             m_HoldText->SetFontSize(leastWords);
         fit.holdSize = m_HoldText->Lines().fontSize;
         fit.holdWords = fit.holdSize >= leastWords && !m_HoldText->Overflows();
+        fit.lift = fit.holdWords ? lift : 0;
     }
     return fit;
 }
@@ -546,6 +553,7 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
         words.SetActive(fit.holdWords);
         words.SetSize({room.x, room.y - HoldIcon - HoldGap});
         size(*m_HoldText, fit.holdSize);
+        m_HoldText->SetText(Lang::GetString(HoldKey));
         const float wordsHeight = fit.holdWords ? std::ceil(m_HoldText->Lines().extent.y) : 0;
         const float block = HoldIcon + (fit.holdWords ? HoldGap + wordsHeight : 0);
         icon.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
