@@ -600,6 +600,7 @@ activate_promo_code_failed | That code does not work. | Этот код не д�
 rewatch_time | No more adverts for now | Больше роликов пока нет
 ask_exit_game | Leave Vellmoor for now? | Покинуть Веллмур?
 ask_exit_game_title | Leaving? | Уходите?
+lb_card_hold_to_read | Hold to read | Удержите карту
 lb_disabled | This card cannot be played now | Эту карту сейчас нельзя сыграть
 lb_not_enough_ap | Not enough action points | Не хватает очков действия
 lb_no_target | No target for this card | Для этой карты нет цели

@@ -465,6 +465,8 @@ void LibraryPage::Refresh() {
             const LibraryCardData card = CardOf(hero, kind);
             _slotFaces[at]->GetNode().SetActive(true);
             _slotFaces[at]->Assign(FaceOf(card), false);
+            // A slot is read as the grid's cards are: the card's text is in its dialog.
+            _slotFaces[at]->ShowText(false);
             ready = card.IsShowUpgradeIcon();
         } else {
             _slotFaces[at]->GetNode().SetActive(false);
