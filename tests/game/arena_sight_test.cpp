@@ -194,6 +194,65 @@ protected:
         shown.props = SeenOf(board->GetCombatScene()->GetNode(), ground, lens);
         return shown;
     }
+    /// A drop on each foe's bar, and on every point of its figure that the camera shows with no other figure before
+    /// it and no bar over it, goes to that foe; prints the share of those points that does, and that the nearest bar
+    /// would have given it.
+    void ExpectDropsGoWhereSeen(const Shown& shown, const std::vector<std::pair<Slot, std::string>>& foes,
+                                const std::string& name) {
+        const Camera& lens = board->CameraRig().Lens();
+        const std::vector<Seen>& figures = shown.figures;
+        const std::vector<Rect>& plates = shown.plates;
+        const Seen& hero = shown.hero;
+        const auto aimed = [&](Vec2 point) -> std::optional<Slot> {
+            std::vector<game::AimCandidate> candidates;
+            for (const auto& [slot, kind] : foes)
+                candidates.push_back(game::AimOnBoard(board, shown.bars, &lens, slot, point));
+            const std::optional<std::size_t> picked = game::PickAim(candidates, point);
+            return picked ? std::optional(foes[*picked].first) : std::nullopt;
+        };
+        for (std::size_t i = 0; i < foes.size(); ++i) {
+            const Slot slot = foes[i].first;
+            EXPECT_EQ(aimed(plates[i].Center()), slot) << name << ": a drop on the bar in " << EnumName(slot);
+            // Where the figure is seen: on it, with no other figure before it and no bar over it.
+            constexpr int Steps = 24;
+            int seen = 0, hits = 0, byBars = 0;
+            Vec2 missed{0};
+            for (int a = 0; a < Steps; ++a)
+                for (int b = 0; b < Steps; ++b) {
+                    const Seen& figure = figures[i];
+                    const Vec2 point =
+                        figure.screen.min + figure.screen.Size() * Vec2((a + 0.5f) / Steps, (b + 0.5f) / Steps);
+                    const Ray ray = lens.ScreenPointToRay(point);
+                    const std::optional<float> at = figure.Nearest(ray);
+                    if (!at || std::ranges::any_of(plates, [&](const Rect& bar) { return Inside(bar, point); }))
+                        continue;
+                    const std::optional<float> before = hero.Nearest(ray);
+                    bool hidden = before && *before < *at;
+                    for (std::size_t j = 0; j < figures.size() && !hidden; ++j)
+                        if (j != i)
+                            if (const std::optional<float> before = figures[j].Nearest(ray); before && *before < *at)
+                                hidden = true;
+                    if (hidden)
+                        continue;
+                    ++seen;
+                    if (aimed(point) == slot)
+                        ++hits;
+                    else
+                        missed = point;
+                    // What the nearest bar would have said, for the record.
+                    const auto nearestBar = std::ranges::min_element(
+                        plates, {}, [&](const Rect& bar) { return glm::distance(bar.Center(), point); });
+                    byBars += nearestBar - plates.begin() == static_cast<std::ptrdiff_t>(i);
+                }
+            const float share = seen ? static_cast<float>(hits) / static_cast<float>(seen) : 1.f;
+            std::printf("%s: %s in %s, %d points seen, %.1f %% hit it (%.1f %% by the nearest bar)\n", name.c_str(),
+                        foes[i].second.c_str(), std::string(EnumName(slot)).c_str(), seen, 100 * share,
+                        seen ? 100.f * static_cast<float>(byBars) / static_cast<float>(seen) : 100.f);
+            EXPECT_GT(seen, 0) << name << ": the foe in " << EnumName(slot) << " is not seen";
+            EXPECT_EQ(hits, seen) << name << ": a drop on the figure in " << EnumName(slot) << " at " << missed.x << ","
+                                  << missed.y << " goes to another";
+        }
+    }
     void CloseFight(const Shown& shown) {
         shown.hud->Destroy();
         board->GetNode().Destroy();
@@ -598,66 +657,63 @@ TEST_F(ArenaSightTest, ADropGoesToTheFoeWhoseFigureItIsOn) {
         for (const Case& layout : cases) {
             Screen::SetSize(screen);
             const Shown shown = ShowFoes(layout.map, layout.foes, 950);
-            const Camera& lens = board->CameraRig().Lens();
-            const std::vector<Seen>& figures = shown.figures;
-            const std::vector<Rect>& plates = shown.plates;
-            const Seen& hero = shown.hero;
-            const auto aimed = [&](Vec2 point) -> std::optional<Slot> {
-                std::vector<game::AimCandidate> candidates;
-                for (const auto& [slot, kind] : layout.foes)
-                    candidates.push_back(game::AimOnBoard(board, shown.bars, &lens, slot, point));
-                const std::optional<std::size_t> picked = game::PickAim(candidates, point);
-                return picked ? std::optional(layout.foes[*picked].first) : std::nullopt;
-            };
             std::string name = fmt::format("{}x{}, level {}:", screen.x, screen.y, layout.map);
             for (const auto& [slot, kind] : layout.foes)
                 name += fmt::format(" {} {}", kind, EnumName(slot));
-            for (std::size_t i = 0; i < layout.foes.size(); ++i) {
-                const Slot slot = layout.foes[i].first;
-                EXPECT_EQ(aimed(plates[i].Center()), slot) << name << ": a drop on the bar in " << EnumName(slot);
-                // Where the figure is seen: on it, with no other figure before it and no bar over it.
-                constexpr int Steps = 24;
-                int seen = 0, hits = 0, byBars = 0;
-                Vec2 missed{0};
-                for (int a = 0; a < Steps; ++a)
-                    for (int b = 0; b < Steps; ++b) {
-                        const Seen& figure = figures[i];
-                        const Vec2 point =
-                            figure.screen.min + figure.screen.Size() * Vec2((a + 0.5f) / Steps, (b + 0.5f) / Steps);
-                        const Ray ray = lens.ScreenPointToRay(point);
-                        const std::optional<float> at = figure.Nearest(ray);
-                        if (!at || std::ranges::any_of(plates, [&](const Rect& bar) { return Inside(bar, point); }))
-                            continue;
-                        const std::optional<float> before = hero.Nearest(ray);
-                        bool hidden = before && *before < *at;
-                        for (std::size_t j = 0; j < figures.size() && !hidden; ++j)
-                            if (j != i)
-                                if (const std::optional<float> before = figures[j].Nearest(ray);
-                                    before && *before < *at)
-                                    hidden = true;
-                        if (hidden)
-                            continue;
-                        ++seen;
-                        if (aimed(point) == slot)
-                            ++hits;
-                        else
-                            missed = point;
-                        // What the nearest bar would have said, for the record.
-                        const auto nearestBar = std::ranges::min_element(
-                            plates, {}, [&](const Rect& bar) { return glm::distance(bar.Center(), point); });
-                        byBars += nearestBar - plates.begin() == static_cast<std::ptrdiff_t>(i);
-                    }
-                const float share = seen ? static_cast<float>(hits) / static_cast<float>(seen) : 1.f;
-                std::printf("%s: %s in %s, %d points seen, %.1f %% hit it (%.1f %% by the nearest bar)\n", name.c_str(),
-                            layout.foes[i].second.c_str(), std::string(EnumName(slot)).c_str(), seen, 100 * share,
-                            seen ? 100.f * static_cast<float>(byBars) / static_cast<float>(seen) : 100.f);
-                EXPECT_GT(seen, 0) << name << ": the foe in " << EnumName(slot) << " is not seen";
-                EXPECT_EQ(hits, seen) << name << ": a drop on the figure in " << EnumName(slot) << " at " << missed.x
-                                      << "," << missed.y << " goes to another";
-            }
+            ExpectDropsGoWhereSeen(shown, layout.foes, name);
             CloseFight(shown);
         }
     }
+}
+
+// Every way the shipped maps set foes out, with the tallest foes in front of the smallest, the smallest in front of the
+// tallest, and the two by turns: a drop on a figure where it is seen goes to that foe, on both phones' screens.
+TEST_F(ArenaSightTest, ADropGoesToTheFoeItIsOnInEveryLayoutOfTheMaps) {
+    // The six digits of a map's cell name the places in this order; those of the maps' fights that are not empty.
+    constexpr std::array Order{Slot::FrontLeft,  Slot::RearLeft,   Slot::FrontCenter,
+                               Slot::RearCenter, Slot::FrontRight, Slot::RearRight};
+    std::vector<std::vector<Slot>> layouts;
+    for (const VOBoardMap& map : Conf::BoardMaps)
+        for (const VOBoardCell& cell : map.Cells) {
+            std::vector<Slot> taken;
+            for (std::size_t i = 0; i < cell.Enemies().size() && i < Order.size(); ++i)
+                if (cell.Enemies()[i] != VOBoardEnemyType::Empty)
+                    taken.push_back(Order[i]);
+            if (!taken.empty() && !Contains(layouts, taken))
+                layouts.push_back(taken);
+        }
+    ASSERT_GE(layouts.size(), 8u);
+    OpenFight(2, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    Run(2.0f);
+    std::vector<std::string> kinds = KindsBySize();
+    board->GetNode().Destroy();
+    Run(0.1f);
+    run->Close();
+    run.reset();
+    // A boss stands alone: the tallest of the rest stand for the big ones.
+    std::erase_if(
+        kinds, [](const std::string& kind) { return Conf::CombatEnemies.Find(kind)->Type == VOCombatEnemyType::Boss; });
+    ASSERT_GE(kinds.size(), 2u);
+    const auto isRear = [](Slot slot) {
+        return slot == Slot::RearLeft || slot == Slot::RearCenter || slot == Slot::RearRight;
+    };
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}})
+        for (const std::vector<Slot>& layout : layouts)
+            for (int filling = 0; filling < 3; ++filling) {
+                std::vector<std::pair<Slot, std::string>> foes;
+                for (std::size_t i = 0; i < layout.size(); ++i) {
+                    const bool big = filling == 2 ? i % 2 == 0 : isRear(layout[i]) == (filling == 1);
+                    foes.emplace_back(layout[i], big ? kinds.front() : kinds.back());
+                }
+                Screen::SetSize(screen);
+                const Shown shown = ShowFoes(2, foes, 950);
+                std::string name = fmt::format("{}x{}:", screen.x, screen.y);
+                for (const auto& [slot, kind] : foes)
+                    name += fmt::format(" {} {}", kind, EnumName(slot));
+                ExpectDropsGoWhereSeen(shown, foes, name);
+                CloseFight(shown);
+            }
 }
 
 } // namespace
