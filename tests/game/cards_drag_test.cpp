@@ -302,6 +302,30 @@ TEST_F(CardsDragTest, ACardLetGoDuringAMoveKeepsItsFoeAndSaysSoWhenThatFoeHasFal
     EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the card is back in the hand";
 }
 
+// Let go over the board where nothing is there for it, the card goes back and the player reads why, rather than the
+// card flying home as if it had been put back.
+TEST_F(CardsDragTest, ACardLetGoOverTheBoardWithNothingThereForItSaysWhy) {
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    Input::PointerDown(card);
+    Frame();
+    const Vec2 lifted = card + Vec2(0, 60);
+    for (int i = 1; i <= 3; ++i) {
+        Input::PointerMove(glm::mix(card, lifted, static_cast<float>(i) / 3));
+        Frame();
+    }
+    ASSERT_TRUE(panel->IsDragActive());
+    // The board offers the card nothing, as when the one foe it could reach has just gone.
+    panel->SpellSelectionResult({});
+    for (int i = 1; i <= 10; ++i) {
+        Input::PointerMove(glm::mix(lifted, WolfSlot(), static_cast<float>(i) / 10));
+        Frame();
+    }
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, game::BoardSpellsPanel::NoTargetKey);
+}
+
 // A card that waited out a move and left the hand meanwhile, as the hand goes at the end of a fight, does not vanish
 // without a word.
 TEST_F(CardsDragTest, ACardThatWaitedAndLeftTheHandMeanwhileSaysSo) {

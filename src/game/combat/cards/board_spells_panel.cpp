@@ -837,7 +837,7 @@ void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, Po
 }
 
 void BoardSpellsPanel::Refuse(const SpellCardData& card, std::string_view key) {
-    Log::Info("card {} is not lifted: {}", card.SpellData ? card.SpellData->Kind : "?", key);
+    Log::Info("card {} is refused: {}", card.SpellData ? card.SpellData->Kind : "?", key);
     SpellRefusedEvent(card, key);
 }
 

@@ -118,7 +118,8 @@ public:
     Event<const SpellCardData&, PlayerTargeting> SpellMinDistanceEvent;
     Event<const SpellCardData&, PlayerTargeting, std::optional<SpellTargetData>> SpellTargetSelectedEvent;
     Event<const SpellCardData&, int, std::optional<SpellTargetData>> SpellReleasedEvent;
-    /// A card that cannot be played now, with the text key of why: a drag that cannot start stays in the hand.
+    /// A card that cannot be played now, with the text key of why: a drag that cannot start stays in the hand, and a
+    /// card let go over the board with nothing there for it goes back.
     Event<const SpellCardData&, std::string_view> SpellRefusedEvent;
     /// The key said when a card is dragged while a move still plays out.
     static constexpr std::string_view WaitKey = "lb_card_wait";
