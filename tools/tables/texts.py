@@ -607,6 +607,8 @@ lb_no_target | No target for this card | Для этой карты нет це�
 lb_card_frozen | This card is frozen | Эта карта заморожена
 lb_exile_empty | No card has been exiled | Изгнанных карт нет
 lb_card_wait | Wait until the last move has played out | Дождитесь конца прошлого действия
+lb_card_gone | That card has left your hand | Эта карта уже ушла из руки
+lb_target_gone | The foe you aimed at is gone | Противника, в которого вы метили, уже нет
 lb_choose_spell | Choose a card | Выберите карту
 lb_you_received | You received | Вы получили
 mailbox_title | Mail | Почта
