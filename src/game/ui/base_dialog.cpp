@@ -414,4 +414,12 @@ void BaseDialog::OnChanged() {
         menu.PlaceBelow(highest->GetNode());
 }
 
+void AfterClose(BaseDialog& dialog, std::function<void()> action) {
+    dialog.OnClose = [close = std::move(dialog.OnClose), action = std::move(action)] {
+        if (close)
+            close();
+        action();
+    };
+}
+
 } // namespace vm::game
