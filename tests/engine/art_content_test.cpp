@@ -7,11 +7,17 @@
 #include "engine/models/model.h"
 #include "engine/models/model_properties.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/screen.h"
 #include "support/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -468,6 +474,160 @@ TEST_F(ContentArt, EveryHeroClassEnemyAndRegionHasItsPicture) {
         // Painting it draws the figure, which fails if the model is missing or malformed.
         EXPECT_NO_THROW(Catalogue::Get<Sprite>(key)->Rasterise({64, 64}));
     }
+}
+
+/// How far apart the middles of two pictures of one size are, where a round face holds its figure: the mean difference
+/// of their colours, from 0 (alike) to 1.
+float Difference(const Bitmap& a, const Bitmap& b) {
+    float sum = 0;
+    int count = 0;
+    for (int y = a.height / 4; y < a.height * 3 / 4; ++y)
+        for (int x = a.width / 4; x < a.width * 3 / 4; ++x, ++count)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(static_cast<float>(a.At(x, y)[c]) - static_cast<float>(b.At(x, y)[c])) / 255.f;
+    return sum / static_cast<float>(count * 3);
+}
+
+TEST_F(ContentArt, EveryHeroPowerHasAFaceOfItsOwn) {
+    // The power's button sits beside the hero's avatar in the fight and in the barracks: it shows the power, so it
+    // must look like neither that avatar nor another hero's power.
+    std::map<std::string, Bitmap> powers;
+    for (const std::string& hero : Column("hero.csv")) {
+        SCOPED_TRACE(hero);
+        const Bitmap power = Catalogue::Get<Sprite>("UI/Combat/UltHit/ult_bg_" + hero + ".png")->Rasterise({64, 64});
+        const Bitmap avatar = Catalogue::Get<Sprite>("UI/Avatars1/" + hero + ".png")->Rasterise({64, 64});
+        EXPECT_GT(Difference(power, avatar), 0.13f);
+        for (const auto& [other, face] : powers)
+            EXPECT_GT(Difference(power, face), 0.15f) << other;
+        powers.emplace(hero, power);
+    }
+}
+
+/// The lightness of a colour as the eye judges it, from 0 (black) to 100 (white).
+float Lightness(const std::uint8_t* pixel) {
+    const auto linear = [](std::uint8_t byte) {
+        const float value = static_cast<float>(byte) / 255.f;
+        return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+    };
+    const float y = 0.2126f * linear(pixel[0]) + 0.7152f * linear(pixel[1]) + 0.0722f * linear(pixel[2]);
+    return y > 0.008856f ? 116 * std::cbrt(y) - 16 : 903.3f * y;
+}
+
+/// A foe on its region's arena, drawn for real under the biome's light, from the side of the fight's camera.
+struct FoeOnFloor : ContentArt {
+    static constexpr Vec2i Size{96, 96};
+
+    FoeOnFloor() {
+        Screen::SetSize(Vec2(Size));
+        Environment::Current().hasBloom = false;
+        camera.fieldOfView = 30;
+    }
+    ~FoeOnFloor() override { Screen::SetSize(Screen::ReferenceSize); }
+
+    /// The biome of each region, in the board's own names, as the fight picks its arena and light.
+    static std::vector<std::string> RegionBiomes() {
+        static const std::map<std::string, std::string> names = {{"forest", "Forest"},   {"snow", "Icecrown"},
+                                                                 {"desert", "Badlands"}, {"morrowind", "Morrowind"},
+                                                                 {"outland", "Outland"}, {"japan", "Japan"}};
+        std::vector<std::string> biomes;
+        std::ifstream file(Paths::Content() / "conf/combat/board_maps.csv");
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            const auto region = static_cast<std::size_t>(std::stoi(cells[1]));
+            if (biomes.size() < region)
+                biomes.push_back(names.at(cells[3]));
+        }
+        return biomes;
+    }
+
+    /// The foes of the campaign in the table's order: five to a region.
+    static std::vector<std::string> Foes() {
+        std::vector<std::string> foes;
+        std::ifstream file(Paths::Content() / "conf/combat/enemy.csv");
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line))
+            foes.push_back(Split(line)[0]);
+        return foes;
+    }
+
+    /// Puts the biome's arena in the scene under its light, with the camera on the foes' place.
+    void Stage(const std::string& biome) {
+        if (arena)
+            arena->Destroy();
+        arena =
+            &Catalogue::Get<Prefab>(fmt::format("Objects/Biomes/Combat/{}/CombatArena1.prefab", biome))->Instantiate();
+        Frames(1);
+        spot = arena->Find("EnemyArea")->Position();
+        const auto& light = Catalogue::GetModel("Lighting/" + biome)->properties;
+        Environment& air = Environment::Current();
+        air.ambient = *Color::TryParse(light.at("ambient"));
+        air.lightColor = *Color::TryParse(light.at("sun"));
+        air.lightIntensity = std::stof(light.at("intensity"));
+        const std::vector<std::string> angles = Split(light.at("angles"));
+        air.lightRotation = {std::stof(angles[0]), std::stof(angles[1]), std::stof(angles[2])};
+        // The fight's camera looks down on the arena at 55 degrees; here it stands nearer, so that a foe fills the
+        // picture.
+        camera.GetNode().SetPosition(spot + Vec3(0, 6.55f, -4.59f));
+        camera.GetNode().LookAt(spot + Vec3(0, 0.6f, 0));
+        floor = Renderer::Capture(Size);
+    }
+
+    /// How far the foe's figure stands out of the floor that it hides: the mean difference in lightness, pixel by
+    /// pixel, between the figure and the floor behind it. Its blob shadow and see-through parts are left out.
+    float Contrast(const std::string& foe) {
+        Node& figure = Catalogue::Get<Prefab>(fmt::format("Units/Enemy/{0}/{0}.prefab", foe))->Instantiate();
+        figure.SetPosition(spot);
+        // Foes face the hero, and so the camera.
+        figure.SetLocalEuler({0, 180, 0});
+        for (MeshRenderer* renderer : figure.GetAllInChildren<MeshRenderer>()) {
+            if (!renderer->mesh)
+                continue;
+            auto solid = std::make_shared<Mesh>(*renderer->mesh);
+            solid->storage.reset();
+            solid->List(BlendMode::Alpha).clear();
+            solid->List(BlendMode::Additive).clear();
+            renderer->mesh = solid;
+        }
+        Frames(1);
+        const Bitmap picture = Renderer::Capture(Size);
+        figure.Destroy();
+        Frames(1);
+        float sum = 0;
+        int count = 0;
+        for (int y = 0; y < Size.y; ++y)
+            for (int x = 0; x < Size.x; ++x) {
+                const std::uint8_t* a = picture.At(x, y);
+                const std::uint8_t* b = floor.At(x, y);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 6)
+                    continue;
+                sum += std::abs(Lightness(a) - Lightness(b));
+                ++count;
+            }
+        EXPECT_GT(count, 40) << foe << " is not in the picture";
+        return count ? sum / static_cast<float>(count) : 0;
+    }
+
+    Camera& camera = Node::Create("Camera").Add<Camera>();
+    Node* arena = nullptr;
+    Vec3 spot;
+    Bitmap floor;
+};
+
+TEST_F(FoeOnFloor, EveryFoeStandsOutOfItsBiomesFloor) {
+    const std::vector<std::string> biomes = RegionBiomes();
+    const std::vector<std::string> foes = Foes();
+    std::vector<std::pair<float, std::string>> table;
+    for (std::size_t region = 0; region < biomes.size(); ++region) {
+        Stage(biomes[region]);
+        for (std::size_t i = region * 5; i < std::min(foes.size(), region * 5 + 5); ++i)
+            table.emplace_back(Contrast(foes[i]), biomes[region] + " " + foes[i]);
+    }
+    // Below about 15 a foe reads as a patch of its floor: the scorpion went sand on sand at 12.
+    for (const auto& [contrast, who] : table)
+        EXPECT_GE(contrast, 15.f) << who;
 }
 
 TEST_F(ContentArt, TheIntroPagesAndTheCrestAreDrawnScenes) {

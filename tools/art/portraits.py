@@ -26,6 +26,18 @@ ENEMIES_PER_REGION = 5
 # The gauge and shine of a hero's power, by class.
 CLASS_INKS = {"knight": "#8fb0ff", "mage": "#c86aff", "paladin": "#ffd56b", "assassin": "#ff6a7a"}
 
+# A hero's power button shows the power itself, not the hero beside it: a glyph and the light of its element.
+ABILITY_FACES = {
+    "hr_knight_active": ("knight-banner", "#ffd56b"),
+    "hr_mage_active": ("ice-spell-cast", "#9ad8ff"),
+    "hr_knight_holy_active": ("sun-radiations", "#fff0a0"),
+    "hr_mage_fire_active": ("burning-meteor", "#ff8a2a"),
+    "hr_mage_naga_active": ("poison-gas", "#7ae87a"),
+    "hr_paladin_active": ("shield-reflect", "#ffb070"),
+    "hr_paladin_endurance_active": ("rune-stone", "#b8d0ff"),
+    "hr_assassin_active": ("crossed-slashes", "#ff6a7a"),
+}
+
 # Regions that are still to come: a name and a misty picture each.
 FAKE_REGIONS = 3
 
@@ -53,8 +65,8 @@ def write(rows):
         blocks.append(f"sprite UI/Avatars1/{kind}.png 192\n"
                       f"  avatar Units/Player/{kind}/{kind}.prefab {ground}")
         ink = CLASS_INKS.get(hero_class, "#ffffff")
-        blocks.append(f"sprite UI/Combat/UltHit/ult_bg_{kind}.png 192\n"
-                      f"  ultbg Units/Player/{kind}/{kind}.prefab {ground}")
+        glyph, light = ABILITY_FACES[f"{kind}_active"]
+        blocks.append(f"sprite UI/Combat/UltHit/ult_bg_{kind}.png 192\n  ultbg {glyph} {ground} {light}")
         blocks.append(f"sprite UI/Combat/UltHit/ult_progress_{kind}.png 192\n  ultprogress {ink}")
         blocks.append(f"sprite UI/Combat/UltHit/ult_active_{kind}.png 192\n  ultactive {ink}")
         blocks.append(f"sprite Icons/HeroCards/hero_cards.spriteatlas[{kind}] 192\n"

@@ -181,6 +181,8 @@ Element OpenContractPanel::Build() {
             .FillWidth();
     return Column({Label("", theme::Heading).Bind(m_ContractHeader).Name("ContractHeader"),
                    BoxPanel(theme::Well, {Icon(theme::IconLarge).Bind(m_BossIcon).Name("BossIcon")}).Size(220),
+                   // The foe that the contract is for, by name, once it is open.
+                   Literal("", theme::Caption).Bind(m_BossName).Name("BossName"),
                    Label("lb_contract_rewards", theme::Caption), Column(std::move(rows)).Gap(theme::Gap).AlignMiddle(),
                    std::move(buttons)})
         .Gap(theme::Gap)
@@ -206,9 +208,12 @@ void OpenContractPanel::Assign(const BonusMapDataSave& map, const std::optional<
     mapType = map.MapType;
     mapTime = BonusMapEnv::GetBonusMapSignalTime(map);
     RefreshHeader();
+    const bool isVeiled = mapType == BonusMapDataSaveType::New;
     styles::LoadIcon(*m_BossIcon,
-                     Contract::GetBossImagePath(mapType == BonusMapDataSaveType::New ? std::string("en_unknown")
-                                                                                     : map.MapData.BossKind));
+                     Contract::GetBossImagePath(isVeiled ? std::string("en_unknown") : map.MapData.BossKind));
+    m_BossName->GetNode().SetActive(!isVeiled);
+    if (!isVeiled)
+        m_BossName->SetText(Lang::GetString(map.MapData.BossKind));
 
     std::vector<VOCost> shown;
     if (overrideRewards && !overrideRewards->empty())

@@ -79,6 +79,7 @@ public:
 
     Ref<TextLabel> m_ContractHeader;
     Ref<Image> m_BossIcon;
+    Ref<TextLabel> m_BossName;
     std::vector<Ref<Node>> m_RewardRows;
     std::vector<Ref<RewardPrefab>> rewardPrefabs;
     Ref<Node> m_LockedButton;
