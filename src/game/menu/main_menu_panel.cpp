@@ -308,6 +308,11 @@ bool MainMenuPanel::IsRegionsBadgeShown() const {
     return _regionsBadge && _regionsBadge->IsActive();
 }
 
+void MainMenuPanel::OnLateUpdate() {
+    if (BaseDialog::MainMenu().Get() == &GetNode())
+        BaseDialog::PlaceMainMenu();
+}
+
 void MainMenuPanel::OnDestroyed() {
     if (Current() == this)
         Current() = nullptr;

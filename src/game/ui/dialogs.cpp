@@ -7,6 +7,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/content/sprite_item.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/preloader.h"
@@ -14,6 +15,7 @@
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
+#include "rules/model/shop/shop_service.h"
 #include "rules/util/utils.h"
 
 #include <ranges>
@@ -79,6 +81,7 @@ void Dialogs::Start(Node& root) {
     Node& bg = ui::Tappable(ui::Solid(ui::theme::Dim).Stretch(-6000).Hittable())
                    .Name("DialogBg")
                    .Do([](PushButton& button) { button.Clicked.Add([] { State().bgClicked.RaiseGuarded(); }); })
+                   .With<Veil>()
                    .ToPrefab()
                    .Instantiate(root)
                    .GetNode();
@@ -165,8 +168,10 @@ BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> 
     }
     if (dialog.HasMode(dialog_mode::Main))
         SpriteItem::MainWeakLayer() = SpriteItem::CurWeakLayer();
+    // The shared dim stands in for a dialog's own veil; one that takes no shared dim keeps its own, so that a pop-up
+    // never leaves the screen behind it bright.
     if (Node* veil = dialog.GetNode().Find("Veil"))
-        veil->SetActive(false); // the shared dim stands in for it
+        veil->SetActive(dialog.HasMode(dialog_mode::NoBg) && !dialog.HasMode(dialog_mode::Main));
     Ref<BaseDialog> ref(dialog);
     dialog.OnClose = [ref, mediator] { CloseRoutine(ref, mediator).Forget(); };
     dialog.CheckAssets([](BaseDialog& waiting) { OnDialogShow(waiting); });
@@ -323,6 +328,12 @@ std::function<void(const std::string&)>& Dialogs::ShopOpener() {
 }
 
 void Dialogs::ShowShopOrAlert(const std::string& priceKind) {
+    // A kind that the shop never offers is won elsewhere: the player is told where rather than sent to look for it.
+    if (!ShopService::Sells(priceKind)) {
+        const std::string where = "lb_where_" + priceKind;
+        ShowAlert(TextLabel::Translate(Lang::isKey(where) ? where : "lb_not_enough_" + priceKind), nullptr, "bt_ok");
+        return;
+    }
     if (ShopOpener() && MainMenuPanel::CheckShopAvailable()) {
         ShopOpener()(priceKind);
         return;

@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/veil.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/menu/main_menu_panel.h"
@@ -21,6 +22,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
@@ -45,6 +47,8 @@ constexpr float SkinReasonWidth = 350;
 /// The greyed button of a skin that cannot be had, wide enough for its reason on one line.
 constexpr Vec2 ReasonButton{460, 100};
 constexpr float StatusWidth = 720;
+/// How long the word of a press stays before it fades.
+constexpr float StatusSeconds = 3;
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
                    Ref<TextLabel>* label = nullptr) {
@@ -308,7 +312,7 @@ Element BarracksDialog::Build() {
 
     // A frame of its own over the barracks, with the dialogs' veil and close button.
     Element upgrade =
-        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable(),
+        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable().With<Veil>(),
              DialogFrame(
                  "", {.close = &m_UpgradeCloseButton},
                  {Row({View<EquipmentSlot>()
@@ -574,7 +578,19 @@ void BarracksDialog::SyncSkinGrid(bool restart) {
 }
 
 void BarracksDialog::ShowStatus(const std::string& text) {
+    _statusFade.Kill();
     m_Status->SetText(text);
+    m_Status->SetAlpha(1);
+    if (text.empty())
+        return;
+    // Read, then out of the way: left there, the word of a press long past would stand over the hero for good.
+    _statusFade = Tweens::Fade(m_Status, 0, UIFactory::FadeSeconds)
+                      .SetDelay(StatusSeconds)
+                      .SetOwner(this)
+                      .OnComplete([status = m_Status] {
+                          status->SetText({});
+                          status->SetAlpha(1);
+                      });
 }
 
 } // namespace vm::game

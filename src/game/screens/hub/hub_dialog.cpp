@@ -2,6 +2,8 @@
 #include "game/ui/shop_rewards_dialog.h"
 
 #include "engine/audio/audio.h"
+#include "engine/scene/screen.h"
+#include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
 #include "game/menu/main_menu_panel.h"
@@ -159,6 +161,26 @@ void HubDialog::FitFrameToPage() {
     const float shown = Layout::PreferredSize(GetNode(), Vertical);
     element->Min.y = held;
     frame->Stretch(Insets{0, std::max(0.f, GetNode().Size().y - shown), 0, 0});
+    KeepUnderBlessing();
+}
+
+void HubDialog::KeepUnderBlessing() {
+    Node& node = GetNode();
+    node.SetAnchoredPosition({0, 0});
+    const Node* around = node.Parent();
+    const auto* element = node.Get<LayoutElement>();
+    if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy() || !around || !element)
+        return;
+    // Where the window stands once it has come in: while it grows in, its own rectangle is smaller. Its top stays
+    // where the held window's would be, so that the tabs stand still from page to page, and a taller page reaches
+    // down instead of up into the button.
+    const float middle = around->WorldRect().Center().y;
+    const float height = node.Size().y;
+    const float top =
+        std::min(middle + element->Min.y / 2, _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance);
+    const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
+    const float centre = std::max(top - height / 2, lowest + height / 2);
+    node.SetAnchoredPosition({0, std::min(0.0f, centre - middle)});
 }
 
 void HubDialog::ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification) {
@@ -199,7 +221,7 @@ float HubDialog::QuestListHeightUnderBlessing() const {
     // The hub stands in the middle of the screen and grows both ways with its list; the blessing button stands
     // lifted over it, so the hub's top must stay below the button.
     const float others = QuestPageHeight() - m_DailyQuestPanel->ListHeight();
-    const float top = _hudBlessingButton->GetNode().WorldRect().min.y - theme::GapSmall;
+    const float top = _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance;
     const float room = 2 * (top - around->WorldRect().Center().y) - others;
     return std::clamp(room, DailyQuestPanel::ShortestList, tallest);
 }

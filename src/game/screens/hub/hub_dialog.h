@@ -68,6 +68,9 @@ public:
     void HoldQuestPageHeight();
     /// Lays the shown page out and ends the frame under it.
     void FitFrameToPage();
+    /// A page taller than the held window would raise the hub's top into the lifted blessing button: the hub keeps
+    /// its top and reaches lower instead, above the bottom bar.
+    void KeepUnderBlessing();
     void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;

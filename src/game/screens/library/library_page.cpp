@@ -350,7 +350,7 @@ void LibraryPage::SyncTutorial(bool dialogClosing) {
     if (Node* card = cell(TutorialDragCardKind)) {
         const Vec3 from = tutorial->LocalPointOf(*card);
         const Vec3 to = tutorial->LocalPointOf(*_slotNodes.front());
-        tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+        tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0, card);
     }
 }
 
