@@ -444,4 +444,12 @@ bool BaseDialog::HoldsVeiledPopUp(const Node& dialog) {
     return false;
 }
 
+void AfterClose(BaseDialog& dialog, std::function<void()> action) {
+    dialog.OnClose = [close = std::move(dialog.OnClose), action = std::move(action)] {
+        if (close)
+            close();
+        action();
+    };
+}
+
 } // namespace vm::game

@@ -214,4 +214,7 @@ private:
 /// The dialog's node name, for logs.
 std::string DialogName(const BaseDialog& dialog);
 
+/// Runs the action once the dialog has closed, after the close routine of its opener.
+void AfterClose(BaseDialog& dialog, std::function<void()> action);
+
 } // namespace vm::game

@@ -1,4 +1,5 @@
 #include "game/screens/hub/hub_dialog.h"
+#include "game/ui/shop_rewards_dialog.h"
 
 #include "engine/audio/audio.h"
 #include "engine/scene/screen.h"
@@ -204,10 +205,11 @@ void HubDialog::ShowDailyBonus() {
     FitFrameToPage();
 }
 
-void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {
+void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState,
+                               bool glide) {
     HidePanels();
     m_DailyQuestPanel->GetNode().SetActive(true);
-    m_DailyQuestPanel->Assign(quests, chestState);
+    m_DailyQuestPanel->Assign(quests, chestState, glide);
     FitFrameToPage();
 }
 
@@ -409,12 +411,31 @@ void HubMediator::ShowDailyBonus() {
     View().ShowDailyBonus();
 }
 
-void HubMediator::ShowDailyQuest() {
+void HubMediator::ShowDailyQuest(bool glide) {
     GameEnv::DailyQuestEnv().SeenInHub();
     _hubButtonType = HubType::DailyQuest;
     RefreshBase("title_daily_quest");
     const LevelRewardChestState state = GameEnv::DailyQuestEnv().GetCompletionChestState();
-    View().ShowDailyQuest(SortedForDisplay(GameEnv::DailyQuestEnv().Quests()), state);
+    View().ShowDailyQuest(SortedForDisplay(GameEnv::DailyQuestEnv().Quests()), state, glide);
+}
+
+void HubMediator::ShowQuestsAfter(ShopRewardsDialog* rewards) {
+    if (!rewards) {
+        ShowDailyQuest(true);
+        return;
+    }
+    // The taken row says so where it stands; the list takes its new order once the rewards are put away, gliding
+    // there in sight, so that the next tap does not land on a row that moved under the pop-up.
+    View().m_DailyQuestPanel->RefreshInPlace(GameEnv::DailyQuestEnv().Quests(),
+                                             GameEnv::DailyQuestEnv().GetCompletionChestState());
+    RefreshTabButtons();
+    AfterClose(*rewards, [hub = Ref<HubDialog>(View())] {
+        if (!hub)
+            return;
+        if (auto mediator = std::dynamic_pointer_cast<HubMediator>(hub->Mediator());
+            mediator && mediator->_hubButtonType == HubType::DailyQuest)
+            mediator->ShowDailyQuest(true);
+    });
 }
 
 int HubMediator::GetBonusMapIndex(int mapId) const {
@@ -502,17 +523,14 @@ void HubMediator::OnVariance(int code, const std::any& data) {
         const Receipt receipt = HubService::TakeQuestReward(std::any_cast<DailyQuestTask>(data));
         if (!receipt)
             return;
-        ShowRewards(receipt.rewards);
-        ShowDailyQuest();
+        ShowQuestsAfter(ShowRewards(receipt.rewards));
         return;
     }
     case hub_code::QuestChest:
         switch (GameEnv::DailyQuestEnv().GetCompletionChestState()) {
         case LevelRewardChestState::Available: {
             const Receipt receipt = HubService::TakeQuestChest();
-            if (receipt)
-                ShowRewards(receipt.rewards);
-            ShowDailyQuest();
+            ShowQuestsAfter(receipt ? ShowRewards(receipt.rewards) : nullptr);
             return;
         }
         case LevelRewardChestState::Unavailable:
@@ -597,9 +615,8 @@ void HubMediator::ShowRegion() {
     GameEnv::ShowRegion();
 }
 
-void HubMediator::ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey) {
-    if (!rewards.empty())
-        GameEnv::ShowShopRewardsDialog(rewards, titleKey);
+ShopRewardsDialog* HubMediator::ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey) {
+    return rewards.empty() ? nullptr : GameEnv::ShowShopRewardsDialog(rewards, titleKey);
 }
 
 } // namespace vm::game
