@@ -10,6 +10,8 @@ find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
+# Only the server includes Asio and Beast, and only in its .cpp files: one of them costs seconds to compile.
+find_package(Boost 1.81 REQUIRED CONFIG)
 find_package(Freetype REQUIRED)
 pkg_check_modules(Bson REQUIRED IMPORTED_TARGET libbson-1.0)
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)

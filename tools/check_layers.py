@@ -35,7 +35,7 @@ PLATFORM_FOLDERS = ("engine/platform/", "engine/render/", "engine/audio/")
 # Images are decoded by the image library that sits on SDL.
 IMAGE_DECODER = ("SDL_image.h", "engine/assets/")
 # Libraries whose headers cost seconds a file, or pull SDL, kept to .cpp files.
-HEAVY = re.compile(r"(nlohmann/.*|bson/.*|curl/.*|SDL[^/]*\.h|GLES\d?/.*|httplib\.h|sqlite3\.h|spdlog/.*)$")
+HEAVY = re.compile(r"(nlohmann/.*|bson/.*|curl/.*|SDL[^/]*\.h|GLES\d?/.*|httplib\.h|boost/(asio|beast)/.*|sqlite3\.h|spdlog/.*)$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

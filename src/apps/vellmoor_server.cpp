@@ -1,4 +1,3 @@
-#include "base/collections.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "server/http_server.h"
@@ -31,20 +30,6 @@ void Serve(const HttpServer::Options& options) {
     sigwait(&signals, &signal);
 }
 
-/// The player of that device id; with none given, the only player there is.
-std::string ChoosePlayer(const Operator& server, const std::string& deviceId) {
-    const auto players = server.Players();
-    if (deviceId.empty() && players.size() == 1)
-        return players.front().deviceId;
-    // Also as the list writes it, so that an id it had to escape can be named.
-    const auto* found = vm::FindWhere(players, [&](const Operator::Player& player) {
-        return player.deviceId == deviceId || vm::EscapeUnprintable(player.deviceId) == deviceId;
-    });
-    if (!found)
-        vm::Fail("Give --player one of the {} device ids that the \"players\" command lists", players.size());
-    return found->deviceId;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +40,7 @@ int main(int argc, char** argv) {
     double hours = 0;
 
     CLI::App app("The Vellmoor game server. Without a command it serves until interrupted.");
+    app.set_version_flag("--version", "vellmoor-server " + vm::BuildVersion());
     app.fallthrough()->require_subcommand(0, 1);
     app.add_option("--data-dir", options.dataFolder, "Its folder; by default that of this user's own game");
     app.add_option("--host", options.host, "The address to listen on")->capture_default_str();
@@ -75,8 +61,12 @@ int main(int argc, char** argv) {
     advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
     for (auto* command : {mail, promo})
         command->add_option("rewards", rewards, "Such as gold:50")->required();
-    for (auto* command : {mail, admin, remove})
-        command->add_option("--player", player, "A device id; not needed if there is one player");
+    for (auto* command : {mail, admin, remove}) {
+        auto* named = command->add_option(
+            "--player", player, "A device id, or one as \"players\" lists it; not needed if there is one player");
+        if (command == mail)
+            named->excludes(mail->get_option("--everyone"));
+    }
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -86,20 +76,20 @@ int main(int argc, char** argv) {
         }
         const Operator server(options.dataFolder);
         if (*players)
-            // Written by the players' games, so nothing in them may act on the terminal.
+            // Written by the players' games, so nothing in them may act on the terminal or hide.
             for (const Operator::Player& each : server.Players())
-                fmt::print("{}  {}{}\n", vm::EscapeUnprintable(each.deviceId), vm::EscapeUnprintable(each.nickname),
-                           each.isAdmin ? " (admin)" : "");
+                fmt::print("{}{}{}\n", each.name, each.nickname.empty() ? "" : "  " + vm::QuoteText(each.nickname),
+                           each.isAdmin ? "  (admin)" : "");
         else if (*mail && everyone)
             server.PostGlobalMail(text, rewards);
         else if (*mail)
-            server.PostMail(ChoosePlayer(server, player), text, rewards);
+            server.PostMail(server.FindPlayer(player), text, rewards);
         else if (*promo)
             server.AddPromoCode(code, rewards);
         else if (*admin)
-            server.SetAdmin(ChoosePlayer(server, player), !revoke);
+            server.SetAdmin(server.FindPlayer(player), !revoke);
         else if (*remove)
-            server.DeleteGame(ChoosePlayer(server, player));
+            server.DeleteGame(server.FindPlayer(player));
         else
             server.AdvanceClock(vm::TimeSpan::FromHours(hours));
     } catch (const std::exception& error) {

@@ -122,6 +122,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     CLI::App parser("Draws sprites and models of the catalogue side by side into a PNG file");
+    parser.set_version_flag("--version", "vellmoor-sheet " + vm::BuildVersion());
     parser.add_option("patterns", options.patterns, "Keys to draw, where * stands for any text")->type_name("KEY");
     parser.add_option("-o,--out", options.output, "The PNG file to write")->capture_default_str();
     parser.add_option("--data-dir", options.dataFolder, "The content folder; the shipped one unless given");

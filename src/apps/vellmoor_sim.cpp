@@ -100,6 +100,19 @@ CampaignResult PlayCampaign(vm::RunBot& bot, vm::CombatDifficulty difficulty, co
 
 } // namespace
 
+/// Names the map asked for and the ids there are, rather than failing later on a map that is not there.
+void RequireRegularMap(int mapId) {
+    int first = 0, last = 0;
+    for (const vm::VOBoardMap& map : vm::Conf::BoardMaps)
+        if (map.MapType == vm::BoardMapType::Regular) {
+            first = first == 0 ? map.Id : std::min(first, map.Id);
+            last = std::max(last, map.Id);
+        }
+    const vm::VOBoardMap* map = vm::Conf::GetBoardMap(mapId);
+    if (!map || map->MapType != vm::BoardMapType::Regular)
+        vm::Fail("There is no regular map {}: the regular maps are {} to {}", mapId, first, last);
+}
+
 // Plays whole runs of a map through the run controller with no screen, for testing and balancing.
 int main(int argc, char** argv) {
     int mapId = 1;
@@ -114,6 +127,7 @@ int main(int argc, char** argv) {
     int level = 0;
 
     CLI::App app("Plays runs of a map with no screen and prints how they went.");
+    app.set_version_flag("--version", "vellmoor-sim " + vm::BuildVersion());
     app.add_option("--map", mapId, "The regular map's id")->capture_default_str();
     app.add_option("--difficulty", difficultyName, "Normal, Hard or Heroic")->capture_default_str();
     app.add_option("--hero", hero, "The hero's kind")->capture_default_str();
@@ -150,16 +164,17 @@ int main(int argc, char** argv) {
             ++errors;
             fmt::print(stderr, "error report: {} {} {}\n", report.group, report.condition, report.exception);
         });
+    // Nothing of the player's own profile is read or written.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / fmt::format("vellmoor-sim-{}", ::getpid());
     try {
-        // Nothing of the player's own profile is read or written.
-        const std::filesystem::path scratch =
-            std::filesystem::temp_directory_path() / fmt::format("vellmoor-sim-{}", ::getpid());
         std::filesystem::create_directories(scratch);
         vm::Paths::SetUserData(scratch);
         vm::Random::SeedAll(seed);
 
         vm::GameSession session;
         session.LoadTables();
+        RequireRegularMap(mapId);
         session.RegisterStorages();
         session.Saves().InitializationSuccess(std::make_shared<vm::kit::MemoryFilesystem>());
         for (int bit = 1; bit < 63; ++bit)
@@ -244,6 +259,8 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(scratch);
     } catch (const std::exception& error) {
         fmt::print(stderr, "{}\n", error.what());
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
         return 1;
     }
     if (errors > 0) {

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
 
     CLI::App app("Loads and checks the game's tables, and names the first fault.");
+    app.set_version_flag("--version", "vellmoor-tables " + vm::BuildVersion());
     app.add_option("folder", folder, "The tables' folder")->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "Print nothing when the tables are sound");
     CLI11_PARSE(app, argc, argv);

@@ -122,9 +122,9 @@ void SetWriteProbe(WriteProbe probe) {
     writeProbe = std::move(probe);
 }
 
-Path SetFileAside(const Path& path) {
+Path SetFileAside(const Path& path, std::string_view why) {
     for (int number = 1;; ++number) {
-        Path aside = fmt::format("{}.bad{}", path.string(), number);
+        Path aside = fmt::format("{}.{}{}", path.string(), why, number);
         if (!fs::exists(aside)) {
             fs::rename(path, aside);
             return aside;

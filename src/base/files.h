@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace vm {
 
@@ -19,8 +20,9 @@ enum class FileAccess { Normal, OwnerOnly };
 /// new one.
 void WriteFileDurably(const Path& path, ByteView contents, FileAccess access = FileAccess::Normal);
 
-/// Renames a damaged file to a free "<name>.bad<N>" so that it is out of the way but not lost. Returns the new path.
-Path SetFileAside(const Path& path);
+/// Renames a damaged file to a free "<name>.bad<N>", or another word for why, so that it is out of the way but not
+/// lost. Returns the new path.
+Path SetFileAside(const Path& path, std::string_view why = "bad");
 
 /// The regular files in the folder, sorted; none if there is no such folder.
 std::vector<Path> ListFiles(const Path& folder, bool recursive = false);

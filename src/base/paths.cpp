@@ -34,10 +34,8 @@ Path Paths::ThirdParty() {
 Path Paths::UserData() {
     if (!ChosenUserData().empty())
         return ChosenUserData();
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && Path(data).is_absolute())
-        return Path(data) / "vellmoor";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return Path(home) / ".local/share/vellmoor";
+    if (std::optional<Path> folder = DefaultUserData())
+        return *std::move(folder);
     Fail("There is no home folder to keep the saves in; name a folder with --data-dir");
 }
 
@@ -45,8 +43,34 @@ void Paths::SetUserData(Path folder) {
     ChosenUserData() = std::move(folder);
 }
 
+std::optional<Path> Paths::DefaultUserData() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && Path(data).is_absolute())
+        return Path(data) / "vellmoor";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return Path(home) / ".local/share/vellmoor";
+    return std::nullopt;
+}
+
+void Paths::CreateUserData() {
+    const Path folder = UserData();
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+        Fail("The data folder {} is a file; name a folder with --data-dir", folder.string());
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        Fail("Cannot make the data folder {}: {}", folder.string(), error.message());
+}
+
 std::string_view GameVersion() {
     return VELLMOOR_VERSION;
+}
+
+std::string_view BundleVersion() {
+    return VELLMOOR_BUNDLE_VERSION;
+}
+
+std::string BuildVersion() {
+    return "v." + std::string(GameVersion()) + "." + std::string(BundleVersion());
 }
 
 } // namespace vm

@@ -1,5 +1,6 @@
 #include "base/text.h"
 
+#include "base/collections.h"
 #include "base/error.h"
 
 #include <array>
@@ -197,13 +198,36 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+bool IsFormatCharacter(char32_t c) {
+    constexpr std::pair<char32_t, char32_t> Ranges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F}};
+    return FindWhere(Ranges, [c](const auto& range) { return c >= range.first && c <= range.second; }) != nullptr;
+}
+
+bool DrawsNothing(char32_t c) {
+    // Hangul and braille fillers, the grapheme joiner, Khmer's silent vowels and the variation selectors.
+    constexpr std::pair<char32_t, char32_t> Blank[] = {
+        {0x0085, 0x0085}, {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2007, 0x2007},
+        {0x202F, 0x202F}, {0x2800, 0x2800}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xE0100, 0xE01EF}};
+    return IsWhiteSpace(c) || IsFormatCharacter(c) ||
+           FindWhere(Blank, [c](const auto& range) { return c >= range.first && c <= range.second; }) != nullptr;
+}
+
+bool IsInvisibleText(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();)
+        if (!DrawsNothing(NextCharacter(text, position)))
+            return false;
+    return true;
+}
+
 bool IsPrintable(char32_t character) {
     const bool isControl = character < 0x20 || (character >= 0x7F && character <= 0x9F);
     const bool isLineBreak = character == 0x2028 || character == 0x2029;
-    const bool isDirection = character == 0x061C || character == 0x200E || character == 0x200F ||
-                             (character >= 0x202A && character <= 0x202E) ||
-                             (character >= 0x2066 && character <= 0x2069);
-    return !isControl && !isLineBreak && !isDirection;
+    return !isControl && !isLineBreak && !IsFormatCharacter(character);
 }
 
 bool IsPrintableText(std::string_view text) {
@@ -234,6 +258,73 @@ std::string EscapeUnprintable(std::string_view text) {
         }
     }
     return escaped;
+}
+
+std::string QuoteText(std::string_view text, int digits) {
+    std::string quoted = "\"";
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const std::optional<char32_t> character = NextWellFormed(text, position);
+        const std::string_view bytes = text.substr(start, position - start);
+        // A byte is a character of its own only below 0x80; above, it is one of a malformed sequence.
+        if (!character || (*character < 0x80 && !IsPrintable(*character))) {
+            for (const unsigned char byte : bytes)
+                quoted += fmt::format("\\x{:02x}", byte);
+        } else if (digits > 0 || !IsPrintable(*character) || (DrawsNothing(*character) && *character != U' ')) {
+            quoted += fmt::format("\\u{{{:0{}x}}}", static_cast<std::uint32_t>(*character), std::max(digits, 4));
+        } else {
+            if (*character == U'\\' || *character == U'"')
+                quoted += '\\';
+            quoted += bytes;
+        }
+    }
+    return quoted + '"';
+}
+
+namespace {
+
+std::optional<std::uint32_t> ParseHex(std::string_view digits) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> UnquoteText(std::string_view text) {
+    if (text.size() < 2 || !text.starts_with('"') || !text.ends_with('"'))
+        return std::nullopt;
+    text = text.substr(1, text.size() - 2);
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '"')
+            return std::nullopt;
+        if (text[at] != '\\') {
+            bytes += text[at];
+            continue;
+        }
+        const std::string_view rest = text.substr(at + 1);
+        if (rest.starts_with('\\') || rest.starts_with('"')) {
+            bytes += rest[0];
+            at += 1;
+        } else if (const auto byte = rest.starts_with('x') ? ParseHex(rest.substr(1, 2)) : std::nullopt;
+                   byte && rest.size() >= 3) {
+            bytes += static_cast<char>(*byte);
+            at += 3;
+        } else if (const std::size_t close = rest.find('}');
+                   rest.starts_with("u{") && close != std::string_view::npos) {
+            const auto code = ParseHex(rest.substr(2, close - 2));
+            if (!code || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF))
+                return std::nullopt;
+            bytes += EncodeUtf8(std::u32string(1, static_cast<char32_t>(*code)));
+            at += close + 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return bytes;
 }
 
 std::size_t CharacterCount(std::string_view text) {

@@ -53,13 +53,27 @@ std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view characters);
 /// Well-formed UTF-8, as BSON and JSON readers require of every text.
 bool IsUtf8(std::string_view text);
-/// Neither a control character nor one that breaks a line or turns the direction of the text after it.
+/// A character that draws nothing and only steers the text around it, such as a zero-width space, a byte order mark or
+/// a direction mark, so that a text holding one can pass for another.
+bool IsFormatCharacter(char32_t character);
+/// White space, a filler or a format character: it takes a place, or none, but shows nothing.
+bool DrawsNothing(char32_t character);
+/// Empty, or nothing that shows.
+bool IsInvisibleText(std::string_view text);
+/// Neither a control character nor a format character, nor one that breaks a line.
 bool IsPrintable(char32_t character);
 /// Well-formed UTF-8 of printable characters.
 bool IsPrintableText(std::string_view text);
 /// The text written so that printing it cannot act on a terminal or pass for other lines: a malformed byte or an
 /// unprintable character becomes \xNN or \u{NNNN}, and a backslash is doubled.
 std::string EscapeUnprintable(std::string_view text);
+/// The text in double quotes, written so that it reads back as exactly its bytes and shows what does not draw: a
+/// malformed byte or a control character becomes \xNN, any other character that is unprintable or draws nothing but
+/// the space \u{NNNN}, and a backslash or quote gets a backslash. With `digits`, every character is written as
+/// \u{...} of that many digits at least: another spelling of the same text.
+std::string QuoteText(std::string_view text, int digits = 0);
+/// The bytes of a text that QuoteText wrote, in any of its spellings; nothing when the text is not in that form.
+std::optional<std::string> UnquoteText(std::string_view text);
 std::size_t CharacterCount(std::string_view text);
 std::size_t Utf16Length(std::string_view text);
 /// At most the first so many characters.

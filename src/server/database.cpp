@@ -115,8 +115,8 @@ std::optional<Row> Database::First(const char* sql, const Row& parameters) {
     return rows.empty() ? std::nullopt : std::optional(std::move(rows.front()));
 }
 
-void Database::Transaction(const std::function<void()>& work) {
-    RunScript("BEGIN IMMEDIATE");
+void Database::Transaction(const std::function<void()>& work, bool writes) {
+    RunScript(writes ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         work();
         RunScript("COMMIT");

@@ -47,8 +47,8 @@ public:
 
     std::vector<Row> Run(const char* sql, const Row& parameters = {});
     std::optional<Row> First(const char* sql, const Row& parameters = {});
-    /// All of the work is stored, or none if it throws.
-    void Transaction(const std::function<void()>& work);
+    /// All of the work is stored, or none if it throws. Work that only reads takes no lock from other connections.
+    void Transaction(const std::function<void()>& work, bool writes = true);
 
     /// Numbers that the server keeps by name; they start at 0.
     std::int64_t Setting(const char* name);

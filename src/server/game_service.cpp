@@ -13,6 +13,16 @@ constexpr std::size_t MaxMembers = 1024;
 
 using Endpoint = Json (*)(Context&, const Json&);
 
+/// Their transactions only read, so that they go side by side with each other and with one that writes. Should one
+/// have to write after all, when a season ends, SQLite may refuse it with a busy error: the 503 makes the client try
+/// again.
+bool IsReading(const std::string& path) {
+    static const std::set<std::string, std::less<>> reading = {
+        "gettime",          "games/load",   "games/get-game", "games/check-game-actuality",
+        "admin/last-saves", "admin/search", "admin/load"};
+    return reading.contains(path);
+}
+
 template <class Response, class Body>
 Json Invoke(Response (*handler)(Context&, const Body&), Context& context, const Json& body) {
     Response response = handler(context, FromJson<Body>(body));
@@ -72,10 +82,19 @@ void CheckMembers(const Json& value, const std::string& where) {
             CheckMembers(value.AsArray()[i], fmt::format("{}.{}", where, i));
 }
 
+/// Such as a full disk. This status makes the client keep its request.
+Reply Unavailable(const Request& request, const std::exception& error) {
+    Log::Error("The server failed at {}: {}", request.path, error.what());
+    return {503, ToBytes("The server cannot answer now")};
+}
+
 } // namespace
 
 GameService::GameService(const Path& dataFolder, std::string signingKey)
-    : _database(dataFolder), _signingKey(std::move(signingKey)) {}
+    : _dataFolder(dataFolder), _signingKey(std::move(signingKey)) {
+    // The first one makes the database, so that a fault shows here and not at the first request.
+    _databases.push_back(std::make_unique<Database>(_dataFolder));
+}
 
 std::vector<std::string> GameService::Endpoints() {
     std::vector<std::string> paths;
@@ -86,20 +105,28 @@ std::vector<std::string> GameService::Endpoints() {
 
 Reply GameService::Handle(const Request& request) {
     try {
-        const std::scoped_lock lock(_mutex);
-        return Answer(request);
+        std::unique_ptr<Database> database = TakeDatabase();
+        Reply reply = AnswerOrRefuse(request, *database);
+        GiveBack(std::move(database));
+        return reply;
+    } catch (const std::exception& error) {
+        return Unavailable(request, error);
+    }
+}
+
+Reply GameService::AnswerOrRefuse(const Request& request, Database& database) {
+    try {
+        return Answer(request, database);
     } catch (const Refusal& refusal) {
         return {refusal.status, ToBytes(refusal.what())};
     } catch (const ParseError& error) {
         return {400, ToBytes(error.what())};
     } catch (const std::exception& error) {
-        // Such as a full disk. This status makes the client keep its request.
-        Log::Error("The server failed at {}: {}", request.path, error.what());
-        return {503, ToBytes("The server cannot answer now")};
+        return Unavailable(request, error);
     }
 }
 
-Reply GameService::Answer(const Request& request) {
+Reply GameService::Answer(const Request& request, Database& database) {
     const std::string path = Trim(request.path, "/");
     const Endpoint endpoint = Routes().ValueOr(path);
     if (!endpoint)
@@ -111,21 +138,24 @@ Reply GameService::Answer(const Request& request) {
     const std::string sessionId = isHello ? "" : request.sessionId;
     if (!kit::IsSignedBy(_signingKey, request.body, sessionId, request.signature))
         throw Refusal("The signature is wrong; does the game have this server's signing key?", 401);
-    if (!isHello && !_sessions.contains(sessionId))
+    std::optional<Session> session = isHello ? Session{} : FindSession(sessionId);
+    if (!session)
         return {403, ToBytes("The session is unknown")};
 
     const Json body = Json::ParseBson(request.body);
     CheckMembers(body, "");
-    Session newSession;
     Json response;
-    _database.Transaction([&] {
-        Context context{_database, isHello ? newSession : _sessions.at(sessionId),
-                        Clock::Now() + TimeSpan{_database.Setting(ClockOffsetSetting)}};
-        SettleSeasons(context);
-        response = endpoint(context, body);
-    });
+    database.Transaction(
+        [&] {
+            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)}};
+            SettleSeasons(context);
+            response = endpoint(context, body);
+        },
+        !IsReading(path));
     if (isHello)
-        response.Set("sid", OpenSession(std::move(newSession)));
+        response.Set("sid", OpenSession(std::move(*session)));
+    else
+        KeepSession(sessionId, *session);
 
     Reply reply{.body = response.ToBson()};
     reply.signature = kit::SignRequest(_signingKey, reply.body, sessionId);
@@ -133,8 +163,39 @@ Reply GameService::Answer(const Request& request) {
 }
 
 std::string GameService::OpenSession(Session session) {
+    const std::scoped_lock lock(_sessionsMutex);
     std::erase_if(_sessions, [&](const auto& entry) { return entry.second.player == session.player; });
     return _sessions.emplace(ToHex(SecureRandomBytes(24)), std::move(session)).first->first;
+}
+
+std::optional<Session> GameService::FindSession(const std::string& id) {
+    const std::scoped_lock lock(_sessionsMutex);
+    const auto found = _sessions.find(id);
+    return found == _sessions.end() ? std::nullopt : std::optional(found->second);
+}
+
+void GameService::KeepSession(const std::string& id, const Session& session) {
+    const std::scoped_lock lock(_sessionsMutex);
+    // Of two requests of one session at once, the one that has sent the newer events counts.
+    if (const auto found = _sessions.find(id); found != _sessions.end())
+        found->second.lastEventSent = std::max(found->second.lastEventSent, session.lastEventSent);
+}
+
+std::unique_ptr<Database> GameService::TakeDatabase() {
+    {
+        const std::scoped_lock lock(_databasesMutex);
+        if (!_databases.empty()) {
+            std::unique_ptr<Database> database = std::move(_databases.back());
+            _databases.pop_back();
+            return database;
+        }
+    }
+    return std::make_unique<Database>(_dataFolder);
+}
+
+void GameService::GiveBack(std::unique_ptr<Database> database) {
+    const std::scoped_lock lock(_databasesMutex);
+    _databases.push_back(std::move(database));
 }
 
 } // namespace vm::server

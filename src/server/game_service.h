@@ -3,6 +3,7 @@
 #include "server/endpoints.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace vm::server {
@@ -22,6 +23,7 @@ struct Reply {
 };
 
 /// The game server without its sockets: checks a request's session and signature, and answers it in one transaction.
+/// Requests are answered side by side, each on a database connection of its own.
 class GameService {
 public:
     static constexpr std::size_t MaxBodySize = 8 << 20;
@@ -33,12 +35,20 @@ public:
     static std::vector<std::string> Endpoints();
 
 private:
-    Reply Answer(const Request& request);
+    Reply AnswerOrRefuse(const Request& request, Database& database);
+    Reply Answer(const Request& request, Database& database);
     std::string OpenSession(Session session);
+    std::optional<Session> FindSession(const std::string& id);
+    void KeepSession(const std::string& id, const Session& session);
+    std::unique_ptr<Database> TakeDatabase();
+    void GiveBack(std::unique_ptr<Database> database);
 
-    std::mutex _mutex;
-    Database _database;
+    Path _dataFolder;
     std::string _signingKey;
+    std::mutex _databasesMutex;
+    /// Those that no request uses now.
+    std::vector<std::unique_ptr<Database>> _databases;
+    std::mutex _sessionsMutex;
     /// Only in memory: after a restart the clients are refused once and log in again.
     std::map<std::string, Session> _sessions;
 };

@@ -10,6 +10,9 @@ namespace {
 using kit::SaveVerdict;
 
 constexpr std::int64_t MaxFilesInGame = 256;
+/// The game's own save is some kilobytes; this leaves room for years of it, and keeps a load's reply small enough to
+/// hold in memory for many players at once.
+constexpr std::int64_t MaxGameSize = 16 << 20;
 constexpr std::int64_t MaxSaveCounter = std::int64_t{1} << 60;
 constexpr int MaxListedSaves = 100;
 
@@ -73,8 +76,15 @@ void ApplyChanges(Database& db, const std::string& game, const kit::SaveChanges&
     }
     for (const std::string& name : changes.DeletedFiles)
         db.Run("DELETE FROM files WHERE game = ? AND name = ?", {game, name});
-    if (db.First("SELECT count(*) FROM files WHERE game = ?", {game}).value().front().Int() > MaxFilesInGame)
+    const Row stored = db.First("SELECT count(*), sum(length(data)) FROM files WHERE game = ?", {game}).value();
+    if (stored[0].Int() > MaxFilesInGame)
         throw Refusal("The save has too many files");
+    // Thrown inside the transaction, so the stored game stays as it was.
+    if (!stored[1].IsNull() && stored[1].Int() > MaxGameSize)
+        throw Refusal(fmt::format("The save is too large: a game's files may hold {} MiB in all, and these would hold "
+                                  "{:.1f} MiB",
+                                  MaxGameSize >> 20, static_cast<double>(stored[1].Int()) / (1 << 20)),
+                      413);
 }
 
 void Store(const Context& context, const kit::ReqSaveGame& request, std::int64_t saveCounter) {

@@ -3,273 +3,308 @@
 #include "base/text.h"
 #include "kit/client/envelope.h"
 #include "kit/secrets.h"
+#include "server/admission.h"
 #include "server/game_service.h"
+#include "server/request_reader.h"
 
-#include <httplib.h>
-#include <openssl/ssl.h>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/vector_body.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
+#include <sys/resource.h>
+#include <thread>
 
 namespace vm::server {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using ErrorCode = boost::system::error_code;
 
-// A client that connects and says nothing, or trickles its request a byte at a time, holds a thread. These limits let
-// such a crowd hold only some of them, and each for seconds.
+// A connection costs a socket and a few kilobytes, not a thread, however long it lasts; these limits end the slow ones.
 /// From connecting to the first byte.
 constexpr auto IdleTime = 2s;
-/// From the first byte to the end of the body, the handshake of TLS included.
+/// From the first byte to the end of the body, the handshake of TLS included, however the bytes come.
 constexpr auto RequestTime = 10s;
 /// From the first byte of the reply to its last.
 constexpr auto ReplyTime = 10s;
-/// How often a waiting connection looks whether the server is stopping.
-constexpr auto WakeTime = 100ms;
-/// One for each open connection.
-constexpr std::size_t Threads = 64;
-/// Only the newest of the connections that have sent nothing yet are waited for, so that the rest of the threads stay
-/// free for those that speak.
-constexpr std::uint64_t MaxIdleConnections = 32;
+/// For the parting words of TLS.
+constexpr auto CloseTime = 1s;
+/// A client's connections wait on these, the game's work on `Workers`, so that a slow answer keeps no socket waiting.
+constexpr int IoThreads = 2;
+/// Each has a database connection of its own, so that loads of different players go side by side.
+constexpr int Workers = 4;
+constexpr std::size_t ReadSize = 16 << 10;
 
-/// Waits until the socket is ready or the deadline passes; false at the deadline, or at once if it has passed.
-bool Wait(int socket, short events, Steady::time_point deadline) {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now());
-        pollfd watched{.fd = socket, .events = events, .revents = 0};
-        const int ready = poll(&watched, 1, static_cast<int>(std::clamp(left, 0ms, 1000ms).count()));
-        if (ready > 0)
-            return true;
-        if ((ready < 0 && errno != EINTR) || left <= 0ms)
-            return false;
-    }
+constexpr auto Await = asio::as_tuple(asio::use_awaitable);
+
+Reply Busy() {
+    return {503, ToBytes("The server is busy; try again in a moment")};
 }
 
-std::pair<std::string, int> Address(int socket, int (*get)(int, sockaddr*, socklen_t*)) {
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    char host[NI_MAXHOST] = "";
-    char port[NI_MAXSERV] = "";
-    if (get(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
-                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return {"", 0};
-    return {host, TryParseInt(port).value_or(0)};
+/// Whom a connection counts against. The addresses of one IPv6 network are usually one client's.
+std::string ClientOf(const tcp::socket& socket) {
+    ErrorCode error;
+    asio::ip::address address = socket.remote_endpoint(error).address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    if (!address.is_v6())
+        return address.to_string();
+    auto bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
-/// One request's connection, in plain text or TLS. Reading ends at the request's deadline and writing at the reply's,
-/// however slowly the other side goes.
-class Connection : public httplib::Stream {
-public:
-    Connection(int socket, SSL* tls) : _socket(socket), _tls(tls) {}
+/// Kept below what the process may open, with room for the database and the listener.
+Admission::Limits Limits() {
+    Admission::Limits limits;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0)
+        limits.all.connections =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(files.rlim_cur) - 64, 16, limits.all.connections);
+    limits.perAddress.connections = std::min(limits.perAddress.connections, limits.all.connections);
+    return limits;
+}
 
-    /// False if the client did not finish its side of the handshake in time.
-    bool Accept() {
-        return !_tls || Step([this] { return SSL_accept(_tls); }, _readDeadline) > 0;
+ssl::context MakeTlsContext(const HttpServer::Options& options) {
+    ssl::context context(ssl::context::tls_server);
+    try {
+        context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                            ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+        context.use_certificate_chain_file(options.certificate.string());
+        context.use_private_key_file(options.privateKey.string(), ssl::context::pem);
+        if (SSL_CTX_check_private_key(context.native_handle()) != 1)
+            throw std::runtime_error("the key is not the certificate's");
+    } catch (const std::exception& error) {
+        Fail("Cannot use the certificate {} with the key {}: {}", options.certificate.string(),
+             options.privateKey.string(), error.what());
     }
-    void Close() {
-        if (_tls)
-            SSL_shutdown(_tls);
-    }
-
-    bool is_readable() const override {
-        return (_tls && SSL_pending(_tls) > 0) || Wait(_socket, POLLIN, _readDeadline);
-    }
-    bool is_writable() const override { return Wait(_socket, POLLOUT, WriteDeadline()); }
-    ssize_t read(char* data, size_t size) override {
-        const int part = static_cast<int>(std::min<size_t>(size, 1 << 20));
-        if (_tls)
-            return Step([&] { return SSL_read(_tls, data, part); }, _readDeadline);
-        for (;;) {
-            const ssize_t read = recv(_socket, data, part, 0);
-            if (read >= 0 || (errno != EAGAIN && errno != EINTR) || !Wait(_socket, POLLIN, _readDeadline))
-                return read;
-        }
-    }
-    ssize_t write(const char* data, size_t size) override {
-        const int part = static_cast<int>(std::min<size_t>(size, 1 << 20));
-        if (_tls)
-            return Step([&] { return SSL_write(_tls, data, part); }, WriteDeadline());
-        for (;;) {
-            const ssize_t written = send(_socket, data, part, MSG_NOSIGNAL);
-            if (written >= 0 || (errno != EAGAIN && errno != EINTR) || !Wait(_socket, POLLOUT, WriteDeadline()))
-                return written;
-        }
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        std::tie(ip, port) = Address(_socket, getpeername);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        std::tie(ip, port) = Address(_socket, getsockname);
-    }
-    socket_t socket() const override { return _socket; }
-
-private:
-    Steady::time_point WriteDeadline() const {
-        if (!_writeDeadline)
-            _writeDeadline = Steady::now() + ReplyTime;
-        return *_writeDeadline;
-    }
-    /// Runs a step of TLS until it gets on, waiting for the socket as it asks; its result, or -1 at the deadline.
-    template <class Operation>
-    int Step(const Operation& operation, Steady::time_point deadline) const {
-        for (;;) {
-            const int result = operation();
-            if (result > 0)
-                return result;
-            const int error = SSL_get_error(_tls, result);
-            if (error == SSL_ERROR_ZERO_RETURN)
-                return 0;
-            const short events = error == SSL_ERROR_WANT_READ ? POLLIN : error == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
-            if (events == 0 || !Wait(_socket, events, deadline))
-                return -1;
-        }
-    }
-
-    int _socket;
-    SSL* _tls;
-    Steady::time_point _readDeadline = Steady::now() + RequestTime;
-    mutable std::optional<Steady::time_point> _writeDeadline;
-};
-
-std::shared_ptr<SSL_CTX> MakeTlsContext(const HttpServer::Options& options) {
-    const std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
-    if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) ||
-        SSL_CTX_use_certificate_chain_file(context.get(), options.certificate.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(context.get(), options.privateKey.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(context.get()) != 1)
-        Fail("Cannot use the certificate {} with the key {}", options.certificate.string(),
-             options.privateKey.string());
     return context;
 }
 
-/// The library's listener, with a thread for each connection and every wait of a connection bounded.
-class Listener : public httplib::Server {
-public:
-    explicit Listener(std::shared_ptr<SSL_CTX> tls) : _tls(std::move(tls)) {
-        new_task_queue = [] { return new httplib::ThreadPool(Threads); };
-    }
-
-private:
-    bool process_and_close_socket(socket_t socket) override {
-        fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
-        const bool served = WaitForRequest(socket) && Serve(socket);
-        ::shutdown(socket, SHUT_RDWR);
-        ::close(socket);
-        return served;
-    }
-
-    bool WaitForRequest(int socket) {
-        if (Wait(socket, POLLIN, Steady::now()))
-            return true;
-        const std::uint64_t ticket = _idleTickets++;
-        for (const auto deadline = Steady::now() + IdleTime; Steady::now() < deadline;) {
-            if (svr_sock_ == INVALID_SOCKET || _idleTickets - ticket > MaxIdleConnections)
-                return false;
-            if (Wait(socket, POLLIN, std::min(deadline, Steady::now() + WakeTime)))
-                return true;
-        }
-        return false;
-    }
-
-    bool Serve(int socket) {
-        const std::unique_ptr<SSL, void (*)(SSL*)> tls(_tls ? SSL_new(_tls.get()) : nullptr, SSL_free);
-        if (tls)
-            SSL_set_fd(tls.get(), socket);
-        Connection connection(socket, tls.get());
-        if (!connection.Accept())
-            return false;
-        bool closed = false;
-        const bool served = process_request(connection, true, closed, nullptr);
-        connection.Close();
-        return served;
-    }
-
-    std::shared_ptr<SSL_CTX> _tls;
-    std::atomic<std::uint64_t> _idleTickets = 0;
-};
-
-std::unique_ptr<httplib::Server> MakeListener(const HttpServer::Options& options) {
-    if (!options.certificate.empty())
-        return std::make_unique<Listener>(MakeTlsContext(options));
-    if (options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1")
-        Fail("Listening on {} needs a certificate: without TLS anybody on the way could take over a player",
-             options.host);
-    return std::make_unique<Listener>(nullptr);
+tcp::endpoint Resolve(asio::io_context& io, const HttpServer::Options& options) {
+    ErrorCode error;
+    const auto found = tcp::resolver(io).resolve(options.host, std::to_string(options.port),
+                                                 tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error || found.empty())
+        Fail("Cannot listen on {}, port {}: {}", options.host, options.port, error.message());
+    return found.begin()->endpoint();
 }
 
-/// The library's own size limit covers neither chunked nor compressed bodies, so they are read here.
-Reply ReadAndAnswer(GameService& service, const httplib::Request& http, const httplib::ContentReader& read) {
-    if (http.is_multipart_form_data() || http.has_header("Content-Encoding"))
-        return {415, ToBytes("The body must be a plain BSON document")};
-    Request request{.path = http.path,
-                    .signature = http.get_header_value(kit::SIGN_HEADER),
-                    .sessionId = http.get_header_value("Authorization")};
-    bool isTooLarge = false;
-    const bool isWhole = read([&](const char* data, std::size_t size) {
-        // The excess is read and dropped, so that the sender gets to hear the refusal.
-        isTooLarge |= request.body.size() + size > GameService::MaxBodySize;
-        if (!isTooLarge)
-            request.body.insert(request.body.end(), data, data + size);
-        return true;
-    });
-    if (isTooLarge)
-        return {413, ToBytes("The request is too large")};
-    return isWhole ? service.Handle(request) : Reply{400, ToBytes("The request is incomplete")};
+beast::tcp_stream& Tcp(beast::tcp_stream& stream) {
+    return stream;
+}
+beast::tcp_stream& Tcp(beast::ssl_stream<beast::tcp_stream>& stream) {
+    return beast::get_lowest_layer(stream);
+}
+
+ByteView View(const beast::flat_buffer& buffer) {
+    return {static_cast<const std::uint8_t*>(buffer.data().data()), buffer.size()};
+}
+
+asio::awaitable<Reply> Answer(GameService* service, Request request) {
+    co_return service->Handle(request);
+}
+
+} // namespace
+
+/// The sockets, and the threads that serve them.
+struct HttpServer::Core {
+    GameService& service;
+    Admission admission{Limits()};
+    std::optional<ssl::context> tls;
+    asio::thread_pool workers{Workers};
+    asio::io_context io{IoThreads};
+    tcp::acceptor acceptor{io};
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
+using Core = HttpServer::Core;
+
+/// Holds the reply in memory only as long as it is being written, and writes it once.
+template <class Stream>
+asio::awaitable<void> Write(Stream& stream, Reply reply) {
+    http::response<http::vector_body<std::uint8_t>> response;
+    response.result(static_cast<unsigned>(reply.status));
+    response.set(http::field::content_type, "application/octet-stream");
+    if (!reply.signature.empty())
+        response.set(kit::SIGN_HEADER, reply.signature);
+    response.keep_alive(false);
+    response.body() = std::move(reply.body);
+    response.prepare_payload();
+    Tcp(stream).expires_after(ReplyTime);
+    co_await http::async_write(stream, response, Await);
+}
+
+/// Reads what a refused client still sends, until it stops or its time is up, so that it gets to read the refusal
+/// instead of a reset connection.
+template <class Stream>
+asio::awaitable<void> Drain(Stream& stream, Steady::time_point deadline) {
+    for (std::array<char, ReadSize> dropped{};;) {
+        Tcp(stream).expires_at(std::min(deadline, Steady::now() + IdleTime));
+        if (const auto [error, size] = co_await stream.async_read_some(asio::buffer(dropped), Await); error)
+            co_return;
+    }
+}
+
+/// Reads one request, answers it on the workers and writes the reply; every step is held to its deadline. Answers
+/// whether the client may still be sending.
+template <class Stream>
+asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& buffer, std::string client,
+                               Steady::time_point deadline) {
+    RequestReader reader;
+    std::optional<Admission::Ticket> body;
+    Tcp(stream).expires_at(deadline);
+    for (;;) {
+        buffer.consume(reader.Read(View(buffer)));
+        if (reader.IsDone())
+            break;
+        if (reader.HasHeader() && !body) {
+            body = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reader.BodySizeAtMost())});
+            if (!body) {
+                co_await Write(stream, Busy());
+                co_return true;
+            }
+        }
+        const auto [error, size] = co_await stream.async_read_some(buffer.prepare(ReadSize), Await);
+        if (error == asio::error::eof || error == ssl::error::stream_truncated)
+            reader.End();
+        else if (error)
+            co_return false;
+        buffer.commit(size);
+    }
+
+    Reply reply = Busy();
+    if (reader.Refusal())
+        reply = *reader.Refusal();
+    else if (const auto answering = core->admission.TryTake(client, {.answers = 1}))
+        reply = co_await asio::co_spawn(core->workers, Answer(&core->service, std::move(*reader.TakeRequest())),
+                                        asio::use_awaitable);
+    body.reset();
+    // A client that does not read its replies holds them here, so they are counted like requests.
+    auto held = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reply.body.size())});
+    if (!held)
+        reply = Busy();
+    const bool isWhole = !reader.Refusal();
+    co_await Write(stream, std::move(reply));
+    co_return !isWhole;
+}
+
+asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
+    const std::string client = ClientOf(socket);
+    const auto connection = core->admission.TryTake(client, {.connections = 1});
+    if (!connection)
+        co_return;
+    ErrorCode ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    stream.expires_after(IdleTime);
+    const auto [error, size] = co_await stream.async_read_some(buffer.prepare(ReadSize), Await);
+    if (error)
+        co_return;
+    buffer.commit(size);
+    const auto deadline = Steady::now() + RequestTime;
+    if (!core->tls) {
+        const bool isSending = co_await Exchange(core, stream, buffer, client, deadline);
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        if (isSending)
+            co_await Drain(stream, deadline);
+        co_return;
+    }
+    beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
+    Tcp(secure).expires_at(deadline);
+    const auto [refused, used] = co_await secure.async_handshake(ssl::stream_base::server, buffer.data(), Await);
+    if (refused)
+        co_return;
+    buffer.consume(used);
+    if (co_await Exchange(core, secure, buffer, client, deadline))
+        co_await Drain(secure, deadline);
+    Tcp(secure).expires_after(CloseTime);
+    co_await secure.async_shutdown(Await);
+}
+
+asio::awaitable<void> Accept(Core* core) {
+    asio::steady_timer pause(core->io);
+    for (;;) {
+        auto [error, socket] = co_await core->acceptor.async_accept(asio::make_strand(core->io), Await);
+        if (error == asio::error::operation_aborted)
+            co_return;
+        if (error) {
+            // Such as no descriptors left: the connections that end will free some.
+            pause.expires_after(50ms);
+            co_await pause.async_wait(Await);
+            continue;
+        }
+        const auto executor = socket.get_executor();
+        asio::co_spawn(executor, Converse(core, std::move(socket)), asio::detached);
+    }
+}
+
+void Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+    ErrorCode error;
+    acceptor.open(endpoint.protocol(), error);
+    // Without it a restarted server could not listen while its old connections linger; it does not share the port.
+    if (!error)
+        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error)
+        Fail("Cannot listen on {}, port {}: {}", endpoint.address().to_string(), endpoint.port(), error.message());
 }
 
 } // namespace
 
 HttpServer::HttpServer(const Options& options)
     : _signingKey(kit::LoadOrCreateSigningKey(options.dataFolder / "signing.key")),
-      _service(std::make_unique<GameService>(options.dataFolder, _signingKey)), _http(MakeListener(options)) {
+      _service(std::make_unique<GameService>(options.dataFolder, _signingKey)),
+      _core(std::make_unique<Core>(*_service)) {
+    const bool isLoopback = options.host == "127.0.0.1" || options.host == "localhost" || options.host == "::1";
+    if (options.certificate.empty() && !isLoopback)
+        Fail("Listening on {} needs a certificate: without TLS anybody on the way could take over a player",
+             options.host);
+    if (!options.certificate.empty())
+        _core->tls.emplace(MakeTlsContext(options));
     // A client that goes away while its reply is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    _http->Post(
-        ".*", [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
-            const Reply reply = ReadAndAnswer(*_service, request, read);
-            response.status = reply.status;
-            if (!reply.signature.empty())
-                response.set_header(kit::SIGN_HEADER, reply.signature);
-            response.set_content(std::string(AsText(reply.body)), "application/octet-stream");
-        });
-    _http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (request.method == "POST")
-            return httplib::Server::HandlerResponse::Unhandled;
-        response.status = 405;
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    _http->set_tcp_nodelay(true);
-    // The default would let a second server share the port.
-    _http->set_socket_options([](int socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
 
-    if (options.port == 0)
-        _port = _http->bind_to_any_port(options.host);
-    else if (_http->bind_to_port(options.host, options.port))
-        _port = options.port;
-    if (_port <= 0)
-        Fail("Cannot listen on {}, port {}", options.host, options.port);
+    Listen(_core->acceptor, Resolve(_core->io, options));
+    _port = _core->acceptor.local_endpoint().port();
     const std::string host = ContainsText(options.host, ":") ? '[' + options.host + ']' : options.host;
     _url = fmt::format("{}://{}:{}", options.certificate.empty() ? "http" : "https", host, _port);
 
-    _listener = std::thread([this] { _http->listen_after_bind(); });
-    // Stopping it any earlier would go unnoticed.
-    while (!_http->is_running())
-        std::this_thread::yield();
+    asio::co_spawn(_core->io, Accept(_core.get()), asio::detached);
+    for (int i = 0; i < IoThreads; ++i)
+        _core->threads.emplace_back([this] { _core->io.run(); });
 }
 
 HttpServer::~HttpServer() {
-    _http->stop();
-    _listener.join();
+    _core->io.stop();
+    for (std::thread& thread : _core->threads)
+        thread.join();
+    _core->workers.join();
 }
 
 } // namespace vm::server

@@ -3,11 +3,6 @@
 #include "base/files.h"
 
 #include <memory>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace vm::server {
 
@@ -35,13 +30,15 @@ public:
     const std::string& Url() const { return _url; }
     const std::string& SigningKey() const { return _signingKey; }
 
+    /// The sockets and threads, known only to the server's own source.
+    struct Core;
+
 private:
     std::string _signingKey;
     std::unique_ptr<GameService> _service;
-    std::unique_ptr<httplib::Server> _http;
+    std::unique_ptr<Core> _core;
     int _port = 0;
     std::string _url;
-    std::thread _listener;
 };
 
 } // namespace vm::server

@@ -1,7 +1,10 @@
 #include "server/operator.h"
 
+#include "base/collections.h"
 #include "base/text.h"
 #include "server/endpoints.h"
+
+#include <unordered_set>
 
 namespace vm::server {
 namespace {
@@ -24,6 +27,36 @@ std::string GiftArgument(const std::string& text, const std::vector<std::string>
     return Json(std::move(argument)).ToText();
 }
 
+/// A device id that the list may write as it is: it cannot be taken for a quoted one or hide anything.
+bool IsPlain(std::string_view id) {
+    return !id.empty() && std::ranges::all_of(id, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("-_.:@+").find(c) != std::string_view::npos;
+    });
+}
+
+using DeviceIds = std::unordered_set<std::string_view>;
+
+/// The players whom the text could mean: the one of that device id, and the one whose id it spells in quotes.
+std::vector<std::string> Meant(const DeviceIds& ids, std::string_view text) {
+    std::vector<std::string> meant;
+    if (ids.contains(text))
+        meant.emplace_back(text);
+    if (const auto spelled = UnquoteText(text); spelled && ids.contains(*spelled))
+        meant.push_back(*spelled);
+    return meant;
+}
+
+/// The shortest spelling of the id that no other player's id can be confused with. Another player's id may be that
+/// very spelling, but not each of the longer ones as well.
+std::string SpellingOf(const DeviceIds& ids, const std::string& id) {
+    if (IsPlain(id))
+        return id;
+    for (int digits = 0;; ++digits)
+        if (std::string name = QuoteText(id, digits == 0 ? 0 : digits + 3); Meant(ids, name).size() == 1)
+            return name;
+}
+
 } // namespace
 
 Operator::Operator(const Path& dataFolder) : _database(std::make_shared<Database>(dataFolder)) {}
@@ -31,8 +64,38 @@ Operator::Operator(const Path& dataFolder) : _database(std::make_shared<Database
 std::vector<Operator::Player> Operator::Players() const {
     std::vector<Player> players;
     for (const Row& row : _database->Run("SELECT id, coalesce(nickname, ''), is_admin FROM players ORDER BY rowid"))
-        players.push_back({row[0].Text(), row[1].Text(), row[2].Int() != 0});
+        players.push_back({.deviceId = row[0].Text(), .nickname = row[1].Text(), .isAdmin = row[2].Int() != 0});
+    DeviceIds ids;
+    for (const Player& player : players)
+        ids.insert(player.deviceId);
+    for (Player& player : players)
+        player.name = SpellingOf(ids, player.deviceId);
     return players;
+}
+
+std::string Operator::NameOf(const std::string& deviceId) const {
+    const std::vector<Player> players = Players();
+    const Player* player = FindWhere(players, [&](const Player& each) { return each.deviceId == deviceId; });
+    return player ? player->name : QuoteText(deviceId);
+}
+
+std::string Operator::FindPlayer(std::string_view named) const {
+    const std::vector<Player> players = Players();
+    if (named.empty() && players.size() == 1)
+        return players.front().deviceId;
+    if (named.empty())
+        Fail("Name one of the {} players with --player, as the \"players\" command lists them", players.size());
+    DeviceIds ids;
+    for (const Player& player : players)
+        ids.insert(player.deviceId);
+    const std::vector<std::string> meant = Meant(ids, named);
+    if (meant.empty())
+        Fail("No player is named {}: name one as the \"players\" command lists them", QuoteText(named));
+    if (meant.size() > 1)
+        Fail("{} could mean two players: {}, whose device id it is, and {}, whose id it spells; name one as the "
+             "\"players\" command lists them",
+             QuoteText(named), SpellingOf(ids, meant[0]), SpellingOf(ids, meant[1]));
+    return meant.front();
 }
 
 void Operator::PostMail(const std::string& deviceId, const std::string& text,
@@ -56,6 +119,8 @@ void Operator::SetAdmin(const std::string& deviceId, bool admin) const {
 }
 
 void Operator::DeleteGame(const std::string& deviceId) const {
+    if (!_database->First("SELECT 1 FROM players WHERE id = ? AND game NOT NULL", {deviceId}))
+        Fail("{} has no game on this server, so nothing was deleted", NameOf(deviceId));
     _database->Transaction([&] {
         _database->Run("UPDATE games SET is_deleted = 1 WHERE player = ?", {deviceId});
         _database->Run("UPDATE players SET game = NULL WHERE id = ?", {deviceId});

@@ -19,10 +19,16 @@ public:
 
     struct Player {
         std::string deviceId;
+        /// The device id as the list of players writes it, which names this player alone: the id itself when it is
+        /// plain, else in quotes with what does not show escaped.
+        std::string name;
         std::string nickname;
         bool isAdmin = false;
     };
     std::vector<Player> Players() const;
+    /// The device id of the player that the text names, by their id or as the list writes it; with no text, of the
+    /// only player there is. Throws when it names nobody, or could mean two players.
+    std::string FindPlayer(std::string_view named) const;
 
     /// Arrives with the player's next save or launch. The mailbox shows only mail with rewards.
     void PostMail(const std::string& deviceId, const std::string& text, const std::vector<std::string>& rewards) const;
@@ -32,12 +38,16 @@ public:
     void AddPromoCode(const std::string& code, const std::vector<std::string>& rewards) const;
     /// The game learns of it at its next launch. The player need not have played yet.
     void SetAdmin(const std::string& deviceId, bool admin = true) const;
-    /// The player's game is told to start anew at its next save. The files stay in the database.
+    /// The player's game is told to start anew at its next save. The files stay in the database. Throws when the
+    /// player has no game.
     void DeleteGame(const std::string& deviceId) const;
     /// Moves the server's clock, and with it every game's.
     void AdvanceClock(TimeSpan span) const;
 
 private:
+    /// As the list writes it.
+    std::string NameOf(const std::string& deviceId) const;
+
     std::shared_ptr<Database> _database;
 };
 

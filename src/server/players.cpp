@@ -8,6 +8,14 @@ namespace {
 constexpr std::size_t MaxDeviceIdSize = 128;
 constexpr std::size_t MaxNicknameLength = 32;
 
+/// A character of the text that draws nothing and only steers the others, which would let one id pass for another.
+std::optional<char32_t> FirstFormatCharacter(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();)
+        if (const char32_t character = NextCharacter(text, position); IsFormatCharacter(character))
+            return character;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool Context::IsAdmin() const {
@@ -21,6 +29,9 @@ void Context::RequireAdmin() const {
 
 kit::HelloResponsePacket Hello(Context& context, const kit::HelloRequestPacket& request) {
     // The operator names a player by this id, and reads it in the list of players.
+    if (const auto hidden = FirstFormatCharacter(request.DeviceId))
+        throw Refusal(
+            fmt::format("The device id holds U+{:04X}, which does not show", static_cast<std::uint32_t>(*hidden)));
     if (request.DeviceId.empty() || request.DeviceId.size() > MaxDeviceIdSize || !IsPrintableText(request.DeviceId))
         throw Refusal(fmt::format("The device id must be printable text of 1 to {} bytes", MaxDeviceIdSize));
     context.session.player = request.DeviceId;
@@ -46,9 +57,11 @@ kit::OnSetSocialIdPacket SetSocialId(Context& context, const kit::SetSocialIdPac
 }
 
 kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNicknameRequest& request) {
-    const std::size_t length = CharacterCount(request.nickname);
-    if (length == 0 || length > MaxNicknameLength || !IsPrintableText(request.nickname))
-        throw Refusal("The nickname is empty, too long or unprintable");
+    // Other players read it, and a name that shows nothing, or hides a part, can pass for anyone's.
+    if (IsInvisibleText(request.nickname))
+        throw Refusal("The nickname shows nothing: it needs a letter, a digit or a sign");
+    if (CharacterCount(request.nickname) > MaxNicknameLength || !IsPrintableText(request.nickname))
+        throw Refusal(fmt::format("The nickname must be printable text of at most {} characters", MaxNicknameLength));
     // A name is one player's, whatever its letters' case; the answer no means exactly that.
     const std::string folded = ToLower(request.nickname);
     for (const Row& row : context.db.Run("SELECT nickname FROM players WHERE id != ? AND nickname IS NOT NULL",

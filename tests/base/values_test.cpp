@@ -54,6 +54,39 @@ TEST(Text, KnowsUnicode) {
     EXPECT_TRUE(IsLetter(U'ř'));
 }
 
+TEST(Text, QuotedReadsBackAsTheSameBytesAndShowsWhatDoesNotDraw) {
+    const std::pair<std::string, std::string> cases[] = {{"w1\\\\x", R"("w1\\\\x")"},
+                                                         {"w1\\x\"", R"("w1\\x\"")"},
+                                                         {"a b", R"("a b")"},
+                                                         {"ann\x1b[2J\n", R"("ann\x1b[2J\x0a")"},
+                                                         {"\xff\xc2\x80", R"("\xff\u{0080}")"},
+                                                         {"bob\u200b", R"("bob\u{200b}")"},
+                                                         {"\ufeffbob\u202e", R"("\u{feff}bob\u{202e}")"},
+                                                         {"\u3164\u00a0", R"("\u{3164}\u{00a0}")"},
+                                                         {"Рыцарь", R"("Рыцарь")"},
+                                                         {"", R"("")"}};
+    for (const auto& [text, quoted] : cases) {
+        EXPECT_EQ(QuoteText(text), quoted);
+        EXPECT_EQ(UnquoteText(quoted), text) << quoted;
+        EXPECT_EQ(UnquoteText(QuoteText(text, 6)), text) << quoted;
+    }
+    EXPECT_EQ(QuoteText("é", 6), R"("\u{0000e9}")");
+    for (const char* notQuoted :
+         {"abc", "\"", R"("a"b")", R"("a\")", R"("\q")", R"("\x4")", R"("\u{d800}")", R"("\u{}")"})
+        EXPECT_FALSE(UnquoteText(notQuoted)) << notQuoted;
+}
+
+TEST(Text, TellsWhatDrawsNothing) {
+    for (const char* hidden : {"\u200b", "\ufeff", "\u200e", "\u200f", "\u202e", "\u2066", "\u061c", "\u2060"}) {
+        EXPECT_TRUE(IsFormatCharacter(DecodeUtf8(hidden).at(0))) << hidden;
+        EXPECT_FALSE(IsPrintableText(std::string("id") + hidden)) << hidden;
+    }
+    for (const char* invisible : {"", "   ", "\u200b\u200b", "\u3164", " \u00a0\u3000\u2800", "\ufe0f"})
+        EXPECT_TRUE(IsInvisibleText(invisible)) << invisible;
+    for (const char* shown : {"a", " .", "\u200bя", "\u3164\u3164x", "😀"})
+        EXPECT_FALSE(IsInvisibleText(shown)) << shown;
+}
+
 TEST(Dates, SpanTheWholeCalendarAndReadZones) {
     EXPECT_EQ(DateTime().AddDays(-1).ToIso(), "0001-01-01T00:00:00Z");
     EXPECT_EQ(DateTime().AddDays(1e30).ToIso(), "9999-12-31T23:59:59.999Z");

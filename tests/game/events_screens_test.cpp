@@ -399,22 +399,17 @@ TEST_F(EventsScreensTest, ABoardUncoveredAfterARollElsewhereShowsTheMarkerOnTheS
     DiceEventBoardDialog* under = DiceEventBoardDialog::Open();
     ASSERT_NE(under, nullptr);
     Play(0.5);
-    // The quests opened from the board open a board of their own, which rolls while the first one is covered.
+    // The dice roll while the quests opened from the board cover it; the quests' board button goes back to it.
     under->m_QuestsButton->Clicked();
     Play(0.5);
     auto* quests = Dialogs::FindDialog<DiceEventDailyQuestDialog>();
     ASSERT_NE(quests, nullptr);
+    dice.RollAllDices();
+    Play(0.5);
     Named(quests->GetNode(), "BoardButton").Get<UIButton>()->Clicked();
-    Play(0.5);
-    auto* over = dynamic_cast<DiceEventBoardDialog*>(BaseDialog::List().back().Get());
-    ASSERT_NE(over, nullptr);
-    ASSERT_NE(over, under);
-    over->m_RollAllButton->Clicked();
-    Play(0.5);
-    if (auto* rewards = Dialogs::FindDialog<ShopRewardsDialog>())
-        rewards->Close();
-    over->m_CloseButton->Clicked();
     Play(1);
+    ASSERT_EQ(Dialogs::FindDialog<DiceEventBoardDialog>(), under);
+    ASSERT_EQ(Dialogs::FindDialog<DiceEventDailyQuestDialog>(), nullptr);
     const int cell = dice.CurrentCell();
     ASSERT_GT(cell, 0);
     ASSERT_TRUE(under->GetNode().IsActiveInHierarchy());

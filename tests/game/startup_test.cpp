@@ -12,6 +12,7 @@
 #include "game/shell/preloader_intro.h"
 #include "game/shell/shell.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/save/save_manager.h"
@@ -23,6 +24,10 @@
 
 namespace vm::game {
 namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// Whole launches of the game on its own server, from an empty data folder.
 class StartupTest : public GameLaunchTest {
@@ -110,6 +115,44 @@ TEST_F(StartupTest, ClosingSavesFirstAndAnUnhandledExceptionEndsInTheErrorAlert)
     StartGame({});
     ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr; }));
     EXPECT_TRUE(GameRules::IsTutorialFlagCompleted(TutorialFlag::BuildCamp));
+}
+
+TEST_F(StartupTest, APlayerWhoseEverySaveIsDamagedIsToldOnceThatANewGameBeganAndWhereTheFilesAre) {
+    const auto launch = [] {
+        StopGame();
+        Scene::Reset();
+        StartGame({});
+        return PlayUntil([] { return Preloader::Instance == nullptr && GameEnv::CurrentSection() != nullptr; });
+    };
+    const auto alerts = [] {
+        std::vector<std::string> texts;
+        for (const Ref<BaseDialog>& dialog : BaseDialog::List())
+            if (const auto* alert = dialog ? dynamic_cast<const OptionDialog*>(&*dialog) : nullptr)
+                texts.push_back(alert->Text());
+        return texts;
+    };
+    StartGame({});
+    ASSERT_TRUE(PlayUntil(IntroShown));
+    Intro()->Skip();
+    ASSERT_TRUE(PlayUntil([] { return Preloader::Instance == nullptr; }, 5));
+    GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);
+    const std::string lostId = GameRules::Saves().Filesystem->ID();
+    StopGame();
+
+    // The local file, its copy and its backup torn, and the server's store gone.
+    const Path saves = folder / "saves";
+    for (const char* extension : {".data", ".copy", ".bak"})
+        WriteFileDurably(saves / (lostId + extension), AsBytes("torn"));
+    std::filesystem::remove_all(folder / "server");
+    ASSERT_TRUE(launch());
+    EXPECT_FALSE(GameRules::IsTutorialFlagCompleted(TutorialFlag::BuildCamp)) << "a new game";
+    EXPECT_THAT(alerts(), ElementsAre(HasSubstr(saves.string()))) << "told where the files are";
+    EXPECT_TRUE(std::filesystem::exists(saves / (lostId + ".data.bad1")));
+
+    GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(GameRules::IsTutorialFlagCompleted(TutorialFlag::BuildCamp)) << "the new game is kept";
+    EXPECT_THAT(alerts(), IsEmpty()) << "and the player is told only once";
 }
 
 TEST_F(StartupTest, AStoredQualityOutOfRangeIsClampedAndTheComicCanBeSkipped) {

@@ -208,6 +208,36 @@ TEST_F(Durability, BackupServesWhenBothFilesAndTheServerAreGone) {
     EXPECT_EQ(game.Gold(), "300");
 }
 
+TEST_F(Durability, WhenEveryCopyIsDamagedANewGameBeginsAndThePlayerIsToldOnceWhereTheFilesAre) {
+    Launch();
+    game.Save("250", 1);
+    Play(1);
+    Launch();
+    game.Save("300", 2);
+    EXPECT_EQ(kit::Filesystem::TakeLostSaveFolder(), std::nullopt) << "nothing was lost yet";
+
+    // One good copy is no loss.
+    Overwrite(File(".data"), AsBytes("torn"));
+    Launch();
+    EXPECT_EQ(game.Gold(), "300");
+    EXPECT_EQ(kit::Filesystem::TakeLostSaveFolder(), std::nullopt);
+
+    const Path folder = kit::Filesystem::DirectoryFullPath();
+    const std::string lostId = game.save->ID();
+    WipeServer();
+    for (const char* extension : {".data", ".copy", ".bak"})
+        Overwrite(File(extension), AsBytes("torn"));
+    Launch();
+    EXPECT_NE(game.save->ID(), lostId);
+    EXPECT_EQ(kit::Filesystem::TakeLostSaveFolder(), folder);
+    EXPECT_EQ(kit::Filesystem::TakeLostSaveFolder(), std::nullopt) << "told once";
+    for (const char* extension : {".data", ".copy", ".bak"})
+        EXPECT_TRUE(exists(folder / (lostId + extension + ".bad1"))) << extension;
+
+    Launch();
+    EXPECT_EQ(kit::Filesystem::TakeLostSaveFolder(), std::nullopt) << "nor at the next launch";
+}
+
 TEST_F(Durability, FullDiskIsReportedAndLeavesTheOldSaveWhole) {
     LoadLocally();
     game.Save("250", 1);

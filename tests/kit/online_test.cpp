@@ -237,6 +237,44 @@ TEST_F(Online, ResetAndDeletionBothStartAnew) {
     EXPECT_NE(game.save->GameId(), id);
 }
 
+TEST_F(Online, ADeletedGameStartsAnewAtLaunchThoughThePlayerSavesNothing) {
+    Launch();
+    game.Save("castle", 9);
+    Play(1);
+    const std::string deleted = game.save->ID();
+    Operator().DeleteGame(Quorvane::DeviceId());
+
+    Launch();
+    EXPECT_EQ(game.reloads, 0) << "the server was asked before the game was handed a save";
+    EXPECT_NE(game.save->ID(), deleted);
+    EXPECT_EQ(game.Gold(), "");
+    const Path saves = kit::Filesystem::DirectoryFullPath();
+    EXPECT_TRUE(exists(saves / (deleted + ".data.deleted1"))) << "kept, out of the way";
+    EXPECT_FALSE(exists(saves / (deleted + ".data")));
+
+    Launch();
+    EXPECT_EQ(game.Gold(), "");
+    game.Save("new", 1);
+    Play(1);
+    LaunchFromServer();
+    EXPECT_EQ(game.Gold(), "new");
+}
+
+TEST_F(Online, ALocalSaveThatTheServerLacksIsStoredBeforeTheGamePlaysIt) {
+    Launch();
+    game.Save("offline", 3);
+    Play(1);
+    const std::string id = game.save->ID();
+    WipeServer();
+    Launch();
+    EXPECT_EQ(game.save->ID(), id);
+    EXPECT_EQ(game.Gold(), "offline");
+    EXPECT_EQ(game.reloads, 0);
+    LaunchFromServer();
+    EXPECT_EQ(game.save->ID(), id) << "the server was sent it though the game saved nothing";
+    EXPECT_EQ(game.Gold(), "offline");
+}
+
 TEST_F(Online, MailAndPromoCodePayOnce) {
     Operator().AddPromoCode("SPRING", {"gold:50"});
     Operator().PostGlobalMail("Welcome", {"gold:1"});

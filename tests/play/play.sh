@@ -7,8 +7,8 @@
 # to a Monday morning so that a rating season has just begun. Lines "# game NAME [options]" then split the script into
 # launches: each part runs in a game of its own on the data folder of that name, so two names are two players and a
 # name met again is the same player opening the game again. A line "# server: COMMAND" between parts runs that
-# command of vellmoor-server on the server's folder, such as "advance 170"; a word @NAME in it stands for the device id
-# of the player NAME, as in "delete --player @ann".
+# command of vellmoor-server on the server's folder, such as "advance 170", its words quoted as in a shell; a word
+# @NAME in it stands for the device id of the player NAME, as in "delete --player @ann".
 set -euo pipefail
 game=$1 script=$2
 shift 2
@@ -66,7 +66,8 @@ steps=$(awk '/^# game /{print "game " NR; next} /^# server: /{print "server " NR
 [ -n "$steps" ] || steps="game 0"
 while read -r kind at; do
   if [ "$kind" = server ]; then
-    read -ra command <<<"$(sed -n "${at}s/^# server: //p" "$script")"
+    # Words are split as the shell does, so that a quoted word, such as a letter's text, keeps its spaces.
+    eval "command=($(sed -n "${at}s/^# server: //p" "$script"))"
     for ((i = 0; i < ${#command[@]}; i++)); do
       word=${command[i]}
       [[ $word == @* ]] || continue

@@ -3,12 +3,9 @@
 #include "kit/client/records.h"
 #include "server/http_server.h"
 #include "support/base/sandbox.h"
+#include "support/server/raw_socket.h"
 
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vm::server {
 namespace {
@@ -17,55 +14,16 @@ using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 using testing::StartsWith;
 
-/// A client's TCP connection, written to by hand.
-class Socket {
-public:
-    explicit Socket(int port) : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-        const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        if (connect(_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            Fail("Cannot connect to port {}", port);
-    }
-    Socket(const Socket&) = delete;
-    ~Socket() { close(_socket); }
-
-    /// False once the server has closed the connection.
-    bool Send(std::string_view bytes) const {
-        return send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    /// Whether the server closed the connection within the time.
-    bool IsClosedWithin(std::chrono::milliseconds time) {
-        const auto deadline = Steady::now() + time;
-        for (char buffer[4096]; Steady::now() < deadline;) {
-            pollfd watched{.fd = _socket, .events = POLLIN, .revents = 0};
-            if (poll(&watched, 1, 50) == 0)
-                continue;
-            const ssize_t size = recv(_socket, buffer, sizeof buffer, 0);
-            if (size <= 0)
-                return true;
-            received.append(buffer, size);
-        }
-        return false;
-    }
-
-    std::string received;
-
-private:
-    int _socket;
-};
-
 struct Connections : testing::Test {
     test::TempFolder folder;
     HttpServer server{{.dataFolder = folder.Get()}};
 
     std::string Request(std::string_view path, const Bytes& body, const std::string& session = "") const {
-        return fmt::format("POST /{} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/octet-stream\r\n"
-                           "x-quorvane-sign: {}\r\nAuthorization: {}\r\nContent-Length: {}\r\n\r\n{}",
-                           path, kit::SignRequest(server.SigningKey(), body, session), session, body.size(),
-                           AsText(body));
+        return test::SignedPost(server.SigningKey(), path, body, session);
     }
     /// The body of the reply to a request that ends.
     Bytes Ask(std::string_view path, const Bytes& body, const std::string& session = "") const {
-        Socket client(server.Port());
+        test::RawSocket client(server.Port());
         client.Send(Request(path, body, session));
         if (!client.IsClosedWithin(5s) || !client.received.starts_with("HTTP/1.1 200"))
             Fail("No answer to {}: {}", path, client.received);
@@ -77,13 +35,13 @@ struct Connections : testing::Test {
 };
 
 TEST_F(Connections, HelloIsAnsweredAtOnceBesideFortyIdleConnections) {
-    std::vector<std::unique_ptr<Socket>> idle;
+    std::vector<std::unique_ptr<test::RawSocket>> idle;
     for (int i = 0; i < 40; ++i)
-        idle.push_back(std::make_unique<Socket>(server.Port()));
+        idle.push_back(std::make_unique<test::RawSocket>(server.Port()));
     std::this_thread::sleep_for(200ms);
 
     const auto start = Steady::now();
-    Socket hello(server.Port());
+    test::RawSocket hello(server.Port());
     hello.Send(Request("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"})));
     EXPECT_TRUE(hello.IsClosedWithin(20s));
     EXPECT_THAT(hello.received, StartsWith("HTTP/1.1 200"));
@@ -99,7 +57,7 @@ TEST_F(Connections, BodyThatNeverEndsIsCutOffAndLeavesTheSaveWhole) {
     Ask("games/save", ToBson(upload), session);
     const Bytes before = Ask("games/load", ToBson(kit::ReqLoadGame{}), session);
 
-    Socket endless(server.Port());
+    test::RawSocket endless(server.Port());
     const Bytes body = ToBson(upload);
     endless.Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\nAuthorization: {}\r\n"
                              "x-quorvane-sign: {}\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -113,6 +71,34 @@ TEST_F(Connections, BodyThatNeverEndsIsCutOffAndLeavesTheSaveWhole) {
     const std::string again = Hello("ann");
     const kit::RespLoadGame after = FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{}), again));
     EXPECT_EQ(ToBson(after.game.value()), ToBson(FromBson<kit::RespLoadGame>(before).game.value()));
+}
+
+TEST_F(Connections, HeaderBlockPast16KiBIsRefusedWith431AndATrickledOneIsCutAtItsDeadline) {
+    test::RawSocket flood(server.Port());
+    flood.Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
+    for (int i = 0; i < 200 && flood.Send("X-Filler: " + std::string(100, 'a') + "\r\n"); ++i) {
+    }
+    EXPECT_TRUE(flood.IsClosedWithin(2s));
+    EXPECT_THAT(flood.received, StartsWith("HTTP/1.1 431"));
+
+    // A byte every 200 ms keeps a connection alive past any wait between bytes, but not past the request's deadline.
+    test::RawSocket trickle(server.Port());
+    const std::string request = Request("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"}));
+    const auto start = Steady::now();
+    for (std::size_t i = 0; trickle.Send(request.substr(i % request.size(), 1)) && Steady::now() - start < 20s; ++i)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_LT(Steady::now() - start, 11s);
+}
+
+TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareOfConnections) {
+    std::vector<std::unique_ptr<test::RawSocket>> crowd;
+    for (int i = 0; i < 200; ++i)
+        crowd.push_back(std::make_unique<test::RawSocket>(server.Port(), "127.0.0.2"));
+    std::this_thread::sleep_for(300ms);
+    const auto open = std::ranges::count_if(crowd, [](const auto& socket) { return socket->IsOpen(); });
+    EXPECT_GT(open, 16);
+    EXPECT_LT(open, 200);
+    EXPECT_EQ(Hello("ann").size(), 48);
 }
 
 } // namespace

@@ -50,6 +50,16 @@ struct Client {
     }
 };
 
+/// What the work threw, or nothing.
+std::string FailureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
 struct Service : testing::Test {
     test::Sandbox sandbox;
     GameService service{sandbox.folder.Get(), "key"};
@@ -95,6 +105,36 @@ TEST_F(Service, UploadsMergeByFileAndARefusedOneChangesNothing) {
     EXPECT_EQ(game.progress, 2);
 }
 
+TEST_F(Service, AGameHoldsAtMost16MiBAndAnUploadPastItChangesNothing) {
+    const auto upload = [&](std::int64_t counter, const char* name, std::size_t size) {
+        ReqSaveGame request = ann.Upload(counter, counter + 1, name);
+        request.files.ModifiedFiles[name] = MakeBlob(Bytes(size, 'x'));
+        return ann.Send("games/save", request);
+    };
+    ASSERT_EQ(upload(0, "first", 8'000'000).status, 200);
+    ASSERT_EQ(upload(1, "second", 8'000'000).status, 200);
+    const Bytes before = ann.Send("games/load", ReqLoadGame{}).body;
+
+    const Reply refused = upload(2, "third", 800'000);
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_THAT(AsText(refused.body), testing::HasSubstr("16 MiB"));
+    EXPECT_EQ(ann.Send("games/load", ReqLoadGame{}).body, before);
+    // Replacing a file counts its new size only.
+    EXPECT_EQ(upload(2, "second", 8'300'000).status, 200);
+}
+
+TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {
+    ann.Save(ann.Upload(0, 1));
+    Database writer(sandbox.folder.Get());
+    writer.Transaction([&] {
+        writer.Run("INSERT INTO settings VALUES ('held', 1)");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ann.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_EQ(bob.Send("games/load", ReqLoadGame{}).status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    });
+}
+
 TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
     ann.Save(ann.Upload(0, 1));
     ReqSaveGame foreign = ann.Upload(5, 5);
@@ -127,13 +167,25 @@ TEST_F(Service, TextThatIsNotPrintableOrNotUtf8IsRefusedAndChangesNoSave) {
         const Bytes body = ToBson(request);
         return service.Handle({"hello", body, SignRequest("key", body, ""), ""});
     };
-    const std::string forged[] = {"a\nb", "\x1b[2J", std::string("a\0b", 3), "\x7f", "\xc2\x9b", "\xe2\x80\xae"};
-    for (const std::string& id : forged) {
+    const std::string unprintable = "The device id must be printable text of 1 to 128 bytes";
+    const std::pair<std::string, std::string> forged[] = {
+        {"a\nb", unprintable},
+        {"\x1b[2J", unprintable},
+        {std::string("a\0b", 3), unprintable},
+        {"\x7f", unprintable},
+        {"\xc2\x9b", unprintable},
+        {"\xe2\x80\xae", "The device id holds U+202E, which does not show"},
+        {"ann\u200b", "The device id holds U+200B, which does not show"},
+        {"\ufeffann", "The device id holds U+FEFF, which does not show"},
+        {"an\u200en", "The device id holds U+200E, which does not show"},
+        {"ann\u2067", "The device id holds U+2067, which does not show"}};
+    for (const auto& [id, message] : forged) {
         const Reply reply = hello({.DeviceId = id});
         EXPECT_EQ(reply.status, 400) << testing::PrintToString(id);
-        EXPECT_EQ(AsText(reply.body), "The device id must be printable text of 1 to 128 bytes");
+        EXPECT_EQ(AsText(reply.body), message);
     }
 
+    const std::string ShowsNothing = "The nickname shows nothing: it needs a letter, a digit or a sign";
     ReqSaveGame deletes = ann.Upload(1, 2);
     deletes.files.DeletedFiles = {"userSave", "\xc0\x80"};
     const std::tuple<std::string, Reply, std::string> refusals[] = {
@@ -144,13 +196,19 @@ TEST_F(Service, TextThatIsNotPrintableOrNotUtf8IsRefusedAndChangesNoSave) {
          R"(The text of "nickname" is not UTF-8)"},
         {"admin save", ann.Send("admin/save", SaveReq{.name = "boss", .comment = "\xed\xa0\x80"}),
          R"(The text of "comment" is not UTF-8)"},
-        {"hello", hello({.AppVersion = "1.\xf8", .DeviceId = "ann"}), R"(The text of "AppVersion" is not UTF-8)"}};
+        {"hello", hello({.AppVersion = "1.\xf8", .DeviceId = "ann"}), R"(The text of "AppVersion" is not UTF-8)"},
+        {"blank nickname", ann.Send("set-nickname", ChangeNicknameRequest{"   "}), ShowsNothing},
+        {"zero-width nickname", ann.Send("set-nickname", ChangeNicknameRequest{"\u200b\u200b"}), ShowsNothing},
+        {"filler nickname", ann.Send("set-nickname", ChangeNicknameRequest{"\u3164 \u3164"}), ShowsNothing},
+        {"hidden mark", ann.Send("set-nickname", ChangeNicknameRequest{"Ann\ufeff"}),
+         "The nickname must be printable text of at most 32 characters"}};
     for (const auto& [what, reply, message] : refusals) {
         EXPECT_EQ(reply.status, 400) << what;
         EXPECT_EQ(AsText(reply.body), message) << what;
     }
 
     EXPECT_EQ(ToBson(load()), ToBson(before));
+    EXPECT_EQ(owner.Players().at(0).nickname, "");
 }
 
 TEST_F(Service, ANameIsOnePlayersWhateverItsCase) {
@@ -165,6 +223,42 @@ TEST_F(Service, ANameIsOnePlayersWhateverItsCase) {
     EXPECT_TRUE(rename(bob, "Рыцарь Бурь"));
     // A name that no client would send is no answer about the name at all.
     EXPECT_EQ(bob.Send("set-nickname", ChangeNicknameRequest{""}).status, 400);
+}
+
+TEST_F(Service, TheOperatorNamesOnePlayerOrIsRefused) {
+    // Two backslashes and one, ids that look alike, and one in quotes that spells another player's id.
+    const std::string ids[] = {R"(w1\\x)", R"(w1\x)", R"("bob")", "an n", "ann\u00a0", R"("\"bob\"")"};
+    for (const std::string& id : ids)
+        const Client player(service, id);
+    std::vector<std::string> names;
+    for (const Operator::Player& player : owner.Players())
+        names.push_back(player.name);
+    EXPECT_THAT(names, testing::ElementsAre("ann", "bob", R"("w1\\\\x")", R"("w1\\x")",
+                                            R"("\u{0022}\u{0062}\u{006f}\u{0062}\u{0022}")", R"("an n")",
+                                            R"("ann\u{00a0}")", R"("\"\\\"bob\\\"\"")"));
+    for (const Operator::Player& player : owner.Players())
+        EXPECT_EQ(owner.FindPlayer(player.name), player.deviceId) << player.name;
+    EXPECT_EQ(owner.FindPlayer(R"(w1\\x)"), R"(w1\\x)") << "a raw id, as the issue's operator typed it";
+    EXPECT_EQ(owner.FindPlayer(R"(w1\x)"), R"(w1\x)");
+
+    const auto refusal = [&](std::string_view named) { return FailureOf([&] { owner.FindPlayer(named); }); };
+    EXPECT_EQ(refusal(R"("bob")"), R"("\"bob\"" could mean two players: "\u{0022}\u{0062}\u{006f}\u{0062}\u{0022}", )"
+                                   R"(whose device id it is, and bob, whose id it spells; name one as the "players" )"
+                                   R"(command lists them)");
+    EXPECT_EQ(refusal("nobody"), R"(No player is named "nobody": name one as the "players" command lists them)");
+    EXPECT_EQ(refusal(""), R"(Name one of the 8 players with --player, as the "players" command lists them)");
+}
+
+TEST_F(Service, DeletingAGameThatIsNotThereSaysSo) {
+    const auto deletion = [&] { return FailureOf([&] { owner.DeleteGame("ann"); }); };
+    EXPECT_EQ(deletion(), "ann has no game on this server, so nothing was deleted");
+    ann.Save(ann.Upload(0, 1));
+    EXPECT_EQ(deletion(), "");
+    EXPECT_EQ(deletion(), "ann has no game on this server, so nothing was deleted") << "deleted already";
+    EXPECT_EQ(ann.Save(ann.Upload(1, 2)), StartAnew);
+    ann.game = Guid::New();
+    EXPECT_EQ(ann.Save(ann.Upload(0, 1)), Stored);
+    EXPECT_EQ(deletion(), "") << "the game that took its place";
 }
 
 TEST_F(Service, RefusedEventIsNotOfferedAtEverySave) {

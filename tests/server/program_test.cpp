@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "kit/client/server.h"
+#include "server/database.h"
 #include "server/operator.h"
 #include "support/kit/kit_fixture.h"
 
@@ -148,9 +149,31 @@ TEST_F(ServerProgram, ListsWhatPlayersWroteEscapedAndTakesAnIdAsListed) {
     // As a server that took any bytes for an id may have stored them.
     const std::string forged = "ann\x1b[2J\nbob  \\";
     server::Operator(folder / "data").SetAdmin(forged);
-    EXPECT_EQ(Operate({"players"}), "ann\\x1b[2J\\x0abob  \\\\   (admin)\n");
-    Operate({"admin", "--revoke", "--player", R"(ann\x1b[2J\x0abob  \\)"});
+    EXPECT_EQ(Operate({"players"}), R"("ann\x1b[2J\x0abob  \\"  (admin))"
+                                    "\n");
+    Operate({"admin", "--revoke", "--player", R"("ann\x1b[2J\x0abob  \\")"});
     EXPECT_FALSE(server::Operator(folder / "data").Players().at(0).isAdmin);
+}
+
+TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
+    const server::Operator owner(folder / "data");
+    owner.SetAdmin(R"(w1\\x)", false);
+    owner.SetAdmin(R"(w1\x)", false);
+    const std::vector<std::string> lines = Split(Trim(Operate({"players"})), '\n');
+    ASSERT_THAT(lines, ElementsAre(R"("w1\\\\x")", R"("w1\\x")"));
+    Operate({"admin", "--player", lines[1]});
+    Operate({"mail", "--player", lines[1], "gold:5"});
+    EXPECT_EQ(Operate({"players"}), lines[0] + "\n" + lines[1] + "  (admin)\n");
+    server::Database database(folder / "data");
+    EXPECT_EQ(database.First("SELECT player FROM events").value().at(0).Text(), R"(w1\x)");
+
+    const auto [deleted, deleteOutput] = RunToEnd(Command({"delete", "--player", lines[1]}));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(deleteOutput, lines[1] + " has no game on this server, so nothing was deleted\n");
+    const auto [everyone, everyoneOutput] = RunToEnd(Command({"mail", "--everyone", "--player", lines[0], "gold:1"}));
+    EXPECT_NE(everyone, 0);
+    EXPECT_THAT(everyoneOutput, HasSubstr("excludes"));
+    EXPECT_EQ(database.First("SELECT count(*) FROM events").value().at(0).Int(), 1);
 }
 
 TEST_F(ServerProgram, CertificateThatIsNotTrustedGetsNoHello) {

@@ -46,7 +46,7 @@ void OpenServices(const LaunchOptions& options, const AppSetup& setup) {
     }
     if (options.dataFolder)
         Paths::SetUserData(*options.dataFolder);
-    std::filesystem::create_directories(Paths::UserData());
+    Paths::CreateUserData();
     Log::OpenFile(Paths::UserData() / "log.txt");
     Preferences::Open(Paths::UserData() / "preferences.json");
     if (options.seed)

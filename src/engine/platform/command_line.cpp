@@ -16,6 +16,13 @@ Vec2i ToWindowSize(const std::string& text) {
     return size;
 }
 
+Path ToDataFolder(const std::string& text) {
+    // An empty name would quietly fall back on the default folder, which is not what was asked for.
+    if (text.empty())
+        throw CLI::ValidationError("--data-dir", "expected a folder, not an empty name");
+    return text;
+}
+
 DateTime ToInstant(const std::string& text) {
     const std::optional<DateTime> instant = DateTime::TryParse(text);
     if (!instant)
@@ -32,9 +39,12 @@ std::variant<LaunchOptions, int> ReadCommandLine(int argc, char** argv, const Ap
                          const std::function<void(const std::string&)>& apply) {
         return parser.add_option_function<std::string>(name, apply, help)->type_name(value);
     };
-    parser.set_version_flag("--version", fmt::format("{} {}", setup.title, GameVersion()));
-    add("--data-dir", "DIR", "Keep saves, preferences and logs here",
-        [&](const std::string& v) { options.dataFolder = v; });
+    parser.set_version_flag("--version", fmt::format("{} {}", setup.title, BuildVersion()));
+    const std::optional<Path> defaultFolder = Paths::DefaultUserData();
+    add("--data-dir", "DIR",
+        "Keep saves, preferences and logs here" +
+            (defaultFolder ? fmt::format(" ({} unless given)", defaultFolder->string()) : std::string()),
+        [&](const std::string& v) { options.dataFolder = ToDataFolder(v); });
     parser.add_option("--seed", options.seed, "Seed every random source")->type_name("N");
     add("--now", "ISO-TIME", "Start the clock at this time", [&](const std::string& v) { options.now = ToInstant(v); });
     add("--window", "WxH", "The size of the window, or of screenshots",

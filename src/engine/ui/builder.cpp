@@ -237,27 +237,34 @@ Blueprint Scroll(Maker<ScrollView> make, Axis direction, Element content) {
     inner.rule[direction] = Rule::Hug;
     inner.rule[direction == Vertical ? Horizontal : Vertical] = Rule::Keep;
     blueprint.children.push_back(std::make_shared<const Blueprint>(std::move(inner)));
-    // A slim gold thumb along the far edge shows where the view is, while the content does not fit.
-    constexpr float ThumbWidth = 10;
-    Blueprint thumb = Described("Thumb", [](Node& node) {
-        Image& image = node.Add<Image>();
-        ShowSprite(image, theme::Rounded.sprite);
-        image.SetColor(theme::Gold.WithAlpha(0.7f));
-    });
-    if (direction == Vertical) {
-        thumb.rule = {Rule::Fixed, Rule::Keep};
-        thumb.size = {ThumbWidth, 0};
-        thumb.placement = Blueprint::Placement{Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(-4, 0), {}};
-    } else {
-        thumb.rule = {Rule::Keep, Rule::Fixed};
-        thumb.size = {0, ThumbWidth};
-        thumb.placement = Blueprint::Placement{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, 4), {}};
-    }
-    blueprint.children.push_back(std::make_shared<const Blueprint>(std::move(thumb)));
+    // A gold thumb in a dark groove along the far edge shows where the view is, while the content does not fit; the
+    // groove makes it read as a scroll bar rather than a stray line.
+    const auto edgeBar = [direction](const char* name, float width, float inset, Color color) {
+        Blueprint bar = Described(name, [color](Node& node) {
+            Image& image = node.Add<Image>();
+            ShowSprite(image, theme::Rounded.sprite);
+            image.SetColor(color);
+        });
+        if (direction == Vertical) {
+            bar.rule = {Rule::Fixed, Rule::Keep};
+            bar.size = {width, 0};
+            bar.placement = Blueprint::Placement{Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(-inset, 0), {}};
+        } else {
+            bar.rule = {Rule::Keep, Rule::Fixed};
+            bar.size = {0, width};
+            bar.placement = Blueprint::Placement{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, inset), {}};
+        }
+        return std::make_shared<const Blueprint>(std::move(bar));
+    };
+    constexpr float ThumbWidth = 10, TrackWidth = 16, Inset = 4;
+    blueprint.children.push_back(
+        edgeBar("Track", TrackWidth, Inset - (TrackWidth - ThumbWidth) / 2, theme::Lilac.WithAlpha(0.22f)));
+    blueprint.children.push_back(edgeBar("Thumb", ThumbWidth, Inset, theme::Gold));
     blueprint.body = "Content";
     blueprint.steps.push_back([](Node& node) {
         ScrollView& view = *node.Get<ScrollView>();
         view.Content = &node.Child(0);
+        view.Track = &node.Child(node.ChildCount() - 2);
         view.Thumb = &node.Child(node.ChildCount() - 1);
     });
     return blueprint;

@@ -251,6 +251,8 @@ void ScrollView::PlaceThumb() const {
     const float length = bounds.Size()[axis];
     const bool fits = length <= view.Size()[axis] + 0.5f;
     Thumb->SetActive(!fits);
+    if (Track)
+        Track->SetActive(!fits);
     if (fits)
         return;
     const float share = view.Size()[axis] / length;

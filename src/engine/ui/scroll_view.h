@@ -12,6 +12,8 @@ public:
     Ref<Node> Viewport;
     /// Optional: a node whose anchors show the visible part. Hidden while the content fits.
     Ref<Node> Thumb;
+    /// Optional: the groove the thumb runs in, shown and hidden with it.
+    Ref<Node> Track;
     bool ScrollsHorizontally = false;
     bool ScrollsVertically = true;
     /// With false only code scrolls it.

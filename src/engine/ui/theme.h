@@ -35,6 +35,10 @@ inline constexpr std::array Rarities{Color::Rgb(0xAEB6C8), Blue, Purple, Amber, 
 constexpr Color RarityColor(int rarity) {
     return Rarities[static_cast<std::size_t>(Clamp(rarity, 0, 4))];
 }
+/// The rarity's colour drawn toward cream, for its name on the dark panels, where the deeper hues sink.
+constexpr Color RarityTextColor(int rarity) {
+    return RarityColor(rarity) * 0.6f + Cream * 0.4f;
+}
 
 inline constexpr Color TextShadow = Night.WithAlpha(0.6f);
 inline constexpr TextStyle Banner{Font::Black, 96, Gold, 0.09f, Color::Rgb(0x3B1606), TextShadow};

@@ -215,6 +215,40 @@ std::vector<Node*> HudButtonsPanel::ShownButtons() const {
     return shown;
 }
 
+void HudButtonsPanel::Init(bool showPaidItems) {
+    _showPaidItems = showPaidItems;
+    _isSettled = false;
+    if (_order.empty())
+        for (Node* child : GetNode().Children())
+            _order.emplace_back(*child);
+    for (std::size_t i = 0; i < _order.size(); ++i)
+        if (_order[i])
+            _order[i]->SetSiblingIndex(static_cast<int>(i));
+    RefreshAll();
+    Settle();
+}
+
+void HudButtonsPanel::Settle() {
+    _settled.clear();
+    for (Node* button : ShownButtons())
+        _settled.emplace_back(*button);
+    _isSettled = true;
+}
+
+void HudButtonsPanel::OnChildrenChanged() {
+    if (!_isSettled)
+        return;
+    std::vector<Node*> appeared;
+    for (Node* button : ShownButtons())
+        if (std::ranges::none_of(_settled, [button](const Ref<Node>& kept) { return kept.Get() == button; }))
+            appeared.push_back(button);
+    // Moving one tells of the change again; the column is unsettled meanwhile.
+    _isSettled = false;
+    for (Node* button : appeared)
+        button->SetAsLastSibling();
+    Settle();
+}
+
 // The blessing button.
 
 const std::map<std::string, std::string, std::less<>>& HudBlessingButton::KindIconMap() {
@@ -611,11 +645,6 @@ void HudButtonsLeftPanel::OnCreated() {
     m_BonusesSubscriptionRewardsButton->Clicked.Add(this, [] { GameEnv::ShowBonusesSubscriptionRewardsDialog(); });
 }
 
-void HudButtonsLeftPanel::Init(bool showPaidItems) {
-    HudButtonsPanel::Init(showPaidItems);
-    RefreshAll();
-}
-
 void HudButtonsLeftPanel::RefreshAll() {
     RefreshSubscriptionButtons();
     RefreshNoAdsButton();
@@ -646,6 +675,7 @@ void HudButtonsLeftPanel::RefreshVipButton() {
 
 void HudButtonsLeftPanel::OnEnabled() {
     _connections.clear();
+    Settle();
     if (!GameEnv::Exists())
         return;
     vm::UserEnv& user = GameEnv::UserEnv();
@@ -685,8 +715,7 @@ void HudButtonsRightPanel::OnCreated() {
     m_MailboxPendingRewardsButton->Clicked.Add(this, [this] { TakeMailbox(); });
 }
 
-void HudButtonsRightPanel::Init(bool showPaidItems) {
-    HudButtonsPanel::Init(showPaidItems);
+void HudButtonsRightPanel::RefreshAll() {
     RefreshDiceEvent();
     RefreshHeroSeasonPass();
     RefreshMailbox();
@@ -739,7 +768,9 @@ void HudButtonsRightPanel::TakeMailbox() {
         Quorvane::ReportError("Hud..Right..", "Click: null obj by Mailbox type");
         return;
     }
-    std::string title = found->Message.empty() ? MailboxTitle(found->Id) : Lang::GetString(found->Message);
+    // The operator writes a letter's words in a language of their choosing; only a text key is looked up.
+    std::string title =
+        found->Message.empty() ? MailboxTitle(found->Id) : Lang::GetStringOrDefault(found->Message, found->Message);
     if (!found->Data.empty()) {
         const nlohmann::json data = nlohmann::json::parse(found->Data, nullptr, false);
         if (data.is_object()) {
@@ -758,6 +789,7 @@ void HudButtonsRightPanel::TakeMailbox() {
 
 void HudButtonsRightPanel::OnEnabled() {
     _connections.clear();
+    Settle();
     if (!GameEnv::Exists())
         return;
     vm::UserEnv& user = GameEnv::UserEnv();

@@ -120,23 +120,34 @@ private:
 };
 
 /// A column of side buttons over a section: each opens a feature, and shows only while that feature is unlocked.
+/// A button that appears while the column is in view goes to its end, so that none moves under a finger about to
+/// tap; the column takes its own order again when its section is next shown.
 class HudButtonsPanel : public Component {
 public:
-    virtual void Init(bool showPaidItems) { _showPaidItems = showPaidItems; }
+    /// When the section is shown: the column in its own order, each button shown as its feature says.
+    void Init(bool showPaidItems);
     bool ShowPaidItems() const { return _showPaidItems; }
     /// The buttons of the column that are shown now, top first.
     std::vector<Node*> ShownButtons() const;
 
 protected:
+    virtual void RefreshAll() = 0;
+    /// The buttons shown now keep their places; one shown after this goes to the end.
+    void Settle();
+    void OnChildrenChanged() override;
+
     bool _showPaidItems = false;
     std::vector<Connection> _connections;
+
+private:
+    std::vector<Ref<Node>> _order, _settled;
+    bool _isSettled = false;
 };
 
 /// The left column: blessings, VIP, no adverts, the offer and the bonuses subscription.
 class HudButtonsLeftPanel : public HudButtonsPanel {
 public:
     ui::Element Build();
-    void Init(bool showPaidItems) override;
     void RefreshOfferButton();
     static std::string GetVipButtonIconPath(int vipLevel);
     static bool IsShowNoAdsButton();
@@ -157,14 +168,13 @@ private:
     void RefreshSubscriptionButtons();
     void RefreshNoAdsButton();
     void RefreshVipButton();
-    void RefreshAll();
+    void RefreshAll() override;
 };
 
 /// The right column: the hub, the dice event, the hero passes, the mailbox and the rating competition.
 class HudButtonsRightPanel : public HudButtonsPanel {
 public:
     ui::Element Build();
-    void Init(bool showPaidItems) override;
     static Event<>& UpgradeDailyBonusInvoked();
     /// Takes the first mailbox parcel and shows what it held.
     void TakeMailbox();
@@ -181,6 +191,7 @@ protected:
     void OnDisabled() override;
 
 private:
+    void RefreshAll() override;
     void RefreshDiceEvent();
     void RefreshHeroSeasonPass();
     void RefreshMailbox();

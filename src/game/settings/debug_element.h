@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/paths.h"
 #include "engine/scene/component.h"
 #include "engine/ui/builder.h"
 
@@ -78,8 +79,8 @@ private:
 
 /// The version line of the loading screen: "v." + the game's version + "." + the bundle version.
 struct BuildVersionPrefab {
-    std::string AndroidBundleVersion = "1";
-    std::string IOSBundleVersion = "1";
+    std::string AndroidBundleVersion{BundleVersion()};
+    std::string IOSBundleVersion{BundleVersion()};
 
     std::string GetBuildVersion() const;
 };

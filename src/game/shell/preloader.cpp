@@ -11,8 +11,10 @@
 #include "game/shell/game_env.h"
 #include "game/shell/preloader_intro.h"
 #include "game/shell/update_prompts.h"
+#include "game/ui/dialogs.h"
 #include "kit/client/server.h"
 #include "kit/lang.h"
+#include "kit/storage/local_filesystem.h"
 #include "kit/storage/storage.h"
 #include "rules/config/conf.h"
 #include "rules/config/references.h"
@@ -229,6 +231,7 @@ Task<> Preloader::Run() {
     SendFact("ContentLoading_wait_End");
 
     co_await TryShowIntro();
+    TellOfLostSave();
 
     SetStep(PreloaderStepType::Empty, {});
     PreloadComplete = true;
@@ -456,6 +459,15 @@ void Preloader::TryShowAppUpdateRequiredWithException() {
         return;
     SendFact("TryShow..: AppUpdateRequired");
     Fail("TryShow..: AppUpdateRequired");
+}
+
+void Preloader::TellOfLostSave() {
+    const std::optional<Path> folder = kit::Filesystem::TakeLostSaveFolder();
+    if (!folder)
+        return;
+    Log::Warning("Every copy of the save was damaged; they are kept in {}", folder->string());
+    Dialogs::ShowAlert(Lang::getReplaceString("lb_save_lost", {{"__VALUE1__", folder->string()}}), nullptr, "bt_ok",
+                       Lang::GetString("lb_save_lost_title"));
 }
 
 Task<> Preloader::TryShowIntro() {

@@ -78,6 +78,8 @@ private:
     Task<> WrapAudioBankInit();
     Task<> WrapStorageLoading();
     Task<> TryShowIntro();
+    /// Tells a player whose every copy of the save was damaged that a new game began, and where the old files are.
+    static void TellOfLostSave();
     bool TryShowAppUpdateRequired();
     void TryShowAppUpdateRequiredWithException();
     void ApplyDeviceQuality();

@@ -14,6 +14,7 @@
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
+#include "rules/model/shop/shop_service.h"
 #include "rules/util/utils.h"
 
 #include <ranges>
@@ -323,6 +324,12 @@ std::function<void(const std::string&)>& Dialogs::ShopOpener() {
 }
 
 void Dialogs::ShowShopOrAlert(const std::string& priceKind) {
+    // A kind that the shop never offers is won elsewhere: the player is told where rather than sent to look for it.
+    if (!ShopService::Sells(priceKind)) {
+        const std::string where = "lb_where_" + priceKind;
+        ShowAlert(TextLabel::Translate(Lang::isKey(where) ? where : "lb_not_enough_" + priceKind), nullptr, "bt_ok");
+        return;
+    }
     if (ShopOpener() && MainMenuPanel::CheckShopAvailable()) {
         ShopOpener()(priceKind);
         return;

@@ -92,7 +92,8 @@ public:
     static MessageDialog& ShowMessage(const std::string& text, const std::string& icon);
     /// Asks before quitting; yes runs the quit action.
     static OptionDialog& ShowExitGameAsk(Action quit);
-    /// The shop at that kind when the player may use it; else the alert that there is not enough of it.
+    /// The shop at that kind when the player may use it; for a kind it never sells, where that is won; else the alert
+    /// that there is not enough of it.
     static void ShowShopOrAlert(const std::string& priceKind);
     /// How the shop screen opens at a kind; the shop sets it.
     static std::function<void(const std::string&)>& ShopOpener();

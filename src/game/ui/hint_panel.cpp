@@ -96,6 +96,7 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     SetTitle(title, titleSprites);
     SetDesc(desc, target);
     Layout::Rebuild(container);
+    FitToWords(width * widthFactor);
 
     // A repeat of the last placement keeps it; a first use, a new look or a new place is placed.
     if (!_placedView || *_placedView != _view || yPos != _yPos || yAnchor != _yAnchor || target != _target)
@@ -106,6 +107,24 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
         _isActive = true;
         Animate(true);
     }
+}
+
+void HintPanel::FitToWords(float widest) {
+    Node& container = Container();
+    const std::size_t view = static_cast<std::size_t>(_view);
+    TextLabel& desc = *_descs.at(view);
+    TextLabel& title = *_titles.at(view);
+    float words = desc.PreferredWidth();
+    if (title.GetNode().IsActive())
+        words = std::max(words, title.PreferredWidth());
+    // A few words take a narrow hint, which then stands by what it tells of rather than across the screen.
+    const LayoutGroup* group = container.Get<LayoutGroup>();
+    const float rim = group ? group->Padding.Total().x : 0;
+    const float fitted = std::min(widest, std::ceil(words + rim));
+    if (fitted >= container.Size().x)
+        return;
+    container.SetSizeDelta({fitted, container.SizeDelta().y});
+    Layout::Rebuild(container);
 }
 
 void HintPanel::SetTitle(const std::string& title, const std::optional<HintTitleSprites>& titleSprites) {
@@ -215,7 +234,12 @@ void HintPanel::Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTar
         const Rect rect = held.WorldRect();
         const float ty = rect.min.y + rect.Size().y * 0.5f + rect.Size().y * target->OffsetFactor;
         const Vec3 at = container.Position();
-        container.SetPosition({at.x, ty, at.z});
+        // Centred over what it points at, as far as the screen's safe part lets it.
+        const Rect safe = Screen::SafeArea();
+        const float half = container.WorldRect().Width() / 2;
+        const float low = safe.min.x + half + EdgeRoom, high = safe.max.x - half - EdgeRoom;
+        const float tx = low <= high ? std::clamp(rect.Center().x, low, high) : at.x;
+        container.SetPosition({tx, ty, at.z});
     }
     Fit(yAnchor);
     _rest = container.AnchoredPosition();
@@ -231,11 +255,11 @@ void HintPanel::Fit(HintYAnchor requested) {
     if (rect.max.y > safe.max.y) {
         container.SetAnchors({0.5f, 1}, {0.5f, 1});
         container.SetPivot({0.5f, requested == HintYAnchor::TopMiddle ? 0.5f : 1.0f});
-        container.SetAnchoredPosition({0, -(top + EdgeRoom)});
+        container.SetAnchoredPosition({container.AnchoredPosition().x, -(top + EdgeRoom)});
     } else if (rect.min.y < safe.min.y) {
         container.SetAnchors({0.5f, 0}, {0.5f, 0});
         container.SetPivot({0.5f, requested == HintYAnchor::BottomMiddle ? 0.5f : 0.0f});
-        container.SetAnchoredPosition({0, safe.min.y + EdgeRoom});
+        container.SetAnchoredPosition({container.AnchoredPosition().x, safe.min.y + EdgeRoom});
     } else {
         Log::Warning("Unexpected: Hint does not fit");
     }

@@ -98,6 +98,8 @@ private:
     void Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTarget>& target);
     void Fit(HintYAnchor requested);
     void Animate(bool in);
+    /// Narrows the shown view to its words, at most that wide.
+    void FitToWords(float widest);
     void SetTitle(const std::string& title, const std::optional<HintTitleSprites>& titleSprites);
     Vec2 SlideStart() const;
     void SetDesc(const std::string& desc, const std::optional<HintTarget>& target);

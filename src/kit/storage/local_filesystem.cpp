@@ -20,6 +20,18 @@ Path FilePath(const std::string& gameId, const char* extension) {
     return Filesystem::DirectoryFullPath() / (gameId + extension);
 }
 
+struct DamagedSaves {
+    /// Files of this launch that were set aside.
+    int setAside = 0;
+    /// Where they are, from when a new game began in their place until the player is told.
+    std::optional<Path> lostFolder;
+};
+
+DamagedSaves& Damaged() {
+    static DamagedSaves damaged;
+    return damaged;
+}
+
 /// Null if the file is missing or damaged. A damaged one is set aside, where a later save cannot overwrite it.
 std::shared_ptr<Filesystem> TryLoad(const Path& path) {
     try {
@@ -29,7 +41,10 @@ std::shared_ptr<Filesystem> TryLoad(const Path& path) {
         Quorvane::ReportError(
             error, fmt::format("QVStorage.Filesystem: Error load file {} - {}", path.string(), error.what()));
     }
-    Guarded([&] { SetFileAside(path); });
+    Guarded([&] {
+        SetFileAside(path);
+        ++Damaged().setAside;
+    });
     return nullptr;
 }
 
@@ -106,8 +121,12 @@ std::uint32_t Filesystem::GetCRC32(ByteView bytes) {
 
 std::shared_ptr<Filesystem> Filesystem::FindOrCreate() {
     const auto save = SelectFSFromFiles();
-    if (!save)
+    const bool setAside = std::exchange(Damaged().setAside, 0) > 0;
+    if (!save) {
+        if (setAside)
+            Damaged().lostFolder = DirectoryFullPath();
         return CreateEmpty();
+    }
     if (const auto loaded = ReadFileBytes(FilePath(save->ID(), DataFileExt)))
         TryWrite(FilePath(save->ID(), DataFileBakExt), *loaded);
     Log::Info("[QVStorage] Use local save: {}", save->Meta().ToString());
@@ -119,6 +138,10 @@ std::shared_ptr<Filesystem> Filesystem::CreateEmpty() {
     return std::make_shared<Filesystem>(FSMeta{.Id = Guid::New(),
                                                .DeviceId = Quorvane::DeviceIdWithPrefix(),
                                                .SocialId = SocialManager::SocialIdWithPrefix().value_or("")});
+}
+
+std::optional<Path> Filesystem::TakeLostSaveFolder() {
+    return std::exchange(Damaged().lostFolder, std::nullopt);
 }
 
 std::shared_ptr<Filesystem> Filesystem::TryCheckLocalFile(const GameSave& serverSave) {
@@ -178,7 +201,28 @@ void Filesystem::ApplySave() {
     SetAllChanged(false);
 }
 
+void Filesystem::UploadUnsent(std::function<void(bool)> callback) {
+    const auto self = std::static_pointer_cast<Filesystem>(shared_from_this());
+    // The files stay marked until the server has them: an upload that a caller waits on may be given up.
+    QueueUpload(Progress(), _files, false, [self, callback = std::move(callback)](bool stored) {
+        if (stored && !self->Open())
+            self->SetAllChanged(false);
+        callback(stored);
+    });
+}
+
+void Filesystem::Forget() {
+    // Set aside rather than deleted, but where no start looks for a save.
+    for (const char* extension : {DataFileExt, DataFileCopyExt, DataFileBakExt})
+        if (const Path path = FilePath(ID(), extension); std::filesystem::exists(path))
+            Guarded([&] {
+                Log::Info("[QVStorage] Game deleted on the server, kept as {}", SetFileAside(path, "deleted").string());
+            });
+}
+
 bool Filesystem::SaveToFile(bool committedState) {
+    if (IsAbandoned())
+        return false;
     // Uploads ahead of this one raise the server's counter too, and must not make it tie with this newer state.
     FSMeta meta = _meta;
     meta.SaveCounter += std::max(0, QueuedUploads() - 1);

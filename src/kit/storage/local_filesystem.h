@@ -23,6 +23,9 @@ public:
     /// The best local save of this device and player, or a new one. Damaged files are reported and set aside.
     static std::shared_ptr<Filesystem> FindOrCreate();
     static std::shared_ptr<Filesystem> CreateEmpty();
+    /// The folder that keeps damaged files, once, when they were all there was and a new game had to begin in this
+    /// launch; the player is owed a word of where their old game went.
+    static std::optional<Path> TakeLostSaveFolder();
     /// The local save of that game if it is newer than the server's, else null.
     static std::shared_ptr<Filesystem> TryCheckLocalFile(const GameSave& serverSave);
     /// A tie goes to the server.
@@ -30,8 +33,14 @@ public:
 
     /// Queues the upload and writes the local files.
     void ApplySave();
+    /// Uploads every file that the server has not been sent, outside any transaction. The callback hears whether
+    /// the server stored them; the server may answer instead with another save to go on with, or with a new one.
+    void UploadUnsent(std::function<void(bool)> callback);
+    /// The server has replaced this save, so nothing of it may be stored any more.
+    using FilesystemServer::IsAbandoned;
 
 protected:
+    void Forget() override;
     void SaveData(bool force) override;
     void CommitData(std::function<void(bool)> callback, std::int64_t progress, bool force) override;
 

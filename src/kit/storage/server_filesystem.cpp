@@ -188,6 +188,7 @@ void FilesystemServer::OnServerSaved(const RespSaveGame& response) {
             return Abandon(response.game);
         break;
     case SaveVerdict::StartAnew:
+        Forget();
         return Abandon(std::nullopt);
     default:
         Quorvane::ReportError("Filesystem", fmt::format("Unknown resp.result: {}", static_cast<int>(response.result)));

@@ -30,6 +30,8 @@ protected:
     int QueuedUploads() const { return SizeOf(_requestQueue); }
     /// The server has replaced this save, so nothing of it may be stored any more.
     bool IsAbandoned() const { return _abandoned; }
+    /// The server has ended this game for good, as when its operator deleted it: nothing may take it up again.
+    virtual void Forget() {}
 
 private:
     struct SaveRequest {

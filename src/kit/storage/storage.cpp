@@ -68,17 +68,42 @@ void FinishLoading(std::shared_ptr<Filesystem> filesystem) {
         State().listener->InitializationSuccess(State().current);
 }
 
-void OnGameLoaded(const GameInfo& info) {
-    Quorvane::SendEvent(QuorvaneEvents::QV_GAME_LOADED, GameIdOf(info.Game));
-    const auto filesystem = info.Game ? ChooseServerOrLocalSave(*info.Game) : Filesystem::FindOrCreate();
+void FinishLoading(std::shared_ptr<Filesystem> filesystem, const GameInfo& info) {
     filesystem->SetNickname(info.Nickname.value_or(""));
     // Told first: a newer game's save may fail to load, and must not be written over or paid into.
     const bool isTooNew = info.Game && info.Game->version > FSMeta::FS_VERSION;
     if (isTooNew && State().listener)
         State().listener->NeedToUpdateApp(static_cast<int>(info.Game->version));
-    FinishLoading(filesystem);
+    FinishLoading(std::move(filesystem));
     if (!isTooNew)
         Storage::GameSaveLoaded()(info);
+}
+
+/// A local save that the server lacks is uploaded before the game is handed it, not with the game's next save, which
+/// may not come before it quits: the server may have ended that game, and the player would play on in the old one.
+/// The game gets the save that the server's answer leaves, and the local one when there is no answer.
+void FinishWithServersWord(const std::shared_ptr<Filesystem>& local, const GameInfo& info) {
+    State().needReload = local->OnNeedReload.Subscribe([local, info](const std::optional<GameSave>& game) {
+        std::shared_ptr<Filesystem> replacement = local;
+        try {
+            replacement = game ? std::make_shared<Filesystem>(*game) : Filesystem::CreateEmpty();
+        } catch (const std::exception& error) {
+            Quorvane::ReportError(error, "[Filesystem] invalid data from server");
+        }
+        FinishLoading(replacement, info);
+    });
+    local->UploadUnsent([local, info](bool) {
+        if (!local->IsAbandoned())
+            FinishLoading(local, info);
+    });
+}
+
+void OnGameLoaded(const GameInfo& info) {
+    Quorvane::SendEvent(QuorvaneEvents::QV_GAME_LOADED, GameIdOf(info.Game));
+    const auto filesystem = info.Game ? ChooseServerOrLocalSave(*info.Game) : Filesystem::FindOrCreate();
+    if (!info.Game && !filesystem->FilesCollection().empty())
+        return FinishWithServersWord(filesystem, info);
+    FinishLoading(filesystem, info);
 }
 
 bool OnGameLoadFailed(const ServerError& error) {

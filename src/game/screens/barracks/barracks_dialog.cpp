@@ -21,6 +21,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
@@ -45,6 +46,8 @@ constexpr Vec2 WideSmallButton{330, 100};
 /// Why a skin cannot be worn, beside its name: a short reason on one line, a longer one wraps.
 constexpr float SkinReasonWidth = 350;
 constexpr float StatusWidth = 720;
+/// How long the word of a press stays before it fades.
+constexpr float StatusSeconds = 3;
 
 Element CodeButton(std::string key, const theme::Frame& frame, int code, Ref<UIButton>& button,
                    Ref<TextLabel>* label = nullptr) {
@@ -572,7 +575,19 @@ void BarracksDialog::SyncSkinGrid(bool restart) {
 }
 
 void BarracksDialog::ShowStatus(const std::string& text) {
+    _statusFade.Kill();
     m_Status->SetText(text);
+    m_Status->SetAlpha(1);
+    if (text.empty())
+        return;
+    // Read, then out of the way: left there, the word of a press long past would stand over the hero for good.
+    _statusFade = Tweens::Fade(m_Status, 0, UIFactory::FadeSeconds)
+                      .SetDelay(StatusSeconds)
+                      .SetOwner(this)
+                      .OnComplete([status = m_Status] {
+                          status->SetText({});
+                          status->SetAlpha(1);
+                      });
 }
 
 } // namespace vm::game

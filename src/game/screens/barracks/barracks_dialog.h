@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/enum_names.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "game/ui/base_dialog.h"
 #include "rules/model/barracks_skins.h"
@@ -70,6 +71,7 @@ public:
     void SyncStorageGrid();
     void SetSelectedIndex(int index);
     int SelectedIndex() const { return _selectedIndex; }
+    /// Tells over the hero's feet what the last press did, for a few seconds.
     void ShowStatus(const std::string& text);
     /// The skins take the place of the hero's slots, stats and plate, or give them back.
     void ChangePanelSkins(bool shown);
@@ -163,6 +165,7 @@ private:
 
     int _selectedIndex = -1;
     SelectionPanelMode _selectionState = SelectionPanelMode::EquipmentMode;
+    Tween _statusFade;
 };
 
 } // namespace vm::game

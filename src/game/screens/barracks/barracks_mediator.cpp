@@ -130,6 +130,9 @@ void BarracksMediator::OnShow() {
     View().AddEvent(GameEnv::UserEnv().CostChanged,
                     std::function<void(const std::string&, int, int)>(
                         [this](const std::string& kind, int, int) { RefreshUpgradeButtons(kind); }));
+    // A bought passive makes the rules weigh the player's hero again, which may not be the hero on view.
+    View().AddEvent(GameEnv::UserEnv().ClassPassiveUpgraded,
+                    std::function<void(const std::string&)>([this](const std::string&) { UpdatePowerLevel(); }));
     switch (GameEnv::ActiveTutorial()) {
     case TutorialFlag::DressEquipment:
         GameEnv::UserEnv().TrySendStatisticsStageFlag(StatisticsStage::ClickCamp);

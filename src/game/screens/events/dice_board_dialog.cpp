@@ -361,6 +361,10 @@ Element DiceEventBoardDialog::Build() {
 }
 
 DiceEventBoardDialog* DiceEventBoardDialog::Open() {
+    // Asked for from a page opened over it, such as the quests, the board is the one under that page.
+    if (DiceEventBoardDialog* open = Dialogs::FindDialog<DiceEventBoardDialog>();
+        open && open->Activity != DialogActivity::Closed)
+        return open;
     const Prefab prefab("DiceEventBoardDialog",
                         [](Node& node) { View<DiceEventBoardDialog>().blueprint.BuildInto(node); });
     return Dialogs::ShowDialog<DiceEventBoardDialog>(prefab, std::make_shared<DiceEventBoardMediator>(), 0, false);

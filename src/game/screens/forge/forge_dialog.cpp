@@ -162,21 +162,21 @@ Element ForgeDialog::Build() {
     Elements rarities;
     for (std::size_t i = 0; i < RarityNames.size(); ++i)
         rarities.push_back(
-            Tappable(
-                Box({ui::Panel(theme::Card, {Label(fmt::format("lb_forge_{}", ToLower(RarityNames[i])),
-                                                   theme::Small.Colored(theme::RarityColor(static_cast<int>(i) + 1)))
-                                                 .NoWrap(),
-                                             Icon(theme::IconMedium).Bind(_rarityIcons[i]),
-                                             Literal("", theme::Number)
-                                                 .Bind(_rarityCosts[i])
-                                                 .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
-                                                 .NoWrap()})
-                         .Gap(4)
-                         .Pad(Insets::Sides(theme::GapSmall, theme::Gap))
-                         .Stretch(),
-                     Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::BottomRight, -6, 6),
-                     BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
-                    .Size(RarityCardSize))
+            Tappable(Box({ui::Panel(theme::Card,
+                                    {Label(fmt::format("lb_forge_{}", ToLower(RarityNames[i])),
+                                           theme::Outlined.Colored(theme::RarityTextColor(static_cast<int>(i) + 1)))
+                                         .NoWrap(),
+                                     Icon(theme::IconMedium).Bind(_rarityIcons[i]),
+                                     Literal("", theme::Number)
+                                         .Bind(_rarityCosts[i])
+                                         .Name(fmt::format("ForgeRarityCost_{}", RarityNames[i]))
+                                         .NoWrap()})
+                              .Gap(4)
+                              .Pad(Insets::Sides(theme::GapSmall, theme::Gap))
+                              .Stretch(),
+                          Icon(theme::art::Lock, theme::IconSmall).Bind(_rarityLocks[i]).At(anchor::BottomRight, -6, 6),
+                          BoxPanel(theme::Selection).Stretch(-4).Bind(_rarityMarks[i]).Hidden()})
+                         .Size(RarityCardSize))
                 .Bind(_rarityButtons[i])
                 .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
     // On a tall phone the page stands in the middle of the height, rather than stretching what comes out into a

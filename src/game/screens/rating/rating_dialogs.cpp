@@ -60,6 +60,24 @@ float ListHeight() {
     return std::clamp(static_cast<float>(Screen::Height()) - Chrome - cheats, 400.f, 1300.f);
 }
 
+constexpr float RowPitch = UserRow::Height + theme::GapSmall;
+
+/// The standings show whole rows: a row cut in half under the header reads as a fault.
+float StandingsHeight() {
+    const float rows = std::max(1.f, std::floor((ListHeight() + theme::GapSmall) / RowPitch));
+    return rows * RowPitch - theme::GapSmall;
+}
+
+/// Moves the list to the nearest place at which its top row is whole.
+void SnapToWholeRows(ScrollView& view) {
+    const Rect shown = view.ViewRect(), content = view.ContentBounds();
+    const float reach = content.Height() - shown.Height();
+    if (reach <= 0)
+        return;
+    const float fromTop = std::clamp(std::round((content.max.y - shown.max.y) / RowPitch) * RowPitch, 0.f, reach);
+    view.SetVerticalPosition(1 - fromTop / reach);
+}
+
 } // namespace
 
 // The base.
@@ -521,7 +539,7 @@ Element RatingTableDialog::Build() {
                      Scroll(Column({}).Gap(theme::GapSmall).FillWidth().Bind(m_UserRowsContainer).Name("UserRows"))
                          .Bind(m_UserRowsScrollRect)
                          .FillWidth()
-                         .Height(ListHeight())
+                         .Height(StandingsHeight())
                          .Name("UserRowsScroll"),
                      BackButton(m_BackButton),
                      CheatRow({TextInput().Bind(m_CheatInputField).FillWidth().Name("CheatInputField"),
@@ -624,6 +642,8 @@ Task<> RatingTableDialog::TryFocusOnItem(std::optional<int> rowIndex) {
     }
     co_await ScrollViewFocusFunctions::FocusOnItemCoroutine(m_UserRowsScrollRect, NodeRef(target->GetNode()),
                                                             FocusOnRowSpeed, true, false, false);
+    if (m_UserRowsScrollRect)
+        SnapToWholeRows(*m_UserRowsScrollRect);
 }
 
 } // namespace vm::game

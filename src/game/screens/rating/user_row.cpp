@@ -15,7 +15,7 @@ using namespace ui;
 
 namespace {
 
-constexpr float RowHeight = 150;
+constexpr float RowHeight = UserRow::Height;
 constexpr float PlaceSize = 96;
 constexpr float AvatarSize = 120;
 constexpr float StatusSize = 40;
@@ -72,6 +72,10 @@ Element UserRow::Build() {
     Element avatar = Box({Icon(AvatarSize).Bind(m_FrameImage).Name("AvatarFrame"),
                           Icon(AvatarSize * 0.62f).Bind(m_AvatarIcon).Name("Avatar")})
                          .Size(AvatarSize);
+    // The banner and the ribbon stand under the name with the statuses, so that the name has the row's width: the
+    // widest name the rename takes still reads at the least size.
+    statuses.push_back(Icon(theme::IconSmall).Bind(m_UserBg).Name("Banner"));
+    statuses.push_back(Icon(theme::IconSmall).Bind(m_RibbonBg).Name("Ribbon"));
     Element name = Column({Literal("", theme::Strong).NoWrap().Bind(m_NicknameText).Name("Nickname"),
                            Row(std::move(statuses)).Gap(theme::GapSmall)})
                        .Gap(theme::GapSmall)
@@ -82,15 +86,12 @@ Element UserRow::Build() {
                          .Gap(theme::GapSmall)
                          .AlignMiddle()
                          .Name("DamagePanel");
-    return Tappable(
-               RowPanel(theme::Rounded, {std::move(place), std::move(avatar), std::move(name),
-                                         Icon(theme::IconSmall).Bind(m_UserBg).Name("Banner"),
-                                         Icon(theme::IconSmall).Bind(m_RibbonBg).Name("Ribbon"), std::move(points)})
-                   .Gap(theme::Gap)
-                   .AlignMiddle()
-                   .FillWidth()
-                   .Height(RowHeight)
-                   .Bind(m_RowBg))
+    return Tappable(RowPanel(theme::Rounded, {std::move(place), std::move(avatar), std::move(name), std::move(points)})
+                        .Gap(theme::Gap)
+                        .AlignMiddle()
+                        .FillWidth()
+                        .Height(RowHeight)
+                        .Bind(m_RowBg))
         .Bind(m_ProfileButton)
         .FillWidth()
         .Height(RowHeight)

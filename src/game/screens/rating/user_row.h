@@ -31,6 +31,8 @@ struct UserRowData {
 /// all that opens the player's profile.
 class UserRow : public Component {
 public:
+    static constexpr float Height = 150;
+
     ui::Element Build();
     void Assign(const UserRowData& data);
     const UserRowData& Data() const { return _data; }

@@ -13,6 +13,7 @@
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/ui_utils.h"
+#include "game/ui/widgets/resource_view.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
 #include "rules/config/shop_records.h"
@@ -90,12 +91,15 @@ Element ShopDialog::Build() {
     sections.push_back(section(ShopService::SubscriptionsSectionKind, packs(m_Subscriptions)));
     sections.push_back(section(ShopService::BuildingResourcesSectionKind, {Row(std::move(resources)).Gap(theme::Gap)}));
 
+    // Most of what the shop sells is paid in crystals, so the purse stays in sight over the list.
+    Element purse =
+        Row({Spacer(), ResourceView::Template(VOCost::Crystal, true).Name("ShopCrystals")}).AlignMiddle().FillWidth();
     return Page("section_shop", {.close = &_closeButton},
-                {Scroll(Column(std::move(sections)).Gap(theme::GapLarge).AlignMiddle().FillWidth())
-                     .Bind(m_ScrollRect)
-                     .Name("ShopScroll")
-                     .FillWidth()
-                     .FillHeight()},
+                {std::move(purse), Scroll(Column(std::move(sections)).Gap(theme::GapLarge).AlignMiddle().FillWidth())
+                                       .Bind(m_ScrollRect)
+                                       .Name("ShopScroll")
+                                       .FillWidth()
+                                       .FillHeight()},
                 MainMenuPanel::PageRoom)
         .Name("ShopDialog");
 }

@@ -94,21 +94,40 @@ double ShopService::CurTime() {
     return GameRules::GameTime();
 }
 
+namespace {
+
+bool IsShopMetal(std::string_view kind) {
+    return kind == VOCost::Steel || kind == VOCost::Silver || kind == VOCost::Mithril;
+}
+
+bool InAChest(std::string_view kind) {
+    for (const VOShopItem* chest : ShopService::Chests())
+        for (const VOCost& reward : chest->Rewards)
+            if (reward.Kind == kind)
+                return true;
+    return false;
+}
+
+} // namespace
+
 std::string ShopService::SectionFor(std::string_view kind) {
     if (kind == VOCost::Crystal)
         return PremiumCurrencySectionKind;
-    if (kind == "steel" || kind == "silver" || kind == "mithril") {
-        for (const VOShopItem* chest : Chests())
-            for (const VOCost& reward : chest->Rewards)
-                if (reward.Kind == kind)
-                    return ChestSectionKind;
-        return DailyOffersSectionKind;
-    }
+    if (IsShopMetal(kind))
+        return InAChest(kind) ? ChestSectionKind : DailyOffersSectionKind;
     if (kind.starts_with("sh_subs_"))
         return SubscriptionsSectionKind;
     if (kind == AmmunitionLootBoxesSectionKind || kind == SpellCardsLootBoxesSectionKind)
         return std::string(kind);
     return BuildingResourcesSectionKind;
+}
+
+bool ShopService::Sells(std::string_view kind) {
+    if (!IsShopMetal(kind) || InAChest(kind))
+        return true;
+    return std::ranges::any_of(Conf::ShopDailyOffers, [kind](const VOShopDailyOffer& row) {
+        return !row.Hidden && row.PossibleReward && row.PossibleReward->Kind == kind;
+    });
 }
 
 ShopRenewal ShopService::Renew() {

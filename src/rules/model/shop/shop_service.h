@@ -62,6 +62,9 @@ public:
     static double CurTime();
     /// The section in which to look for a resource, a subscription or a kind of loot box.
     static std::string SectionFor(std::string_view kind);
+    /// Whether that section can offer the kind: a metal that no chest holds and no daily offer draws is won only
+    /// outside the shop.
+    static bool Sells(std::string_view kind);
 
     /// Makes the draws that are due, ends the loot boxes' advert waits that are over, and saves if anything changed.
     /// Call it when the shop opens and whenever one of its countdowns ends.
