@@ -6,6 +6,7 @@
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
+#include "game/combat/cards/card_aim.h"
 
 #include <fmt/format.h>
 
@@ -64,21 +65,7 @@ float OverlapArea(const Rect& a, const Rect& b) {
 
 /// Where the ray first meets the triangle, if it does.
 std::optional<float> Hit(const Ray& ray, const std::array<Vec3, 3>& t) {
-    const Vec3 ab = t[1] - t[0], ac = t[2] - t[0];
-    const Vec3 p = glm::cross(ray.direction, ac);
-    const float det = glm::dot(ab, p);
-    if (std::abs(det) < 1e-9f)
-        return std::nullopt;
-    const Vec3 s = ray.origin - t[0];
-    const float u = glm::dot(s, p) / det;
-    if (u < 0 || u > 1)
-        return std::nullopt;
-    const Vec3 q = glm::cross(s, ab);
-    const float v = glm::dot(ray.direction, q) / det;
-    if (v < 0 || u + v > 1)
-        return std::nullopt;
-    const float d = glm::dot(ac, q) / det;
-    return d > 0 ? std::optional(d) : std::nullopt;
+    return IntersectTriangle(ray, t[0], t[1], t[2]);
 }
 
 /// What of a model stands between the camera and the arena: its triangles, less its shadow on the ground, and the
@@ -172,6 +159,106 @@ protected:
         enemy.UnitPosition = slot;
         enemy.UnitConf = Conf::CombatEnemies.Find(kind);
         return enemy;
+    }
+    /// A fight of the map with those foes at their places, counted from `first`, each with its bar over it, and what
+    /// the camera sees of them, of the hero and of the arena.
+    struct Shown {
+        Node* hud = nullptr;
+        EnemyBarsLayer* bars = nullptr;
+        std::vector<Seen> figures;
+        std::vector<Rect> plates;
+        Seen hero, props;
+    };
+    Shown ShowFoes(int map, const std::vector<std::pair<Slot, std::string>>& foes, int first) {
+        OpenFight(map, Conf::BoardMaps.Find(map)->Biome);
+        board->EnterCombat(true).Result();
+        Run(2.0f);
+        const Camera& lens = board->CameraRig().Lens();
+        Shown shown;
+        shown.hud = &Node::Create("Hud");
+        shown.hud->Add<Canvas>();
+        shown.bars = &EnemyBarsLayer::Create(*shown.hud, board);
+        for (std::size_t i = 0; i < foes.size(); ++i)
+            board->SpawnEnemy(Foe(first + static_cast<int>(i), foes[i].first, foes[i].second), true).Forget();
+        Run(1.0f);
+        for (std::size_t i = 0; i < foes.size(); ++i)
+            shown.bars->AddEnemyPanel(Foe(first + static_cast<int>(i), foes[i].first, foes[i].second), 0);
+        Run(0.5f);
+        const float ground = board->GetUnitByIndex(first)->GetNode().Position().y;
+        for (std::size_t i = 0; i < foes.size(); ++i) {
+            const int unit = first + static_cast<int>(i);
+            shown.figures.push_back(SeenOf(board->GetUnitByIndex(unit)->UnitPrefab()->GetNode(), ground, lens));
+            shown.plates.push_back(shown.bars->GetEnemyPanel(unit)->GetNode().WorldRect());
+        }
+        shown.hero = SeenOf(board->PlayerUnit().GetNode(), ground, lens);
+        shown.props = SeenOf(board->GetCombatScene()->GetNode(), ground, lens);
+        return shown;
+    }
+    /// A drop on each foe's bar, and on every point of its figure that the camera shows with no other figure before
+    /// it and no bar over it, goes to that foe; prints the share of those points that does, and that the nearest bar
+    /// would have given it.
+    void ExpectDropsGoWhereSeen(const Shown& shown, const std::vector<std::pair<Slot, std::string>>& foes,
+                                const std::string& name) {
+        const Camera& lens = board->CameraRig().Lens();
+        const std::vector<Seen>& figures = shown.figures;
+        const std::vector<Rect>& plates = shown.plates;
+        const Seen& hero = shown.hero;
+        const auto aimed = [&](Vec2 point) -> std::optional<Slot> {
+            std::vector<game::AimCandidate> candidates;
+            for (const auto& [slot, kind] : foes)
+                candidates.push_back(game::AimOnBoard(board, shown.bars, &lens, slot, point));
+            const std::optional<std::size_t> picked = game::PickAim(candidates, point);
+            return picked ? std::optional(foes[*picked].first) : std::nullopt;
+        };
+        for (std::size_t i = 0; i < foes.size(); ++i) {
+            const Slot slot = foes[i].first;
+            EXPECT_EQ(aimed(plates[i].Center()), slot) << name << ": a drop on the bar in " << EnumName(slot);
+            // Where the figure is seen: on it, with no other figure before it and no bar over it.
+            constexpr int Steps = 24;
+            int seen = 0, hits = 0, byBars = 0;
+            Vec2 missed{0};
+            for (int a = 0; a < Steps; ++a)
+                for (int b = 0; b < Steps; ++b) {
+                    const Seen& figure = figures[i];
+                    const Vec2 point =
+                        figure.screen.min + figure.screen.Size() * Vec2((a + 0.5f) / Steps, (b + 0.5f) / Steps);
+                    const Ray ray = lens.ScreenPointToRay(point);
+                    const std::optional<float> at = figure.Nearest(ray);
+                    if (!at || std::ranges::any_of(plates, [&](const Rect& bar) { return Inside(bar, point); }))
+                        continue;
+                    const std::optional<float> before = hero.Nearest(ray);
+                    bool hidden = before && *before < *at;
+                    for (std::size_t j = 0; j < figures.size() && !hidden; ++j)
+                        if (j != i)
+                            if (const std::optional<float> before = figures[j].Nearest(ray); before && *before < *at)
+                                hidden = true;
+                    if (hidden)
+                        continue;
+                    ++seen;
+                    if (aimed(point) == slot)
+                        ++hits;
+                    else
+                        missed = point;
+                    // What the nearest bar would have said, for the record.
+                    const auto nearestBar = std::ranges::min_element(
+                        plates, {}, [&](const Rect& bar) { return glm::distance(bar.Center(), point); });
+                    byBars += nearestBar - plates.begin() == static_cast<std::ptrdiff_t>(i);
+                }
+            const float share = seen ? static_cast<float>(hits) / static_cast<float>(seen) : 1.f;
+            std::printf("%s: %s in %s, %d points seen, %.1f %% hit it (%.1f %% by the nearest bar)\n", name.c_str(),
+                        foes[i].second.c_str(), std::string(EnumName(slot)).c_str(), seen, 100 * share,
+                        seen ? 100.f * static_cast<float>(byBars) / static_cast<float>(seen) : 100.f);
+            EXPECT_GT(seen, 0) << name << ": the foe in " << EnumName(slot) << " is not seen";
+            EXPECT_EQ(hits, seen) << name << ": a drop on the figure in " << EnumName(slot) << " at " << missed.x << ","
+                                  << missed.y << " goes to another";
+        }
+    }
+    void CloseFight(const Shown& shown) {
+        shown.hud->Destroy();
+        board->GetNode().Destroy();
+        Run(0.1f);
+        run->Close();
+        run.reset();
     }
     void Remove(int unitIndex) {
         // Out of the fight's list at once; its dissolve may go on meanwhile.
@@ -356,34 +443,15 @@ TEST_F(ArenaSightTest, TwoFoesBehindTwoBigOnesAreEachHalfSeen) {
     for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}}) {
         for (const Case& layout : cases) {
             Screen::SetSize(screen);
-            OpenFight(layout.map, Conf::BoardMaps.Find(layout.map)->Biome);
-            board->EnterCombat(true).Result();
-            Run(2.0f);
-            const Camera& lens = board->CameraRig().Lens();
-            Node& hud = Node::Create("Hud");
-            hud.Add<Canvas>();
-            EnemyBarsLayer& bars = EnemyBarsLayer::Create(hud, board);
             const std::vector<std::pair<Slot, std::string>> foes{{Slot::FrontLeft, layout.frontLeft},
                                                                  {Slot::RearLeft, layout.rearLeft},
                                                                  {Slot::FrontRight, layout.frontRight},
                                                                  {Slot::RearRight, layout.rearRight}};
-            int index = 900;
-            for (const auto& [slot, kind] : foes)
-                board->SpawnEnemy(Foe(index++, slot, kind), true).Forget();
-            Run(1.0f);
-            for (std::size_t i = 0; i < foes.size(); ++i)
-                bars.AddEnemyPanel(Foe(900 + static_cast<int>(i), foes[i].first, foes[i].second), 0);
-            Run(0.5f);
-            const float ground = board->GetUnitByIndex(900)->GetNode().Position().y;
-            std::vector<Seen> figures;
-            std::vector<Rect> plates;
-            for (std::size_t i = 0; i < foes.size(); ++i) {
-                const int unit = 900 + static_cast<int>(i);
-                figures.push_back(SeenOf(board->GetUnitByIndex(unit)->UnitPrefab()->GetNode(), ground, lens));
-                plates.push_back(bars.GetEnemyPanel(unit)->GetNode().WorldRect());
-            }
-            const Seen hero = SeenOf(board->PlayerUnit().GetNode(), ground, lens);
-            const Seen props = SeenOf(board->GetCombatScene()->GetNode(), ground, lens);
+            const Shown shown = ShowFoes(layout.map, foes, 900);
+            const Camera& lens = board->CameraRig().Lens();
+            const std::vector<Seen>& figures = shown.figures;
+            const std::vector<Rect>& plates = shown.plates;
+            const Seen &hero = shown.hero, &props = shown.props;
             const std::string name =
                 fmt::format("{}x{}, {} and {} before {} and {}", screen.x, screen.y, layout.frontLeft,
                             layout.frontRight, layout.rearLeft, layout.rearRight);
@@ -401,11 +469,7 @@ TEST_F(ArenaSightTest, TwoFoesBehindTwoBigOnesAreEachHalfSeen) {
                 EXPECT_GE(SeenShare(figures[rear], others, otherPlates, lens), 0.5f)
                     << name << ": the foe in " << EnumName(foes[rear].first) << " is more than half hidden";
             }
-            hud.Destroy();
-            board->GetNode().Destroy();
-            Run(0.1f);
-            run->Close();
-            run.reset();
+            CloseFight(shown);
         }
     }
 }
@@ -539,6 +603,117 @@ TEST_F(ArenaSightTest, AfterASpiderSplitEachFoeKeepsItsOwnPlaceAndBar) {
                                  << EnumName(board->GetUnitByIndex(unit)->UnitPosition()) << " is another's";
     }
     hud.Destroy();
+}
+
+// A card let go over a foe's figure, where the camera shows that figure and no bar lies over it, goes to that foe,
+// as it does over the foe's bar: tall foes beside and behind short ones, short ones behind tall ones, and foes that
+// stand apart, on both phones' screens. Where a short foe's bar hangs low, most of a tall neighbour's body was once
+// nearer that bar than its own, and a card dropped on the tall one hit the short one.
+TEST_F(ArenaSightTest, ADropGoesToTheFoeWhoseFigureItIsOn) {
+    struct Case {
+        int map;
+        std::vector<std::pair<Slot, std::string>> foes;
+    };
+    const std::vector<Case> cases{
+        // The first fights of the second level: a wolf before a poacher; a bandit between a wolf and a toadcap.
+        {2, {{Slot::FrontCenter, "en_bramble_wolf"}, {Slot::RearCenter, "en_poacher"}}},
+        {2,
+         {{Slot::FrontLeft, "en_toadcap"},
+          {Slot::RearLeft, "en_poacher"},
+          {Slot::FrontCenter, "en_poacher"},
+          {Slot::RearCenter, "en_bramble_wolf"}}},
+        // The sixth: two witches behind the spider, and behind the spiderlings it splits into.
+        {6,
+         {{Slot::RearLeft, "en_hedge_witch"},
+          {Slot::FrontCenter, "en_web_mother"},
+          {Slot::RearRight, "en_hedge_witch"}}},
+        {6,
+         {{Slot::RearLeft, "en_hedge_witch"},
+          {Slot::FrontLeft, "en_spider_summon"},
+          {Slot::FrontCenter, "en_spider_summon"},
+          {Slot::RearRight, "en_hedge_witch"}}},
+        // A full front of small foes before tall ones, and tall ones apart with nothing behind.
+        {2,
+         {{Slot::FrontLeft, "en_bramble_wolf"},
+          {Slot::FrontCenter, "en_toadcap"},
+          {Slot::FrontRight, "en_bramble_wolf"},
+          {Slot::RearLeft, "en_poacher"},
+          {Slot::RearCenter, "en_poacher"},
+          {Slot::RearRight, "en_hedge_witch"}}},
+        {6, {{Slot::FrontLeft, "en_hedge_witch"}, {Slot::FrontRight, "en_web_mother"}}},
+        // Big foes of the late maps, two before two.
+        {16,
+         {{Slot::FrontLeft, "en_ice_troll"},
+          {Slot::RearLeft, "en_snow_wisp"},
+          {Slot::FrontRight, "en_rime_wolf"},
+          {Slot::RearRight, "en_frost_seer"}}},
+        {64,
+         {{Slot::FrontLeft, "en_river_ogre"},
+          {Slot::RearLeft, "en_paper_fox"},
+          {Slot::FrontRight, "en_river_ogre"},
+          {Slot::RearRight, "en_lantern_ghost"}}},
+    };
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}}) {
+        for (const Case& layout : cases) {
+            Screen::SetSize(screen);
+            const Shown shown = ShowFoes(layout.map, layout.foes, 950);
+            std::string name = fmt::format("{}x{}, level {}:", screen.x, screen.y, layout.map);
+            for (const auto& [slot, kind] : layout.foes)
+                name += fmt::format(" {} {}", kind, EnumName(slot));
+            ExpectDropsGoWhereSeen(shown, layout.foes, name);
+            CloseFight(shown);
+        }
+    }
+}
+
+// Every way the shipped maps set foes out, with the tallest foes in front of the smallest, the smallest in front of the
+// tallest, and the two by turns: a drop on a figure where it is seen goes to that foe, on both phones' screens.
+TEST_F(ArenaSightTest, ADropGoesToTheFoeItIsOnInEveryLayoutOfTheMaps) {
+    // The six digits of a map's cell name the places in this order; those of the maps' fights that are not empty.
+    constexpr std::array Order{Slot::FrontLeft,  Slot::RearLeft,   Slot::FrontCenter,
+                               Slot::RearCenter, Slot::FrontRight, Slot::RearRight};
+    std::vector<std::vector<Slot>> layouts;
+    for (const VOBoardMap& map : Conf::BoardMaps)
+        for (const VOBoardCell& cell : map.Cells) {
+            std::vector<Slot> taken;
+            for (std::size_t i = 0; i < cell.Enemies().size() && i < Order.size(); ++i)
+                if (cell.Enemies()[i] != VOBoardEnemyType::Empty)
+                    taken.push_back(Order[i]);
+            if (!taken.empty() && !Contains(layouts, taken))
+                layouts.push_back(taken);
+        }
+    ASSERT_GE(layouts.size(), 8u);
+    OpenFight(2, BoardMapBiome::Forest);
+    board->EnterCombat(true).Result();
+    Run(2.0f);
+    std::vector<std::string> kinds = KindsBySize();
+    board->GetNode().Destroy();
+    Run(0.1f);
+    run->Close();
+    run.reset();
+    // A boss stands alone: the tallest of the rest stand for the big ones.
+    std::erase_if(
+        kinds, [](const std::string& kind) { return Conf::CombatEnemies.Find(kind)->Type == VOCombatEnemyType::Boss; });
+    ASSERT_GE(kinds.size(), 2u);
+    const auto isRear = [](Slot slot) {
+        return slot == Slot::RearLeft || slot == Slot::RearCenter || slot == Slot::RearRight;
+    };
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{540, 1200}})
+        for (const std::vector<Slot>& layout : layouts)
+            for (int filling = 0; filling < 3; ++filling) {
+                std::vector<std::pair<Slot, std::string>> foes;
+                for (std::size_t i = 0; i < layout.size(); ++i) {
+                    const bool big = filling == 2 ? i % 2 == 0 : isRear(layout[i]) == (filling == 1);
+                    foes.emplace_back(layout[i], big ? kinds.front() : kinds.back());
+                }
+                Screen::SetSize(screen);
+                const Shown shown = ShowFoes(2, foes, 950);
+                std::string name = fmt::format("{}x{}:", screen.x, screen.y);
+                for (const auto& [slot, kind] : foes)
+                    name += fmt::format(" {} {}", kind, EnumName(slot));
+                ExpectDropsGoWhereSeen(shown, foes, name);
+                CloseFight(shown);
+            }
 }
 
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {
     EXPECT_EQ(plain.Dp().size(), 1u);
 }
 
-// While the pieces fly the dust's tile still shows its picture, the glow stands on it, and the result keeps the size
+// While the pieces fly the dust's tile shows its picture in full, the glow stands on it, and the result keeps the size
 // it ends at: the glow once took a row of its own under the button, and the dust's tile stood blank.
 TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {
     CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
@@ -197,7 +197,7 @@ TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {
         Frame(1.0 / 30);
     ASSERT_TRUE(dialog.IsConverting());
     const Image& dust = *dialog.DustCell()->Icon();
-    EXPECT_GE(dust.GetColor().a, CombatEndDialog::FaintDust - 1e-3f) << "the dust's tile is blank";
+    EXPECT_FLOAT_EQ(dust.GetColor().a, 1) << "the dust's tile is blank or washed out";
     const float flying = frame.WorldRect().Size().y;
     const Rect tile = dust.GetNode().WorldRect();
     const Vec2 glow = dialog.Burst().GetNode().WorldRect().Center();
@@ -208,8 +208,7 @@ TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {
     ASSERT_FALSE(dialog.IsConverting());
     EXPECT_NEAR(frame.WorldRect().Size().y, flying, 1) << "the result changes its size as the glow goes";
     EXPECT_FLOAT_EQ(dust.GetColor().a, 1);
-    EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(0, 5), CombatEndDialog::FaintDust);
-    EXPECT_FLOAT_EQ(CombatEndDialog::DustIconAlpha(5, 5), 1);
+    EXPECT_FLOAT_EQ(dust.GetNode().LocalScale().x, 1) << "the dust stays swollen after the last piece";
 }
 
 // A reward's name of two words takes two lines at the least size for words rather than shrinking to fit one tile's

@@ -260,6 +260,90 @@ TEST_F(CardsDragTest, ACardLetGoDuringAMoveThatCanNoLongerBePlayedReturnsSayingW
     EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the card is back in the hand";
 }
 
+// A card let go while a move plays waits for the foe it was aimed at, not for its place: the foe falls meanwhile and
+// another is summoned where it stood, as a spider's brood takes its mother's place, and the card comes back saying
+// why rather than striking the newcomer.
+TEST_F(CardsDragTest, ACardLetGoDuringAMoveKeepsItsFoeAndSaysSoWhenThatFoeHasFallen) {
+    // Aimed as the screen aims, at the foe that stands at each place.
+    panel->AimOf = [this](CombatUnitPosition slot, Vec2) {
+        game::AimCandidate aim{slot};
+        aim.reference = CenterOf(*slots[static_cast<std::size_t>(slot)]);
+        for (const EnemyPtr& enemy : Env().Enemies())
+            if (enemy->UnitPosition() == slot)
+                aim.unitIndex = enemy->UnitIndex();
+        return aim;
+    };
+    const std::vector<int> hand = HandIndexes();
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    const CombatUnitPosition place = Wolf()->UnitPosition();
+    const int aimedAt = Wolf()->UnitIndex();
+    Hold(card, WolfSlot());
+    panel->ChangeLock(true);
+    Let(WolfSlot());
+    ASSERT_TRUE(panel->HoldsRelease());
+    // Meanwhile the wolf falls and a newcomer takes its place.
+    Env().ApplyDamage(*Wolf(), Wolf()->CurrentHealth(), false, true);
+    Env().CheckUnitConditions();
+    Env().SpawnEnemies("en_bramble_wolf", 1, place);
+    Drain();
+    ASSERT_FALSE(Env().Enemies().empty());
+    const EnemyPtr newcomer = Env().Enemies().front();
+    ASSERT_NE(newcomer->UnitIndex(), aimedAt);
+    ASSERT_EQ(newcomer->UnitPosition(), place);
+    const int health = newcomer->CurrentHealth();
+    panel->ChangeLock(false);
+    Frame();
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, CardCaster::TargetGoneKey);
+    EXPECT_EQ(newcomer->CurrentHealth(), health) << "the newcomer was struck";
+    EXPECT_EQ(HandIndexes(), hand);
+    Run(game::BoardSpellsPanel::ReturnSeconds);
+    EXPECT_EQ(CardOf("sp_attack").LocalScale().x, 1) << "the card is back in the hand";
+}
+
+// Let go over the board where nothing is there for it, the card goes back and the player reads why, rather than the
+// card flying home as if it had been put back.
+TEST_F(CardsDragTest, ACardLetGoOverTheBoardWithNothingThereForItSaysWhy) {
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    Input::PointerDown(card);
+    Frame();
+    const Vec2 lifted = card + Vec2(0, 60);
+    for (int i = 1; i <= 3; ++i) {
+        Input::PointerMove(glm::mix(card, lifted, static_cast<float>(i) / 3));
+        Frame();
+    }
+    ASSERT_TRUE(panel->IsDragActive());
+    // The board offers the card nothing, as when the one foe it could reach has just gone.
+    panel->SpellSelectionResult({});
+    for (int i = 1; i <= 10; ++i) {
+        Input::PointerMove(glm::mix(lifted, WolfSlot(), static_cast<float>(i) / 10));
+        Frame();
+    }
+    Let(WolfSlot());
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, game::BoardSpellsPanel::NoTargetKey);
+}
+
+// A card that waited out a move and left the hand meanwhile, as the hand goes at the end of a fight, does not vanish
+// without a word.
+TEST_F(CardsDragTest, ACardThatWaitedAndLeftTheHandMeanwhileSaysSo) {
+    const Vec2 card = CenterOf(CardOf("sp_attack"));
+    Hold(card, WolfSlot());
+    panel->ChangeLock(true);
+    Let(WolfSlot());
+    ASSERT_TRUE(panel->HoldsRelease());
+    panel->HandToDeck().Forget();
+    Run(2);
+    panel->ChangeLock(false);
+    Frame();
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(refusedKey, game::BoardSpellsPanel::CardGoneKey);
+    EXPECT_FALSE(panel->DragableCard().GetNode().IsActiveInHierarchy());
+}
+
 /// Counts what the caster asks of the board.
 struct CountingView : game::ICardTargetsView {
     int targetCalls = 0, damageCalls = 0;

@@ -339,7 +339,7 @@ TEST_F(CardsFaceTest, AFaceDrawnSmallShowsLessAndNothingOnItReadsSmall) {
     const Case cases[] = {
         {"a profile's deck strip", CardPresetsPanel::CardScale, false, false, false},
         {"the library's grid", library::CardScale, true, false, true},
-        {"the hand", BoardSpellsPanel::HandScale, true, false, true},
+        {"the hand", BoardSpellsPanel::HandScale, true, true, true},
         {"a choice", ChoiceScale, true, true, true},
     };
     for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
@@ -373,6 +373,140 @@ TEST_F(CardsFaceTest, AFaceDrawnSmallShowsLessAndNothingOnItReadsSmall) {
     Frame();
     EXPECT_TRUE(face->ShowsText());
     EXPECT_TRUE(face->ShowsName());
+}
+
+/// Rect b lies within rect a, give or take a unit.
+bool Within(const Rect& a, const Rect& b) {
+    return b.min.x >= a.min.x - 1 && b.max.x <= a.max.x + 1 && b.min.y >= a.min.y - 1 && b.max.y <= a.max.y + 1;
+}
+
+/// In the hand a card makes room for its whole text (a name on one line, the picture's foot, a thinner rim); a card
+/// whose text still does not fit says in its well that a hold reads it, the same words on every such card, so that no
+/// face shows an empty well. Counted over every card in both languages.
+TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
+    struct Case {
+        const char* where;
+        float scale;
+        Lang::Locale locale;
+        int leastWhole;
+    };
+    // The hand, and a face drawn smaller with its text, where most texts leave the sign.
+    const Case cases[] = {{"the hand", BoardSpellsPanel::HandScale, Lang::Locale::EN, 58},
+                          {"the hand", BoardSpellsPanel::HandScale, Lang::Locale::RU, 50},
+                          {"a small face", library::CardScale, Lang::Locale::EN, 0},
+                          {"a small face", library::CardScale, Lang::Locale::RU, 0}};
+    int signs = 0;
+    for (const Case& c : cases) {
+        Lang::SetLocale(c.locale);
+        face->GetNode().SetLocalScale(c.scale);
+        int whole = 0, cards = 0;
+        for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+            if (row.Level != 1)
+                continue;
+            SCOPED_TRACE(fmt::format("{} in {}", row.Kind, c.where));
+            Show(row);
+            ++cards;
+            EXPECT_TRUE(face->ShowsName()) << face->m_NameText->GetText();
+            ASSERT_TRUE(face->m_TextWell->IsActiveInHierarchy()) << "no face without its text or the sign";
+            const Rect well = face->m_TextWell->WorldRect();
+            if (face->ShowsText()) {
+                ++whole;
+                EXPECT_FALSE(face->ShowsHoldSign());
+                EXPECT_FALSE(face->m_DescText->Overflows()) << face->m_DescText->GetText();
+                EXPECT_GE(Drawn(*face->m_DescText), ui::theme::LeastWordSize);
+                EXPECT_TRUE(Within(well, face->m_DescText->GetNode().WorldRect()));
+                EXPECT_LE(well.max.y, face->m_NameText->GetNode().WorldRect().min.y + 3) << "the well under the name";
+                continue;
+            }
+            ++signs;
+            ASSERT_TRUE(face->ShowsHoldSign()) << face->m_DescText->GetText();
+            TextLabel& words = *face->m_HoldText;
+            if (words.GetNode().IsActiveInHierarchy()) {
+                EXPECT_EQ(words.PlainText(), Lang::GetString("lb_card_hold_to_read"));
+                EXPECT_GE(Drawn(words), ui::theme::LeastWordSize);
+                EXPECT_FALSE(words.Overflows());
+                EXPECT_TRUE(Within(well, words.GetNode().WorldRect()));
+            }
+            // Where the text stands beside the face, the face sends no one to a hold.
+            face->SetHoldSign(false);
+            EXPECT_FALSE(face->ShowsHoldSign());
+            face->SetHoldSign(true);
+            EXPECT_TRUE(face->ShowsHoldSign());
+        }
+        std::printf("cards whose whole text shows in %s, %s: %d of %d\n", c.where,
+                    c.locale == Lang::Locale::EN ? "English" : "Russian", whole, cards);
+        EXPECT_GE(whole, c.leastWhole);
+    }
+    EXPECT_GT(signs, 0);
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
+/// A card never loses its name where others keep theirs: every card, in both languages, shows its name in the hand,
+/// in the library's deck slots and its grid, a long single word such as "Исцеление" too.
+TEST_F(CardsFaceTest, EveryCardKeepsItsNameWhereCardsShowTheirNames) {
+    struct Case {
+        const char* where;
+        float scale;
+        bool text;
+    };
+    const Case cases[] = {{"the hand", BoardSpellsPanel::HandScale, true},
+                          {"a deck slot", library::CardScale, true},
+                          {"the library's grid", library::CardScale, false}};
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const Case& c : cases) {
+            face->GetNode().SetLocalScale(c.scale);
+            for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                if (row.Level != 1)
+                    continue;
+                SCOPED_TRACE(fmt::format("{} in {}", row.Kind, c.where));
+                Show(row);
+                face->ShowText(c.text);
+                EXPECT_TRUE(face->ShowsName()) << face->m_NameText->GetText();
+                EXPECT_FALSE(face->m_NameText->Overflows()) << face->m_NameText->GetText();
+                EXPECT_FALSE(face->m_NameText->Lines().brokeWord) << face->m_NameText->GetText();
+                EXPECT_GE(Drawn(*face->m_NameText), ui::theme::LeastWordSize);
+                EXPECT_TRUE(Within(face->GetNode().WorldRect(), face->m_NameText->GetNode().WorldRect()));
+            }
+        }
+    }
+    face->ShowText(true);
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
+/// The two parameters never cover each other: Ice Arrow's weakening "20%" beside a damage of two digits, cast by the
+/// strongest heroes, stands clear of it wherever the face shows its parameters.
+TEST_F(CardsFaceTest, TheTwoParametersStandApart) {
+    std::vector<std::shared_ptr<const IReadOnlyCombatUnit>> casters{Env().PlayerHero()};
+    std::map<std::string, int> topLevels;
+    for (const VOHero& row : Conf::HeroList)
+        topLevels[row.Kind] = std::max(topLevels[row.Kind], row.Level);
+    for (const auto& [kind, top] : topLevels)
+        casters.push_back(
+            std::make_shared<CombatHero>(Hero::Create(kind, top, top), GameRules::BlessingEnv().CampBlessing));
+    int both = 0;
+    for (const float scale : {library::CardScale, BoardSpellsPanel::HandScale, ChoiceScale}) {
+        face->GetNode().SetLocalScale(scale);
+        for (const auto& caster : casters)
+            for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                SpellCardData data;
+                data.SpellData = &row;
+                data.Caster = caster;
+                face->Assign(data);
+                Layout::Flush();
+                if (!face->m_EffectIconPanel->IsActiveInHierarchy() || !face->m_EffectIcon2Panel->IsActiveInHierarchy())
+                    continue;
+                ++both;
+                const Rect first = face->m_EffectIconPanel->WorldRect();
+                const Rect second = face->m_EffectIcon2Panel->WorldRect();
+                const bool apart = first.max.x <= second.min.x || second.max.x <= first.min.x ||
+                                   first.max.y <= second.min.y || second.max.y <= first.min.y;
+                EXPECT_TRUE(apart) << row.Kind << " level " << row.Level << ": " << face->m_Param->GetText() << " and "
+                                   << face->m_Param2->GetText() << " at scale " << scale;
+                EXPECT_TRUE(Within(face->GetNode().WorldRect(), second)) << row.Kind;
+            }
+    }
+    EXPECT_GT(both, 0);
 }
 
 /// Shield Bash adds the same share of the hero's defence to its damage, which its number already counts.

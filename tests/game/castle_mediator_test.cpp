@@ -440,4 +440,30 @@ TEST_F(CastleMediatorTest, AnUpgradePressedShortPulsesOnlyWhatIsMissing) {
 }
 
 } // namespace
+
+TEST_F(CastleMediatorTest, TheSpeedupNamesFinishingNowOnceWhetherOrNotTheAdvertFinishesToo) {
+    struct Case {
+        int seconds;
+        bool advertFinishes;
+    };
+    Enter();
+    for (const Case& c : {Case{7200, false}, Case{300, true}}) {
+        SetUpgradeTime(CastleEnv::BL_CAMP, Camp().Level + 1, c.seconds);
+        if (!Camp().IsUpgrading()) {
+            Open(CastleEnv::BL_CAMP).m_UpgradeButton->Clicked();
+            Play(1);
+        }
+        CastleUpgradeDialog& dialog = Open(CastleEnv::BL_CAMP);
+        ASSERT_EQ(dialog.CurrentMode(), Mode::Speedup) << c.seconds;
+        int shown = 0;
+        for (TextLabel* label : dialog.m_SpeedupPanel->GetAllInChildren<TextLabel>(false))
+            shown += label->GetNode().IsActiveInHierarchy() && label->GetText() == Lang::GetString("lb_fully");
+        EXPECT_EQ(shown, 1) << c.seconds << " s left";
+        // The advert's face says what it takes off only while it does not finish the upgrade.
+        EXPECT_EQ(dialog.m_AdsSpeedupLabel->GetNode().IsActiveInHierarchy(), !c.advertFinishes) << c.seconds;
+        dialog.Close();
+        Play(1);
+    }
+}
+
 } // namespace vm::game

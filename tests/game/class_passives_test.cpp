@@ -65,11 +65,13 @@ TEST_F(ClassPassivesTest, EachLevelLineNamesItsOwnLevelAndLocksTheLevelsThePlaye
         const Node& marker = Named(Named(root, expected.step), "UserLevel");
         ASSERT_TRUE(marker.IsActive()) << expected.step;
         const std::string text = Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(expected.level));
-        for (const char* side : {"LeftLevel", "RightLevel"}) {
-            const TextLabel& label = *Named(marker, side).Get<TextLabel>();
-            EXPECT_EQ(label.GetText(), text) << expected.step << " " << side;
-            EXPECT_EQ(label.GetColor(), expected.reached ? ui::theme::Gold : ui::theme::Locked) << expected.step;
+        // The line names its level once: one text, in the line's colour.
+        std::vector<std::string> texts;
+        for (const TextLabel* label : const_cast<Node&>(marker).GetAllInChildren<TextLabel>()) {
+            texts.push_back(label->GetText());
+            EXPECT_EQ(label->GetColor(), expected.reached ? ui::theme::Gold : ui::theme::Locked) << expected.step;
         }
+        EXPECT_EQ(texts, std::vector<std::string>{text}) << expected.step;
         EXPECT_EQ(Named(marker, "LevelLock").IsActive(), !expected.reached) << expected.step;
     }
     // The line is left out over the step that is next to buy.

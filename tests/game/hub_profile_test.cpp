@@ -298,4 +298,51 @@ TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
 }
 
 } // namespace
+
+// A taken quest goes to the end of the list, but not under the pop-up of its rewards: the row says "Taken" where the
+// finger left it, and once the rewards are put away the rows glide to their new places in sight, taking no tap on the
+// way, since the next tap used to land on the Go of a quest that had moved up under the finger.
+TEST_F(HubProfileTest, ATakenQuestGoesToTheEndInSightOnceItsRewardsAreAway) {
+    Launch();
+    DailyQuestEnv& quests = GameEnv::DailyQuestEnv();
+    for (const DailyQuestData& quest :
+         std::vector<DailyQuestData>(quests.Quests().begin(), quests.Quests().begin() + 2))
+        quests.TryProgressTask(quest.QuestData.Task, quest.QuestData.TaskCount);
+    GameEnv::ShowHub(static_cast<int>(HubButton::Type::DailyQuest), -1);
+    Play(1);
+    HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+    ASSERT_NE(hub, nullptr);
+    DailyQuestPanel& panel = *hub->m_DailyQuestPanel;
+    const auto rows = [&panel] {
+        std::vector<std::pair<DailyQuestTask, float>> shown;
+        for (const Ref<DailyQuestItem>& item : panel._items)
+            if (item && item->GetNode().IsActive())
+                shown.emplace_back(item->Task(), item->GetNode().WorldRect().Center().y);
+        return shown;
+    };
+    const auto before = rows();
+    ASSERT_GE(before.size(), 3u);
+    DailyQuestItem& first = *panel._items.front();
+    ASSERT_TRUE(first.m_TakeButton->GetNode().IsActiveInHierarchy());
+    first.m_TakeButton->Clicked();
+    Play(0.5);
+    ShopRewardsDialog* rewards = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_EQ(rows(), before) << "the rows moved under the rewards";
+    EXPECT_TRUE(first.m_TakenButton->IsActiveInHierarchy()) << "the taken row does not say so where it stands";
+
+    rewards->CloseButtons.front()->Clicked();
+    Frame();
+    EXPECT_TRUE(panel.IsGliding());
+    EXPECT_TRUE(panel.m_GlideBlocker->IsActiveInHierarchy()) << "a row gliding by takes a tap";
+    Play(1);
+    EXPECT_FALSE(panel.IsGliding());
+    EXPECT_FALSE(panel.m_GlideBlocker->IsActiveInHierarchy());
+    const auto after = rows();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.back().first, before.front().first) << "the taken quest is not last";
+    EXPECT_EQ(after.front().first, before[1].first);
+    EXPECT_NEAR(after.front().second, before.front().second, 1) << "the rows end away from their places";
+}
+
 } // namespace vm::game

@@ -77,14 +77,13 @@ TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndL
     // Steps 1, 4, 7... open a level; the line is left out over the step that is next to buy.
     const Node& first = Named(Named(root, "Passive1"), "UserLevel");
     ASSERT_TRUE(first.IsActive());
-    EXPECT_EQ(TextOf(Named(first, "LeftLevel")), level(1));
-    EXPECT_EQ(TextOf(Named(first, "RightLevel")), level(1));
+    EXPECT_EQ(TextOf(Named(first, "Level")), level(1));
     EXPECT_FALSE(Named(first, "Line").IsActive());
     EXPECT_FALSE(Named(Named(root, "Passive2"), "UserLevel").IsActive());
     EXPECT_FALSE(Named(Named(root, "Passive3"), "UserLevel").IsActive());
     const Node& second = Named(Named(root, "Passive4"), "UserLevel");
     ASSERT_TRUE(second.IsActive());
-    EXPECT_EQ(TextOf(Named(second, "LeftLevel")), level(2));
+    EXPECT_EQ(TextOf(Named(second, "Level")), level(2));
     EXPECT_TRUE(Named(second, "Line").IsActive());
 
     const VOHeroPassiveUpgrade* step2 = nullptr;
@@ -96,7 +95,7 @@ TEST_F(LibraryViewsTest, ThePassiveTrackMarksEachPlayerLevelAndExplainsStepsAndL
     const std::string levelHint =
         ReplaceAll(ReplaceAll(Lang::GetString("hero_passives_user_level_hint"), "__REQ__", "2"), "__CUR__",
                    std::to_string(GameEnv::UserEnv().HeroLevel));
-    EXPECT_EQ(HintWhilePressed(CenterOf(Named(second, "LeftLevel"))), levelHint);
+    EXPECT_EQ(HintWhilePressed(CenterOf(Named(second, "Level"))), levelHint);
 
     // A purchase fills the step, then the chain down to the next step.
     UserEnv& user = GameEnv::UserEnv();

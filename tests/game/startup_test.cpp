@@ -11,6 +11,7 @@
 #include "game/shell/preloader.h"
 #include "game/shell/preloader_intro.h"
 #include "game/shell/shell.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/option_dialog.h"
 #include "kit/lang.h"
@@ -147,6 +148,7 @@ TEST_F(StartupTest, APlayerWhoseEverySaveIsDamagedIsToldOnceThatANewGameBeganAnd
     ASSERT_TRUE(launch());
     EXPECT_FALSE(GameRules::IsTutorialFlagCompleted(TutorialFlag::BuildCamp)) << "a new game";
     EXPECT_THAT(alerts(), ElementsAre(HasSubstr(saves.string()))) << "told where the files are";
+    EXPECT_EQ(HidesTutorial::Shown(), 1) << "the new game's tutorial waits under the message";
     EXPECT_TRUE(std::filesystem::exists(saves / (lostId + ".data.bad1")));
 
     GameRules::CompleteTutorialFlag(TutorialFlag::BuildCamp);

@@ -95,6 +95,17 @@ def upgrade_rows(kind):
         yield kind, level, 10 * (level - 1), upgrade
 
 
+# The free track of a hero's pass, level by level: the hero's own cards on every other level, in growing bundles that
+# pay for a level-up or two over the pass, and between them dust, tokens for the class passives and chest keys.
+FREE_PASS_BETWEEN = ["mdust 300", "token_hero 3", "key_lb_chest_1 1", "mdust 800", "token_hero 6", "key_lb_book_2 1"]
+
+
+def free_pass_reward(kind, level):
+    if level % 2 == 1:
+        return f"{kind} {5 * (level + 1) // 2}"
+    return FREE_PASS_BETWEEN[level // 2 - 1]
+
+
 def write():
     table("hero", "kind,class,level,damage,damage_magic_k,health,defence,crit,crit_damage,action_points,luck,power",
           hero_rows())
@@ -115,8 +126,8 @@ def write():
           [(kind, level, f"{'magick' if 'mage' in kind else 'damage'} {5 + 5 * level}", f"health {5 * level}",
             "heal_self", 10) for kind in KINDS for level in range(1, UPGRADES.count("class") + 2)])
     table("season_pass_hero", "kind,level,free_pass,paid_pass",
-          [(kind, level, f"{kind} {level}", f"sk_{kind}_gilded_{SKIN_PARTS[level // 4 - 1]}" if level % 4 == 0
-            else f"crystal {10 * level}") for kind in KINDS for level in range(1, 13)])
+          [(kind, level, free_pass_reward(kind, level), f"sk_{kind}_gilded_{SKIN_PARTS[level // 4 - 1]}"
+            if level % 4 == 0 else f"crystal {10 * level}") for kind in KINDS for level in range(1, 13)])
     table("exp", "value", [(60 * step * step + 5 * step**3,) for step in range(1, 29)])
     table("power", "kind,step,power", ["health,5,1", "damage,1,3", "magick,1,3", "defence,1,4", "crit_chance,1,4",
                                        "crit_damage,5,2", "luck,1,2"])

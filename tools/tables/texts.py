@@ -600,12 +600,15 @@ activate_promo_code_failed | That code does not work. | Этот код не д�
 rewatch_time | No more adverts for now | Больше роликов пока нет
 ask_exit_game | Leave Vellmoor for now? | Покинуть Веллмур?
 ask_exit_game_title | Leaving? | Уходите?
+lb_card_hold_to_read | Hold to read | Удержите карту
 lb_disabled | This card cannot be played now | Эту карту сейчас нельзя сыграть
 lb_not_enough_ap | Not enough action points | Не хватает очков действия
 lb_no_target | No target for this card | Для этой карты нет цели
 lb_card_frozen | This card is frozen | Эта карта заморожена
 lb_exile_empty | No card has been exiled | Изгнанных карт нет
 lb_card_wait | Wait until the last move has played out | Дождитесь конца прошлого действия
+lb_card_gone | That card has left your hand | Эта карта уже ушла из руки
+lb_target_gone | The foe you aimed at is gone | Противника, в которого вы метили, уже нет
 lb_choose_spell | Choose a card | Выберите карту
 lb_you_received | You received | Вы получили
 mailbox_title | Mail | Почта

@@ -11,6 +11,7 @@
 #include "engine/script/legibility.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
+#include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -357,6 +358,8 @@ Task<> Screenshot(Arguments words) {
     std::fflush(stdout);
     if (const LegibilityMode mode = LegibilityModeFromEnvironment(); mode != LegibilityMode::Off)
         CheckLegibility(file.filename().string(), mode == LegibilityMode::Check);
+    if (const VeilMode mode = VeilModeFromEnvironment(); mode != VeilMode::Off)
+        CheckVeils(file.filename().string(), mode == VeilMode::Check);
     co_return;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
+#include "engine/ui/veil.h"
 
 #include <cxxabi.h>
 
@@ -534,7 +535,7 @@ Element DialogFrame(std::string titleKey, DialogParts parts, Elements children) 
     constexpr float VeilReach = 6000;
     // A dialog that names its title later still needs the ribbon to write it on.
     const bool titled = !titleKey.empty() || parts.title;
-    Elements inside{Solid(theme::Dim).Name("Veil").Stretch(-VeilReach).Hittable(),
+    Elements inside{Solid(theme::Dim).Name("Veil").Stretch(-VeilReach).Hittable().With<Veil>(),
                     BoxPanel(theme::DialogPanel).Name("Frame").Stretch(),
                     Column(std::move(children)).Name("Body").Gap(theme::Gap)};
     if (titled) {

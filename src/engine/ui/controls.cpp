@@ -6,6 +6,7 @@
 #include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/theme.h"
+#include "engine/ui/veil.h"
 
 namespace vm {
 namespace {
@@ -272,6 +273,8 @@ void Dropdown::Open() {
     // The list lies on a canvas of its own over all other UI, behind a veil that closes it.
     Node& list = Node::Create("DropdownList");
     list.Add<Canvas>(31000);
+    // Part of the dialog that holds the control, lifted over that dialog's veil.
+    list.Add<OverVeil>().Over = &GetNode();
     list.Add<HitArea>();
     list.Add<ClickEvents>().Clicked.Add(this, [this](PointerEvent&) { Close(); });
     _list = list;

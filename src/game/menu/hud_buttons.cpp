@@ -5,6 +5,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/game_env.h"
@@ -351,11 +352,25 @@ void HudBlessingButton::RefreshSorting() {
     const bool lifted = top && std::ranges::any_of(_sortingRequesters, [top](const Ref<Object>& entry) {
                             return entry.Get() == static_cast<const Object*>(top);
                         });
+    // Lifted, it stands over the veil of that dialog only, and clear of its frame.
+    OverVeil& lift = GetNode().GetOrAdd<OverVeil>();
+    lift.Over = lifted ? &top->GetNode() : nullptr;
+    lift.ClearOf = lifted ? top->GetNode().Find("Frame") : nullptr;
     Canvas& canvas = GetNode().GetOrAdd<Canvas>();
     if (canvas.OverrideSorting == lifted)
         return;
     canvas.OverrideSorting = lifted;
     canvas.SortingOrder = lifted ? LiftedOrder : 0;
+}
+
+Rect HudBlessingButton::DrawnBounds() const {
+    Rect bounds = GetNode().WorldRect();
+    for (const Ref<Node>& part : {m_Shine, m_InfoIcon})
+        if (part && part->IsActiveInHierarchy()) {
+            const Rect area = part->WorldRect();
+            bounds = {glm::min(bounds.min, area.min), glm::max(bounds.max, area.max)};
+        }
+    return bounds;
 }
 
 int HudBlessingButton::SortingOrder() const {

@@ -37,6 +37,8 @@ public:
     bool IsOpened() const { return m_IsOpened; }
     const std::string& IconName() const { return _iconName; }
     int SortingOrder() const;
+    /// What it draws on the screen: the button with its shine and its info mark, which reach past its edge.
+    Rect DrawnBounds() const;
 
     Ref<PushButton> m_Button;
     Ref<Image> m_Icon;

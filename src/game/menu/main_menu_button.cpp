@@ -130,6 +130,9 @@ Task<> MainMenuStateButton::PlayStateAnimation(bool isActivate) {
         co_return;
     const Vec3 from = isActivate ? MainMenuButton::BasePosition() : MainMenuButton::ActivePosition();
     const Vec3 to = isActivate ? MainMenuButton::ActivePosition() : MainMenuButton::BasePosition();
+    // A screen opened by another way than its own locked button, such as a pass sending the player to the camp, is
+    // open all the same: its button wears the screen's face while it is, and its lock again once it is left.
+    Show(m_Locked, false);
     Show(m_Active, true);
     Show(m_Inactive, true);
     Rest(m_Active, from, isActivate ? 0 : 1);
@@ -146,6 +149,11 @@ Task<> MainMenuStateButton::PlayStateAnimation(bool isActivate) {
     } else {
         Show(m_Active, false);
         SetTarget(m_Inactive);
+        if (!_isUnlocked) {
+            Show(m_Inactive, false);
+            Rest(m_Locked, MainMenuButton::BasePosition(), 1);
+            Show(m_Locked, true);
+        }
     }
     CalcActiveOrInactiveFlag();
 }

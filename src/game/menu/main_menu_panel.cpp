@@ -44,8 +44,8 @@ bool Owns(const std::array<TutorialFlag, N>& steps, TutorialFlag step) {
 }
 
 // A face of a button: its own image, stacked over the others in the button's square.
-Element Face(std::string key, Ref<Image>& bind) {
-    return Icon(std::move(key), theme::IconLarge).Bind(bind);
+Element Face(std::string key, Ref<Image>& bind, const char* name = "Face") {
+    return Icon(std::move(key), theme::IconLarge).Bind(bind).Name(name);
 }
 
 constexpr const char* PressSound = "Sounds/UI/Click";
@@ -100,8 +100,10 @@ Element MainMenuPanel::Build() {
         const ScreenArt& art = Art.at(i);
         auto& faces = _faces.at(i);
         // The faces take the hits, so that a button whose faces are all hidden takes none.
-        return Box({Face(art.activeIcon, faces[0]).Hittable(), Face(art.icon, faces[1]).Hittable(),
-                    Face("UI/MainMenu/locked", faces[2]).Hittable(), Badge().Bind(_badges.at(i)).Hidden()})
+        return Box({Face(art.activeIcon, faces[0], "ActiveFace").Hittable(),
+                    Face(art.icon, faces[1], "InactiveFace").Hittable(),
+                    Face("UI/MainMenu/locked", faces[2], "LockedFace").Hittable(),
+                    Badge().Bind(_badges.at(i)).Hidden()})
             .Size(theme::IconLarge)
             .Name(art.name)
             .With<PushButton>()
@@ -304,6 +306,11 @@ void MainMenuPanel::TryRefreshRegionsNewIcon(CombatDifficulty difficulty) {
 
 bool MainMenuPanel::IsRegionsBadgeShown() const {
     return _regionsBadge && _regionsBadge->IsActive();
+}
+
+void MainMenuPanel::OnLateUpdate() {
+    if (BaseDialog::MainMenu().Get() == &GetNode())
+        BaseDialog::PlaceMainMenu();
 }
 
 void MainMenuPanel::OnDestroyed() {

@@ -92,6 +92,8 @@ protected:
     void OnDestroyed() override;
 
 private:
+    /// A screen's own pop-up comes and goes without the dialog stack knowing: the menu keeps its place each frame.
+    void OnLateUpdate() override;
     Task<> ChangeCurrentButton(MainMenuStateButton* newButton);
     Task<> ChangeMainButton(bool isCastle);
     Task<> ReturnToCastle(bool playMainButtonAnim, std::function<void()> onComplete);

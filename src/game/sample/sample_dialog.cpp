@@ -89,6 +89,30 @@ void SampleDialog::OnCreated() {
 void SampleDialog::Choose(int index) {
     const Item& item = Items.at(static_cast<std::size_t>(index));
     _chosen->SetText(fmt::format("<color=#FFD56B>{}</color>: {}", item.name, item.note));
+    if (std::string_view(item.name) == MapName)
+        UnfoldMap();
+}
+
+void SampleDialog::UnfoldMap() {
+    using namespace ui;
+    if (_map || !GetNode().Parent())
+        return;
+    Ref<PushButton> close;
+    Ref<TextLabel> title;
+    Node& map = Prefab("MapOfVell", [&close, &title](Node& node) {
+                    DialogFrame("", {.close = &close, .title = &title}, {Literal(Items[4].note, theme::Body)})
+                        .blueprint.BuildInto(node);
+                }).Instantiate(NodeRef(*GetNode().Parent()));
+    title->SetText(std::string(MapName));
+    // Hung behind the note instead of over it, the map leaves the note bright over its veil: the mistake that the
+    // scripts' veil check is there to catch.
+    map.SetName("MapOfVell");
+    map.SetAsFirstSibling();
+    _map = NodeRef(map);
+    close->Clicked.Add(this, [this] {
+        if (_map)
+            _map->Destroy();
+    });
 }
 
 void SampleDialog::Greet(const std::string& name) {

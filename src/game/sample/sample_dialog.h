@@ -20,6 +20,9 @@ private:
     ui::Element Slot(int index);
     void Choose(int index);
     void Greet(const std::string& name);
+    /// The map of the satchel opens in a pop-up of its own.
+    void UnfoldMap();
+    static constexpr std::string_view MapName = "Map of Vell";
 
     Ref<SampleWorld> _world;
     Ref<PushButton> _cheer;
@@ -27,6 +30,7 @@ private:
     Ref<TextLabel> _chosen;
     Ref<TextLabel> _greeting;
     Ref<TextLabel> _cheers;
+    Ref<Node> _map;
 };
 
 } // namespace vm::game

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/veil.h"
 #include "game/menu/screen_page.h"
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/blessing/blessing_dialog.h"
@@ -242,6 +243,7 @@ void GameEnv::ShowRewardedVideo(std::function<void()> onReward, const std::strin
     Canvas& lifted = fake->GetNode().GetOrAdd<Canvas>();
     lifted.OverrideSorting = true;
     lifted.SortingOrder = FakeVideoCanvasOrder;
+    fake->GetNode().GetOrAdd<OverVeil>().Everywhere = true;
     fake->Show([onReward = std::move(onReward), placement]() mutable {
         ShowRewardedVideoInternal(std::move(onReward), placement);
     });

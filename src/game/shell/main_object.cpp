@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/screen.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/veil.h"
 #include "game/combat/fx/vfx_manager.h"
 #include "game/combat/screen/board_combat.h"
 #include "game/content/content_services.h"
@@ -167,7 +168,13 @@ ui::Element Main::Build() {
                    // The tutorial points over every screen and dialog, and its words and every hint stand over that.
                    View<TutorialPanel>().Bind(_tutorial).Hidden(),
                    // Turns while the top dialog waits for its picture.
-                   Icon("UI/Loader", theme::IconMedium).Name("UILoader").Bind(_uiLoader).PassThrough().Hidden(),
+                   Icon("UI/Loader", theme::IconMedium)
+                       .Name("UILoader")
+                       .Bind(_uiLoader)
+                       .PassThrough()
+                       .Hidden()
+                       .With<OverVeil>()
+                       .Do([](OverVeil& lift) { lift.Everywhere = true; }),
                    Box().Name("HintUI").Bind(_hintUI),
                    ScreenBlocker::Template().Bind(_screenBlocker),
                })

@@ -10,8 +10,10 @@
 #include "game/settings/lighting.h"
 #include "game/shell/game_env.h"
 #include "game/shell/preloader_intro.h"
+#include "game/shell/tutorial_panel.h"
 #include "game/shell/update_prompts.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
 #include "kit/client/server.h"
 #include "kit/lang.h"
 #include "kit/storage/local_filesystem.h"
@@ -466,8 +468,11 @@ void Preloader::TellOfLostSave() {
     if (!folder)
         return;
     Log::Warning("Every copy of the save was damaged; they are kept in {}", folder->string());
+    // The new game's tutorial begins under it and waits: its marks would stand over the message.
     Dialogs::ShowAlert(Lang::getReplaceString("lb_save_lost", {{"__VALUE1__", folder->string()}}), nullptr, "bt_ok",
-                       Lang::GetString("lb_save_lost_title"));
+                       Lang::GetString("lb_save_lost_title"))
+        .GetNode()
+        .Add<HidesTutorial>();
 }
 
 Task<> Preloader::TryShowIntro() {

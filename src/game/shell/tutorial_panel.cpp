@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/veil.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/camera_manager.h"
 #include "game/shell/game_env.h"
@@ -24,6 +25,13 @@ constexpr float HandSize = 150;
 /// The hands press a little and let go, over and over, so that the eye finds them.
 constexpr float PulseSeconds = 0.45f;
 constexpr float PressedScale = 0.86f;
+
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &root)
+            return true;
+    return false;
+}
 
 bool IsZero(Vec3 position) {
     return glm::dot(position, position) < 1e-10f;
@@ -81,6 +89,7 @@ void TutorialPanel::OnCreated() {
     fill.SetPivot({0.5f, 0.5f});
     for (const Ref<Node>& hand : {m_TutorialTapImage, m_TutorialHoldImage, m_TutorialScrollImage})
         hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    GetNode().Add<OverVeil>();
 }
 
 void TutorialPanel::PaintHandsAhead() const {
@@ -90,6 +99,8 @@ void TutorialPanel::PaintHandsAhead() const {
 }
 
 void TutorialPanel::OnEnabled() {
+    _marksShown = !IsCovered();
+    ShowMarks(_marksShown);
     const Vec2 size = GetNode().Size();
     // Twice the screen, so that the fill still covers it with the hole at an edge.
     m_TutorialFill->SetSizeDelta(size * 2.0f);
@@ -159,7 +170,60 @@ Vec3 TutorialPanel::SceneToLocal(Vec3 world) const {
     return CameraManager::WorldToLocalPosition(GetNode(), world);
 }
 
+void TutorialPanel::DrawnOver(const Node* target) {
+    // A target outside every dialog, such as a button of the menu, is drawn over whatever is on top now.
+    const BaseDialog* dialog = target ? target->GetInParents<BaseDialog>() : nullptr;
+    if (!dialog)
+        dialog = Dialogs::TopOpen();
+    _drawnOn = dialog ? &dialog->GetNode() : nullptr;
+    _drawnOnDialog = dialog != nullptr;
+    _pointsAt = target ? target : dialog ? &dialog->GetNode() : nullptr;
+    GetNode().Get<OverVeil>()->Over = _pointsAt;
+    _marksShown = !IsCovered();
+    ShowMarks(_marksShown);
+}
+
+bool TutorialPanel::IsCovered() const {
+    if (HidesTutorial::Shown() > 0)
+        return true;
+    const BaseDialog* top = Dialogs::TopOpen();
+    if (!_drawnOnDialog)
+        return top != nullptr;
+    // The dialog it was drawn on has gone, or another stands over it: what the hand points at is covered.
+    if (!_drawnOn || !top || &top->GetNode() != _drawnOn.Get())
+        return true;
+    return IsUnderPopUp();
+}
+
+bool TutorialPanel::IsUnderPopUp() const {
+    // A pop-up that the screen holds inside itself, with a veil of its own, covers the marks unless they point into
+    // it.
+    const Node* pointed = _pointsAt ? _pointsAt.Get() : nullptr;
+    for (const Veil* veil : Veil::Running()) {
+        const Node* owner = veil->DialogNode();
+        if (!owner || owner == _drawnOn.Get() || !IsWithin(*owner, *_drawnOn))
+            continue;
+        if (!pointed || !IsWithin(*pointed, *owner))
+            return true;
+    }
+    return false;
+}
+
+void TutorialPanel::ShowMarks(bool shown) {
+    m_CanvasGroup->Alpha = shown ? 1.0f : 0.0f;
+    m_CanvasGroup->BlocksRaycasts = shown;
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint || hint->ShowCount() != _hintShow)
+        return;
+    // The step's words go and come back with the hand; another hint shown meanwhile is not the tutorial's.
+    hint->GetNode().GetOrAdd<CanvasGroup>().Alpha = shown ? 1.0f : 0.0f;
+}
+
 void TutorialPanel::OnLateUpdate() {
+    if (const bool shown = !IsCovered(); shown != _marksShown) {
+        _marksShown = shown;
+        ShowMarks(shown);
+    }
     if (const Node* target = _handOn.Get(); target && m_TutorialTapImage->IsActive())
         m_TutorialTapImage->SetLocalPosition(WorldToLocal(
             target->Position() + Vec3(ShiftWithin(*target, _handShift) * CameraManager::CanvasToWorldScale(), 0, 0)));
@@ -189,6 +253,7 @@ void TutorialPanel::ShowTapScreen(TutorialTapStyle style, Vec3 maskPosition, Vec
     SetupMask(style, maskPosition, maskSizeW, maskSizeH);
     if (!IsZero(position))
         ShowHand(*m_TutorialTapImage, position);
+    DrawnOver();
 }
 
 void TutorialPanel::ShowHoldScreen(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
@@ -197,6 +262,7 @@ void TutorialPanel::ShowHoldScreen(TutorialTapStyle style, Vec3 maskPosition, Ve
     SetupMask(style, maskPosition, maskSizeW, maskSizeH);
     if (!IsZero(position))
         ShowHand(*m_TutorialHoldImage, position);
+    DrawnOver();
 }
 
 void TutorialPanel::ShowTapScreenCanvasPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
@@ -213,6 +279,7 @@ void TutorialPanel::ShowTapScreenOn(TutorialTapStyle style, const Node& target, 
     ShowTapScreen(style, Vec3(0), IsZero(at) ? Vec3(0.01f, 0, 0) : at, 0, 0);
     _handOn = &target;
     _handShift = shift;
+    DrawnOver(&target);
 }
 
 void TutorialPanel::ShowTapScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position,
@@ -230,7 +297,7 @@ void TutorialPanel::ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 mas
 }
 
 void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition,
-                                             float maskSizeW, float maskSizeH) {
+                                             float maskSizeW, float maskSizeH, const Node* on) {
     HideTutorial();
     SetupMask(style, maskPosition, maskSizeW, maskSizeH);
     Node& hand = *m_TutorialScrollImage;
@@ -244,6 +311,7 @@ void TutorialPanel::ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, 
                    .SetLoops(Tween::Forever)
                    .SetOwner(this)
                    .Play();
+    DrawnOver(on);
 }
 
 void TutorialPanel::ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld) {
@@ -264,14 +332,20 @@ void TutorialPanel::ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3
 }
 
 void TutorialPanel::ShowTutorialHint(const std::string& langKey, HintYAnchor yAnchor, int yPos) {
-    if (HintPanel* hint = HintPanel::Instance())
-        hint->Show({}, Lang::GetString(langKey), yAnchor, yPos, std::nullopt, HintPanelViewType::A, 1);
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint)
+        return;
+    hint->Show({}, Lang::GetString(langKey), yAnchor, yPos, std::nullopt, HintPanelViewType::A, 1);
+    _hintShow = hint->ShowCount();
+    hint->GetNode().GetOrAdd<OverVeil>().Over = _pointsAt;
+    ShowMarks(_marksShown);
 }
 
 void TutorialPanel::ShowTutorialButton(std::function<void()> handler) {
     m_BgBlocker->SetActive(true);
     m_TutorialButton->GetNode().SetActive(true);
     m_TutorialButton->Clicked.Add(this, std::move(handler));
+    DrawnOver();
 }
 
 void TutorialPanel::HideTutorial() {
@@ -290,8 +364,12 @@ void TutorialPanel::HideTutorial() {
     for (const Tween& pulse : _handPulses)
         pulse.Kill(false);
     _handPulses.clear();
-    if (HintPanel* hint = HintPanel::Instance())
+    if (HintPanel* hint = HintPanel::Instance()) {
+        if (hint->ShowCount() == _hintShow)
+            hint->GetNode().GetOrAdd<CanvasGroup>().Alpha = 1;
         hint->Hide();
+    }
+    _hintShow = -1;
 }
 
 bool TutorialPanel::IsMaskShown() const {
@@ -310,18 +388,32 @@ bool TutorialPanel::IsButtonShown() const {
     return m_TutorialButton->GetNode().IsActive();
 }
 
+namespace {
+int& HidingViews() {
+    static int shown = 0;
+    return shown;
+}
+
+/// The hint popup speaks of the screen under such a view, as the fight's words for the step do.
+void MuteHint(bool muted) {
+    if (HintPanel* hint = HintPanel::Instance())
+        hint->GetNode().GetOrAdd<CanvasGroup>().Alpha = muted ? 0.0f : 1.0f;
+}
+} // namespace
+
+int HidesTutorial::Shown() {
+    return HidingViews();
+}
+
+// The overlay reads the count at its next late update, before the frame is drawn.
 void HidesTutorial::OnEnabled() {
-    if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
-        tutorial->m_CanvasGroup->Alpha = 0;
-        tutorial->m_CanvasGroup->BlocksRaycasts = false;
-    }
+    ++HidingViews();
+    MuteHint(true);
 }
 
 void HidesTutorial::OnDisabled() {
-    if (TutorialPanel* tutorial = GameEnv::TutorialPanel()) {
-        tutorial->m_CanvasGroup->Alpha = 1;
-        tutorial->m_CanvasGroup->BlocksRaycasts = true;
-    }
+    if (--HidingViews() == 0)
+        MuteHint(false);
 }
 
 } // namespace vm::game

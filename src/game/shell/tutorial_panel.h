@@ -64,9 +64,10 @@ public:
                                     float maskSizeH);
     void ShowHoldScreenWorldPosition(TutorialTapStyle style, Vec3 maskPosition, Vec3 position, float maskSizeW,
                                      float maskSizeH);
-    /// A hand that drags from one point to another, over and over: a second to get there, then a rest.
+    /// A hand that drags from one point to another, over and over: a second to get there, then a rest. Given the
+    /// element that it drags, it stands over the dialog that holds that element, even one not yet shown.
     void ShowScrollScreenPosition(TutorialTapStyle style, Vec3 from, Vec3 to, Vec3 maskPosition, float maskSizeW,
-                                  float maskSizeH);
+                                  float maskSizeH, const Node* on = nullptr);
     /// The same towards a point of the 3D scene, which the drag keeps reaching while the camera moves.
     void ShowScrollScreenToWorldPosition(TutorialTapStyle style, Vec3 from, Vec3 toWorld);
     /// The step's words, by their key, in the shared hint popup.
@@ -99,20 +100,39 @@ private:
     Vec3 WorldToLocal(Vec3 world) const;
     Vec3 SceneToLocal(Vec3 world) const;
     void PlaceMask(Vec3 maskPosition);
+    /// The marks just drawn stand over that dialog, or over what is on top now.
+    void DrawnOver(const Node* target = nullptr);
+    /// Whether a screen or dialog covers what the marks point at: one opened over the dialog they were drawn on, or
+    /// a view inside it that the tutorial must not cover.
+    bool IsCovered() const;
+    bool IsUnderPopUp() const;
+    void ShowMarks(bool shown);
 
     /// Points of the 3D scene that the hand and the hole stay on: a step often begins while the camera still moves.
     std::optional<Vec3> _handInScene, _maskInScene;
     /// An interface element that the hand stays on, and how far right of it.
     Ref<const Node> _handOn;
     float _handShift = 0;
+    /// The dialog that the marks were drawn on; none while they were drawn with no dialog open.
+    Ref<const Node> _drawnOn;
+    bool _drawnOnDialog = false;
+    /// What the marks point at, when the screen named it; else the dialog they were drawn on.
+    Ref<const Node> _pointsAt;
+    /// The hint popup's count of shows when it took the step's words, which it holds until it shows another hint.
+    int _hintShow = -1;
+    bool _marksShown = true;
 
     Tween sequence;
     std::vector<Tween> _handPulses;
 };
 
-/// Put on a view that the tutorial must not cover, such as a pause: while the view is shown the overlay is invisible
-/// and lets every touch through.
+/// Put on a view that the tutorial must not cover, such as a pause: while the view is shown the overlay and the step's
+/// words are invisible and let every touch through.
 class HidesTutorial : public Component {
+public:
+    /// How many such views are shown now.
+    static int Shown();
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;

@@ -1,6 +1,7 @@
 #include "game/shell/update_prompts.h"
 
 #include "engine/platform/device.h"
+#include "engine/ui/veil.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
 #include "rules/game_rules.h"
@@ -24,7 +25,7 @@ std::string StatusName(UpdateStatus status) {
 ui::Element PromptFrame(std::string title, ui::Elements children) {
     using namespace ui;
     return Box({
-        Solid(theme::Dim).Hittable(),
+        Solid(theme::Dim).Hittable().With<Veil>(),
         Panel(theme::DialogPanel, {Column(std::move(children)).Gap(theme::GapLarge).Pad(Insets::Sides(0, 70)),
                                    TitleRibbon(std::move(title)).CenterAt(anchor::Top, 0, 4)})
             .Name("PromptPanel")

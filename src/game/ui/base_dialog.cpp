@@ -9,6 +9,7 @@
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/content/addressable_image.h"
 #include "game/ui/sound_manager.h"
 #include "kit/quorvane.h"
@@ -388,6 +389,8 @@ void BaseDialog::OnChanged() {
         const bool visible = keepVisible || dialog.HasMode(dialog_mode::Main);
         if (visible && !bgPlaced && !dialog.HasMode(dialog_mode::NoBg) && !dialog.HasMode(dialog_mode::Main) && bg) {
             bg->PlaceBelow(dialog.GetNode());
+            if (Veil* veil = bg->Get<Veil>())
+                veil->Dialog = &dialog.GetNode();
             bgPlaced = true;
         }
         dialog.SetVisible(visible);
@@ -396,22 +399,57 @@ void BaseDialog::OnChanged() {
     }
     if (bg)
         bg->SetActive(bgPlaced);
+    PlaceMainMenu();
+}
+
+void BaseDialog::PlaceMainMenu() {
     if (!MainMenu())
         return;
     Node& menu = *MainMenu();
-    if (bgPlaced && bg) {
+    Node* bg = Bg() ? Bg().Get() : nullptr;
+    // Over a dialog that takes no dim, the menu stands in front as that dialog's way back; under the dim it is covered.
+    OverVeil& lift = menu.GetOrAdd<OverVeil>();
+    lift.Over = nullptr;
+    if (bg && bg->IsActive()) {
         menu.PlaceBelow(*bg);
         return;
     }
     BaseDialog* highest = nullptr;
-    for (const Ref<BaseDialog>& dialog : list)
-        if (dialog->GetNode().IsActive() && dialog->GetNode().Parent() == menu.Parent() &&
+    for (const Ref<BaseDialog>& dialog : List())
+        if (dialog && dialog->GetNode().IsActive() && dialog->GetNode().Parent() == menu.Parent() &&
             (!highest || dialog->GetNode().SiblingIndex() > highest->GetNode().SiblingIndex()))
             highest = dialog.Get();
-    if (!highest || !highest->IsMainMenuBehind)
-        menu.SetAsLastSibling();
-    else
+    // A pop-up that a screen holds inside itself, with a veil of its own, covers the menu as a dialog's dim does.
+    if (highest && HoldsVeiledPopUp(highest->GetNode())) {
         menu.PlaceBelow(highest->GetNode());
+        return;
+    }
+    if (!highest || !highest->IsMainMenuBehind) {
+        menu.SetAsLastSibling();
+        lift.Over = highest ? &highest->GetNode() : nullptr;
+    } else {
+        menu.PlaceBelow(highest->GetNode());
+    }
+}
+
+bool BaseDialog::HoldsVeiledPopUp(const Node& dialog) {
+    for (const Veil* veil : Veil::Running()) {
+        const Node* owner = veil->DialogNode();
+        if (!owner || owner == &dialog)
+            continue;
+        for (const Node* step = owner->Parent(); step; step = step->Parent())
+            if (step == &dialog)
+                return true;
+    }
+    return false;
+}
+
+void AfterClose(BaseDialog& dialog, std::function<void()> action) {
+    dialog.OnClose = [close = std::move(dialog.OnClose), action = std::move(action)] {
+        if (close)
+            close();
+        action();
+    };
 }
 
 } // namespace vm::game

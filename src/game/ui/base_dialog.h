@@ -176,6 +176,8 @@ public:
     static Prefab& BlockPrefab();
     /// The stack rule: which dialogs are drawn, which takes input and where the dim goes.
     static void OnChanged();
+    /// Puts the main menu under the dim, under a screen that shows a veiled pop-up of its own, or over the rest.
+    static void PlaceMainMenu();
     static void ResetStack();
     /// Whether some dialog is coming in or going out now; such a dialog takes neither a press nor the back key.
     static bool IsAnyClipPlaying();
@@ -197,6 +199,8 @@ private:
     bool IsClipPlaying();
     /// A copy of the blocker under the parent, in front of its other children.
     static Ref<Node> AddBlocker(Node& parent);
+    /// Whether the dialog shows a veil inside itself, for a pop-up of its own.
+    static bool HoldsVeiledPopUp(const Node& dialog);
 
     std::shared_ptr<DialogMediator> _mediator;
     std::vector<Recorded> _events;
@@ -209,5 +213,8 @@ private:
 
 /// The dialog's node name, for logs.
 std::string DialogName(const BaseDialog& dialog);
+
+/// Runs the action once the dialog has closed, after the close routine of its opener.
+void AfterClose(BaseDialog& dialog, std::function<void()> action);
 
 } // namespace vm::game

@@ -7,6 +7,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/content/sprite_item.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/shell/preloader.h"
@@ -80,6 +81,7 @@ void Dialogs::Start(Node& root) {
     Node& bg = ui::Tappable(ui::Solid(ui::theme::Dim).Stretch(-6000).Hittable())
                    .Name("DialogBg")
                    .Do([](PushButton& button) { button.Clicked.Add([] { State().bgClicked.RaiseGuarded(); }); })
+                   .With<Veil>()
                    .ToPrefab()
                    .Instantiate(root)
                    .GetNode();
@@ -166,8 +168,10 @@ BaseDialog* Dialogs::Open(const Prefab& prefab, std::shared_ptr<DialogMediator> 
     }
     if (dialog.HasMode(dialog_mode::Main))
         SpriteItem::MainWeakLayer() = SpriteItem::CurWeakLayer();
+    // The shared dim stands in for a dialog's own veil; one that takes no shared dim keeps its own, so that a pop-up
+    // never leaves the screen behind it bright.
     if (Node* veil = dialog.GetNode().Find("Veil"))
-        veil->SetActive(false); // the shared dim stands in for it
+        veil->SetActive(dialog.HasMode(dialog_mode::NoBg) && !dialog.HasMode(dialog_mode::Main));
     Ref<BaseDialog> ref(dialog);
     dialog.OnClose = [ref, mediator] { CloseRoutine(ref, mediator).Forget(); };
     dialog.CheckAssets([](BaseDialog& waiting) { OnDialogShow(waiting); });

@@ -8,7 +8,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/veil.h"
 #include "game/content/text_sprite_manager.h"
+#include "game/ui/base_dialog.h"
+#include "game/ui/dialogs.h"
 
 namespace vm::game {
 namespace {
@@ -77,6 +80,10 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
                      std::optional<HintTarget> target, HintPanelViewType viewType, float widthFactor,
                      const std::optional<HintTitleSprites>& titleSprites) {
     ++_shows;
+    // A hint speaks of something on the dialog on top, and stands over that dialog only: a veil that comes up later
+    // covers it.
+    const BaseDialog* top = Dialogs::TopOpen();
+    GetNode().GetOrAdd<OverVeil>().Over = top ? &top->GetNode() : nullptr;
     // From fully hidden the play starts at its beginning; otherwise it goes on from where it is.
     const bool fromHidden = !GetNode().IsActive();
     _view = static_cast<int>(viewType);

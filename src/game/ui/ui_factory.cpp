@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/veil.h"
 #include "game/shell/camera_manager.h"
 #include "game/ui/ui_button.h"
 
@@ -43,6 +44,8 @@ Prefab ThemedFlightText() {
         .MaxSize(UIFactory::LineWidth, std::numeric_limits<float>::max())
         .Hug()
         .Pivot({0.5f, 0.5f})
+        .With<OverVeil>()
+        .Do([](OverVeil& lift) { lift.Everywhere = true; })
         .ToPrefab();
 }
 
@@ -65,6 +68,8 @@ Prefab ThemedNotice() {
         .Pivot({0.5f, 0.5f})
         .PassThrough()
         .With<CanvasGroup>()
+        .With<OverVeil>()
+        .Do([](OverVeil& lift) { lift.Everywhere = true; })
         .ToPrefab();
 }
 

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace vm {
 namespace {
@@ -354,10 +355,19 @@ TEST_F(Shipped, HeroesAreTheEightOfTheStartingDecksInFourClasses) {
             if (item.Kind == kind)
                 pass.push_back(&item);
         ASSERT_FALSE(pass.empty());
+        // The free track pays more than the hero's own cards, in bundles that are not the level's own number, which
+        // read as a table never filled in.
+        std::set<std::string> freeKinds;
+        bool countIsLevel = true;
         for (std::size_t i = 0; i < pass.size(); ++i) {
             EXPECT_EQ(pass[i]->Level, static_cast<int>(i) + 1);
             EXPECT_TRUE(!pass[i]->IsChest || i + 1 == pass.size()) << "a chest before the last level " << i + 1;
+            ASSERT_FALSE(pass[i]->FreePass.empty()) << kind << " level " << i + 1;
+            freeKinds.insert(pass[i]->FreePass.front().Kind);
+            countIsLevel = countIsLevel && pass[i]->FreePass.front().Count() == pass[i]->Level;
         }
+        EXPECT_GT(freeKinds.size(), 1u) << kind;
+        EXPECT_FALSE(countIsLevel) << kind;
         const VOHeroCard* card = Conf::HeroCards.Find(kind);
         dropsAtStart |= card && !card->DropRequirement;
     }

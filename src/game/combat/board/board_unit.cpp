@@ -243,6 +243,39 @@ std::optional<Vec3> BoardUnit::FigureTop() const {
     return Vec3(figure.Center().x, figure.max.y, figure.Center().z);
 }
 
+std::optional<float> BoardUnit::FigureHit(const Ray& ray) const {
+    if (!_prefab || !_isLoaded)
+        return std::nullopt;
+    // The shadow lies flat on the ground: a point so low on the figure is its shadow, not its feet.
+    const float lowest = GetNode().Position().y + ShadowHeight * GetNode().WorldScale().y;
+    std::optional<float> nearest;
+    for (const MeshRenderer* renderer : _prefab->GetNode().GetAllInChildren<MeshRenderer>(false))
+        if (const std::optional<float> along = renderer->Intersect(ray, lowest);
+            along && (!nearest || *along < *nearest))
+            nearest = along;
+    return nearest;
+}
+
+std::optional<Rect> BoardUnit::SeenRect(const IViewpoint& viewer) const {
+    const Bounds figure = FigureBounds();
+    if (figure.IsEmpty())
+        return std::nullopt;
+    Rect seen{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 at = viewer.WorldToScreenPoint(GetNode().TransformPoint(figure.Corner(corner)));
+        if (at.z <= 0)
+            return std::nullopt;
+        seen.min = glm::min(seen.min, Vec2(at));
+        seen.max = glm::max(seen.max, Vec2(at));
+    }
+    return seen;
+}
+
+std::optional<Vec2> BoardUnit::SeenCentre(const IViewpoint& viewer) const {
+    const std::optional<Rect> seen = SeenRect(viewer);
+    return seen ? std::optional(seen->Center()) : std::nullopt;
+}
+
 Task<> BoardUnit::LoadUnit(std::shared_ptr<const CombatUnit> unit, bool hidden) {
     const CombatUnit& fighter = Require(unit, "The fighter");
     if (fighter.Kind() == _cacheKind) {

@@ -16,6 +16,8 @@
 
 namespace vm {
 class Animator;
+class IViewpoint;
+struct Ray;
 class CombatUnit;
 class MeshRenderer;
 } // namespace vm
@@ -82,6 +84,8 @@ private:
 class BoardUnit : public Component {
 public:
     static constexpr float AppearSeconds = 0.5f;
+    /// How high over the ground a figure's shadow may lie.
+    static constexpr float ShadowHeight = 0.06f;
 
     /// A new unit view under the parent, with its container.
     static BoardUnit& Create(const NodeRef& parent, std::string name);
@@ -112,6 +116,13 @@ public:
     Bounds FigureBounds() const;
     /// The middle of the top of that box, where a bar or a text over the figure starts; none without a model.
     std::optional<Vec3> FigureTop() const;
+
+    /// How far along the ray it meets the figure as drawn, its shadow on the ground left out; none when it misses.
+    std::optional<float> FigureHit(const Ray& ray) const;
+    /// The rectangle the figure's box takes on the screen through the viewer; none without a model or behind it.
+    std::optional<Rect> SeenRect(const IViewpoint& viewer) const;
+    /// The middle of the figure's body as the viewer shows it.
+    std::optional<Vec2> SeenCentre(const IViewpoint& viewer) const;
 
     /// Where a hint for this unit goes on the screen canvas: over its UI anchor, at least 20 units below the top.
     Vec2 GetUnitHintPosition() const;

@@ -837,7 +837,7 @@ void BoardSpellsPanel::OnDragEvent(SpellCard& card, DragEventVariant variant, Po
 }
 
 void BoardSpellsPanel::Refuse(const SpellCardData& card, std::string_view key) {
-    Log::Info("card {} is not lifted: {}", card.SpellData ? card.SpellData->Kind : "?", key);
+    Log::Info("card {} is refused: {}", card.SpellData ? card.SpellData->Kind : "?", key);
     SpellRefusedEvent(card, key);
 }
 
@@ -903,28 +903,32 @@ void BoardSpellsPanel::DragStep(SpellCard& card, PointerEvent& event, bool raise
 }
 
 std::optional<SpellTargetData> BoardSpellsPanel::TargetAt(Vec3 world) const {
-    if (!m_TargetingArea || !m_TargetingArea->WorldRect().Contains(Vec2(world)))
+    const Vec2 point(world);
+    if (!m_TargetingArea || !m_TargetingArea->WorldRect().Contains(point))
         return std::nullopt;
-    std::optional<SpellTargetData> best;
-    float nearest = 0;
+    std::vector<AimCandidate> candidates;
     for (CombatUnitPosition position : selectedUnitPositions) {
         const auto slot = static_cast<std::size_t>(position);
         if (slot > 6)
             throw std::out_of_range(fmt::format("position {}", slot));
-        const CombatUnitPosition at = position == CombatUnitPosition::Hero ? CombatUnitPosition::FrontCenter : position;
-        const Node* point = PointOf ? PointOf(at) : _points[static_cast<std::size_t>(at)].Get();
-        // A card for the hero needs no figure in front: anywhere over the board will do.
-        if (!point && position == CombatUnitPosition::Hero)
-            point = m_TargetingArea.Get();
-        if (!point)
+        if (position == CombatUnitPosition::Hero) {
+            // A card for the hero needs no figure in front: anywhere over the board will do.
+            const Node* point = _points[static_cast<std::size_t>(CombatUnitPosition::FrontCenter)].Get();
+            candidates.push_back({position, -1, Vec2((point ? point : m_TargetingArea.Get())->WorldRect().Center())});
             continue;
-        const float distance = glm::distance(Vec2(point->WorldRect().Center()), Vec2(world));
-        if (!best || distance < nearest) {
-            best = SpellTargetData{position};
-            nearest = distance;
         }
+        AimCandidate aim{position};
+        if (AimOf)
+            aim = AimOf(position, point);
+        else if (const Node* own = _points[slot].Get())
+            aim.reference = Vec2(own->WorldRect().Center());
+        aim.position = position;
+        candidates.push_back(aim);
     }
-    return best;
+    const std::optional<std::size_t> picked = PickAim(candidates, point);
+    if (!picked)
+        return std::nullopt;
+    return SpellTargetData{candidates[*picked].position, candidates[*picked].unitIndex};
 }
 
 void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
@@ -944,7 +948,10 @@ void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
         // Let go over the board while the last move still plays out: the card waits where it is and goes once the
         // controls are free, so that a quick second card is neither lost nor played over the first.
         if (target) {
-            _heldRelease = HeldRelease{data->PlayerSpellIndex, *target};
+            _heldRelease =
+                HeldRelease{data->PlayerSpellIndex, *target, Vec2(m_DragableSpellCard->GetNode().Position())};
+            Log::Info("card {} waits to be played at {}", data->SpellData ? data->SpellData->Kind : "?",
+                      EnumName(target->SelectedPosition));
             return;
         }
         // Let go off the board meanwhile: told as a drop on nothing, so that its marks go and it returns, and the
@@ -956,7 +963,12 @@ void BoardSpellsPanel::EndDrag(SpellCard& card, bool raise) {
         return;
     }
     const SpellCardData released = *data;
+    const bool overBoard =
+        m_TargetingArea && m_TargetingArea->WorldRect().Contains(Vec2(m_DragableSpellCard->GetNode().Position()));
     SpellReleasedEvent(released, IndexOf(released.PlayerSpellIndex), target);
+    // Let go over the board with nothing there for it: it goes back, and the player is told why.
+    if (!target && overBoard)
+        Refuse(released, NoTargetKey);
 }
 
 void BoardSpellsPanel::OnUpdate() {
@@ -985,14 +997,26 @@ void BoardSpellsPanel::FadeBusyHand() {
 void BoardSpellsPanel::ReleaseHeld() {
     const HeldRelease held = *std::exchange(_heldRelease, std::nullopt);
     const int index = IndexOf(held.playerSpellIndex);
-    if (index < 0 || !selectedSpellCard) {
-        // The hand went meanwhile, as at the end of a fight: so does the card's copy.
+    if (index < 0) {
+        // The hand went meanwhile, as at the end of a fight: so does the card's copy, and the player is told.
+        const std::optional<SpellCardData> shown = m_DragableSpellCard->Source().Data();
         selectedSpellCard = nullptr;
         ParkDragCopy();
+        Log::Info("a card that waited to be played has left the hand");
+        if (shown)
+            Refuse(*shown, CardGoneKey);
         return;
     }
     // Read again: what the card can do may have changed while it waited, and the rules say so if it can no longer go.
-    const SpellCardData released = *activeSpellCardsList[static_cast<std::size_t>(index)]->Source().Data();
+    SpellCard& card = *activeSpellCardsList[static_cast<std::size_t>(index)];
+    const SpellCardData released = *card.Source().Data();
+    // What played meanwhile may have taken the copy, or the card that it stands for: both are the waiting card's again,
+    // so that a cast takes this card from the hand and a refusal sends it back.
+    selectedSpellCard = &card;
+    const std::optional<SpellCardData>& copy = m_DragableSpellCard->Source().Data();
+    if (!copy || copy->PlayerSpellIndex != released.PlayerSpellIndex ||
+        !m_DragableSpellCard->GetNode().IsActiveInHierarchy())
+        SetDragableCard(released, held.point);
     SpellReleasedEvent(released, index, held.target);
 }
 

@@ -4,6 +4,7 @@
 #include "base/task.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
+#include "game/combat/cards/card_aim.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "rules/combat/spells/spell_card_data.h"
 
@@ -23,9 +24,10 @@ namespace vm::game {
 
 class UpgradeCardPanel;
 
-/// Where a dragged card is over the board.
+/// Where a dragged card is over the board, and the foe that stood there when it was aimed, -1 for none.
 struct SpellTargetData {
     CombatUnitPosition SelectedPosition{};
+    int UnitIndex = -1;
     bool operator==(const SpellTargetData&) const = default;
 };
 
@@ -57,8 +59,9 @@ public:
 
     /// Where a release counts, and the points of the combat positions in it. Without them nothing can be targeted.
     void SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points);
-    /// Where a combat position is now, when its point moves with the figure there; asked at every step of a drag.
-    std::function<Node*(CombatUnitPosition)> PointOf;
+    /// How the foe at a combat position is seen at a point of the screen now: its figure, its bar and the point that
+    /// stands for it; asked at every step of a drag. Without it the panel's own points stand for the positions.
+    std::function<AimCandidate(CombatUnitPosition, Vec2)> AimOf;
     /// Where the drag copy and flying cards go; the canvas by default.
     void SetDragArea(const NodeRef& area);
 
@@ -115,10 +118,14 @@ public:
     Event<const SpellCardData&, PlayerTargeting> SpellMinDistanceEvent;
     Event<const SpellCardData&, PlayerTargeting, std::optional<SpellTargetData>> SpellTargetSelectedEvent;
     Event<const SpellCardData&, int, std::optional<SpellTargetData>> SpellReleasedEvent;
-    /// A card that cannot be played now, with the text key of why: a drag that cannot start stays in the hand.
+    /// A card that cannot be played now, with the text key of why: a drag that cannot start stays in the hand, and a
+    /// card let go over the board with nothing there for it goes back.
     Event<const SpellCardData&, std::string_view> SpellRefusedEvent;
     /// The key said when a card is dragged while a move still plays out.
     static constexpr std::string_view WaitKey = "lb_card_wait";
+    /// The keys said when a card is let go over the board with nothing there for it, and when a card that waited to be
+    /// played has left the hand meanwhile.
+    static constexpr std::string_view NoTargetKey = "lb_no_target", CardGoneKey = "lb_card_gone";
     /// A card let go over the board while the controls were locked waits where it was let go, and is released once
     /// they are free again.
     bool HoldsRelease() const { return _heldRelease.has_value(); }
@@ -145,6 +152,8 @@ private:
     struct HeldRelease {
         int playerSpellIndex = -1;
         SpellTargetData target;
+        /// Where the copy was let go, on the screen.
+        Vec2 point{0};
     };
 
     void OnUpdate() override;

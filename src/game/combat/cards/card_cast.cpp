@@ -1,5 +1,6 @@
 #include "game/combat/cards/card_cast.h"
 
+#include "base/log.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -153,11 +154,28 @@ void CardCaster::SpellReleased(const SpellCardData& card, int handIndex, std::op
         _panel->CardActionCancelled();
         return;
     }
+    // The drop goes to the foe it was aimed at, which may have stepped to another place while the card waited.
+    CombatUnitPosition dropped = target->SelectedPosition;
+    if (target->UnitIndex >= 0) {
+        const auto& enemies = _run->Env().Enemies();
+        const auto foe = std::ranges::find_if(enemies, [&](const EnemyPtr& enemy) {
+            return enemy && enemy->UnitIndex() == target->UnitIndex && enemy->CurrentHealth() > 0;
+        });
+        if (foe == enemies.end()) {
+            Log::Info("card {} is not played: its foe {} is gone", card.SpellData->Kind, target->UnitIndex);
+            _panel->CardActionCancelled();
+            if (Refused)
+                Refused(Verdict{false, std::string(TargetGoneKey)});
+            return;
+        }
+        dropped = (*foe)->UnitPosition();
+    }
     const std::vector<UnitPtr> targets = Targets(card, card.SpellData->Targeting);
-    const input::PlayCard cast{card.PlayerSpellIndex,
-                               CastSlot(card.SpellData->Targeting, targets, target->SelectedPosition)};
+    const input::PlayCard cast{card.PlayerSpellIndex, CastSlot(card.SpellData->Targeting, targets, dropped)};
     const Verdict verdict = _run->Apply(cast);
     if (!verdict) {
+        Log::Info("card {} is not played at {}: {}", card.SpellData->Kind, EnumName(cast.target),
+                  verdict.HintKey.empty() ? "no reason given" : verdict.HintKey);
         _panel->CardActionCancelled();
         if (Refused)
             Refused(verdict);

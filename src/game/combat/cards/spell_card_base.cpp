@@ -1,6 +1,7 @@
 #include "game/combat/cards/spell_card_base.h"
 
 #include "base/log.h"
+#include "base/text.h"
 #include "engine/assets/catalogue.h"
 #include "engine/assets/sprite.h"
 #include "engine/text/text_label.h"
@@ -91,12 +92,48 @@ constexpr TextStyle NameStyle{theme::Strong.font, 30, theme::Cream, 0.1f, theme:
 constexpr TextStyle DescStyle{theme::Body.font, SpellCardBase::DescSize, theme::Cream, 0.08f, theme::Night};
 constexpr TextStyle LevelStyle{theme::Small.font, 34, theme::Lilac, 0.12f, theme::Night};
 constexpr TextStyle TagStyle{theme::Small.font, 20, theme::Cream, 0.1f, theme::Night};
+constexpr TextStyle HoldStyle{theme::Body.font, SpellCardBase::DescSize, theme::Gold, 0.08f, theme::Night};
+/// The sign above the words that a hold reads the text, as large as the well leaves it.
+constexpr float HoldIcon = 40, HoldGap = 2;
+constexpr const char* HoldKey = "lb_card_hold_to_read";
+/// The parameters' pills keep this far from the face's sides and from each other, and their numbers no smaller.
+constexpr float ParamInset = 8, ParamGap = 4, ParamPad = 10, LeastParamSize = 24;
 constexpr theme::Frame TextWell{"UI/CardCover/card_cover.spriteatlas[text_well]", {}};
 constexpr float CostBadgeSize = 68;
 /// A badge keeps this much of a rim around its number when the number grows on a face drawn small.
 constexpr float BadgeRim = 16;
 /// The tag's word grows with the least size up to this, which its pill still holds; past it only its icon shows.
 constexpr float MostTagSize = 30;
+
+/// A long word of a name broken after a vowel near its middle, each part at least three letters: the name's label
+/// breaks its line after the hyphen. Words of six letters or fewer stay whole.
+std::string Hyphenated(const std::string& name) {
+    static const std::u32string vowels = U"aeiouyаеёиоуыэюяAEIOUYАЕЁИОУЫЭЮЯ";
+    std::u32string out;
+    std::u32string word;
+    const auto flush = [&] {
+        std::size_t best = 0;
+        for (std::size_t i = 2; i + 3 < word.size(); ++i)
+            if (vowels.find(word[i]) != std::u32string::npos &&
+                (!best || std::abs(static_cast<double>(i + 1) - word.size() / 2.0) <
+                              std::abs(static_cast<double>(best + 1) - word.size() / 2.0)))
+                best = i;
+        if (word.size() > 6 && best)
+            word.insert(best + 1, U"-");
+        out += word;
+        word.clear();
+    };
+    for (const char32_t c : DecodeUtf8(name)) {
+        if (IsLetter(c)) {
+            word.push_back(c);
+            continue;
+        }
+        flush();
+        out.push_back(c);
+    }
+    flush();
+    return EncodeUtf8(out);
+}
 
 } // namespace
 
@@ -114,7 +151,7 @@ Element SpellCardBase::Build() {
     const auto param = [](const char* name, Ref<Node>& panel, Ref<Image>& icon, Ref<TextLabel>& text) {
         return RowPanel(theme::Pill, {Icon(34).Bind(icon), Literal("", ParamStyle).Bind(text).NoWrap()})
             .Gap(2)
-            .Pad(Insets::Sides(10, 2))
+            .Pad(Insets::Sides(ParamPad, 2))
             .AlignMiddle()
             .Name(name)
             .Bind(panel);
@@ -155,6 +192,18 @@ Element SpellCardBase::Build() {
                        .Bind(m_DescText)
                        .At(anchor::Bottom, 0, WellBottom + WellInset)
                        .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset),
+                   // In place of a text the well cannot hold: the same sign and words on every such card.
+                   Box({Icon(theme::art::Info, HoldIcon).Tint(theme::Gold).Name("HoldIcon"),
+                        Literal("", HoldStyle)
+                            .Name("HoldText")
+                            .Bind(m_HoldText)
+                            .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset - HoldIcon)})
+                       .At(anchor::Bottom, 0, WellBottom + WellInset)
+                       .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset)
+                       .Name("HoldSign")
+                       .Bind(m_HoldSign)
+                       .PassThrough()
+                       .Hidden(),
                    RowPanel(theme::Pill, {Icon(30).Name("ReusableIcon").Bind(m_ReusableIcon),
                                           Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
                        .Gap(4)
@@ -199,8 +248,10 @@ void SpellCardBase::OnCreated() {
     }
     for (TextLabel* label : {m_CostText.Get(), m_LevelText.Get(), m_Param.Get(), m_Param2.Get(), m_NameText.Get()})
         label->SetAlignment(Horizontal, Align::Center);
-    m_DescText->SetAlignment(Horizontal, Align::Center);
-    m_DescText->SetAlignment(Vertical, Align::Center);
+    for (TextLabel* label : {m_DescText.Get(), m_HoldText.Get()}) {
+        label->SetAlignment(Horizontal, Align::Center);
+        label->SetAlignment(Vertical, Align::Center);
+    }
     m_CostText->SetAlignment(Vertical, Align::Center);
     m_LevelText->SetAlignment(Vertical, Align::Center);
     m_NameText->SetAlignment(Vertical, Align::Center);
@@ -299,6 +350,15 @@ bool SpellCardBase::ShowsText() const {
     return m_DescText->GetNode().IsActive();
 }
 
+bool SpellCardBase::ShowsHoldSign() const {
+    return m_HoldSign->IsActive();
+}
+
+void SpellCardBase::SetHoldSign(bool allowed) {
+    if (std::exchange(_holdAllowed, allowed) != allowed && (_data || _sphereData))
+        FitTexts(_name, _text);
+}
+
 void SpellCardBase::OnLateUpdate() {
     // A face drawn at another scale fits its texts again, once that scale holds for a frame: not on every step of a
     // tween that moves it.
@@ -344,8 +404,8 @@ void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
     // Sizes a hair over the least, so that the drawn size never rounds under it.
     const float leastWords = (theme::LeastWordSize + 0.05f) / std::max(_fittedScale, 0.01f);
     SizeMarks();
-    std::string key = fmt::format("{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
-                                  _textShown ? "" : "bare", leastWords, name, text);
+    std::string key = fmt::format("{}{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
+                                  _textShown ? "" : "bare", _holdAllowed ? "" : "plain", leastWords, name, text);
     auto& fits = Fits();
     if (const auto found = fits.find(key); found != fits.end())
         return ShowFit(name, text, found->second);
@@ -358,40 +418,99 @@ void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
 
 SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, const std::string& text, float leastWords) {
     TextFit fit;
+    const float scale = std::max(_fittedScale, 0.01f);
     // One size for every name at this scale; a long one wraps, and one that two lines cannot hold is left out.
-    fit.nameSize = std::max(leastWords, std::min(NameSize, NameOnScreen / std::max(_fittedScale, 0.01f)));
+    fit.nameSize = std::max(leastWords, std::min(NameSize, NameOnScreen / scale));
     m_NameText->SetFontSize(fit.nameSize);
     m_NameText->SetText(name);
-    const auto fits = [&](bool wide) {
-        m_NameText->GetNode().SetSize({NameRoom(wide), fit.nameSize * 4});
-        const TextLayout& lines = m_NameText->Lines();
-        // Over a face without its text the name may take the text's room too.
-        return lines.fontSize >= fit.nameSize && lines.lines.size() <= (_textShown ? MostNameLines : MostNameLines + 1);
+    // Over a face without its text the name may take the text's room too.
+    const std::size_t mostLines = _textShown ? MostNameLines : MostNameLines + 1;
+    const auto fits = [&](float room, std::size_t lines) {
+        m_NameText->GetNode().SetSize({room, fit.nameSize * 4});
+        const TextLayout& laid = m_NameText->Lines();
+        return laid.fontSize >= fit.nameSize && laid.lines.size() <= lines && !laid.brokeWord;
     };
-    fit.nameShown = !name.empty() && fit.nameSize <= MostNameSize && (fits(false) || (fit.wideName = fits(true)));
+    // One line where it can, between the marks and then across the face, so that the text keeps the second; a word
+    // too long for the face's line comes closer to its rim rather than leaving the card without its name.
+    const std::pair<float, std::size_t> tries[] = {{NameRoom(false), 1},
+                                                   {WideName, 1},
+                                                   {NameRoom(false), mostLines},
+                                                   {WideName, mostLines},
+                                                   {FullName, mostLines}};
+    if (!name.empty() && fit.nameSize <= MostNameSize)
+        for (const auto& [room, lines] : tries)
+            if (fits(room, lines)) {
+                fit.nameShown = true;
+                fit.nameRoom = room;
+                fit.wideName = room > NameWidth;
+                break;
+            }
+    // Last, a word longer than the face's line is broken after a syllable, and the name may take a line more.
+    if (!name.empty() && fit.nameSize <= MostNameSize && !fit.nameShown) {
+        fit.name = Hyphenated(name);
+        m_NameText->SetText(fit.name);
+        fit.nameShown = fits(FullName, mostLines + 1);
+        fit.nameRoom = FullName;
+        fit.wideName = true;
+        if (!fit.nameShown)
+            fit.name.clear();
+    }
     fit.nameHeight = fit.nameShown ? std::ceil(m_NameText->Lines().extent.y) + 1 : 0;
-    // The text is shown whole, as large as its well allows, or not at all.
-    const Vec2 room = DescRoom(fit.nameHeight);
-    m_DescText->GetNode().SetSize(room);
+    // The text is shown whole, as large as its well allows, or not at all: first in its well, then with the
+    // picture's foot, step by step, and last with a thinner rim too.
+    const float start = std::max(leastWords, std::min(DescSize, DescOnScreen / scale));
     m_DescText->SetText(text);
-    m_DescText->SetFontSize(std::max(leastWords, std::min(DescSize, DescOnScreen / std::max(_fittedScale, 0.01f))));
+    // A text is read under its card's name: a face too small for the name shows no words at all.
+    fit.descShown = !text.empty() && fit.nameShown && FitDesc(DescRoom(fit.nameHeight), start, leastWords, fit);
+    // Two parameters that stand one above the other keep the picture's height.
+    const float mostLift = ParamsMeet() ? 0 : ArtHeight - LeastArt;
+    for (const float inset : {WellInset, ThinInset})
+        for (float lift = ArtStep; !text.empty() && fit.nameShown && _textShown && !fit.descShown && lift <= mostLift;
+             lift += ArtStep) {
+            fit.lift = lift;
+            fit.inset = inset;
+            fit.descShown = FitDesc(DescRoom(fit.nameHeight, inset, lift), start, leastWords, fit);
+        }
+    if (!fit.descShown) {
+        fit.lift = 0;
+        fit.inset = WellInset;
+    }
+    // A text that no well holds leaves a sign that a hold reads it, with its words where they fit.
+    fit.holdSign = !text.empty() && !fit.descShown && fit.nameShown && _textShown && _holdAllowed;
+    // Its words take the picture's foot too, as a text does, and where they still do not fit the sign stands alone.
+    m_HoldText->SetText(Lang::GetString(HoldKey));
+    for (float lift = 0; fit.holdSign && !fit.holdWords && lift <= mostLift; lift += ArtStep) {
+        const Vec2 room = DescRoom(fit.nameHeight, WellInset, lift);
+        m_HoldText->GetNode().SetSize({room.x, room.y - HoldIcon - HoldGap});
+        m_HoldText->SetFontSize(start);
+        if (m_HoldText->Lines().fontSize < leastWords)
+            m_HoldText->SetFontSize(leastWords);
+        fit.holdSize = m_HoldText->Lines().fontSize;
+        fit.holdWords = fit.holdSize >= leastWords && !m_HoldText->Overflows();
+        fit.lift = fit.holdWords ? lift : 0;
+    }
+    return fit;
+}
+
+bool SpellCardBase::FitDesc(Vec2 room, float startSize, float leastWords, TextFit& fit) {
+    m_DescText->GetNode().SetSize(room);
+    m_DescText->SetFontSize(startSize);
     fit.descSize = m_DescText->Lines().fontSize;
     if (fit.descSize < leastWords) {
         // The shrink stops near the largest size that fits; the least size itself may fit still.
         m_DescText->SetFontSize(leastWords);
         fit.descSize = m_DescText->Lines().fontSize;
     }
-    fit.descShown = !text.empty() && fit.descSize >= leastWords && !m_DescText->Overflows();
-    return fit;
+    return fit.descSize >= leastWords && !m_DescText->Overflows();
 }
 
 float SpellCardBase::NameRoom(bool wide) const {
     return wide || _curRarity == TRarity::Common ? WideName : NameWidth;
 }
 
-Vec2 SpellCardBase::DescRoom(float nameHeight) {
-    const float well = WellHeight(nameHeight);
-    return {WellWidth - 2 * WellInset, well - 2 * WellInset};
+Vec2 SpellCardBase::DescRoom(float nameHeight, float inset, float lift) {
+    const float well = WellHeight(nameHeight, lift);
+    return {(inset < WellInset ? WideWell : WellWidth) - 2 * inset, well - 2 * inset};
 }
 
 void SpellCardBase::ShowFit(const std::string& name, const std::string& text, const TextFit& fit) {
@@ -401,26 +520,93 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
         if (label.FontSize() != fontSize)
             label.SetFontSize(fontSize);
     };
+    const auto top = [](Node& node, float y) { node.SetAnchoredPosition({node.AnchoredPosition().x, -y}); };
     m_NameText->GetNode().SetActive(fit.nameShown);
-    // A face with no words left on it is all picture under its badges.
-    const float art = fit.nameShown || (fit.descShown && _textShown) ? ArtHeight : Size.y - 2 * ArtTop;
+    // A face with no words left on it is all picture under its badges; a long text takes the foot of the picture.
+    const bool words = fit.nameShown || (fit.descShown && _textShown);
+    const float art = words ? ArtHeight - fit.lift : Size.y - 2 * ArtTop;
     m_Icon->GetNode().SetHeight(art);
     m_IconBlackout->GetNode().SetHeight(art);
     size(*m_NameText, fit.nameSize);
-    m_NameText->GetNode().SetSize({NameRoom(fit.wideName), std::max(fit.nameHeight, 1.0f)});
-    m_NameText->SetText(name);
+    m_NameText->GetNode().SetSize({fit.nameShown ? fit.nameRoom : NameRoom(false), std::max(fit.nameHeight, 1.0f)});
+    top(m_NameText->GetNode(), NameTop - fit.lift);
+    m_NameText->SetText(fit.name.empty() ? name : fit.name);
     // A name across the whole face takes the marks' place; the outline still tells the rarity.
     for (const Ref<Image>& mark : m_Arrows) {
         Node& node = mark->GetNode();
-        node.SetAnchoredPosition({node.AnchoredPosition().x, -MarkCentre(fit.nameShown ? fit.nameHeight : NameLine)});
+        top(node, MarkCentre(fit.nameShown ? fit.nameHeight : NameLine) - fit.lift);
         node.SetActive(_curRarity != TRarity::Common && !fit.wideName);
     }
+    PlaceParams(fit.lift);
     // The well starts where the name ends, and the text sits inside its rim.
-    m_TextWell->SetSize({WellWidth, WellHeight(fit.nameHeight)});
+    m_TextWell->SetSize({fit.inset < WellInset ? WideWell : WellWidth, WellHeight(fit.nameHeight, fit.lift)});
     size(*m_DescText, fit.descSize);
-    m_DescText->GetNode().SetSize(DescRoom(fit.nameHeight));
+    const Vec2 room = DescRoom(fit.nameHeight, fit.inset, fit.lift);
+    m_DescText->GetNode().SetSize(room);
+    m_DescText->GetNode().SetAnchoredPosition({0, WellBottom + fit.inset});
     m_DescText->SetText(text);
+    // The sign stands in the well's middle, its words under it, or alone where they would not read.
+    m_HoldSign->SetSize(room);
+    if (fit.holdSign) {
+        Node& icon = *m_HoldSign->ChildList().front();
+        Node& words = m_HoldText->GetNode();
+        words.SetActive(fit.holdWords);
+        words.SetSize({room.x, room.y - HoldIcon - HoldGap});
+        size(*m_HoldText, fit.holdSize);
+        m_HoldText->SetText(Lang::GetString(HoldKey));
+        const float wordsHeight = fit.holdWords ? std::ceil(m_HoldText->Lines().extent.y) : 0;
+        const float block = HoldIcon + (fit.holdWords ? HoldGap + wordsHeight : 0);
+        icon.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+        icon.SetPivot(Vec2(0.5f, 1));
+        icon.SetAnchoredPosition({0, -(room.y - block) / 2});
+        words.SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+        words.SetPivot(Vec2(0.5f, 1));
+        words.SetSize({room.x, std::max(wordsHeight, 1.0f)});
+        words.SetAnchoredPosition({0, -(room.y - block) / 2 - HoldIcon - HoldGap});
+    }
     ShowText(_textShown);
+}
+
+bool SpellCardBase::ParamsMeet() {
+    Node& first = *m_EffectIconPanel;
+    Node& second = *m_EffectIcon2Panel;
+    // The pills' own layout may not have run yet: their widths from their parts.
+    const auto meet = [&] {
+        return first.IsActive() && second.IsActive() &&
+               ParamWidth(*m_Param, *m_EffectIcon) + ParamWidth(*m_Param2, *m_EffectIcon2) + ParamGap >
+                   Size.x - 2 * ParamInset;
+    };
+    // Two numbers too wide for the picture's foot side by side are drawn smaller, as far as they still read.
+    const float least = (theme::LeastNumberSize + 0.05f) / std::max(_fittedScale, 0.01f);
+    for (float size = ParamStyle.size; size >= std::max(least, LeastParamSize); size -= 2) {
+        for (TextLabel* number : {m_Param.Get(), m_Param2.Get()})
+            if (number->FontSize() != size)
+                number->SetFontSize(size);
+        for (Image* icon : {m_EffectIcon.Get(), m_EffectIcon2.Get()})
+            icon->GetNode().SetSize(Vec2(size));
+        if (!meet())
+            return false;
+    }
+    return meet();
+}
+
+float SpellCardBase::ParamWidth(TextLabel& number, Image& icon) {
+    return 2 * ParamPad + (icon.GetNode().IsActive() ? icon.GetNode().Size().x + 2 : 0) + number.PreferredWidth();
+}
+
+void SpellCardBase::PlaceParams(float lift) {
+    Node& first = *m_EffectIconPanel;
+    Node& second = *m_EffectIcon2Panel;
+    first.SetAnchoredPosition({ParamInset, -(ParamTop - lift)});
+    // Past the least size the second stands above the first, in the middle, between the cost and the level.
+    if (ParamsMeet()) {
+        // A pill is as tall as its number's line, with its padding.
+        const float pill = std::max(second.Size().y, std::ceil(m_Param2->FontSize() * 1.25f) + 4);
+        const float width = ParamWidth(*m_Param2, *m_EffectIcon2);
+        second.SetAnchoredPosition({-(Size.x - width) / 2, -(ParamTop - lift - pill - ParamGap)});
+    } else {
+        second.SetAnchoredPosition({-ParamInset, -(ParamTop - lift)});
+    }
 }
 
 void SpellCardBase::ShowText(bool shown) {
@@ -432,8 +618,10 @@ void SpellCardBase::ShowText(bool shown) {
     }
     _textShown = shown;
     const bool any = shown && _fit.descShown && !m_DescText->GetText().empty();
-    m_TextWell->SetActive(any);
+    const bool hold = shown && _fit.holdSign && !any;
+    m_TextWell->SetActive(any || hold);
     m_DescText->GetNode().SetActive(any);
+    m_HoldSign->SetActive(hold);
 }
 
 void SpellCardBase::SizeMarks() {

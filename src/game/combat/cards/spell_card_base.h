@@ -42,17 +42,25 @@ public:
     /// too small for its name to read leaves it out. On a face drawn large the name keeps to this size on the screen
     /// rather than growing with the face.
     static constexpr float NameTop = 132, NameWidth = 150, WideName = 196, NameLine = 37, NameSize = 26;
+    /// A word too long for the line across the face may come closer to its rim.
+    static constexpr float FullName = 204;
     static constexpr float NameOnScreen = 36;
     /// A name that would have to be drawn larger than this on the face to read is left out: it would crowd the face.
     static constexpr float MostNameSize = 38;
     static constexpr std::size_t MostNameLines = 2;
     /// The rarity marks stand level with the name's first line, so that a well risen to a small name stays clear.
     static constexpr float MarkCentre(float nameHeight) { return NameTop + std::min(nameHeight, NameLine) / 2; }
-    /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim.
-    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 8;
-    static constexpr float WellHeight(float nameHeight) { return Size.y - WellBottom - NameTop - nameHeight + 2; }
+    /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim. A text that
+    /// does not fit its well takes a wider well with a thinner rim, and then the foot of the picture, which gives up
+    /// its height down to the least one; the name and the parameters rise with it.
+    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 8, WideWell = 202, ThinInset = 4;
+    static constexpr float LeastArt = 62, ArtStep = 6;
+    static constexpr float WellHeight(float nameHeight, float lift = 0) {
+        return Size.y - WellBottom - NameTop - nameHeight + 2 + lift;
+    }
     /// A card's text starts at this size and shrinks to fit its well, but never below the least size that reads
-    /// where the face is drawn: a face too small for its whole text shows none, and the card's hint tells it. On a
+    /// where the face is drawn. A face too small for its whole text says in its well that a hold on the card reads
+    /// it, the same words on every such card, or shows only the sign of them where the words would not read. On a
     /// face drawn large it keeps to the second size on the screen, as the name does.
     static constexpr float DescSize = 26, DescOnScreen = 36;
     /// The level sits in the top right corner, inside the face, opposite the cost.
@@ -89,6 +97,11 @@ public:
     /// Whether the name and the text are shown: each only where it reads at the theme's least size.
     bool ShowsName() const;
     bool ShowsText() const;
+    /// Whether the well says that a hold on the card reads its text, in place of a text that does not fit.
+    bool ShowsHoldSign() const;
+    /// Off where the card's text stands beside its face, as in the card's own dialog: no sign sends the player to a
+    /// hold for what they can read already.
+    void SetHoldSign(bool allowed);
     void GetHintData(std::string& title, std::string& desc) override;
     int CalcYPos() const;
 
@@ -98,8 +111,16 @@ public:
         bool wideName = false;
         float nameSize = 0;
         float nameHeight = 0;
+        float nameRoom = 0;
+        /// The name as drawn, when a long word of it had to be broken; else empty.
+        std::string name;
         bool descShown = false;
         float descSize = 0;
+        /// How much of its height the picture gave the text, and the rim the text keeps inside its well.
+        float lift = 0;
+        float inset = WellInset;
+        bool holdSign = false, holdWords = false;
+        float holdSize = 0;
     };
     /// The faces remember how each name and text fit; this makes the next face measure again.
     static void ForgetTextFits();
@@ -120,9 +141,9 @@ public:
 
     // What the face shows, for tests and the hint.
     Ref<Image> m_Bg, m_SpecialFg, m_Icon, m_IconBlackout, m_LevelBg, m_EffectIcon, m_EffectIcon2, m_ReusableIcon;
-    Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel, m_TextWell;
+    Ref<Node> m_EffectIconPanel, m_EffectIcon2Panel, m_ReusableIconPanel, m_TextWell, m_HoldSign;
     std::vector<Ref<Image>> m_Rarity, _ODList, _TopList, m_Arrows;
-    Ref<TextLabel> m_Param, m_Param2, m_LevelText, m_CostText, m_NameText, m_DescText, m_ReusableText;
+    Ref<TextLabel> m_Param, m_Param2, m_LevelText, m_CostText, m_NameText, m_DescText, m_ReusableText, m_HoldText;
     Ref<HintComponent> m_HintComponent;
     Color m_DisabledOdColor = ui::theme::Locked;
 
@@ -144,7 +165,14 @@ private:
     void ShowFit(const std::string& name, const std::string& text, const TextFit& fit);
     /// The rarity marks flank the name; without them it has the face's width.
     float NameRoom(bool wide) const;
-    static Vec2 DescRoom(float nameHeight);
+    static Vec2 DescRoom(float nameHeight, float inset = WellInset, float lift = 0);
+    /// Tries the text in the room under a name, at the size a card's text starts at; true when it fits whole.
+    bool FitDesc(Vec2 room, float startSize, float leastWords, TextFit& fit);
+    /// The two parameters stand side by side on the picture's foot; where they would meet, the second stands above.
+    void PlaceParams(float lift);
+    /// Sizes the parameters' numbers to stand side by side; true when even the least size leaves them meeting.
+    bool ParamsMeet();
+    static float ParamWidth(TextLabel& number, Image& icon);
 
     /// What a card's face printed from its caster, to tell when that has changed.
     struct Printed {
@@ -162,6 +190,7 @@ private:
     TRarity _curRarity = TRarity::Common;
     bool _isDisabledEffect = false;
     bool _textShown = true;
+    bool _holdAllowed = true;
     /// The texts shown and the scale they were fitted at, to fit them again when the face is drawn at another.
     std::string _name, _text;
     float _fittedScale = 1, _lastSeenScale = 1;

@@ -1,7 +1,9 @@
 #include "game/combat/screen/board_combat.h"
 
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
+#include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/enemy_bar.h"
 #include "game/combat/board/hexagonal_cell.h"
@@ -89,6 +91,69 @@ Task<> ExpectShaking(ScriptDriver::Arguments words) {
     co_return;
 }
 
+/// Where the figure of the foe at the place is what the camera shows, at that share of its height from its feet: the
+/// spot of that height nearest its middle that no other figure stands before and no bar lies over.
+std::optional<Vec2> SeenSpotOf(const CombatBoard& board, BoardUI& view, const BoardUnit& foe, float share) {
+    const Camera* lens = Camera::Main();
+    const std::optional<Rect> rect = lens ? foe.SeenRect(*lens) : std::nullopt;
+    if (!rect)
+        return std::nullopt;
+    std::vector<const BoardUnit*> others{&board.PlayerUnit()};
+    for (const Ref<BoardUnit>& unit : board.EnemyUnitsList())
+        if (unit && unit.Get() != &foe)
+            others.push_back(unit.Get());
+    const float y = rect->min.y + rect->Size().y * share;
+    for (float off = 0; off <= rect->Size().x / 2; off += 2)
+        for (const float x : {rect->Center().x - off, rect->Center().x + off}) {
+            const Vec2 point(x, y);
+            const Ray ray = lens->ScreenPointToRay(point);
+            const std::optional<float> own = foe.FigureHit(ray);
+            if (!own)
+                continue;
+            const bool covered = std::ranges::any_of(view.EnemyBars().Bars(),
+                                                     [&](const BoardEnemyBar* bar) {
+                                                         return bar->GetNode().IsActiveInHierarchy() &&
+                                                                bar->GetNode().WorldRect().Contains(point);
+                                                     }) ||
+                                 std::ranges::any_of(others, [&](const BoardUnit* other) {
+                                     const std::optional<float> before = other->FigureHit(ray);
+                                     return before && *before < *own;
+                                 });
+            if (!covered)
+                return point;
+        }
+    return std::nullopt;
+}
+
+/// For scripts: "mark_figure PLACE SHARE" puts a mark named FigureMark where the figure of the foe at that place is
+/// seen, at that share of its height from its feet, so that a drag can end on the figure as the player sees it.
+Task<> MarkFigure(ScriptDriver::Arguments words) {
+    if (words.size() != 3)
+        throw std::runtime_error("mark_figure PLACE SHARE: no place and share are named");
+    std::vector<BoardUI*> screens = Scene::Root().GetAllInChildren<BoardUI>(false);
+    std::vector<CombatBoard*> boards = Scene::Root().GetAllInChildren<CombatBoard>(false);
+    if (screens.empty() || boards.empty())
+        throw std::runtime_error("mark_figure: no fight is shown");
+    const std::optional<CombatUnitPosition> slot = TryParseEnum<CombatUnitPosition>(words[1]);
+    const BoardUnit* foe = slot ? boards.front()->GetUnitByPosition(*slot) : nullptr;
+    if (!foe || !foe->IsLoaded())
+        throw std::runtime_error(fmt::format("mark_figure: no foe stands at {}", words[1]));
+    const std::optional<Vec2> spot = SeenSpotOf(*boards.front(), *screens.front(), *foe, std::stof(words[2]));
+    if (!spot)
+        throw std::runtime_error(
+            fmt::format("mark_figure: the foe at {} is not seen at {} of its height", words[1], words[2]));
+    Node& view = screens.front()->GetNode();
+    Node* mark = view.Find("FigureMark");
+    if (!mark) {
+        mark = &Node::Create("FigureMark", NodeRef(view));
+        mark->SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        mark->SetSize(Vec2(2));
+    }
+    mark->SetAsLastSibling();
+    mark->SetPosition(Vec3(*spot, 0));
+    co_return;
+}
+
 /// A shown part of the fight's screen with a name to report it by.
 struct FightPart {
     std::string name;
@@ -159,6 +224,7 @@ void BoardCombat::OnCreated() {
     ScriptDriver::AddCommand("deck_card", DeckCard);
     ScriptDriver::AddCommand("expect_shaking", ExpectShaking);
     ScriptDriver::AddCommand("expect_fight_clear", ExpectFightClear);
+    ScriptDriver::AddCommand("mark_figure", MarkFigure);
 }
 
 Task<> BoardCombat::ShowSection(int) {

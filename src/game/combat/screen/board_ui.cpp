@@ -268,10 +268,10 @@ void BoardUI::OnShow() {
     if (GameRules::IsTutorial())
         if (TutorialPanel* tutorial = GameEnv::TutorialPanel())
             tutorial->PaintHandsAhead();
-    // A card is aimed at the bar of the enemy that stands at each place, wherever its figure is now.
+    // A card is aimed at the figure of the enemy at each place as the camera shows it, wherever the figure is now.
     SpellsPanel->SetTargeting(TargetingArea, {});
     SpellsPanel->SetDragArea(Require(GetNode().Find("DragLayer"), "The drag layer"));
-    SpellsPanel->PointOf = [this](CombatUnitPosition slot) { return EnemySlot(slot); };
+    SpellsPanel->AimOf = [this](CombatUnitPosition slot, Vec2 point) { return AimOf(slot, point); };
     SpellsPanel->Assign();
     EnemyHint->OnHint(nullptr);
     ActiveSpellHint->OnHint(nullptr);
@@ -445,6 +445,10 @@ Node* BoardUI::EnemySlot(CombatUnitPosition slot) const {
         if (bar->Data().UnitPosition == slot)
             return &bar->GetNode();
     return nullptr;
+}
+
+AimCandidate BoardUI::AimOf(CombatUnitPosition slot, Vec2 point) const {
+    return AimOnBoard(_board.Get(), _enemyBars.Get(), Camera::Main(), slot, point);
 }
 
 Node* BoardUI::EnemyBarOf(int unitIndex) const {

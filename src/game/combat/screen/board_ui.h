@@ -3,6 +3,7 @@
 #include "engine/input/pointer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
+#include "game/combat/cards/card_aim.h"
 #include "game/ui/section_dialog.h"
 #include "rules/combat/actions/combat_action.h"
 #include "rules/combat/engine/run_records.h"
@@ -70,6 +71,8 @@ public:
     void UpdateEnemyBarAtHit(const UpdateEnemyData& enemy);
     /// The bar of the enemy at the slot, if it has one.
     Node* EnemySlot(CombatUnitPosition slot) const;
+    /// How the foe at a place is seen at a point of the screen: its figure, its bar and the middle of its body.
+    AimCandidate AimOf(CombatUnitPosition slot, Vec2 point) const;
     Node* EnemyBarOf(int unitIndex) const;
     bool HasEnemyBar(int unitIndex) const;
     void MarkTargets(const std::vector<int>& unitIndexes);

@@ -21,6 +21,8 @@ namespace {
 
 constexpr float CellWidth = 190;
 constexpr float BurstSeconds = 0.5f;
+/// The swell of the dust's picture under a landing piece, out and back.
+constexpr float LandingSeconds = 0.16f;
 
 Vec2 CellSize() {
     return ShopReward::SizeFor(CellWidth);
@@ -55,12 +57,6 @@ int CombatEndDialog::GoldAfter(int step, int steps, int convertedDust) {
 int CombatEndDialog::DustAfter(int dust, int step, int steps, int convertedDust) {
     return dust + static_cast<int>(std::floor(static_cast<float>(step) / static_cast<float>(steps) *
                                               static_cast<float>(convertedDust)));
-}
-
-float CombatEndDialog::DustIconAlpha(int step, int steps) {
-    if (steps <= 0)
-        return 1;
-    return FaintDust + (1 - FaintDust) * std::clamp(static_cast<float>(step) / static_cast<float>(steps), 0.f, 1.f);
 }
 
 Element CombatEndDialog::Build() {
@@ -179,8 +175,9 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     }
     Image& dustIcon = *icon;
     TextLabel& dustCount = cell->CountText();
-    // Faint, not gone, so that the tile still shows what the gold turns into; it fills as the pieces land.
-    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(DustIconAlpha(0, 1)));
+    // The tile shows what the gold turns into in full, neither blank nor washed out; each piece that lands on it
+    // swells it for a moment.
+    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(1));
     // Laid out first, so that the pieces know where they fly.
     co_await NextFrame();
     const int count = std::min(GoldPieces, convertedDust);
@@ -190,7 +187,8 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     auto goldStep = std::make_shared<int>(0), dustStep = std::make_shared<int>(0);
     const Ref<TextLabel> gold = m_GoldLabel;
     const Ref<TextLabel> dustLabel(dustCount);
-    const Ref<Image> dustPicture(dustIcon);
+    const NodeRef dustNode(&dustIcon.GetNode());
+    const Vec3 restScale = dustIcon.GetNode().LocalScale();
     for (int i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) * PieceStagger;
         const Ref<Image> piece = m_GoldPiecesList.at(static_cast<std::size_t>(i));
@@ -205,13 +203,13 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
         });
         sequence.Insert(t, Tweens::Move(piece->GetNode(), to, PieceFlight));
         sequence.Insert(t + PieceFlight, Tweens::Fade(piece, 0, PieceFlight));
-        sequence.InsertCallback(t + PieceFlight, [dustLabel, dustPicture, dustStep, dust, count, convertedDust] {
+        sequence.InsertCallback(t + PieceFlight, [dustLabel, dustStep, dust, count, convertedDust] {
             ++*dustStep;
             if (dustLabel)
                 dustLabel->SetText(std::to_string(DustAfter(dust, *dustStep, count, convertedDust)));
-            if (dustPicture)
-                dustPicture->SetColor(dustPicture->GetColor().WithAlpha(DustIconAlpha(*dustStep, count)));
         });
+        sequence.Insert(t + PieceFlight, Tweens::Scale(dustNode, restScale * LandingSwell, LandingSeconds / 2))
+            .Insert(t + PieceFlight + LandingSeconds / 2, Tweens::Scale(dustNode, restScale, LandingSeconds / 2));
     }
     sequence.SetOwner(this);
     const Tween played = sequence.Play();
@@ -233,7 +231,7 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     burst.GetNode().SetActive(false);
     for (const Ref<Image>& piece : m_GoldPiecesList)
         piece->GetNode().SetActive(false);
-    dustIcon.SetColor(dustIcon.GetColor().WithAlpha(1));
+    dustIcon.GetNode().SetLocalScale(restScale);
     Button->SetInteractable(true);
     _converting = false;
 }

@@ -39,10 +39,8 @@ public:
     /// The gold counter and the dust after step k of n of a conversion of `convertedDust`.
     static int GoldAfter(int step, int steps, int convertedDust);
     static int DustAfter(int dust, int step, int steps, int convertedDust);
-    /// How much the dust's picture shows after step k of n: faint before the first piece lands, never gone, full at
-    /// the last.
-    static float DustIconAlpha(int step, int steps);
-    static constexpr float FaintDust = 0.35f;
+    /// How much the dust's picture swells as a piece lands on it.
+    static constexpr float LandingSwell = 1.15f;
 
     const std::vector<VOCost>& Dp() const { return _dp; }
     Ref<PushButton> Button;

@@ -6,6 +6,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/veil.h"
 #include "game/screens/admin/admin_save_page.h"
 #include "game/screens/admin/admin_service.h"
 #include "kit/quorvane.h"
@@ -293,6 +294,8 @@ void AdminPanel::CreateOverlay() {
     AddAdminScriptCommands();
     Node& root = Node::Create("AdminOverlay");
     root.Add<Canvas>(OverlayCanvasOrder);
+    // A developer's tool over the whole game, dialogs and all.
+    root.Add<OverVeil>().Everywhere = true;
     View<AdminPanel>().Instantiate(NodeRef(root));
     Overlay().root = NodeRef(root);
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/veil.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/menu/main_menu_panel.h"
@@ -41,10 +42,10 @@ constexpr float StorageGap = 14;
 constexpr float HeroSlotSize = 132;
 constexpr float CellSize = 170;
 constexpr Vec2 SmallButton{250, 100};
-/// For a word in capitals, which needs more room than the small button gives it.
-constexpr Vec2 WideSmallButton{330, 100};
 /// Why a skin cannot be worn, beside its name: a short reason on one line, a longer one wraps.
 constexpr float SkinReasonWidth = 350;
+/// The greyed button of a skin that cannot be had, wide enough for its reason on one line.
+constexpr Vec2 ReasonButton{460, 100};
 constexpr float StatusWidth = 720;
 /// How long the word of a press stays before it fades.
 constexpr float StatusSeconds = 3;
@@ -265,14 +266,16 @@ Element BarracksDialog::Build() {
                     CodeButton("bt_equip_off", theme::Secondary, 432, m_SkinTakeOff)
                         .Name("TakeOffSkin")
                         .Size(SmallButton),
-                    // A long reason wraps rather than push the name under it and run up to the button.
+                    // A long reason wraps rather than push the name under it and run up to the button. A skin
+                    // that cannot be had says why on its greyed button alone, not once beside it and again on it.
                     Row({Literal("", theme::Caption)
                              .Name("SkinUnavailable")
                              .Bind(m_SkinUnavailable)
                              .MaxSize(SkinReasonWidth, std::numeric_limits<float>::max()),
-                         CodeButton("barracks_skin_unavailable", theme::Quiet, 0, m_SkinDisabledButton)
+                         CodeButton("barracks_skin_unavailable", theme::Quiet, 0, m_SkinDisabledButton,
+                                    &m_SkinDisabledLabel)
                              .Name("SkinDisabled")
-                             .Size(WideSmallButton)})
+                             .Size(ReasonButton)})
                         .Gap(theme::Gap)
                         .AlignMiddle()
                         .Name("SkinDisabledPanel")
@@ -309,7 +312,7 @@ Element BarracksDialog::Build() {
 
     // A frame of its own over the barracks, with the dialogs' veil and close button.
     Element upgrade =
-        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable(),
+        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable().With<Veil>(),
              DialogFrame(
                  "", {.close = &m_UpgradeCloseButton},
                  {Row({View<EquipmentSlot>()

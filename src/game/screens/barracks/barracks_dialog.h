@@ -151,7 +151,7 @@ public:
     Ref<Node> m_SkinsPanel, m_SkinDisabledPanel;
     std::array<Ref<SkinButton>, 3> m_SkinTabs;
     Ref<VirtualGrid> m_SkinGrid;
-    Ref<TextLabel> m_SkinName, m_SkinUnavailable;
+    Ref<TextLabel> m_SkinName, m_SkinUnavailable, m_SkinDisabledLabel;
     Ref<UIButton> m_SkinEquip, m_SkinTakeOff, m_SkinsClose, m_SkinGoTo, m_SkinDisabledButton;
 
 protected:

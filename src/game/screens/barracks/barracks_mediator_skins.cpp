@@ -107,10 +107,17 @@ void BarracksMediator::UpdateSkinButtons() {
     if (!selected)
         return;
     view.m_SkinName->SetText(Lang::GetString(selected->Kind));
+    // The greyed button carries the reason itself, so that it is not written again beside it.
+    const auto showReason = [&view](const std::string& reason, bool onButton) {
+        view.m_SkinUnavailable->SetText(reason);
+        view.m_SkinUnavailable->GetNode().SetActive(!onButton);
+        view.m_SkinDisabledButton->GetNode().SetActive(onButton);
+        if (onButton)
+            view.m_SkinDisabledLabel->SetText(reason);
+    };
     if (selected->IsDisabled) {
         view.m_SkinDisabledPanel->SetActive(true);
-        view.m_SkinDisabledButton->GetNode().SetActive(true);
-        view.m_SkinUnavailable->SetText(Lang::GetString("barracks_skin_unavailable"));
+        showReason(Lang::GetString("barracks_skin_unavailable"), true);
         return;
     }
     if (!selected->IsLocked) {
@@ -122,9 +129,7 @@ void BarracksMediator::UpdateSkinButtons() {
     view.m_SkinDisabledPanel->SetActive(true);
     const bool obtainable = CurrentSkinWay(selected->Kind).source != SkinSource::None;
     view.m_SkinGoTo->GetNode().SetActive(obtainable && GameEnv::BarracksEnv().IsUnlockedHero(_currentHeroKind));
-    view.m_SkinDisabledButton->GetNode().SetActive(!obtainable);
-    view.m_SkinUnavailable->SetText(
-        Lang::GetString(obtainable ? "available_in_hero_season_pass" : "temporarily_unavailable"));
+    showReason(Lang::GetString(obtainable ? "available_in_hero_season_pass" : "temporarily_unavailable"), !obtainable);
 }
 
 SkinWay BarracksMediator::CurrentSkinWay(const std::string& skin) {

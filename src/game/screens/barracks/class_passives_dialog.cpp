@@ -60,11 +60,11 @@ constexpr float NotEnoughUpgradeButtonAlpha = 0.6f;
 constexpr float IconLeft = 84;
 constexpr float TailWidth = 14;
 constexpr float MarkerLineHeight = 4;
-/// The lock of a level not reached stands left of the right-hand level.
+/// The lock of a level not reached stands left of the level's name.
 constexpr float MarkerLockSize = 36;
 constexpr float MarkerLockRoom = MarkerLockSize + theme::GapSmall;
-/// Room at each end of the line for the longest level text.
-constexpr float MarkerTextRoom = 190;
+/// Room in the middle of the line for the longest level text and its lock.
+constexpr float MarkerTextRoom = 300;
 
 // The stat each passive effect raises, by the name of its icon.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> HeroPassiveToHeroStatIconMap{{
@@ -108,18 +108,20 @@ void PointHintAt(Node& node, std::function<void(std::string&, std::string&)> tex
     hint.SetTarget(HintTarget{Ref<Node>(node), 0.57f});
 }
 
-/// The level line above every third step: the player level that the next three steps need, at both ends, with a
-/// lock while the player is below it.
+/// The level line above every third step: the player level that the next three steps need, named once in the
+/// middle of the line, with a lock while the player is below it.
 Element UserLevelMarker() {
-    return Box({Literal("", theme::Small).Name("LeftLevel").NoWrap().At(anchor::Left, theme::Gap, 0),
-                Solid(theme::Gold)
+    const auto half = [](const char* name, float from, float to, Insets insets) {
+        return Solid(theme::Gold).Name(name).Span({from, 0.5f}, {to, 0.5f}, insets).Height(MarkerLineHeight);
+    };
+    return Box({Box({half("LineLeft", 0, 0.5f, {.left = theme::Gap, .right = MarkerTextRoom / 2}),
+                     half("LineRight", 0.5f, 1, {.left = MarkerTextRoom / 2, .right = theme::Gap})})
                     .Name("Line")
-                    .Span({0, 0.5f}, {1, 0.5f}, {.left = MarkerTextRoom, .right = MarkerTextRoom + MarkerLockRoom})
-                    .Height(MarkerLineHeight),
+                    .Stretch(),
                 Literal("", theme::Small)
-                    .Name("RightLevel")
+                    .Name("Level")
                     .NoWrap()
-                    .At(anchor::Right, -theme::Gap, 0)
+                    .At(anchor::Center, MarkerLockRoom / 2, 0)
                     .Add({Icon(theme::art::Lock, MarkerLockSize)
                               .Name("LevelLock")
                               .CenterAt(anchor::Left, -MarkerLockRoom / 2, 0)
@@ -400,15 +402,14 @@ void ClassPassivesDialog::FillUserLevel(Node& marker, int index) {
     // A level the player has reached is drawn in gold; one still ahead is greyed and locked.
     const bool reached = GameEnv::UserEnv().HeroLevel >= level;
     const Color colour = reached ? theme::Gold : theme::Locked;
-    for (const char* side : {"LeftLevel", "RightLevel"}) {
-        TextLabel& label = *marker.Find(side)->Get<TextLabel>();
-        label.SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(level)));
-        label.SetColor(colour);
-    }
-    marker.Find("RightLevel")->Find("LevelLock")->SetActive(!reached);
+    TextLabel& label = *marker.Find("Level")->Get<TextLabel>();
+    label.SetText(Lang::getReplaceString("barracks_level", "__VALUE__", std::to_string(level)));
+    label.SetColor(colour);
+    marker.Find("Level")->Find("LevelLock")->SetActive(!reached);
     Node& line = *marker.Find("Line");
     line.SetActive(index != FocusIndex());
-    line.Get<Image>()->SetColor(colour);
+    for (const char* side : {"LineLeft", "LineRight"})
+        line.Find(side)->Get<Image>()->SetColor(colour);
     PointHintAt(marker, [level](std::string& title, std::string& text) {
         title.clear();
         text = Lang::getReplaceString(

@@ -18,6 +18,10 @@ float CastleCameraControl::DistanceScaleFor(Vec2 screenSize) {
     return std::max(1.0f, FramedAspect * screenSize.y / screenSize.x);
 }
 
+Vec2 CastleCameraControl::FramingOffset() const {
+    return {0, TallLift * std::max(0.0f, distanceScale - PhoneScale)};
+}
+
 bool CastleCameraControl::SetDistanceScale(float scale) {
     scale = std::max(scale, 1.0f);
     if (scale == distanceScale)

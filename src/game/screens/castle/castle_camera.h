@@ -36,6 +36,13 @@ struct CastleCameraControl {
 
     /// 1 on screens at least as wide as the framed shape, more on narrower ones.
     static float DistanceScaleFor(Vec2 screenSize);
+    /// On a phone taller than 16:9 the camera stands back to keep the castle as wide in view, which shows more ground
+    /// below the walls than above the keep: it looks that much farther in, so that the castle stands in the middle
+    /// of the screen's height and the grounds fill its lower part.
+    Vec2 FramingOffset() const;
+    static constexpr float PhoneScale = FramedAspect * 16 / 9;
+    /// Ground units the view moves in for each step of the scale past a 16:9 phone's.
+    static constexpr float TallLift = 2.5f;
     float MinDistance() const { return CAMERA_MIN_DISTANCE * distanceScale; }
     float MaxDistance() const { return CAMERA_MAX_DISTANCE * distanceScale; }
     /// 0 at the farthest zoom, 1 at the nearest.

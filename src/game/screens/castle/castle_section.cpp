@@ -426,7 +426,8 @@ void CastleSection::HandleZoom(float offset, float speed) {
 void CastleSection::PlaceCamera() {
     if (!_world || !CameraManager::MainCamera() || CameraManager::Mode() != CameraMode::Castle)
         return;
-    CameraManager::UpdateCastleCamera(_world->Position(), _camera.cameraDistance, _camera.cameraPos);
+    CameraManager::UpdateCastleCamera(_world->Position(), _camera.cameraDistance,
+                                      _camera.cameraPos + _camera.FramingOffset());
     PlacePanels(false);
     if (_shown && GameEnv::IsTutorial() && !OpenDialog())
         PlaceBuildingHint();

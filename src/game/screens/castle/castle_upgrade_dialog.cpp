@@ -135,6 +135,8 @@ Element CastleUpgradeDialog::Build() {
                     .FillWidth()
                     .Height(theme::BarHeight),
                 // Two ways to finish: for crystals, with the price on the button, or for an advert, with its mark.
+                // When the advert too would finish the upgrade, one heading says so over both buttons.
+                Label(theme::Caption).Bind(m_BothSpeedupsLabel).Name("BothSpeedupsLabel").Hidden(),
                 Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
                              ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
                                          Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
@@ -361,13 +363,20 @@ void CastleUpgradeDialog::RefreshAdsButton(double time, double left) {
     if (cooldown.isActive)
         m_AdsSpeedupCooldownTimer->SetText(Utils::GetTimeLeftFormat1String(cooldown.secondsLeft));
     // One advert takes an hour off; within the last hour it finishes the upgrade.
-    if (ads.IsLimit() && !cooldown.isActive)
+    const bool limit = ads.IsLimit() && !cooldown.isActive;
+    const bool finishes = !limit && left < castle_rules::AdsSpeedupStep;
+    if (limit)
         m_AdsSpeedupLabel->SetText(Lang::GetString("lb_ads_limit"));
     else
         m_AdsSpeedupLabel->SetText(
-            left < castle_rules::AdsSpeedupStep
-                ? Lang::GetString("lb_fully")
-                : LangHelper::getTimeDesc(static_cast<int>(castle_rules::AdsSpeedupStep), false, false));
+            finishes ? Lang::GetString("lb_fully")
+                     : LangHelper::getTimeDesc(static_cast<int>(castle_rules::AdsSpeedupStep), false, false));
+    // Both buttons finish now: "Finish now" heads the pair once, rather than over the crystals and again on the
+    // advert's face, which keeps its mark.
+    m_BothSpeedupsLabel->SetText(Lang::GetString("lb_fully"));
+    m_BothSpeedupsLabel->GetNode().SetActive(finishes);
+    m_ResSpeedupLabel->GetNode().SetActive(!finishes);
+    m_AdsSpeedupLabel->GetNode().SetActive(!finishes);
 }
 
 bool CastleUpgradeDialog::CanSpeedupForRes() const {

@@ -102,7 +102,8 @@ public:
 
     Ref<Image> m_Icon, m_OkRequirementIcon;
     Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
-        m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer;
+        m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer,
+        m_BothSpeedupsLabel;
     Ref<Node> m_ImprovementPanel, m_UpgradePanel, m_SpeedupPanel, m_CompletePanel, m_RequirementRow;
     Ref<StatPanel> m_CurMiningSpeedStatPanel, m_CurCapacityStatPanel, m_CurTotalStorageStatPanel;
     /// The gains of the next level, shown in the improvement panel beside its new feature.

@@ -477,14 +477,6 @@ Task<> DiceEventBoardDialog::PlayRollAnim(int roll) {
     co_await Delay(0.5);
 }
 
-void AfterClose(BaseDialog& dialog, std::function<void()> action) {
-    dialog.OnClose = [close = std::move(dialog.OnClose), action = std::move(action)] {
-        if (close)
-            close();
-        action();
-    };
-}
-
 // The mediator.
 
 std::function<void()> DiceEventBoardMediator::RefreshLater() {

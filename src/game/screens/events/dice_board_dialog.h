@@ -23,9 +23,6 @@ namespace vm::game {
 class RewardPrefab;
 class UIButton;
 
-/// Runs the action once the dialog has closed, after the close routine of its opener.
-void AfterClose(BaseDialog& dialog, std::function<void()> action);
-
 /// The numbers that the board's buttons hand to its mediator.
 namespace dice_board_code {
 inline constexpr int Close = 10;

@@ -2,6 +2,7 @@
 
 #include "base/enum_names.h"
 #include "base/log.h"
+#include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "game/menu/hud_buttons.h"
@@ -28,6 +29,11 @@ using namespace ui;
 namespace {
 
 constexpr float RowWidth = 960;
+constexpr float RowHeight = 200;
+/// The words over the rewards and the button.
+constexpr float TwoTierRowHeight = 290;
+/// A screen at least this tall shows a fair's quests in two tiers, all of them in sight.
+constexpr float TallScreen = 2200;
 constexpr float RewardSize = 120;
 /// Wide enough for the longest of the actions, "Смотреть", at the size of the others.
 constexpr float ActionWidth = 300;
@@ -50,36 +56,52 @@ Element DiceDailyQuestItem::Build() {
             .Name(name)
             .Width(ActionWidth);
     };
-    return BoxPanel(theme::Card,
-                    {Row({Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth(),
-                          RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1"),
-                          RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2"),
-                          Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
-                               Box({ButtonWith<UIButton>(AdsButton::Faces("bt_watch_ad"), theme::Secondary)
-                                        .Set(&UIButton::Variance, dice_quest_code::Help)
-                                        .Bind(m_AdsButton)
-                                        .Name("AdsButton")
-                                        .Stretch(),
-                                    Box({Badge("!")})
-                                        .Size(40, 40)
-                                        .CenterAt(anchor::TopRight, -10, -8)
-                                        .Bind(m_AdsButtonInfoIcon)
-                                        .Hidden()})
-                                   .Size(ActionWidth, theme::ButtonSize.y)
-                                   .Name("Ads"),
-                               action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
-                               Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good),
-                                    Label("lb_taken", theme::Strong)})
-                                   .AlignMiddle()
-                                   .Name("Taken")
-                                   .Bind(m_TakenButton)})
-                              .Size(ActionWidth + theme::GapSmall, theme::ButtonSize.y)})
-                         .Gap(theme::Gap)
-                         .AlignMiddle()
-                         .Pad(theme::Gap + theme::GapSmall, 0)
-                         .Stretch()})
+    Element label = Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth();
+    Element reward1 = RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1");
+    Element reward2 = RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2");
+    Element actions =
+        Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
+             Box({ButtonWith<UIButton>(AdsButton::Faces("bt_watch_ad"), theme::Secondary)
+                      .Set(&UIButton::Variance, dice_quest_code::Help)
+                      .Bind(m_AdsButton)
+                      .Name("AdsButton")
+                      .Stretch(),
+                  Box({Badge("!")})
+                      .Size(40, 40)
+                      .CenterAt(anchor::TopRight, -10, -8)
+                      .Bind(m_AdsButtonInfoIcon)
+                      .Hidden()})
+                 .Size(ActionWidth, theme::ButtonSize.y)
+                 .Name("Ads"),
+             action("bt_take", theme::Primary, dice_quest_code::Take, m_TakeButton, "TakeButton"),
+             Row({Icon(theme::art::Check, theme::IconMedium).Tint(theme::Good), Label("lb_taken", theme::Strong)})
+                 .AlignMiddle()
+                 .Name("Taken")
+                 .Bind(m_TakenButton)})
+            .Size(ActionWidth + theme::GapSmall, theme::ButtonSize.y);
+    // A tall screen has room for the quest's words on a line of their own, over its rewards and its button, where
+    // beside them they took three lines of a narrow column.
+    Element body =
+        RoomForTwoTiers()
+            ? Column({std::move(label), Row({std::move(reward1), std::move(reward2), Spacer(), std::move(actions)})
+                                            .Gap(theme::Gap)
+                                            .AlignMiddle()
+                                            .FillWidth()})
+                  .Gap(theme::GapSmall)
+                  .Pad(theme::Gap + theme::GapSmall, theme::GapSmall)
+                  .Stretch()
+            : Row({std::move(label), std::move(reward1), std::move(reward2), std::move(actions)})
+                  .Gap(theme::Gap)
+                  .AlignMiddle()
+                  .Pad(theme::Gap + theme::GapSmall, 0)
+                  .Stretch();
+    return BoxPanel(theme::Card, {std::move(body)})
         .Bind(m_Bg)
-        .Size(RowWidth, 200);
+        .Size(RowWidth, RoomForTwoTiers() ? TwoTierRowHeight : RowHeight);
+}
+
+bool DiceDailyQuestItem::RoomForTwoTiers() {
+    return static_cast<float>(Screen::Height()) >= TallScreen;
 }
 
 void DiceDailyQuestItem::OnCreated() {

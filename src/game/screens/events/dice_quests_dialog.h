@@ -32,6 +32,8 @@ inline constexpr int Take = 320;
 class DiceDailyQuestItem : public Component {
 public:
     ui::Element Build();
+    /// Whether the screen is tall enough for a row to stand its words over its rewards and its button.
+    static bool RoomForTwoTiers();
     void Assign(const DiceDailyQuestData& quest, bool hasAdsNotification);
 
     Ref<Image> m_Bg;

@@ -1,6 +1,9 @@
 #include "game/screens/hub/hub_dialog.h"
+#include "game/ui/shop_rewards_dialog.h"
 
 #include "engine/audio/audio.h"
+#include "engine/scene/screen.h"
+#include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
 #include "game/menu/main_menu_panel.h"
@@ -158,6 +161,26 @@ void HubDialog::FitFrameToPage() {
     const float shown = Layout::PreferredSize(GetNode(), Vertical);
     element->Min.y = held;
     frame->Stretch(Insets{0, std::max(0.f, GetNode().Size().y - shown), 0, 0});
+    KeepUnderBlessing();
+}
+
+void HubDialog::KeepUnderBlessing() {
+    Node& node = GetNode();
+    node.SetAnchoredPosition({0, 0});
+    const Node* around = node.Parent();
+    const auto* element = node.Get<LayoutElement>();
+    if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy() || !around || !element)
+        return;
+    // Where the window stands once it has come in: while it grows in, its own rectangle is smaller. Its top stays
+    // where the held window's would be, so that the tabs stand still from page to page, and a taller page reaches
+    // down instead of up into the button.
+    const float middle = around->WorldRect().Center().y;
+    const float height = node.Size().y;
+    const float top =
+        std::min(middle + element->Min.y / 2, _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance);
+    const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
+    const float centre = std::max(top - height / 2, lowest + height / 2);
+    node.SetAnchoredPosition({0, std::min(0.0f, centre - middle)});
 }
 
 void HubDialog::ShowSelectBonusMap(const std::vector<BonusMapPtr>& maps, bool hadNotification) {
@@ -182,10 +205,11 @@ void HubDialog::ShowDailyBonus() {
     FitFrameToPage();
 }
 
-void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {
+void HubDialog::ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState,
+                               bool glide) {
     HidePanels();
     m_DailyQuestPanel->GetNode().SetActive(true);
-    m_DailyQuestPanel->Assign(quests, chestState);
+    m_DailyQuestPanel->Assign(quests, chestState, glide);
     FitFrameToPage();
 }
 
@@ -197,7 +221,7 @@ float HubDialog::QuestListHeightUnderBlessing() const {
     // The hub stands in the middle of the screen and grows both ways with its list; the blessing button stands
     // lifted over it, so the hub's top must stay below the button.
     const float others = QuestPageHeight() - m_DailyQuestPanel->ListHeight();
-    const float top = _hudBlessingButton->GetNode().WorldRect().min.y - theme::GapSmall;
+    const float top = _hudBlessingButton->DrawnBounds().min.y - script::LiftedClearance;
     const float room = 2 * (top - around->WorldRect().Center().y) - others;
     return std::clamp(room, DailyQuestPanel::ShortestList, tallest);
 }
@@ -387,12 +411,31 @@ void HubMediator::ShowDailyBonus() {
     View().ShowDailyBonus();
 }
 
-void HubMediator::ShowDailyQuest() {
+void HubMediator::ShowDailyQuest(bool glide) {
     GameEnv::DailyQuestEnv().SeenInHub();
     _hubButtonType = HubType::DailyQuest;
     RefreshBase("title_daily_quest");
     const LevelRewardChestState state = GameEnv::DailyQuestEnv().GetCompletionChestState();
-    View().ShowDailyQuest(SortedForDisplay(GameEnv::DailyQuestEnv().Quests()), state);
+    View().ShowDailyQuest(SortedForDisplay(GameEnv::DailyQuestEnv().Quests()), state, glide);
+}
+
+void HubMediator::ShowQuestsAfter(ShopRewardsDialog* rewards) {
+    if (!rewards) {
+        ShowDailyQuest(true);
+        return;
+    }
+    // The taken row says so where it stands; the list takes its new order once the rewards are put away, gliding
+    // there in sight, so that the next tap does not land on a row that moved under the pop-up.
+    View().m_DailyQuestPanel->RefreshInPlace(GameEnv::DailyQuestEnv().Quests(),
+                                             GameEnv::DailyQuestEnv().GetCompletionChestState());
+    RefreshTabButtons();
+    AfterClose(*rewards, [hub = Ref<HubDialog>(View())] {
+        if (!hub)
+            return;
+        if (auto mediator = std::dynamic_pointer_cast<HubMediator>(hub->Mediator());
+            mediator && mediator->_hubButtonType == HubType::DailyQuest)
+            mediator->ShowDailyQuest(true);
+    });
 }
 
 int HubMediator::GetBonusMapIndex(int mapId) const {
@@ -480,17 +523,14 @@ void HubMediator::OnVariance(int code, const std::any& data) {
         const Receipt receipt = HubService::TakeQuestReward(std::any_cast<DailyQuestTask>(data));
         if (!receipt)
             return;
-        ShowRewards(receipt.rewards);
-        ShowDailyQuest();
+        ShowQuestsAfter(ShowRewards(receipt.rewards));
         return;
     }
     case hub_code::QuestChest:
         switch (GameEnv::DailyQuestEnv().GetCompletionChestState()) {
         case LevelRewardChestState::Available: {
             const Receipt receipt = HubService::TakeQuestChest();
-            if (receipt)
-                ShowRewards(receipt.rewards);
-            ShowDailyQuest();
+            ShowQuestsAfter(receipt ? ShowRewards(receipt.rewards) : nullptr);
             return;
         }
         case LevelRewardChestState::Unavailable:
@@ -575,9 +615,8 @@ void HubMediator::ShowRegion() {
     GameEnv::ShowRegion();
 }
 
-void HubMediator::ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey) {
-    if (!rewards.empty())
-        GameEnv::ShowShopRewardsDialog(rewards, titleKey);
+ShopRewardsDialog* HubMediator::ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey) {
+    return rewards.empty() ? nullptr : GameEnv::ShowShopRewardsDialog(rewards, titleKey);
 }
 
 } // namespace vm::game

@@ -8,6 +8,8 @@
 
 namespace vm::game {
 
+class ShopRewardsDialog;
+
 /// A tab of the hub: its title and a badge on a face that is bright while the tab has something to do, dimmed when
 /// not, and sunk while the finger is on it; a gold rim marks the tab that is shown.
 class TabButton : public Component, public IPressHandler {
@@ -55,7 +57,8 @@ public:
     void ShowOpenBonusMap(const BonusMapDataSave& map, const std::optional<std::vector<VOCost>>& rewards,
                           int energyCost);
     void ShowDailyBonus();
-    void ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+    void ShowDailyQuest(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState,
+                        bool glide = false);
     /// Keeps the side blessing button of the screen below and lifts it over the hub while the hub is shown.
     void Init(Ref<HudBlessingButton> button);
     /// As long as the quest list may be while the hub's top stays clear of the lifted blessing button.
@@ -65,6 +68,9 @@ public:
     void HoldQuestPageHeight();
     /// Lays the shown page out and ends the frame under it.
     void FitFrameToPage();
+    /// A page taller than the held window would raise the hub's top into the lifted blessing button: the hub keeps
+    /// its top and reaches lower instead, above the bottom bar.
+    void KeepUnderBlessing();
     void BlessingMoveToDefault();
 
     Ref<TabButton> m_ContractsTabButton, m_DailyBonusTabButton, m_DailyQuestTabButton;
@@ -105,7 +111,10 @@ public:
     void ShowContract();
     void ShowSelectContracts();
     void ShowDailyBonus();
-    void ShowDailyQuest();
+    /// With `glide`, the rows that change places glide into the new order.
+    void ShowDailyQuest(bool glide = false);
+    /// The quests after a reward of theirs, shown in `rewards` unless null, has been taken.
+    void ShowQuestsAfter(ShopRewardsDialog* rewards);
     void RefreshTabButtons();
     void OnTabButtonClicked(TabButton& tab);
     void UpdatePrevNextButtons();
@@ -119,7 +128,7 @@ public:
     static void ShowShop(const std::string& section);
     static void ShowRegion();
     /// Lists the rewards that were credited.
-    static void ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey = {});
+    static ShopRewardsDialog* ShowRewards(const std::vector<VOCost>& rewards, const std::string& titleKey = {});
 
 private:
     void OnBonusMapUpdate();

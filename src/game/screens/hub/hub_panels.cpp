@@ -446,6 +446,7 @@ void DailyQuestItem::Assign(const DailyQuestData& quest) {
     const bool complete = quest.IsTaskComplete();
     const bool open = complete && !quest.IsRewardTaken;
     m_Bg->SetSpriteByKey(open ? theme::GoldCard.sprite : theme::Card.sprite);
+    _task = quest.QuestData.Task;
     const std::string task(EnumName(quest.QuestData.Task));
     GetNode().SetName("Quest" + task);
     m_QuestLabel->GetNode().SetName("QuestLabel" + task);
@@ -491,7 +492,8 @@ Element DailyQuestPanel::Build() {
                        .FillWidth()
                        .Height(TallestList())
                        .Bind(m_QuestScroll)
-                       .Name("QuestScroll")})
+                       .Name("QuestScroll")
+                       .Add({Box().Stretch().Hittable().Name("QuestGlideBlocker").Bind(m_GlideBlocker).Hidden()})})
         .Gap(theme::Gap)
         .FillWidth()
         .Name("DailyQuestPanel");
@@ -511,7 +513,25 @@ void DailyQuestPanel::SetListHeight(float height) {
     Layout::MarkDirty(*m_QuestScroll);
 }
 
-void DailyQuestPanel::Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {
+void DailyQuestPanel::RefreshInPlace(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState) {
+    std::vector<DailyQuestData> shown;
+    for (const DailyQuestData& old : questData)
+        for (const DailyQuestData& quest : quests)
+            if (quest.QuestData.Task == old.QuestData.Task)
+                shown.push_back(quest);
+    Assign(shown.size() == quests.size() ? shown : quests, chestState);
+}
+
+bool DailyQuestPanel::IsGliding() const {
+    return _glide && _glide.IsPlaying();
+}
+
+void DailyQuestPanel::Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState, bool glide) {
+    std::map<DailyQuestTask, float> heights;
+    if (glide)
+        for (const Ref<DailyQuestItem>& item : _items)
+            if (item && item->GetNode().IsActive())
+                heights[item->Task()] = item->GetNode().LocalPosition().y;
     questData = quests;
     const int done = static_cast<int>(std::ranges::count_if(quests, &DailyQuestData::IsTaskComplete));
     // No quests means nothing done, not a division by zero.
@@ -527,6 +547,38 @@ void DailyQuestPanel::Assign(const std::vector<DailyQuestData>& quests, LevelRew
                                    [](DailyQuestItem& item, const DailyQuestData& data) { item.Assign(data); });
     Layout::MarkDirty(*m_List);
     RefreshTimer();
+    if (glide)
+        GlideFrom(heights);
+}
+
+void DailyQuestPanel::GlideFrom(const std::map<DailyQuestTask, float>& heights) {
+    if (_glide)
+        _glide.Kill();
+    Layout::Rebuild(NodeRef(*m_List));
+    Sequence glide = Tweens::NewSequence();
+    bool moved = false;
+    for (const Ref<DailyQuestItem>& item : _items) {
+        if (!item || !item->GetNode().IsActive())
+            continue;
+        const auto from = heights.find(item->Task());
+        Node& row = item->GetNode();
+        const Vec3 to = row.LocalPosition();
+        if (from == heights.end() || std::abs(from->second - to.y) < 1)
+            continue;
+        row.SetLocalPosition({to.x, from->second, to.z});
+        glide.Insert(0, Tweens::LocalMove(NodeRef(row), to, GlideSeconds).SetEase(Ease::OutCubic));
+        moved = true;
+    }
+    if (!moved)
+        return;
+    // A tap meant for a row that has just moved would land on the one that took its place.
+    m_GlideBlocker->SetActive(true);
+    glide.SetOwner(this).OnKill([blocker = m_GlideBlocker] {
+        if (blocker)
+            blocker->SetActive(false);
+    });
+    glide.Play();
+    _glide = glide;
 }
 
 void DailyQuestPanel::RefreshTimer() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "rules/config/activity_records.h"
 #include "rules/model/activities/bonus_map_env.h"
 #include "rules/model/activities/daily_quest_env.h"
+
+#include <map>
 
 namespace vm {
 class PushButton;
@@ -149,6 +152,7 @@ class DailyQuestItem : public Component {
 public:
     ui::Element Build();
     void Assign(const DailyQuestData& quest);
+    DailyQuestTask Task() const { return _task; }
 
     Ref<Image> m_Bg;
     Ref<TextLabel> m_QuestLabel;
@@ -156,14 +160,23 @@ public:
     Ref<UIButton> m_HelpButton, m_TakeButton;
     Ref<Node> m_TakenButton;
     Ref<Node> m_Notification;
+
+private:
+    DailyQuestTask _task{};
 };
 
 /// The day's quests, how many are done, the chest for all of them and the time until new ones.
 class DailyQuestPanel : public Component {
 public:
     ui::Element Build();
-    void Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+    /// With `glide`, a row whose quest moved glides there from where that quest stood, and the list takes no tap
+    /// until the rows have settled.
+    void Assign(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState, bool glide = false);
+    /// The same quests, each redrawn where it stands now, in the order shown.
+    void RefreshInPlace(const std::vector<DailyQuestData>& quests, LevelRewardChestState chestState);
+    bool IsGliding() const;
     void RefreshTimer();
+    static constexpr float GlideSeconds = 0.35f;
     /// What the screen's height leaves the list under the tabs and the progress.
     static float TallestList();
     /// Room for three quests.
@@ -179,6 +192,8 @@ public:
     Ref<Node> m_ChestTakenIcon;
     Ref<Node> m_List;
     Ref<Node> m_QuestScroll;
+    /// Over the list while its rows glide into their new order.
+    Ref<Node> m_GlideBlocker;
     std::vector<Ref<DailyQuestItem>> _items;
 
 protected:
@@ -186,8 +201,11 @@ protected:
     void OnDisabled() override { _tick = {}; }
 
 private:
+    void GlideFrom(const std::map<DailyQuestTask, float>& heights);
+
     std::vector<DailyQuestData> questData;
     Connection _tick;
+    Sequence _glide;
 };
 
 } // namespace vm::game

@@ -90,6 +90,8 @@ void LibraryCardDialog::OnCreated() {
 
 void LibraryCardDialog::Refresh() {
     const LibraryCardData card = CardOf(_kind);
+    // The card's text stands under its face here.
+    _face->SetHoldSign(false);
     _face->Assign(FaceOf(card), false);
     _name->SetText(LangHelper::GetCardTitle(card.Kind(), card.Level(), false).Name);
     _level->SetText(fmt::format("{} {}", Lang::GetString("lb_card_level"), card.Level()));

@@ -350,7 +350,7 @@ void LibraryPage::SyncTutorial(bool dialogClosing) {
     if (Node* card = cell(TutorialDragCardKind)) {
         const Vec3 from = tutorial->LocalPointOf(*card);
         const Vec3 to = tutorial->LocalPointOf(*_slotNodes.front());
-        tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0);
+        tutorial->ShowScrollScreenPosition(TutorialTapStyle::SoftSquare, from, to, (from + to) * 0.5f, 0, 0, card);
     }
 }
 
@@ -465,6 +465,8 @@ void LibraryPage::Refresh() {
             const LibraryCardData card = CardOf(hero, kind);
             _slotFaces[at]->GetNode().SetActive(true);
             _slotFaces[at]->Assign(FaceOf(card), false);
+            // A slot is read as the grid's cards are: the card's text is in its dialog.
+            _slotFaces[at]->ShowText(false);
             ready = card.IsShowUpgradeIcon();
         } else {
             _slotFaces[at]->GetNode().SetActive(false);

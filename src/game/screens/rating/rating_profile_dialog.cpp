@@ -1,13 +1,17 @@
 #include "game/screens/rating/rating_profile_dialog.h"
 
+#include "engine/assets/catalogue.h"
+#include "engine/assets/sprite.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "game/combat/cards/active_spell_button.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/screens/barracks/barracks_mediator.h"
+#include "game/screens/barracks/equipment_slot.h"
 #include "game/screens/castle/widgets/equipment_hint_panel.h"
 #include "game/screens/profile/hero_3d_panel.h"
 #include "game/screens/profile/hero_panels.h"
@@ -30,9 +34,13 @@ namespace {
 constexpr Vec2 PreviewSize{220, 280};
 constexpr float AbilitySize = 120;
 constexpr float SlotSize = 104;
-constexpr float CardScale = 0.56f;
+/// Large enough for every card's name, so that the rival's deck reads as the hand does; a hold reads the rest.
+constexpr float CardScale = 0.95f;
 constexpr int PassiveMarks = 3;
-constexpr int CardColumns = 6;
+constexpr int CardColumns = 4;
+/// The slots' tint, and how faint an empty slot and its outline are drawn.
+constexpr Color SlotTint = theme::Lilac.WithAlpha(0.5f);
+constexpr float EmptySlotAlpha = 0.35f, EmptySlotTint = 0.25f;
 
 void HideEquipmentHint() {
     if (EquipmentHintPanel* hint = EquipmentHintPanel::Instance())
@@ -57,8 +65,8 @@ void Guard(const char* what, Node& panel, Draw draw) {
 Element RatingUserProfileDialog::Build() {
     Elements slots;
     for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i)
-        slots.push_back(BoxPanel(theme::Slot, {Icon(SlotSize * 0.78f).Bind(m_EquipmentIcons)})
-                            .Tint(theme::Lilac.WithAlpha(0.5f))
+        slots.push_back(BoxPanel(theme::Slot, {Icon(SlotSize * 0.78f).Bind(m_EquipmentIcons).Name("SlotIcon")})
+                            .Tint(SlotTint)
                             .Size(SlotSize)
                             .With<PressEvents>()
                             .Bind(m_EquipmentSlots)
@@ -266,10 +274,18 @@ void RatingUserProfileDialog::RefreshMiddlePanel(const RatingRivalBuild& build) 
     m_HeroClassText->SetText(Lang::GetString(Conf::GetHeroClass(hero.Kind)));
     m_HeroLevelText->SetText(fmt::format("{} {}", Lang::GetString("lb_level"), hero.Level));
     for (std::size_t i = 0; i < Hero::allEquipmentTypes.size(); ++i) {
-        const EquipmentPtr& item = hero.GetEquipmentByType(Hero::allEquipmentTypes[i]);
-        m_EquipmentIcons[i]->GetNode().SetActive(item != nullptr);
-        if (item)
-            styles::LoadIcon(*m_EquipmentIcons[i], VOCost::GetCostPath(item->Kind));
+        const EquipmentType type = Hero::allEquipmentTypes[i];
+        const EquipmentPtr& item = hero.GetEquipmentByType(type);
+        Image& icon = *m_EquipmentIcons[i];
+        // A slot the rival left empty shows its kind's outline, faint, as the barracks does: an empty place, not a
+        // picture that failed to load.
+        const std::string key = item ? VOCost::GetCostPath(item->Kind) : EquipmentSlot::DefaultIcon(type, hero.Kind);
+        icon.GetNode().SetActive(item || Catalogue::Exists<Sprite>(key));
+        if (icon.GetNode().IsActive())
+            styles::LoadIcon(icon, key);
+        icon.SetColor(item ? Color::White() : Color::White().WithAlpha(EmptySlotAlpha));
+        if (Image* slot = m_EquipmentSlots[i]->GetNode().Get<Image>())
+            slot->SetColor(item ? SlotTint : SlotTint.WithAlpha(EmptySlotTint));
     }
 }
 

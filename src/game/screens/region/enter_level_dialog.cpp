@@ -1,6 +1,7 @@
 #include "game/screens/region/enter_level_dialog.h"
 
 #include "engine/scene/screen.h"
+#include "engine/script/veil_check.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/region/difficulty_selector.h"
@@ -236,21 +237,21 @@ void EnterLevelDialog::KeepClearOfBlessing() {
     Layout::Rebuild(NodeRef(node));
     if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy())
         return;
-    const Rect button = _hudBlessingButton->GetNode().WorldRect();
+    const Rect button = _hudBlessingButton->DrawnBounds();
     // Where the frame stands once it has come in: while it grows in, its own rectangle is smaller.
     const Vec2 middle = node.Parent() ? node.Parent()->WorldRect().Center() : Screen::Bounds().Center();
     const Rect frame{middle - node.Size() / 2.0f, middle + node.Size() / 2.0f};
-    if (!button.Overlaps(frame))
+    if (!Insets::All(-script::LiftedClearance).Shrink(button).Overlaps(frame))
         return;
     // The bottom bar stays in sight under the dialog, to go back by.
     const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
-    const float drop = frame.max.y - (button.min.y - theme::GapSmall);
+    const float drop = frame.max.y - (button.min.y - script::LiftedClearance);
     if (frame.min.y - drop >= lowest) {
         node.SetAnchoredPosition({0, -drop});
         return;
     }
     // Narrower by the same on both sides, so that it stays in the middle as every other dialog does.
-    const float cut = button.max.x + theme::GapSmall - frame.min.x;
+    const float cut = button.max.x + script::LiftedClearance - frame.min.x;
     node.SetWidth(frame.Width() - 2 * cut);
     Layout::Rebuild(NodeRef(node));
 }

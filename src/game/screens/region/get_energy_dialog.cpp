@@ -44,8 +44,6 @@ void ShowCrystalShop() {
 } // namespace
 
 Element GetEnergyDialog::Build() {
-    const int refill = GameEnv::Exists() ? GameEnv::UserEnv().MAX_ENERGY() : References::MAX_ENERGY;
-    const std::string amount = Lang::getReplaceString("lb_refill_energy", "__VALUE__", std::to_string(refill));
     const std::string advert =
         Lang::getReplaceString("lb_ad_energy", "__VALUE__", std::to_string(References::TV_ENERGY_PRIZE));
     Element full =
@@ -58,7 +56,7 @@ Element GetEnergyDialog::Build() {
             .Gap(theme::GapSmall)
             .FillWidth();
     Element buy = Row({Icon(VOCost::GetCostPath(VOCost::Energy), theme::IconMedium),
-                       Literal(amount, theme::Body).Name("RefillAmount").FillWidth(),
+                       Literal("", theme::Body).Name("RefillAmount").Bind(m_BuyAmountText).FillWidth(),
                        ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
                                    Literal(std::to_string(References::BUY_ENERGY_COST), theme::ButtonText)},
                                   theme::Premium)
@@ -153,6 +151,9 @@ void GetEnergyDialog::OnSecondPassed() {
     m_FullText->SetText(Lang::GetString(full ? "lb_energy_full" : "lb_energy_full_in"));
     m_TimeText->GetNode().SetActive(!full);
     m_TimeText->SetText(full ? std::string() : LangHelper::getTimeDesc(static_cast<int>(left), false, false));
+    // The crystals still buy a whole refill at full energy; the offer then says that it goes over the full bar.
+    m_BuyAmountText->SetText(
+        Lang::getReplaceString(full ? "lb_refill_energy_over" : "lb_refill_energy", "__VALUE__", std::to_string(cap)));
     m_BuyButton->SetInteractable(user.CheckCost(VOCost::Crystal, References::BUY_ENERGY_COST) ||
                                  MainMenuPanel::CheckShopAvailable());
     // The advert: not at full energy, and after the limit only the time until it comes back.

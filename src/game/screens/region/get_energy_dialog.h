@@ -25,6 +25,8 @@ public:
     /// "Full in" and the time until full, or "Full" alone.
     Ref<TextLabel> m_FullText;
     Ref<TextLabel> m_TimeText;
+    /// What the crystals buy: a refill, or as much again over a full bar.
+    Ref<TextLabel> m_BuyAmountText;
 
 protected:
     void OnCreated() override;

@@ -87,7 +87,16 @@ void RewardPrefab::Assign(const VOCost& cost, bool isCompleted, bool isRarity, s
                           Replaces customHintReplaces, bool previewCountDetailed) {
     m_CustomHintKey = std::move(customHintKey);
     m_CustomHintReplaces = std::move(customHintReplaces);
-    Show(cost.Kind, cost.GetPreviewCountString(previewCountDetailed), isCompleted, isRarity);
+    Show(cost.Kind, SetChanceApart(cost.GetPreviewCountString(previewCountDetailed)), isCompleted, isRarity);
+}
+
+std::string RewardPrefab::SetChanceApart(std::string count) {
+    // At a pill's size the font's blank is a hair, and "1 (8%)" read as "1(8%)": the chance stands a wider blank
+    // off its count, in gold.
+    const std::size_t at = count.find(" (");
+    if (at == std::string::npos)
+        return count;
+    return fmt::format("{}\u2002<color=#{}>{}</color>", count.substr(0, at), theme::Gold.ToHex(), count.substr(at + 1));
 }
 
 void RewardPrefab::Assign(const VOHaveCost& cost, bool isRarity) {

@@ -55,6 +55,8 @@ public:
     /// style.
     static ui::Of<RewardPrefab> Template(float size = ui::theme::IconLarge,
                                          const TextStyle& countStyle = ui::theme::Small);
+    /// A count text with its chance, such as "1 (8%)", as the cell draws it.
+    static std::string SetChanceApart(std::string count);
 
 protected:
     void OnCreated() override;
