@@ -265,6 +265,26 @@ TEST_F(HubProfileTest, ALockedItemsHintStandsAboveTheTabRowNotOverIt) {
     Play(0.5);
 }
 
+TEST_F(HubProfileTest, TheRenamePanelStandsInAFrameThatFitsIt) {
+    Launch();
+    GameEnv::ShowProfile();
+    Play(1);
+    ProfileDialog* dialog = Dialogs::FindDialog<ProfileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_ShowRenameButton->Clicked();
+    Play(1);
+    ASSERT_EQ(dialog->ActivePanelType(), ProfileDialog::PanelType::Rename);
+    // From the row to the button, the frame holds the form and its rim, with no empty room under or over the form.
+    const Node* frame = dialog->GetNode().Find("Frame");
+    ASSERT_NE(frame, nullptr);
+    const float form = dialog->m_RenamePanel->ChildList().front()->WorldRect().max.y;
+    const Rect row = dialog->m_UserRow->GetNode().WorldRect();
+    const float button = dialog->m_DisabledRenameBt->WorldRect().min.y;
+    EXPECT_LE(button - frame->WorldRect().min.y, ui::theme::DialogPanel.padding.bottom + ui::theme::Gap)
+        << "empty room below";
+    EXPECT_LE(row.min.y - form, ui::theme::Gap + 1) << "empty room above";
+}
+
 TEST_F(HubProfileTest, AppliedItemsDressThePlayersRowOfTheRatingRoomAtOnce) {
     Launch();
     // A player far enough for the rating, whose room is answered on this device.

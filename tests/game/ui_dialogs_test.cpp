@@ -159,6 +159,36 @@ TEST_F(UiDialogsTest, MainDialogReplacesEverythingBelowAndSingleIsRefused) {
     EXPECT_EQ(Scene::Root().GetAllInChildren<PlainDialog>().size(), 0u);
 }
 
+TEST_F(UiDialogsTest, APopUpHandedOverToItsPageIsOutOfSightUntilThePageGoes) {
+    Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
+    auto* settings = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Settings"), nullptr, mode::Sub);
+    Settle();
+    auto* page = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Page"), nullptr, mode::Sub);
+    settings->HandOverTo(*page);
+    EXPECT_TRUE(settings->GetNode().IsActive()) << "the page grows in over it";
+    Settle();
+    EXPECT_FALSE(settings->GetNode().IsActive()) << "its frame stood out around the page";
+    EXPECT_EQ(settings->pauses, 1);
+
+    // An alert over the page leaves it out of sight; only the page stands under the alert's dim.
+    auto& alert = Dialogs::ShowAlert("Refused");
+    Settle();
+    EXPECT_FALSE(settings->GetNode().IsActive());
+    EXPECT_TRUE(page->GetNode().IsActive());
+    EXPECT_EQ(Dim().SiblingIndex() + 1, alert.GetNode().SiblingIndex());
+    alert.Close();
+    Settle();
+
+    // Back in sight as the page fades out over it, and taking input once the page has gone.
+    page->Close();
+    Frame();
+    EXPECT_TRUE(settings->GetNode().IsActive());
+    EXPECT_EQ(settings->Activity, DialogActivity::Blocked);
+    Settle();
+    EXPECT_EQ(settings->Activity, DialogActivity::Normal);
+    EXPECT_EQ(Dim().SiblingIndex() + 1, settings->GetNode().SiblingIndex());
+}
+
 TEST_F(UiDialogsTest, WaitingDialogStaysHiddenAndACloseBeforeTheLoadWins) {
     auto* under = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Under"));
     auto* slow = Dialogs::ShowDialog<SlowDialog>(TemplateOf<SlowDialog>("Slow"));

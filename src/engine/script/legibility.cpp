@@ -5,12 +5,12 @@
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/scene/screen.h"
+#include "engine/script/drawn_walk.h"
 #include "engine/script/script_commands.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/theme.h"
 
 #include <cstdio>
@@ -18,9 +18,6 @@
 
 namespace vm::script {
 namespace {
-
-/// Under half a step of a colour byte, a text is not drawn at all.
-constexpr float LeastAlpha = 0.5f / 255;
 
 /// The world canvas that the node is drawn in, if it is drawn in one.
 const Canvas* WorldCanvasOver(const Node& node) {
@@ -86,43 +83,17 @@ bool IsInSight(const Node& node, const std::optional<Rect>& clip) {
     return area.Overlaps(Screen::Bounds()) && (!clip || area.Overlaps(*clip));
 }
 
-/// Walks a layer as it is drawn: groups fade what is under them, a clip holds for what is under its node, and a
-/// nested canvas that sorts itself is a layer of its own.
-void Collect(const Node& node, float alpha, std::optional<Rect> clip, const Node& layer, bool inWorld,
-             std::vector<SeenLabel>& seen) {
-    if (!node.IsActive() || node.IsDestroyed())
+/// The label on a walked node that a player can read there, if any.
+void ReadLabel(const WalkedNode& walked, std::vector<SeenLabel>& seen) {
+    const TextLabel* label = RunningLabel(walked.node);
+    if (!label || walked.alpha * label->GetColor().a < LeastAlpha || !IsInSight(walked.node, walked.clip))
         return;
-    const RectMask* mask = nullptr;
-    for (const auto& component : node.ComponentList()) {
-        if (!component->IsRunning())
-            continue;
-        if (const auto* canvas = dynamic_cast<const Canvas*>(component.get());
-            canvas && &node != &layer && canvas->OverrideSorting)
-            return;
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()))
-            alpha *= group->Alpha;
-        else if (const auto* rectMask = dynamic_cast<const RectMask*>(component.get()); rectMask && !inWorld)
-            mask = rectMask;
+    std::string text = Trim(label->PlainText());
+    // Letters shrunk to nothing, as by a scale that hides them, are not seen.
+    if (const std::optional<float> size = ScreenFontSize(*label); size && *size >= 1 && !text.empty()) {
+        const float least = ui::theme::LeastSizeFor(text);
+        seen.push_back({label, std::move(text), *size, least, walked.clip});
     }
-    if (alpha <= 0)
-        return;
-    if (TextLabel* label = RunningLabel(node);
-        label && alpha * label->GetColor().a >= LeastAlpha && IsInSight(node, clip)) {
-        std::string text = Trim(label->PlainText());
-        // Letters shrunk to nothing, as by a scale that hides them, are not seen.
-        if (const std::optional<float> size = ScreenFontSize(*label); size && *size >= 1 && !text.empty()) {
-            const float least = ui::theme::LeastSizeFor(text);
-            seen.push_back({label, std::move(text), *size, least, clip});
-        }
-    }
-    if (mask) {
-        const Rect area = mask->WorldClip();
-        clip = clip ? clip->Intersection(area) : area;
-        if (clip->IsEmpty())
-            return;
-    }
-    for (const auto& child : node.ChildList())
-        Collect(*child, alpha, clip, layer, inWorld, seen);
 }
 
 struct Tally {
@@ -139,10 +110,6 @@ Tally& Read() {
 
 std::string OneLine(std::string_view text) {
     return ReplaceAll(ReplaceAll(text, "\n", "\\n"), "\t", " ");
-}
-
-std::string Span(const Rect& rect) {
-    return fmt::format("({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", rect.min.x, rect.min.y, rect.max.x, rect.max.y);
 }
 
 /// The nearest button at or above the node.
@@ -233,14 +200,8 @@ bool SeenLabel::IsSmall() const {
 }
 
 std::vector<SeenLabel> SeenLabels() {
-    Layout::Flush();
     std::vector<SeenLabel> seen;
-    for (const Canvas* canvas : Canvas::Layers()) {
-        const Node& node = canvas->GetNode();
-        if (!node.IsActiveInHierarchy() || node.IsDestroyed())
-            continue;
-        Collect(node, InheritedAlpha(node), std::nullopt, node, canvas->IsInWorld(), seen);
-    }
+    WalkDrawn(true, [&seen](const WalkedNode& walked) { ReadLabel(walked, seen); });
     return seen;
 }
 

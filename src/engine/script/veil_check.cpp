@@ -2,11 +2,10 @@
 
 #include "base/error.h"
 #include "engine/scene/screen.h"
+#include "engine/script/drawn_walk.h"
 #include "engine/script/script_commands.h"
 #include "engine/text/text_label.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/veil.h"
 
 #include <cstdlib>
@@ -14,8 +13,6 @@
 namespace vm::script {
 namespace {
 
-/// Under half a step of a colour byte, nothing is drawn.
-constexpr float LeastAlpha = 0.5f / 255;
 /// A veil is a dim over the screen, not a shade over a card.
 constexpr float LeastVeilShare = 0.9f;
 constexpr std::size_t ToldFaults = 4;
@@ -44,48 +41,16 @@ bool DrawsSomething(const Node& node, float alpha) {
     return false;
 }
 
-/// Walks a layer of the screen's UI as it is drawn, with the fading of groups and the clips of masks.
-void Walk(const Node& node, float alpha, std::optional<Rect> clip, const Node& layer, std::vector<Drawn>& drawn) {
-    if (!node.IsActive() || node.IsDestroyed())
-        return;
-    const RectMask* mask = nullptr;
-    for (const auto& component : node.ComponentList()) {
-        if (!component->IsRunning())
-            continue;
-        if (const auto* canvas = dynamic_cast<const Canvas*>(component.get());
-            canvas && &node != &layer && canvas->OverrideSorting)
-            return;
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()))
-            alpha *= group->Alpha;
-        else if (const auto* rectMask = dynamic_cast<const RectMask*>(component.get()))
-            mask = rectMask;
-    }
-    if (alpha < LeastAlpha)
-        return;
-    Rect area = node.WorldRect().Intersection(Screen::Bounds());
-    if (clip)
-        area = area.Intersection(*clip);
-    if (!area.IsEmpty() && DrawsSomething(node, alpha))
-        drawn.push_back({&node, area});
-    if (mask) {
-        clip = clip ? clip->Intersection(mask->WorldClip()) : mask->WorldClip();
-        if (clip->IsEmpty())
-            return;
-    }
-    for (const auto& child : node.ChildList())
-        Walk(*child, alpha, clip, layer, drawn);
-}
-
 /// What the screen's UI draws, back to front; the canvases in the world lie under all of it.
 std::vector<Drawn> DrawnNodes() {
-    Layout::Flush();
     std::vector<Drawn> drawn;
-    for (const Canvas* canvas : Canvas::Layers()) {
-        const Node& node = canvas->GetNode();
-        if (canvas->IsInWorld() || !node.IsActiveInHierarchy() || node.IsDestroyed())
-            continue;
-        Walk(node, InheritedAlpha(node), std::nullopt, node, drawn);
-    }
+    WalkDrawn(false, [&drawn](const WalkedNode& walked) {
+        Rect area = walked.node.WorldRect().Intersection(Screen::Bounds());
+        if (walked.clip)
+            area = area.Intersection(*walked.clip);
+        if (!area.IsEmpty() && DrawsSomething(walked.node, walked.alpha))
+            drawn.push_back({&walked.node, area});
+    });
     return drawn;
 }
 
@@ -110,10 +75,6 @@ const OverVeil* LiftOver(const Node& node) {
         if (const OverVeil* lift = step->Get<OverVeil>(); lift && lift->IsRunning())
             return lift;
     return nullptr;
-}
-
-std::string Span(const Rect& rect) {
-    return fmt::format("({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", rect.min.x, rect.min.y, rect.max.x, rect.max.y);
 }
 
 std::string Shown(const Node& node) {

@@ -6,6 +6,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "game/screens/castle/castle_section.h"
+#include "game/screens/profile/profile_dialog.h"
 #include "game/shell/game_env.h"
 #include "game/shell/preloader.h"
 #include "game/ui/dialogs.h"
@@ -127,7 +128,12 @@ void SettingsMediator::OnInit(SettingsDialog& dialog) {
     dialog.AddEvent(*dialog.m_CloseButton, [&dialog] { dialog.Close(); });
     dialog.AddEvent(*dialog.m_CopyDeviceIdButton, [this] { OnCopyId(); });
     dialog.AddEvent(*dialog.m_FeedbackButton, [this] { OnFeedback(); });
-    dialog.AddEvent(*dialog.m_ProfileButton, [] { GameEnv::ShowProfile(); });
+    dialog.AddEvent(*dialog.m_ProfileButton, [&dialog] {
+        GameEnv::ShowProfile();
+        // The profile is a page of the settings: their frame and ribbon would stand out around its panels.
+        if (ProfileDialog* profile = Dialogs::FindDialog<ProfileDialog>())
+            dialog.HandOverTo(*profile);
+    });
     dialog.AddEvent(*dialog.m_NewsButton, [&dialog] {
         GameEnv::ShowNewsDialog(true);
         dialog.RefreshNewsButtonInfoIcon();

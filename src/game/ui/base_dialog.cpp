@@ -386,7 +386,7 @@ void BaseDialog::OnChanged() {
             continue;
         }
         dialog.Activity = topMayBeNormal && !seenShown ? DialogActivity::Normal : DialogActivity::Blocked;
-        const bool visible = keepVisible || dialog.HasMode(dialog_mode::Main);
+        const bool visible = (keepVisible || dialog.HasMode(dialog_mode::Main)) && !dialog.IsHandedOver();
         if (visible && !bgPlaced && !dialog.HasMode(dialog_mode::NoBg) && !dialog.HasMode(dialog_mode::Main) && bg) {
             bg->PlaceBelow(dialog.GetNode());
             if (Veil* veil = bg->Get<Veil>())
@@ -400,6 +400,28 @@ void BaseDialog::OnChanged() {
     if (bg)
         bg->SetActive(bgPlaced);
     PlaceMainMenu();
+}
+
+void BaseDialog::HandOverTo(BaseDialog& page) {
+    const auto cover = [this, page = Ref<BaseDialog>(page)] {
+        _page = page;
+        OnChanged();
+    };
+    // The page grows in over it, and it goes once nothing of it would show through.
+    if (page.IsOnShowAnimRunning() || page.Activity == DialogActivity::AssetsWait)
+        page.ShowAnimFinished.Add(this, cover);
+    else
+        cover();
+    // Back in sight under the page as that fades out; it takes input again once the page has gone, as under any.
+    page.OnHideAnimMethodStarted.Add(this, [this] {
+        _page = {};
+        if (Activity != DialogActivity::Closed)
+            SetVisible(true);
+    });
+}
+
+bool BaseDialog::IsHandedOver() const {
+    return _page && (_page->Activity == DialogActivity::Normal || _page->Activity == DialogActivity::Blocked);
 }
 
 void BaseDialog::PlaceMainMenu() {

@@ -115,6 +115,10 @@ public:
     void WeakClose();
     /// What the back key does to it on top of the stack: closing it, unless it shows more than one page.
     virtual void Back() { WeakClose(); }
+    /// Steps out of sight for a page that it opens over itself, as the settings do for the profile, so that none of it
+    /// shows around the page or under a pop-up over the page: gone once the page has come in, back as the page goes.
+    /// It stays open under the page all the while.
+    void HandOverTo(BaseDialog& page);
 
     /// Recorded listeners: all of them go when the dialog is removed.
     void AddEvent(PushButton& button, std::function<void()> handler);
@@ -201,11 +205,14 @@ private:
     static Ref<Node> AddBlocker(Node& parent);
     /// Whether the dialog shows a veil inside itself, for a pop-up of its own.
     static bool HoldsVeiledPopUp(const Node& dialog);
+    /// Whether a page that it handed over to stands shown over it.
+    bool IsHandedOver() const;
 
     std::shared_ptr<DialogMediator> _mediator;
     std::vector<Recorded> _events;
     std::vector<std::shared_ptr<const void>> _assets;
     Ref<Animator> m_Animation;
+    Ref<BaseDialog> _page;
     bool _showAnimRunning = false;
     bool _bgLoading = false;
     std::function<void(BaseDialog&)> _assetsCallback;

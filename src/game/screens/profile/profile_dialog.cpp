@@ -313,18 +313,6 @@ Element ProfileDialog::Build() {
         .Name("ProfileDialog");
 }
 
-void ProfileDialog::HoldMainPanelHeight() {
-    // Opened over the settings, the dialog covers them whole on either panel: a shorter rename panel let the settings
-    // show around it, and an alert over both stacked three frames and their ribbons.
-    auto* element = m_RenamePanel->Get<LayoutElement>();
-    if (!element)
-        element = &m_RenamePanel->Add<LayoutElement>();
-    element->Min.y = std::max(element->Min.y, Layout::PreferredSize(*m_MainPanel, Vertical));
-    if (auto* group = m_RenamePanel->Get<LinearLayout>())
-        group->Alignment[Vertical] = Align::Center;
-    Layout::MarkDirty(*m_RenamePanel);
-}
-
 Prefab& ProfileDialog::Template() {
     static Prefab prefab("ProfileDialog", [](Node& node) {
         View<ProfileDialog>().Width(theme::DialogWidth).HugHeight().blueprint.BuildInto(node);
@@ -345,7 +333,6 @@ void ProfileDialog::Assign(ProfileItemType activeTab, const std::vector<ProfileI
     m_RenamePanel->SetActive(panel == PanelType::Rename);
     m_UserRow->Assign({GameEnv::GetNicknameOrDefault(), {.SelectedProfileItems = selected}, true});
     if (panel == PanelType::Rename) {
-        HoldMainPanelHeight();
         AssignRename(false);
     } else {
         for (int i = 0; i < SizeOf(m_TabButtons); ++i) {

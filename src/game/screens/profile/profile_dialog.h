@@ -73,8 +73,6 @@ public:
     void Assign(ProfileItemType activeTab, const std::vector<ProfileItemData>& received,
                 const std::vector<ProfileItemData>& selected, PanelType panel);
     void AssignRename(bool enabled, const std::string& buttonLabelKey = {});
-    /// The rename panel stands as tall as the main panel.
-    void HoldMainPanelHeight();
     ProfileItemType ActiveTabType() const { return _activeTabType; }
     PanelType ActivePanelType() const { return _panelType; }
 
