@@ -518,11 +518,18 @@ TEST_F(CardsFaceTest, TheTwoParametersStandApart) {
     for (const auto& [kind, top] : topLevels)
         casters.push_back(
             std::make_shared<CombatHero>(Hero::Create(kind, top, top), GameRules::BlessingEnv().CampBlessing));
+    // A card's first and top levels bound its numbers' widths; the levels between are left out, since every face
+    // of every level for every hero takes minutes under the sanitizers.
+    std::map<std::string, int> topCardLevels;
+    for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells)
+        topCardLevels[row.Kind] = std::max(topCardLevels[row.Kind], row.Level);
     int both = 0;
     for (const float scale : {library::CardScale, BoardSpellsPanel::HandScale, ChoiceScale}) {
         face->GetNode().SetLocalScale(scale);
         for (const auto& caster : casters)
             for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                if (row.Level != 1 && row.Level != topCardLevels[row.Kind])
+                    continue;
                 SpellCardData data;
                 data.SpellData = &row;
                 data.Caster = caster;

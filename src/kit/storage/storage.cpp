@@ -83,8 +83,10 @@ void FinishLoading(std::shared_ptr<Filesystem> filesystem, const GameInfo& info)
 /// may not come before it quits: the server may have ended that game, and the player would play on in the old one.
 /// The game gets the save that the server's answer leaves, and the local one when there is no answer.
 void FinishWithServersWord(const std::shared_ptr<Filesystem>& local, const GameInfo& info) {
-    State().needReload = local->OnNeedReload.Subscribe([local, info](const std::optional<GameSave>& game) {
-        std::shared_ptr<Filesystem> replacement = local;
+    // Held weakly: the handler lives in the save's own event, and would keep the save it replaces alive for good.
+    const std::weak_ptr<Filesystem> save = local;
+    State().needReload = local->OnNeedReload.Subscribe([save, info](const std::optional<GameSave>& game) {
+        std::shared_ptr<Filesystem> replacement = save.lock();
         try {
             replacement = game ? std::make_shared<Filesystem>(*game) : Filesystem::CreateEmpty();
         } catch (const std::exception& error) {
@@ -92,9 +94,9 @@ void FinishWithServersWord(const std::shared_ptr<Filesystem>& local, const GameI
         }
         FinishLoading(replacement, info);
     });
-    local->UploadUnsent([local, info](bool) {
-        if (!local->IsAbandoned())
-            FinishLoading(local, info);
+    local->UploadUnsent([save, info](bool) {
+        if (const std::shared_ptr<Filesystem> uploaded = save.lock(); uploaded && !uploaded->IsAbandoned())
+            FinishLoading(uploaded, info);
     });
 }
 
