@@ -76,6 +76,21 @@ protected:
         return PlayUntil([] { return !Mediator().Replay().IsRunning(); }, seconds);
     }
 
+    /// A deck of that card alone.
+    static void DealOnly(const std::string& kind) {
+        UserEnv& user = GameRules::UserEnv();
+        for (int slot = 0; slot < 8; ++slot)
+            user.SelectSpell(user.HeroKind, slot, kind);
+    }
+
+    /// The foe that stands at that place, if any.
+    static EnemyPtr EnemyAt(CombatUnitPosition slot) {
+        for (const EnemyPtr& enemy : GameRules::CombatEnv().Enemies())
+            if (enemy->UnitPosition() == slot)
+                return enemy;
+        return nullptr;
+    }
+
     /// A deck of eight different cards, so that a card in the hand is named by its place alone.
     static void DealDistinctDeck() {
         UserEnv& user = GameRules::UserEnv();
@@ -424,20 +439,13 @@ constexpr std::uint64_t WitchesSeed = 16;
 TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) {
     Launch();
     ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
-    UserEnv& user = GameRules::UserEnv();
-    for (int slot = 0; slot < 8; ++slot)
-        user.SelectSpell(user.HeroKind, slot, "sp_attack");
+    DealOnly("sp_attack");
     // A draw that puts the spiderlings at the front left and in the mother's place.
     Random::SeedAll(WitchesSeed);
     GameRules::ResetGlobalIndexCount(false, true);
     ASSERT_EQ(StartFirstFight(6), "");
     CombatEnv& env = GameRules::CombatEnv();
-    const auto at = [&](CombatUnitPosition slot) -> EnemyPtr {
-        for (const EnemyPtr& enemy : env.Enemies())
-            if (enemy->UnitPosition() == slot)
-                return enemy;
-        return nullptr;
-    };
+    const auto at = [](CombatUnitPosition slot) { return EnemyAt(slot); };
     const EnemyPtr left = at(CombatUnitPosition::RearLeft), right = at(CombatUnitPosition::RearRight);
     const EnemyPtr mother = at(CombatUnitPosition::FrontCenter);
     ASSERT_TRUE(left && right && mother) << Outcome(env);
@@ -552,19 +560,12 @@ protected:
 TEST_P(HeldCardRefusalTest, ACardThatWaitedOutAMoveSaysWhyItWasNotPlayed) {
     Launch();
     ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
-    UserEnv& user = GameRules::UserEnv();
-    for (int slot = 0; slot < 8; ++slot)
-        user.SelectSpell(user.HeroKind, slot, "sp_attack");
+    DealOnly("sp_attack");
     Lang::SetLocale(GetParam().locale);
     Screen::SetSize(GetParam().size);
     ASSERT_EQ(StartFirstFight(2), "");
     CombatEnv& env = GameRules::CombatEnv();
-    const auto at = [&](CombatUnitPosition slot) -> EnemyPtr {
-        for (const EnemyPtr& enemy : env.Enemies())
-            if (enemy->UnitPosition() == slot)
-                return enemy;
-        return nullptr;
-    };
+    const auto at = [](CombatUnitPosition slot) { return EnemyAt(slot); };
     const EnemyPtr wolf = at(CombatUnitPosition::FrontCenter), poacher = at(CombatUnitPosition::RearCenter);
     ASSERT_TRUE(wolf && poacher) << Outcome(env);
     const std::string screen = fmt::format("{}x{}_{}", GetParam().size.x, GetParam().size.y,
