@@ -22,6 +22,11 @@ struct Options {
     int columns = 8;
     /// Transparent cells edge to edge, as for an icon file.
     bool clear = false;
+    /// How models turn and tilt towards the viewer.
+    float yaw = vm::PortraitView{}.yawDegrees;
+    float pitch = vm::PortraitView{}.pitchDegrees;
+    /// Prints each model's triangles beside its key.
+    bool countsTriangles = false;
 };
 
 /// Lays the picture over the sheet's cell, both with premultiplied alpha.
@@ -53,7 +58,7 @@ void PaintBackground(Bitmap& sheet, Vec2i corner, int size) {
 }
 
 /// The picture of one asset that fits a square of that many pixels.
-Bitmap Draw(const vm::AssetLocation& asset, int pixels) {
+Bitmap Draw(const vm::AssetLocation& asset, int pixels, const Options& options) {
     if (asset.Is<vm::Sprite>()) {
         const auto sprite = vm::Catalogue::Get<vm::Sprite>(asset.id);
         const vm::Vec2 size = sprite->Size();
@@ -62,7 +67,8 @@ Bitmap Draw(const vm::AssetLocation& asset, int pixels) {
     }
     const auto model = vm::Catalogue::GetModel(asset.id);
     const float half = static_cast<float>(pixels) / 2;
-    return vm::PaintPortrait(*model, {}, {pixels, pixels}, {half, half}, static_cast<float>(pixels) * 0.8f);
+    const vm::PortraitView view{.yawDegrees = options.yaw, .pitchDegrees = options.pitch};
+    return vm::PaintPortrait(*model, view, {pixels, pixels}, {half, half}, static_cast<float>(pixels) * 0.8f);
 }
 
 std::vector<vm::AssetLocation> Select(const Options& options) {
@@ -93,10 +99,14 @@ int Run(const Options& options) {
         const Vec2i corner = Vec2i(i % columns, i / columns) * options.cell;
         try {
             const int inset = options.clear ? 0 : options.cell / 12;
-            const Bitmap picture = Draw(asset, options.cell - 2 * inset);
+            const Bitmap picture = Draw(asset, options.cell - 2 * inset, options);
             Stamp(sheet, picture,
                   corner + Vec2i((options.cell - picture.width) / 2, (options.cell - picture.height) / 2));
-            fmt::print("{},{} {}\n", i % columns, i / columns, asset.id);
+            if (options.countsTriangles && asset.Is<vm::Prefab>())
+                fmt::print("{},{} {} {} triangles\n", i % columns, i / columns, asset.id,
+                           vm::Catalogue::GetModel(asset.id)->TriangleCount());
+            else
+                fmt::print("{},{} {}\n", i % columns, i / columns, asset.id);
         } catch (const std::exception& error) {
             fmt::print(stderr, "{}: {}\n", asset.id, error.what());
             ++faults;
@@ -121,6 +131,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     parser.add_option("--columns", options.columns, "Pictures a row")->check(CLI::Range(1, 64))->capture_default_str();
     parser.add_flag("--clear", options.clear, "Leave the cells transparent, with no margin");
+    parser.add_option("--yaw", options.yaw, "Degrees a model turns away from facing the viewer")->capture_default_str();
+    parser.add_option("--pitch", options.pitch, "Degrees the viewer looks down on a model")->capture_default_str();
+    parser.add_flag("--triangles", options.countsTriangles, "Print each model's triangles beside its key");
     CLI11_PARSE(parser, argc, argv);
     try {
         return Run(options);

@@ -6,6 +6,7 @@
 #include "engine/audio/sound.h"
 #include "engine/models/model.h"
 #include "engine/models/model_properties.h"
+#include "engine/models/portrait.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -500,6 +502,80 @@ TEST_F(ContentArt, EveryHeroPowerHasAFaceOfItsOwn) {
         for (const auto& [other, face] : powers)
             EXPECT_GT(Difference(power, face), 0.15f) << other;
         powers.emplace(hero, power);
+    }
+}
+
+/// The outline of a model as the game shows it: the whole figure from the front and from behind, as the fight's camera
+/// sees the hero, and the head and shoulders of its avatar. One flag for each pixel that the figure covers.
+std::vector<bool> Outline(const std::string& key) {
+    constexpr int pixels = 64;
+    std::vector<bool> covered;
+    for (const PortraitView& view : {PortraitView{}, PortraitView{.yawDegrees = 180, .pitchDegrees = 35},
+                                     PortraitView{.focus = "Head", .zoom = 0.5f}}) {
+        const Bitmap picture = PaintPortrait(*Catalogue::GetModel(key), view, {pixels, pixels},
+                                             {pixels / 2.f, pixels / 2.f}, pixels * 0.8f);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x)
+                covered.push_back(picture.At(x, y)[3] > 128);
+    }
+    return covered;
+}
+
+TEST_F(ContentArt, NoHeroSharesAnotherHerosOutline) {
+    // Heroes share one rig, so what tells them apart is what they wear and carry. Of the pixels that either of two
+    // heroes covers, at least this share must be covered by one alone: the gilded assassin and the gilded fire mage,
+    // both hooded, stood 0.15 apart and read as one figure. The gilded skins count as well.
+    constexpr float leastApart = 0.16f;
+    struct Figure {
+        std::string hero, key;
+        std::vector<bool> outline;
+    };
+    std::vector<Figure> figures;
+    for (const std::string& hero : Column("hero.csv"))
+        for (const std::string& key :
+             {fmt::format("Units/Player/{0}/{0}.prefab", hero), fmt::format("Previews/Skins/{}_gilded.prefab", hero)})
+            if (Catalogue::Exists<Prefab>(key))
+                figures.push_back({hero, key, Outline(key)});
+    ASSERT_GE(figures.size(), 16u);
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        for (std::size_t j = i + 1; j < figures.size(); ++j) {
+            const Figure &one = figures[i], &other = figures[j];
+            // A hero's own skin keeps its outline on purpose.
+            if (one.hero == other.hero)
+                continue;
+            int both = 0, either = 0;
+            for (std::size_t p = 0; p < one.outline.size(); ++p) {
+                both += one.outline[p] && other.outline[p];
+                either += one.outline[p] || other.outline[p];
+            }
+            EXPECT_GE(1 - static_cast<float>(both) / static_cast<float>(either), leastApart)
+                << one.key << " and " << other.key;
+        }
+}
+
+TEST_F(ContentArt, EveryHeroInItsHeaviestSkinFitsTheFightsBudget) {
+    // A scene keeps under 15,000 triangles, and the fullest board, the Paper Moon's, takes about 13,400 of them
+    // besides its hero: the heaviest body, head and weapon that a hero can wear together must fit in the rest.
+    constexpr std::size_t mostTriangles = 1600;
+    std::map<std::string, std::map<std::string, std::size_t>> heaviest;
+    std::ifstream file(Paths::Content() / "conf" / "hero_skins.csv");
+    std::string line;
+    std::getline(file, line);
+    while (std::getline(file, line)) {
+        const std::vector<std::string> cells = Split(line);
+        const std::string& hero = cells[0];
+        const std::string &part = cells[1], &skin = cells[2];
+        const std::size_t count =
+            Catalogue::GetModel("Units/Player/" + hero + "/Skins/" + skin + ".prefab")->TriangleCount();
+        heaviest[hero][part] = std::max(heaviest[hero][part], count);
+    }
+    EXPECT_EQ(heaviest.size(), Column("hero.csv").size());
+    for (const auto& [hero, parts] : heaviest) {
+        std::size_t total = 0;
+        for (const auto& [part, count] : parts)
+            total += count;
+        EXPECT_EQ(parts.size(), 3u) << hero;
+        EXPECT_LE(total, mostTriangles) << hero;
     }
 }
 

@@ -441,6 +441,40 @@ TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
     Lang::SetLocale(Lang::Locale::EN);
 }
 
+/// Where a card's text stands beside its face, as in the library's card dialog, a face whose text does not fit shows
+/// no bare ground under its name: the picture takes the foot and the name stands at the foot of the card.
+TEST_F(CardsFaceTest, AFaceWhoseTextStandsBesideItLeavesNoBareGroundUnderItsName) {
+    face->SetHoldSign(false);
+    int bare = 0;
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const float scale : {library::CardScale, BoardSpellsPanel::HandScale}) {
+            face->GetNode().SetLocalScale(scale);
+            for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                if (row.Level != 1)
+                    continue;
+                SCOPED_TRACE(fmt::format("{} at scale {}", row.Kind, scale));
+                Show(row);
+                if (face->ShowsText())
+                    continue;
+                ++bare;
+                ASSERT_TRUE(face->ShowsName());
+                EXPECT_FALSE(face->m_TextWell->IsActiveInHierarchy());
+                const Rect card = face->GetNode().WorldRect();
+                const Rect art = face->m_Icon->GetNode().WorldRect();
+                const Rect name = face->m_NameText->GetNode().WorldRect();
+                const float unit = face->GetNode().WorldScale().x;
+                EXPECT_LE(name.min.y - card.min.y, (SpellCardBase::WellBottom + 1) * unit) << "the name at the foot";
+                EXPECT_LE(art.min.y - name.max.y, 3 * unit) << "the picture down to the name";
+                EXPECT_GE(art.min.y, name.max.y - 1 * unit) << "the picture over the name";
+            }
+        }
+    }
+    EXPECT_GT(bare, 0);
+    face->SetHoldSign(true);
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
 /// A card never loses its name where others keep theirs: every card, in both languages, shows its name in the hand,
 /// in the library's deck slots and its grid, a long single word such as "Исцеление" too.
 TEST_F(CardsFaceTest, EveryCardKeepsItsNameWhereCardsShowTheirNames) {

@@ -45,6 +45,8 @@ struct ModelNode {
 
     /// This node or the first descendant of that name.
     ModelNode* Find(std::string_view nodeName);
+    /// The triangles of this node's mesh and its descendants', hidden ones too: what the model costs a scene.
+    std::size_t TriangleCount() const;
 };
 
 /// Reads an expanded `model` statement.

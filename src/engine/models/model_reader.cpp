@@ -288,6 +288,13 @@ ModelNode* ModelNode::Find(std::string_view nodeName) {
     return nullptr;
 }
 
+std::size_t ModelNode::TriangleCount() const {
+    std::size_t count = mesh ? mesh->TriangleCount() : 0;
+    for (const ModelNode& child : children)
+        count += child.TriangleCount();
+    return count;
+}
+
 ModelNode ReadModel(const Statement& recipe) {
     return ModelReader(recipe).Read();
 }

@@ -489,6 +489,10 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
         fit.holdWords = fit.holdSize >= leastWords && !m_HoldText->Overflows();
         fit.lift = fit.holdWords ? lift : 0;
     }
+    // A face whose well would stand empty, as where its text stands beside it, gives the foot to the picture and
+    // stands its name there: a bare ground under a name reads as a text that failed to show.
+    if (fit.nameShown && _textShown && !fit.descShown && !fit.holdSign)
+        fit.lift = NameTop + fit.nameHeight + WellBottom - Size.y;
     return fit;
 }
 

@@ -116,7 +116,8 @@ public:
         std::string name;
         bool descShown = false;
         float descSize = 0;
-        /// How much of its height the picture gave the text, and the rim the text keeps inside its well.
+        /// How much of its height the picture gave the text, less than none where it took an empty well's room,
+        /// and the rim the text keeps inside its well.
         float lift = 0;
         float inset = WellInset;
         bool holdSign = false, holdWords = false;
