@@ -12,6 +12,7 @@
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/cards/board_spells_panel.h"
+#include "game/combat/cards/card_cast.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_ui.h"
@@ -73,6 +74,21 @@ protected:
     /// Plays frames until the replay has stopped.
     static bool PlayOutReplay(double seconds = 30) {
         return PlayUntil([] { return !Mediator().Replay().IsRunning(); }, seconds);
+    }
+
+    /// A deck of that card alone.
+    static void DealOnly(const std::string& kind) {
+        UserEnv& user = GameRules::UserEnv();
+        for (int slot = 0; slot < 8; ++slot)
+            user.SelectSpell(user.HeroKind, slot, kind);
+    }
+
+    /// The foe that stands at that place, if any.
+    static EnemyPtr EnemyAt(CombatUnitPosition slot) {
+        for (const EnemyPtr& enemy : GameRules::CombatEnv().Enemies())
+            if (enemy->UnitPosition() == slot)
+                return enemy;
+        return nullptr;
     }
 
     /// A deck of eight different cards, so that a card in the hand is named by its place alone.
@@ -423,20 +439,13 @@ constexpr std::uint64_t WitchesSeed = 16;
 TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) {
     Launch();
     ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
-    UserEnv& user = GameRules::UserEnv();
-    for (int slot = 0; slot < 8; ++slot)
-        user.SelectSpell(user.HeroKind, slot, "sp_attack");
+    DealOnly("sp_attack");
     // A draw that puts the spiderlings at the front left and in the mother's place.
     Random::SeedAll(WitchesSeed);
     GameRules::ResetGlobalIndexCount(false, true);
     ASSERT_EQ(StartFirstFight(6), "");
     CombatEnv& env = GameRules::CombatEnv();
-    const auto at = [&](CombatUnitPosition slot) -> EnemyPtr {
-        for (const EnemyPtr& enemy : env.Enemies())
-            if (enemy->UnitPosition() == slot)
-                return enemy;
-        return nullptr;
-    };
+    const auto at = [](CombatUnitPosition slot) { return EnemyAt(slot); };
     const EnemyPtr left = at(CombatUnitPosition::RearLeft), right = at(CombatUnitPosition::RearRight);
     const EnemyPtr mother = at(CombatUnitPosition::FrontCenter);
     ASSERT_TRUE(left && right && mother) << Outcome(env);
@@ -484,6 +493,103 @@ TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) 
         EXPECT_EQ(standing(other), otherBefore) << Outcome(env);
     }
 }
+
+/// A phone's screen and a language, for the words that tell why a card went back.
+struct RefusalScreen {
+    Vec2i size;
+    Lang::Locale locale;
+};
+
+/// A card lifted before a move and let go while it plays, whose drop the rules then refuse.
+class HeldCardRefusalTest : public FightScreenTest, public testing::WithParamInterface<RefusalScreen> {
+protected:
+    void TearDown() override {
+        Screen::SetSize({540, 960});
+        Lang::SetLocale(Lang::Locale::EN);
+    }
+
+    /// Lifts the first card of the hand and carries it over the foe's figure, still held.
+    static void LiftOver(const EnemyPtr& foe) {
+        const CombatBoard& board = *Scene::Root().GetAllInChildren<CombatBoard>().front();
+        const BoardUnit* view = board.GetUnitByIndex(foe->UnitIndex());
+        ASSERT_TRUE(view && view->UnitPrefab());
+        const Vec2 to(Camera::Main()->WorldToScreenPoint(WorldBoundsOf(view->UnitPrefab()->GetNode()).Center()));
+        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
+        ASSERT_FALSE(hand.SpellCards().empty());
+        const Vec2 from = hand.SpellCards().front()->GetNode().WorldRect().Center();
+        Input::PointerMove(from);
+        Input::PointerDown(from);
+        Frame();
+        for (int step = 1; step <= 12; ++step) {
+            Input::PointerMove(glm::mix(from, to, static_cast<float>(step) / 12));
+            Frame();
+        }
+        ASSERT_TRUE(hand.IsDragActive());
+    }
+
+    /// The foe falls, and the move that shows it starts; with the last foe the fight ends.
+    static void FellInTheNextMove(const EnemyPtr& foe) {
+        CombatEnv& env = GameRules::CombatEnv();
+        env.ApplyDamage(*foe, foe->CurrentHealth(), false, true);
+        ASSERT_FALSE(env.CheckUnitConditions());
+        if (env.Enemies().empty())
+            env.CompleteCombatMode();
+        Mediator().ApplyCombatActions();
+        Frame();
+        ASSERT_TRUE(Mediator().IsControlsLocked());
+    }
+
+    /// Lets the held card go where it is while the move plays, and plays until the words of the refusal show; gives
+    /// the failure of the checks of what the player reads then, empty when they pass.
+    static std::string LetGoAndRead(std::string_view key, std::string_view shot) {
+        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
+        Input::PointerUp(Input::PointerPosition());
+        Frame();
+        if (!hand.HoldsRelease())
+            return "the card did not wait for the move";
+        const std::string words = Lang::GetString(std::string(key));
+        const std::string failed =
+            PlayScript(fmt::format("wait \"{}\" 30\nexpect no TargetMark\nadvance 0.3\nexpect_legible\n", words));
+        Renderer::Capture(Screen::Size()).SavePng(Path(testing::TempDir()) / std::string(shot));
+        return failed.empty() ? PlayScript("expect_fight_clear\n") : failed;
+    }
+};
+
+// A card let go during a move whose foe falls in that move, or whose hand goes with the fight, comes back saying why,
+// in words that read over the fight on either phone and in either language, and the aim that it showed goes with it.
+TEST_P(HeldCardRefusalTest, ACardThatWaitedOutAMoveSaysWhyItWasNotPlayed) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    DealOnly("sp_attack");
+    Lang::SetLocale(GetParam().locale);
+    Screen::SetSize(GetParam().size);
+    ASSERT_EQ(StartFirstFight(2), "");
+    CombatEnv& env = GameRules::CombatEnv();
+    const auto at = [](CombatUnitPosition slot) { return EnemyAt(slot); };
+    const EnemyPtr wolf = at(CombatUnitPosition::FrontCenter), poacher = at(CombatUnitPosition::RearCenter);
+    ASSERT_TRUE(wolf && poacher) << Outcome(env);
+    const std::string screen = fmt::format("{}x{}_{}", GetParam().size.x, GetParam().size.y,
+                                           GetParam().locale == Lang::Locale::EN ? "en" : "ru");
+
+    // A card is held over the wolf, and the wolf falls in the move that plays.
+    LiftOver(wolf);
+    FellInTheNextMove(wolf);
+    EXPECT_EQ(LetGoAndRead(CardCaster::TargetGoneKey, "vellmoor_target_gone_" + screen + ".png"), "");
+    EXPECT_EQ(poacher->CurrentHealth(), poacher->CurrentMaxHealth()) << "the card went to the other foe";
+    ASSERT_TRUE(PlayOutReplay());
+    Play(2);
+
+    // A card is held over the poacher, the last foe, when it falls: the hand goes with the fight.
+    LiftOver(poacher);
+    FellInTheNextMove(poacher);
+    EXPECT_EQ(LetGoAndRead(BoardSpellsPanel::CardGoneKey, "vellmoor_card_gone_" + screen + ".png"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeldCardRefusalTest,
+                         testing::Values(RefusalScreen{{540, 960}, Lang::Locale::EN},
+                                         RefusalScreen{{540, 1200}, Lang::Locale::EN},
+                                         RefusalScreen{{540, 960}, Lang::Locale::RU},
+                                         RefusalScreen{{540, 1200}, Lang::Locale::RU}));
 
 /// A prize chest opened on the fourth map, plain or turned into a mimic, whose foe is then felled.
 class ChestGoldTest : public FightScreenTest, public testing::WithParamInterface<bool> {

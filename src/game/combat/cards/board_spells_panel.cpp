@@ -1003,8 +1003,11 @@ void BoardSpellsPanel::ReleaseHeld() {
         selectedSpellCard = nullptr;
         ParkDragCopy();
         Log::Info("a card that waited to be played has left the hand");
-        if (shown)
+        if (shown) {
+            // Told as a drop on nothing, so that the aim it showed before the move goes with it.
+            SpellReleasedEvent(*shown, index, std::nullopt);
             Refuse(*shown, CardGoneKey);
+        }
         return;
     }
     // Read again: what the card can do may have changed while it waited, and the rules say so if it can no longer go.

@@ -53,9 +53,9 @@ public:
     const std::vector<int>& SelectedTargets() const { return selectedTargetsCache; }
     const std::vector<bool>& SelectedPrimaryTargets() const { return selectedPrimaryTargetsCache; }
     const std::optional<std::vector<int>>& CurrentSpellTargets() const { return currentSpellTargets; }
-    /// The slot that the rules take a drop at that place for.
     /// The key said when the foe that a card was aimed at is gone by the time it is played.
     static constexpr std::string_view TargetGoneKey = "lb_target_gone";
+    /// The slot that the rules take a drop at that place for.
     static CombatUnitPosition CastSlot(PlayerTargeting targeting, const std::vector<UnitPtr>& targets,
                                        CombatUnitPosition dropped);
 

@@ -617,6 +617,9 @@ void BoardUI::FloatText(Node* over, const std::string& text, Color color, TextRo
         const Rect shown = ShownRect(*over);
         at = layer.InverseTransformPoint(Vec3(shown.Center().x, shown.max.y, 0));
         at.y += FloatGap + extent.y * 0.5f * UIFactory::PopScale;
+    } else {
+        // A word of no one fighter, such as why a card went back, must not hide what the foes' bars say meanwhile.
+        at = ClearOfBars(at, extent);
     }
     // A text given a row stands that many steps up, as the flight would place it over a figure.
     at.y += row.heightFactor * UIFactory::StackStep * static_cast<float>(std::max(0, row.index));
@@ -647,6 +650,38 @@ void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, 
     at.y += FloatGap + extent.y * 0.5f * UIFactory::PopScale;
     at.z = 0;
     FloatFrom(*_textLayer, at, extent, text, color, TextRow{});
+}
+
+Vec3 BoardUI::ClearOfBars(Vec3 at, Vec2 extent) const {
+    if (!_enemyBars || !_textLayer)
+        return at;
+    const Node& layer = *_textLayer;
+    const auto local = [&](const Rect& world) {
+        const Vec3 low = layer.InverseTransformPoint(Vec3(world.min, 0));
+        const Vec3 high = layer.InverseTransformPoint(Vec3(world.max, 0));
+        return Rect{glm::min(Vec2(low), Vec2(high)), glm::max(Vec2(low), Vec2(high))};
+    };
+    std::vector<Rect> bars;
+    for (const BoardEnemyBar* bar : _enemyBars->Bars())
+        if (bar->GetNode().IsActiveInHierarchy())
+            bars.push_back(local(ShownRect(bar->GetNode())));
+    if (bars.empty())
+        return at;
+    // The whole way that it takes, from its pop to the top of its rise.
+    const Vec2 half = extent * 0.5f * UIFactory::PopScale;
+    const auto path = [&](float y) {
+        return Rect{{at.x - half.x, y - half.y}, {at.x + half.x, y + half.y + UIFactory::Rise}};
+    };
+    const auto isClear = [&](float y) {
+        return std::ranges::none_of(bars, [&](const Rect& bar) { return bar.Overlaps(path(y)); });
+    };
+    const Rect room = local(HintRoom());
+    const auto fits = [&](float y) { return y - half.y >= room.min.y && y + half.y + UIFactory::Rise <= room.max.y; };
+    for (float step = 0; step <= room.Size().y; step += FloatGap)
+        for (const float y : {at.y - step, at.y + step})
+            if (fits(y) && isClear(y))
+                return {at.x, y, at.z};
+    return at;
 }
 
 void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {

@@ -214,6 +214,9 @@ private:
     };
     std::vector<RisingText> _rising;
     Ref<CombatBoard> _board;
+    /// The point nearest that one of the text layer from which a text of that size pops and rises over none of the
+    /// foes' bars, within the room between the top bar and the bottom block; that point itself when none is clear.
+    Vec3 ClearOfBars(Vec3 at, Vec2 extent) const;
     /// Floats a text of that size from a point of a text layer, above the texts still rising there.
     void FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row);
     /// The slide of the bottom block, kept after it ends so that it plays both ways.
