@@ -60,6 +60,20 @@ protected:
                                    [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
+    /// Presses on the first card of the hand and carries it to a point of the screen in twelve frames, still held.
+    static void CarryFirstCard(Vec2 to) {
+        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
+        ASSERT_FALSE(hand.SpellCards().empty());
+        const Vec2 from = hand.SpellCards().front()->GetNode().WorldRect().Center();
+        Input::PointerMove(from);
+        Input::PointerDown(from);
+        Frame();
+        for (int step = 1; step <= 12; ++step) {
+            Input::PointerMove(glm::mix(from, to, static_cast<float>(step) / 12));
+            Frame();
+        }
+    }
+
     /// The mediator of the combat screen that is open.
     static BoardMediator& Mediator() {
         BoardUI* screen = Dialogs::FindDialog<BoardUI>();
@@ -475,17 +489,8 @@ TEST_F(FightScreenTest, AfterASpiderSplitACardLetGoOnEachWitchStrikesThatWitch) 
     for (const auto& [aimed, other] : {std::pair{left, right}, std::pair{right, left}}) {
         SCOPED_TRACE(EnumName(aimed->UnitPosition()));
         const int aimedBefore = standing(aimed), otherBefore = standing(other);
-        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
-        ASSERT_FALSE(hand.SpellCards().empty());
-        const Vec2 from = hand.SpellCards().front()->GetNode().WorldRect().Center();
         const Vec2 to = figureOnScreen(aimed);
-        Input::PointerMove(from);
-        Input::PointerDown(from);
-        Frame();
-        for (int step = 1; step <= 12; ++step) {
-            Input::PointerMove(glm::mix(from, to, static_cast<float>(step) / 12));
-            Frame();
-        }
+        CarryFirstCard(to);
         Input::PointerUp(to);
         Frame();
         ASSERT_TRUE(PlayOutReplay());
@@ -513,18 +518,8 @@ protected:
         const CombatBoard& board = *Scene::Root().GetAllInChildren<CombatBoard>().front();
         const BoardUnit* view = board.GetUnitByIndex(foe->UnitIndex());
         ASSERT_TRUE(view && view->UnitPrefab());
-        const Vec2 to(Camera::Main()->WorldToScreenPoint(WorldBoundsOf(view->UnitPrefab()->GetNode()).Center()));
-        const BoardSpellsPanel& hand = *Dialogs::FindDialog<BoardUI>()->SpellsPanel;
-        ASSERT_FALSE(hand.SpellCards().empty());
-        const Vec2 from = hand.SpellCards().front()->GetNode().WorldRect().Center();
-        Input::PointerMove(from);
-        Input::PointerDown(from);
-        Frame();
-        for (int step = 1; step <= 12; ++step) {
-            Input::PointerMove(glm::mix(from, to, static_cast<float>(step) / 12));
-            Frame();
-        }
-        ASSERT_TRUE(hand.IsDragActive());
+        CarryFirstCard(Vec2(Camera::Main()->WorldToScreenPoint(WorldBoundsOf(view->UnitPrefab()->GetNode()).Center())));
+        ASSERT_TRUE(Dialogs::FindDialog<BoardUI>()->SpellsPanel->IsDragActive());
     }
 
     /// The foe falls, and the move that shows it starts; with the last foe the fight ends.
