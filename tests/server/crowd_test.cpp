@@ -255,7 +255,12 @@ TEST(Crowd, HelloIsAnsweredWithinASecondAndMemoryStaysBoundedWhateverAnotherAddr
                hellos.size(), slowest.count(), memory, outcome.longestTrickle.count(), outcome.headerFloodsRefused);
     EXPECT_THAT(statuses, testing::Each(testing::StartsWith("HTTP/1.1 200")));
     EXPECT_LT(slowest, 1s);
+#if __has_feature(address_sanitizer)
+    // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
+    (void)memory;
+#else
     EXPECT_LT(memory, 500);
+#endif
     EXPECT_LT(outcome.longestTrickle, 11.5s);
     EXPECT_GT(outcome.headerFloodsRefused, 0);
     ann.Hello("ann");
