@@ -278,7 +278,7 @@ Task<> Expect(Arguments words) {
         const std::optional<std::string> text = ShownText(node);
         if (!text)
             Fail("\"{}\" shows no text", node.FullName());
-        if (Trim(*text) != words[2])
+        if (!ReadsAs(*text, words[2]))
             Fail("\"{}\" reads \"{}\"", node.FullName(), *text);
     }
 }
