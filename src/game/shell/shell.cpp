@@ -17,7 +17,6 @@
 #include "game/shell/kill_commands.h"
 #include "game/shell/main_object.h"
 #include "game/shell/preloader.h"
-#include "game/shell/script_readings.h"
 #include "game/shell/tutorial_panel.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
@@ -153,7 +152,6 @@ void StartGame(const ShellOptions& options) {
     ScriptDriver::AddCommand("quest_progress", QuestProgress);
     AddKillCommands();
     AddContentCommands();
-    AddScriptReadings();
 
     Node& developer = Node::Create("Developer");
     developer.Add<Canvas>(DeveloperCanvasOrder);
