@@ -23,7 +23,8 @@ std::string Filled(std::string_view key, std::string_view value) {
 }
 
 // An English script reads a Russian screen: a key's whole text, a text with its blank filled by a number or by another
-// key's text, and a text put together from several keys; in English a Russian text is not taken for the English one.
+// key's text, a text put together from several keys, a key's text in small letters and a time in the language's
+// units; in English a Russian text is not taken for the English one.
 TEST_F(ScriptReadingsTest, AnEnglishTextReadsAsTheSameKeysRussianText) {
     Lang::SetLocale(Lang::Locale::RU);
     const struct {
@@ -33,6 +34,10 @@ TEST_F(ScriptReadingsTest, AnEnglishTextReadsAsTheSameKeysRussianText) {
         {Lang::GetString("lb_cards_other"), "Not for this hero"},
         {Filled("lb_req_class", Lang::GetString("paladin")), "Only for the Paladin class"},
         {Filled("barracks_level_short", "1") + " ▶ " + Filled("barracks_level_short", "2"), "Lv. 1 ▶ Lv. 2"},
+        {"3 " + ToLower(Lang::GetString("lb_level")), "3 level"},
+        {"2" + Lang::getTimeShortString(Lang::TIME_TYPE::HOUR) + " 29" +
+             Lang::getTimeShortString(Lang::TIME_TYPE::MINUTE),
+         "2h 29m"},
     };
     for (const auto& [shown, written] : cases) {
         EXPECT_TRUE(script::ReadsAs(shown, written)) << written << " as " << shown;
