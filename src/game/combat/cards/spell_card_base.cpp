@@ -107,7 +107,7 @@ constexpr float BadgeRim = 16;
 constexpr float MostTagSize = 30;
 /// The tag's icon, the least size it is drawn at alone, so that it reads as a sign, and how far its pill hangs below
 /// the face.
-constexpr float TagIcon = 30, LeastTagIcon = 36, TagDrop = 12;
+constexpr float TagIcon = 30, LeastTagIcon = 30, TagDrop = 12;
 
 /// The name with a hyphen after the letters that the word of the name starting at the given letter keeps on its
 /// line; the label breaks its line after a hyphen.
