@@ -1,7 +1,10 @@
 #include "base/hyphenation.h"
 
+#include "base/text.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace vm {
@@ -166,6 +169,30 @@ std::vector<std::size_t> HyphenationPoints(std::u32string_view word) {
     std::u32string lower(word);
     std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
     return cyrillic ? RussianPoints(lower) : EnglishPoints(lower);
+}
+
+std::vector<std::size_t> BreaksNearestTheMiddle(std::u32string_view text) {
+    std::vector<std::pair<double, std::size_t>> breaks;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!IsLetter(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && IsLetter(text[end]))
+            ++end;
+        const std::u32string_view word = text.substr(at, end - at);
+        for (const std::size_t letters : HyphenationPoints(word))
+            breaks.emplace_back(std::abs(static_cast<double>(letters) - static_cast<double>(word.size()) / 2),
+                                at + letters);
+        at = end;
+    }
+    // Ties keep the text's order.
+    std::sort(breaks.begin(), breaks.end());
+    std::vector<std::size_t> points;
+    for (const auto& [balance, point] : breaks)
+        points.push_back(point);
+    return points;
 }
 
 } // namespace vm

@@ -10,4 +10,8 @@ namespace vm {
 /// mixed scripts or with anything but letters is never broken. A word with no break its language allows gives none.
 std::vector<std::size_t> HyphenationPoints(std::u32string_view word);
 
+/// Where a text's words may be broken, as counts of the characters before each break, those nearest the middle of
+/// their word first.
+std::vector<std::size_t> BreaksNearestTheMiddle(std::u32string_view text);
+
 } // namespace vm

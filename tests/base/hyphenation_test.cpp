@@ -72,6 +72,15 @@ TEST(Hyphenation, EnglishWordsBreakOnlyWhereTheRuleIsSure) {
         EXPECT_EQ(Marked(word), marked) << word;
 }
 
+TEST(Hyphenation, ANamesBreaksComeNearestTheMiddleOfTheirWordsFirst) {
+    // вы-пад halves its word, Прон-зающий comes nearer its middle than Пронзаю-щий.
+    EXPECT_THAT(BreaksNearestTheMiddle(U"Пронзающий выпад"), testing::ElementsAre(13, 4, 7));
+    EXPECT_THAT(BreaksNearestTheMiddle(U"Storm of Arrows"), testing::ElementsAre(11));
+    // Each run of letters is a word of its own.
+    EXPECT_THAT(BreaksNearestTheMiddle(U"Ice-Arrow, Hail"), testing::ElementsAre(6));
+    EXPECT_THAT(BreaksNearestTheMiddle(U"Ice, Hail"), testing::IsEmpty());
+}
+
 TEST(Hyphenation, AWordOfMixedOrOtherScriptsIsNeverBroken) {
     for (const char* word : {"Ледяnaya", "Arrow2", "Ice-Arrow", "Ἀθῆναι", ""})
         EXPECT_THAT(HyphenationPoints(DecodeUtf8(word)), testing::IsEmpty()) << word;

@@ -109,45 +109,6 @@ constexpr float MostTagSize = 30;
 /// the face.
 constexpr float TagIcon = 30, LeastTagIcon = 30, TagDrop = 12;
 
-/// The name with a hyphen after the letters that the word of the name starting at the given letter keeps on its
-/// line; the label breaks its line after a hyphen.
-std::string HyphenatedAt(const std::u32string& name, std::size_t word, std::size_t letters) {
-    std::u32string out = name;
-    out.insert(word + letters, U"-");
-    return EncodeUtf8(out);
-}
-
-/// Where a word of a name may be broken: the first letter of its word and the letters before the break, the breaks
-/// nearest a word's middle first.
-std::vector<std::pair<std::size_t, std::size_t>> NameBreaks(const std::u32string& name) {
-    std::vector<std::pair<std::size_t, std::size_t>> breaks;
-    std::vector<double> balance;
-    for (std::size_t at = 0; at < name.size();) {
-        if (!IsLetter(name[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < name.size() && IsLetter(name[end]))
-            ++end;
-        const std::u32string_view word(name.data() + at, end - at);
-        for (const std::size_t letters : HyphenationPoints(word)) {
-            breaks.emplace_back(at, letters);
-            balance.push_back(std::abs(static_cast<double>(letters) - static_cast<double>(word.size()) / 2));
-        }
-        at = end;
-    }
-    std::vector<std::size_t> order(breaks.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return balance[a] != balance[b] ? balance[a] < balance[b] : a < b; });
-    std::vector<std::pair<std::size_t, std::size_t>> sorted;
-    for (const std::size_t i : order)
-        sorted.push_back(breaks[i]);
-    return sorted;
-}
-
 } // namespace
 
 Element SpellCardBase::Build() {
@@ -475,12 +436,13 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     // more; a break whose hyphen would not end a line is not taken, nor is a word broken anywhere else.
     if (!name.empty() && fit.nameSize <= MostNameSize && !fit.nameShown) {
         const std::u32string letters = DecodeUtf8(name);
-        for (const auto& [word, count] : NameBreaks(letters)) {
-            const std::string broken = HyphenatedAt(letters, word, count);
+        for (const std::size_t hyphen : BreaksNearestTheMiddle(letters)) {
+            std::u32string marked = letters;
+            marked.insert(hyphen, U"-");
+            const std::string broken = EncodeUtf8(marked);
             m_NameText->SetText(broken);
             if (!fits(FullName, mostLines + 1))
                 continue;
-            const std::size_t hyphen = word + count;
             const auto& lines = m_NameText->Lines().lines;
             if (std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return line.end == hyphen + 1; }))
                 continue;
