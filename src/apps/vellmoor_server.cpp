@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "server/http_server.h"
@@ -22,12 +23,15 @@ void Serve(const HttpServer::Options& options) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    const HttpServer server(options);
+    HttpServer server(options);
     fmt::print("Listening on {}\nPlayers need a copy of {}\n", server.Url(),
                (options.dataFolder / "signing.key").string());
     std::fflush(stdout);
+    // What it does as it stops goes to stderr with the warnings.
+    vm::Log::SetConsoleLevel(vm::LogLevel::Info);
     int signal = 0;
     sigwait(&signals, &signal);
+    server.Stop();
 }
 
 } // namespace
