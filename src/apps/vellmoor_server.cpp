@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <malloc.h>
 
 namespace {
 
@@ -37,6 +38,10 @@ void Serve(const HttpServer::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Large buffers straight from the system and back to it once freed. Else the allocator, having freed one reply of a
+    // large game, keeps the next ones in its heaps, and a crowd of loads leaves the process holding far more than its
+    // caps allow at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     HttpServer::Options options{.dataFolder = vm::Paths::UserData() / "server", .port = DefaultPort};
     std::string player, text, code;
     std::vector<std::string> rewards;
