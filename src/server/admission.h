@@ -23,7 +23,7 @@ public:
     };
     struct Limits {
         Usage perAddress{.connections = 128, .bytes = 64 << 20, .answers = 4};
-        Usage all{.connections = 1024, .bytes = 192 << 20, .answers = 16};
+        Usage all{.connections = 1024, .bytes = 192 << 20, .answers = 64};
         /// Of the bytes of all, those that only shares of at most `smallShare` bytes may take, so that a few large
         /// loads or uploads cannot keep every hello and every save out.
         std::int64_t keptForSmall = 16 << 20;

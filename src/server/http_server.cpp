@@ -52,7 +52,7 @@ constexpr auto CloseTime = 1s;
 /// A client's connections wait on these, the game's work on `Workers`, so that a slow answer keeps no socket waiting.
 constexpr int IoThreads = 2;
 /// Each has a database connection of its own, so that loads of different players go side by side. Past them, requests
-/// wait for one in a short queue, whose length the admission's answers of all bound.
+/// wait for one in a short queue, bounded by the answers of all in the admission.
 constexpr int Workers = 4;
 constexpr std::size_t ReadSize = 16 << 10;
 
