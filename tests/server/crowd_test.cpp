@@ -4,6 +4,7 @@
 #include "support/base/sandbox.h"
 #include "support/server/raw_socket.h"
 #include "support/server/server_process.h"
+#include "support/server/tls_client.h"
 
 #include <gmock/gmock.h>
 
@@ -33,11 +34,16 @@ struct Player {
 
     /// The reply's status line and body.
     std::pair<std::string, Bytes> Ask(std::string_view path, const Bytes& body) const {
-        RawSocket socket(server.port, from);
-        socket.Send(SignedPost(server.key, path, body, session));
-        if (!socket.IsClosedWithin(20s))
-            return {"no reply", {}};
-        const std::string& reply = socket.received;
+        std::string reply;
+        if (server.isTls) {
+            reply = AskOverTls(server.port, from, SignedPost(server.key, path, body, session), 20s);
+        } else {
+            RawSocket socket(server.port, from);
+            socket.Send(SignedPost(server.key, path, body, session));
+            if (!socket.IsClosedWithin(20s))
+                return {"no reply", {}};
+            reply = std::move(socket.received);
+        }
         const std::size_t bodyAt = reply.find("\r\n\r\n");
         return {reply.substr(0, reply.find("\r\n")),
                 bodyAt == std::string::npos ? Bytes{} : ToBytes(std::string_view(reply).substr(bodyAt + 4))};
@@ -78,6 +84,8 @@ enum class Kind {
     Announce,
     /// All of an 8 MiB body but its last byte.
     Upload,
+    /// The first bytes of a TLS handshake.
+    Handshake,
 };
 
 /// One connection of the crowd, opened again a moment after the server closes it.
@@ -112,11 +120,16 @@ struct Case {
     std::size_t saveSize = 0;
     /// Of the player's requests, those answered 200 within a second.
     double answered = 1;
+    bool isTls = false;
 
     bool Has(Kind kind) const {
         return std::ranges::any_of(bands, [&](const Band& band) { return band.kind == kind; });
     }
 };
+
+void PrintTo(const Case& crowd, std::ostream* out) {
+    *out << crowd.name;
+}
 
 class Crowd {
 public:
@@ -165,6 +178,8 @@ private:
             attack.socket->Send(_load);
         if (attack.kind == Kind::Headers)
             attack.socket->Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
+        if (attack.kind == Kind::Handshake)
+            attack.socket->Send(std::string_view("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
         if (attack.kind == Kind::Announce || attack.kind == Kind::Upload)
             attack.socket->Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\n{}\r\n",
                                             attack.kind == Kind::Announce && attack.opened % 2 == 0
@@ -219,7 +234,7 @@ struct Crowds : testing::TestWithParam<Case> {
 TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Case& crowd = GetParam();
     const TempFolder folder;
-    const ServerProcess server(folder.Get());
+    const ServerProcess server(folder.Get(), crowd.isTls);
     Player ann{server, "127.0.0.1", ""};
     ann.Hello("ann");
     ann.Save("userSave", Bytes(14'000, 'a'), 0);
@@ -299,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Cheap to send, and the player's game has grown.
         Case{"announced bodies", {{Kind::Announce, 24}}, 3, 6s, 1'000'000},
         Case{"stalled uploads", {{Kind::Upload, 24}}, 6, 6s, 14'000},
-        Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95}),
+        Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
+        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 0.95, true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::ranges::replace(name, ' ', '_');

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "support/server/tls_client.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -16,17 +17,22 @@ namespace vm::test {
 
 using namespace std::chrono_literals;
 
-ServerProcess::ServerProcess(const Path& folder) : _folder(folder) {
+ServerProcess::ServerProcess(const Path& folder, bool tls) : isTls(tls), _folder(folder) {
     const char* other = std::getenv("VM_SERVER_PROGRAM");
     const std::string program =
         other ? other : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vellmoor-server").string();
+    std::filesystem::create_directories(folder);
     std::vector<std::string> arguments{program, "--data-dir", folder.string(), "--port", "0"};
+    if (isTls) {
+        MakeCertificate(folder.string());
+        arguments.insert(arguments.end(),
+                         {"--cert", (folder / "cert.pem").string(), "--key", (folder / "key.pem").string()});
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    std::filesystem::create_directories(folder);
     // A file rather than a pipe, so that a server that logs much never waits for the test to read.
     const std::string output = (folder / "output.txt").string();
     posix_spawn_file_actions_t actions;
@@ -42,7 +48,7 @@ ServerProcess::ServerProcess(const Path& folder) : _folder(folder) {
          !ContainsText(line = Output(), "\n") && std::chrono::steady_clock::now() - start < 20s;)
         std::this_thread::sleep_for(10ms);
     line = line.substr(0, line.find('\n'));
-    if (!line.starts_with("Listening on http://"))
+    if (!line.starts_with(isTls ? "Listening on https://" : "Listening on http://"))
         Fail("{} did not start: {}", program, line);
     port = TryParseInt(line.substr(line.rfind(':') + 1)).value();
     key = Trim(ReadFileText(folder / "signing.key").value());

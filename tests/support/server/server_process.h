@@ -10,8 +10,9 @@ namespace vm::test {
 /// VM_SERVER_PROGRAM names another build of it, to measure that one.
 class ServerProcess {
 public:
-    /// Serves the data folder, writing what it prints to `output.txt` there.
-    explicit ServerProcess(const Path& folder);
+    /// Serves the data folder, writing what it prints to `output.txt` there; over TLS with a certificate of its own if
+    /// asked.
+    explicit ServerProcess(const Path& folder, bool isTls = false);
     ServerProcess(const ServerProcess&) = delete;
     /// Kills it if it still runs.
     ~ServerProcess();
@@ -26,6 +27,7 @@ public:
 
     int port = 0;
     std::string key;
+    bool isTls;
 
 private:
     Path _folder;
