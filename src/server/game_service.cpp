@@ -165,7 +165,8 @@ Reply GameService::Answer(const Request& request, Database& database, const Rese
     Json response;
     database.Transaction(
         [&] {
-            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)}};
+            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
+                            request.address};
             SettleSeasons(context);
             response = endpoint(context, body);
         },

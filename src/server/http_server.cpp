@@ -218,8 +218,11 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     connection.Settle();
     Reply reply = Busy();
     std::optional<Admission::Ticket> work = core->admission.TryTake(client, {.answers = 1});
-    if (work)
-        reply = co_await Answer(core, *reader.TakeRequest(), *work, asio::use_awaitable);
+    if (work) {
+        Request& request = *reader.TakeRequest();
+        request.address = client;
+        reply = co_await Answer(core, request, *work, asio::use_awaitable);
+    }
     held.reset();
     co_await Write(stream, std::move(reply));
     co_return false;
