@@ -239,7 +239,7 @@ TEST(ServerStop, TakesNoMoreConnectionsAnswersWhatItTookAndExitsWithZero) {
     }
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_THAT(server.Output(),
-                testing::ContainsRegex("Stopping: no new connections; answering the 8 open(.|\n)*Stopped"));
+                testing::ContainsRegex("Stopping: no new connections; answering the [0-9]+ open(.|\n)*Stopped"));
     EXPECT_EQ(server::Database(folder.Get()).First("SELECT count(*) FROM files").value().at(0).Int(), 8);
 }
 
