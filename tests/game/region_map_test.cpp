@@ -409,6 +409,45 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
 }
 
+TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThemOnceItIsClearedForItsReplay) {
+    Launch();
+    ShowMap();
+    const int level = 4;
+    SetProgress(CombatDifficulty::Normal, 10);
+    SetProgress(CombatDifficulty::Hard, level + 1);
+    const VOBoardMap& map = *Conf::GetBoardMap(level);
+    vm::UserEnv& user = GameEnv::UserEnv();
+    for (const VOBoardCell& cell : map.Cells)
+        user.TryCompleteCell(map, CombatDifficulty::Hard, cell.PosX, cell.PosY);
+    EnterLevelDialog& dialog = *EnterLevelDialog::Open(level, CombatDifficulty::Hard);
+    Play(1);
+    const auto counts = [&] {
+        std::vector<TextLabel*> labels;
+        for (TextLabel* label : Named(dialog.GetNode(), "CellRewards").GetAllInChildren<TextLabel>(false))
+            if (label->GetNode().Name() == "Text")
+                labels.push_back(label);
+        return labels;
+    };
+    // Hard's counts, such as "2489/2489", run wider than a cell: each keeps clear of the next.
+    const std::vector<TextLabel*> cleared = counts();
+    ASSERT_GE(cleared.size(), 3u);
+    const auto drawn = [](TextLabel* label) { return label->GetNode().WorldBounds(label->TextBounds()); };
+    for (std::size_t i = 1; i < cleared.size(); ++i)
+        EXPECT_LE(drawn(cleared[i - 1]).max.x, drawn(cleared[i]).min.x)
+            << cleared[i - 1]->GetText() << " runs into " << cleared[i]->GetText();
+    const Rect panel = Named(dialog.GetNode(), "CellRewards").Parent()->WorldRect();
+    for (TextLabel* label : cleared)
+        EXPECT_TRUE(panel.Contains(drawn(label).min) && panel.Contains(drawn(label).max)) << label->GetText();
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
+
+    // Cleared for its replay, the board counts from nothing again though its chest stays earned.
+    user.ClearCompletedLevel(level, CombatDifficulty::Hard);
+    dialog.Refresh(level, CombatDifficulty::Hard);
+    Play(0.5);
+    ASSERT_EQ(user.GetLevelChestState(level, CombatDifficulty::Hard), LevelRewardChestState::Available);
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 0%");
+}
+
 TEST_F(RegionMapTest, TheLevelArrowsStopAtTheFirstTheCurrentAndTheLastLevelAndTheFirstThreeOfferNoDifficulty) {
     Launch();
     ShowMap();
