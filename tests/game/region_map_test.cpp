@@ -15,6 +15,7 @@
 #include "game/screens/region/regions_dialog.h"
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
@@ -334,6 +335,37 @@ TEST_F(RegionMapTest, EveryRegionsNameReadsAtOneSizeAndALockedRegionStaysInSight
     EXPECT_EQ(sizes.size(), 1u) << "from " << *sizes.begin() << " to " << *sizes.rbegin();
     EXPECT_GE(*sizes.begin(), ui::theme::Outlined.size);
     EXPECT_GT(locked, 0);
+}
+
+TEST_F(RegionMapTest, AClosedRegionSaysWhatOpensItAndAChestNotYetEarnedWhatItNeeds) {
+    Launch();
+    RegionMap& map = ShowMap();
+    map.ShowRegionsDialog();
+    Play(1);
+    RegionsDialog* dialog = Dialogs::FindDialog<RegionsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto flightAfter = [](const std::function<void()>& tap) {
+        while (Node* old = Scene::Find("FlightText"))
+            old->Destroy();
+        Play(0.1);
+        tap();
+        Play(0.1);
+        const Node* text = Scene::Find("FlightText");
+        return text ? text->GetInChildren<TextLabel>()->GetText() : std::string();
+    };
+    const std::vector<std::pair<std::string, std::string>> closed{
+        {"RegionCell2", "This region opens once you win level 3"},
+        {"RegionCell3", "This region opens once you win level 15"},
+        {"FakeRegionCell1", "This region is still to come"}};
+    for (const auto& [cell, text] : closed) {
+        RegionView& view = *Named(dialog->GetNode(), cell).Get<RegionView>();
+        ASSERT_FALSE(view.Data().IsOpened) << cell;
+        EXPECT_EQ(flightAfter([&] { dialog->RegionClicked(view); }), text) << cell;
+    }
+    // The first region's chest shows its prize, and over it what opens it.
+    EXPECT_EQ(flightAfter([&] { dialog->RegionChestClicked(1); }),
+              "Clear every level of the region whole to open its chest");
+    EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
 }
 
 TEST_F(RegionMapTest, TheUnfoldedSwitchTakesTheEnergysPlaceForItsNamesWhichKeepTheirSizeOnTheSmallerButtons) {

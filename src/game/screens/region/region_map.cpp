@@ -758,7 +758,7 @@ void RegionMap::ShowRegionsDialog() {
     dialog->Assign(GetRegionsDialogData(GameEnv::UserEnv(), _regionId, _difficulty));
     dialog->RegionClicked.Add(this, [this](RegionView& view) {
         if (!view.Data().IsOpened) {
-            UIFactory::FlightText(Lang::GetString("lb_closed_region"));
+            UIFactory::FlightText(ClosedRegionText(view.Data()));
             return;
         }
         ChangeRegion(view.Data().RegionId - _regionId);
@@ -768,8 +768,10 @@ void RegionMap::ShowRegionsDialog() {
         vm::UserEnv& user = GameEnv::UserEnv();
         switch (user.GetRegionChestState(regionId, _difficulty)) {
         case LevelRewardChestState::Unavailable:
+            // What the chest holds, and over it what opens it.
             if (const VORegionRewards* rewards = Conf::GetRegionRewards(regionId, _difficulty))
                 GameEnv::ShowShopRewardsDialog(rewards->RegionPrize, "cheast_prize_title");
+            UIFactory::FlightText(Lang::GetString("lb_region_chest_unavailable"));
             return;
         case LevelRewardChestState::Available: {
             const auto prize = user.TakeRegionChestReward(regionId, _difficulty);
@@ -784,6 +786,17 @@ void RegionMap::ShowRegionsDialog() {
             return;
         }
     });
+}
+
+std::string RegionMap::ClosedRegionText(const RegionViewData& region) {
+    // A region still to come has no level that opens it.
+    if (region.IsFake)
+        return Lang::GetString("lb_region_coming_soon");
+    const VORegion* shown = Conf::GetRegion(region.RegionId);
+    if (!shown || shown->MapIds.empty() || shown->MapIds.front() <= 1)
+        return Lang::GetString("lb_closed_region");
+    // A region opens once the level before its first is won.
+    return Lang::getReplaceString("lb_closed_region_level", "__VALUE__", std::to_string(shown->MapIds.front() - 1));
 }
 
 void RegionMap::RefreshRegionsDialog() {
