@@ -1,3 +1,4 @@
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -362,8 +363,16 @@ TEST_F(RegionMapTest, AClosedRegionSaysWhatOpensItAndAChestNotYetEarnedWhatItNee
         ASSERT_FALSE(view.Data().IsOpened) << cell;
         EXPECT_EQ(flightAfter([&] { dialog->RegionClicked(view); }), text) << cell;
     }
-    // The first region's chest shows its prize, and over it what opens it.
-    EXPECT_EQ(flightAfter([&] { dialog->RegionChestClicked(1); }),
+    // The shown region's chest takes a finger through the rim of its card, and shows its prize and over it what opens
+    // it.
+    const Node& shown = Named(dialog->GetNode(), "RegionCell1");
+    ASSERT_TRUE(Named(shown, "RegionSelected").IsActiveInHierarchy());
+    const Vec2 chest = Named(shown, "RegionChest").WorldRect().Center();
+    EXPECT_EQ(flightAfter([&] {
+                  Input::PointerDown(chest);
+                  Frame();
+                  Input::PointerUp(chest);
+              }),
               "Clear every level of the region whole to open its chest");
     EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
 }
