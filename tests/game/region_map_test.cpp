@@ -363,18 +363,19 @@ TEST_F(RegionMapTest, AClosedRegionSaysWhatOpensItAndAChestNotYetEarnedWhatItNee
         ASSERT_FALSE(view.Data().IsOpened) << cell;
         EXPECT_EQ(flightAfter([&] { dialog->RegionClicked(view); }), text) << cell;
     }
-    // The shown region's chest takes a finger through the rim of its card, and shows its prize and over it what opens
-    // it.
+    // The shown region's chest takes a finger through the rim of its card, and shows its prize and under the title
+    // what opens it.
     const Node& shown = Named(dialog->GetNode(), "RegionCell1");
     ASSERT_TRUE(Named(shown, "RegionSelected").IsActiveInHierarchy());
     const Vec2 chest = Named(shown, "RegionChest").WorldRect().Center();
-    EXPECT_EQ(flightAfter([&] {
-                  Input::PointerDown(chest);
-                  Frame();
-                  Input::PointerUp(chest);
-              }),
+    Input::PointerDown(chest);
+    Frame();
+    Input::PointerUp(chest);
+    Play(1);
+    ShopRewardsDialog* prize = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(prize, nullptr);
+    EXPECT_EQ(Named(prize->GetNode(), "TitleBelow").Get<TextLabel>()->GetText(),
               "Clear every level of the region whole to open its chest");
-    EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
 }
 
 TEST_F(RegionMapTest, TheUnfoldedSwitchTakesTheEnergysPlaceForItsNamesWhichKeepTheirSizeOnTheSmallerButtons) {

@@ -768,10 +768,16 @@ void RegionMap::ShowRegionsDialog() {
         vm::UserEnv& user = GameEnv::UserEnv();
         switch (user.GetRegionChestState(regionId, _difficulty)) {
         case LevelRewardChestState::Unavailable:
-            // What the chest holds, and over it what opens it.
-            if (const VORegionRewards* rewards = Conf::GetRegionRewards(regionId, _difficulty))
-                GameEnv::ShowShopRewardsDialog(rewards->RegionPrize, "cheast_prize_title");
-            UIFactory::FlightText(Lang::GetString("lb_region_chest_unavailable"));
+            // What the chest holds, and under the title what opens it.
+            if (const VORegionRewards* rewards = Conf::GetRegionRewards(regionId, _difficulty)) {
+                ShopRewardsDialogData preview;
+                for (const VOCost& reward : rewards->RegionPrize)
+                    preview.Rewards.push_back({.Cost = reward});
+                preview.CustomTitle = ShopRewardsTitleData{Lang::GetString("cheast_prize_title") + "\n" +
+                                                               Lang::GetString("lb_region_chest_unavailable"),
+                                                           true};
+                GameEnv::ShowShopRewardsDialog(std::move(preview));
+            }
             return;
         case LevelRewardChestState::Available: {
             const auto prize = user.TakeRegionChestReward(regionId, _difficulty);
