@@ -10,9 +10,6 @@ namespace {
 using kit::SaveVerdict;
 
 constexpr std::int64_t MaxFilesInGame = 256;
-/// The game's own save is some kilobytes; this leaves room for years of it, and keeps a load's reply small enough to
-/// hold in memory for many players at once.
-constexpr std::int64_t MaxGameSize = 16 << 20;
 constexpr std::int64_t MaxSaveCounter = std::int64_t{1} << 60;
 constexpr int MaxListedSaves = 100;
 /// Besides the game they play, a player keeps the last games it replaced, so that a game started anew by mistake can
@@ -188,6 +185,14 @@ kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request) {
         reply.game = ReadGame(context.db, CurrentGame(context));
     reply.has_events = HasNewEvents(context);
     return reply;
+}
+
+std::int64_t StoredGameSize(Database& db, const std::string& player) {
+    // length() reads no more of a file than its size.
+    const Row row =
+        db.First("SELECT sum(length(data)) FROM files WHERE game = (SELECT game FROM players WHERE id = ?)", {player})
+            .value();
+    return row[0].IsNull() ? 0 : row[0].Int();
 }
 
 kit::GetGameResponse GetGame(Context& context, const kit::GetGameRequest& request) {
