@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     auto* advance = app.add_subcommand("advance", "Move the server's clock on, to try days and seasons");
     advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
     for (auto* command : {mail, promo})
-        command->add_option("rewards", rewards, "Such as gold:50")->required();
+        command->add_option("rewards", rewards, "Such as crystal:50")->required();
     for (auto* command : {mail, admin, remove}) {
         auto* named = command->add_option(
             "--player", player, "A device id, or one as \"players\" lists it; not needed if there is one player");

@@ -24,6 +24,8 @@ struct Context {
     Database& db;
     Session& session;
     DateTime now;
+    /// The client's address, as the connection limits count it.
+    std::string address;
 
     bool IsAdmin() const;
     void RequireAdmin() const;

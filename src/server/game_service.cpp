@@ -147,7 +147,8 @@ Reply GameService::Answer(const Request& request, Database& database) {
     Json response;
     database.Transaction(
         [&] {
-            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)}};
+            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
+                            request.address};
             SettleSeasons(context);
             response = endpoint(context, body);
         },

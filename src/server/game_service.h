@@ -13,6 +13,8 @@ struct Request {
     Bytes body;
     std::string signature;
     std::string sessionId;
+    /// Whom the connection counts against, as the sockets' limits name it; empty for a caller without sockets.
+    std::string address;
 };
 
 struct Reply {

@@ -197,9 +197,11 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     Reply reply = Busy();
     if (reader.Refusal())
         reply = *reader.Refusal();
-    else if (const auto answering = core->admission.TryTake(client, {.answers = 1}))
-        reply = co_await asio::co_spawn(core->workers, Answer(&core->service, std::move(*reader.TakeRequest())),
-                                        asio::use_awaitable);
+    else if (const auto answering = core->admission.TryTake(client, {.answers = 1})) {
+        Request request = std::move(*reader.TakeRequest());
+        request.address = client;
+        reply = co_await asio::co_spawn(core->workers, Answer(&core->service, std::move(request)), asio::use_awaitable);
+    }
     body.reset();
     // A client that does not read its replies holds them here, so they are counted like requests.
     auto held = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reply.body.size())});

@@ -101,5 +101,21 @@ TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareOfConnections) {
     EXPECT_EQ(Hello("ann").size(), 48);
 }
 
+TEST_F(Connections, AnAddressMakesABoundedNumberOfNewPlayersAnHourAndIsToldToComeBack) {
+    const auto hello = [&](const std::string& device, const char* from) {
+        test::RawSocket client(server.Port(), from);
+        client.Send(Request("hello", ToBson(kit::HelloRequestPacket{.DeviceId = device})));
+        EXPECT_TRUE(client.IsClosedWithin(5s)) << device;
+        return client.received;
+    };
+    for (int i = 0; i < 200; ++i)
+        ASSERT_THAT(hello(fmt::format("pupil{}", i), "127.0.0.3"), StartsWith("HTTP/1.1 200")) << i;
+    const std::string refused = hello("pupil200", "127.0.0.3");
+    EXPECT_THAT(refused, StartsWith("HTTP/1.1 503"));
+    EXPECT_THAT(refused, testing::HasSubstr("new players in the last hour"));
+    EXPECT_THAT(hello("pupil7", "127.0.0.3"), StartsWith("HTTP/1.1 200")) << "a player the address made";
+    EXPECT_THAT(hello("pupil200", "127.0.0.4"), StartsWith("HTTP/1.1 200")) << "another address";
+}
+
 } // namespace
 } // namespace vm::server

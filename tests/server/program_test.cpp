@@ -162,7 +162,7 @@ TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
     const std::vector<std::string> lines = Split(Trim(Operate({"players"})), '\n');
     ASSERT_THAT(lines, ElementsAre(R"("w1\\\\x")", R"("w1\\x")"));
     Operate({"admin", "--player", lines[1]});
-    Operate({"mail", "--player", lines[1], "gold:5"});
+    Operate({"mail", "--player", lines[1], "crystal:5"});
     EXPECT_EQ(Operate({"players"}), lines[0] + "\n" + lines[1] + "  (admin)\n");
     server::Database database(folder / "data");
     EXPECT_EQ(database.First("SELECT player FROM events").value().at(0).Text(), R"(w1\x)");
@@ -170,9 +170,15 @@ TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
     const auto [deleted, deleteOutput] = RunToEnd(Command({"delete", "--player", lines[1]}));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(deleteOutput, lines[1] + " has no game on this server, so nothing was deleted\n");
-    const auto [everyone, everyoneOutput] = RunToEnd(Command({"mail", "--everyone", "--player", lines[0], "gold:1"}));
+    const auto [everyone, everyoneOutput] =
+        RunToEnd(Command({"mail", "--everyone", "--player", lines[0], "crystal:1"}));
     EXPECT_NE(everyone, 0);
     EXPECT_THAT(everyoneOutput, HasSubstr("excludes"));
+    // Gold is spent inside a level and the next one starts it anew: a letter of it would be lost.
+    const auto [gold, goldOutput] = RunToEnd(Command({"mail", "--player", lines[1], "crystal:5", "gold:500"}));
+    EXPECT_EQ(gold, 1);
+    EXPECT_THAT(goldOutput, HasSubstr("gold lives only inside a level"));
+    EXPECT_THAT(goldOutput, HasSubstr("crystal, mdust"));
     EXPECT_EQ(database.First("SELECT count(*) FROM events").value().at(0).Int(), 1);
 }
 
