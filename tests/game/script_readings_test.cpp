@@ -32,7 +32,7 @@ TEST_F(ScriptReadingsTest, AnEnglishTextReadsAsTheSameKeysRussianText) {
         const char* written;
     } cases[] = {
         {Lang::GetString("lb_cards_other"), "Not for this hero"},
-        {Filled("lb_req_class", Lang::GetString("paladin")), "Only for the Paladin class"},
+        {Filled("lb_req_class", Lang::GetString("paladin")), "Only for the Paladin class."},
         {Filled("barracks_level_short", "1") + " ▶ " + Filled("barracks_level_short", "2"), "Lv. 1 ▶ Lv. 2"},
         {"3 " + ToLower(Lang::GetString("lb_level")), "3 level"},
         {"2" + Lang::getTimeShortString(Lang::TIME_TYPE::HOUR) + " 29" +
