@@ -30,6 +30,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace vm::game {
 namespace {
@@ -387,6 +389,42 @@ advance 2
         EXPECT_FALSE(Mediator().IsControlsLocked());
         EXPECT_EQ(RunController(env).GetPending(), Pending::Move) << "the way on is open";
     }
+}
+
+// A card that the foe in front keeps from the one behind shows the shield's sign in the hand, before it is aimed; a
+// card that reaches every foe does not, and the sign goes with the foe in front.
+TEST_F(FightScreenTest, AHandCardThatTheFoeInFrontShieldsShowsTheSignUntilThatFoeFalls) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    UserEnv& user = GameRules::UserEnv();
+    for (int slot = 0; slot < 8; ++slot)
+        user.SelectSpell(user.HeroKind, slot, slot % 2 == 0 ? "sp_javelin" : "sp_attack");
+    // The second map's first fight: a wolf in front of a hunter.
+    ASSERT_EQ(StartFirstFight(2), "");
+    ASSERT_TRUE(EnemyAt(CombatUnitPosition::FrontCenter));
+    ASSERT_TRUE(EnemyAt(CombatUnitPosition::RearCenter));
+    const auto signs = [] {
+        std::map<std::string, std::set<bool>> shown;
+        for (const Ref<SpellCard>& card : Dialogs::FindDialog<BoardUI>()->SpellsPanel->SpellCards()) {
+            const Node* sign = card->GetNode().Find(BoardSpellsPanel::GuardSignName);
+            shown[card->Source().Data()->SpellData->Kind].insert(sign && sign->IsActiveInHierarchy());
+        }
+        return shown;
+    };
+    const auto before = signs();
+    ASSERT_TRUE(before.contains("sp_javelin") && before.contains("sp_attack")) << "a hand of both cards";
+    EXPECT_EQ(before.at("sp_javelin"), std::set<bool>{true});
+    EXPECT_EQ(before.at("sp_attack"), std::set<bool>{false});
+
+    CombatEnv& env = GameRules::CombatEnv();
+    const EnemyPtr wolf = EnemyAt(CombatUnitPosition::FrontCenter);
+    env.ApplyDamage(*wolf, wolf->CurrentHealth(), false, true);
+    env.CheckUnitConditions();
+    Mediator().ApplyCombatActions();
+    ASSERT_TRUE(PlayOutReplay());
+    ASSERT_FALSE(EnemyAt(CombatUnitPosition::FrontCenter));
+    for (const auto& [kind, shown] : signs())
+        EXPECT_EQ(shown, std::set<bool>{false}) << kind;
 }
 
 // Two cards raised in one press where the second is not paid for: the first is paid and queued, the player is told

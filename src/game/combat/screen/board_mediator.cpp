@@ -353,6 +353,11 @@ void BoardMediator::BindCards(BoardUI& view) {
     _targets = std::make_unique<ScreenTargets>(view, _board);
     _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *_targets);
     _caster->Casted = [this] { ApplyCombatActions(); };
+    view.SpellsPanel->IsGuarded = [this](const SpellCardData& card) {
+        const auto passed = SpellTargeting(_run->Env()).GetPassedEnemies(card.SpellData->Targeting, *card.SpellData);
+        return std::ranges::any_of(
+            passed, [](const SpellTargeting::Passed& one) { return one.Reason == SpellTargeting::GuardedKey; });
+    };
     _caster->Refused = [this](const Verdict& verdict) {
         Refused(verdict.HintKey.empty() ? Verdict{false, "lb_no_target"} : verdict);
     };
