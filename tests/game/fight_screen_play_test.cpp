@@ -427,6 +427,26 @@ TEST_F(FightScreenTest, AHandCardThatTheFoeInFrontShieldsShowsTheSignUntilThatFo
         EXPECT_EQ(shown, std::set<bool>{false}) << kind;
 }
 
+// A fight resumed after the game was closed stands in the arena it stood in, however the screen's own draws fall then.
+TEST_F(FightScreenTest, AResumedFightStandsInTheArenaItStoodIn) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    ASSERT_EQ(StartFirstFight(2), "");
+    const auto arena = [] {
+        const std::vector<CombatBoard*> boards = Scene::Root().GetAllInChildren<CombatBoard>(false);
+        return boards.size() == 1 ? boards.front()->ArenaVariant() : -1;
+    };
+    const int first = arena();
+    ASSERT_GE(first, 1);
+    for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(seed);
+        Random::ForViews().Seed(seed);
+        ASSERT_EQ(PlayScript("relaunch\nwait EndTurnBt 30\nadvance 2\n"), "");
+        ASSERT_TRUE(GameRules::CombatEnv().InCombat());
+        EXPECT_EQ(arena(), first);
+    }
+}
+
 // Two cards raised in one press where the second is not paid for: the first is paid and queued, the player is told
 // once what is missing, and nothing plays until the next answer, which plays both.
 TEST_F(FightScreenTest, AnUpgradeLackingGoldStopsThePressAndThosePaidPlayWithTheNextAnswer) {

@@ -241,8 +241,10 @@ Task<> BoardMediator::Open() {
     AssignActiveSpell(false);
     const std::vector<BoardCellData> cells = _run->BoardCells();
     if (_board) {
+        // A run resumed after the game was closed stands in the arena it stood in; a new one keeps the one drawn.
         co_await _board->InitHexagonalBoard(*env.BoardMap(), cells, env.CurrentPositionX(), env.CurrentPositionY(),
-                                            false);
+                                            false, _run->ArenaVariant());
+        _run->KeepArenaVariant(_board->ArenaVariant());
         if (!env.InCombat())
             _board->InitCameraPosition();
         _board->SetPlayerUnit(env.PlayerHero());
