@@ -11,6 +11,8 @@
 #include "engine/script/script_targets.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
+#include "game/combat/cards/active_spell_button.h"
+#include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/card_cast.h"
 #include "game/combat/cards/spell_card_base.h"
@@ -425,6 +427,29 @@ TEST_F(FightScreenTest, AHandCardThatTheFoeInFrontShieldsShowsTheSignUntilThatFo
     ASSERT_FALSE(EnemyAt(CombatUnitPosition::FrontCenter));
     for (const auto& [kind, shown] : signs())
         EXPECT_EQ(shown, std::set<bool>{false}) << kind;
+}
+
+// Held, the ability's hint stands above the whole panel at the foot of the screen in either language, never over its
+// edge: the Russian text takes a line more.
+TEST_F(FightScreenTest, TheAbilitysHintStandsAboveTheHeroesPanel) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    ASSERT_EQ(StartFirstFight(2), "");
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        SCOPED_TRACE(static_cast<int>(locale));
+        if (locale != Lang::locale()) {
+            Lang::SetLocale(locale);
+            ASSERT_EQ(PlayScript("relaunch\nwait EndTurnBt 30\nadvance 2\n"), "");
+        }
+        BoardUI& screen = *Dialogs::FindDialog<BoardUI>();
+        ActiveSpellButton& button = screen.HeroPanelView->ActiveSpell();
+        button.HintRequested(&button);
+        Frame();
+        ASSERT_TRUE(screen.ActiveSpellHint->IsShown());
+        EXPECT_GE(screen.ActiveSpellHint->HintContent->WorldRect().min.y, screen.BottomBlock->WorldRect().max.y);
+        button.HintRequested(nullptr);
+    }
+    Lang::SetLocale(Lang::Locale::EN);
 }
 
 // A fight resumed after the game was closed stands in the arena it stood in, however the screen's own draws fall then.
