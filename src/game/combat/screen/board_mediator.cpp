@@ -490,7 +490,10 @@ void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
     const input::Move move = CombatBoard::MoveInputFor(cell);
     if (_locked && Contains(_run->ForwardCells(), MapPos{move.x, move.y}))
         return;
-    RefuseStep(cell, "board_cell_too_far");
+    // The rules say why, as for the hero's own cell; while a step plays they have nothing pending and it is out of
+    // reach.
+    const Verdict verdict = _run->Check(move);
+    RefuseStep(cell, verdict.HintKey.empty() ? "board_cell_too_far" : verdict.HintKey);
 }
 
 void BoardMediator::RefuseStep(HexagonalCell& cell, const std::string& hintKey) {
@@ -551,12 +554,13 @@ void BoardMediator::ActivePressed() {
 }
 
 void BoardMediator::ActiveRefused() {
-    // While a replay plays or the tutorial leads, the button is simply not for now; else the rules say why.
-    if (_locked || _replay->HasEnded() || GameRules::ActiveTutorial() != TutorialFlag::None)
+    // The rules say why, in the tutorial and while a card plays out too: a tap on the button is never lost in silence.
+    if (_replay->HasEnded())
         return;
+    // Over the hero's panel, where the button is, and clear of a tutorial's hand over the arena.
     const Verdict verdict = _run->Check(input::UseAbility{});
-    if (!verdict)
-        Refused(verdict);
+    if (!verdict && !verdict.HintKey.empty() && _view)
+        _view->FloatText(_view->HeroPanel.Get(), Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
 }
 
 void BoardMediator::OnPauseButton() {
