@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
 #include "engine/script/script_targets.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/theme.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/cards/active_spell_button.h"
@@ -369,8 +372,19 @@ advance 2
         }
         ASSERT_EQ(PlayScript(std::string("wait \"Rise (watch)\" 20\n") +
                              (reopened ? "relaunch\nwait \"Rise (watch)\" 30\n" : "") +
-                             "advance 1\nexpect Title \"Fallen\"\ntap \"Rise (watch)\"\n"),
+                             "advance 1\nexpect Title \"Fallen\"\n"),
                   "");
+        // Each way to rise is drawn as a button, as Give up is, not as a tile of a list.
+        for (const char* way : {"Offer 1", "Offer 2"}) {
+            const std::vector<Node*> rows = script::FindShown(way);
+            ASSERT_EQ(rows.size(), 1u) << way;
+            const Image* frame = rows.front()->Get<Image>();
+            ASSERT_TRUE(frame && frame->GetSprite()) << way;
+            EXPECT_TRUE(frame->GetSprite() == Catalogue::Get<Sprite>(ui::theme::Primary.sprite) ||
+                        frame->GetSprite() == Catalogue::Get<Sprite>(ui::theme::Premium.sprite))
+                << way;
+        }
+        ASSERT_EQ(PlayScript("tap \"Rise (watch)\"\n"), "");
         CombatEnv& env = GameRules::CombatEnv();
         const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
         bool rose = false;
