@@ -1,0 +1,149 @@
+#include "base/error.h"
+#include "engine/assets/sprite.h"
+#include "engine/script/overlap_check.h"
+#include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/over_text.h"
+#include "engine/ui/veil.h"
+#include "support/engine/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vm::test {
+namespace {
+
+using testing::HasSubstr;
+
+/// A node of that size, its bottom left corner at that point of its parent.
+Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size) {
+    Node& node = parent.AddChild(std::move(name));
+    node.SetAnchors(Vec2(0), Vec2(0));
+    node.SetPivot(Vec2(0));
+    node.SetAnchoredPosition(corner);
+    node.SetSizeDelta(size);
+    return node;
+}
+
+/// Words at 40 units in a box of that size, left to right from its left edge.
+Node& Words(Node& parent, std::string text, Vec2 corner, Vec2 box = {400, 60}) {
+    Node& node = Placed(parent, text, corner, box);
+    auto& label = node.Add<TextLabel>();
+    label.SetFontSize(40);
+    label.SetAlignment(Axis::Horizontal, Align::Start);
+    label.SetText(std::move(text));
+    return node;
+}
+
+Node& Picture(Node& parent, std::string name, Vec2 corner, Vec2 size) {
+    Node& node = Placed(parent, std::move(name), corner, size);
+    node.Add<Image>();
+    return node;
+}
+
+/// A square frame a tenth of its side wide, clear inside.
+SpritePtr Frame() {
+    return std::make_shared<const Sprite>("frame", Vec2(100), Vec4(0), Vec2i(10), [](Vec2i size) {
+        Bitmap picture(size.x, size.y);
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y)
+                picture.At(x, y)[3] = x == 0 || y == 0 || x == size.x - 1 || y == size.y - 1 ? 255 : 0;
+        return picture;
+    });
+}
+
+class OverlapCheckTest : public EngineTest {
+protected:
+    OverlapCheckTest() : ui(Node::Create("Ui")) { ui.Add<Canvas>(); }
+
+    /// Each overlap as "kind: label / other".
+    static std::vector<std::string> Found() {
+        std::vector<std::string> found;
+        for (const script::Overlap& overlap : script::FindOverlaps().overlaps)
+            found.push_back(fmt::format("{}: {} / {}", overlap.kind == script::Overlap::Kind::Text ? "text" : "under",
+                                        overlap.label->GetNode().Name(), overlap.other->Name()));
+        return found;
+    }
+
+    Node& ui;
+};
+
+TEST_F(OverlapCheckTest, WordsThatMeetOtherWordsOrLieUnderAPictureInFrontAreFound) {
+    // Two counters side by side whose texts run into each other, and two lines stacked close whose letters do not.
+    Words(ui, "2489/2489", {100, 100});
+    Words(ui, "627/627", {230, 100});
+    Words(ui, "Gold", {100, 300});
+    Words(ui, "Dust", {100, 342});
+    // A pill laid over a name after it; a badge under its own count; a frame clear inside around a title.
+    Node& card = Placed(ui, "Card", {100, 500}, {400, 300});
+    Words(card, "Storm of Arrows", {0, 0});
+    Picture(card, "Pill", {100, 0}, {100, 60});
+    Node& badge = Picture(ui, "Badge", {600, 500}, {80, 80});
+    Words(badge, "12", {10, 10}, {60, 60});
+    Words(ui, "Framed", {600, 700}, {300, 60});
+    Picture(ui, "Border", {500, 680}, {500, 100}).Get<Image>()->SetSprite(Frame());
+    // A seal meant to lie over the price that it strikes out, and one that lies over another label by mistake.
+    Node& offer = Placed(ui, "Offer", {100, 900}, {400, 200});
+    Words(offer, "500", {0, 0});
+    Picture(offer, "Seal", {0, 0}, {60, 60}).Add<OverText>().Over = offer.Find("500");
+    Words(offer, "Gems", {0, 100});
+    Picture(offer, "Stray", {0, 100}, {60, 60}).Add<OverText>().Over = offer.Find("500");
+    // A faded picture hides nothing.
+    Words(ui, "Under glass", {600, 900});
+    Picture(ui, "Glass", {600, 900}, {200, 60}).Get<Image>()->SetColor(Color::White().WithAlpha(0.3f));
+
+    EXPECT_EQ(Found(), (std::vector<std::string>{"text: 2489/2489 / 627/627", "under: Storm of Arrows / Pill",
+                                                 "under: Gems / Stray"}));
+
+    // The words are found where a pill covers them and not once it is moved off them.
+    ui.Find("Card/Pill")->SetAnchoredPosition({0, 70});
+    ui.Find("627/627")->SetAnchoredPosition({400, 100});
+    EXPECT_EQ(Found(), (std::vector<std::string>{"under: Gems / Stray"}));
+}
+
+TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRead) {
+    Words(ui, "Behind", {100, 500});
+    Node& dialog = ui.AddChild("Dialog");
+    dialog.Stretch();
+    dialog.AddChild("Veil").Stretch();
+    dialog.Find("Veil")->Add<Image>();
+    dialog.Find("Veil")->Add<Veil>();
+    Picture(dialog, "Panel", {50, 400}, {900, 400});
+    Node& list = Placed(dialog, "List", {50, 400}, {900, 200});
+    list.Add<RectMask>();
+    Words(list, "Scrolled away", {0, 210});
+    Words(list, "Shown", {0, 0});
+    Picture(dialog, "Bar", {50, 600}, {900, 100});
+    Picture(dialog, "Tab", {50, 400}, {60, 60});
+
+    const script::OverlapRead read = script::FindOverlaps();
+    EXPECT_EQ(read.labels, 1) << "only what is in front of the veil and in sight";
+    EXPECT_EQ(Found(), (std::vector<std::string>{"under: Shown / Tab"}));
+}
+
+TEST_F(OverlapCheckTest, TheCheckFailsNamingBothButNotOnAKnownOverlap) {
+    Words(ui, "Storm of Arrows", {100, 500});
+    Picture(ui, "Pill", {200, 500}, {100, 60});
+    try {
+        script::CheckOverlaps("library.png", true);
+        ADD_FAILURE() << "the check did not fail";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("\"Storm of Arrows\" (Ui/Storm of Arrows) lies under Ui/Pill at ("));
+    }
+
+    const std::vector<script::AllowedOverlap> allowed = script::ReadAllowedOverlaps(
+        "# Known overlaps\n\nlibrary_drag | Ui/Pill | Ui/Storm of Arrows | the pill is mended next\n");
+    ASSERT_EQ(allowed.size(), 1u);
+    const script::Overlap found = script::FindOverlaps().overlaps.at(0);
+    EXPECT_TRUE(allowed[0].Allows("library_drag", found)) << "in either order";
+    EXPECT_FALSE(allowed[0].Allows("library_heroes", found));
+    try {
+        script::ReadAllowedOverlaps("library_drag | Ui/Pill | Ui/Storm of Arrows\n");
+        ADD_FAILURE() << "an entry without its reason was read";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("line 1 of the known overlaps"));
+    }
+}
+
+} // namespace
+} // namespace vm::test
