@@ -88,9 +88,9 @@ TEST_F(OverlapCheckTest, WordsThatMeetOtherWordsOrLieUnderAPictureInFrontAreFoun
     Picture(offer, "Seal", {0, 0}, {60, 60}).Add<OverText>().Over = offer.Find("500");
     Words(offer, "Gems", {0, 100});
     Picture(offer, "Stray", {0, 100}, {60, 60}).Add<OverText>().Over = offer.Find("500");
-    // A faded picture hides nothing.
-    Words(ui, "Under glass", {600, 900});
-    Picture(ui, "Glass", {600, 900}, {200, 60}).Get<Image>()->SetColor(Color::White().WithAlpha(0.3f));
+    // A dim shades words on purpose and hides nothing.
+    Words(ui, "Dimmed", {600, 900});
+    Picture(ui, "Dim", {600, 900}, {200, 60}).Get<Image>()->SetColor(Color::Black().WithAlpha(0.74f));
 
     EXPECT_EQ(Found(), (std::vector<std::string>{"text: 2489/2489 / 627/627", "under: Storm of Arrows / Pill",
                                                  "under: Gems / Stray"}));
@@ -103,6 +103,10 @@ TEST_F(OverlapCheckTest, WordsThatMeetOtherWordsOrLieUnderAPictureInFrontAreFoun
 
 TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRead) {
     Words(ui, "Behind", {100, 500});
+    Node& backdrop = ui.AddChild("Backdrop");
+    backdrop.Stretch();
+    backdrop.Add<Image>();
+    backdrop.SetActive(false);
     Node& dialog = ui.AddChild("Dialog");
     dialog.Stretch();
     dialog.AddChild("Veil").Stretch();
@@ -119,6 +123,12 @@ TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRea
     const script::OverlapRead read = script::FindOverlaps();
     EXPECT_EQ(read.labels, 1) << "only what is in front of the veil and in sight";
     EXPECT_EQ(Found(), (std::vector<std::string>{"under: Shown / Tab"}));
+
+    // Without the veil the panel hides the words behind it, unless a picture over the whole screen hid them first.
+    dialog.Find("Veil")->SetActive(false);
+    EXPECT_THAT(Found(), testing::Contains("under: Behind / Panel"));
+    backdrop.SetActive(true);
+    EXPECT_THAT(Found(), testing::Not(testing::Contains("under: Behind / Panel")));
 }
 
 TEST_F(OverlapCheckTest, TheCheckFailsNamingBothButNotOnAKnownOverlap) {
@@ -135,8 +145,11 @@ TEST_F(OverlapCheckTest, TheCheckFailsNamingBothButNotOnAKnownOverlap) {
         "# Known overlaps\n\nlibrary_drag | Ui/Pill | Ui/Storm of Arrows | the pill is mended next\n");
     ASSERT_EQ(allowed.size(), 1u);
     const script::Overlap found = script::FindOverlaps().overlaps.at(0);
-    EXPECT_TRUE(allowed[0].Allows("library_drag", found)) << "in either order";
-    EXPECT_FALSE(allowed[0].Allows("library_heroes", found));
+    EXPECT_TRUE(allowed[0].Allows("library_drag", "library.png", found)) << "in either order";
+    EXPECT_FALSE(allowed[0].Allows("library_heroes", "library.png", found));
+    EXPECT_TRUE(script::ReadAllowedOverlaps("library.png | Ui/Storm of Arrows | Ui/Pill | asked of a server")[0].Allows(
+        "player-4", "library.png", found))
+        << "a script played in parts names its screenshot";
     try {
         script::ReadAllowedOverlaps("library_drag | Ui/Pill | Ui/Storm of Arrows\n");
         ADD_FAILURE() << "an entry without its reason was read";

@@ -67,11 +67,14 @@ std::vector<Rect> LineBounds(TextLabel& label) {
     return bounds;
 }
 
+bool CoversScreen(const Rect& area) {
+    const Rect screen = Screen::Bounds();
+    return area.Width() * area.Height() >= screen.Width() * screen.Height() * LeastVeilShare;
+}
+
 bool IsVeil(const Node& node, const Rect& area) {
     const Veil* veil = node.Get<Veil>();
-    const Rect screen = Screen::Bounds();
-    return veil && veil->IsRunning() &&
-           area.Width() * area.Height() >= screen.Width() * screen.Height() * LeastVeilShare;
+    return veil && veil->IsRunning() && CoversScreen(area);
 }
 
 Rect InSight(Rect area, const std::optional<Rect>& clip) {
@@ -177,8 +180,17 @@ void Read(const WalkedNode& walked, std::size_t order, std::vector<SeenText>& te
             if (image->Fitting == Image::Fit::Cover)
                 drawn = drawn.Intersection(node.WorldRect());
             drawn = InSight(drawn, walked.clip);
-            if (!drawn.IsEmpty())
-                pictures.push_back({image, alpha, drawn, order});
+            if (drawn.IsEmpty())
+                continue;
+            const SeenPicture picture{image, alpha, drawn, order};
+            // A picture over the whole screen, as a loading screen's backdrop, hides all that is drawn before it:
+            // nothing is left there to read.
+            if (CoversScreen(drawn) && OpacityAt(picture, drawn.Center()) >= HidingAlpha) {
+                texts.clear();
+                pictures.clear();
+                continue;
+            }
+            pictures.push_back(picture);
         }
     }
 }
@@ -282,10 +294,11 @@ OverlapRead FindOverlaps() {
     return read;
 }
 
-bool AllowedOverlap::Allows(std::string_view running, const Overlap& overlap) const {
+bool AllowedOverlap::Allows(std::string_view running, std::string_view screen, const Overlap& overlap) const {
     const std::string first = overlap.label->GetNode().FullName();
     const std::string second = overlap.other->FullName();
-    return running == script && ((label == first && other == second) || (label == second && other == first));
+    return (running == script || screen == script) &&
+           ((label == first && other == second) || (label == second && other == first));
 }
 
 std::vector<AllowedOverlap> ReadAllowedOverlaps(std::string_view text) {
@@ -314,8 +327,8 @@ void CheckOverlaps(std::string_view screen, bool failing) {
     std::vector<std::string> faults;
     for (const Overlap& overlap : read.overlaps) {
         ++(overlap.kind == Overlap::Kind::Text ? Counted().texts : Counted().unders);
-        const bool listed =
-            std::ranges::any_of(Allowed(), [&](const AllowedOverlap& entry) { return entry.Allows(script, overlap); });
+        const bool listed = std::ranges::any_of(
+            Allowed(), [&](const AllowedOverlap& entry) { return entry.Allows(script, screen, overlap); });
         Counted().listed += listed ? 1 : 0;
         if (!failing)
             fmt::print("overlap {}\t{}\t{}\t{}\t{}\t{}\t{}{}\n", overlap.kind == Overlap::Kind::Text ? "text" : "under",

@@ -16,8 +16,9 @@ namespace vm::script {
 
 /// How far two drawn things must reach into each other to meet: less is the letters' outline touching a rim.
 inline constexpr float OverlapTolerance = 3;
-/// A picture this opaque at a point hides the letters there.
-inline constexpr float HidingAlpha = 0.5f;
+/// A picture this opaque at a point hides the letters there; through a dim, as the theme's at 0.74, they still show,
+/// shaded on purpose.
+inline constexpr float HidingAlpha = 0.8f;
 
 struct Overlap {
     enum class Kind {
@@ -48,13 +49,14 @@ OverlapRead FindOverlaps();
 
 /// A known overlap that a script's screens may still show until its screen is mended: a line of the allow-list reads
 /// "script | label | other | why", the script by its file's stem and the nodes by their full names, in either order.
+/// A script that runs in parts under other names, as one against a server, names the screenshot instead.
 struct AllowedOverlap {
     std::string script;
     std::string label;
     std::string other;
     std::string why;
 
-    bool Allows(std::string_view script, const Overlap& overlap) const;
+    bool Allows(std::string_view running, std::string_view screen, const Overlap& overlap) const;
 };
 
 /// The entries of an allow-list; "#" starts a comment line. Fails naming a line that is not an entry.

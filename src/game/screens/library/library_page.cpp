@@ -5,7 +5,6 @@
 #include "engine/assets/catalogue.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/over_text.h"
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "game/menu/main_menu_panel.h"
@@ -206,8 +205,8 @@ Element LibraryPage::Build() {
                                  .Name("Cards")
                                  .Bind(_cardsGrid))
                   .Stretch(),
-              // While a card waits for its slot the cards below are out of play, dimmed on purpose.
-              Solid(theme::Dim).Stretch().Name("SelectionShade").Bind(_selectionShade).Hidden().With<OverText>()})
+              // While a card waits for its slot the cards below are out of play.
+              Solid(theme::Dim).Stretch().Name("SelectionShade").Bind(_selectionShade).Hidden()})
              .FillWidth()
              .FillHeight()
              .MinSize(0, MinCardRows * CellSize.y + GroupTitleRoom + 40),
