@@ -150,6 +150,10 @@ TEST_F(OverlapCheckTest, TheCheckFailsNamingBothButNotOnAKnownOverlap) {
     EXPECT_TRUE(script::ReadAllowedOverlaps("library.png | Ui/Storm of Arrows | Ui/Pill | asked of a server")[0].Allows(
         "player-4", "library.png", found))
         << "a script played in parts names its screenshot";
+    EXPECT_TRUE(script::ReadAllowedOverlaps("library_* | Ui/Storm*Arrows | Ui/P*l | the pill")[0].Allows(
+        "library_drag", "library.png", found));
+    EXPECT_FALSE(script::ReadAllowedOverlaps("library_* | Ui/Storm*Arrows | Ui/P*x | the pill")[0].Allows(
+        "library_drag", "library.png", found));
     try {
         script::ReadAllowedOverlaps("library_drag | Ui/Pill | Ui/Storm of Arrows\n");
         ADD_FAILURE() << "an entry without its reason was read";

@@ -257,6 +257,20 @@ const std::vector<AllowedOverlap>& Allowed() {
     return read[path] = ReadAllowedOverlaps(text.str());
 }
 
+/// Whether the name fits the pattern, where "*" stands for any run of letters, as "Slot*" for every slot of a deck.
+bool Fits(std::string_view name, std::string_view pattern) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return name == pattern;
+    if (!name.starts_with(pattern.substr(0, star)))
+        return false;
+    const std::string_view rest = pattern.substr(star + 1);
+    for (std::size_t from = star; from <= name.size(); ++from)
+        if (Fits(name.substr(from), rest))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string Overlap::Describe() const {
@@ -297,8 +311,8 @@ OverlapRead FindOverlaps() {
 bool AllowedOverlap::Allows(std::string_view running, std::string_view screen, const Overlap& overlap) const {
     const std::string first = overlap.label->GetNode().FullName();
     const std::string second = overlap.other->FullName();
-    return (running == script || screen == script) &&
-           ((label == first && other == second) || (label == second && other == first));
+    return (Fits(running, script) || Fits(screen, script)) &&
+           ((Fits(first, label) && Fits(second, other)) || (Fits(second, label) && Fits(first, other)));
 }
 
 std::vector<AllowedOverlap> ReadAllowedOverlaps(std::string_view text) {

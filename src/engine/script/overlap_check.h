@@ -49,7 +49,8 @@ OverlapRead FindOverlaps();
 
 /// A known overlap that a script's screens may still show until its screen is mended: a line of the allow-list reads
 /// "script | label | other | why", the script by its file's stem and the nodes by their full names, in either order.
-/// A script that runs in parts under other names, as one against a server, names the screenshot instead.
+/// A script that runs in parts under other names, as one against a server, names the screenshot instead. In each of
+/// the three a "*" stands for any run of letters, as "Slot*" for every slot of a deck.
 struct AllowedOverlap {
     std::string script;
     std::string label;
