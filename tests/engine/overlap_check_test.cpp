@@ -3,6 +3,7 @@
 #include "engine/script/overlap_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
@@ -60,7 +61,10 @@ protected:
     static std::vector<std::string> Found() {
         std::vector<std::string> found;
         for (const script::Overlap& overlap : script::FindOverlaps().overlaps)
-            found.push_back(fmt::format("{}: {} / {}", overlap.kind == script::Overlap::Kind::Text ? "text" : "under",
+            found.push_back(fmt::format("{}: {} / {}",
+                                        overlap.kind == script::Overlap::Kind::Text    ? "text"
+                                        : overlap.kind == script::Overlap::Kind::Under ? "under"
+                                                                                       : "over",
                                         overlap.label->GetNode().Name(), overlap.other->Name()));
         return found;
     }
@@ -99,6 +103,20 @@ TEST_F(OverlapCheckTest, WordsThatMeetOtherWordsOrLieUnderAPictureInFrontAreFoun
     ui.Find("Card/Pill")->SetAnchoredPosition({0, 70});
     ui.Find("627/627")->SetAnchoredPosition({400, 100});
     EXPECT_EQ(Found(), (std::vector<std::string>{"under: Gems / Stray"}));
+}
+
+TEST_F(OverlapCheckTest, WordsLaidOverAButtonThatIsNotTheirsAreFound) {
+    // A button's own title and badge lie on it; a note on its own pill laid over two corner buttons does not.
+    Node& corner = Picture(ui, "Corner", {0, 500}, {100, 100});
+    corner.Add<PushButton>();
+    Words(corner, "Go", {10, 0}, {80, 40});
+    Picture(ui, "Other corner", {900, 500}, {100, 100}).Add<PushButton>();
+    Words(Picture(ui, "Pill", {50, 545}, {900, 60}), "Reach level 2 to learn the next step.", {0, 0}, {900, 60});
+    // A button that a panel in front covers whole is not seen, nor lain over.
+    Picture(ui, "Hidden", {300, 900}, {100, 100}).Add<PushButton>();
+    Words(Picture(ui, "Panel", {200, 850}, {400, 200}), "On the panel", {0, 70});
+
+    EXPECT_EQ(Found(), (std::vector<std::string>{"over: Reach level 2 to learn the next step. / Corner"}));
 }
 
 TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRead) {

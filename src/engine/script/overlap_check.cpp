@@ -8,6 +8,7 @@
 #include "engine/script/legibility.h"
 #include "engine/script/script_commands.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
@@ -66,6 +67,26 @@ std::vector<Rect> LineBounds(TextLabel& label) {
     }
     return bounds;
 }
+
+/// A button's picture that words drawn later may lie over.
+struct SeenButton {
+    const PushButton* button;
+    Rect area;
+    std::size_t order;
+};
+
+/// What the walk has seen so far, back to front.
+struct Drawing {
+    std::vector<SeenText> texts;
+    std::vector<SeenPicture> pictures;
+    std::vector<SeenButton> buttons;
+
+    void Clear() {
+        texts.clear();
+        pictures.clear();
+        buttons.clear();
+    }
+};
 
 bool CoversScreen(const Rect& area) {
     const Rect screen = Screen::Bounds();
@@ -147,16 +168,18 @@ bool IsMeant(const Node& a, const Node& b) {
     return MayMeet(a, b) || MayMeet(b, a);
 }
 
-void Read(const WalkedNode& walked, std::size_t order, std::vector<SeenText>& texts,
-          std::vector<SeenPicture>& pictures) {
+void Read(const WalkedNode& walked, std::size_t order, Drawing& drawing) {
     const Node& node = walked.node;
     const Rect area = InSight(node.WorldRect(), walked.clip);
     // What lies under the front-most veil is dimmed behind a dialog, the veil check's to read.
     if (IsVeil(node, area)) {
-        texts.clear();
-        pictures.clear();
+        drawing.Clear();
         return;
     }
+    if (const PushButton* button = node.Get<PushButton>(); button && button->IsRunning())
+        if (const std::optional<Rect> box = ButtonBox(*button))
+            if (const Rect shown = InSight(*box, walked.clip); !shown.IsEmpty())
+                drawing.buttons.push_back({button, shown, order});
     for (const auto& component : node.ComponentList()) {
         if (!component->IsRunning())
             continue;
@@ -171,7 +194,7 @@ void Read(const WalkedNode& walked, std::size_t order, std::vector<SeenText>& te
                 if (const Rect shown = InSight(node.WorldBounds(line), walked.clip); !shown.IsEmpty())
                     seen.lines.push_back(shown);
             if (!seen.lines.empty())
-                texts.push_back(std::move(seen));
+                drawing.texts.push_back(std::move(seen));
         } else if (const auto* image = dynamic_cast<const Image*>(component.get())) {
             const float alpha = walked.alpha * image->Alpha();
             if (alpha < HidingAlpha || image->FillAmount() <= 0 || (!image->GetSprite() && !image->SolidWithoutSprite))
@@ -186,11 +209,15 @@ void Read(const WalkedNode& walked, std::size_t order, std::vector<SeenText>& te
             // A picture over the whole screen, as a loading screen's backdrop, hides all that is drawn before it:
             // nothing is left there to read.
             if (CoversScreen(drawn) && OpacityAt(picture, drawn.Center()) >= HidingAlpha) {
-                texts.clear();
-                pictures.clear();
+                drawing.Clear();
                 continue;
             }
-            pictures.push_back(picture);
+            // A button that a picture in front covers whole is not seen, nor are the words on that picture over it.
+            std::erase_if(drawing.buttons, [&](const SeenButton& seen) {
+                return &seen.button->GetNode() != &node && drawn.Holds(seen.area, 0) &&
+                       OpacityAt(picture, seen.area.Center()) >= HidingAlpha;
+            });
+            drawing.pictures.push_back(picture);
         }
     }
 }
@@ -210,8 +237,26 @@ std::optional<Rect> Hidden(const SeenText& text, const SeenPicture& picture) {
     return std::nullopt;
 }
 
+std::optional<Rect> LiesOver(const SeenText& text, const Rect& area) {
+    for (const Rect& line : text.lines)
+        if (const std::optional<Rect> both = Meeting(line, area))
+            return both;
+    return std::nullopt;
+}
+
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &root)
+            return true;
+    return false;
+}
+
 std::string OneLine(std::string_view text) {
     return ReplaceAll(ReplaceAll(Trim(text), "\n", "\\n"), "\t", " ");
+}
+
+std::string_view KindName(Overlap::Kind kind) {
+    return kind == Overlap::Kind::Text ? "text" : kind == Overlap::Kind::Under ? "under" : "over";
 }
 
 std::string TextOf(const Node& node) {
@@ -224,6 +269,7 @@ struct Tally {
     int labels = 0;
     int texts = 0;
     int unders = 0;
+    int overs = 0;
     int listed = 0;
 };
 
@@ -274,7 +320,9 @@ bool Fits(std::string_view name, std::string_view pattern) {
 } // namespace
 
 std::string Overlap::Describe() const {
-    const std::string_view verb = kind == Kind::Text ? "runs into" : "lies under";
+    const std::string_view verb = kind == Kind::Text    ? "runs into"
+                                  : kind == Kind::Under ? "lies under"
+                                                        : "lies over the button";
     const std::string text = TextOf(*other);
     return fmt::format("\"{}\" ({}) {} {}{} at {}", OneLine(label->PlainText()), label->GetNode().FullName(), verb,
                        text.empty() ? "" : fmt::format("\"{}\" ", text),
@@ -282,10 +330,10 @@ std::string Overlap::Describe() const {
 }
 
 OverlapRead FindOverlaps() {
-    std::vector<SeenText> texts;
-    std::vector<SeenPicture> pictures;
+    Drawing drawing;
     std::size_t order = 0;
-    WalkDrawn(false, [&](const WalkedNode& walked) { Read(walked, order++, texts, pictures); });
+    WalkDrawn(false, [&](const WalkedNode& walked) { Read(walked, order++, drawing); });
+    const std::vector<SeenText>& texts = drawing.texts;
     OverlapRead read{static_cast<int>(texts.size()), {}};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Node& node = texts[i].label->GetNode();
@@ -293,7 +341,18 @@ OverlapRead FindOverlaps() {
             if (const std::optional<Rect> where = TextsMeet(texts[i], texts[j]);
                 where && !IsMeant(node, texts[j].label->GetNode()))
                 read.overlaps.push_back({Overlap::Kind::Text, texts[i].label, &texts[j].label->GetNode(), *where});
-        for (const SeenPicture& picture : pictures) {
+        for (const SeenButton& button : drawing.buttons) {
+            // Words on their own button belong there; those laid over another button, as a note over the corner
+            // buttons of a screen, keep a player from seeing and pressing it.
+            if (button.order >= texts[i].order || IsWithin(node, button.button->GetNode()))
+                continue;
+            if (const std::optional<Rect> where = LiesOver(texts[i], button.area);
+                where && !IsMeant(node, button.button->GetNode())) {
+                read.overlaps.push_back({Overlap::Kind::Over, texts[i].label, &button.button->GetNode(), *where});
+                break;
+            }
+        }
+        for (const SeenPicture& picture : drawing.pictures) {
             // What is drawn before the label is behind it, as its own pill or badge.
             if (picture.order <= texts[i].order)
                 continue;
@@ -340,13 +399,15 @@ void CheckOverlaps(std::string_view screen, bool failing) {
     Counted().labels += read.labels;
     std::vector<std::string> faults;
     for (const Overlap& overlap : read.overlaps) {
-        ++(overlap.kind == Overlap::Kind::Text ? Counted().texts : Counted().unders);
+        ++(overlap.kind == Overlap::Kind::Text    ? Counted().texts
+           : overlap.kind == Overlap::Kind::Under ? Counted().unders
+                                                  : Counted().overs);
         const bool listed = std::ranges::any_of(
             Allowed(), [&](const AllowedOverlap& entry) { return entry.Allows(script, screen, overlap); });
         Counted().listed += listed ? 1 : 0;
         if (!failing)
-            fmt::print("overlap {}\t{}\t{}\t{}\t{}\t{}\t{}{}\n", overlap.kind == Overlap::Kind::Text ? "text" : "under",
-                       CurrentPlace(), screen, overlap.label->GetNode().FullName(), overlap.other->FullName(),
+            fmt::print("overlap {}\t{}\t{}\t{}\t{}\t{}\t{}{}\n", KindName(overlap.kind), CurrentPlace(), screen,
+                       overlap.label->GetNode().FullName(), overlap.other->FullName(),
                        OneLine(overlap.label->PlainText()), TextOf(*overlap.other), listed ? "\tlisted" : "");
         else if (!listed)
             faults.push_back(overlap.Describe());
@@ -364,9 +425,9 @@ void CheckOverlaps(std::string_view screen, bool failing) {
 void EndOverlaps() {
     const Tally tally = Counted();
     if (tally.screens > 0) {
-        fmt::print("overlaps: {} labels on {} screens; {} of text on text, {} of text under a picture, {} of them "
-                   "listed as known\n",
-                   tally.labels, tally.screens, tally.texts, tally.unders, tally.listed);
+        fmt::print("overlaps: {} labels on {} screens; {} of text on text, {} of text under a picture, {} of text over "
+                   "a button, {} of them listed as known\n",
+                   tally.labels, tally.screens, tally.texts, tally.unders, tally.overs, tally.listed);
         std::fflush(stdout);
     }
     Counted() = {};

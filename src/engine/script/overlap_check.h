@@ -26,10 +26,12 @@ struct Overlap {
         Text,
         /// A label's lines lie under a picture drawn in front of them.
         Under,
+        /// A label's lines lie over the picture of a button that is not its own, drawn before them.
+        Over,
     };
     Kind kind;
     const TextLabel* label;
-    /// The other label, or the node of the picture in front.
+    /// The other label, the node of the picture in front, or the button under.
     const Node* other;
     /// Where they meet, on the screen.
     Rect where;
