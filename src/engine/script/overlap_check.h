@@ -45,8 +45,8 @@ struct OverlapRead {
     std::vector<Overlap> overlaps;
 };
 
-/// Reads the screen as it is now: each seen label against the labels and pictures drawn after it, but for pairs of
-/// which one stands under an `OverText` that lets it meet the other.
+/// Reads the screen as it is now: each seen label against the labels and pictures drawn after it and the buttons drawn
+/// before it, but for pairs of which one stands under an `OverText` that lets it meet the other.
 OverlapRead FindOverlaps();
 
 /// A known overlap that a script's screens may still show until its screen is mended: a line of the allow-list reads
