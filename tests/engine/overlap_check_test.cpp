@@ -111,6 +111,8 @@ TEST_F(OverlapCheckTest, WordsLaidOverAButtonThatIsNotTheirsAreFound) {
     corner.Add<PushButton>();
     Words(corner, "Go", {10, 0}, {80, 40});
     Picture(ui, "Other corner", {900, 500}, {100, 100}).Add<PushButton>();
+    // A badge hung on a button's corner is the badge's.
+    Words(Picture(ui, "Badge", {960, 560}, {50, 50}), "3", {0, 0}, {50, 50});
     Words(Picture(ui, "Pill", {50, 545}, {900, 60}), "Reach level 2 to learn the next step.", {0, 0}, {900, 60});
     // A button that a panel in front covers whole is not seen, nor lain over.
     Picture(ui, "Hidden", {300, 900}, {100, 100}).Add<PushButton>();
@@ -120,7 +122,8 @@ TEST_F(OverlapCheckTest, WordsLaidOverAButtonThatIsNotTheirsAreFound) {
 }
 
 TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRead) {
-    Words(ui, "Behind", {100, 500});
+    Words(ui, "Behind", {10, 420});
+    Words(ui, "Covered", {300, 700});
     Node& backdrop = ui.AddChild("Backdrop");
     backdrop.Stretch();
     backdrop.Add<Image>();
@@ -145,6 +148,7 @@ TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRea
     // Without the veil the panel hides the words behind it, unless a picture over the whole screen hid them first.
     dialog.Find("Veil")->SetActive(false);
     EXPECT_THAT(Found(), testing::Contains("under: Behind / Panel"));
+    EXPECT_THAT(Found(), testing::Not(testing::Contains("under: Covered / Panel"))) << "hidden whole, it is not seen";
     backdrop.SetActive(true);
     EXPECT_THAT(Found(), testing::Not(testing::Contains("under: Behind / Panel")));
 }

@@ -230,6 +230,37 @@ std::optional<Rect> TextsMeet(const SeenText& a, const SeenText& b) {
     return std::nullopt;
 }
 
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &root)
+            return true;
+    return false;
+}
+
+/// Whether a picture in front covers every line of the label: a player sees none of it, as of a screen behind a
+/// panel, so nothing of it meets anything.
+bool IsHiddenWhole(const SeenText& text, const std::vector<SeenPicture>& pictures) {
+    return std::ranges::any_of(pictures, [&](const SeenPicture& picture) {
+        return picture.order > text.order && std::ranges::all_of(text.lines, [&](const Rect& line) {
+                   return picture.area.Holds(line, 0) && OpacityAt(picture, line.min) >= HidingAlpha &&
+                          OpacityAt(picture, line.max) >= HidingAlpha &&
+                          OpacityAt(picture, {line.min.x, line.max.y}) >= HidingAlpha &&
+                          OpacityAt(picture, {line.max.x, line.min.y}) >= HidingAlpha;
+               });
+    });
+}
+
+/// Whether the label stands on a badge of its own, a picture no larger than the button, hung on that button's corner.
+bool IsOnABadgeOf(const Node& label, const Node& button) {
+    const Rect box = button.WorldRect();
+    for (const Node* step = &label; step && !IsWithin(button, *step); step = step->Parent())
+        if (const Image* image = step->Get<Image>(); image && image->IsRunning() && image->Alpha() >= HidingAlpha) {
+            const Rect badge = step->WorldRect();
+            return badge.Width() * badge.Height() <= box.Width() * box.Height();
+        }
+    return false;
+}
+
 std::optional<Rect> Hidden(const SeenText& text, const SeenPicture& picture) {
     for (const Rect& line : text.lines)
         if (const std::optional<Rect> both = Meeting(line, picture.area); both && Hides(picture, *both))
@@ -242,13 +273,6 @@ std::optional<Rect> LiesOver(const SeenText& text, const Rect& area) {
         if (const std::optional<Rect> both = Meeting(line, area))
             return both;
     return std::nullopt;
-}
-
-bool IsWithin(const Node& node, const Node& root) {
-    for (const Node* step = &node; step; step = step->Parent())
-        if (step == &root)
-            return true;
-    return false;
 }
 
 std::string OneLine(std::string_view text) {
@@ -333,7 +357,10 @@ OverlapRead FindOverlaps() {
     Drawing drawing;
     std::size_t order = 0;
     WalkDrawn(false, [&](const WalkedNode& walked) { Read(walked, order++, drawing); });
-    const std::vector<SeenText>& texts = drawing.texts;
+    std::vector<SeenText> texts;
+    for (SeenText& text : drawing.texts)
+        if (!IsHiddenWhole(text, drawing.pictures))
+            texts.push_back(std::move(text));
     OverlapRead read{static_cast<int>(texts.size()), {}};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Node& node = texts[i].label->GetNode();
@@ -344,7 +371,8 @@ OverlapRead FindOverlaps() {
         for (const SeenButton& button : drawing.buttons) {
             // Words on their own button belong there; those laid over another button, as a note over the corner
             // buttons of a screen, keep a player from seeing and pressing it.
-            if (button.order >= texts[i].order || IsWithin(node, button.button->GetNode()))
+            if (button.order >= texts[i].order || IsWithin(node, button.button->GetNode()) ||
+                IsOnABadgeOf(node, button.button->GetNode()))
                 continue;
             if (const std::optional<Rect> where = LiesOver(texts[i], button.area);
                 where && !IsMeant(node, button.button->GetNode())) {

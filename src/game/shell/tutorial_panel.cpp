@@ -65,7 +65,9 @@ Element TutorialPanel::Build() {
                 Box({Solid(theme::Dim).Name("TutorialFill").Bind(m_TutorialFill).Hittable()})
                     .Name("TutorialMask")
                     .Bind(m_TutorialMask)
-                    .Hidden(),
+                    .Hidden()
+                    // It dims all but the hole, words and all.
+                    .With<OverText>(),
                 Box().Name("BgBlocker").Bind(m_BgBlocker).Hittable().Hidden(),
                 Tappable(Box()).Name("TutorialButton").Bind(m_TutorialButton).Hidden(),
                 Hand("UI/Tutorial/TapHand", "TutorialTapHand", m_TutorialTapImage),
