@@ -250,14 +250,31 @@ bool IsHiddenWhole(const SeenText& text, const std::vector<SeenPicture>& picture
     });
 }
 
-/// Whether the label stands on a badge of its own, a picture no larger than the button, hung on that button's corner.
+bool ShowsAPicture(const Node& node) {
+    const Image* image = node.Get<Image>();
+    return node.IsActive() && image && image->IsRunning() && image->Alpha() >= HidingAlpha;
+}
+
+/// Whether the label stands on a badge of its own, a picture no larger than the button, hung on that button's corner:
+/// the picture is on a node above the label, or drawn behind the label within one, as a circle under its number.
 bool IsOnABadgeOf(const Node& label, const Node& button) {
     const Rect box = button.WorldRect();
-    for (const Node* step = &label; step && !IsWithin(button, *step); step = step->Parent())
-        if (const Image* image = step->Get<Image>(); image && image->IsRunning() && image->Alpha() >= HidingAlpha) {
-            const Rect badge = step->WorldRect();
-            return badge.Width() * badge.Height() <= box.Width() * box.Height();
+    const Vec2 middle = label.WorldRect().Center();
+    const auto small = [&](const Node& badge) {
+        const Rect area = badge.WorldRect();
+        return area.Width() * area.Height() <= box.Width() * box.Height();
+    };
+    const Node* below = nullptr;
+    for (const Node* step = &label; step && !IsWithin(button, *step); below = step, step = step->Parent()) {
+        if (ShowsAPicture(*step))
+            return small(*step);
+        for (const auto& child : step->ChildList()) {
+            if (child.get() == below)
+                break;
+            if (ShowsAPicture(*child) && child->WorldRect().Contains(middle))
+                return small(*child);
         }
+    }
     return false;
 }
 
