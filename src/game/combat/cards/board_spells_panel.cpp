@@ -234,7 +234,12 @@ void BoardSpellsPanel::SyncGuardSign(SpellCard& card) const {
                     .Instantiate(card.GetNode());
     }
     sign->SetActive(guarded);
-    if (guarded)
+    // Drawn before the cost's badge, so that its ring passes behind the cost's number rather than over it.
+    if (!guarded)
+        return;
+    if (const Node* cost = card.GetNode().Find("CostBadge"); cost && cost->Parent() == &card.GetNode())
+        sign->PlaceBelow(*cost);
+    else
         sign->SetAsLastSibling();
 }
 
