@@ -109,7 +109,8 @@ Element CombatOfferDialog::ItemTemplate() {
                RowPanel(
                    theme::Card,
                    {Icon(132).Name("ItemIcon"),
-                    Column({Row({AdsButton::Mark().Hidden(), Literal("", theme::Strong).Name("ItemTitle").FillWidth()})
+                    // An advert's mark stands just before its title, which the row squeezes to wrap when long.
+                    Column({Row({AdsButton::Mark().Hidden(), Literal("", theme::Strong).Name("ItemTitle").HugWidth()})
                                 .Gap(8)
                                 .AlignMiddle()
                                 .FillWidth(),

@@ -274,7 +274,7 @@ Element RatingCompetitionDialog::Build() {
                            .Bind(m_StartCombatPricePanel)})
                       .Bind(m_StartCombatButton)
                       .Name("StartCombatButton"),
-                  ButtonWith({AdsButton::Title("bt_start_ad")}, theme::Premium)
+                  ButtonWith({AdsButton::Title("bt_start_ad")}, theme::Secondary)
                       .Bind(m_AdsStartCombatButton)
                       .Name("AdsStartCombatButton")})
                  .Gap(theme::Gap)})
