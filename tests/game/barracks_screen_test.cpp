@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/veil.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_dialog.h"
@@ -72,6 +73,47 @@ TEST_F(BarracksScreenTest, AStorageOpensWithTheChoosingSoundAndTheStorageAndUpgr
     Play(0.5);
     EXPECT_EQ(mediator.StorageType(), -1);
     EXPECT_THAT(played, testing::Contains(Sound(GeneralSound::CloseDialog)));
+}
+
+TEST_F(BarracksScreenTest, TheGearAndTheHeroLevelsDimWhatIsBehindThemAsTheUpgradeDoes) {
+    Launch();
+    GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    // The veil that a shown part of the barracks spreads, or none.
+    const auto veilOf = [](const Node& part) -> const Veil* {
+        for (const Veil* veil : Veil::Running())
+            if (veil->DialogNode() == &part)
+                return veil;
+        return nullptr;
+    };
+    const Node& storage = *dialog.m_StoragePanel;
+    const Node& levels = dialog.m_LevelUpPanel->GetNode();
+    EXPECT_FALSE(veilOf(storage) || veilOf(levels)) << "the barracks alone is dimmed";
+
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    ASSERT_EQ(mediator.StorageType(), 0);
+    const Veil* gear = veilOf(storage);
+    ASSERT_NE(gear, nullptr) << "the gear leaves what is behind it bright";
+    // What the chosen item would bring is read in the stats, which stand in front of the gear's dim.
+    const Node& stats = *dialog.m_StatsContainer;
+    ASSERT_TRUE(stats.Get<OverVeil>());
+    EXPECT_TRUE(stats.Get<OverVeil>()->Lifts(storage));
+    EXPECT_GT(stats.SiblingIndex(), gear->GetNode().SiblingIndex()) << "the stats are drawn under the dim";
+    EXPECT_LT(Require(dialog.GetNode().Find("HeroStage"), "the stage").SiblingIndex(), gear->GetNode().SiblingIndex());
+
+    // The hero levels take the gear's place and its dim; the word the gear left over the hero goes with it.
+    dialog.ShowStatus(Lang::GetString("barracks_upgraded"));
+    mediator.OnVariance(LevelUpPanel::ToggleVariance, {});
+    Play(0.5);
+    ASSERT_TRUE(dialog.IsLevelUpPanel());
+    EXPECT_EQ(veilOf(storage), nullptr);
+    EXPECT_NE(veilOf(levels), nullptr) << "the hero levels leave what is behind them bright";
+    EXPECT_EQ(dialog.m_Status->GetText(), "") << "the gear's word stays over the hero levels";
+    mediator.OnVariance(LevelUpPanel::ToggleVariance, {});
+    Play(0.5);
+    EXPECT_FALSE(veilOf(storage) || veilOf(levels));
 }
 
 TEST_F(BarracksScreenTest, AStorageKeepsWhereItWasScrolledWhileOtherHeroesAreLookedAt) {

@@ -123,6 +123,7 @@ void BarracksMediator::ChangeStorageVisible(bool shown) {
     view.m_StoragePanel->SetActive(shown);
     view.m_HeroPlate->SetActive(!shown);
     view.m_SkinsButton->GetNode().SetActive(!shown);
+    view.RefreshPanelVeil();
     if (!shown) {
         _storageType = -1;
         _selectEquipment.reset();
