@@ -519,7 +519,10 @@ bool BarracksDialog::IsLevelUpPanel() const {
 }
 
 void BarracksDialog::RefreshPanelVeil() {
-    Node* panel = m_StoragePanel->IsActive()             ? m_StoragePanel.Get()
+    // Under the upgrade panel its own veil dims the gear too: one veil at a time in the barracks, as the tutorial's
+    // hand on the upgrade would take the gear's veil for a pop-up over it.
+    Node* panel = Mediator().IsUpgradePanel()            ? nullptr
+                  : m_StoragePanel->IsActive()           ? m_StoragePanel.Get()
                   : m_LevelUpPanel->GetNode().IsActive() ? &m_LevelUpPanel->GetNode()
                                                          : nullptr;
     m_PanelVeil->Get<Veil>()->Dialog = panel ? Ref<const Node>(*panel) : Ref<const Node>();

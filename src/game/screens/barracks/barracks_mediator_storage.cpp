@@ -374,6 +374,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     // Shown again after an upgrade, the panel only redraws.
     if (_isUpgradePanel != wasShown || !view.m_UpgradePanel->IsActive())
         view.SetActive(*view.m_UpgradePanel, _isUpgradePanel, true);
+    view.RefreshPanelVeil();
     if (!_isUpgradePanel) {
         view.LockUpgradeInteractiveElements();
         return;
