@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "server/http_server.h"
@@ -6,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <malloc.h>
 
 namespace {
 
@@ -22,17 +24,24 @@ void Serve(const HttpServer::Options& options) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    const HttpServer server(options);
+    HttpServer server(options);
     fmt::print("Listening on {}\nPlayers need a copy of {}\n", server.Url(),
                (options.dataFolder / "signing.key").string());
     std::fflush(stdout);
+    // What it does as it stops goes to stderr with the warnings.
+    vm::Log::SetConsoleLevel(vm::LogLevel::Info);
     int signal = 0;
     sigwait(&signals, &signal);
+    server.Stop();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Large buffers straight from the system and back to it once freed. Else the allocator, having freed one reply of a
+    // large game, keeps the next ones in its heaps, and a crowd of loads leaves the process holding far more than its
+    // caps allow at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     HttpServer::Options options{.dataFolder = vm::Paths::UserData() / "server", .port = DefaultPort};
     std::string player, text, code;
     std::vector<std::string> rewards;
@@ -60,7 +69,7 @@ int main(int argc, char** argv) {
     auto* advance = app.add_subcommand("advance", "Move the server's clock on, to try days and seasons");
     advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
     for (auto* command : {mail, promo})
-        command->add_option("rewards", rewards, "Such as gold:50")->required();
+        command->add_option("rewards", rewards, "Such as crystal:50")->required();
     for (auto* command : {mail, admin, remove}) {
         auto* named = command->add_option(
             "--player", player, "A device id, or one as \"players\" lists it; not needed if there is one player");

@@ -283,6 +283,20 @@ std::string Lang::ResolvePlurals(std::string_view text) {
     return result.append(text.substr(from));
 }
 
+std::string Lang::PluralsOf(std::string_view text, std::int64_t count) {
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        const PluralGroup group = PluralGroupAt(text, at);
+        if (group.forms.empty())
+            continue;
+        result.append(text.substr(from, at - from)).append(FormOf(group, count));
+        from = group.end;
+        at = group.end - 1;
+    }
+    return result.append(text.substr(from));
+}
+
 int Lang::PluralForm(std::int64_t count, Locale locale) {
     const std::int64_t n = count < 0 ? -count : count;
     // French and Portuguese count nought as one; the other languages with two forms only one itself.

@@ -65,6 +65,9 @@ public:
     /// first number of its placeholder's value, so a compared "3 (▲4)" counts 3. A group after no placeholder agrees
     /// with the last number written before it, and with none it takes the many form.
     static std::string ResolvePlurals(std::string_view text);
+    /// Every counted-word group of the text in the form of the count, for a word that stands apart from its number,
+    /// as a name beside its count: "{Common Shard/Common Shards}" of 3 is "Common Shards".
+    static std::string PluralsOf(std::string_view text, std::int64_t count);
     /// "1d 1h", "1h 1m" or "1m 1s".
     static std::string getTimeDesc(std::int64_t seconds, bool useDay = true, bool useMinutes = false);
 };

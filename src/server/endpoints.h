@@ -24,12 +24,17 @@ struct Context {
     Database& db;
     Session& session;
     DateTime now;
+    /// The client's address, as the connection limits count it.
+    std::string address;
 
     bool IsAdmin() const;
     void RequireAdmin() const;
 };
 
 inline constexpr const char* ClockOffsetSetting = "clock_offset_ms";
+/// The game's own save is some kilobytes; this leaves room for years of it, and keeps a load's reply small enough to
+/// hold in memory for many players at once.
+inline constexpr std::int64_t MaxGameSize = 16 << 20;
 
 // players.cpp. The caller of Hello fills in the session id.
 kit::HelloResponsePacket Hello(Context& context, const kit::HelloRequestPacket& request);
@@ -40,6 +45,8 @@ kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNickn
 // games.cpp
 kit::RespLoadGame LoadGame(Context& context, const kit::ReqLoadGame& request);
 kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request);
+/// What the files of the player's present game hold, in all.
+std::int64_t StoredGameSize(Database& db, const std::string& player);
 kit::GetGameResponse GetGame(Context& context, const kit::GetGameRequest& request);
 kit::CheckGameActualityResponse CheckGameActuality(Context& context, const kit::CheckGameActualityRequest& request);
 kit::Saves ListAdminSaves(Context& context, const kit::LastSavesReq& request);

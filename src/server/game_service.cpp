@@ -82,6 +82,18 @@ void CheckMembers(const Json& value, const std::string& where) {
             CheckMembers(value.AsArray()[i], fmt::format("{}.{}", where, i));
 }
 
+/// A reply holds at most this much besides a game: a hello's settings, the events waiting, a room of rivals.
+constexpr std::int64_t ReplyMargin = 64 << 10;
+
+/// Known before the work, so that the memory for it can be held first: a game's reply is as large as the game.
+std::int64_t ReplySizeAtMost(const std::string& path, Database& database, const Session& session) {
+    if (path == "games/load" || path == "games/save")
+        return StoredGameSize(database, session.player) + ReplyMargin;
+    if (path == "games/get-game" || path == "admin/load")
+        return MaxGameSize + ReplyMargin;
+    return ReplyMargin;
+}
+
 /// Such as a full disk. This status makes the client keep its request.
 Reply Unavailable(const Request& request, const std::exception& error) {
     Log::Error("The server failed at {}: {}", request.path, error.what());
@@ -103,10 +115,10 @@ std::vector<std::string> GameService::Endpoints() {
     return paths;
 }
 
-Reply GameService::Handle(const Request& request) {
+Reply GameService::Handle(const Request& request, const Reserve& reserve) {
     try {
         std::unique_ptr<Database> database = TakeDatabase();
-        Reply reply = AnswerOrRefuse(request, *database);
+        Reply reply = AnswerOrRefuse(request, *database, reserve);
         GiveBack(std::move(database));
         return reply;
     } catch (const std::exception& error) {
@@ -114,9 +126,13 @@ Reply GameService::Handle(const Request& request) {
     }
 }
 
-Reply GameService::AnswerOrRefuse(const Request& request, Database& database) {
+Reply GameService::Busy() {
+    return {503, ToBytes("The server is busy; try again in a moment")};
+}
+
+Reply GameService::AnswerOrRefuse(const Request& request, Database& database, const Reserve& reserve) {
     try {
-        return Answer(request, database);
+        return Answer(request, database, reserve);
     } catch (const Refusal& refusal) {
         return {refusal.status, ToBytes(refusal.what())};
     } catch (const ParseError& error) {
@@ -126,7 +142,7 @@ Reply GameService::AnswerOrRefuse(const Request& request, Database& database) {
     }
 }
 
-Reply GameService::Answer(const Request& request, Database& database) {
+Reply GameService::Answer(const Request& request, Database& database, const Reserve& reserve) {
     const std::string path = Trim(request.path, "/");
     const Endpoint endpoint = Routes().ValueOr(path);
     if (!endpoint)
@@ -144,10 +160,13 @@ Reply GameService::Answer(const Request& request, Database& database) {
 
     const Json body = Json::ParseBson(request.body);
     CheckMembers(body, "");
+    if (reserve && !reserve(ReplySizeAtMost(path, database, *session)))
+        return Busy();
     Json response;
     database.Transaction(
         [&] {
-            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)}};
+            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
+                            request.address};
             SettleSeasons(context);
             response = endpoint(context, body);
         },

@@ -2,6 +2,7 @@
 
 #include "server/endpoints.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,8 @@ struct Request {
     Bytes body;
     std::string signature;
     std::string sessionId;
+    /// Whom the connection counts against, as the sockets' limits name it; empty for a caller without sockets.
+    std::string address;
 };
 
 struct Reply {
@@ -28,15 +31,20 @@ class GameService {
 public:
     static constexpr std::size_t MaxBodySize = 8 << 20;
 
+    /// Asked, before any work is done, to hold the memory that the reply may take. A no refuses the request with 503,
+    /// so that a request that the client is told to send again has changed nothing.
+    using Reserve = std::function<bool(std::int64_t replySize)>;
+
     GameService(const Path& dataFolder, std::string signingKey);
 
     /// Any thread may call it, and it never throws.
-    Reply Handle(const Request& request);
+    Reply Handle(const Request& request, const Reserve& reserve = {});
     static std::vector<std::string> Endpoints();
+    static Reply Busy();
 
 private:
-    Reply AnswerOrRefuse(const Request& request, Database& database);
-    Reply Answer(const Request& request, Database& database);
+    Reply AnswerOrRefuse(const Request& request, Database& database, const Reserve& reserve);
+    Reply Answer(const Request& request, Database& database, const Reserve& reserve);
     std::string OpenSession(Session session);
     std::optional<Session> FindSession(const std::string& id);
     void KeepSession(const std::string& id, const Session& session);

@@ -10,11 +10,11 @@ namespace {
 using kit::SaveVerdict;
 
 constexpr std::int64_t MaxFilesInGame = 256;
-/// The game's own save is some kilobytes; this leaves room for years of it, and keeps a load's reply small enough to
-/// hold in memory for many players at once.
-constexpr std::int64_t MaxGameSize = 16 << 20;
 constexpr std::int64_t MaxSaveCounter = std::int64_t{1} << 60;
 constexpr int MaxListedSaves = 100;
+/// Besides the game they play, a player keeps the last games it replaced, so that a game started anew by mistake can
+/// still be brought back; older ones go, or one device could fill the disk with games.
+constexpr std::int64_t KeptReplacedGames = 2;
 
 struct StoredGame {
     std::string id;
@@ -23,13 +23,20 @@ struct StoredGame {
     std::int64_t saveCounter;
     Bytes lastUpload;
     bool isDeleted;
+    /// Dropped to bound the player's games: only its id is left, so that its later uploads, which carry only what
+    /// changed, are never stored as a whole game.
+    bool isDropped = false;
 };
 
 std::optional<StoredGame> FindGame(Database& db, const std::string& id) {
     const auto found =
         db.First("SELECT player, progress, save_counter, last_upload, is_deleted FROM games WHERE id = ?", {id});
-    if (!found)
-        return std::nullopt;
+    if (!found) {
+        const auto dropped = db.First("SELECT player FROM dropped_games WHERE id = ?", {id});
+        if (!dropped)
+            return std::nullopt;
+        return StoredGame{.id = id, .player = dropped->front().Text(), .isDropped = true};
+    }
     const Row& row = *found;
     return StoredGame{id, row[0].Text(), row[1].Int(), row[2].Int(), row[3].Binary(), row[4].Int() != 0};
 }
@@ -41,7 +48,7 @@ std::optional<StoredGame> CurrentGame(const Context& context) {
 }
 
 std::optional<kit::GameSave> ReadGame(Database& db, const std::optional<StoredGame>& game) {
-    if (!game)
+    if (!game || game->isDropped)
         return std::nullopt;
     const Row row = db.First("SELECT app_version, created_at, client_time, version "
                              "FROM games JOIN players ON players.id = player WHERE games.id = ?",
@@ -98,9 +105,22 @@ void Store(const Context& context, const kit::ReqSaveGame& request, std::int64_t
     ApplyChanges(context.db, id, request.files);
 }
 
+/// Drops all but the newest of the games that the player's current one replaced, in the transaction that stored it.
+void DropReplacedGames(const Context& context, const std::string& current) {
+    const auto dropped = context.db.Run("SELECT id FROM games WHERE player = ? AND id != ? "
+                                        "ORDER BY created_at DESC, rowid DESC LIMIT -1 OFFSET ?",
+                                        {context.session.player, current, KeptReplacedGames});
+    for (const Row& row : dropped) {
+        const std::string id = row[0].Text();
+        context.db.Run("DELETE FROM files WHERE game = ?", {id});
+        context.db.Run("DELETE FROM games WHERE id = ?", {id});
+        context.db.Run("INSERT OR IGNORE INTO dropped_games VALUES (?, ?)", {id, context.session.player});
+    }
+}
+
 void StoreForOwner(const Context& context, const kit::ReqSaveGame& request, const std::optional<StoredGame>& game) {
     context.RequireAdmin();
-    if (!game)
+    if (!game || game->isDropped)
         throw Refusal("There is no such game", 404);
     // Ahead of the owner's counter, so that their game takes this save.
     Store(context, request, std::max(game->saveCounter, request.save_counter) + 1);
@@ -111,6 +131,10 @@ SaveVerdict StoreOwn(const Context& context, const kit::ReqSaveGame& request, co
         throw Refusal("That game is another player's");
     if (game && game->isDeleted)
         return SaveVerdict::StartAnew;
+    // The game that it replaced takes over: that is the one the player played since. Without one the operator
+    // deleted the player's games.
+    if (game && game->isDropped)
+        return CurrentGame(context) ? SaveVerdict::LoadServerSave : SaveVerdict::StartAnew;
     if (const auto current = CurrentGame(context); current && !request.force) {
         const bool isSameGame = game && game->id == current->id;
         const bool isStale = request.save_counter < current->saveCounter && current->lastUpload != Fingerprint(request);
@@ -119,6 +143,7 @@ SaveVerdict StoreOwn(const Context& context, const kit::ReqSaveGame& request, co
     }
     Store(context, request, request.save_counter + 1);
     context.db.Run("UPDATE players SET game = ? WHERE id = ?", {request.game_id.ToString(), context.session.player});
+    DropReplacedGames(context, request.game_id.ToString());
     return SaveVerdict::Stored;
 }
 
@@ -160,6 +185,14 @@ kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request) {
         reply.game = ReadGame(context.db, CurrentGame(context));
     reply.has_events = HasNewEvents(context);
     return reply;
+}
+
+std::int64_t StoredGameSize(Database& db, const std::string& player) {
+    // length() reads no more of a file than its size.
+    const Row row =
+        db.First("SELECT sum(length(data)) FROM files WHERE game = (SELECT game FROM players WHERE id = ?)", {player})
+            .value();
+    return row[0].IsNull() ? 0 : row[0].Int();
 }
 
 kit::GetGameResponse GetGame(Context& context, const kit::GetGameRequest& request) {

@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include "base/log.h"
 #include "base/text.h"
 #include "kit/client/envelope.h"
 #include "kit/secrets.h"
@@ -50,14 +51,15 @@ constexpr auto ReplyTime = 10s;
 constexpr auto CloseTime = 1s;
 /// A client's connections wait on these, the game's work on `Workers`, so that a slow answer keeps no socket waiting.
 constexpr int IoThreads = 2;
-/// Each has a database connection of its own, so that loads of different players go side by side.
+/// Each has a database connection of its own, so that loads of different players go side by side. Past them, requests
+/// wait for one in a short queue, bounded by the answers of all in the admission.
 constexpr int Workers = 4;
 constexpr std::size_t ReadSize = 16 << 10;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
 
 Reply Busy() {
-    return {503, ToBytes("The server is busy; try again in a moment")};
+    return GameService::Busy();
 }
 
 /// Whom a connection counts against. The addresses of one IPv6 network are usually one client's.
@@ -120,10 +122,6 @@ ByteView View(const beast::flat_buffer& buffer) {
     return {static_cast<const std::uint8_t*>(buffer.data().data()), buffer.size()};
 }
 
-asio::awaitable<Reply> Answer(GameService* service, Request request) {
-    co_return service->Handle(request);
-}
-
 } // namespace
 
 /// The sockets, and the threads that serve them.
@@ -167,25 +165,44 @@ asio::awaitable<void> Drain(Stream& stream, Steady::time_point deadline) {
     }
 }
 
-/// Reads one request, answers it on the workers and writes the reply; every step is held to its deadline. Answers
-/// whether the client may still be sending.
+/// Answers the request on the workers, holding the memory for its reply first, and hands the reply straight back to
+/// the connection's strand rather than behind the work that waits for the workers.
+template <class Token>
+auto Answer(Core* core, const Request& request, Admission::Ticket& work, Token&& token) {
+    return asio::async_initiate<Token, void(Reply)>(
+        [core, &request, &work](auto handler) {
+            auto back = asio::make_work_guard(asio::get_associated_executor(handler, core->io.get_executor()));
+            asio::post(
+                core->workers, [core, &request, &work, handler = std::move(handler), back = std::move(back)]() mutable {
+                    Reply reply = core->service.Handle(
+                        request, [&](std::int64_t size) { return work.TryResize({.bytes = size, .answers = 1}); });
+                    // Held at its own size while it is written, even past the limits: the work is done.
+                    work.Resize({.bytes = static_cast<std::int64_t>(reply.body.size())});
+                    asio::post(back.get_executor(), [handler = std::move(handler), reply = std::move(reply)]() mutable {
+                        std::move(handler)(std::move(reply));
+                    });
+                });
+        },
+        token);
+}
+
+/// Reads one request, answers it on the workers and writes the reply; every step is held to its deadline, and every
+/// refusal is decided before any work. Answers whether the client may still be sending.
 template <class Stream>
-asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& buffer, std::string client,
-                               Steady::time_point deadline) {
+asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& buffer, const std::string& client,
+                               Admission::Ticket& connection, Steady::time_point deadline) {
     RequestReader reader;
-    std::optional<Admission::Ticket> body;
+    // Charged for what has come, so that announcing a large body costs the server as little as it costs the client.
+    std::optional<Admission::Ticket> held = core->admission.TryTake(client, {});
     Tcp(stream).expires_at(deadline);
     for (;;) {
         buffer.consume(reader.Read(View(buffer)));
+        if (!held->TryResize({.bytes = static_cast<std::int64_t>(reader.HeldSize())})) {
+            co_await Write(stream, Busy());
+            co_return true;
+        }
         if (reader.IsDone())
             break;
-        if (reader.HasHeader() && !body) {
-            body = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reader.BodySizeAtMost())});
-            if (!body) {
-                co_await Write(stream, Busy());
-                co_return true;
-            }
-        }
         const auto [error, size] = co_await stream.async_read_some(buffer.prepare(ReadSize), Await);
         if (error == asio::error::eof || error == ssl::error::stream_truncated)
             reader.End();
@@ -193,31 +210,50 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
             co_return false;
         buffer.commit(size);
     }
+    if (reader.Refusal()) {
+        co_await Write(stream, *reader.Refusal());
+        co_return true;
+    }
 
+    connection.Settle();
     Reply reply = Busy();
-    if (reader.Refusal())
-        reply = *reader.Refusal();
-    else if (const auto answering = core->admission.TryTake(client, {.answers = 1}))
-        reply = co_await asio::co_spawn(core->workers, Answer(&core->service, std::move(*reader.TakeRequest())),
-                                        asio::use_awaitable);
-    body.reset();
-    // A client that does not read its replies holds them here, so they are counted like requests.
-    auto held = core->admission.TryTake(client, {.bytes = static_cast<std::int64_t>(reply.body.size())});
-    if (!held)
-        reply = Busy();
-    const bool isWhole = !reader.Refusal();
+    std::optional<Admission::Ticket> work = core->admission.TryTake(client, {.answers = 1});
+    if (work) {
+        Request& request = *reader.TakeRequest();
+        request.address = client;
+        reply = co_await Answer(core, request, *work, asio::use_awaitable);
+    }
+    held.reset();
     co_await Write(stream, std::move(reply));
-    co_return !isWhole;
+    co_return false;
 }
+
+/// Closes a shed connection on its own strand, as long as its stream lives.
+struct Line {
+    beast::tcp_stream* stream = nullptr;
+};
+
+struct Forget {
+    std::shared_ptr<Line> line;
+    ~Forget() { line->stream = nullptr; }
+};
 
 asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     const std::string client = ClientOf(socket);
-    const auto connection = core->admission.TryTake(client, {.connections = 1});
+    const auto line = std::make_shared<Line>();
+    auto connection = core->admission.TryConnect(client, [line, strand = socket.get_executor()] {
+        asio::post(strand, [line] {
+            if (line->stream)
+                line->stream->close();
+        });
+    });
     if (!connection)
         co_return;
     ErrorCode ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     beast::tcp_stream stream(std::move(socket));
+    line->stream = &stream;
+    const Forget forget{line};
     beast::flat_buffer buffer;
     stream.expires_after(IdleTime);
     const auto [error, size] = co_await stream.async_read_some(buffer.prepare(ReadSize), Await);
@@ -226,19 +262,20 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     buffer.commit(size);
     const auto deadline = Steady::now() + RequestTime;
     if (!core->tls) {
-        const bool isSending = co_await Exchange(core, stream, buffer, client, deadline);
+        const bool isSending = co_await Exchange(core, stream, buffer, client, *connection, deadline);
         stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         if (isSending)
             co_await Drain(stream, deadline);
         co_return;
     }
     beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
+    line->stream = &Tcp(secure);
     Tcp(secure).expires_at(deadline);
     const auto [refused, used] = co_await secure.async_handshake(ssl::stream_base::server, buffer.data(), Await);
     if (refused)
         co_return;
     buffer.consume(used);
-    if (co_await Exchange(core, secure, buffer, client, deadline))
+    if (co_await Exchange(core, secure, buffer, client, *connection, deadline))
         co_await Drain(secure, deadline);
     Tcp(secure).expires_after(CloseTime);
     co_await secure.async_shutdown(Await);
@@ -248,7 +285,7 @@ asio::awaitable<void> Accept(Core* core) {
     asio::steady_timer pause(core->io);
     for (;;) {
         auto [error, socket] = co_await core->acceptor.async_accept(asio::make_strand(core->io), Await);
-        if (error == asio::error::operation_aborted)
+        if (error == asio::error::operation_aborted || !core->acceptor.is_open())
             co_return;
         if (error) {
             // Such as no descriptors left: the connections that end will free some.
@@ -298,6 +335,20 @@ HttpServer::HttpServer(const Options& options)
     asio::co_spawn(_core->io, Accept(_core.get()), asio::detached);
     for (int i = 0; i < IoThreads; ++i)
         _core->threads.emplace_back([this] { _core->io.run(); });
+}
+
+void HttpServer::Stop() {
+    Log::Info("Stopping: no new connections; answering the {} open", _core->admission.Open());
+    asio::post(_core->io, [core = _core.get()] {
+        ErrorCode ignored;
+        core->acceptor.close(ignored);
+    });
+    // The threads run out of work once every connection has ended, each within its deadlines.
+    for (std::thread& thread : _core->threads)
+        thread.join();
+    _core->threads.clear();
+    _core->workers.join();
+    Log::Info("Stopped");
 }
 
 HttpServer::~HttpServer() {

@@ -24,7 +24,11 @@ public:
 
     /// Throws if it cannot listen.
     explicit HttpServer(const Options& options);
+    /// Ends every connection at once.
     ~HttpServer();
+
+    /// Takes no more connections, and returns once those open have been answered, each within its deadlines.
+    void Stop();
 
     int Port() const { return _port; }
     const std::string& Url() const { return _url; }

@@ -11,6 +11,21 @@ namespace {
 
 constexpr const char* MailEventName = "mailbox_message";
 
+/// What a fight keeps to itself: the next level starts it anew, so a gift of it would be gone before it was used.
+constexpr std::array OnlyInALevel = {std::string_view("gold"), std::string_view("mastery_exp"),
+                                     std::string_view("mastery_level")};
+
+/// A letter is opened in the castle, where such a gift would be lost.
+void RefuseWhatTheNextLevelResets(const std::vector<std::string>& rewards) {
+    for (const std::string& reward : rewards)
+        if (const std::string kind = Split(reward, ':').front(); Contains(OnlyInALevel, kind))
+            Fail("{} lives only inside a level, and the next level starts it anew, so a letter's gift of it would be "
+                 "lost. A letter can give what the player keeps: crystal, mdust (magic dust), energy, steel, silver, "
+                 "mithril, duranium, vibranium, token_hero, a shard (shard_common, shard_rare, shard_epic, "
+                 "shard_legend), a key (such as key_lb_chest_1), a card (sp_...), a hero (hr_...) or an item",
+                 kind);
+}
+
 /// An event's argument as the game reads it.
 std::string GiftArgument(const std::string& text, const std::vector<std::string>& rewards) {
     if (rewards.empty())
@@ -19,7 +34,7 @@ std::string GiftArgument(const std::string& text, const std::vector<std::string>
     for (const std::string& reward : rewards) {
         const std::vector<std::string> pieces = Split(reward, ':');
         if (pieces.size() != 2 || pieces[0].empty() || TryParseInt(pieces[1]).value_or(0) <= 0)
-            Fail("\"{}\" is not a reward; write it like gold:50", reward);
+            Fail("\"{}\" is not a reward; write it like crystal:50", reward);
         argument.emplace_back(fmt::format("reward_{}", argument.size() + 1), reward);
     }
     if (!text.empty())
@@ -100,10 +115,12 @@ std::string Operator::FindPlayer(std::string_view named) const {
 
 void Operator::PostMail(const std::string& deviceId, const std::string& text,
                         const std::vector<std::string>& rewards) const {
+    RefuseWhatTheNextLevelResets(rewards);
     PostEvent(*_database, deviceId, EventKind::Simple, MailEventName, GiftArgument(text, rewards));
 }
 
 void Operator::PostGlobalMail(const std::string& text, const std::vector<std::string>& rewards) const {
+    RefuseWhatTheNextLevelResets(rewards);
     PostEvent(*_database, std::nullopt, EventKind::Global, MailEventName, GiftArgument(text, rewards));
 }
 

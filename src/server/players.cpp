@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::size_t MaxDeviceIdSize = 128;
 constexpr std::size_t MaxNicknameLength = 32;
+/// New players that one address may make in an hour: more than a school's classes that start the game together, and
+/// few enough that one address cannot fill the disk with players.
+constexpr std::int64_t MaxNewPlayersPerHour = 200;
+constexpr std::int64_t HourMs = 3'600'000;
 
 /// A character of the text that draws nothing and only steers the others, which would let one id pass for another.
 std::optional<char32_t> FirstFormatCharacter(std::string_view text) {
@@ -14,6 +18,21 @@ std::optional<char32_t> FirstFormatCharacter(std::string_view text) {
         if (const char32_t character = NextCharacter(text, position); IsFormatCharacter(character))
             return character;
     return std::nullopt;
+}
+
+/// Counts a new player against their address, or refuses them with a status that the game tries again later. A caller
+/// without sockets has no address and no limit.
+void AdmitNewPlayer(const Context& context, const std::string& deviceId) {
+    if (context.address.empty() || context.db.First("SELECT 1 FROM players WHERE id = ?", {deviceId}))
+        return;
+    const std::int64_t now = context.now.UnixMs();
+    context.db.Run("DELETE FROM arrivals WHERE at <= ?", {now - HourMs});
+    const Row made = context.db.First("SELECT count(*) FROM arrivals WHERE address = ?", {context.address}).value();
+    if (made[0].Int() >= MaxNewPlayersPerHour)
+        throw Refusal(
+            fmt::format("This address has made {} new players in the last hour; try again later", MaxNewPlayersPerHour),
+            503);
+    context.db.Run("INSERT INTO arrivals VALUES (?, ?)", {context.address, now});
 }
 
 } // namespace
@@ -34,6 +53,7 @@ kit::HelloResponsePacket Hello(Context& context, const kit::HelloRequestPacket& 
             fmt::format("The device id holds U+{:04X}, which does not show", static_cast<std::uint32_t>(*hidden)));
     if (request.DeviceId.empty() || request.DeviceId.size() > MaxDeviceIdSize || !IsPrintableText(request.DeviceId))
         throw Refusal(fmt::format("The device id must be printable text of 1 to {} bytes", MaxDeviceIdSize));
+    AdmitNewPlayer(context, request.DeviceId);
     context.session.player = request.DeviceId;
     context.db.Run("INSERT INTO players (id, social_id, app_version) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT DO UPDATE SET social_id = ?2, app_version = ?3",

@@ -11,8 +11,44 @@ namespace vm::server {
 
 namespace http = boost::beast::http;
 
+namespace {
+
+/// Grows as the body comes, never past the length that the header gives: a header may claim 8 MiB for nothing, so only
+/// what arrives takes memory.
+struct ArrivingBody : http::vector_body<std::uint8_t> {
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : _body(body) {}
+
+        void init(const boost::optional<std::uint64_t>& length, boost::system::error_code& error) {
+            _length = length.value_or(0);
+            error = {};
+        }
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, boost::system::error_code& error) {
+            const std::size_t at = _body.size();
+            const std::size_t size = boost::asio::buffer_size(buffers);
+            if (at + size > _body.capacity()) {
+                const std::size_t doubled = std::max<std::size_t>(2 * _body.capacity(), 4 << 10);
+                _body.reserve(std::max(at + size, _length ? std::min<std::size_t>(doubled, _length) : doubled));
+            }
+            _body.resize(at + size);
+            error = {};
+            return boost::asio::buffer_copy(boost::asio::buffer(_body.data() + at, size), buffers);
+        }
+        void finish(boost::system::error_code& error) { error = {}; }
+
+    private:
+        value_type& _body;
+        std::uint64_t _length = 0;
+    };
+};
+
+} // namespace
+
 struct RequestReader::Parser {
-    http::request_parser<http::vector_body<std::uint8_t>> http;
+    http::request_parser<ArrivingBody> http;
 };
 
 RequestReader::RequestReader() : _parser(std::make_unique<Parser>()) {
@@ -28,7 +64,10 @@ std::size_t RequestReader::Read(ByteView bytes) {
     if (IsDone())
         return 0;
     boost::system::error_code error;
+    const bool hadHeader = HasHeader();
     const std::size_t used = _parser->http.put(boost::asio::const_buffer(bytes.data(), bytes.size()), error);
+    if (!hadHeader)
+        _headerSize += used;
     if (error == http::error::need_more)
         error = {};
     if (error == http::error::header_limit)
@@ -60,10 +99,8 @@ bool RequestReader::HasHeader() const {
     return _parser->http.is_header_done();
 }
 
-std::size_t RequestReader::BodySizeAtMost() const {
-    const auto length = _parser->http.content_length();
-    return length ? static_cast<std::size_t>(std::min<std::uint64_t>(*length, GameService::MaxBodySize))
-                  : GameService::MaxBodySize;
+std::size_t RequestReader::HeldSize() const {
+    return _headerSize + _parser->http.get().body().capacity();
 }
 
 void RequestReader::CheckHeader() {

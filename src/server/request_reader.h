@@ -23,8 +23,8 @@ public:
 
     /// Whether all of the header block has come and passed.
     bool HasHeader() const;
-    /// What the body will hold at most, once the header has come.
-    std::size_t BodySizeAtMost() const;
+    /// The memory that the request holds so far, which grows only as its bytes come.
+    std::size_t HeldSize() const;
     /// Once it is done, the request or its refusal is there.
     bool IsDone() const { return _request || _refusal; }
     std::optional<Request>& TakeRequest() { return _request; }
@@ -39,6 +39,8 @@ private:
 
     std::unique_ptr<Parser> _parser;
     bool _isHeaderChecked = false;
+    /// Taken before the header was whole, the body's first bytes with it.
+    std::size_t _headerSize = 0;
     std::optional<Request> _request;
     std::optional<Reply> _refusal;
 };

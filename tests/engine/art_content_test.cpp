@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -579,14 +580,19 @@ TEST_F(ContentArt, EveryHeroInItsHeaviestSkinFitsTheFightsBudget) {
     }
 }
 
-/// The lightness of a colour as the eye judges it, from 0 (black) to 100 (white).
-float Lightness(const std::uint8_t* pixel) {
+/// A colour as the eye judges it: lightness from 0 (black) to 100 (white), then its two axes of hue, green to red and
+/// blue to yellow.
+std::array<float, 3> EyeColour(const std::uint8_t* pixel) {
     const auto linear = [](std::uint8_t byte) {
         const float value = static_cast<float>(byte) / 255.f;
         return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
     };
-    const float y = 0.2126f * linear(pixel[0]) + 0.7152f * linear(pixel[1]) + 0.0722f * linear(pixel[2]);
-    return y > 0.008856f ? 116 * std::cbrt(y) - 16 : 903.3f * y;
+    const float r = linear(pixel[0]), g = linear(pixel[1]), b = linear(pixel[2]);
+    const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116; };
+    const float x = f((0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.9505f);
+    const float y = f(0.2126f * r + 0.7152f * g + 0.0722f * b);
+    const float z = f((0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.089f);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
 }
 
 /// A foe on its region's arena, drawn for real under the biome's light, from the side of the fight's camera.
@@ -618,14 +624,16 @@ struct FoeOnFloor : ContentArt {
         return biomes;
     }
 
-    /// The foes of the campaign in the table's order: five to a region.
-    static std::vector<std::string> Foes() {
-        std::vector<std::string> foes;
+    /// The foes of the campaign in the table's order, five to a region, with whether each is its region's boss.
+    static std::vector<std::pair<std::string, bool>> Foes() {
+        std::vector<std::pair<std::string, bool>> foes;
         std::ifstream file(Paths::Content() / "conf/combat/enemy.csv");
         std::string line;
         std::getline(file, line);
-        while (std::getline(file, line))
-            foes.push_back(Split(line)[0]);
+        while (std::getline(file, line)) {
+            const std::vector<std::string> cells = Split(line);
+            foes.emplace_back(cells[0], cells[1] == "boss");
+        }
         return foes;
     }
 
@@ -651,9 +659,13 @@ struct FoeOnFloor : ContentArt {
         floor = Renderer::Capture(Size);
     }
 
-    /// How far the foe's figure stands out of the floor that it hides: the mean difference in lightness, pixel by
-    /// pixel, between the figure and the floor behind it. Its blob shadow and see-through parts are left out.
-    float Contrast(const std::string& foe) {
+    /// How far the foe's figure stands out of the floor that it hides, pixel by pixel between the figure and the floor
+    /// behind it: the mean difference in lightness, and the mean difference in colour, lightness and hue together. Its
+    /// blob shadow and see-through parts are left out.
+    struct Apart {
+        float lightness = 0, colour = 0;
+    };
+    Apart Contrast(const std::string& foe) {
         Node& figure = Catalogue::Get<Prefab>(fmt::format("Units/Enemy/{0}/{0}.prefab", foe))->Instantiate();
         figure.SetPosition(spot);
         // Foes face the hero, and so the camera.
@@ -671,7 +683,7 @@ struct FoeOnFloor : ContentArt {
         const Bitmap picture = Renderer::Capture(Size);
         figure.Destroy();
         Frames(1);
-        float sum = 0;
+        Apart sum;
         int count = 0;
         for (int y = 0; y < Size.y; ++y)
             for (int x = 0; x < Size.x; ++x) {
@@ -679,11 +691,14 @@ struct FoeOnFloor : ContentArt {
                 const std::uint8_t* b = floor.At(x, y);
                 if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 6)
                     continue;
-                sum += std::abs(Lightness(a) - Lightness(b));
+                const std::array<float, 3> one = EyeColour(a), other = EyeColour(b);
+                sum.lightness += std::abs(one[0] - other[0]);
+                sum.colour += std::hypot(one[0] - other[0], one[1] - other[1], one[2] - other[2]);
                 ++count;
             }
         EXPECT_GT(count, 40) << foe << " is not in the picture";
-        return count ? sum / static_cast<float>(count) : 0;
+        return count ? Apart{sum.lightness / static_cast<float>(count), sum.colour / static_cast<float>(count)}
+                     : Apart{};
     }
 
     Camera& camera = Node::Create("Camera").Add<Camera>();
@@ -692,18 +707,29 @@ struct FoeOnFloor : ContentArt {
     Bitmap floor;
 };
 
-TEST_F(FoeOnFloor, EveryFoeStandsOutOfItsBiomesFloor) {
+TEST_F(FoeOnFloor, EveryFoeStandsOutOfItsBiomesFloorAndABossTheMost) {
     const std::vector<std::string> biomes = RegionBiomes();
-    const std::vector<std::string> foes = Foes();
-    std::vector<std::pair<float, std::string>> table;
+    const auto foes = Foes();
+    struct Seen {
+        Apart apart;
+        std::string who;
+        bool boss;
+    };
+    std::vector<Seen> table;
     for (std::size_t region = 0; region < biomes.size(); ++region) {
         Stage(biomes[region]);
         for (std::size_t i = region * 5; i < std::min(foes.size(), region * 5 + 5); ++i)
-            table.emplace_back(Contrast(foes[i]), biomes[region] + " " + foes[i]);
+            table.push_back({Contrast(foes[i].first), biomes[region] + " " + foes[i].first, foes[i].second});
     }
-    // Below about 15 a foe reads as a patch of its floor: the scorpion went sand on sand at 12.
-    for (const auto& [contrast, who] : table)
-        EXPECT_GE(contrast, 15.f) << who;
+    for (const Seen& seen : table) {
+        // Below about 15 a foe reads as a patch of its floor: the scorpion went sand on sand at 12.
+        EXPECT_GE(seen.apart.lightness, 15.f) << seen.who;
+        // The boss is what the fight is about, and stands out in colour too: the briar queen, dark green on the
+        // forest's green, passed on lightness at 19 yet read as part of the floor at a colour difference of 36; the
+        // other bosses stand at 48 and more.
+        if (seen.boss)
+            EXPECT_GE(seen.apart.colour, 40.f) << seen.who;
+    }
 }
 
 TEST_F(ContentArt, TheIntroPagesAndTheCrestAreDrawnScenes) {

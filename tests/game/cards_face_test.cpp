@@ -475,6 +475,47 @@ TEST_F(CardsFaceTest, AFaceWhoseTextStandsBesideItLeavesNoBareGroundUnderItsName
     Lang::SetLocale(Lang::Locale::EN);
 }
 
+/// A face that shows no text, as the Card Pedlar's beside its words or the library's over a shard bar, stands its name
+/// at its foot over the room kept there and gives the rest to the picture: no bare panel under the name, and no name
+/// under what covers the foot.
+TEST_F(CardsFaceTest, AFaceWithoutItsTextStandsItsNameAtItsFootOverTheRoomKeptThere) {
+    struct Case {
+        float scale, foot;
+    };
+    const Case cases[] = {{1, 0}, {library::CardScale, 0}, {library::CardScale, 52}};
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const Case& c : cases) {
+            face->GetNode().SetLocalScale(c.scale);
+            face->SetFootRoom(c.foot);
+            face->ShowText(false);
+            for (const VOCombatPlayerSpell& row : Conf::CombatPlayerSpells) {
+                if (row.Level != 1)
+                    continue;
+                SCOPED_TRACE(fmt::format("{} at scale {} over {}", row.Kind, c.scale, c.foot));
+                Show(row);
+                ASSERT_TRUE(face->ShowsName());
+                const Rect card = face->GetNode().WorldRect();
+                const Rect art = face->m_Icon->GetNode().WorldRect();
+                const Rect name = face->m_NameText->GetNode().WorldRect();
+                const float unit = face->GetNode().WorldScale().x;
+                EXPECT_GE(name.min.y - card.min.y, c.foot * unit - 0.5f) << "the name over the room kept";
+                if (!face->m_ReusableIconPanel->IsActiveInHierarchy())
+                    EXPECT_LE(name.min.y - card.min.y, (c.foot + SpellCardBase::WellBottom + 1) * unit)
+                        << "the name at the foot";
+                else
+                    EXPECT_FALSE(name.min.y < face->m_ReusableIconPanel->WorldRect().max.y) << "clear of the tag";
+                EXPECT_LE(art.min.y - name.max.y, 3 * unit) << "the picture down to the name";
+                EXPECT_GE(art.min.y, name.max.y - 1 * unit) << "the picture over the name";
+            }
+        }
+    }
+    face->SetFootRoom(0);
+    face->ShowText(true);
+    face->GetNode().SetLocalScale(1);
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
 /// A card never loses its name where others keep theirs: every card, in both languages, shows its name in the hand,
 /// in the library's deck slots and its grid, a long single word such as "Исцеление" too.
 TEST_F(CardsFaceTest, EveryCardKeepsItsNameWhereCardsShowTheirNames) {

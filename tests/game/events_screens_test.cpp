@@ -627,29 +627,33 @@ TEST_F(EventsScreensTest, AnotherHerosPassSendsThePlayerToThatHeroInTheCamp) {
 
 // On a tall phone the fair's quests stand their words on a line of their own over the rewards and the button, so that
 // the Russian quest does not take three lines of a narrow column while the lower third of the page stays empty.
-TEST_F(EventsScreensTest, OnATallPhoneTheFairsQuestsUseTheRoomForTheirWords) {
+TEST_F(EventsScreensTest, OnEitherPhoneTheFairsRussianQuestsTakeTwoLinesAtMostWithEveryRowInSight) {
     Launch();
     kit::Lang::SetLocale(kit::Locale::RU);
-    Screen::SetSize({540, 1200});
-    Play(0.5);
-    DiceEventDailyQuestDialog* dialog = DiceEventDailyQuestDialog::Open(false);
-    ASSERT_NE(dialog, nullptr);
-    Play(1);
-    float lowest = std::numeric_limits<float>::max();
-    int rows = 0;
-    for (const Ref<DiceDailyQuestItem>& row : dialog->m_Items) {
-        if (!row || !row->GetNode().IsActiveInHierarchy())
-            continue;
-        ++rows;
-        lowest = std::min(lowest, row->GetNode().WorldRect().min.y);
-        EXPECT_LE(row->m_QuestLabel->Lines().lines.size(), 2u) << row->m_QuestLabel->GetText();
+    for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200)}) {
+        SCOPED_TRACE(size.y);
+        Screen::SetSize(size);
+        Play(0.5);
+        DiceEventDailyQuestDialog* dialog = DiceEventDailyQuestDialog::Open(false);
+        ASSERT_NE(dialog, nullptr);
+        Play(1);
+        float lowest = std::numeric_limits<float>::max();
+        int rows = 0;
+        for (const Ref<DiceDailyQuestItem>& row : dialog->m_Items) {
+            if (!row || !row->GetNode().IsActiveInHierarchy())
+                continue;
+            ++rows;
+            lowest = std::min(lowest, row->GetNode().WorldRect().min.y);
+            EXPECT_LE(row->m_QuestLabel->Lines().lines.size(), 2u) << row->m_QuestLabel->GetText();
+        }
+        ASSERT_GT(rows, 0);
+        const float buttons = Named(dialog->GetNode(), "ShopButton").WorldRect().max.y;
+        EXPECT_GE(lowest, buttons) << "the last row runs under the buttons";
+        EXPECT_LT(lowest - buttons, static_cast<float>(Screen::Size().y) / 5)
+            << "the rows leave " << lowest - buttons << " empty above the buttons";
+        dialog->Close();
+        Play(1);
     }
-    ASSERT_GT(rows, 0);
-    const float buttons = Named(dialog->GetNode(), "ShopButton").WorldRect().max.y;
-    EXPECT_LT(lowest - buttons, static_cast<float>(Screen::Size().y) / 5)
-        << "the rows leave " << lowest - buttons << " empty above the buttons";
-    dialog->Close();
-    Play(1);
     Screen::SetSize({540, 960});
     kit::Lang::SetLocale(kit::Locale::EN);
 }

@@ -2,6 +2,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/theme.h"
 #include "game/menu/hud_buttons.h"
@@ -193,6 +194,37 @@ TEST_F(HubProfileTest, AContractsPayoutThatRaisesThePlayersLevelShowsTheLevelUp)
     EXPECT_GT(GameEnv::UserEnv().HeroLevel, level);
     EXPECT_NE(Dialogs::FindDialog<ShopRewardsDialog>(), nullptr);
     EXPECT_NE(Dialogs::FindDialog<PlayerLevelUpDialog>(), nullptr);
+}
+
+TEST_F(HubProfileTest, InEitherLanguageAnOpenContractsHeadingTakesOneLineAndTheHubKeepsClearOfTheBlessingButton) {
+    Launch();
+    auto* castle = dynamic_cast<CastleSection*>(GameEnv::CurrentSection());
+    ASSERT_TRUE(castle && castle->LeftPanel && castle->LeftPanel->m_HudBlessingButton);
+    const HudBlessingButton& blessing = *castle->LeftPanel->m_HudBlessingButton;
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(8);
+    GameEnv::BonusMapEnv().CheckNewPositionForBonusMaps();
+    ASSERT_FALSE(GameEnv::BonusMapEnv().Maps().empty());
+    const BonusMapPtr map = GameEnv::BonusMapEnv().Maps().front();
+    map->MapType = BonusMapDataSaveType::Ready;
+    for (const kit::Locale locale : {kit::Locale::EN, kit::Locale::RU}) {
+        SCOPED_TRACE(EnumName(locale));
+        kit::Lang::SetLocale(locale);
+        GameEnv::ShowHub(static_cast<int>(HubButton::Type::Contract), map->MapPosition);
+        Play(1);
+        HubDialog* hub = Dialogs::FindDialog<HubDialog>();
+        ASSERT_NE(hub, nullptr);
+        TextLabel& heading = *Named(hub->GetNode(), "ContractHeader").Get<TextLabel>();
+        // "Закроется через 09 : 59 : 54" went onto two lines, and the taller page rose into the button.
+        EXPECT_EQ(heading.Lines().lines.size(), 1u) << heading.GetText();
+        const Rect button = blessing.DrawnBounds();
+        EXPECT_GE(button.min.y - hub->GetNode().Find("Frame")->WorldRect().max.y, script::LiftedClearance);
+        // The button's info mark kept off the tail of the title ribbon.
+        const Rect mark = Named(blessing.GetNode(), "InfoIcon").WorldRect();
+        EXPECT_FALSE(mark.Overlaps(Named(hub->GetNode(), "TitleRibbon").WorldRect()));
+        hub->Close();
+        ASSERT_TRUE(PlayUntil([] { return Dialogs::FindDialog<HubDialog>() == nullptr; }, 5));
+    }
+    kit::Lang::SetLocale(kit::Locale::EN);
 }
 
 TEST_F(HubProfileTest, AContractSlotWithNoContractYetNamesTheLevelThatOpensIt) {

@@ -9,6 +9,7 @@
 #include "game/screens/barracks/class_passives_dialog.h"
 #include "game/screens/library/library_card_dialog.h"
 #include "game/screens/library/library_page.h"
+#include "game/screens/library/library_shared.h"
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
@@ -303,6 +304,74 @@ TEST_F(LibraryViewsTest, TheCardsTakeAsManyRowsAsTheScreenHasRoomForAndGrowIntoT
     }
     EXPECT_EQ(rows[0], 2);
     EXPECT_GT(rows[1], rows[0]) << "a taller phone shows more rows rather than a blank";
+}
+
+/// On both phones and in both languages every card of the grid shows its name whole over its shard bar, its new mark
+/// clear of its parameters, a hero's name of two lines keeps the sort order above the bottom bar, and a card that
+/// another class or hero uses says so in words.
+TEST_F(LibraryViewsTest, NamesMarksAndLocksReadOnBothPhonesInBothLanguages) {
+    Launch();
+    Building& library = *GameEnv::CastleEnv().GetBuilding("bl_library");
+    library.Level = 1;
+    CastleEnv::InitBuildingData(library);
+    // Enough shards for every card's next level, so that every card that rises shows its bar and its new mark.
+    for (const std::string& kind : Conf::CombatSpellsList)
+        GameEnv::UserEnv().AddRewards({VOCost(kind, 5000)});
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f &&
+               b.min.y < a.max.y - 0.5f;
+    };
+    int bars = 0, marks = 0, locks = 0;
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        Lang::SetLocale(locale);
+        for (const Vec2 size : {Vec2(540, 960), Vec2(540, 1200)}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.x << "x" << size.y << " in " << (locale == Lang::Locale::RU ? "Russian" : "English"));
+            Screen::SetSize(size);
+            Play(0.5);
+            LibraryPage& page = OpenLibrary();
+            const Node& root = page.GetNode();
+            const Rect menu = Require(Scene::Find("LibraryButton"), "the bottom bar's library button").WorldRect();
+            for (const std::string& kind : Conf::CombatSpellsList) {
+                Node* cell = root.Find("Card_" + kind);
+                if (!cell)
+                    continue;
+                SCOPED_TRACE(kind);
+                const Node& name = Named(*cell, "CardName");
+                ASSERT_TRUE(name.IsActive()) << "every card shows its name";
+                const Node& bar = Named(*cell, "ShardBar");
+                if (bar.IsActive()) {
+                    ++bars;
+                    EXPECT_GE(name.WorldRect().min.y, bar.WorldRect().max.y - 0.5f) << TextOf(name);
+                }
+                // The mark is new only once, but it has its place on every card.
+                const Node& mark = Named(*cell, "CardNew");
+                marks += mark.IsActive() ? 1 : 0;
+                for (const char* param : {"Param1", "Param2"})
+                    if (const Node& pill = Named(*cell, param); pill.IsActive())
+                        EXPECT_FALSE(overlap(mark.WorldRect(), pill.WorldRect())) << param;
+                const LibraryCardData card = library::CardOf(page.ShownHeroKind(), kind);
+                if (card.FailedClass || card.FailedSubclass) {
+                    ++locks;
+                    const std::string why = card.GetRequirementStr();
+                    EXPECT_EQ(why.find('#'), std::string::npos) << why;
+                    EXPECT_EQ(why.find("__VALUE__"), std::string::npos) << why;
+                }
+            }
+            for (const auto& [hero, unit] : GameEnv::BarracksEnv().Heroes) {
+                page.ShowHero(hero);
+                Play(0.3);
+                EXPECT_GT(Named(root, "CardSort").WorldRect().min.y, menu.max.y)
+                    << hero << ": " << TextOf(Named(root, "LibraryHero"));
+            }
+            page.Close();
+            Play(1);
+        }
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+    EXPECT_GT(bars, 0);
+    EXPECT_GT(marks, 0);
+    EXPECT_GT(locks, 0) << "the knight's library has cards of other classes";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -15,6 +16,7 @@
 #include "game/screens/region/regions_dialog.h"
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/shop_rewards_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
@@ -336,6 +338,46 @@ TEST_F(RegionMapTest, EveryRegionsNameReadsAtOneSizeAndALockedRegionStaysInSight
     EXPECT_GT(locked, 0);
 }
 
+TEST_F(RegionMapTest, AClosedRegionSaysWhatOpensItAndAChestNotYetEarnedWhatItNeeds) {
+    Launch();
+    RegionMap& map = ShowMap();
+    map.ShowRegionsDialog();
+    Play(1);
+    RegionsDialog* dialog = Dialogs::FindDialog<RegionsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto flightAfter = [](const std::function<void()>& tap) {
+        while (Node* old = Scene::Find("FlightText"))
+            old->Destroy();
+        Play(0.1);
+        tap();
+        Play(0.1);
+        const Node* text = Scene::Find("FlightText");
+        return text ? text->GetInChildren<TextLabel>()->GetText() : std::string();
+    };
+    const std::vector<std::pair<std::string, std::string>> closed{
+        {"RegionCell2", "This region opens once you win level 3"},
+        {"RegionCell3", "This region opens once you win level 15"},
+        {"FakeRegionCell1", "This region is still to come"}};
+    for (const auto& [cell, text] : closed) {
+        RegionView& view = *Named(dialog->GetNode(), cell).Get<RegionView>();
+        ASSERT_FALSE(view.Data().IsOpened) << cell;
+        EXPECT_EQ(flightAfter([&] { dialog->RegionClicked(view); }), text) << cell;
+    }
+    // The shown region's chest takes a finger through the rim of its card, and shows its prize and under the title
+    // what opens it.
+    const Node& shown = Named(dialog->GetNode(), "RegionCell1");
+    ASSERT_TRUE(Named(shown, "RegionSelected").IsActiveInHierarchy());
+    const Vec2 chest = Named(shown, "RegionChest").WorldRect().Center();
+    Input::PointerDown(chest);
+    Frame();
+    Input::PointerUp(chest);
+    Play(1);
+    ShopRewardsDialog* prize = Dialogs::FindDialog<ShopRewardsDialog>();
+    ASSERT_NE(prize, nullptr);
+    EXPECT_EQ(Named(prize->GetNode(), "TitleBelow").Get<TextLabel>()->GetText(),
+              "Clear every level of the region whole to open its chest");
+}
+
 TEST_F(RegionMapTest, TheUnfoldedSwitchTakesTheEnergysPlaceForItsNamesWhichKeepTheirSizeOnTheSmallerButtons) {
     Launch();
     RegionMap& map = ShowMap();
@@ -407,6 +449,45 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_FALSE(user.GetLevelCompletionTime(level, CombatDifficulty::Normal));
     // The board is whole again.
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
+}
+
+TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThemOnceItIsClearedForItsReplay) {
+    Launch();
+    ShowMap();
+    const int level = 4;
+    SetProgress(CombatDifficulty::Normal, 10);
+    SetProgress(CombatDifficulty::Hard, level + 1);
+    const VOBoardMap& map = *Conf::GetBoardMap(level);
+    vm::UserEnv& user = GameEnv::UserEnv();
+    for (const VOBoardCell& cell : map.Cells)
+        user.TryCompleteCell(map, CombatDifficulty::Hard, cell.PosX, cell.PosY);
+    EnterLevelDialog& dialog = *EnterLevelDialog::Open(level, CombatDifficulty::Hard);
+    Play(1);
+    const auto counts = [&] {
+        std::vector<TextLabel*> labels;
+        for (TextLabel* label : Named(dialog.GetNode(), "CellRewards").GetAllInChildren<TextLabel>(false))
+            if (label->GetNode().Name() == "Text")
+                labels.push_back(label);
+        return labels;
+    };
+    // Hard's counts, such as "2489/2489", run wider than a cell: each keeps clear of the next.
+    const std::vector<TextLabel*> cleared = counts();
+    ASSERT_GE(cleared.size(), 3u);
+    const auto drawn = [](TextLabel* label) { return label->GetNode().WorldBounds(label->TextBounds()); };
+    for (std::size_t i = 1; i < cleared.size(); ++i)
+        EXPECT_LE(drawn(cleared[i - 1]).max.x, drawn(cleared[i]).min.x)
+            << cleared[i - 1]->GetText() << " runs into " << cleared[i]->GetText();
+    const Rect panel = Named(dialog.GetNode(), "CellRewards").Parent()->WorldRect();
+    for (TextLabel* label : cleared)
+        EXPECT_TRUE(panel.Contains(drawn(label).min) && panel.Contains(drawn(label).max)) << label->GetText();
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
+
+    // Cleared for its replay, the board counts from nothing again though its chest stays earned.
+    user.ClearCompletedLevel(level, CombatDifficulty::Hard);
+    dialog.Refresh(level, CombatDifficulty::Hard);
+    Play(0.5);
+    ASSERT_EQ(user.GetLevelChestState(level, CombatDifficulty::Hard), LevelRewardChestState::Available);
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 0%");
 }
 
 TEST_F(RegionMapTest, TheLevelArrowsStopAtTheFirstTheCurrentAndTheLastLevelAndTheFirstThreeOfferNoDifficulty) {

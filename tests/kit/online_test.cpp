@@ -277,7 +277,7 @@ TEST_F(Online, ALocalSaveThatTheServerLacksIsStoredBeforeTheGamePlaysIt) {
 
 TEST_F(Online, MailAndPromoCodePayOnce) {
     Operator().AddPromoCode("SPRING", {"gold:50"});
-    Operator().PostGlobalMail("Welcome", {"gold:1"});
+    Operator().PostGlobalMail("Welcome", {"crystal:1"});
     Launch();
     Operator().PostMail(Quorvane::DeviceId(), "Sorry", {"crystal:5"});
     game.Save("1", 1);

@@ -2,6 +2,7 @@
 #include "kit/client/envelope.h"
 #include "kit/client/records.h"
 #include "server/http_server.h"
+#include "server/operator.h"
 #include "support/base/sandbox.h"
 #include "support/server/raw_socket.h"
 
@@ -28,6 +29,12 @@ struct Connections : testing::Test {
         if (!client.IsClosedWithin(5s) || !client.received.starts_with("HTTP/1.1 200"))
             Fail("No answer to {}: {}", path, client.received);
         return ToBytes(client.received.substr(client.received.find("\r\n\r\n") + 4));
+    }
+    /// The status line of the reply to a request from that address.
+    std::string Status(const char* from, std::string_view path, const Bytes& body, const std::string& session) const {
+        test::RawSocket client(server.Port(), from);
+        client.Send(Request(path, body, session));
+        return client.IsClosedWithin(5s) ? client.received.substr(0, client.received.find("\r\n")) : "no reply";
     }
     std::string Hello(const std::string& device) const {
         return Json::ParseBson(Ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = device})))["sid"].AsString();
@@ -99,6 +106,50 @@ TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareOfConnections) {
     EXPECT_GT(open, 16);
     EXPECT_LT(open, 200);
     EXPECT_EQ(Hello("ann").size(), 48);
+}
+
+TEST_F(Connections, RequestAnswered503HasChangedNothingAndOneWhoseWorkRanGetsItsReply) {
+    const std::string session = Hello("ann");
+    // Uploads from one address that take what memory it may hold, and wait for their last byte.
+    constexpr const char* Crowded = "127.0.0.3";
+    const std::string body((8 << 20) - 1, 'u');
+    std::vector<std::unique_ptr<test::RawSocket>> uploads;
+    for (int i = 0; i < 8; ++i) {
+        uploads.push_back(std::make_unique<test::RawSocket>(server.Port(), Crowded));
+        uploads.back()->Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\nContent-Length: {}\r\n\r\n{}",
+                                         body.size() + 1, body));
+    }
+
+    const kit::ReqSaveGame upload{.game_id = Guid::New(),
+                                  .progress = 3,
+                                  .version = 5,
+                                  .files = {{{"userSave", kit::MakeBlob(ToBytes("250 gold"))}}}};
+    const std::string saved = Status(Crowded, "games/save", ToBson(upload), session);
+    const std::string made = Status(Crowded, "hello", ToBson(kit::HelloRequestPacket{.DeviceId = "bob"}), "");
+    uploads.clear();
+
+    EXPECT_THAT(saved, testing::AnyOf(StartsWith("HTTP/1.1 200"), StartsWith("HTTP/1.1 503")));
+    const auto stored = FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{}), Hello("ann"))).game;
+    EXPECT_EQ(stored.has_value(), saved.starts_with("HTTP/1.1 200")) << saved;
+    const auto players = Operator(folder.Get()).Players();
+    const bool isBobMade = std::ranges::any_of(players, [](const auto& player) { return player.name == "bob"; });
+    EXPECT_EQ(isBobMade, made.starts_with("HTTP/1.1 200")) << made;
+}
+
+TEST_F(Connections, AnAddressMakesABoundedNumberOfNewPlayersAnHourAndIsToldToComeBack) {
+    const auto hello = [&](const std::string& device, const char* from) {
+        test::RawSocket client(server.Port(), from);
+        client.Send(Request("hello", ToBson(kit::HelloRequestPacket{.DeviceId = device})));
+        EXPECT_TRUE(client.IsClosedWithin(5s)) << device;
+        return client.received;
+    };
+    for (int i = 0; i < 200; ++i)
+        ASSERT_THAT(hello(fmt::format("pupil{}", i), "127.0.0.3"), StartsWith("HTTP/1.1 200")) << i;
+    const std::string refused = hello("pupil200", "127.0.0.3");
+    EXPECT_THAT(refused, StartsWith("HTTP/1.1 503"));
+    EXPECT_THAT(refused, testing::HasSubstr("new players in the last hour"));
+    EXPECT_THAT(hello("pupil7", "127.0.0.3"), StartsWith("HTTP/1.1 200")) << "a player the address made";
+    EXPECT_THAT(hello("pupil200", "127.0.0.4"), StartsWith("HTTP/1.1 200")) << "another address";
 }
 
 } // namespace

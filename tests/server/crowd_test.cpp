@@ -3,16 +3,15 @@
 #include "kit/client/records.h"
 #include "support/base/sandbox.h"
 #include "support/server/raw_socket.h"
+#include "support/server/server_process.h"
+#include "support/server/tls_client.h"
 
 #include <gmock/gmock.h>
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <ranges>
 
-extern char** environ;
+#include <sys/resource.h>
+#include <thread>
 
 namespace vm::test {
 namespace {
@@ -21,65 +20,10 @@ using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr const char* Attacker = "127.0.0.2";
-constexpr auto AttackTime = 13s;
 constexpr auto TrickleTime = 1500ms;
-constexpr auto HelloTime = 500ms;
+constexpr auto AskTime = 500ms;
 constexpr auto ReconnectTime = 500ms;
-
-/// The server program in a process of its own, so that its memory can be read. VM_SERVER_PROGRAM names another build
-/// of it, to measure that one.
-class ServerProcess {
-public:
-    explicit ServerProcess(const Path& folder) {
-        const char* other = std::getenv("VM_SERVER_PROGRAM");
-        const std::string program =
-            other ? other
-                  : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vellmoor-server").string();
-        std::vector<std::string> arguments{program, "--data-dir", folder.string(), "--port", "0"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        int ends[2];
-        if (pipe(ends) != 0)
-            Fail("No pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        const int failed = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        std::string line;
-        for (char c = 0; !failed && read(ends[0], &c, 1) == 1 && c != '\n';)
-            line += c;
-        close(ends[0]);
-        if (failed || !line.starts_with("Listening on http://"))
-            Fail("{} did not start: {}", program, line);
-        port = TryParseInt(line.substr(line.rfind(':') + 1)).value();
-        key = Trim(ReadFileText(folder / "signing.key").value());
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ~ServerProcess() {
-        ::kill(_process, SIGKILL);
-        waitpid(_process, nullptr, 0);
-    }
-
-    /// The most memory that it has held, in MB.
-    double PeakMemory() const {
-        const std::string status = ReadFileText(fmt::format("/proc/{}/status", _process)).value();
-        const std::size_t at = status.find("VmHWM:");
-        return TryParseInt(Trim(status.substr(at + 6, status.find("kB", at) - at - 6))).value() / 1024.0;
-    }
-
-    int port = 0;
-    std::string key;
-
-private:
-    pid_t _process = 0;
-};
+constexpr std::size_t LargestBody = 8 << 20;
 
 /// A player who asks one thing at a time, each on a connection of its own, as the game does.
 struct Player {
@@ -90,11 +34,16 @@ struct Player {
 
     /// The reply's status line and body.
     std::pair<std::string, Bytes> Ask(std::string_view path, const Bytes& body) const {
-        RawSocket socket(server.port, from);
-        socket.Send(SignedPost(server.key, path, body, session));
-        if (!socket.IsClosedWithin(20s))
-            return {"no reply", {}};
-        const std::string& reply = socket.received;
+        std::string reply;
+        if (server.isTls) {
+            reply = AskOverTls(server.port, from, SignedPost(server.key, path, body, session), 20s);
+        } else {
+            RawSocket socket(server.port, from);
+            socket.Send(SignedPost(server.key, path, body, session));
+            if (!socket.IsClosedWithin(20s))
+                return {"no reply", {}};
+            reply = std::move(socket.received);
+        }
         const std::size_t bodyAt = reply.find("\r\n\r\n");
         return {reply.substr(0, reply.find("\r\n")),
                 bodyAt == std::string::npos ? Bytes{} : ToBytes(std::string_view(reply).substr(bodyAt + 4))};
@@ -105,29 +54,49 @@ struct Player {
             Fail("Hello: {}", status);
         session = Json::ParseBson(body)["sid"].AsString();
     }
-    void Save(const std::string& name, Bytes data, std::int64_t counter) const {
+    std::string TrySave(const std::string& name, Bytes data, std::int64_t counter) const {
         const kit::ReqSaveGame upload{.game_id = game,
                                       .progress = counter + 1,
                                       .version = 5,
                                       .save_counter = counter,
                                       .files = {{{name, kit::MakeBlob(std::move(data))}}}};
-        if (const auto status = Ask("games/save", ToBson(upload)).first; !status.starts_with("HTTP/1.1 200"))
+        return Ask("games/save", ToBson(upload)).first;
+    }
+    void Save(const std::string& name, Bytes data, std::int64_t counter) const {
+        if (const auto status = TrySave(name, std::move(data), counter); !status.starts_with("HTTP/1.1 200"))
             Fail("Save: {}", status);
     }
-    Bytes StoredGame() const {
-        return ToBson(FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{})).second).game.value());
+    kit::GameSave StoredGame() const {
+        return FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{})).second).game.value();
     }
 };
 
-enum class Kind { Idle, Trickle, Headers, Load };
+enum class Kind {
+    /// Sends nothing.
+    Idle,
+    /// A byte of a request every 1.5 s.
+    Trickle,
+    /// Header lines without end.
+    Headers,
+    /// A load of the largest game, whose reply it never reads.
+    Load,
+    /// The header of an 8 MiB body, by length or chunked, and nothing more.
+    Announce,
+    /// All of an 8 MiB body but its last byte.
+    Upload,
+    /// The first bytes of a TLS handshake.
+    Handshake,
+};
 
 /// One connection of the crowd, opened again a moment after the server closes it.
 struct Attack {
     Kind kind;
+    std::string from;
     std::unique_ptr<RawSocket> socket;
     Steady::time_point openedAt;
     Steady::time_point nextAt;
     std::size_t sent = 0;
+    int opened = 0;
 };
 
 /// What the crowd saw of the server.
@@ -136,14 +105,43 @@ struct Outcome {
     int headerFloodsRefused = 0;
 };
 
+struct Band {
+    Kind kind;
+    int count;
+};
+
+/// A crowd from `addresses` addresses, 127.0.0.2 and up, while a player on 127.0.0.1 says hello, or saves a game of
+/// `saveSize` bytes, every half second.
+struct Case {
+    const char* name;
+    std::vector<Band> bands;
+    int addresses;
+    std::chrono::seconds time;
+    std::size_t saveSize = 0;
+    /// Of the player's requests, those answered 200 within a second.
+    double answered = 1;
+    bool isTls = false;
+
+    bool Has(Kind kind) const {
+        return std::ranges::any_of(bands, [&](const Band& band) { return band.kind == kind; });
+    }
+};
+
+void PrintTo(const Case& crowd, std::ostream* out) {
+    *out << crowd.name;
+}
+
 class Crowd {
 public:
-    Crowd(const ServerProcess& server, std::string load) : _server(server), _load(std::move(load)) {
+    Crowd(const ServerProcess& server, const Case& crowd, std::string load)
+        : _server(server), _time(crowd.time), _load(std::move(load)) {
         // Mixed, so that whatever the server lets in from one address holds some of each.
-        for (int i = 0; i < 300; ++i)
-            for (Kind kind : {Kind::Idle, Kind::Trickle, Kind::Headers, Kind::Load})
-                if (i < Count(kind))
-                    _attacks.push_back({.kind = kind});
+        const int most = std::ranges::max_element(crowd.bands, {}, &Band::count)->count;
+        for (int i = 0; i < most; ++i)
+            for (const Band& band : crowd.bands)
+                if (i < band.count)
+                    _attacks.push_back(
+                        {.kind = band.kind, .from = fmt::format("127.0.0.{}", 2 + _attacks.size() % crowd.addresses)});
     }
 
     void Step(Steady::time_point now) {
@@ -166,23 +164,27 @@ public:
     }
 
 private:
-    static int Count(Kind kind) {
-        return kind == Kind::Idle ? 300 : kind == Kind::Trickle ? 200 : kind == Kind::Headers ? 32 : 16;
-    }
-
     void Open(Attack& attack, Steady::time_point now) {
         try {
-            attack.socket = std::make_unique<RawSocket>(_server.port, Attacker);
+            attack.socket = std::make_unique<RawSocket>(_server.port, attack.from.c_str());
         } catch (const Error&) {
             attack.nextAt = now + ReconnectTime;
             return;
         }
         attack.openedAt = attack.nextAt = now;
         attack.sent = 0;
+        ++attack.opened;
         if (attack.kind == Kind::Load)
             attack.socket->Send(_load);
         if (attack.kind == Kind::Headers)
             attack.socket->Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
+        if (attack.kind == Kind::Handshake)
+            attack.socket->Send(std::string_view("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        if (attack.kind == Kind::Announce || attack.kind == Kind::Upload)
+            attack.socket->Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\n{}\r\n",
+                                            attack.kind == Kind::Announce && attack.opened % 2 == 0
+                                                ? "Transfer-Encoding: chunked\r\n"
+                                                : fmt::format("Content-Length: {}\r\n", LargestBody)));
     }
     void Speak(Attack& attack, Steady::time_point now) {
         if (attack.kind == Kind::Trickle && now >= attack.nextAt) {
@@ -197,6 +199,10 @@ private:
         }();
         if (attack.kind == Kind::Headers && attack.socket->SendSome(lines) < 0)
             Close(attack, now);
+        static const std::string body(LargestBody - 1, 'u');
+        if (attack.kind == Kind::Upload && attack.sent < body.size())
+            if (const long sent = attack.socket->SendSome(std::string_view(body).substr(attack.sent)); sent > 0)
+                attack.sent += sent;
     }
     void Close(Attack& attack, Steady::time_point now) {
         if (attack.kind == Kind::Trickle)
@@ -205,56 +211,82 @@ private:
             ++_outcome.headerFloodsRefused;
         attack.socket.reset();
         // Loads come again only once their replies have been given up.
-        attack.nextAt = now + (attack.kind == Kind::Load ? AttackTime : ReconnectTime);
+        attack.nextAt = now + (attack.kind == Kind::Load ? _time : ReconnectTime);
     }
 
     const ServerProcess& _server;
+    std::chrono::seconds _time;
     std::string _load;
     std::vector<Attack> _attacks;
     Outcome _outcome;
 };
 
-TEST(Crowd, HelloIsAnsweredWithinASecondAndMemoryStaysBoundedWhateverAnotherAddressSends) {
+struct Crowds : testing::TestWithParam<Case> {
+    static void SetUpTestSuite() {
+        // A crowd of thousands needs as many sockets here.
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 8192);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+};
+
+TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
+    const Case& crowd = GetParam();
     const TempFolder folder;
-    const ServerProcess server(folder.Get());
+    const ServerProcess server(folder.Get(), crowd.isTls);
     Player ann{server, "127.0.0.1", ""};
     ann.Hello("ann");
     ann.Save("userSave", Bytes(14'000, 'a'), 0);
-    const Bytes annsGame = ann.StoredGame();
-    // The largest game there may be, in two uploads as no request may be larger.
-    Player eve{server, Attacker, ""};
+    const Bytes annsGame = ToBson(ann.StoredGame());
+    Player eve{server, "127.0.0.2", ""};
     eve.Hello("eve");
-    eve.Save("first", Bytes(8'000'000, 'e'), 0);
-    eve.Save("second", Bytes(8'000'000, 'v'), 1);
+    if (crowd.Has(Kind::Load)) {
+        // The largest game there may be, in two uploads as no request may be larger.
+        eve.Save("first", Bytes(8'000'000, 'e'), 0);
+        eve.Save("second", Bytes(8'000'000, 'v'), 1);
+    }
 
-    Crowd crowd(server, SignedPost(server.key, "games/load", ToBson(kit::ReqLoadGame{}), eve.session));
+    Crowd attackers(server, crowd, SignedPost(server.key, "games/load", ToBson(kit::ReqLoadGame{}), eve.session));
     std::atomic<bool> isAttacking = true;
-    std::vector<Seconds> hellos;
-    std::vector<std::string> statuses;
+    std::vector<std::pair<std::string, Seconds>> answers;
+    std::optional<Bytes> lastStored;
     std::thread player([&] {
-        for (auto at = Steady::now() + 1s; isAttacking; at += HelloTime) {
+        std::int64_t counter = 1;
+        for (auto at = Steady::now() + 1s; isAttacking; at += AskTime) {
             std::this_thread::sleep_until(at);
             const auto start = Steady::now();
-            statuses.push_back(ann.Ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"})).first);
-            hellos.push_back(Steady::now() - start);
+            if (crowd.saveSize == 0) {
+                answers.emplace_back(ann.Ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"})).first, 0s);
+            } else {
+                Bytes data(crowd.saveSize, static_cast<std::uint8_t>('a' + counter % 26));
+                answers.emplace_back(ann.TrySave("userSave", data, counter++), 0s);
+                if (answers.back().first.starts_with("HTTP/1.1 200"))
+                    lastStored = std::move(data);
+            }
+            answers.back().second = Steady::now() - start;
         }
     });
     const auto start = Steady::now();
-    for (auto now = start; now - start < AttackTime; now = Steady::now()) {
-        crowd.Step(now);
+    for (auto now = start; now - start < crowd.time; now = Steady::now()) {
+        attackers.Step(now);
         std::this_thread::sleep_for(20ms);
     }
     isAttacking = false;
     player.join();
-    const Outcome outcome = crowd.Finish(Steady::now());
+    const Outcome outcome = attackers.Finish(Steady::now());
     const double memory = server.PeakMemory();
 
-    const Seconds slowest = *std::ranges::max_element(hellos);
-    fmt::print("{} hellos, the slowest {:.3f} s; server memory peak {:.0f} MB; longest trickle {:.1f} s; {} header "
-               "floods refused with 431\n",
-               hellos.size(), slowest.count(), memory, outcome.longestTrickle.count(), outcome.headerFloodsRefused);
-    EXPECT_THAT(statuses, testing::Each(testing::StartsWith("HTTP/1.1 200")));
-    EXPECT_LT(slowest, 1s);
+    const auto answered = std::ranges::count_if(
+        answers, [](const auto& answer) { return answer.first.starts_with("HTTP/1.1 200") && answer.second < 1s; });
+    const double share = static_cast<double>(answered) / static_cast<double>(answers.size());
+    const Seconds slowest =
+        std::ranges::max_element(answers, {}, [](const auto& answer) { return answer.second; })->second;
+    fmt::print("{}: {} requests, {:.0f} % answered 200 within a second, the slowest {:.3f} s; server memory peak "
+               "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431\n",
+               crowd.name, answers.size(), 100 * share, slowest.count(), memory, outcome.longestTrickle.count(),
+               outcome.headerFloodsRefused);
+    EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
     (void)memory;
@@ -262,10 +294,33 @@ TEST(Crowd, HelloIsAnsweredWithinASecondAndMemoryStaysBoundedWhateverAnotherAddr
     EXPECT_LT(memory, 500);
 #endif
     EXPECT_LT(outcome.longestTrickle, 11.5s);
-    EXPECT_GT(outcome.headerFloodsRefused, 0);
+    if (crowd.Has(Kind::Headers))
+        EXPECT_GT(outcome.headerFloodsRefused, 0);
+    // A request that was refused changed nothing.
     ann.Hello("ann");
-    EXPECT_EQ(ann.StoredGame(), annsGame);
+    const kit::GameSave stored = ann.StoredGame();
+    if (lastStored)
+        EXPECT_EQ(*stored.files->at("userSave"), *lastStored);
+    else
+        EXPECT_EQ(ToBson(stored), annsGame);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, Crowds,
+    testing::Values(
+        Case{"one address", {{Kind::Idle, 300}, {Kind::Trickle, 200}, {Kind::Headers, 32}, {Kind::Load, 16}}, 1, 13s},
+        // Within every cap of one address, 4 unread loads of the largest game from each of 64.
+        Case{"unread loads", {{Kind::Load, 256}}, 64, 6s},
+        // Cheap to send, and the player's game has grown.
+        Case{"announced bodies", {{Kind::Announce, 24}}, 3, 6s, 1'000'000},
+        Case{"stalled uploads", {{Kind::Upload, 24}}, 6, 6s, 14'000},
+        Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
+        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 0.95, true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::ranges::replace(name, ' ', '_');
+        return name;
+    });
 
 } // namespace
 } // namespace vm::test

@@ -123,6 +123,42 @@ TEST_F(Service, AGameHoldsAtMost16MiBAndAnUploadPastItChangesNothing) {
     EXPECT_EQ(upload(2, "second", 8'300'000).status, 200);
 }
 
+TEST_F(Service, APlayerKeepsTheirGameAndTheLastTwoItReplacedAndADroppedOneIsNeverStoredAgain) {
+    std::vector<Guid> games;
+    for (int i = 0; i < 6; ++i) {
+        ann.game = games.emplace_back(Guid::New());
+        ReqSaveGame upload = ann.Upload(0, 10 + i);
+        upload.files.ModifiedFiles["big"] = MakeBlob(Bytes(1'000'000, 'x'));
+        ASSERT_EQ(ann.Save(upload), Stored) << i;
+        Clock::Advance({1000});
+    }
+    bob.Save(bob.Upload(0, 1));
+    Database database(sandbox.folder.Get());
+    const auto kept = [&](const std::string& player) {
+        std::vector<std::string> ids;
+        for (const Row& row : database.Run("SELECT id FROM games WHERE player = ? ORDER BY created_at", {player}))
+            ids.push_back(row[0].Text());
+        return ids;
+    };
+    EXPECT_THAT(kept("ann"), testing::ElementsAre(games[3].ToString(), games[4].ToString(), games[5].ToString()));
+    EXPECT_THAT(kept("bob"), SizeIs(1));
+    EXPECT_EQ(database.First("SELECT count(*) FROM files JOIN games ON games.id = game WHERE player = 'ann'")
+                  .value()[0]
+                  .Int(),
+              6);
+    EXPECT_EQ(database.First("SELECT count(*) FROM files").value()[0].Int(), 7) << "no files of dropped games";
+
+    // An old device still playing a dropped game sends only what changed: it is handed the current game instead.
+    ann.game = games[0];
+    const auto reply = ann.Ask<RespSaveGame>("games/save", ann.Upload(1, 99));
+    EXPECT_EQ(reply.result, LoadServerSave);
+    EXPECT_EQ(reply.game.value()._id, games[5]);
+    EXPECT_THAT(kept("ann"), SizeIs(3));
+    // With every game deleted by the operator, the dropped one starts anew like the rest.
+    owner.DeleteGame("ann");
+    EXPECT_EQ(ann.Save(ann.Upload(1, 99)), StartAnew);
+}
+
 TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {
     ann.Save(ann.Upload(0, 1));
     Database writer(sandbox.folder.Get());
@@ -145,7 +181,7 @@ TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
         if (path.starts_with("admin/") || path == "games/get-game")
             EXPECT_EQ(AsText(bob.Send(path, EmptyRequest{}).body), "Only an admin may do that") << path;
 
-    owner.PostMail("ann", "", {"gold:1"});
+    owner.PostMail("ann", "", {"crystal:1"});
     bob.Send("event-system/set-event-status", SetEventStatusRequest{ann.Events().at(0).Id});
     EXPECT_THAT(ann.Events(), SizeIs(1));
 }
@@ -262,7 +298,7 @@ TEST_F(Service, DeletingAGameThatIsNotThereSaysSo) {
 }
 
 TEST_F(Service, RefusedEventIsNotOfferedAtEverySave) {
-    owner.PostMail("ann", "", {"gold:1"});
+    owner.PostMail("ann", "", {"crystal:1"});
     EXPECT_TRUE(ann.Ask<RespSaveGame>("games/save", ann.Upload(0, 1)).has_events);
     ann.Events();
     EXPECT_FALSE(ann.Ask<RespSaveGame>("games/save", ann.Upload(1, 2)).has_events);

@@ -1,17 +1,24 @@
+#include "base/record.h"
 #include "base/text.h"
+#include "kit/client/records.h"
 #include "kit/client/server.h"
 #include "server/database.h"
 #include "server/operator.h"
+#include "support/base/sandbox.h"
 #include "support/kit/kit_fixture.h"
+#include "support/server/raw_socket.h"
+#include "support/server/server_process.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vm::test {
 namespace {
 
+using namespace std::chrono_literals;
 using kit::Server;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -162,7 +169,7 @@ TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
     const std::vector<std::string> lines = Split(Trim(Operate({"players"})), '\n');
     ASSERT_THAT(lines, ElementsAre(R"("w1\\\\x")", R"("w1\\x")"));
     Operate({"admin", "--player", lines[1]});
-    Operate({"mail", "--player", lines[1], "gold:5"});
+    Operate({"mail", "--player", lines[1], "crystal:5"});
     EXPECT_EQ(Operate({"players"}), lines[0] + "\n" + lines[1] + "  (admin)\n");
     server::Database database(folder / "data");
     EXPECT_EQ(database.First("SELECT player FROM events").value().at(0).Text(), R"(w1\x)");
@@ -170,9 +177,15 @@ TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
     const auto [deleted, deleteOutput] = RunToEnd(Command({"delete", "--player", lines[1]}));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(deleteOutput, lines[1] + " has no game on this server, so nothing was deleted\n");
-    const auto [everyone, everyoneOutput] = RunToEnd(Command({"mail", "--everyone", "--player", lines[0], "gold:1"}));
+    const auto [everyone, everyoneOutput] =
+        RunToEnd(Command({"mail", "--everyone", "--player", lines[0], "crystal:1"}));
     EXPECT_NE(everyone, 0);
     EXPECT_THAT(everyoneOutput, HasSubstr("excludes"));
+    // Gold is spent inside a level and the next one starts it anew: a letter of it would be lost.
+    const auto [gold, goldOutput] = RunToEnd(Command({"mail", "--player", lines[1], "crystal:5", "gold:500"}));
+    EXPECT_EQ(gold, 1);
+    EXPECT_THAT(goldOutput, HasSubstr("gold lives only inside a level"));
+    EXPECT_THAT(goldOutput, HasSubstr("crystal, mdust"));
     EXPECT_EQ(database.First("SELECT count(*) FROM events").value().at(0).Int(), 1);
 }
 
@@ -192,6 +205,42 @@ TEST_F(ServerProgram, RefusesPlainHttpBeyondLoopbackAndABadCertificate) {
         RunToEnd(Command({"--port", "0", "--cert", folder / "key.pem", "--key", folder / "cert.pem"}));
     EXPECT_EQ(swapped, 1);
     EXPECT_THAT(swappedOutput, HasSubstr("Cannot use the certificate"));
+}
+
+TEST(ServerStop, TakesNoMoreConnectionsAnswersWhatItTookAndExitsWithZero) {
+    const TempFolder folder;
+    ServerProcess server(folder.Get());
+    // Players on addresses of their own, each with a save sent but for its last byte.
+    std::vector<std::unique_ptr<RawSocket>> saves;
+    for (int i = 0; i < 8; ++i) {
+        const std::string from = fmt::format("127.0.0.{}", 2 + i);
+        RawSocket hello(server.port, from.c_str());
+        hello.Send(SignedPost(server.key, "hello", ToBson(kit::HelloRequestPacket{.DeviceId = from})));
+        ASSERT_TRUE(hello.IsClosedWithin(5s));
+        const std::string session =
+            Json::ParseBson(ToBytes(hello.received.substr(hello.received.find("\r\n\r\n") + 4)))["sid"].AsString();
+        const kit::ReqSaveGame upload{.game_id = Guid::New(),
+                                      .progress = 1,
+                                      .version = 5,
+                                      .files = {{{"userSave", kit::MakeBlob(ToBytes(from))}}}};
+        const std::string request = SignedPost(server.key, "games/save", ToBson(upload), session);
+        saves.push_back(std::make_unique<RawSocket>(server.port, from.c_str()));
+        saves.back()->Send(std::string_view(request).substr(0, request.size() - 1));
+    }
+
+    server.Signal(SIGTERM);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_ANY_THROW(RawSocket(server.port));
+    for (const auto& save : saves) {
+        // The last byte of a BSON document.
+        save->Send(std::string(1, '\0'));
+        EXPECT_TRUE(save->IsClosedWithin(5s));
+        EXPECT_THAT(save->received, testing::StartsWith("HTTP/1.1 200"));
+    }
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_THAT(server.Output(),
+                testing::ContainsRegex("Stopping: no new connections; answering the [0-9]+ open(.|\n)*Stopped"));
+    EXPECT_EQ(server::Database(folder.Get()).First("SELECT count(*) FROM files").value().at(0).Int(), 8);
 }
 
 } // namespace

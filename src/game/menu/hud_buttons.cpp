@@ -268,10 +268,12 @@ Element HudBlessingButton::Build() {
                     .Name("Icon")
                     .With<LongPress>(0.4f)
                     .Bind(m_PointerLongPressHandler),
+                // The mark hangs on the side away from the dialogs that lift the button, where it met the tail of
+                // their title ribbon.
                 Icon(theme::art::Info, theme::IconSmall)
                     .Bind(m_InfoIcon)
                     .Name("InfoIcon")
-                    .CenterAt(anchor::BottomRight, -10, 10)})
+                    .CenterAt(anchor::BottomLeft, 10, 10)})
         .Size(SideSize)
         .Name("HudBlessingButton")
         .With<PushButton>()

@@ -61,6 +61,11 @@ std::string LangHelper::GetString(std::string_view key) {
     }
 }
 
+std::string LangHelper::GetCountedName(std::string_view kind, std::int64_t count) {
+    const std::string key = std::string(kind) + "_counted";
+    return Lang::isKey(key) ? Lang::PluralsOf(Lang::GetString(key), count) : GetString(kind);
+}
+
 std::string LangHelper::getTimeDesc(int seconds, bool useDay, bool useMinutes) {
     try {
         return Lang::getTimeDesc(seconds, useDay, useMinutes);

@@ -36,6 +36,9 @@ public:
 
     /// Also names profile items. A failure is reported and gives "!key!".
     static std::string GetString(std::string_view key);
+    /// The name of a kind of thing as it reads beside a count of it, "+3 Common Shards", from the kind's text with
+    /// "_counted" after it; a kind without one keeps its plain name.
+    static std::string GetCountedName(std::string_view kind, std::int64_t count);
     static std::string getTimeDesc(int seconds, bool useDay = false, bool useMinutes = false);
     static std::string GetRegionLockString(int value, std::string_view customLangKey = {});
     static std::string GetRequirement(const VORequirement& requirement, bool onlyName = false,

@@ -34,10 +34,11 @@ std::string Utils::CalcBlockableTextTag(Color textColor, Color blockedColor, boo
 }
 
 std::string Utils::ConvertNumberToPrettyString(double number, double maxNonConvertibleNumber) {
+    // Each language shortens in its own words: "15K", "15 тыс.".
     if (number > maxNonConvertibleNumber)
-        for (const auto& [unit, suffix] : {std::pair{1e9, 'B'}, {1e6, 'M'}, {1e3, 'K'}})
+        for (const auto& [unit, key] : {std::pair{1e9, "num_billions"}, {1e6, "num_millions"}, {1e3, "num_thousands"}})
             if (std::abs(number) >= unit)
-                return fmt::format("{}{}", std::floor(number / unit), suffix);
+                return Lang::getReplaceString(key, "__VALUE__", fmt::format("{}", std::floor(number / unit)));
     return fmt::format("{}", number);
 }
 

@@ -33,6 +33,28 @@ TEST_F(LangHelperTest, ARequirementListIsJoinedByOr) {
               Lang::getReplaceString("req_build_level", {{"__NAME__", forge}, {"__LEVEL__", "3"}}));
 }
 
+/// A count's name agrees with it in number, and in Russian its adjective too: "+4 обычных осколка", "+3 Common Shards".
+TEST_F(LangHelperTest, ANameBesideItsCountAgreesWithIt) {
+    struct Case {
+        Lang::Locale locale;
+        std::int64_t count;
+        const char* name;
+    };
+    const Case cases[] = {{Lang::Locale::EN, 1, "Common Shard"},      {Lang::Locale::EN, 3, "Common Shards"},
+                          {Lang::Locale::RU, 1, "обычный осколок"},   {Lang::Locale::RU, 4, "обычных осколка"},
+                          {Lang::Locale::RU, 5, "обычных осколков"},  {Lang::Locale::RU, 21, "обычный осколок"},
+                          {Lang::Locale::RU, 12, "обычных осколков"}, {Lang::Locale::RU, 2, "обычных осколка"}};
+    for (const Case& c : cases) {
+        Lang::SetLocale(c.locale);
+        EXPECT_EQ(LangHelper::GetCountedName("shard_common", c.count), c.name) << c.count;
+    }
+    // Every shard has its counted name, and a kind without one keeps its own.
+    for (const char* kind : {"shard_rare", "shard_epic", "shard_legend"})
+        EXPECT_NE(LangHelper::GetCountedName(kind, 5), Lang::GetString(kind)) << kind;
+    EXPECT_EQ(LangHelper::GetCountedName("gold", 5), Lang::GetString("gold"));
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
 TEST_F(LangHelperTest, AWrappedEffectIsDescribedByBothKinds) {
     const CombatEffectDesc chance = CombatEffectDesc::Parse("postatk_effchance 30 poison 2 5");
     EXPECT_EQ(LangHelper::GetEffect(chance),

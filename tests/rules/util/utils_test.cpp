@@ -1,3 +1,4 @@
+#include "kit/lang.h"
 #include "rules/util/string_helper.h"
 #include "rules/util/utils.h"
 #include "support/base/sandbox.h"
@@ -46,6 +47,7 @@ TEST_F(UtilsTest, PercentagesRoundInSinglePrecision) {
 }
 
 TEST_F(UtilsTest, NumberAndTimeTexts) {
+    Lang::SetLocale(Lang::Locale::EN);
     for (const auto& [number, text] : std::vector<std::pair<double, std::string>>{{9999, "9999"},
                                                                                   {10000, "10K"},
                                                                                   {15500, "15K"},
@@ -54,6 +56,12 @@ TEST_F(UtilsTest, NumberAndTimeTexts) {
                                                                                   {2'100'000'000, "2B"},
                                                                                   {-20000, "-20000"}})
         EXPECT_EQ(Utils::ConvertNumberToPrettyString(number, 9999), text);
+    // A Russian player reads his own language's shortening, kept on one line with its number.
+    Lang::SetLocale(Lang::Locale::RU);
+    for (const auto& [number, text] : std::vector<std::pair<double, std::string>>{
+             {15500, "15\u00A0тыс."}, {2'500'000, "2\u00A0млн"}, {2'100'000'000, "2\u00A0млрд"}, {9999, "9999"}})
+        EXPECT_EQ(Utils::ConvertNumberToPrettyString(number, 9999), text);
+    Lang::SetLocale(Lang::Locale::EN);
     for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{{3725, "01 : 02 : 05"},
                                                                                    {125, "02 : 05"},
                                                                                    {90061, "01 : 01 : 01 : 01"},

@@ -1,5 +1,6 @@
 #include "game/combat/cards/spell_card_base.h"
 
+#include "base/hyphenation.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
@@ -104,36 +105,9 @@ constexpr float CostBadgeSize = 68;
 constexpr float BadgeRim = 16;
 /// The tag's word grows with the least size up to this, which its pill still holds; past it only its icon shows.
 constexpr float MostTagSize = 30;
-
-/// A long word of a name broken after a vowel near its middle, each part at least three letters: the name's label
-/// breaks its line after the hyphen. Words of six letters or fewer stay whole.
-std::string Hyphenated(const std::string& name) {
-    static const std::u32string vowels = U"aeiouyаеёиоуыэюяAEIOUYАЕЁИОУЫЭЮЯ";
-    std::u32string out;
-    std::u32string word;
-    const auto flush = [&] {
-        std::size_t best = 0;
-        for (std::size_t i = 2; i + 3 < word.size(); ++i)
-            if (vowels.find(word[i]) != std::u32string::npos &&
-                (!best || std::abs(static_cast<double>(i + 1) - word.size() / 2.0) <
-                              std::abs(static_cast<double>(best + 1) - word.size() / 2.0)))
-                best = i;
-        if (word.size() > 6 && best)
-            word.insert(best + 1, U"-");
-        out += word;
-        word.clear();
-    };
-    for (const char32_t c : DecodeUtf8(name)) {
-        if (IsLetter(c)) {
-            word.push_back(c);
-            continue;
-        }
-        flush();
-        out.push_back(c);
-    }
-    flush();
-    return EncodeUtf8(out);
-}
+/// The tag's icon, the least size it is drawn at alone, so that it reads as a sign, and how far its pill hangs below
+/// the face.
+constexpr float TagIcon = 30, LeastTagIcon = 30, TagDrop = 12;
 
 } // namespace
 
@@ -204,12 +178,12 @@ Element SpellCardBase::Build() {
                        .Bind(m_HoldSign)
                        .PassThrough()
                        .Hidden(),
-                   RowPanel(theme::Pill, {Icon(30).Name("ReusableIcon").Bind(m_ReusableIcon),
+                   RowPanel(theme::Pill, {Icon(TagIcon).Name("ReusableIcon").Bind(m_ReusableIcon),
                                           Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
                        .Gap(4)
                        .AlignMiddle()
                        .Pad(Insets{6, 0, 12, 0})
-                       .At(anchor::Bottom, 0, -12)
+                       .At(anchor::Bottom, 0, -TagDrop)
                        .Name("Reusable")
                        .Bind(m_ReusableIconPanel)
                        .Hidden(),
@@ -404,8 +378,9 @@ void SpellCardBase::FitTexts(const std::string& name, const std::string& text) {
     // Sizes a hair over the least, so that the drawn size never rounds under it.
     const float leastWords = (theme::LeastWordSize + 0.05f) / std::max(_fittedScale, 0.01f);
     SizeMarks();
-    std::string key = fmt::format("{}{}{}{:.2f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
-                                  _textShown ? "" : "bare", _holdAllowed ? "" : "plain", leastWords, name, text);
+    std::string key =
+        fmt::format("{}{}{}{:.2f}/{:.1f}\n{}\n{}", _curRarity == TRarity::Common ? "wide" : "",
+                    _textShown ? "" : "bare", _holdAllowed ? "" : "plain", leastWords, _footRoom, name, text);
     auto& fits = Fits();
     if (const auto found = fits.find(key); found != fits.end())
         return ShowFit(name, text, found->second);
@@ -425,18 +400,30 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     m_NameText->SetText(name);
     // Over a face without its text the name may take the text's room too.
     const std::size_t mostLines = _textShown ? MostNameLines : MostNameLines + 1;
+    // Two parameters that stand one above the other keep the picture's height.
+    const float mostLift = ParamsMeet() ? 0 : ArtHeight - LeastArt;
+    // A face without its text stands its name at its foot, over the room its owner covers there; a name too tall
+    // for that takes the picture's foot, as far as the picture keeps its least height.
+    float nameFoot = Size.y - WellBottom - _footRoom;
+    // Nor does it stand on the tag that hangs from a foot left in sight.
+    if (!_textShown && _footRoom <= 0 && m_ReusableIconPanel->IsActive())
+        nameFoot = std::min(nameFoot, Size.y - (m_ReusableIcon->GetNode().Size().y + theme::Pill.padding.top +
+                                                theme::Pill.padding.bottom - TagDrop + ParamGap));
     const auto fits = [&](float room, std::size_t lines) {
-        m_NameText->GetNode().SetSize({room, fit.nameSize * 4});
+        m_NameText->GetNode().SetSize({room, fit.nameSize * 6});
         const TextLayout& laid = m_NameText->Lines();
-        return laid.fontSize >= fit.nameSize && laid.lines.size() <= lines && !laid.brokeWord;
+        return laid.fontSize >= fit.nameSize && laid.lines.size() <= lines && !laid.brokeWord &&
+               (_textShown || NameTop - mostLift + std::ceil(laid.extent.y) + 1 <= nameFoot);
     };
-    // One line where it can, between the marks and then across the face, so that the text keeps the second; a word
-    // too long for the face's line comes closer to its rim rather than leaving the card without its name.
-    const std::pair<float, std::size_t> tries[] = {{NameRoom(false), 1},
-                                                   {WideName, 1},
-                                                   {NameRoom(false), mostLines},
-                                                   {WideName, mostLines},
-                                                   {FullName, mostLines}};
+    // As few lines as it can, each count first between the marks and then across the face, so that the text keeps
+    // the second; a word too long for the face's line comes closer to its rim rather than leaving the card without
+    // its name.
+    std::vector<std::pair<float, std::size_t>> tries;
+    for (std::size_t lines = 1; lines <= mostLines; ++lines) {
+        tries.emplace_back(NameRoom(false), lines);
+        tries.emplace_back(WideName, lines);
+    }
+    tries.emplace_back(FullName, mostLines);
     if (!name.empty() && fit.nameSize <= MostNameSize)
         for (const auto& [room, lines] : tries)
             if (fits(room, lines)) {
@@ -445,15 +432,26 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
                 fit.wideName = room > NameWidth;
                 break;
             }
-    // Last, a word longer than the face's line is broken after a syllable, and the name may take a line more.
+    // Last, a word longer than the face's line is broken where its language allows, and the name may take a line
+    // more; a break whose hyphen would not end a line is not taken, nor is a word broken anywhere else.
     if (!name.empty() && fit.nameSize <= MostNameSize && !fit.nameShown) {
-        fit.name = Hyphenated(name);
-        m_NameText->SetText(fit.name);
-        fit.nameShown = fits(FullName, mostLines + 1);
-        fit.nameRoom = FullName;
-        fit.wideName = true;
-        if (!fit.nameShown)
-            fit.name.clear();
+        const std::u32string letters = DecodeUtf8(name);
+        for (const std::size_t hyphen : BreaksNearestTheMiddle(letters)) {
+            std::u32string marked = letters;
+            marked.insert(hyphen, U"-");
+            const std::string broken = EncodeUtf8(marked);
+            m_NameText->SetText(broken);
+            if (!fits(FullName, mostLines + 1))
+                continue;
+            const auto& lines = m_NameText->Lines().lines;
+            if (std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return line.end == hyphen + 1; }))
+                continue;
+            fit.name = broken;
+            fit.nameShown = true;
+            fit.nameRoom = FullName;
+            fit.wideName = true;
+            break;
+        }
     }
     fit.nameHeight = fit.nameShown ? std::ceil(m_NameText->Lines().extent.y) + 1 : 0;
     // The text is shown whole, as large as its well allows, or not at all: first in its well, then with the
@@ -462,8 +460,6 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     m_DescText->SetText(text);
     // A text is read under its card's name: a face too small for the name shows no words at all.
     fit.descShown = !text.empty() && fit.nameShown && FitDesc(DescRoom(fit.nameHeight), start, leastWords, fit);
-    // Two parameters that stand one above the other keep the picture's height.
-    const float mostLift = ParamsMeet() ? 0 : ArtHeight - LeastArt;
     for (const float inset : {WellInset, ThinInset})
         for (float lift = ArtStep; !text.empty() && fit.nameShown && _textShown && !fit.descShown && lift <= mostLift;
              lift += ArtStep) {
@@ -489,10 +485,10 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
         fit.holdWords = fit.holdSize >= leastWords && !m_HoldText->Overflows();
         fit.lift = fit.holdWords ? lift : 0;
     }
-    // A face whose well would stand empty, as where its text stands beside it, gives the foot to the picture and
-    // stands its name there: a bare ground under a name reads as a text that failed to show.
-    if (fit.nameShown && _textShown && !fit.descShown && !fit.holdSign)
-        fit.lift = NameTop + fit.nameHeight + WellBottom - Size.y;
+    // A face whose well would stand empty, or that shows no text, as where its text stands beside it, gives the foot
+    // to the picture and stands its name there: a bare ground under a name reads as a text that failed to show.
+    if (fit.nameShown && (!_textShown || (!fit.descShown && !fit.holdSign)))
+        fit.lift = NameTop + fit.nameHeight - (_textShown ? Size.y - WellBottom : nameFoot);
     return fit;
 }
 
@@ -613,6 +609,11 @@ void SpellCardBase::PlaceParams(float lift) {
     }
 }
 
+void SpellCardBase::SetFootRoom(float room) {
+    if (std::exchange(_footRoom, room) != room && (_data || _sphereData))
+        FitTexts(_name, _text);
+}
+
 void SpellCardBase::ShowText(bool shown) {
     if (shown != _textShown && (_data || _sphereData)) {
         // The name may take the text's room, or give it back.
@@ -646,15 +647,17 @@ void SpellCardBase::SizeMarks() {
     _paramsShown = ParamStyle.size >= leastNumber;
     for (TextLabel* param : {m_Param.Get(), m_Param2.Get()})
         param->GetNode().Parent()->SetActive(_paramsShown && !param->GetText().empty());
-    // The tag's word grows with the least size while its pill holds it; past that its icon speaks alone.
+    // The tag's word grows with the least size while its pill holds it; past that its icon speaks alone, where it is
+    // drawn large enough to read as a sign, and elsewhere the tag is left to the hint, as the parameters are.
     const float tag = std::max(TagStyle.size, leastWords);
     const bool word = tag <= MostTagSize;
     m_ReusableText->GetNode().SetActive(word);
     if (word && m_ReusableText->FontSize() != tag)
         m_ReusableText->SetFontSize(tag);
     if (m_ReusableIconPanel && m_ReusableIcon)
-        m_ReusableIconPanel->SetActive(!m_ReusableText->GetText().empty() &&
-                                       (word || m_ReusableIcon->GetNode().IsActive()));
+        m_ReusableIconPanel->SetActive(
+            !m_ReusableText->GetText().empty() &&
+            (word || (m_ReusableIcon->GetNode().IsActive() && TagIcon * scale >= LeastTagIcon)));
 }
 
 void SpellCardBase::Clear() {

@@ -86,6 +86,9 @@ public:
     void SetParamsColor(Color color);
     /// Whether the face shows its text and the well under it; off where something else covers the foot of the card.
     void ShowText(bool shown);
+    /// Room at the foot of a face without its text, in units of the face, that its owner covers, as the library's
+    /// shard bar: the name stands over it.
+    void SetFootRoom(float room);
     /// How many reference units of the screen a unit of the face is drawn at, leaving out a dialog's passing growth.
     float SeenScale() const;
     /// Fits the texts again at once when the face is drawn at another scale, for a face that its owner scales on
@@ -192,6 +195,7 @@ private:
     bool _isDisabledEffect = false;
     bool _textShown = true;
     bool _holdAllowed = true;
+    float _footRoom = 0;
     /// The texts shown and the scale they were fitted at, to fit them again when the face is drawn at another.
     std::string _name, _text;
     float _fittedScale = 1, _lastSeenScale = 1;

@@ -29,12 +29,15 @@ using namespace ui;
 namespace {
 
 constexpr float RowWidth = 960;
-constexpr float RowHeight = 200;
+/// The words over the rewards, beside the button.
+constexpr float RowHeight = 232;
 /// The words over the rewards and the button.
 constexpr float TwoTierRowHeight = 290;
 /// A screen at least this tall shows a fair's quests in two tiers, all of them in sight.
 constexpr float TallScreen = 2200;
 constexpr float RewardSize = 120;
+/// Under the words on a short screen.
+constexpr float SmallRewardSize = 96;
 /// Wide enough for the longest of the actions, "Смотреть", at the size of the others.
 constexpr float ActionWidth = 300;
 
@@ -57,8 +60,9 @@ Element DiceDailyQuestItem::Build() {
             .Width(ActionWidth);
     };
     Element label = Literal("", theme::Body).Bind(m_QuestLabel).Name("QuestLabel").AlignLeft().FillWidth();
-    Element reward1 = RewardPrefab::Template(RewardSize).Bind(m_Reward1).Name("Reward1");
-    Element reward2 = RewardPrefab::Template(RewardSize).Bind(m_Reward2).Name("Reward2");
+    const float rewardSize = RoomForTwoTiers() ? RewardSize : SmallRewardSize;
+    Element reward1 = RewardPrefab::Template(rewardSize).Bind(m_Reward1).Name("Reward1");
+    Element reward2 = RewardPrefab::Template(rewardSize).Bind(m_Reward2).Name("Reward2");
     Element actions =
         Box({action("bt_go", theme::Secondary, dice_quest_code::Help, m_HelpButton, "HelpButton"),
              Box({ButtonWith<UIButton>(AdsButton::Faces("bt_watch_ad"), theme::Secondary)
@@ -79,8 +83,9 @@ Element DiceDailyQuestItem::Build() {
                  .Name("Taken")
                  .Bind(m_TakenButton)})
             .Size(ActionWidth + theme::GapSmall, theme::ButtonSize.y);
-    // A tall screen has room for the quest's words on a line of their own, over its rewards and its button, where
-    // beside them they took three lines of a narrow column.
+    // A tall screen has room for the quest's words on a line of their own, over its rewards and its button; a short
+    // one puts them over the rewards only, beside the button, where beside both a Russian quest took three lines of a
+    // narrow column.
     Element body =
         RoomForTwoTiers()
             ? Column({std::move(label), Row({std::move(reward1), std::move(reward2), Spacer(), std::move(actions)})
@@ -90,10 +95,13 @@ Element DiceDailyQuestItem::Build() {
                   .Gap(theme::GapSmall)
                   .Pad(theme::Gap + theme::GapSmall, theme::GapSmall)
                   .Stretch()
-            : Row({std::move(label), std::move(reward1), std::move(reward2), std::move(actions)})
+            : Row({Column({std::move(label), Row({std::move(reward1), std::move(reward2)}).Gap(theme::Gap).AlignLeft()})
+                       .Gap(theme::GapSmall)
+                       .FillWidth(),
+                   std::move(actions)})
                   .Gap(theme::Gap)
                   .AlignMiddle()
-                  .Pad(theme::Gap + theme::GapSmall, 0)
+                  .Pad(theme::Gap + theme::GapSmall, theme::GapSmall)
                   .Stretch();
     return BoxPanel(theme::Card, {std::move(body)})
         .Bind(m_Bg)

@@ -454,6 +454,8 @@ void ForgeDialog::AssignReward(const std::optional<std::vector<VOCost>>& rewards
             Fail("ForgeDismantlePanel.AssignReward: already assigned: {}", CellNames[at]);
         _rewardCells[at]->SetActive(true);
         _rewardCounts[at]->SetText("+" + std::to_string(reward.Count()));
+        // The name agrees with the count: "+3 Common Shards", "+4 обычных осколка".
+        _rewardNames[at]->SetText(LangHelper::GetCountedName(reward.Kind, reward.Count()));
     }
 }
 

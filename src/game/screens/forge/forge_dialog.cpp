@@ -224,7 +224,7 @@ Element ForgeDialog::Build() {
         // The shards are named beside their count, since their four pictures differ only in colour.
         rewards.push_back(Row({Icon(VOCost::GetCostPath(ShardKinds[i], true), theme::IconSmall),
                                Literal("", theme::Number).Bind(_rewardCounts[i]).NoWrap(),
-                               Label(ShardKinds[i], theme::Caption).Name("ShardName").NoWrap()})
+                               Literal("", theme::Caption).Name("ShardName").Bind(_rewardNames[i]).NoWrap()})
                               .Gap(theme::GapSmall)
                               .AlignMiddle()
                               .Bind(_rewardCells[i])

@@ -126,7 +126,7 @@ private:
     std::array<Ref<PushButton>, 4> _allButtons;
     std::array<Ref<Node>, 4> _allFrames;
     std::array<Ref<Node>, 4> _rewardCells;
-    std::array<Ref<TextLabel>, 4> _rewardCounts;
+    std::array<Ref<TextLabel>, 4> _rewardCounts, _rewardNames;
     Ref<Node> m_RewardsGroup;
     bool isRewardsVisible = false;
     Ref<PushButton> m_DismantleBt;

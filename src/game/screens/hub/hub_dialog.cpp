@@ -92,21 +92,26 @@ Element HubDialog::Build() {
              View<TabButton>("hub_tab_daily_quests").Bind(m_DailyQuestTabButton).Name("DailyQuestTab").FillWidth()})
             .Gap(theme::GapSmall)
             .FillWidth();
-    Element contract = Row({IconButton<UIButton>(theme::art::ArrowLeft, 96)
+    // The arrows stand over the contract's sides, at the height of its rewards, so that its heading has the whole
+    // width: "Закроется через 09 : 59 : 54" took two lines between them, and the taller page rose into the blessing
+    // button.
+    Element contract = Row({View<OpenContractPanel>().Bind(m_OpenContractPanel).FillWidth().HugHeight(),
+                            IconButton<UIButton>(theme::art::ArrowLeft, 96)
                                 .Do([](UIButton& b) {
                                     b.Variance = hub_code::Step;
                                     b.Data = -1;
                                 })
                                 .Bind(m_PrevButton)
-                                .Name("PrevContract"),
-                            View<OpenContractPanel>().Bind(m_OpenContractPanel).FillWidth().HugHeight(),
+                                .Name("PrevContract")
+                                .At(anchor::Left),
                             IconButton<UIButton>(theme::art::ArrowRight, 96)
                                 .Do([](UIButton& b) {
                                     b.Variance = hub_code::Step;
                                     b.Data = 1;
                                 })
                                 .Bind(m_NextButton)
-                                .Name("NextContract")})
+                                .Name("NextContract")
+                                .At(anchor::Right)})
                            .AlignMiddle()
                            .FillWidth();
     return DialogFrame("hud_hub", {.close = &m_CloseButton, .title = &m_DialogHeader},

@@ -62,9 +62,11 @@ std::vector<std::string> HeroOrder() {
     return kinds;
 }
 
-/// The mark of a card newly able to rise a level, over the middle of its top edge: the corners hold its cost and locks.
+/// The mark of a card newly able to rise a level, on the middle of its top edge: the corners hold its cost and locks,
+/// and a parameter that stands above the other stands just under the edge.
+constexpr float NewMarkSize = 44, NewMarkRise = 16;
 Element NewMark() {
-    return Badge().Name("CardNew").At(anchor::Top, 0, 0).Hidden();
+    return Badge().Name("CardNew").Size(NewMarkSize).At(anchor::Top, 0, NewMarkRise).Hidden();
 }
 
 Element CardCell(std::string name, Ref<SpellCardBase>& face, Ref<Image>& lock, Elements extra = {}) {
@@ -125,7 +127,7 @@ Element LibraryPage::Build() {
     for (std::size_t g = 0; g < GroupTitles.size(); ++g)
         cells.push_back(BoxPanel(theme::Well, {Label(GroupTitles[g], theme::Caption)
                                                    .NoWrap()
-                                                   .At(anchor::Top, 0, -8)
+                                                   .At(anchor::Top, 0, -4)
                                                    .Name(fmt::format("GroupTitle{}", g))
                                                    .Bind(_groupTitles)})
                             .Name(fmt::format("CardsGroup{}", g))
@@ -177,7 +179,8 @@ Element LibraryPage::Build() {
              Tappable(Icon("UI/Avatars1/hr_knight.png", theme::IconMedium).Name("HeroAvatarImage").Bind(_heroAvatar))
                  .Name("HeroAvatar")
                  .Bind(_heroAvatarButton),
-             Literal("", theme::Heading).Name("LibraryHero").Bind(_heroName).FillWidth(),
+             // As tall as the avatar: a name of two lines is drawn smaller rather than pushing the page down.
+             Literal("", theme::Heading).Name("LibraryHero").Bind(_heroName).FillWidth().Height(theme::IconMedium),
              IconButton(theme::art::ArrowRight, theme::IconSmall).Name("NextHero").Bind(_nextHero),
              Box({IconButton(theme::art::Info, theme::IconSmall).Name("InfoButton").Bind(_infoButton),
                   Badge().Name("InfoBadge").Bind(_infoBadge)})
@@ -244,6 +247,7 @@ LibraryPage* LibraryPage::Open() {
 }
 
 void LibraryPage::OnCreated() {
+    _heroName->SetAlignment(Vertical, Align::Center);
     _closeButton->Clicked.Add(this, [this] { MainMenuPanel::CloseScreen(*this); });
     _prevHero->Clicked.Add(this, [this] { ChangeHero(-1); });
     _nextHero->Clicked.Add(this, [this] { ChangeHero(1); });
@@ -493,6 +497,7 @@ void LibraryPage::Refresh() {
         if (ready)
             seen.push_back(_kinds[i]);
         ShowProgress(i, card);
+        KeepNameOverBar(i);
     }
     // Seen once listed; the page keeps the list it was built with, so the marks stay until the cards are listed again.
     // A card that gets its shards while the page is open is seen at the next listing, and keeps its mark through it.
@@ -521,6 +526,12 @@ void LibraryPage::StackMarks(std::size_t index) {
     }
     if (notInDeck.IsActive())
         notInDeck.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
+}
+
+void LibraryPage::KeepNameOverBar(std::size_t index) {
+    SpellCardBase& face = *_cardFaces.at(index);
+    const float scale = face.GetNode().LocalScale().x;
+    face.SetFootRoom(_cardBarPanels.at(index)->IsActive() && scale > 0 ? (ShardBarInset + ShardBarHeight) / scale : 0);
 }
 
 void LibraryPage::ShowProgress(std::size_t index, const LibraryCardData& card) {

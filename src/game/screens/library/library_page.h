@@ -90,6 +90,8 @@ private:
     /// Puts the shown marks of a card one under the other.
     void StackMarks(std::size_t index);
     void ShowProgress(std::size_t index, const LibraryCardData& card);
+    /// A card's name stands over its shard bar, at whatever size the grid draws the card.
+    void KeepNameOverBar(std::size_t index);
     /// The cards take as many rows as the screen's height leaves room for, two at least.
     static constexpr int MinCardRows = 2;
     static constexpr int MaxCardRows = 6;

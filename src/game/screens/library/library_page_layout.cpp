@@ -29,8 +29,10 @@ void LibraryPage::LayOutGroups() {
     const int rows = FittingRows();
     const float growth = CardGrowth(rows);
     const Vec2 cell = CellSize * growth;
-    for (const Ref<SpellCardBase>& face : _cardFaces)
-        face->GetNode().SetLocalScale(CardScale * growth);
+    for (std::size_t i = 0; i < _cardFaces.size(); ++i) {
+        _cardFaces[i]->GetNode().SetLocalScale(CardScale * growth);
+        KeepNameOverBar(i);
+    }
     for (const Ref<Node>& bar : _cardBarPanels)
         bar->SetSize({cell.x - 2 * ShardBarInset, ShardBarHeight});
     for (const Ref<Image>& bar : _cardBars)

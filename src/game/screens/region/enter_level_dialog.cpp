@@ -2,6 +2,7 @@
 
 #include "engine/scene/screen.h"
 #include "engine/script/veil_check.h"
+#include "engine/text/text_label.h"
 #include "game/menu/hud_buttons.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/region/difficulty_selector.h"
@@ -64,6 +65,13 @@ Color ProgressColor(CombatDifficulty difficulty) {
         return theme::Gold;
     }
     Fail("EnterLevelDialog: bad difficulty {}", static_cast<int>(difficulty));
+}
+
+/// A count such as "2489/2489" runs wider than its cell's frame: the cell takes the count's width, so that its row
+/// keeps the counts of neighbouring cells apart.
+void FitToCount(RewardPrefab& cell) {
+    const float count = cell.m_Text ? cell.m_Text->PreferredWidth() + 2 * theme::GapSmall : 0;
+    cell.GetNode().SetWidth(std::max(CellSize, count));
 }
 
 /// How far in from the dialog's sides the level's arrows stand.
@@ -344,8 +352,9 @@ void EnterLevelDialog::ChangeChestLootVisible(bool value) {
         ClearPrefabs();
         AssignLevelRewards(_rewardData.ChestRewards);
     } else {
-        AssignRewards(_rewardData.ChestState != LevelRewardChestState::Unavailable ? 1.0f
-                                                                                   : _rewardData.CalcProgressByCells());
+        // The progress follows the cells' counts beside it: a level cleared for its replay starts again from 0%,
+        // though its chest stays earned.
+        AssignRewards(_rewardData.CalcProgressByCells());
     }
     m_RewardsCaption->SetKey(value ? "lb_chest_available" : "lb_level_rewards");
     m_TakeChestButton->GetNode().SetActive(value);
@@ -366,6 +375,7 @@ void EnterLevelDialog::AssignRewards(float progress) {
             cell.Assign(reward, left == 0, true);
         else
             cell.Assign(reward.Kind, left, reward.Count(), true);
+        FitToCount(cell);
     }
 }
 
@@ -405,6 +415,7 @@ RewardPrefab& EnterLevelDialog::GetRewardPrefab(Node& row) {
         cell->ShowNameOnTap();
     }
     cell->GetNode().SetParent(NodeRef(row));
+    cell->GetNode().SetWidth(CellSize);
     cell->GetNode().SetAsLastSibling();
     cell->GetNode().SetActive(true);
     activeRewards.push_back(cell);

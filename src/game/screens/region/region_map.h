@@ -88,6 +88,8 @@ private:
     void CloseSelector();
     void AssignDifficultySelector();
     void RefreshRegionsDialog();
+    /// What a tap on a closed region says: that it is closed, and what opens it.
+    static std::string ClosedRegionText(const RegionViewData& region);
     void SubscribeWhileShown();
     /// While a level's or the regions' dialog is open the bar hides its arrows and regions button.
     void SyncBackMode(bool wanted);

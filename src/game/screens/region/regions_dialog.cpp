@@ -52,7 +52,8 @@ Of<RegionView> RegionView::Template() {
                          .Stretch()
                          .Hidden();
     return Box({BoxPanel(theme::Card).Name("RegionFace").Stretch(), std::move(locked), std::move(body),
-                BoxPanel(theme::Selection).Tint(theme::Gold).Name("RegionSelected").Stretch().Hidden()})
+                // The rim lies over the card without taking its taps, which the chest under it would miss.
+                BoxPanel(theme::Selection).Tint(theme::Gold).Name("RegionSelected").Stretch().PassThrough().Hidden()})
         .Size(CellWidth, CellHeight)
         .Name("RegionView")
         .With<PushButton>()
