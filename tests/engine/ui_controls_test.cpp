@@ -160,6 +160,44 @@ TEST_F(UiControlsTest, APressInATextFieldPutsTheCaretBetweenTheNearestCharacters
     EXPECT_EQ(field->GetText(), "Way-farer");
 }
 
+TEST_F(UiControlsTest, ALongTextStaysInsideItsFieldWithTheCaretInSight) {
+    Ref<TextField> field;
+    Build(TextInput().Bind(field).Width(400));
+    TextLabel& display = *field->Display;
+    const Node& window = *display.GetNode().Parent();
+    ASSERT_NE(window.Get<RectMask>(), nullptr);
+    const Rect inside = window.WorldRect();
+    const auto at = [&display](std::size_t index) {
+        return Vec2(display.GetNode().TransformPoint(Vec3(display.CaretPosition(index), 0))).x;
+    };
+    const auto caretInSight = [&] {
+        const float x = CenterOf(*field->Caret).x;
+        return x >= inside.min.x && x <= inside.max.x;
+    };
+    constexpr std::string_view Code = "SPRINGFAIRGIFTCODE2027";
+
+    // Typed: the end that is being typed stays in the window, the start slides out of it on the left.
+    Tap(CenterOf(field->GetNode()));
+    Input::TypeText(Code);
+    EXPECT_TRUE(caretInSight());
+    EXPECT_LT(at(0), inside.min.x);
+    EXPECT_LE(at(Code.size()), inside.max.x);
+    // Back to the start, and the start is in sight again.
+    Input::KeyDown(Key::Home);
+    EXPECT_TRUE(caretInSight());
+    EXPECT_NEAR(at(0), inside.min.x, 1);
+    // Shortened, the text comes back to the window's left edge.
+    Input::KeyDown(Key::End);
+    for (std::size_t i = 0; i + 3 < Code.size(); ++i)
+        Input::KeyDown(Key::Backspace);
+    EXPECT_NEAR(at(0), inside.min.x, 1);
+    // Pasted from outside, it ends inside the field too.
+    Input::SetFocus(nullptr);
+    field->SetText(Code);
+    EXPECT_LE(at(Code.size()), inside.max.x);
+    EXPECT_LT(at(0), inside.min.x);
+}
+
 TEST_F(UiControlsTest, AGroupThatIsNotInteractableDisablesTheControlsInIt) {
     Ref<PushButton> button;
     Node& row = Build(Row({Button("bt_go").Bind(button)}));

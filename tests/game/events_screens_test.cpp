@@ -12,6 +12,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
@@ -84,31 +85,34 @@ TEST(EventsLayout, TheLadderOpensAtTheNextLevelOrAtTheFirstThatOffersTheKind) {
 }
 
 TEST(EventsLayout, TheBoardsRingHoldsEveryCellApartWithTheLapsEndBesideItsStart) {
-    for (int count : {12, 21, 36, 37, 50, 67}) {
-        const DiceEventBoard::Layout layout = DiceEventBoard::BoardLayout(count);
-        const std::vector<Vec2>& cells = layout.positions;
-        ASSERT_EQ(static_cast<int>(cells.size()), count);
-        EXPECT_GE(layout.cellScale, 0.5f) << count;
-        const float cellW = DiceEventBoard::CellSize * layout.cellScale;
-        const float cellH = DiceEventBoard::CellHeight * layout.cellScale;
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            for (std::size_t j = i + 1; j < cells.size(); ++j) {
-                const Vec2 d = cells[i] - cells[j];
-                EXPECT_TRUE(std::abs(d.x) >= cellW || std::abs(d.y) >= cellH)
-                    << count << " cells: " << i << " and " << j << " overlap";
+    // The usual height, and a tall phone's.
+    for (const float height : {DiceEventBoard::Height, 1660.f})
+        for (int count : {12, 21, 36, 37, 50, 67}) {
+            SCOPED_TRACE(testing::Message() << height << " high");
+            const DiceEventBoard::Layout layout = DiceEventBoard::BoardLayout(count, height);
+            const std::vector<Vec2>& cells = layout.positions;
+            ASSERT_EQ(static_cast<int>(cells.size()), count);
+            EXPECT_GE(layout.cellScale, 0.5f) << count;
+            const float cellW = DiceEventBoard::CellSize * layout.cellScale;
+            const float cellH = DiceEventBoard::CellHeight * layout.cellScale;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                    const Vec2 d = cells[i] - cells[j];
+                    EXPECT_TRUE(std::abs(d.x) >= cellW || std::abs(d.y) >= cellH)
+                        << count << " cells: " << i << " and " << j << " overlap";
+                }
+            for (const Vec2 cell : cells) {
+                EXPECT_LE(std::abs(cell.x) + cellW / 2, DiceEventBoard::Width / 2 + 0.01f);
+                EXPECT_LE(std::abs(cell.y) + cellH / 2, height / 2 + 0.01f);
             }
-        for (const Vec2 cell : cells) {
-            EXPECT_LE(std::abs(cell.x) + cellW / 2, DiceEventBoard::Width / 2 + 0.01f);
-            EXPECT_LE(std::abs(cell.y) + cellH / 2, DiceEventBoard::Height / 2 + 0.01f);
+            EXPECT_FLOAT_EQ(cells.front().y, cells.back().y) << "both ends of the lap stand on the bottom row";
+            EXPECT_LT(cells.front().x, cells.back().x) << "the lap closes from the right";
+            float longestStep = 0;
+            for (std::size_t i = 0; i + 1 < cells.size(); ++i)
+                longestStep = std::max(longestStep, glm::length(cells[i + 1] - cells[i]));
+            EXPECT_LE(glm::length(cells.front() - cells.back()), longestStep + 0.01f)
+                << count << " cells: a hole in the ring";
         }
-        EXPECT_FLOAT_EQ(cells.front().y, cells.back().y) << "both ends of the lap stand on the bottom row";
-        EXPECT_LT(cells.front().x, cells.back().x) << "the lap closes from the right";
-        float longestStep = 0;
-        for (std::size_t i = 0; i + 1 < cells.size(); ++i)
-            longestStep = std::max(longestStep, glm::length(cells[i + 1] - cells[i]));
-        EXPECT_LE(glm::length(cells.front() - cells.back()), longestStep + 0.01f)
-            << count << " cells: a hole in the ring";
-    }
 }
 
 TEST(EventsQuests, ReadyQuestsComeFirstThenThoseUnderWayThenTakenOnes) {
@@ -317,6 +321,8 @@ TEST_F(EventsScreensTest, TheBoardStandsInTheMiddleOverItsButtonsWhichSitAtTheFo
         const float above = top.min.y - cells.max.y;
         const float between = laps.min.y - buttons.max.y;
         EXPECT_LT(std::abs(above - between), 160) << above << " above, " << between << " between";
+        // A tall phone gives the ring its height rather than leave it floating between empty bands.
+        EXPECT_LT(above + between, 400) << above << " above, " << between << " between";
         board->Close();
         Play(1);
         DiceEventDailyQuestDialog* quests = DiceEventDailyQuestDialog::Open(false);
@@ -549,6 +555,8 @@ TEST_F(EventsScreensTest, TheDiceOnSaleAreWhatIsLeftOfTheDayAndThenLockedUntilTh
     const Node* text = Scene::Find("FlightText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetInChildren<TextLabel>()->GetText(), Lang::GetString("lb_not_enough_crystal"));
+    // A refusal reads in the red of a fault, not the green of a gain.
+    EXPECT_EQ(text->GetInChildren<TextLabel>()->OutlineColor(), UIFactory::RedOutlineColor());
     EXPECT_EQ(user.GetCost(VOCost::Crystal), 70);
     EXPECT_EQ(dice.PurchasedDiceCounter(), 7);
 

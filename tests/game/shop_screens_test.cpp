@@ -201,6 +201,19 @@ TEST_F(ShopScreensTest, TheVipScreenShowsTheLevelItsBonusesAndTakesItsRewardsOnc
     EXPECT_EQ(dialog->Level(), 1);
     // The first level has neither crest nor crystals.
     EXPECT_FALSE(dialog->GetNode().Find("CrystalLeft")->IsActiveInHierarchy());
+    EXPECT_FALSE(dialog->GetNode().Find("Crest")->IsActiveInHierarchy());
+    // Paging keeps the dialog's size, so that its close button stays under the finger.
+    const auto closeAt = [dialog] {
+        Play(0.2);
+        return Require(dialog->GetNode().Find("Close"), "the close button").WorldRect();
+    };
+    const Rect first = closeAt();
+    for (int level = 2; level <= VipDialog::LevelCount; ++level) {
+        dialog->Navigate(1);
+        const Rect shown = closeAt();
+        EXPECT_NEAR(shown.min.y, first.min.y, 1) << level;
+        EXPECT_NEAR(shown.min.x, first.min.x, 1) << level;
+    }
 }
 
 /// A bonus row of the VIP screen or the subscription: its text clear of the rim of the row's frame, where a two-line

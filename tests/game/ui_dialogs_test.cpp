@@ -138,6 +138,40 @@ TEST_F(UiDialogsTest, ADialogUnderAnotherShowsNoRibbonOrCloseAboveItAndGetsThemB
     EXPECT_GT(shown(*under, "Close"), 0.5f);
 }
 
+TEST_F(UiDialogsTest, TheMenuStaysUnderAScreenWhoseOwnPopUpIsDimmedOverIt) {
+    auto* section = Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
+    ASSERT_TRUE(section);
+    // The menu stands among the dialogs, as the castle's bottom bar does.
+    Node& menu = section->GetNode().Parent()->AddChild("Menu");
+    BaseDialog::MainMenu() = menu;
+    const auto below = [&menu](const BaseDialog* dialog) {
+        return menu.SiblingIndex() < dialog->GetNode().SiblingIndex();
+    };
+    auto* screen = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Screen"));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(below(screen));
+    EXPECT_FALSE(below(section));
+
+    // Its purchase pop-up dims the screen; the menu does not come up between the two.
+    auto* popup = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Popup"), nullptr, mode::Sub);
+    ASSERT_TRUE(popup && screen->GetNode().IsActive());
+    EXPECT_TRUE(below(screen));
+    EXPECT_FALSE(below(section));
+
+    // A page that keeps the menu in front of it keeps it there, dimmed with it under a pop-up.
+    popup->Close();
+    screen->Close();
+    Settle();
+    auto* page = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Page"), nullptr, mode::Sub);
+    ASSERT_TRUE(page);
+    page->IsMainMenuBehind = true;
+    auto* alert = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Alert"), nullptr, mode::Sub);
+    ASSERT_TRUE(alert);
+    EXPECT_FALSE(below(page));
+    EXPECT_EQ(menu.SiblingIndex() + 1, Dim().SiblingIndex());
+    BaseDialog::MainMenu() = {};
+}
+
 TEST_F(UiDialogsTest, EscapeClosesTopPopUpButNotSection) {
     Dialogs::ShowDialog<SectionLike>(TemplateOf<SectionLike>("Section"));
     auto* popup = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Popup"), nullptr, mode::Sub);

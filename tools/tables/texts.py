@@ -537,6 +537,15 @@ region7 | Isles of the Paper Moon | Острова Бумажной Луны
 """)
 
 # The names of what can be paid, held or won.
+# A name written beside its count, in each of its language's plural forms: one, few, many in Russian.
+COUNTED_FORMS = {
+    "shard_common": ("{Common Shard/Common Shards}", "{обычный осколок/обычных осколка/обычных осколков}"),
+    "shard_rare": ("{Rare Shard/Rare Shards}", "{редкий осколок/редких осколка/редких осколков}"),
+    "shard_epic": ("{Epic Shard/Epic Shards}", "{эпический осколок/эпических осколка/эпических осколков}"),
+    "shard_legend": ("{Legendary Shard/Legendary Shards}",
+                     "{легендарный осколок/легендарных осколка/легендарных осколков}"),
+}
+
 RESOURCES = records("""
 exp | Experience | Опыт
 prize_chest | Prize Chest | Призовой сундук
@@ -926,6 +935,8 @@ def write():
     for kind, en, ru in RESOURCES:
         if kind not in texts["EN"]:
             add(kind, en, ru)
+        if kind in COUNTED_FORMS:
+            add(f"{kind}_counted", *COUNTED_FORMS[kind])
         add(f"lb_not_enough_{kind}", f"Not enough {shortage_name(kind, en)}", f"Не хватает: {ru.lower()}")
     for kind, en, ru in HEROES[:8]:
         stat = ("magic", "к магии") if "mage" in kind else ("damage", "к урону")

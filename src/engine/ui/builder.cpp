@@ -504,7 +504,11 @@ Of<TextField> TextInput(std::string placeholderKey) {
     blueprint.min = Vec2(320, theme::FieldHeight);
     const Insets inside{30, 8, 30, 8};
     Element caret = Solid(theme::Gold).Name("Caret").Size(4, 50).Pivot({0.5f, 0.25f}).At(anchor::Center).Hidden();
-    Element text = Label(theme::Body).AlignLeft().NoWrap().Name("Text").Stretch(inside).Add({std::move(caret)});
+    // The text slides inside a clipped window, so that a long one stays in the field and its caret stays in sight.
+    Element text = Box({Label(theme::Body).AlignLeft().NoWrap().Name("Text").Stretch().Add({std::move(caret)})})
+                       .Name("TextWindow")
+                       .Stretch(inside)
+                       .With<RectMask>();
     Element hint = Label(std::move(placeholderKey), theme::Caption)
                        .Style(theme::Flavor)
                        .AlignLeft()

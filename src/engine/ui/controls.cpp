@@ -503,8 +503,10 @@ void TextField::Erase(std::size_t index) {
 }
 
 void TextField::Refresh() {
-    if (Display)
+    if (Display) {
         Display->SetText(GetText());
+        ScrollToCaret();
+    }
     if (Placeholder)
         Placeholder->SetActive(_characters.empty() && !IsFocused());
     if (!Caret)
@@ -512,6 +514,26 @@ void TextField::Refresh() {
     Caret->SetActive(IsFocused());
     if (IsFocused() && Display && Caret->Parent() == &Display->GetNode())
         PlaceAt(*Caret, Display->CaretPosition(_caret));
+}
+
+void TextField::ScrollToCaret() {
+    Node& text = Display->GetNode();
+    const Node* window = text.Parent();
+    if (!window || !window->Get<RectMask>())
+        return;
+    // Room for the caret itself past the last letter.
+    constexpr float Margin = 8;
+    const float width = window->Size().x;
+    const float left = text.LocalRect().min.x;
+    const float caret = Display->CaretPosition(_caret).x - left;
+    const float end = Display->CaretPosition(_characters.size()).x - left;
+    if (caret - _scroll > width - Margin)
+        _scroll = caret - width + Margin;
+    if (caret - _scroll < 0)
+        _scroll = caret;
+    // A text that has grown shorter comes back, so that no blank is left after its end.
+    _scroll = std::clamp(_scroll, 0.f, std::max(end + Margin - width, 0.f));
+    text.SetAnchoredPosition({-_scroll, text.AnchoredPosition().y});
 }
 
 } // namespace vm

@@ -200,9 +200,12 @@ private:
     void OnUpdate() override;
     void Erase(std::size_t index);
     void Refresh();
+    /// Slides a text longer than its clipped window so that the caret stays inside it.
+    void ScrollToCaret();
 
     std::u32string _characters;
     std::size_t _caret = 0;
+    float _scroll = 0;
     float _blink = 0;
 };
 

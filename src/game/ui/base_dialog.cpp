@@ -434,7 +434,7 @@ void BaseDialog::PlaceMainMenu() {
     OverVeil& lift = menu.GetOrAdd<OverVeil>();
     lift.Over = nullptr;
     if (bg && bg->IsActive()) {
-        menu.PlaceBelow(*bg);
+        menu.PlaceBelow(LowestUnderDim(*bg, menu));
         return;
     }
     BaseDialog* highest = nullptr;
@@ -453,6 +453,24 @@ void BaseDialog::PlaceMainMenu() {
     } else {
         menu.PlaceBelow(highest->GetNode());
     }
+}
+
+Node& BaseDialog::LowestUnderDim(Node& bg, const Node& menu) {
+    // A pop-up over a screen of its own, such as a purchase over its board, is dimmed over that screen: the menu stays
+    // under the screen rather than standing over it between the two. A section, or a page that keeps the menu in
+    // front of it, ends the run.
+    Node* lowest = &bg;
+    const auto& list = List();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        BaseDialog* dialog = it->Get();
+        if (!dialog || dialog->Activity == DialogActivity::Closed || dialog->GetNode().Parent() != menu.Parent() ||
+            dialog->GetNode().SiblingIndex() > lowest->SiblingIndex())
+            continue;
+        if (!dialog->GetNode().IsActive() || dialog->HasMode(dialog_mode::Main) || dialog->IsMainMenuBehind)
+            break;
+        lowest = &dialog->GetNode();
+    }
+    return *lowest;
 }
 
 bool BaseDialog::HoldsVeiledPopUp(const Node& dialog) {

@@ -205,6 +205,8 @@ private:
     static Ref<Node> AddBlocker(Node& parent);
     /// Whether the dialog shows a veil inside itself, for a pop-up of its own.
     static bool HoldsVeiledPopUp(const Node& dialog);
+    /// The lowest of the dialogs drawn in one run with the dimmed top one, or the dim itself.
+    static Node& LowestUnderDim(Node& bg, const Node& menu);
     /// Whether a page that it handed over to stands shown over it.
     bool IsHandedOver() const;
 

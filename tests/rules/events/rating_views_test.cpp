@@ -31,7 +31,9 @@ struct RatingViews : test::EventsFixture {
         tasks.ResetContent();
     }
 
-    std::vector<RatingRewardRowData> Rows() const { return RatingRewardRows(tasks, user); }
+    std::vector<RatingRewardRowData> Rows(std::optional<int> roomSize = std::nullopt) const {
+        return RatingRewardRows(tasks, user, roomSize);
+    }
 
     ProfileTaskEnv tasks;
 };
@@ -46,6 +48,16 @@ TEST_F(RatingViews, RewardRowsNameTheirPlacesAndFirstPlaceLeadsWithTheTaskStepTo
     EXPECT_THAT(rows[0].Reward,
                 ElementsAre(Pair(VOCost("ribbon_champion", 1), false), Pair(VOCost("crystal", 100), false)));
     EXPECT_THAT(rows[1].Reward, ElementsAre(Pair(VOCost("crystal", 50), false)));
+
+    // A room smaller than the table: the places stop at its last, and a row past it goes.
+    for (const auto& [size, places] :
+         {std::pair(7, std::vector<std::string>{"1", "2-3", "4-7"}), std::pair(2, std::vector<std::string>{"1", "2"}),
+          std::pair(30, std::vector<std::string>{"1", "2-3", "4-10"})}) {
+        std::vector<std::string> shown;
+        for (const RatingRewardRowData& row : Rows(size))
+            shown.push_back(row.PlaceText());
+        EXPECT_EQ(shown, places) << "a room of " << size;
+    }
 
     tasks.TryProcessTask("complete_rating_place_1", 1, false);
     ASSERT_TRUE(user.HasReceivedProfileItem("ribbon_champion"));

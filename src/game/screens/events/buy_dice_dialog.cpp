@@ -149,14 +149,14 @@ void BuyDiceDialog::OnBuyButtonClicked() {
         return;
     }
     if (!GameEnv::DiceEventEnv().IsOkBuyDiceLimit(_selectedDiceCount)) {
-        UIFactory::FlightText(Lang::GetString("max_limit"));
+        UIFactory::FlightError(Lang::GetString("max_limit"));
         return;
     }
     const VOCost price = EventService::DicePrice(_selectedDiceCount);
     const Receipt receipt = EventService::BuyDice(_selectedDiceCount);
     if (!receipt) {
         if (!receipt.refusalKey.empty())
-            UIFactory::FlightText(Lang::GetString(receipt.refusalKey));
+            UIFactory::FlightError(Lang::GetString(receipt.refusalKey));
         return;
     }
     const VOCost& reward = receipt.rewards.front();

@@ -35,6 +35,8 @@ namespace {
 constexpr float DieSize = 220;
 /// The part of the screen that is not the board: title, timer, bonus line and the buttons under it.
 constexpr float AroundBoard = 660;
+/// What a tall phone keeps free above the board and under its line of laps.
+constexpr float TallMargin = 80;
 
 std::string FaceKey(int face) {
     return fmt::format("UI/Events/dice_{}", face);
@@ -98,7 +100,7 @@ Element DiceEventBoard::Build() {
         .Name("DiceEventBoard");
 }
 
-DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
+DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count, float height) {
     // A ring of places on a grid: rows of `across` along the top and the bottom, corners included, and `down` places
     // on each side between them. An odd count leaves the bottom row one cell short, spread over the same width, so
     // that the ring has no hole. A cell's count hangs below it, so the places stand further apart upright. A long
@@ -109,12 +111,12 @@ DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
     int across = 2 + odd, down = half - across;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const float cellW = CellSize * layout.cellScale + 4, cellH = CellHeight * layout.cellScale + 4;
-        const float width = Width - cellW, height = Height - cellH;
+        const float width = Width - cellW, high = height - cellH;
         float best = -1;
         for (int d = 0; d <= half - 2 - odd; ++d) {
             const int a = half - d;
             const float fit =
-                std::min(width / static_cast<float>(a - 1 - odd) / cellW, height / static_cast<float>(d + 1) / cellH);
+                std::min(width / static_cast<float>(a - 1 - odd) / cellW, high / static_cast<float>(d + 1) / cellH);
             if (fit > best) {
                 best = fit;
                 across = a;
@@ -126,12 +128,12 @@ DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
         layout.cellScale *= best * 0.99f;
     }
     const float width = Width - (CellSize * layout.cellScale + 4);
-    const float height = Height - (CellHeight * layout.cellScale + 4);
+    const float span = height - (CellHeight * layout.cellScale + 4);
     const int bottomCells = across - odd;
     const float dx = width / static_cast<float>(across - 1);
     const float bottomDx = width / static_cast<float>(bottomCells - 1);
-    const float dy = height / static_cast<float>(down + 1);
-    const float left = -width / 2, bottom = -height / 2;
+    const float dy = span / static_cast<float>(down + 1);
+    const float left = -width / 2, bottom = -span / 2;
     // Clockwise from the lower left corner: up the left side, along the top, down the right side, back along the
     // bottom.
     std::vector<Vec2> ring;
@@ -153,7 +155,7 @@ DiceEventBoard::Layout DiceEventBoard::BoardLayout(int count) {
 void DiceEventBoard::Init(const std::vector<const VODiceBoardElement*>& rows, int currentCell) {
     if (!elements.empty())
         Fail("Already initialized");
-    const Layout layout = BoardLayout(SizeOf(rows));
+    const Layout layout = BoardLayout(SizeOf(rows), height);
     positions = layout.positions;
     if (positions.size() != rows.size())
         Fail("DiceEventBoard board data count mismatch {} != {}", rows.size(), positions.size());
@@ -180,6 +182,11 @@ void DiceEventBoard::Init(const std::vector<const VODiceBoardElement*>& rows, in
     }
     m_PlayerPosition->SetLocalScale(layout.cellScale);
     ResetPlayerPosition(currentCell);
+}
+
+void DiceEventBoard::SetHeight(float value) {
+    height = value;
+    GetNode().SetSizeDelta(Vec2(Width, height));
 }
 
 void DiceEventBoard::Assign(int currentCell, int bonus) {
@@ -374,12 +381,15 @@ void DiceEventBoardDialog::OnCreated() {
     for (UIButton* button :
          {m_BonusButton.Get(), m_RollButton->m_Button.Get(), m_RollAllButton.Get(), m_AddDiceButton.Get()})
         button->IsChangeStateAppliesToText = false;
-    // The board shrinks on a squat screen, so that the buttons under it stay in view.
+    // The board shrinks on a squat screen, so that the buttons under it stay in view, and stands taller on a tall one
+    // rather than float between empty bands.
     const float room = Screen::Size().y - AroundBoard;
     const float scale = std::clamp(room / (DiceEventBoard::Height), 0.55f, 1.0f);
+    const float height = std::max(room - TallMargin, DiceEventBoard::Height);
+    m_DiceEventBoard->SetHeight(height);
     Node& box = *m_DiceEventBoard->GetNode().Parent();
     box.SetLocalScale(scale);
-    box.SetSizeDelta(Vec2(DiceEventBoard::Width, DiceEventBoard::Height) * scale);
+    box.SetSizeDelta(Vec2(DiceEventBoard::Width, height) * scale);
     OpenSound = "Sounds/UI/Open";
 }
 

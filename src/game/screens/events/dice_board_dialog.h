@@ -72,7 +72,10 @@ public:
         float cellScale = 1;
     };
     /// Where the cells of a board of that length stand, and how small they must be to stand apart.
-    static Layout BoardLayout(int count);
+    static Layout BoardLayout(int count, float height = Height);
+    /// A tall phone gives the ring more height than the usual; set before `Init`.
+    void SetHeight(float height);
+    float BoardHeight() const { return height; }
     void Init(const std::vector<const VODiceBoardElement*>& rows, int currentCell);
     void Assign(int currentCell, int bonus);
     void ResetPlayerPosition(int currentCell);
@@ -88,6 +91,7 @@ private:
     std::vector<Ref<DiceEventBoardElement>> elements;
     std::vector<Vec2> positions;
     int playerPosition = 0;
+    float height = Height;
 };
 
 /// The roll button: a tap rolls one die, a long press rolls them all.

@@ -389,13 +389,13 @@ void DiceEventShopDialog::OnExchangeBuyClicked(int rowNumber) {
     if (row == rows.end())
         return;
     if (row->IsMaxLimit) {
-        UIFactory::FlightText(Lang::GetString("max_limit"));
+        UIFactory::FlightError(Lang::GetString("max_limit"));
         return;
     }
     const Receipt receipt = EventService::Exchange(rowNumber);
     if (!receipt) {
         if (!receipt.refusalKey.empty())
-            UIFactory::FlightText(Lang::GetString(receipt.refusalKey));
+            UIFactory::FlightError(Lang::GetString(receipt.refusalKey));
         return;
     }
     GameEnv::SendFactToStat("DiceEventShopDialog", "ExchangeItem", {{"itemNumber", std::to_string(rowNumber)}});

@@ -1,5 +1,6 @@
 #include "game/screens/rating/rating_rewards_dialog.h"
 
+#include "base/collections.h"
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
@@ -10,6 +11,7 @@
 #include "game/ui/item_pool.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "rules/model/activities/profile_task_env.h"
+#include "rules/model/rating/rating_competition_env.h"
 #include "rules/model/user_env.h"
 
 namespace vm::game {
@@ -91,7 +93,10 @@ void RatingRewardsDialog::OnCreated() {
 void RatingRewardsDialog::Assign(bool showBackButton) {
     m_BackButton->GetNode().SetActive(showBackButton);
     m_CloseButton->GetNode().SetActive(!showBackButton);
-    const std::vector<RatingRewardRowData> rows = RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv());
+    const RoomPtr& room = GameEnv::RatingCompetitionEnv().GetRoom();
+    const std::vector<RatingRewardRowData> rows =
+        RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv(),
+                         room && !room->Users.empty() ? std::optional(SizeOf(room->Users)) : std::nullopt);
     static const Prefab rowView = View<RatingRewardRow>().FillWidth().Height(RowHeight).ToPrefab();
     ItemPoolUtils::RefreshItemPool(_itemViews, rows, rowView, *m_ItemContent,
                                    [](RatingRewardRow& row, const RatingRewardRowData& data) { row.Assign(data); });

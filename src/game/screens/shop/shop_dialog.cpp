@@ -305,7 +305,7 @@ void ShopDialog::OnSecondPassed(double now) {
 void ShopDialog::ShowReceipt(const Receipt& receipt, const std::string& kind) {
     if (!receipt) {
         if (!receipt.refusalKey.empty())
-            UIFactory::FlightText(Lang::GetString(receipt.refusalKey));
+            UIFactory::FlightError(Lang::GetString(receipt.refusalKey));
         return;
     }
     Log::Info("ShopDialog: {} bought", kind);
@@ -378,7 +378,7 @@ void ShopDialog::OnReroll(int button) {
     if (receipt)
         _dailyOffersNew = false;
     if (!receipt && !receipt.refusalKey.empty())
-        UIFactory::FlightText(Lang::GetString(receipt.refusalKey));
+        UIFactory::FlightError(Lang::GetString(receipt.refusalKey));
     Refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/pointer_handlers.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
@@ -73,7 +74,7 @@ Element ShopLootBoxCell::Build() {
                       .AlignMiddle()
                       .FillWidth()
                       .Name("Top"),
-                  Row({Box({Button("bt_watch_ad", theme::Secondary)
+                  Row({Box({ButtonWith({AdsButton::Title("bt_watch_ad")}, theme::Secondary)
                                 .Name("OpenForAds")
                                 .Bind(m_OpenForAdsButton)
                                 .Width(300),
@@ -81,7 +82,8 @@ Element ShopLootBoxCell::Build() {
                            .Size(320, theme::ButtonSize.y)
                            .Name("Ads"),
                        ButtonWith({PriceRow(m_PriceIcon, m_PriceText),
-                                   Icon(theme::art::Lock, 36).Name("KeyMark").Bind(m_KeyMark).Hidden()},
+                                   // A key the player holds opens it: a tick, where a padlock read as shut.
+                                   Icon(theme::art::Check, 36).Name("KeyMark").Bind(m_KeyMark).Hidden()},
                                   theme::Primary)
                            .Name("OpenForPrice")
                            .Bind(m_OpenForPriceButton)

@@ -3,6 +3,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/shop/shop_shared.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 
 #include <fmt/format.h>
@@ -18,6 +19,8 @@ using shop::WithHint;
 
 namespace {
 
+constexpr float ActionWidth = CellWidth - theme::Card.padding.left - theme::Card.padding.right;
+
 Element NewMark(Ref<Node>& mark) {
     return Box({Badge("!")}).Size(40, 40).At(anchor::TopRight, -6, 6).Name("New").Bind(mark).Hidden();
 }
@@ -27,14 +30,15 @@ Element NewMark(Ref<Node>& mark) {
 Element ShopRewardCell::Build() {
     const bool isGift = _kind == Kind::AdsBonus;
     Element button =
-        isGift ? Element(Button("bt_watch_ad", theme::Secondary).Name("WatchAd").Bind(m_Button))
+        isGift ? Element(ButtonWith({AdsButton::Title("bt_watch_ad")}, theme::Secondary).Name("WatchAd").Bind(m_Button))
                : Element(ButtonWith({PriceRow(m_PriceIcon, m_PriceText)}, theme::Primary).Name("Buy").Bind(m_Button));
     return Box({Panel(theme::Card,
                       {Literal("", theme::Small).Bind(m_NameText).Name("Name").Height(76).FillWidth(),
                        Box({WithHint(Icon(RewardIconSize).Bind(m_Icon), [this] { return _rewardKind; }),
                             Literal("", theme::Number).Bind(m_CountText).Name("Count").At(anchor::BottomRight, -4, -4)})
                            .Size(RewardIconSize + 20, RewardIconSize + 10),
-                       Box({std::move(button).Width(240),
+                       // As wide as the card lets it, for the advert's mark beside its word.
+                       Box({std::move(button).Width(ActionWidth),
                             Column({Label(isGift ? "lb_taken" : "lb_purchased", theme::Strong),
                                     Literal("", theme::Small).Bind(m_TimerText).Name("Countdown").FillWidth().Hidden()})
                                 .Gap(2)
@@ -43,7 +47,7 @@ Element ShopRewardCell::Build() {
                                 .Bind(m_TakenMark)
                                 .Stretch()
                                 .Hidden()})
-                           .Size(250, theme::ButtonSize.y)
+                           .Size(ActionWidth, theme::ButtonSize.y)
                            .Name("Action")})
                     .Gap(theme::GapSmall)
                     .AlignMiddle()

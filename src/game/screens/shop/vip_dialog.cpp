@@ -155,13 +155,15 @@ void VipDialog::Assign(int level, bool loadBackground) {
     if (loadBackground)
         SetBackground(_vipLevel);
 
-    // The first level has no crest of its own.
-    const std::string crest = fmt::format("UI/VipDialog/header_vip_{}.png", _vipLevel);
-    LoadSprite(*m_TitleImage, crest, theme::art::Medallion);
-    // The crest stands between the level's two crystals.
-    m_TitleImage->GetNode().Parent()->SetActive(_vipLevel > 1);
-    for (const Ref<Image>& crystal : m_CrystalImages)
+    // The first level has no crest or crystals; their room stays, so that the dialog keeps its size from level to
+    // level and its close button stays under the finger.
+    const bool decorated = _vipLevel > 1;
+    m_TitleImage->GetNode().SetActive(decorated);
+    LoadSprite(*m_TitleImage, fmt::format("UI/VipDialog/header_vip_{}.png", _vipLevel), theme::art::Medallion);
+    for (const Ref<Image>& crystal : m_CrystalImages) {
+        crystal->GetNode().SetActive(decorated);
         LoadSprite(*crystal, fmt::format("UI/VipDialog/crystal_vip_{}.png", _vipLevel), theme::art::Star);
+    }
     m_InfoText->SetText(Lang::GetPatternString("vip_level", "__LEVEL__", std::to_string(_vipLevel)));
 
     const bool pending = user.HasPendingRewards(_levelId);

@@ -88,8 +88,22 @@ void AdsButton::Refresh() {
         m_FreeAdsText->SetText(Lang::GetString("lb_free"));
 }
 
+namespace {
+
+/// Smaller than the title's letters, so that a word keeps its size beside it on a narrow button.
+constexpr float AdvertMarkSize = 40;
+
+} // namespace
+
+ui::Element AdsButton::Title(std::string key) {
+    return ui::Row({ui::Icon("UI/Common/advert", AdvertMarkSize).Name("AdvertMark"),
+                    ui::Label(std::move(key), ui::theme::ButtonText).NoWrap()})
+        .Gap(8)
+        .AlignMiddle();
+}
+
 ui::Elements AdsButton::Faces(std::string watchKey) {
-    return {ui::Label(std::move(watchKey), ui::theme::ButtonText).NoWrap().Name("AdWatch"),
+    return {Title(std::move(watchKey)).Name("AdWatch"),
             ui::Label("lb_free", ui::theme::ButtonText).NoWrap().Name("AdFree").Hidden()};
 }
 

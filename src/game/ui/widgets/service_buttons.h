@@ -64,6 +64,8 @@ public:
 
     void Refresh();
 
+    /// An advert button's title, after the play mark that every button that plays an advert shows.
+    static ui::Element Title(std::string key);
     /// What an advert button holds: its title, and a localised "Free" for players who bought no adverts.
     static ui::Elements Faces(std::string watchKey);
     /// The same faces, followed by the reward that the advert pays.

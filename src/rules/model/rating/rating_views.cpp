@@ -32,13 +32,17 @@ std::string RatingRewardRowData::PlaceText() const {
     return MinPlace == MaxPlace ? std::to_string(MinPlace) : fmt::format("{}-{}", MinPlace, MaxPlace);
 }
 
-std::vector<RatingRewardRowData> RatingRewardRows(const ProfileTaskEnv& tasks, const UserEnv& user) {
+std::vector<RatingRewardRowData> RatingRewardRows(const ProfileTaskEnv& tasks, const UserEnv& user,
+                                                  std::optional<int> roomSize) {
     std::vector<RatingRewardRowData> rows;
     for (const VORatingCompetitionReward& row : Conf::RatingCompetitionRewards) {
+        // A room of 25 has no place 26, so its last row reads 11-25 rather than 11-100.
+        if (roomSize && *roomSize > 0 && row.MinPlace > *roomSize)
+            continue;
         RatingRewardRowData& data = rows.emplace_back();
         data.RowIndex = SizeOf(rows) - 1;
         data.MinPlace = row.MinPlace;
-        data.MaxPlace = row.MaxPlace;
+        data.MaxPlace = roomSize && *roomSize > 0 ? std::min(row.MaxPlace, *roomSize) : row.MaxPlace;
         for (const VOCost& cost : row.Reward)
             data.Reward.emplace_back(cost, false);
     }

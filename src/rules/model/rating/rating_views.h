@@ -5,6 +5,7 @@
 #include "rules/model/rating/detailed_rating_user_env.h"
 
 #include <memory>
+#include <optional>
 
 namespace vm {
 
@@ -25,7 +26,9 @@ struct RatingRewardRowData {
 };
 
 /// The reward table in its order. First place also shows the next step of the first-place task, ticked once reached.
-std::vector<RatingRewardRowData> RatingRewardRows(const ProfileTaskEnv& tasks, const UserEnv& user);
+/// With the size of the player's room known, the places stop at its last one, and rows beyond it are left out.
+std::vector<RatingRewardRowData> RatingRewardRows(const ProfileTaskEnv& tasks, const UserEnv& user,
+                                                  std::optional<int> roomSize = std::nullopt);
 
 /// A rival's build as their best rating fight stored it, rebuilt for show with a blessing model of its own.
 struct RatingRivalBuild {
