@@ -187,6 +187,26 @@ TEST_F(BoardHudTest, ConvertedGoldFliesToTheDustBeforeTheResultCanBeLeft) {
     EXPECT_EQ(plain.Dp().size(), 1u);
 }
 
+// The gold that turns into dust is said in words, and leaves its counter only as its piece lands on the dust, so that
+// at every frame the two counters add up to what there was: the gold once ran out while the dust had not yet risen.
+TEST_F(BoardHudTest, TheConvertedGoldIsToldOfAndLeavesItsCounterAsTheDustTakesIt) {
+    CombatEndDialog& dialog = game::OpenCombatEndDialog(true);
+    dialog.Assign({VOCost("mdust", 10), VOCost("sp_fireball", 1)}, 7);
+    const Node* words = dialog.GetNode().Find("GoldToDust");
+    ASSERT_TRUE(words);
+    for (int frame = 0; frame < 90; ++frame) {
+        Frame(1.0 / 30);
+        EXPECT_TRUE(words->IsActiveInHierarchy());
+        EXPECT_EQ(std::stoi(dialog.GoldText()) + std::stoi(dialog.DustText()), 17) << "at frame " << frame;
+    }
+    EXPECT_EQ(dialog.GoldText(), "0");
+
+    CombatEndDialog& plain = game::OpenCombatEndDialog(false);
+    plain.Assign({VOCost("mdust", 10)}, 0);
+    Frame(1.0 / 30);
+    EXPECT_FALSE(plain.GetNode().Find("GoldToDust")->IsActiveInHierarchy()) << "no gold, no words of it";
+}
+
 // While the pieces fly the dust's tile shows its picture in full, the glow stands on it, and the result keeps the size
 // it ends at: the glow once took a row of its own under the button, and the dust's tile stood blank.
 TEST_F(BoardHudTest, WhileTheGoldFliesTheDustShowsAndTheResultKeepsItsSize) {

@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -9,8 +10,12 @@
 #include "engine/scene/scene.h"
 #include "engine/script/script_driver.h"
 #include "engine/script/script_targets.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/theme.h"
 #include "game/combat/board/board_unit.h"
 #include "game/combat/board/combat_board.h"
+#include "game/combat/cards/active_spell_button.h"
+#include "game/combat/cards/board_hero_panel.h"
 #include "game/combat/cards/board_spells_panel.h"
 #include "game/combat/cards/card_cast.h"
 #include "game/combat/cards/spell_card_base.h"
@@ -30,6 +35,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace vm::game {
 namespace {
@@ -365,8 +372,19 @@ advance 2
         }
         ASSERT_EQ(PlayScript(std::string("wait \"Rise (watch)\" 20\n") +
                              (reopened ? "relaunch\nwait \"Rise (watch)\" 30\n" : "") +
-                             "advance 1\nexpect Title \"Fallen\"\ntap \"Rise (watch)\"\n"),
+                             "advance 1\nexpect Title \"Fallen\"\n"),
                   "");
+        // Each way to rise is drawn as a button, as Give up is, not as a tile of a list.
+        for (const char* way : {"Offer 1", "Offer 2"}) {
+            const std::vector<Node*> rows = script::FindShown(way);
+            ASSERT_EQ(rows.size(), 1u) << way;
+            const Image* frame = rows.front()->Get<Image>();
+            ASSERT_TRUE(frame && frame->GetSprite()) << way;
+            EXPECT_TRUE(frame->GetSprite() == Catalogue::Get<Sprite>(ui::theme::Primary.sprite) ||
+                        frame->GetSprite() == Catalogue::Get<Sprite>(ui::theme::Premium.sprite))
+                << way;
+        }
+        ASSERT_EQ(PlayScript("tap \"Rise (watch)\"\n"), "");
         CombatEnv& env = GameRules::CombatEnv();
         const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
         bool rose = false;
@@ -386,6 +404,85 @@ advance 2
         EXPECT_EQ(env.GetResurrectionStage(), ResurrectionStage::Finished);
         EXPECT_FALSE(Mediator().IsControlsLocked());
         EXPECT_EQ(RunController(env).GetPending(), Pending::Move) << "the way on is open";
+    }
+}
+
+// A card that the foe in front keeps from the one behind shows the shield's sign in the hand, before it is aimed; a
+// card that reaches every foe does not, and the sign goes with the foe in front.
+TEST_F(FightScreenTest, AHandCardThatTheFoeInFrontShieldsShowsTheSignUntilThatFoeFalls) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    UserEnv& user = GameRules::UserEnv();
+    for (int slot = 0; slot < 8; ++slot)
+        user.SelectSpell(user.HeroKind, slot, slot % 2 == 0 ? "sp_javelin" : "sp_attack");
+    // The second map's first fight: a wolf in front of a hunter.
+    ASSERT_EQ(StartFirstFight(2), "");
+    ASSERT_TRUE(EnemyAt(CombatUnitPosition::FrontCenter));
+    ASSERT_TRUE(EnemyAt(CombatUnitPosition::RearCenter));
+    const auto signs = [] {
+        std::map<std::string, std::set<bool>> shown;
+        for (const Ref<SpellCard>& card : Dialogs::FindDialog<BoardUI>()->SpellsPanel->SpellCards()) {
+            const Node* sign = card->GetNode().Find(BoardSpellsPanel::GuardSignName);
+            shown[card->Source().Data()->SpellData->Kind].insert(sign && sign->IsActiveInHierarchy());
+        }
+        return shown;
+    };
+    const auto before = signs();
+    ASSERT_TRUE(before.contains("sp_javelin") && before.contains("sp_attack")) << "a hand of both cards";
+    EXPECT_EQ(before.at("sp_javelin"), std::set<bool>{true});
+    EXPECT_EQ(before.at("sp_attack"), std::set<bool>{false});
+
+    CombatEnv& env = GameRules::CombatEnv();
+    const EnemyPtr wolf = EnemyAt(CombatUnitPosition::FrontCenter);
+    env.ApplyDamage(*wolf, wolf->CurrentHealth(), false, true);
+    env.CheckUnitConditions();
+    Mediator().ApplyCombatActions();
+    ASSERT_TRUE(PlayOutReplay());
+    ASSERT_FALSE(EnemyAt(CombatUnitPosition::FrontCenter));
+    for (const auto& [kind, shown] : signs())
+        EXPECT_EQ(shown, std::set<bool>{false}) << kind;
+}
+
+// Held, the ability's hint stands above the whole panel at the foot of the screen in either language, never over its
+// edge: the Russian text takes a line more.
+TEST_F(FightScreenTest, TheAbilitysHintStandsAboveTheHeroesPanel) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    ASSERT_EQ(StartFirstFight(2), "");
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        SCOPED_TRACE(static_cast<int>(locale));
+        if (locale != Lang::locale()) {
+            Lang::SetLocale(locale);
+            ASSERT_EQ(PlayScript("relaunch\nwait EndTurnBt 30\nadvance 2\n"), "");
+        }
+        BoardUI& screen = *Dialogs::FindDialog<BoardUI>();
+        ActiveSpellButton& button = screen.HeroPanelView->ActiveSpell();
+        button.HintRequested(&button);
+        Frame();
+        ASSERT_TRUE(screen.ActiveSpellHint->IsShown());
+        EXPECT_GE(screen.ActiveSpellHint->HintContent->WorldRect().min.y, screen.BottomBlock->WorldRect().max.y);
+        button.HintRequested(nullptr);
+    }
+    Lang::SetLocale(Lang::Locale::EN);
+}
+
+// A fight resumed after the game was closed stands in the arena it stood in, however the screen's own draws fall then.
+TEST_F(FightScreenTest, AResumedFightStandsInTheArenaItStoodIn) {
+    Launch();
+    ASSERT_EQ(PlayScript("skip_tutorial\nadvance 3\n"), "");
+    ASSERT_EQ(StartFirstFight(2), "");
+    const auto arena = [] {
+        const std::vector<CombatBoard*> boards = Scene::Root().GetAllInChildren<CombatBoard>(false);
+        return boards.size() == 1 ? boards.front()->ArenaVariant() : -1;
+    };
+    const int first = arena();
+    ASSERT_GE(first, 1);
+    for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(seed);
+        Random::ForViews().Seed(seed);
+        ASSERT_EQ(PlayScript("relaunch\nwait EndTurnBt 30\nadvance 2\n"), "");
+        ASSERT_TRUE(GameRules::CombatEnv().InCombat());
+        EXPECT_EQ(arena(), first);
     }
 }
 

@@ -261,7 +261,7 @@ spoilage | Rotting: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3_
 freeze | Frozen for __VALUE1__ {turn/turns} | Заморожен на __VALUE1__ {ход/хода/ходов}
 stun | Stunned for __VALUE1__ {turn/turns} | Оглушён на __VALUE1__ {ход/хода/ходов}
 burn_ap | Loses __VALUE1__ {action point/action points} for __VALUE2__ {turn/turns} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {ход/хода/ходов}
-weakness | Weakened by __VALUE1__% for __VALUE2__ {turn/turns} | Урон на __VALUE1__% ниже __VALUE2__ {ход/хода/ходов}
+weakness | Weakened by __VALUE1__% for __VALUE2__ {turn/turns} | На __VALUE2__ {ход/хода/ходов} урон ниже на __VALUE1__%
 silence | Cannot cast specials for __VALUE1__ {turn/turns} | Без умений __VALUE1__ {ход/хода/ходов}
 madness | __VALUE1__% chance to strike its own side | Шанс __VALUE1__% ударить своих
 transformation | Turned into a harmless beast | Превращён в безобидного зверька
@@ -603,7 +603,7 @@ msg_error | Something went wrong: __VALUE__ | Что-то пошло не так
 exile_cards_restored | Exiled cards return to your deck | Изгнанные карты вернулись в колоду
 lb_round | Round __VALUE__ | Раунд __VALUE__
 lb_round_final | Final round | Последний раунд
-resurrection_hp | Rise again with __VALUE__ health? | Восстать с __VALUE__ здоровья?
+resurrection_hp | Back with __VALUE__ health | Вернётся с __VALUE__ здоровья
 ad_not_ready | No advert is ready yet. Try again in a moment. | Реклама ещё не готова. Попробуйте чуть позже.
 activate_promo_code_failed | That code does not work. | Этот код не действует.
 rewatch_time | No more adverts for now | Больше роликов пока нет
@@ -839,14 +839,18 @@ def shortage_name(kind, en):
 
 
 def numbered(text, start):
-    """Puts the card's own numbers in place of "#" or an effect's "__VALUEn__", from start on."""
+    """Puts the card's own numbers in place of "#" or an effect's "__VALUEn__", from start on. An effect's numbers keep
+    their order whatever order its words put them in."""
     count = 0
 
-    def next_value(_):
+    def next_value(match):
         nonlocal count
+        if match.group(1):
+            count = max(count, int(match.group(1)))
+            return f"__VALUE{start + int(match.group(1))}__"
         count += 1
         return f"__VALUE{start + count}__"
-    return re.sub(r"#|__VALUE\d__", next_value, text), count
+    return re.sub(r"#|__VALUE(\d)__", next_value, text), count
 
 
 def card_text(targeting, text):

@@ -36,12 +36,12 @@ CombatScene* Board::GetCombatScene() const {
 }
 
 Task<> Board::InitHexagonalBoard(VOBoardMap source, std::vector<BoardCellData> cellList, int playerPositionX,
-                                 int playerPositionY, bool isEditor) {
+                                 int playerPositionY, bool isEditor, int arenaVariant) {
     ClearBoard();
     mapSource = std::move(source);
     m_PositionX = playerPositionX;
     m_PositionY = playerPositionY;
-    LoadScene();
+    LoadScene(arenaVariant);
     std::vector<Task<>> loads;
     for (const BoardCellData& entry : cellList) {
         const VOBoardCell& cell = entry.Cell;
@@ -56,7 +56,7 @@ Task<> Board::InitHexagonalBoard(VOBoardMap source, std::vector<BoardCellData> c
     OnInited();
 }
 
-void Board::LoadScene() {
+void Board::LoadScene(int arenaVariant) {
     const std::string biome = VOBoardMap::GetBiomePath(mapSource->Biome);
     const std::string backgroundKey = "Objects/Biomes/Background/" + biome + "Background.prefab";
     if (const auto background = Catalogue::Find<Prefab>(backgroundKey)) {
@@ -66,10 +66,16 @@ void Board::LoadScene() {
     } else {
         Log::Warning("The background {} is missing", backgroundKey);
     }
-    const int variant = Random::ForViews().Next(1, ArenaVariants + 1);
-    std::string arenaKey = fmt::format("Objects/Biomes/Combat/{}/CombatArena{}.prefab", biome, variant);
-    if (!Catalogue::Exists<Prefab>(arenaKey))
-        arenaKey = fmt::format("Objects/Biomes/Combat/{}/CombatArena1.prefab", biome);
+    const auto arenaKeyOf = [&biome](int variant) {
+        return fmt::format("Objects/Biomes/Combat/{}/CombatArena{}.prefab", biome, variant);
+    };
+    _arenaVariant =
+        arenaVariant >= 1 && arenaVariant <= ArenaVariants && Catalogue::Exists<Prefab>(arenaKeyOf(arenaVariant))
+            ? arenaVariant
+            : Random::ForViews().Next(1, ArenaVariants + 1);
+    if (!Catalogue::Exists<Prefab>(arenaKeyOf(_arenaVariant)))
+        _arenaVariant = 1;
+    const std::string arenaKey = arenaKeyOf(_arenaVariant);
     Node* arena = nullptr;
     if (const auto prefab = Catalogue::Find<Prefab>(arenaKey)) {
         arena = &prefab->Instantiate(*m_CombatContainer);
@@ -100,6 +106,7 @@ void Board::ClearBoard() {
     if (combatScene)
         combatScene->Destroy();
     combatScene = nullptr;
+    _arenaVariant = 0;
     mapSource.reset();
     m_PositionX = 0;
     m_PositionY = 0;

@@ -31,11 +31,14 @@ public:
     Event<HexagonalCell&> OnCellLongPressStarted;
     Event<HexagonalCell&> OnCellLongPressEnded;
 
-    /// Builds the whole board, clearing it first.
+    /// Builds the whole board, clearing it first, with that arena of the biome; with 0 or one the biome lacks, with
+    /// one drawn at random.
     Task<> InitHexagonalBoard(VOBoardMap source, std::vector<BoardCellData> cells, int playerPositionX,
-                              int playerPositionY, bool isEditor);
+                              int playerPositionY, bool isEditor, int arenaVariant = 0);
     virtual void ClearBoard();
-    void LoadScene();
+    void LoadScene(int arenaVariant = 0);
+    /// The arena that the board stands in, from 1; 0 before it is built.
+    int ArenaVariant() const { return _arenaVariant; }
     void InitCameraPosition();
     static Vec3 ConvertToLocalPosition(int x, int y) { return BoardLocalPosition(x, y); }
 
@@ -74,6 +77,7 @@ protected:
     Ref<Node> scene;
     Vec3 scenePos{0};
     Ref<Node> combatScene;
+    int _arenaVariant = 0;
     Ref<BoardCamera> _camera;
 
 private:

@@ -64,7 +64,8 @@ void CombatBoard::OnAttached() {
 
 Task<> CombatBoard::InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cellList) {
     const VOBoardMap& map = Require(env.BoardMap(), "The run's map");
-    co_await InitHexagonalBoard(map, std::move(cellList), env.CurrentPositionX(), env.CurrentPositionY(), false);
+    co_await InitHexagonalBoard(map, std::move(cellList), env.CurrentPositionX(), env.CurrentPositionY(), false,
+                                env.ArenaVariant);
     InitCameraPosition();
     if (env.PlayerHero())
         SetPlayerUnit(env.PlayerHero());

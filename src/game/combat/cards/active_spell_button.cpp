@@ -163,14 +163,15 @@ void ActiveSpellHintPanel::OnHint(ActiveSpellButton* button) {
     m_LockedLabel->SetText(hint.Locked);
     m_RichDescriptionLabel->SetText(hint.Description);
     Layout::Rebuild(GetNode());
-    // Above the button, or under it, by a little of its height.
+    // Above the button and what holds it, or under the button, by a little of the button's height.
     const Rect target = button->GetNode().WorldRect();
     Node& node = *HintContent;
     node.SetAnchors(Vec2(0.5f), Vec2(0.5f));
     const float h = target.Size().y;
     node.SetPivot({0.5f, m_UnderTarget ? 1.0f : 0.0f});
     const Vec3 at = node.Position();
-    node.SetPosition({at.x, m_UnderTarget ? target.min.y - 0.08f * h : target.max.y + 0.08f * h, at.z});
+    const float top = Holder ? std::max(target.max.y, Holder->WorldRect().max.y) : target.max.y;
+    node.SetPosition({at.x, m_UnderTarget ? target.min.y - 0.08f * h : top + 0.08f * h, at.z});
 }
 
 } // namespace vm::game

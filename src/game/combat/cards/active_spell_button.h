@@ -81,6 +81,9 @@ public:
     Ref<TextLabel> m_NameLabel, m_ChargeTipLabel, m_RichDescriptionLabel, m_LockedLabel;
     Color m_RichTextColor = ui::theme::Cream;
     bool m_UnderTarget = false;
+    /// What holds the button, as the fight's panel at the foot of the screen: a hint above the button stands above
+    /// all of it, so that a longer text never runs over its edge. None for the button alone.
+    Ref<Node> Holder;
     Ref<Node> HintContent;
 };
 

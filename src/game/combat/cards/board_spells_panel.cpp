@@ -23,6 +23,10 @@ const GameplayConfig& Timing() {
     return Conf::GameplayConfig;
 }
 
+/// The shield's sign on a hand card that a foe in front keeps from another, as large as the card's parameters.
+constexpr float GuardSign = 64, GuardSignTop = 40;
+constexpr const char* GuardSignIcon = "UI/Combat/Abilities/ward.png";
+
 Element CardBack() {
     return BoxPanel(theme::GoldCard, {Icon(theme::art::Star, 44).Tint(theme::Gold)})
         .Size(BoardSpellsPanel::DeckCardSize)
@@ -204,7 +208,31 @@ SpellCard& BoardSpellsPanel::GetNewCard(const SpellCardData& data) {
     node.SetLocalEuler(Vec3(0));
     node.SetActive(true);
     card->Source().Assign(data, true, false);
+    SyncGuardSign(*card);
     return *card;
+}
+
+void BoardSpellsPanel::SyncGuardSign(SpellCard& card) const {
+    const std::optional<SpellCardData>& data = card.Source().Data();
+    const bool guarded = IsGuarded && data && data->SpellData && IsGuarded(*data);
+    Node* sign = card.GetNode().Find(GuardSignName);
+    if (!sign && !guarded)
+        return;
+    if (!sign) {
+        // In a gold ring on the picture's left edge, under the cost and over the first parameter, where no number of
+        // the face stands.
+        sign = &Box({Icon(theme::art::Circle, GuardSign).Tint(theme::Gold),
+                     Icon(theme::art::Circle, GuardSign - 8).Tint(theme::Night).CenterAt(anchor::Center),
+                     Icon(GuardSignIcon, GuardSign - 16).CenterAt(anchor::Center)})
+                    .Size(GuardSign)
+                    .At(anchor::TopLeft, -10, -GuardSignTop)
+                    .Name(std::string(GuardSignName))
+                    .PassThrough()
+                    .Instantiate(card.GetNode());
+    }
+    sign->SetActive(guarded);
+    if (guarded)
+        sign->SetAsLastSibling();
 }
 
 void BoardSpellsPanel::PoolCard(SpellCard& card) {
@@ -228,6 +256,7 @@ void BoardSpellsPanel::RefreshHand(const std::function<CanCastVariance(const Spe
     for (const Ref<SpellCard>& card : activeSpellCardsList) {
         if (!card || !card->Source().Data())
             continue;
+        SyncGuardSign(*card);
         SpellCardData data = *card->Source().Data();
         const CanCastVariance now = canCast(data);
         if (now == data.CanCast && card->Source().ShowsCurrentNumbers())
@@ -871,6 +900,7 @@ void BoardSpellsPanel::SetDragableCard(const SpellCardData& data, Vec2 screenPoi
     // Scaled first, so that the face fits its texts to the size it is drawn at.
     node.SetLocalScale(m_SpellCardContainer->LocalScale().x);
     m_DragableSpellCard->Source().Assign(data, true, false);
+    SyncGuardSign(*m_DragableSpellCard);
     node.SetLocalEuler(Vec3(0));
     node.SetPosition(Vec3(screenPoint, 0));
     node.SetAsLastSibling();

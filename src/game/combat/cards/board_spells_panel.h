@@ -80,9 +80,16 @@ public:
     /// Shows again whether each hand card can be played now, and its numbers as the hero gives them now: an effect
     /// played on the hero raises the cards already held, not only those drawn after it.
     void RefreshHand(const std::function<CanCastVariance(const SpellCardData&)>& canCast);
+    /// Whether a foe in front shields another from the card now, so that it cannot reach every foe: such a card
+    /// shows the shield's sign in the hand, not only while it is aimed. Without it no card shows the sign.
+    std::function<bool(const SpellCardData&)> IsGuarded;
+    /// The name of the sign on a hand card.
+    static constexpr std::string_view GuardSignName = "GuardSign";
     /// Whether the hand holds the card with that run index.
     bool HoldsCard(int playerSpellIndex) const { return IndexOf(playerSpellIndex) >= 0; }
     void ClearPanel();
+    /// Shows or hides the shield's sign on the card as IsGuarded says for it now.
+    void SyncGuardSign(SpellCard& card) const;
 
     // Pile operations. Each but the last four refuses to start while another runs.
     Task<> InitDeck(bool isNow, int deckCount, int discardCount, int exileCount);

@@ -241,8 +241,10 @@ Task<> BoardMediator::Open() {
     AssignActiveSpell(false);
     const std::vector<BoardCellData> cells = _run->BoardCells();
     if (_board) {
+        // A run resumed after the game was closed stands in the arena it stood in; a new one keeps the one drawn.
         co_await _board->InitHexagonalBoard(*env.BoardMap(), cells, env.CurrentPositionX(), env.CurrentPositionY(),
-                                            false);
+                                            false, _run->ArenaVariant());
+        _run->KeepArenaVariant(_board->ArenaVariant());
         if (!env.InCombat())
             _board->InitCameraPosition();
         _board->SetPlayerUnit(env.PlayerHero());
@@ -353,6 +355,11 @@ void BoardMediator::BindCards(BoardUI& view) {
     _targets = std::make_unique<ScreenTargets>(view, _board);
     _caster = std::make_unique<CardCaster>(*_run, *view.SpellsPanel, *_targets);
     _caster->Casted = [this] { ApplyCombatActions(); };
+    view.SpellsPanel->IsGuarded = [this](const SpellCardData& card) {
+        const auto passed = SpellTargeting(_run->Env()).GetPassedEnemies(card.SpellData->Targeting, *card.SpellData);
+        return std::ranges::any_of(
+            passed, [](const SpellTargeting::Passed& one) { return one.Reason == SpellTargeting::GuardedKey; });
+    };
     _caster->Refused = [this](const Verdict& verdict) {
         Refused(verdict.HintKey.empty() ? Verdict{false, "lb_no_target"} : verdict);
     };
@@ -483,7 +490,10 @@ void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
     const input::Move move = CombatBoard::MoveInputFor(cell);
     if (_locked && Contains(_run->ForwardCells(), MapPos{move.x, move.y}))
         return;
-    RefuseStep(cell, "board_cell_too_far");
+    // The rules say why, as for the hero's own cell; while a step plays they have nothing pending and it is out of
+    // reach.
+    const Verdict verdict = _run->Check(move);
+    RefuseStep(cell, verdict.HintKey.empty() ? "board_cell_too_far" : verdict.HintKey);
 }
 
 void BoardMediator::RefuseStep(HexagonalCell& cell, const std::string& hintKey) {
@@ -544,12 +554,13 @@ void BoardMediator::ActivePressed() {
 }
 
 void BoardMediator::ActiveRefused() {
-    // While a replay plays or the tutorial leads, the button is simply not for now; else the rules say why.
-    if (_locked || _replay->HasEnded() || GameRules::ActiveTutorial() != TutorialFlag::None)
+    // The rules say why, in the tutorial and while a card plays out too: a tap on the button is never lost in silence.
+    if (_replay->HasEnded())
         return;
+    // Over the hero's panel, where the button is, and clear of a tutorial's hand over the arena.
     const Verdict verdict = _run->Check(input::UseAbility{});
-    if (!verdict)
-        Refused(verdict);
+    if (!verdict && !verdict.HintKey.empty() && _view)
+        _view->FloatText(_view->HeroPanel.Get(), Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
 }
 
 void BoardMediator::OnPauseButton() {
@@ -858,6 +869,8 @@ void BoardMediator::ShowResurrection() {
                        "Combat/Resurrect"};
         if (payment == Payment::Price)
             item.price = References::RESURRECTION_PRICE;
+        // Each way to rise is what the player taps to go on: paid ways in gold, the advert's in green.
+        item.button = payment == Payment::Advert ? &ui::theme::Primary : &ui::theme::Premium;
         item.choose = [this, legal] {
             if (std::get<input::Resurrect>(legal).payment == Payment::Advert) {
                 Advert(legal);

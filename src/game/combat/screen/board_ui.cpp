@@ -233,6 +233,7 @@ void BoardUI::OnCreated() {
         .Hidden()
         .Instantiate(controls);
     CheatAddCardBt->Clicked.Add(this, [this] { m_CheatAddCardDialog->Show(CheatAddCardDialog::AllCards()); });
+    ActiveSpellHint->Holder = BottomBlock;
     HeroPanelView->ActiveSpell().HintRequested.Add(
         this, [this](ActiveSpellButton* button) { ActiveSpellHint->OnHint(button); });
 }

@@ -76,6 +76,8 @@ Element CombatEndDialog::Build() {
                     .AlignMiddle()
                     .Gap(theme::GapSmall)
                     .Hug(),
+                // Gold lives only inside a level: the player is told where it goes.
+                Label("lb_gold_to_dust", theme::Caption).Name("GoldToDust").Bind(m_GoldToDust).Hidden(),
                 VirtualScroll(CellSize(), Columns).Bind(_gridView).Size(gridWidth, CellSize().y).Name("Rewards"),
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
@@ -139,6 +141,7 @@ void CombatEndDialog::Assign(const std::vector<VOCost>& rewards, int convertedDu
     Layout::Rebuild(GetNode());
     Grid->Init(*this);
     m_GoldLabel->SetText("0");
+    m_GoldToDust->GetNode().SetActive(convertedDust > 0);
     if (convertedDust > 0)
         PlayGoldConversionAnim(dust, convertedDust).Forget();
     if (!overrideTitleKey.empty())
@@ -184,7 +187,7 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
     const Vec3 from = m_GoldIcon->Position();
     const Vec3 to = dustIcon.GetNode().Position();
     const Sequence sequence = Tweens::NewSequence();
-    auto goldStep = std::make_shared<int>(0), dustStep = std::make_shared<int>(0);
+    auto dustStep = std::make_shared<int>(0);
     const Ref<TextLabel> gold = m_GoldLabel;
     const Ref<TextLabel> dustLabel(dustCount);
     const NodeRef dustNode(&dustIcon.GetNode());
@@ -193,18 +196,19 @@ Task<> CombatEndDialog::PlayGoldConversionAnim(int dust, int convertedDust) {
         const float t = static_cast<float>(i) * PieceStagger;
         const Ref<Image> piece = m_GoldPiecesList.at(static_cast<std::size_t>(i));
         piece->SetColor(piece->GetColor().WithAlpha(1));
-        sequence.InsertCallback(t, [piece, from, gold, goldStep, count, convertedDust] {
+        sequence.InsertCallback(t, [piece, from] {
             if (piece) {
                 piece->GetNode().SetActive(true);
                 piece->GetNode().SetPosition(from);
             }
-            if (gold)
-                gold->SetText(std::to_string(GoldAfter(++*goldStep, count, convertedDust)));
         });
         sequence.Insert(t, Tweens::Move(piece->GetNode(), to, PieceFlight));
         sequence.Insert(t + PieceFlight, Tweens::Fade(piece, 0, PieceFlight));
-        sequence.InsertCallback(t + PieceFlight, [dustLabel, dustStep, dust, count, convertedDust] {
+        // The gold leaves the counter as its piece lands on the dust: the two move together, and always add up.
+        sequence.InsertCallback(t + PieceFlight, [gold, dustLabel, dustStep, dust, count, convertedDust] {
             ++*dustStep;
+            if (gold)
+                gold->SetText(std::to_string(GoldAfter(*dustStep, count, convertedDust)));
             if (dustLabel)
                 dustLabel->SetText(std::to_string(DustAfter(dust, *dustStep, count, convertedDust)));
         });

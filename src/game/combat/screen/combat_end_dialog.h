@@ -17,8 +17,9 @@ class TextLabel;
 namespace vm::game {
 
 /// The result of a run on a regular map: the rewards in a grid of reward cells, each named, magic dust first and gold
-/// never, and the gold counter. When the run's gold turned into dust, gold pieces fly from the counter onto the dust
-/// while the one runs down and the other up; the continue button waits for them.
+/// never, and the gold counter. When the run's gold turned into dust, a line says so and gold pieces fly from the
+/// counter onto the dust, each landing taking its share off the one and onto the other; the continue button waits for
+/// them.
 class CombatEndDialog : public GridBaseDialog<ShopReward> {
 public:
     static constexpr int GoldPieces = 5;
@@ -64,7 +65,7 @@ protected:
 private:
     Task<> PlayGoldConversionAnim(int dust, int convertedDust);
 
-    Ref<TextLabel> m_TitleText, m_GoldLabel;
+    Ref<TextLabel> m_TitleText, m_GoldLabel, m_GoldToDust;
     Ref<Node> m_GoldIcon, _gridView;
     std::vector<Ref<Image>> m_GoldPiecesList;
     /// The glow on the dust while the pieces land.

@@ -57,6 +57,18 @@ TextLabel* LabelIn(Node& node, std::string_view name) {
     return found ? found->Get<TextLabel>() : nullptr;
 }
 
+/// A row drawn as a tile or as a button: the frame, and the letters that go on it.
+void ShowAs(Node& row, const theme::Frame* button) {
+    if (auto* frame = row.Get<Image>()) {
+        frame->SetSpriteByKey(button ? button->sprite : theme::Card.sprite);
+        frame->SetColor(Color::White());
+    }
+    if (TextLabel* title = LabelIn(row, "ItemTitle"))
+        title->SetStyle(button ? theme::ButtonText : theme::Strong);
+    if (TextLabel* text = LabelIn(row, "ItemText"))
+        text->SetStyle(button ? theme::Small : theme::Caption);
+}
+
 void SetLabel(Node& node, std::string_view name, const std::string& text) {
     if (TextLabel* label = LabelIn(node, name)) {
         label->SetText(text);
@@ -135,6 +147,7 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
         }
         const OfferItem& item = _offer[static_cast<std::size_t>(i)];
         node.SetActive(true);
+        ShowAs(node, item.button);
         SetLabel(node, "ItemTitle", item.title);
         SetLabel(node, "ItemText", item.text);
         SetLabel(node, "ItemTaken", item.taken ? Lang::GetString("lb_taken") : std::string());
@@ -146,13 +159,18 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
             if (Node* icon = node.Find("ItemPriceIcon"))
                 ShowIcon(*icon->Get<Image>(), VOCost::GetCostPath(item.price.Kind, true));
         }
-        if (Node* icon = node.Find("ItemIcon"))
-            ShowIcon(*icon->Get<Image>(), item.icon);
+        // A button says what it does in its words; its picture stays with the tiles.
+        if (Node* icon = node.Find("ItemIcon")) {
+            if (item.button)
+                icon->SetActive(false);
+            else
+                ShowIcon(*icon->Get<Image>(), item.icon);
+        }
         auto& button = *node.Get<PushButton>();
         // What is only shown keeps its colours; what cannot be had now is dimmed.
         button.SetInteractable(item.choose ? item.enabled && !item.taken : true);
         if (auto* frame = node.Find("ItemIcon") ? node.Find("ItemIcon")->Parent() : nullptr)
-            if (auto* image = frame->Get<Image>())
+            if (auto* image = frame->Get<Image>(); image && !item.button)
                 image->SetColor(item.taken ? theme::Locked : theme::RarityColor(item.rarity));
         button.Clicked.Clear();
         button.Clicked.Add(this, [this, i] {

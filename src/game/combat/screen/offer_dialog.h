@@ -26,6 +26,9 @@ struct OfferItem {
     bool enabled = true;
     /// Bought or chosen already: shown, not tappable.
     bool taken = false;
+    /// A way on rather than a pick among others, as each way to rise: drawn as a button of this look, its words in
+    /// the button's letters. Null for a tile.
+    const ui::theme::Frame* button = nullptr;
     std::function<void()> choose;
 };
 

@@ -33,9 +33,12 @@ constexpr std::array StageSettings{
 
 Element PlayerLevelUpDialog::Build() {
     return DialogFrame("lb_player_level_up", {.close = &CloseBt},
-                       {Row({Box({Icon(theme::art::Star, theme::IconLarge).Tint(theme::Gold),
+                       // The player's own level, which experience raises, not a hero's level of the barracks.
+                       {Row({Label("lb_your_level", theme::Heading).Name("LevelOwner").NoWrap(),
+                             Box({Icon(theme::art::Star, theme::IconLarge).Tint(theme::Gold),
                                   Literal("", theme::Banner).Name("LevelValue").Bind(m_LevelValueText).NoWrap()})
                                  .Size(theme::IconLarge)})
+                            .Gap(theme::Gap)
                             .AlignMiddle(),
                         Bar(theme::Gold).Name("LevelUpBar").Bind(m_Fill).FillWidth(),
                         Panel(theme::Well, {View<HeroStats>().Bind(m_HeroStats).Name("LevelUpStats").HugHeight()})

@@ -172,6 +172,14 @@ std::vector<MapPos> RunController::ForwardCells() const {
     return cells;
 }
 
+int RunController::ArenaVariant() const {
+    return _env.ArenaVariant;
+}
+
+void RunController::KeepArenaVariant(int variant) {
+    _env.ArenaVariant = variant;
+}
+
 std::vector<BoardCellData> RunController::BoardCells() const {
     std::vector<BoardCellData> cells;
     if (!_env.BoardMap())

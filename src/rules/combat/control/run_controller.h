@@ -93,6 +93,10 @@ public:
     /// The tutorial's hint on the enemies' turn order is up: DismissHint is then the only input.
     bool IsTurnOrderHintShown() const;
 
+    /// The arena that the screen drew for the run, 0 until it has; kept with the run and saved with it.
+    int ArenaVariant() const;
+    void KeepArenaVariant(int variant);
+
 private:
     /// What a fight that is already on queues when its board opens, fresh or resumed.
     void OpenFightInProgress();

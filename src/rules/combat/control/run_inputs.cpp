@@ -242,10 +242,14 @@ Verdict RunController::Check(const RunInput& input) const {
             // Full, but the turn is spent: the player is told by what.
             refused.HintKey = _env.PlayerHero()->CurrentActionPoints() == 0 ? "lb_not_enough_ap" : "active_hand_empty";
     } else if (const auto* move = std::get_if<input::Move>(&input); move && GetPending() == Pending::Move) {
-        // A cell ahead that the tutorial holds is only closed for now; any other is out of the hero's reach.
+        // A cell ahead that the tutorial holds is only closed for now; the hero's own is where it stands already; any
+        // other is out of the hero's reach.
         const MapPos cell{move->x, move->y};
-        refused.HintKey =
-            Contains(ForwardCells(), cell) && IsMoveHeldByTutorial(cell) ? "board_cell_held" : "board_cell_too_far";
+        if (cell == MapPos{_env.CurrentPositionX(), _env.CurrentPositionY()})
+            refused.HintKey = "board_cell_here";
+        else
+            refused.HintKey =
+                Contains(ForwardCells(), cell) && IsMoveHeldByTutorial(cell) ? "board_cell_held" : "board_cell_too_far";
     } else if (const auto* play = std::get_if<input::PlayCard>(&input); play && GetPending() == Pending::PlayerTurn) {
         // A card that cannot be played says why, as its face does; while an action plays, every card waits.
         if (_env.IsActionRun())

@@ -14,6 +14,7 @@ CombatEnv::~CombatEnv() = default;
 void CombatEnv::ClearCombat() {
     ResetActions();
     RatingRoundAction = RatingRoundActionType::None;
+    ArenaVariant = 0;
     _runActionCounter = 0;
     m_BoardMap.reset();
     m_RatingImmunities.reset();

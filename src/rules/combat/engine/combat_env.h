@@ -264,6 +264,9 @@ public:
     /// While the death token lies on the final cell: that cell, and the one beyond it to which its fight has moved.
     std::optional<std::pair<MapPos, MapPos>> DeathTokenCellReplacement;
     RatingRoundActionType RatingRoundAction = RatingRoundActionType::None;
+    /// Which of its biome's arenas the run's fights stand in, as the screen drew it; 0 until it has. Kept with the run,
+    /// so that a fight resumed after the game was closed stands where it stood.
+    int ArenaVariant = 0;
 
     Event<> ShopSpellCardRemoved;
     /// With the removed card's index.

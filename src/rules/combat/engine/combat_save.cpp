@@ -83,6 +83,7 @@ void CombatContextSave::Fields(Record& record) {
     record("eventEliteSpawnLocked", eventEliteSpawnLocked);
     record("deathTokenCellReplacement", deathTokenCellReplacement);
     record("ratingRoundAction", ratingRoundAction);
+    record("arenaVariant", arenaVariant);
     ReadOldPile(record, "deckList", playerDeckList);
 }
 

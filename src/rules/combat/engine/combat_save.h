@@ -87,6 +87,8 @@ struct CombatContextSave {
     std::optional<std::pair<MapPos, MapPos>> deathTokenCellReplacement;
     /// Older files lack it; it is then worked out from the open offers.
     std::optional<RatingRoundActionType> ratingRoundAction;
+    /// 0 in older files: the screen draws one anew.
+    int arenaVariant = 0;
 };
 
 /// The file "combatSave".

@@ -67,6 +67,7 @@ void CombatEnv::SaveContent(CombatSave& save) const {
     context.eventEliteSpawnLocked = m_EventEliteSpawnLocked;
     context.deathTokenCellReplacement = DeathTokenCellReplacement;
     context.ratingRoundAction = RatingRoundAction;
+    context.arenaVariant = ArenaVariant;
     if (m_InCombat)
         context.fight = SaveFight();
 }

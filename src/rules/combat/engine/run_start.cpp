@@ -103,6 +103,7 @@ void CombatEnv::RestoreRun(const CombatContextSave& context) {
     combatsCount = context.combatsCount;
     if (context.ratingRoundAction)
         RatingRoundAction = *context.ratingRoundAction;
+    ArenaVariant = context.arenaVariant;
     if (context.fight)
         RestoreFight(*context.fight);
 }
