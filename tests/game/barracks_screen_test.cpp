@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/veil.h"
@@ -96,12 +97,28 @@ TEST_F(BarracksScreenTest, TheGearAndTheHeroLevelsDimWhatIsBehindThemAsTheUpgrad
     ASSERT_EQ(mediator.StorageType(), 0);
     const Veil* gear = veilOf(storage);
     ASSERT_NE(gear, nullptr) << "the gear leaves what is behind it bright";
-    // What the chosen item would bring is read in the stats, which stand in front of the gear's dim.
-    const Node& stats = *dialog.m_StatsContainer;
-    ASSERT_TRUE(stats.Get<OverVeil>());
-    EXPECT_TRUE(stats.Get<OverVeil>()->Lifts(storage));
-    EXPECT_GT(stats.SiblingIndex(), gear->GetNode().SiblingIndex()) << "the stats are drawn under the dim";
-    EXPECT_LT(Require(dialog.GetNode().Find("HeroStage"), "the stage").SiblingIndex(), gear->GetNode().SiblingIndex());
+    // What the chosen item would bring is read in the stats, which stand in front of the gear's dim; so do the hero's
+    // slots, which switch the gear to another part and close it again.
+    for (const Node* lifted : {dialog.m_StatsContainer.Get(), dialog.m_Stage.Get()}) {
+        ASSERT_TRUE(lifted->Get<OverVeil>());
+        EXPECT_TRUE(lifted->Get<OverVeil>()->Lifts(storage)) << lifted->Name();
+        EXPECT_GT(lifted->SiblingIndex(), gear->GetNode().SiblingIndex()) << lifted->Name() << " is drawn under the dim";
+    }
+    const auto tap = [](const Node& node) {
+        const Vec2 at = node.WorldRect().Center();
+        Input::PointerDown(at);
+        Frame();
+        Input::PointerUp(at);
+        Play(0.5);
+    };
+    tap(Named(dialog.GetNode(), "SlotHelmet"));
+    EXPECT_EQ(mediator.StorageType(), static_cast<int>(EquipmentType::Helmet)) << "the dim keeps the slots from a tap";
+    EXPECT_NE(veilOf(storage), nullptr);
+    tap(Named(dialog.GetNode(), "SlotHelmet"));
+    EXPECT_EQ(mediator.StorageType(), -1) << "the gear's own slot does not close it";
+    EXPECT_EQ(veilOf(storage), nullptr);
+    tap(Named(dialog.GetNode(), "SlotWeapon"));
+    ASSERT_EQ(mediator.StorageType(), 0);
 
     // The hero levels take the gear's place and its dim; the word the gear left over the hero goes with it.
     dialog.ShowStatus(Lang::GetString("barracks_upgraded"));

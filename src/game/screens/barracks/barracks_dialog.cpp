@@ -132,6 +132,9 @@ Element BarracksDialog::Build() {
                              .Hittable()
                              .With<HeroTurnArea>(),
                          Column(std::move(right)).Gap(theme::GapSmall).Bind(m_HeroContainer[1]).Name("RightSlots")})
+                        .Name("Stage")
+                        .Bind(m_Stage)
+                        .With<OverVeil>()
                         .Gap(theme::GapSmall)
                         .AlignTop()
                         .FillWidth()
@@ -299,10 +302,10 @@ Element BarracksDialog::Build() {
                         .Bind(m_StatsContainer)
                         .With<OverVeil>()
                         .FillWidth();
-    // Between the stage and the stats, so that the stats are drawn in front of it; it takes no turn in the column.
+    // Under the stage and the stats, so that they are drawn in front of it; it takes no turn in the column.
     Element veil =
         Solid(theme::Dim).Name("PanelVeil").Bind(m_PanelVeil).Stretch(-VeilReach).Hittable().With<Veil>().Hidden();
-    Element body = Column({std::move(header), std::move(stage), std::move(veil), std::move(stats), std::move(plate),
+    Element body = Column({std::move(header), std::move(veil), std::move(stage), std::move(stats), std::move(plate),
                            std::move(levels), std::move(storage), std::move(skins)})
                        .Name("Body")
                        .Gap(theme::GapSmall)
@@ -520,13 +523,15 @@ bool BarracksDialog::IsLevelUpPanel() const {
 
 void BarracksDialog::RefreshPanelVeil() {
     // Under the upgrade panel its own veil dims the gear too: one veil at a time in the barracks, as the tutorial's
-    // hand on the upgrade would take the gear's veil for a pop-up over it.
+    // hand on the upgrade would take the gear's veil for a pop-up over it. The gear leaves the hero's slots in front:
+    // another slot switches the gear and its own slot closes it. The 3D hero behind them is dimmed all the same.
     Node* panel = Mediator().IsUpgradePanel()            ? nullptr
                   : m_StoragePanel->IsActive()           ? m_StoragePanel.Get()
                   : m_LevelUpPanel->GetNode().IsActive() ? &m_LevelUpPanel->GetNode()
                                                          : nullptr;
     m_PanelVeil->Get<Veil>()->Dialog = panel ? Ref<const Node>(*panel) : Ref<const Node>();
     m_StatsContainer->Get<OverVeil>()->Over = m_StoragePanel;
+    m_Stage->Get<OverVeil>()->Over = panel ? Ref<const Node>(*panel) : Ref<const Node>();
     m_PanelVeil->SetActive(panel != nullptr);
 }
 
