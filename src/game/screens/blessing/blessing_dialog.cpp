@@ -11,6 +11,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -51,12 +52,13 @@ std::string_view ExtraBonusStat(std::string_view kind) {
     return {};
 }
 
-/// The kind of the main bonus the player picked; with none picked, the bonuses shake to ask for one.
+/// The kind of the main bonus the player picked; with none picked, the bonuses shake and a word asks for one.
 std::optional<std::string> PickedMainBonus(BlessingDialog& view) {
     const int selected = view.SelectedMainBonus();
     if (selected < 0) {
         Log::Info("stop, null selectedMainBonus");
         view.PlayShakeMainBonuses();
+        UIFactory::FlightError(Lang::GetString("lb_blessing_choose_first"));
         return std::nullopt;
     }
     return view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
