@@ -388,7 +388,7 @@ TEST_P(ManyPlayers, EverySaveIsStoredWholeAndFromTheirOwnAddressesNoneIsRefused)
                         .AsString();
                 for (std::int64_t counter = 0; counter < Saves; ++counter) {
                     // Of a size that a late game's save has, and unlike any other player's or save's.
-                    Bytes data(40'000, static_cast<std::uint8_t>('a' + (i + counter) % 26));
+                    Bytes data(120'000, static_cast<std::uint8_t>('a' + (i + counter) % 26));
                     std::ranges::copy(device, data.begin() + counter);
                     const kit::ReqSaveGame upload{.game_id = player.game,
                                                   .progress = counter + 1,
