@@ -158,5 +158,52 @@ TEST_F(UiRenderTest, SmallPlusKeepsItsUpright) {
     }
 }
 
+// On a 576 by 1024 window the crossbar of a caption's "п" vanished on one line and not on the next: wherever a stroke
+// about a pixel thin lay between two rows, it was lost. A crossbar must show at every step of a pixel's height.
+TEST_F(UiRenderTest, ThinCrossbarShowsAtEveryHeight) {
+    const Vec2i size(576, 1024);
+    const float scale = static_cast<float>(size.x) / Screen::Size().x;
+    constexpr int Steps = 8;
+    std::vector<Ref<TextLabel>> labels(Steps);
+    Elements column;
+    for (int i = 0; i < Steps; ++i)
+        column.push_back(Literal("п", TextStyle{Font::Regular, 32, theme::Cream})
+                             .Bind(labels[std::size_t(i)])
+                             .NoWrap()
+                             .AlignLeft()
+                             .CenterAt(anchor::Center, 0, 100.0f * float(i - Steps / 2) + float(i) / (Steps * scale))
+                             .Size(200, 60));
+    Build(Box(std::move(column)).Stretch());
+    Frame();
+    const Bitmap picture = Renderer::Capture(size);
+    for (int i = 0; i < Steps; ++i) {
+        SCOPED_TRACE(i);
+        const Rect world = labels[std::size_t(i)]->GetNode().WorldRect();
+        const int left = FloorToInt(world.min.x * scale);
+        const int right = CeilToInt(world.max.x * scale);
+        const int top = FloorToInt((Screen::Size().y - world.max.y) * scale);
+        const int bottom = CeilToInt((Screen::Size().y - world.min.y) * scale);
+        const auto inked = [&](int x) {
+            for (int y = top; y < bottom; ++y)
+                if (Ink(picture.Pixel(x, y)) > 0.5f)
+                    return true;
+            return false;
+        };
+        // Between the outer edges of the two uprights only the crossbar has ink.
+        int first = left;
+        while (first < right && !inked(first))
+            ++first;
+        int last = right;
+        while (last > first && !inked(last))
+            --last;
+        ASSERT_GT(last - first, 4);
+        const int middle = (first + last) / 2;
+        float bar = 0;
+        for (int y = top; y < bottom; ++y)
+            bar += Ink(picture.Pixel(middle, y));
+        EXPECT_GT(bar, 0.9f) << "column " << middle << ", rows " << top << "-" << bottom;
+    }
+}
+
 } // namespace
 } // namespace vm::test

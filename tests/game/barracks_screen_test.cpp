@@ -1,8 +1,10 @@
 #include "base/error.h"
 #include "engine/assets/catalogue.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/veil.h"
 #include "engine/ui/virtual_grid.h"
 #include "game/menu/main_menu_panel.h"
 #include "game/screens/barracks/barracks_dialog.h"
@@ -72,6 +74,63 @@ TEST_F(BarracksScreenTest, AStorageOpensWithTheChoosingSoundAndTheStorageAndUpgr
     Play(0.5);
     EXPECT_EQ(mediator.StorageType(), -1);
     EXPECT_THAT(played, testing::Contains(Sound(GeneralSound::CloseDialog)));
+}
+
+TEST_F(BarracksScreenTest, TheGearAndTheHeroLevelsDimWhatIsBehindThemAsTheUpgradeDoes) {
+    Launch();
+    GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    BarracksDialog& dialog = OpenBarracks();
+    BarracksMediator& mediator = dialog.Mediator();
+    // The veil that a shown part of the barracks spreads, or none.
+    const auto veilOf = [](const Node& part) -> const Veil* {
+        for (const Veil* veil : Veil::Running())
+            if (veil->DialogNode() == &part)
+                return veil;
+        return nullptr;
+    };
+    const Node& storage = *dialog.m_StoragePanel;
+    const Node& levels = dialog.m_LevelUpPanel->GetNode();
+    EXPECT_FALSE(veilOf(storage) || veilOf(levels)) << "the barracks alone is dimmed";
+
+    mediator.OnVariance(100, {});
+    Play(0.5);
+    ASSERT_EQ(mediator.StorageType(), 0);
+    const Veil* gear = veilOf(storage);
+    ASSERT_NE(gear, nullptr) << "the gear leaves what is behind it bright";
+    // What the chosen item would bring is read in the stats, which stand in front of the gear's dim; so do the hero's
+    // slots, which switch the gear to another part and close it again.
+    for (const Node* lifted : {dialog.m_StatsContainer.Get(), dialog.m_Stage.Get()}) {
+        ASSERT_TRUE(lifted->Get<OverVeil>());
+        EXPECT_TRUE(lifted->Get<OverVeil>()->Lifts(storage)) << lifted->Name();
+        EXPECT_GT(lifted->SiblingIndex(), gear->GetNode().SiblingIndex()) << lifted->Name() << " is drawn under the dim";
+    }
+    const auto tap = [](const Node& node) {
+        const Vec2 at = node.WorldRect().Center();
+        Input::PointerDown(at);
+        Frame();
+        Input::PointerUp(at);
+        Play(0.5);
+    };
+    tap(Named(dialog.GetNode(), "SlotHelmet"));
+    EXPECT_EQ(mediator.StorageType(), static_cast<int>(EquipmentType::Helmet)) << "the dim keeps the slots from a tap";
+    EXPECT_NE(veilOf(storage), nullptr);
+    tap(Named(dialog.GetNode(), "SlotHelmet"));
+    EXPECT_EQ(mediator.StorageType(), -1) << "the gear's own slot does not close it";
+    EXPECT_EQ(veilOf(storage), nullptr);
+    tap(Named(dialog.GetNode(), "SlotWeapon"));
+    ASSERT_EQ(mediator.StorageType(), 0);
+
+    // The hero levels take the gear's place and its dim; the word the gear left over the hero goes with it.
+    dialog.ShowStatus(Lang::GetString("barracks_upgraded"));
+    mediator.OnVariance(LevelUpPanel::ToggleVariance, {});
+    Play(0.5);
+    ASSERT_TRUE(dialog.IsLevelUpPanel());
+    EXPECT_EQ(veilOf(storage), nullptr);
+    EXPECT_NE(veilOf(levels), nullptr) << "the hero levels leave what is behind them bright";
+    EXPECT_EQ(dialog.m_Status->GetText(), "") << "the gear's word stays over the hero levels";
+    mediator.OnVariance(LevelUpPanel::ToggleVariance, {});
+    Play(0.5);
+    EXPECT_FALSE(veilOf(storage) || veilOf(levels));
 }
 
 TEST_F(BarracksScreenTest, AStorageKeepsWhereItWasScrolledWhileOtherHeroesAreLookedAt) {

@@ -1,4 +1,5 @@
 #include "engine/input/input.h"
+#include "engine/scene/scene.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/theme.h"
@@ -93,6 +94,25 @@ TEST_F(BlessingDialogTest, WhileABonusIsActiveTheScreenNamesItAndTheOthersOnlyAn
     EXPECT_FALSE(Named(closed, "Opened").IsActive());
     EXPECT_TRUE(Named(closed, "Closed").IsActive());
     EXPECT_EQ(closed.Get<Image>()->GetColor(), Color::White());
+}
+
+TEST_F(BlessingDialogTest, TakingABlessingWithNoneChosenSaysToChooseOneAndTakesNothing) {
+    Launch();
+    BlessingDialog& dialog = *BlessingMediator::Show();
+    Play(0.5);
+    ASSERT_EQ(dialog.SelectedMainBonus(), -1);
+    const Node& free = Named(dialog.GetNode(), "FreeActivation");
+    ASSERT_TRUE(free.IsActiveInHierarchy()) << "a first blessing is free";
+    const Vec2 at = free.WorldRect().Center();
+    Input::PointerDown(at);
+    Frame();
+    Input::PointerUp(at);
+    Frame();
+    const Node* said = Scene::Find("FlightText");
+    ASSERT_NE(said, nullptr) << "the tap says nothing";
+    EXPECT_EQ(said->GetInChildren<TextLabel>()->GetText(), Lang::GetString("lb_blessing_choose_first"));
+    EXPECT_FALSE(GameEnv::BlessingEnv().HasActiveMainBonus());
+    EXPECT_EQ(GameEnv::BlessingEnv().ActivationsCounter(), 0);
 }
 
 TEST_F(BlessingDialogTest, InRussianTheThreeBlessingsKeepTheirBarsOnOneLineInsideTheirTiles) {

@@ -138,7 +138,7 @@ TEST_F(CastleMediatorTest, ABuildLeavesTheDialogRunsOnItsTimerAndWaitsForTheComp
     EXPECT_EQ(running.CurrentMode(), Mode::Speedup);
     // Within the last minute it is free, and an advert would finish it.
     EXPECT_EQ(running.m_ResSpeedupPrice->GetText(), "0");
-    EXPECT_EQ(running.m_AdsSpeedupLabel->GetText(), Lang::GetString("lb_fully"));
+    EXPECT_EQ(running.m_AdsSpeedupLabel->GetText(), Lang::GetString("bt_watch_ad"));
     EXPECT_EQ(running.m_LevelLabel->GetText().find("<size=150%>1</size>"), 0u) << "it heads for level 1";
     Clock::Advance(TimeSpan::FromSeconds(castle_rules::UpgradeTimeLeft(Camp(), GameEnv::GameTime()) + 1));
     Play(2);
@@ -459,8 +459,11 @@ TEST_F(CastleMediatorTest, TheSpeedupNamesFinishingNowOnceWhetherOrNotTheAdvertF
         for (TextLabel* label : dialog.m_SpeedupPanel->GetAllInChildren<TextLabel>(false))
             shown += label->GetNode().IsActiveInHierarchy() && label->GetText() == Lang::GetString("lb_fully");
         EXPECT_EQ(shown, 1) << c.seconds << " s left";
-        // The advert's face says what it takes off only while it does not finish the upgrade.
-        EXPECT_EQ(dialog.m_AdsSpeedupLabel->GetNode().IsActiveInHierarchy(), !c.advertFinishes) << c.seconds;
+        // The advert's face says what it takes off, or "Watch" when it finishes the upgrade too: never its mark alone.
+        EXPECT_TRUE(dialog.m_AdsSpeedupLabel->GetNode().IsActiveInHierarchy()) << c.seconds;
+        EXPECT_EQ(dialog.m_AdsSpeedupLabel->GetText(),
+                  c.advertFinishes ? Lang::GetString("bt_watch_ad") : LangHelper::getTimeDesc(3600, false, false))
+            << c.seconds;
         dialog.Close();
         Play(1);
     }

@@ -201,6 +201,19 @@ TEST_F(ClassPassivesTest, AShortPurseLeavesTheUpgradeFaintAndALevelGateLocksIt) 
     EXPECT_TRUE(!refusal || refusal->IsDestroyed()) << "the refusal stays over a purchase that went through";
 }
 
+TEST_F(ClassPassivesTest, ARefusalGoesWithTheDialogThatTold) {
+    ClassPassivesDialog& dialog = OpenAfterBuying(1, 0);
+    GameEnv::UserEnv().SetCost(VOCost::TokenHero, 0);
+    dialog.Assign(Conf::HeroClassList.front());
+    Play(0.2);
+    ASSERT_EQ(PressForFlightText(Named(dialog.GetNode(), "PassiveUpgrade")),
+              Lang::GetString("lb_not_enough_token_hero"));
+    dialog.Close();
+    Play(0.1);
+    const Node* refusal = Scene::Find("FlightText");
+    EXPECT_TRUE(!refusal || refusal->IsDestroyed()) << "the refusal flies on over the screen under the dialog";
+}
+
 TEST_F(ClassPassivesTest, ALockedClassShowsItsLockRefusesItsStepAndIsNeverBrowsedTo) {
     Launch();
     const BarracksEnv& barracks = GameEnv::BarracksEnv();

@@ -370,8 +370,7 @@ advance 2
             ASSERT_FALSE(env.IsPlayerNoActions()) << "with no foe left the turn is not over";
             Mediator().ApplyCombatActions();
         }
-        ASSERT_EQ(PlayScript(std::string("wait \"Rise (watch)\" 20\n") +
-                             (reopened ? "relaunch\nwait \"Rise (watch)\" 30\n" : "") +
+        ASSERT_EQ(PlayScript(std::string("wait \"Rise\" 20\n") + (reopened ? "relaunch\nwait \"Rise\" 30\n" : "") +
                              "advance 1\nexpect Title \"Fallen\"\n"),
                   "");
         // Each way to rise is drawn as a button, as Give up is, not as a tile of a list.
@@ -384,9 +383,9 @@ advance 2
                         frame->GetSprite() == Catalogue::Get<Sprite>(ui::theme::Premium.sprite))
                 << way;
         }
-        ASSERT_EQ(PlayScript("tap \"Rise (watch)\"\n"), "");
+        ASSERT_EQ(PlayScript("tap \"Rise\"\n"), "");
         CombatEnv& env = GameRules::CombatEnv();
-        const auto offered = [] { return !script::FindShown("Rise (watch)").empty(); };
+        const auto offered = [] { return !script::FindShown("Rise").empty(); };
         bool rose = false;
         for (double played = 0; played < 30; played += 1.0 / 30) {
             Frame();

@@ -25,6 +25,7 @@
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vm::test {
@@ -230,6 +231,27 @@ TEST_F(SettingsTest, AutoEndTurnIsStoredAndItsOffPositionNeverLocked) {
         EXPECT_EQ(Preferences::GetInt(game::AutoEndTurnPanel::DEVICE_AUTO_END_TURN, 0), 0);
         EXPECT_EQ(FlyingText(), LangHelper::GetRequirement(game::AutoEndTurnPanel::Requirement(), false, {}));
     }
+}
+
+TEST_F(SettingsTest, EverySwitchNamesEachOfItsPositionsUnderItsHandle) {
+    // A word under the handle, within its width, that tells which end is on.
+    const auto named = [](Node& panel, const SettingsToggle& toggle, const char* which) {
+        for (int i = 0; i < toggle.HandleCount(); ++i) {
+            const Rect handle = toggle.Handle(i)->GetNode().WorldRect();
+            const bool found = std::ranges::any_of(panel.GetAllInChildren<TextLabel>(false), [&](TextLabel* label) {
+                const Rect at = label->GetNode().WorldRect();
+                return !label->GetText().empty() && at.max.y <= handle.min.y + 1 && at.Center().x > handle.min.x &&
+                       at.Center().x < handle.max.x;
+            });
+            EXPECT_TRUE(found) << which << ": nothing under position " << i;
+        }
+    };
+    auto& quality = Panel<game::QualitySettingsPanel>();
+    named(quality.GetNode(), *quality.m_Toggle, "graphics");
+    auto& speed = Panel<game::SpeedSettingsPanel>();
+    named(speed.GetNode(), *speed.m_Toggle, "speed");
+    auto& autoEnd = Panel<game::AutoEndTurnPanel>();
+    named(autoEnd.GetNode(), *autoEnd.m_Toggle, "automatic end of turn");
 }
 
 TEST_F(SettingsTest, TimeScaleButtonGoesGreenAtItsValueAndBackToOne) {

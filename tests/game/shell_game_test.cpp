@@ -397,7 +397,7 @@ TEST_F(ShellGameTest, TwoFingersOverTheCastleZoomItsCamera) {
     EXPECT_NEAR(castle->CameraControl().cameraDistance, before, 1e-3f);
 }
 
-TEST_F(ShellGameTest, TheForgingPageStandsInTheMiddleOfATallPhoneWithWhatComesOutAtItsSize) {
+TEST_F(ShellGameTest, TheForgingPageSpreadsOverATallPhoneWithWhatComesOutAtItsSize) {
     Launch();
     for (const Vec2 size : {Vec2(540, 1200), Vec2(540, 960), Vec2(720, 1280)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
@@ -405,7 +405,8 @@ TEST_F(ShellGameTest, TheForgingPageStandsInTheMiddleOfATallPhoneWithWhatComesOu
         Play(0.5);
         const ForgeDialog& forge = OpenForge("ForgingButton");
         const Rect page = Named(forge.GetNode(), "ForgingPanel").WorldRect();
-        const Rect types = Named(forge.GetNode(), "ForgeTypes").WorldRect();
+        const Rect types = Named(forge.GetNode(), "ForgeTypeSection").WorldRect();
+        const Rect rarities = Named(forge.GetNode(), "ForgeRaritySection").WorldRect();
         const Rect cell = Named(forge.GetNode(), "ForgeResult").WorldRect();
         const Rect panel = Named(forge.GetNode(), "ForgeResultPanel").WorldRect();
         const Rect button = Named(forge.GetNode(), "ForgeItemButton").WorldRect();
@@ -414,10 +415,41 @@ TEST_F(ShellGameTest, TheForgingPageStandsInTheMiddleOfATallPhoneWithWhatComesOu
         // The panel holds the result cell and its words, and no bare height under or over them.
         EXPECT_LE(panel.Size().y, cell.Size().y + 2 * ui::theme::Gap + 40) << panel.Size().y;
         EXPECT_GE(cell.Size().x, 150) << "the result cell shrank";
-        // What height is left over is shared above the choices and under the button.
+        // What height is left over is shared alike over the choices, between the parts and under the button, so
+        // that no band stands out bare.
         const float above = page.max.y - types.max.y;
+        const float between = types.min.y - rarities.max.y;
         const float below = button.min.y - page.min.y;
-        EXPECT_LT(std::abs(above - below), 120) << above << " above, " << below << " below";
+        EXPECT_LT(std::abs(above - below), 60) << above << " above, " << below << " below";
+        EXPECT_LT(std::abs(above - between), 60) << above << " above, " << between << " between";
+    }
+}
+
+TEST_F(ShellGameTest, TheFusionTutorialsHandIsOnTheNextDaggerToPickAlone) {
+    Launch();
+    for (int i = 0; i < 4; ++i)
+        GameEnv::BarracksEnv().GrantEquipment("wp_dagger");
+    // A player who has just reached the step, as the scripts' tutorial_from leaves one.
+    vm::UserEnv& user = GameEnv::UserEnv();
+    using Bits = std::underlying_type_t<TutorialFlag>;
+    user.TutorialFlags = static_cast<TutorialFlag>(static_cast<Bits>(GameEnv::GetAllDefinedTutorialFlags()) &
+                                                   (static_cast<Bits>(TutorialFlag::UseFusion) - 1));
+    user.ActiveTutorial = TutorialFlag::None;
+    GameEnv::SetActiveTutorial(TutorialFlag::UseFusion);
+    ForgeDialog& forge = OpenForge("FusionButton");
+    ASSERT_EQ(forge.Shown(), ForgeDialog::Panel::Fusion);
+    for (std::size_t picked = 0; picked < 3; ++picked) {
+        std::vector<EquipmentSlot*> hands;
+        for (EquipmentSlot* slot : Named(forge.GetNode(), "FusionPanel").GetAllInChildren<EquipmentSlot>(false))
+            if (slot->IsTutorialTapShown())
+                hands.push_back(slot);
+        ASSERT_EQ(hands.size(), 1u) << "hands with " << picked << " picked";
+        const Vec2 at = hands.front()->GetNode().WorldRect().Center();
+        Input::PointerDown(at);
+        Frame();
+        Input::PointerUp(at);
+        Play(0.3);
+        ASSERT_EQ(forge.FusePicks().size(), picked + 1) << "the hand's dagger would not be picked";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/render/renderer.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "game/content/addressable_image.h"
 #include "game/content/sprite_item.h"
 #include "game/content/text_sprite_manager.h"
@@ -72,6 +73,21 @@ TEST_F(UiAlertsTest, TheThreeAlertsShowTheirButtonsTitleAndRows) {
     EXPECT_EQ(three.NoButtonImage().ShownKey(), before) << "an unknown style keeps the looks";
     EXPECT_FALSE(sandbox.log.errors.empty());
     EXPECT_EQ(sandbox.log.errors.back().rfind("unexpected mode: '7'", 0), 0u);
+}
+
+TEST_F(UiAlertsTest, AnAlertsTitleHangsAcrossTheTopOfItsFrameAsEveryDialogsDoes) {
+    OptionDialog& titled = Dialogs::ShowYesNoAlert("Leave the level?", nullptr, nullptr, "Leave");
+    OptionDialog& plain = Dialogs::ShowAlert("Saved.", nullptr, "bt_ok");
+    Settle();
+    Layout::Rebuild(NodeRef(*root));
+    const Rect frame = titled.GetNode().Find("Frame")->WorldRect();
+    const Rect ribbon = titled.GetNode().Find("Heading")->WorldRect();
+    EXPECT_LT(ribbon.min.y, frame.max.y) << "the ribbon stands clear above the frame";
+    EXPECT_GT(ribbon.max.y, frame.max.y) << "the ribbon sits inside the frame";
+    EXPECT_GT(ribbon.min.y, titled.MainText().GetNode().WorldRect().max.y) << "the ribbon covers the text";
+    // Without a title there is no ribbon, and no room kept for one over the text.
+    const float room = plain.GetNode().Find("Frame")->WorldRect().max.y - plain.MainText().GetNode().WorldRect().max.y;
+    EXPECT_LT(room, ui::theme::DialogPanel.padding.top + 35);
 }
 
 TEST_F(UiAlertsTest, AnAlertWithSpritesTurnsItsIconWordsIntoIcons) {

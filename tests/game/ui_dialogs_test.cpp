@@ -1,7 +1,9 @@
+#include "base/error.h"
 #include "base/task.h"
 #include "engine/assets/catalogue.h"
 #include "engine/render/renderer.h"
 #include "engine/script/legibility.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/grid_base_dialog.h"
@@ -110,6 +112,30 @@ TEST_F(UiDialogsTest, PopUpOverDialogDimsBetweenAndOnlyTopTakesInput) {
     Settle();
     EXPECT_EQ(Dialogs::OpenCount(), 0u);
     EXPECT_FALSE(Dim().IsActive());
+}
+
+TEST_F(UiDialogsTest, ADialogUnderAnotherShowsNoRibbonOrCloseAboveItAndGetsThemBackOnTop) {
+    // How much of a part shows: its own group's fade times those above it.
+    const auto shown = [](const BaseDialog& dialog, const char* part) {
+        const Node& node = Require(dialog.GetNode().Find(part), part);
+        const CanvasGroup* own = node.Get<CanvasGroup>();
+        return node.IsActiveInHierarchy() ? InheritedAlpha(node) * (own ? own->Alpha : 1.f) : 0.f;
+    };
+    auto* under = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Under"));
+    Settle();
+    EXPECT_GT(shown(*under, "TitleRibbon"), 0.5f);
+    EXPECT_GT(shown(*under, "Close"), 0.5f);
+    // A pop-up over it, smaller or not: the ribbon and close button underneath would stand out above its frame.
+    auto* popup = Dialogs::ShowDialog<PlainDialog>(TemplateOf<PlainDialog>("Popup"), nullptr, mode::Sub);
+    Settle();
+    EXPECT_EQ(shown(*under, "TitleRibbon"), 0.f);
+    EXPECT_EQ(shown(*under, "Close"), 0.f);
+    EXPECT_GT(shown(*popup, "TitleRibbon"), 0.5f);
+    EXPECT_GT(shown(*popup, "Close"), 0.5f);
+    popup->Close();
+    Settle();
+    EXPECT_GT(shown(*under, "TitleRibbon"), 0.5f);
+    EXPECT_GT(shown(*under, "Close"), 0.5f);
 }
 
 TEST_F(UiDialogsTest, TheMenuStaysUnderAScreenWhoseOwnPopUpIsDimmedOverIt) {

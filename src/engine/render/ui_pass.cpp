@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace vm {
 namespace {
@@ -43,7 +44,10 @@ void main() {
     result = texture(texture0, uv, -0.35);
 #ifdef GLYPHS
     float distance = textureLod(texture1, uv, 0.0).r;
-    float pixel = length(vec2(dFdx(distance), dFdy(distance)));
+    // How much the distance changes over a pixel, from how far the atlas moves under it. The distances' own slope
+    // is flat on the ridge of a stroke about a pixel thin, so such a stroke lying between two rows got no blend at all
+    // and vanished, as the crossbar of a small "п" did.
+    float pixel = DistancePerUv * 0.5 * (length(dFdx(uv)) + length(dFdy(uv)));
     float width = edge.y + 0.6 * pixel + 0.002;
     // A quarter of a pixel more weight on each side: hairlines of small text would otherwise fade to grey, and at
     // large sizes the quarter pixel is lost in the stroke.
@@ -59,6 +63,13 @@ void main() {
     result *= color;
 #endif
 })";
+
+/// The glyph shaders, told how far the distance runs across the atlas's whole side: 0 to 1 spans the reach on both
+/// sides of an edge.
+std::string GlyphDefines() {
+    const float perUv = GlyphAtlas::Side / (2 * GlyphAtlas::Reach * GlyphAtlas::PixelsPerEm);
+    return fmt::format("#define GLYPHS\nconst float DistancePerUv = {:.4f};\n", perUv);
+}
 
 void SetClip(const std::optional<Rect>& clip, const Rect& area, const gl::Surface& surface) {
     if (!clip)
@@ -96,8 +107,8 @@ UiPass::UiPass()
                                    {2, offsetof(UiVertex, uv)},
                                    {4, offsetof(UiVertex, color), true},
                                    {2, offsetof(UiVertex, edge)}}),
-      _pictures(VertexShader, FragmentShader), _mixed(VertexShader, std::string("#define GLYPHS\n") + FragmentShader),
-      _special(VertexShader, std::string("#define GLYPHS\n#define SPECIAL\n") + gl::NoiseShader + FragmentShader) {}
+      _pictures(VertexShader, FragmentShader), _mixed(VertexShader, GlyphDefines() + FragmentShader),
+      _special(VertexShader, GlyphDefines() + "#define SPECIAL\n" + gl::NoiseShader + FragmentShader) {}
 
 void UiPass::Draw(const DrawList& list, const Rect& area, const gl::Surface& surface) {
     if (list.batches.empty() || area.IsEmpty())

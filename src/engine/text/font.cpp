@@ -15,8 +15,7 @@
 namespace vm {
 namespace {
 
-/// Pixels per em in the atlas: enough for the largest titles to stay crisp.
-constexpr int PixelsPerEm = 64;
+constexpr int PixelsPerEm = GlyphAtlas::PixelsPerEm;
 constexpr int Spread = static_cast<int>(GlyphAtlas::Reach * PixelsPerEm);
 constexpr int Gutter = 1;
 constexpr std::size_t FaceCount = 5;

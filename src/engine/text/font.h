@@ -24,6 +24,8 @@ struct Glyph {
 class GlyphAtlas {
 public:
     static constexpr int Side = 2048;
+    /// Atlas pixels per em: enough for the largest titles to stay crisp.
+    static constexpr int PixelsPerEm = 64;
     /// How far, in ems, distances reach on each side of a glyph's edge, which lies at 0.5.
     static constexpr float Reach = 0.1875f;
 

@@ -543,15 +543,15 @@ Element DialogFrame(std::string titleKey, DialogParts parts, Elements children) 
                     BoxPanel(theme::DialogPanel).Name("Frame").Stretch(),
                     Column(std::move(children)).Name("Body").Gap(theme::Gap)};
     if (titled) {
-        Element ribbon = TitleRibbon(std::move(titleKey)).CenterAt(anchor::Top, 0, 4);
+        Element ribbon = TitleRibbon(std::move(titleKey)).CenterAt(anchor::Top, 0, 4).With<FrameCrown>();
         if (parts.title)
             ribbon = ribbon.BindInner(*parts.title);
         inside.push_back(std::move(ribbon));
     }
     if (parts.close)
-        inside.push_back(CloseButton().Bind(*parts.close).CenterAt(anchor::TopRight, -18, -18));
+        inside.push_back(CloseButton().Bind(*parts.close).CenterAt(anchor::TopRight, -18, -18).With<FrameCrown>());
     Insets padding = theme::DialogPanel.padding;
-    padding.top += titled ? 70 : 0;
+    padding.top += titled ? RibbonRoom : 0;
     Blueprint blueprint = Described(
         "Dialog", [padding](Node& node) { AddLine(node, Vertical, padding, theme::Gap); }, Rule::Fixed, Rule::Hug);
     blueprint.size = {theme::DialogWidth, 0};

@@ -159,6 +159,8 @@ struct DialogParts {
     Ref<PushButton>* close = nullptr;
     Ref<TextLabel>* title = nullptr;
 };
+/// The room that a titled dialog's frame leaves over its column for the ribbon across its top edge.
+constexpr float RibbonRoom = 70;
 /// A centred panel with a title ribbon over a column, and a veil behind it that takes the taps that miss it. It is
 /// as wide as the theme's dialogs and as high as its content unless given a width or a height.
 Element DialogFrame(std::string titleKey, DialogParts parts, Elements children);

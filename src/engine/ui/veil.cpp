@@ -1,5 +1,7 @@
 #include "engine/ui/veil.h"
 
+#include "engine/ui/canvas.h"
+
 namespace vm {
 namespace {
 
@@ -31,6 +33,11 @@ bool OverVeil::Lifts(const Node& dialog) const {
         if (step == &dialog)
             return true;
     return false;
+}
+
+void FrameCrown::Cover(Node& root, bool covered) {
+    for (FrameCrown* crown : root.GetAllInChildren<FrameCrown>())
+        crown->GetNode().GetOrAdd<CanvasGroup>().Alpha = covered ? 0.f : 1.f;
 }
 
 } // namespace vm

@@ -40,4 +40,13 @@ public:
     bool Lifts(const Node& dialog) const;
 };
 
+/// The ribbon or close button that a dialog's frame wears over its top edge. Under a dialog opened over it they would
+/// stand out above that one's frame as a second title and a second way out, so a dialog that another covers takes
+/// them out of sight (`Cover`) and shows them again once it is on top.
+class FrameCrown : public Component {
+public:
+    /// Fades out, or back in, every crown at or under the node.
+    static void Cover(Node& root, bool covered);
+};
+
 } // namespace vm

@@ -152,11 +152,12 @@ void AudioSettingsPanel::MusicChanged(float value) {
 // Graphics quality.
 
 Element QualitySettingsPanel::Build() {
+    // Each position is named under its handle, as the battle speed's are.
     return Column({Label("settings_quality", theme::Strong),
+                   View<SettingsToggle>(2).Bind(m_Toggle).Name("QualityToggle"),
                    Row({Label(GetQualityText(0, false), theme::Caption).Width(SettingsToggle::HandleStep),
                         Label(GetQualityText(1, false), theme::Caption).Width(SettingsToggle::HandleStep)})
-                       .Gap(0),
-                   View<SettingsToggle>(2).Bind(m_Toggle).Name("QualityToggle")})
+                       .Gap(0)})
         .Gap(8);
 }
 
@@ -248,8 +249,12 @@ void SpeedSettingsPanel::Refresh() {
 // Automatic end of turn.
 
 Element AutoEndTurnPanel::Build() {
+    // Without its words the switch does not tell which end is on.
     return Column({Label("settings_auto_end_turn", theme::Strong),
-                   View<SettingsToggle>(2).Bind(m_Toggle).Name("AutoEndTurnToggle")})
+                   View<SettingsToggle>(2).Bind(m_Toggle).Name("AutoEndTurnToggle"),
+                   Row({Label("settings_auto_end_turn_off", theme::Caption).Width(SettingsToggle::HandleStep),
+                        Label("settings_auto_end_turn_on", theme::Caption).Width(SettingsToggle::HandleStep)})
+                       .Gap(0)})
         .Gap(8);
 }
 

@@ -394,6 +394,7 @@ void BaseDialog::OnChanged() {
             bgPlaced = true;
         }
         dialog.SetVisible(visible);
+        FrameCrown::Cover(dialog.GetNode(), seenShown);
         seenShown = true;
         keepVisible = keepVisible && dialog.HasMode(dialog_mode::Sub);
     }

@@ -1,7 +1,9 @@
 #include "game/ui/option_dialog.h"
 
+#include "base/error.h"
 #include "base/log.h"
 #include "engine/assets/catalogue.h"
+#include "engine/ui/layout.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/dialogs.h"
 #include "rules/config/references.h"
@@ -34,9 +36,9 @@ ui::Element LinkButton(const std::string& key, Ref<PushButton>& button) {
 
 ui::Element OptionDialog::Build() {
     using namespace ui;
-    return DialogFrame("", {},
+    // The title hangs across the frame's top edge as every dialog's does; an alert without one drops the ribbon.
+    return DialogFrame("", {.title = &m_TitleText},
                        {
-                           TitleRibbon("").Name("Heading").BindInner(m_TitleText).Bind(m_TitlePanel),
                            Literal("", theme::Body).Name("Text").Bind(m_MainText),
                            Row({FacedButton("bt_ok", theme::Primary, m_YesButton, m_YesButtonImage),
                                 FacedButton("bt_no", theme::Danger, m_NoButton, m_NoButtonImage),
@@ -64,6 +66,9 @@ Prefab OptionDialog::Template() {
 
 void OptionDialog::OnCreated() {
     BaseDialog::OnCreated();
+    Node& ribbon = Require(GetNode().Find("TitleRibbon"), "The frame's ribbon");
+    ribbon.SetName("Heading");
+    m_TitlePanel = Ref<Node>(ribbon);
     m_PrivacyPolicyButton->Clicked.Add(this, [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::PrivacyPolicy); });
     m_TermsOfServiceButton->Clicked.Add(this,
                                         [] { Dialogs::ShowLegalDocument(Dialogs::LegalDocument::TermsOfService); });
@@ -84,6 +89,11 @@ void OptionDialog::SetTitle(const std::string& titleText) {
     m_TitlePanel->SetActive(!titleText.empty());
     if (!titleText.empty())
         m_TitleText->SetText(titleText);
+    // The room over the text is the ribbon's, and goes with it.
+    if (auto* line = GetNode().Get<LinearLayout>()) {
+        line->Padding.top = ui::theme::DialogPanel.padding.top + (titleText.empty() ? 0 : ui::RibbonRoom);
+        Layout::MarkDirty(GetNode());
+    }
 }
 
 bool OptionDialog::CheckMode(int mode) const {

@@ -12,6 +12,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/game_rules.h"
 #include "rules/model/user_env.h"
@@ -28,7 +29,9 @@ Element CombatDeckDialog::Build() {
                             {Label(theme::Body).Name("DeckDesc").Bind(m_DescLabel),
                              FaceGrid(DefaultGridHeight, _gridView, "DeckGrid"),
                              Label("lb_pile_empty", theme::Caption).Name("DeckEmpty").Bind(m_EmptyLabel).Hidden(),
-                             Row({Button("bt_ads_remove_card", theme::Secondary).Name("AdsRemoveBt").Bind(m_AdsButton),
+                             Row({ButtonWith({AdsButton::Title("bt_ads_remove_card")}, theme::Secondary)
+                                      .Name("AdsRemoveBt")
+                                      .Bind(m_AdsButton),
                                   ButtonWith({Icon(theme::IconSmall).Bind(m_PriceButtonIcon),
                                               Literal("", theme::ButtonText).Bind(m_PriceButtonText).NoWrap()},
                                              theme::Premium)

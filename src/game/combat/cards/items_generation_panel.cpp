@@ -7,6 +7,7 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/shell/game_env.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/game_rules.h"
@@ -27,7 +28,9 @@ ItemsGenerationPanelData ItemsGenerationPanelData::Of(const RunController& run, 
 
 Element ItemsGenerationPanel::Build() {
     return Row({Button("bt_reroll_Vip", theme::Premium).Name("RerollVip").Bind(m_VipButton).Hidden(),
-                Button("bt_reroll_Advert", theme::Secondary).Name("RerollAdvert").Bind(m_AdsButton),
+                ButtonWith({AdsButton::Title("bt_reroll_Advert")}, theme::Secondary)
+                    .Name("RerollAdvert")
+                    .Bind(m_AdsButton),
                 ButtonWith({Label("bt_reroll_Price", theme::ButtonText).NoWrap(),
                             Icon(theme::IconSmall).Bind(m_PriceButtonIcon),
                             Literal("", theme::ButtonText).Bind(m_PriceButtonText).NoWrap()},

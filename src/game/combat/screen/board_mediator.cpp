@@ -871,6 +871,7 @@ void BoardMediator::ShowResurrection() {
             item.price = References::RESURRECTION_PRICE;
         // Each way to rise is what the player taps to go on: paid ways in gold, the advert's in green.
         item.button = payment == Payment::Advert ? &ui::theme::Primary : &ui::theme::Premium;
+        item.advert = payment == Payment::Advert;
         item.choose = [this, legal] {
             if (std::get<input::Resurrect>(legal).payment == Payment::Advert) {
                 Advert(legal);

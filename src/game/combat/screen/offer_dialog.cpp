@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/combat/screen/icons.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 
 #include <algorithm>
@@ -105,17 +106,23 @@ Element CombatOfferDialog::Build() {
 
 Element CombatOfferDialog::ItemTemplate() {
     return Tappable(
-               RowPanel(theme::Card, {Icon(132).Name("ItemIcon"),
-                                      Column({Literal("", theme::Strong).Name("ItemTitle"),
-                                              Literal("", theme::Caption).Name("ItemText")})
-                                          .FillWidth()
-                                          .Gap(4),
-                                      RowPanel(theme::Pill, {Icon(theme::IconSmall).Name("ItemPriceIcon"),
-                                                             Literal("", theme::Number).Name("ItemPrice").NoWrap()})
-                                          .Gap(4)
-                                          .AlignMiddle()
-                                          .Name("ItemCost"),
-                                      Literal("", theme::Strong).Name("ItemTaken").NoWrap()})
+               RowPanel(
+                   theme::Card,
+                   {Icon(132).Name("ItemIcon"),
+                    // An advert's mark stands just before its title, which the row squeezes to wrap when long.
+                    Column({Row({AdsButton::Mark().Hidden(), Literal("", theme::Strong).Name("ItemTitle").HugWidth()})
+                                .Gap(8)
+                                .AlignMiddle()
+                                .FillWidth(),
+                            Literal("", theme::Caption).Name("ItemText")})
+                        .FillWidth()
+                        .Gap(4),
+                    RowPanel(theme::Pill, {Icon(theme::IconSmall).Name("ItemPriceIcon"),
+                                           Literal("", theme::Number).Name("ItemPrice").NoWrap()})
+                        .Gap(4)
+                        .AlignMiddle()
+                        .Name("ItemCost"),
+                    Literal("", theme::Strong).Name("ItemTaken").NoWrap()})
                    .AlignMiddle()
                    .Gap(theme::Gap))
         // A row is as tall as its texts need: a long title in one language wraps and the row grows with it.
@@ -149,6 +156,8 @@ void CombatOfferDialog::Assign(const std::string& title, const std::string& desc
         node.SetActive(true);
         ShowAs(node, item.button);
         SetLabel(node, "ItemTitle", item.title);
+        if (Node* mark = node.Find("AdvertMark"))
+            mark->SetActive(item.advert);
         SetLabel(node, "ItemText", item.text);
         SetLabel(node, "ItemTaken", item.taken ? Lang::GetString("lb_taken") : std::string());
         const bool priced = !item.taken && !item.price.Kind.empty() && item.price.Count() > 0;

@@ -29,6 +29,8 @@ struct OfferItem {
     /// A way on rather than a pick among others, as each way to rise: drawn as a button of this look, its words in
     /// the button's letters. Null for a tile.
     const ui::theme::Frame* button = nullptr;
+    /// Paid by an advert: its title follows the play mark, as on every advert button.
+    bool advert = false;
     std::function<void()> choose;
 };
 

@@ -47,6 +47,8 @@ constexpr float SkinReasonWidth = 350;
 /// The greyed button of a skin that cannot be had, wide enough for its reason on one line.
 constexpr Vec2 ReasonButton{460, 100};
 constexpr float StatusWidth = 720;
+/// Far beyond any screen, so that a veil covers all behind it wherever the window is.
+constexpr float VeilReach = 6000;
 /// How long the word of a press stays before it fades.
 constexpr float StatusSeconds = 3;
 
@@ -130,6 +132,9 @@ Element BarracksDialog::Build() {
                              .Hittable()
                              .With<HeroTurnArea>(),
                          Column(std::move(right)).Gap(theme::GapSmall).Bind(m_HeroContainer[1]).Name("RightSlots")})
+                        .Name("Stage")
+                        .Bind(m_Stage)
+                        .With<OverVeil>()
                         .Gap(theme::GapSmall)
                         .AlignTop()
                         .FillWidth()
@@ -295,9 +300,13 @@ Element BarracksDialog::Build() {
     Element stats = Panel(theme::Pill, {View<BarracksHeroStats>().Name("HeroStats").Bind(m_HeroStats)})
                         .Name("StatsContainer")
                         .Bind(m_StatsContainer)
+                        .With<OverVeil>()
                         .FillWidth();
-    Element body = Column({std::move(header), std::move(stage), std::move(stats), std::move(plate), std::move(levels),
-                           std::move(storage), std::move(skins)})
+    // Under the stage and the stats, so that they are drawn in front of it; it takes no turn in the column.
+    Element veil =
+        Solid(theme::Dim).Name("PanelVeil").Bind(m_PanelVeil).Stretch(-VeilReach).Hittable().With<Veil>().Hidden();
+    Element body = Column({std::move(header), std::move(veil), std::move(stage), std::move(stats), std::move(plate),
+                           std::move(levels), std::move(storage), std::move(skins)})
                        .Name("Body")
                        .Gap(theme::GapSmall)
                        .AlignTop()
@@ -312,7 +321,7 @@ Element BarracksDialog::Build() {
 
     // A frame of its own over the barracks, with the dialogs' veil and close button.
     Element upgrade =
-        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-6000).Hittable().With<Veil>(),
+        Box({Solid(theme::Dim).Name("UpgradeVeil").Stretch(-VeilReach).Hittable().With<Veil>(),
              DialogFrame(
                  "", {.close = &m_UpgradeCloseButton},
                  {Row({View<EquipmentSlot>()
@@ -406,6 +415,7 @@ void BarracksDialog::ChangePanelSkins(bool shown) {
 
 void BarracksDialog::ChangePanelLevelUp(bool shown) {
     ShowModePanel(m_LevelUpPanel->GetNode(), shown);
+    RefreshPanelVeil();
     // The chain takes the place of the slots, the stats and the plate while it is open.
     m_StatsContainer->SetActive(!shown);
     for (const Ref<Node>& column : m_HeroContainer)
@@ -509,6 +519,20 @@ void BarracksDialog::UpdateProgressbars(int currentExp, int requiredExp, int, in
 
 bool BarracksDialog::IsLevelUpPanel() const {
     return m_LevelUpPanel->GetNode().IsActive();
+}
+
+void BarracksDialog::RefreshPanelVeil() {
+    // Under the upgrade panel its own veil dims the gear too: one veil at a time in the barracks, as the tutorial's
+    // hand on the upgrade would take the gear's veil for a pop-up over it. The gear leaves the hero's slots in front:
+    // another slot switches the gear and its own slot closes it. The 3D hero behind them is dimmed all the same.
+    Node* panel = Mediator().IsUpgradePanel()            ? nullptr
+                  : m_StoragePanel->IsActive()           ? m_StoragePanel.Get()
+                  : m_LevelUpPanel->GetNode().IsActive() ? &m_LevelUpPanel->GetNode()
+                                                         : nullptr;
+    m_PanelVeil->Get<Veil>()->Dialog = panel ? Ref<const Node>(*panel) : Ref<const Node>();
+    m_StatsContainer->Get<OverVeil>()->Over = m_StoragePanel;
+    m_Stage->Get<OverVeil>()->Over = panel ? Ref<const Node>(*panel) : Ref<const Node>();
+    m_PanelVeil->SetActive(panel != nullptr);
 }
 
 void BarracksDialog::OnDestroyed() {

@@ -83,6 +83,10 @@ public:
     void HideSelection();
     SelectionPanelMode SelectionState() const { return _selectionState; }
     bool IsLevelUpPanel() const;
+    /// The gear and the hero's levels dim what lies behind them, as the upgrade panel does; the hero's slots and stats
+    /// stay in front of the gear's dim, as the slots switch or close the gear and the stats tell what the chosen item
+    /// would bring. Follows the panel that is open.
+    void RefreshPanelVeil();
     /// The upgrade panel's buttons stop answering while it goes, so that a late tap acts on nothing.
     void LockUpgradeInteractiveElements();
     /// The player's experience, the class track's level and its progress in the round, and the power panel. The
@@ -103,7 +107,9 @@ public:
     Ref<Image> m_BuyHeroCostIcon;
     Ref<TextLabel> m_BuyHeroCostLabel;
     /// The hero's stats with the change that the chosen item would make.
-    Ref<Node> m_StatsContainer;
+    Ref<Node> m_StatsContainer, m_PanelVeil;
+    /// The hero's slots and abilities around the 3D hero.
+    Ref<Node> m_Stage;
     Ref<BarracksHeroStats> m_HeroStats;
     Ref<TextLabel> m_HeroLevelExpLabel, m_PassiveTreeLevel, m_PassiveTreeProgress;
     /// A pip per step bought in the track's current round; the ones not reached are hidden.

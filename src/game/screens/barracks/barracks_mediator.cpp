@@ -515,6 +515,8 @@ void BarracksMediator::ToggleLevelUpPanel() {
     } else if (CanShowLevelUpPanel()) {
         if (_storageType >= 0)
             ChangeStorageVisible(false);
+        // The chain stands where the gear's last word was told: a word about an item would read as the chain's.
+        Say({});
         // The cards held may have changed since the hero was shown.
         UpdateLevelUpPanel();
         view.ChangePanelLevelUp(true);

@@ -123,6 +123,7 @@ void BarracksMediator::ChangeStorageVisible(bool shown) {
     view.m_StoragePanel->SetActive(shown);
     view.m_HeroPlate->SetActive(!shown);
     view.m_SkinsButton->GetNode().SetActive(!shown);
+    view.RefreshPanelVeil();
     if (!shown) {
         _storageType = -1;
         _selectEquipment.reset();
@@ -373,6 +374,7 @@ void BarracksMediator::ChangeUpgradeVisible(bool shown) {
     // Shown again after an upgrade, the panel only redraws.
     if (_isUpgradePanel != wasShown || !view.m_UpgradePanel->IsActive())
         view.SetActive(*view.m_UpgradePanel, _isUpgradePanel, true);
+    view.RefreshPanelVeil();
     if (!_isUpgradePanel) {
         view.LockUpgradeInteractiveElements();
         return;

@@ -250,6 +250,9 @@ void ClassPassivesDialog::OnCreated() {
             Purchase().Forget();
     });
     m_LockedUpgradeButton->Clicked.Add(this, [this] { TryShowCannotUpgrade(); });
+    // Why a step was refused is told of this dialog: left to fly on as it closes, the words would stand over the
+    // barracks' ability buttons under it.
+    OnHideAnimMethodStarted.Add(this, [] { UIFactory::ClearNotices(); });
     m_Cells->Spacing = {0, StepGap};
     // Room above the first step for its level line.
     m_Cells->Padding.top = StepGap;

@@ -11,6 +11,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_factory.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
@@ -51,12 +52,13 @@ std::string_view ExtraBonusStat(std::string_view kind) {
     return {};
 }
 
-/// The kind of the main bonus the player picked; with none picked, the bonuses shake to ask for one.
+/// The kind of the main bonus the player picked; with none picked, the bonuses shake and a word asks for one.
 std::optional<std::string> PickedMainBonus(BlessingDialog& view) {
     const int selected = view.SelectedMainBonus();
     if (selected < 0) {
         Log::Info("stop, null selectedMainBonus");
         view.PlayShakeMainBonuses();
+        UIFactory::FlightError(Lang::GetString("lb_blessing_choose_first"));
         return std::nullopt;
     }
     return view.Data().MainBonuses[static_cast<std::size_t>(selected)].Kind;
@@ -129,45 +131,36 @@ Element BlessingDialog::Build() {
                 .Bind(m_ExtraBgs[i])
                 .Size(900, 66)
                 .Name(fmt::format("ExtraBonus{}", i)));
-    return DialogFrame(
-               "hud_blessing", {.close = &CloseBt},
-               {Label("lb_blessing_select", theme::Strong).Name("SelectLabel").Bind(m_SelectLabel),
-                Literal("", theme::Strong).Name("ActivatedLabel").Bind(m_ActivatedLabel).Hidden(),
-                Row(std::move(mains)).Gap(theme::GapSmall), Label("lb_blessing_activations", theme::Caption),
-                Box({Bar(theme::Green, 0).Bind(m_ProgressbarFiller).Stretch(),
-                     Literal("", theme::Outlined).Name("Activations").Bind(m_ProgressbarText)})
-                    .Height(52)
-                    .FillWidth(),
-                Column(std::move(extras)).Gap(6),
-                Row({Button("bt_blessing_free").Name("FreeActivation").Bind(m_FreeButton),
-                     // A player who bought no adverts gets the blessing free from the same button.
-                     ButtonWith(
-                         {Label("bt_blessing_ad", theme::ButtonText).NoWrap().Name("AdWatch").Bind(m_AdWatchFace),
-                          Literal("", theme::ButtonText).NoWrap().Name("AdFree").Bind(m_AdFreeFace).Hidden()},
-                         theme::Secondary)
-                         .Name("AdActivation")
-                         .Bind(m_AdButton),
-                     ButtonWith({Row({Icon(theme::IconSmall).Bind(m_PriceIcon).Name("PriceIcon"),
-                                      Literal("", theme::ButtonText).Bind(m_PriceText).NoWrap()})
-                                     .Gap(6)
-                                     .AlignMiddle()},
-                                theme::Premium)
-                         .Name("PriceActivation")
-                         .Bind(m_CurrencyButton)})
-                    .Gap(theme::Gap)
-                    .Name("ActivationPanel")
-                    .Bind(m_ActivationPanel)})
+    return DialogFrame("hud_blessing", {.close = &CloseBt},
+                       {Label("lb_blessing_select", theme::Strong).Name("SelectLabel").Bind(m_SelectLabel),
+                        Literal("", theme::Strong).Name("ActivatedLabel").Bind(m_ActivatedLabel).Hidden(),
+                        Row(std::move(mains)).Gap(theme::GapSmall), Label("lb_blessing_activations", theme::Caption),
+                        Box({Bar(theme::Green, 0).Bind(m_ProgressbarFiller).Stretch(),
+                             Literal("", theme::Outlined).Name("Activations").Bind(m_ProgressbarText)})
+                            .Height(52)
+                            .FillWidth(),
+                        Column(std::move(extras)).Gap(6),
+                        Row({Button("bt_blessing_free").Name("FreeActivation").Bind(m_FreeButton),
+                             // A player who bought no adverts gets the blessing free from the same button.
+                             ButtonWith(AdsButton::Faces("bt_blessing_ad"), theme::Secondary)
+                                 .Name("AdActivation")
+                                 .Bind(m_AdButton),
+                             ButtonWith({Row({Icon(theme::IconSmall).Bind(m_PriceIcon).Name("PriceIcon"),
+                                              Literal("", theme::ButtonText).Bind(m_PriceText).NoWrap()})
+                                             .Gap(6)
+                                             .AlignMiddle()},
+                                        theme::Premium)
+                                 .Name("PriceActivation")
+                                 .Bind(m_CurrencyButton)})
+                            .Gap(theme::Gap)
+                            .Name("ActivationPanel")
+                            .Bind(m_ActivationPanel)})
         .Name("BlessingDialog");
 }
 
 void BlessingDialog::OnCreated() {
     BaseDialog::OnCreated();
-    AdsButton& ads = m_AdButton->GetNode().GetOrAdd<AdsButton>();
-    ads.m_Button = m_AdButton;
-    ads.m_WatchAds = NodeRef(m_AdWatchFace->GetNode());
-    ads.m_FreeAds = NodeRef(m_AdFreeFace->GetNode());
-    ads.m_FreeAdsText = m_AdFreeFace;
-    ads.Refresh();
+    AdsButton::Attach(*m_AdButton);
 }
 
 int BlessingDialog::SelectedMainBonus() const {

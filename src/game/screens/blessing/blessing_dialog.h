@@ -45,8 +45,6 @@ private:
     BlessingDialogData _data;
     std::vector<Tween> _shakes;
     Ref<TextLabel> m_SelectLabel, m_ActivatedLabel, m_ProgressbarText, m_PriceText;
-    /// The advert button's two faces: watch, or free for a player who bought no adverts.
-    Ref<TextLabel> m_AdWatchFace, m_AdFreeFace;
     Ref<Image> m_ProgressbarFiller, m_PriceIcon;
     Ref<Node> m_ActivationPanel;
     std::array<Ref<Image>, MainCount> m_MainIcons, m_MainFills, m_MainFrames, m_MainOverlays;

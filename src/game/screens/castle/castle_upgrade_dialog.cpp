@@ -6,6 +6,7 @@
 #include "game/screens/castle/castle_section.h"
 #include "game/shell/game_env.h"
 #include "game/ui/widgets/cost_panel.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
@@ -26,8 +27,6 @@ using namespace ui;
 
 namespace {
 
-/// The mark of a button that plays an advert.
-constexpr const char* AdvertMark = "UI/Common/advert";
 constexpr float BuildingIconSize = 240;
 
 int BonusPercent() {
@@ -146,8 +145,7 @@ Element CastleUpgradeDialog::Build() {
                          .Gap(theme::GapSmall)
                          .AlignMiddle(),
                      Column({Label(theme::Caption).Bind(m_AdsSpeedupCooldownTimer).Name("AdsCooldown"),
-                             ButtonWith({Icon(AdvertMark, theme::IconSmall).Name("AdvertMark"),
-                                         Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)},
+                             ButtonWith({AdsButton::Mark(), Label(theme::ButtonText).Bind(m_AdsSpeedupLabel)},
                                         theme::Secondary)
                                  .Bind(m_AdsSpeedupButton)
                                  .Name("AdsSpeedupButton")})
@@ -365,18 +363,17 @@ void CastleUpgradeDialog::RefreshAdsButton(double time, double left) {
     // One advert takes an hour off; within the last hour it finishes the upgrade.
     const bool limit = ads.IsLimit() && !cooldown.isActive;
     const bool finishes = !limit && left < castle_rules::AdsSpeedupStep;
+    // Both buttons finish now: "Finish now" heads the pair once, rather than over the crystals and again on the
+    // advert's face, which reads as every advert button does, its mark before "Watch".
     if (limit)
         m_AdsSpeedupLabel->SetText(Lang::GetString("lb_ads_limit"));
     else
         m_AdsSpeedupLabel->SetText(
-            finishes ? Lang::GetString("lb_fully")
+            finishes ? Lang::GetString("bt_watch_ad")
                      : LangHelper::getTimeDesc(static_cast<int>(castle_rules::AdsSpeedupStep), false, false));
-    // Both buttons finish now: "Finish now" heads the pair once, rather than over the crystals and again on the
-    // advert's face, which keeps its mark.
     m_BothSpeedupsLabel->SetText(Lang::GetString("lb_fully"));
     m_BothSpeedupsLabel->GetNode().SetActive(finishes);
     m_ResSpeedupLabel->GetNode().SetActive(!finishes);
-    m_AdsSpeedupLabel->GetNode().SetActive(!finishes);
 }
 
 bool CastleUpgradeDialog::CanSpeedupForRes() const {

@@ -175,8 +175,10 @@ void ForgeDialog::RefreshFusionPicks() {
     }
     const std::set<int> tappable = forge_rules::FusionTappable(_fusionList, selectedFuseSlots);
     const bool tutorial = GameEnv::ActiveTutorial() == TutorialFlag::UseFusion;
-    // The tutorial's first fusion is of daggers only, as many as the fusion still needs, each with its hand.
+    // The tutorial's first fusion is of daggers only, as many as the fusion still needs. The hand is on the next one
+    // to pick alone: with a hand on each of them the player is left to guess which one to follow.
     std::size_t daggersLeft = selectedFuseSlots.size() < 3 ? 3 - selectedFuseSlots.size() : 0;
+    bool handPlaced = false;
     for (const Ref<EquipmentSlot>& cell : _fusionCells) {
         if (!cell || !cell->Data())
             continue;
@@ -188,7 +190,8 @@ void ForgeDialog::RefreshFusionPicks() {
             interactable = interactable && cell->Data()->Source->Kind == "wp_dagger" && daggersLeft > 0;
             if (interactable) {
                 --daggersLeft;
-                guided = true;
+                guided = !handPlaced;
+                handPlaced = true;
             }
         }
         cell->SetInteractable(interactable);

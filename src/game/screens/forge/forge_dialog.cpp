@@ -179,14 +179,17 @@ Element ForgeDialog::Build() {
                          .Size(RarityCardSize))
                 .Bind(_rarityButtons[i])
                 .Name(fmt::format("ForgeRarity_{}", RarityNames[i])));
-    // On a tall phone the page stands in the middle of the height, rather than stretching what comes out into a
-    // bare panel.
+    // On a tall phone the height to spare is shared evenly over, between and under the parts, so that the page is
+    // spread over its room instead of a block between two bare bands; no part grows into a bare panel.
     Element forging =
         Column(
             {Spacer(),
              Section("lb_forge_type", {Grid(4, Vec2(120), std::move(types)).Name("ForgeTypes"),
-                                       Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection")}),
-             Section("lb_forge_rarity", {Row(std::move(rarities)).Gap(theme::GapSmall)}),
+                                       Label(theme::Strong).Bind(m_CurrentSelectionLabel).Name("ForgeSelection")})
+                 .Name("ForgeTypeSection"),
+             Spacer(),
+             Section("lb_forge_rarity", {Row(std::move(rarities)).Gap(theme::GapSmall)}).Name("ForgeRaritySection"),
+             Spacer(),
              // What comes out: the chosen kind on the chosen rarity's ground, and what the player gets.
              RowPanel(theme::Well, {Box({BoxPanel(theme::Slot).Bind(m_ResultBackground).Stretch(),
                                          Icon(160).Bind(m_ResultIcon).Name("ForgeResultIcon")})

@@ -10,6 +10,7 @@
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_utils.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
@@ -168,7 +169,8 @@ Element OpenContractPanel::Build() {
                          .Do([](UIButton& button) { button.Variance = hub_code::EnterForEnergy; })
                          .Bind(m_StartEnergyButton)
                          .Name("EnterForEnergyButton"),
-                     CodeButton("bt_contract_ads", hub_code::EnterForAds, theme::Secondary)
+                     ButtonWith<UIButton>({AdsButton::Title("bt_contract_ads")}, theme::Secondary)
+                         .Do([](UIButton& button) { button.Variance = hub_code::EnterForAds; })
                          .Bind(m_StartAdsButton)
                          .Name("EnterForAdsButton"),
                      CodeButton("bt_contract_vip", hub_code::EnterForVip, theme::Premium)

@@ -16,6 +16,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/item_pool.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
@@ -273,7 +274,9 @@ Element RatingCompetitionDialog::Build() {
                            .Bind(m_StartCombatPricePanel)})
                       .Bind(m_StartCombatButton)
                       .Name("StartCombatButton"),
-                  Button("bt_start_ad", theme::Premium).Bind(m_AdsStartCombatButton).Name("AdsStartCombatButton")})
+                  ButtonWith({AdsButton::Title("bt_start_ad")}, theme::Secondary)
+                      .Bind(m_AdsStartCombatButton)
+                      .Name("AdsStartCombatButton")})
                  .Gap(theme::Gap)})
             .Height(theme::ButtonSize.y)
             .FillWidth()

@@ -16,6 +16,7 @@
 #include "game/ui/ui_utils.h"
 #include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/reward_prefab.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
@@ -149,7 +150,9 @@ Element EnterLevelDialog::Build() {
                  .AlignMiddle(),
              Spacer(),
              Column({Literal("", theme::Strong).Name("ReplayTimer").Bind(m_ReplayTimerText).NoWrap(),
-                     Button("bt_watch_ad", theme::Secondary).Name("ReplayAdsButton").Bind(m_AdvertisingButton)}),
+                     ButtonWith({AdsButton::Title("bt_watch_ad")}, theme::Secondary)
+                         .Name("ReplayAdsButton")
+                         .Bind(m_AdvertisingButton)}),
              Button("bt_enter_level").Name("EnterButton").Bind(m_EnterButton)})
             .Gap(theme::GapSmall)
             .AlignMiddle()

@@ -6,6 +6,7 @@
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/config/cost.h"
 #include "rules/config/references.h"
@@ -69,7 +70,9 @@ Element GetEnergyDialog::Build() {
         Row({Icon(VOCost::GetCostPath(VOCost::Energy), theme::IconMedium),
              Literal(advert, theme::Body).Name("AdsAmount").FillWidth(),
              Column(
-                 {Button("bt_watch_ad", theme::Secondary).Name("AdsEnergyButton").Bind(m_ShowAdsButton),
+                 {ButtonWith({AdsButton::Title("bt_watch_ad")}, theme::Secondary)
+                      .Name("AdsEnergyButton")
+                      .Bind(m_ShowAdsButton),
                   Literal("", theme::Small).Name("AdsCooldown").Bind(m_ShowAdsButtonCooldownTimer).NoWrap().Hidden()})})
             .Gap(theme::Gap)
             .AlignMiddle()

@@ -14,6 +14,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/ui_utils.h"
 #include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/config/references.h"
 #include "rules/config/shop_records.h"
@@ -78,7 +79,9 @@ Element ShopDialog::Build() {
                                          theme::Premium)
                                   .Name("RerollForPrice")
                                   .Bind(m_RerollPriceButton),
-                              Button("bt_reroll_ad", theme::Secondary).Name("RerollForAds").Bind(m_RerollAdsButton),
+                              ButtonWith({AdsButton::Title("bt_reroll_ad")}, theme::Secondary)
+                                  .Name("RerollForAds")
+                                  .Bind(m_RerollAdsButton),
                               Button("bt_reroll_vip", theme::Quiet).Name("RerollForVip").Bind(m_RerollVipButton)})
                              .Gap(theme::Gap)
                              .AlignMiddle()})

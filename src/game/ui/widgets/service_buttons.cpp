@@ -95,11 +95,12 @@ constexpr float AdvertMarkSize = 40;
 
 } // namespace
 
+ui::Element AdsButton::Mark() {
+    return ui::Icon("UI/Common/advert", AdvertMarkSize).Name("AdvertMark");
+}
+
 ui::Element AdsButton::Title(std::string key) {
-    return ui::Row({ui::Icon("UI/Common/advert", AdvertMarkSize).Name("AdvertMark"),
-                    ui::Label(std::move(key), ui::theme::ButtonText).NoWrap()})
-        .Gap(8)
-        .AlignMiddle();
+    return ui::Row({Mark(), ui::Label(std::move(key), ui::theme::ButtonText).NoWrap()}).Gap(8).AlignMiddle();
 }
 
 ui::Elements AdsButton::Faces(std::string watchKey) {

@@ -64,7 +64,9 @@ public:
 
     void Refresh();
 
-    /// An advert button's title, after the play mark that every button that plays an advert shows.
+    /// The play mark that every button that plays an advert shows before its word.
+    static ui::Element Mark();
+    /// An advert button's title, after the play mark.
     static ui::Element Title(std::string key);
     /// What an advert button holds: its title, and a localised "Free" for players who bought no adverts.
     static ui::Elements Faces(std::string watchKey);
