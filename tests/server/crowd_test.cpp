@@ -23,6 +23,12 @@ using Seconds = std::chrono::duration<double>;
 constexpr auto TrickleTime = 1500ms;
 constexpr auto AskTime = 500ms;
 constexpr auto ReconnectTime = 500ms;
+#if __has_feature(address_sanitizer)
+// The sanitizers slow every step of the server's work about threefold, a load of the largest game most of all.
+constexpr auto Promptly = 3s;
+#else
+constexpr auto Promptly = 1s;
+#endif
 constexpr std::size_t LargestBody = 8 << 20;
 
 /// A player who asks one thing at a time, each on a connection of its own, as the game does.
@@ -118,7 +124,7 @@ struct Case {
     int addresses;
     std::chrono::seconds time;
     std::size_t saveSize = 0;
-    /// Of the player's requests, those answered 200 within a second.
+    /// Of the player's requests, those answered 200 promptly: within a second, or three under the sanitizers.
     double answered = 1;
     bool isTls = false;
 
@@ -277,15 +283,16 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Outcome outcome = attackers.Finish(Steady::now());
     const double memory = server.PeakMemory();
 
-    const auto answered = std::ranges::count_if(
-        answers, [](const auto& answer) { return answer.first.starts_with("HTTP/1.1 200") && answer.second < 1s; });
+    const auto answered = std::ranges::count_if(answers, [](const auto& answer) {
+        return answer.first.starts_with("HTTP/1.1 200") && answer.second < Promptly;
+    });
     const double share = static_cast<double>(answered) / static_cast<double>(answers.size());
     const Seconds slowest =
         std::ranges::max_element(answers, {}, [](const auto& answer) { return answer.second; })->second;
-    fmt::print("{}: {} requests, {:.0f} % answered 200 within a second, the slowest {:.3f} s; server memory peak "
+    fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.0f} s, the slowest {:.3f} s; server memory peak "
                "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431\n",
-               crowd.name, answers.size(), 100 * share, slowest.count(), memory, outcome.longestTrickle.count(),
-               outcome.headerFloodsRefused);
+               crowd.name, answers.size(), 100 * share, Seconds(Promptly).count(), slowest.count(), memory,
+               outcome.longestTrickle.count(), outcome.headerFloodsRefused);
     EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
