@@ -182,6 +182,23 @@ std::string ReplaceCounted(std::string_view text, std::string_view pattern, std:
     return result.append(text.substr(from));
 }
 
+/// Each {one/few/many} group of a text in the form that `countFor` gives, from the text made so far.
+template <typename CountFor>
+std::string ReplacePluralGroups(std::string_view text, const CountFor& countFor) {
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        const PluralGroup group = PluralGroupAt(text, at);
+        if (group.forms.empty())
+            continue;
+        result.append(text.substr(from, at - from));
+        result.append(FormOf(group, countFor(std::string_view(result))));
+        from = group.end;
+        at = group.end - 1;
+    }
+    return result.append(text.substr(from));
+}
+
 } // namespace
 
 Locale Lang::locale() {
@@ -269,32 +286,11 @@ std::string Lang::getReplaceString(std::string_view key, const Replacements& rep
 }
 
 std::string Lang::ResolvePlurals(std::string_view text) {
-    std::string result;
-    std::size_t from = 0;
-    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
-        const PluralGroup group = PluralGroupAt(text, at);
-        if (group.forms.empty())
-            continue;
-        result.append(text.substr(from, at - from));
-        result.append(FormOf(group, NumberIn(result, true)));
-        from = group.end;
-        at = group.end - 1;
-    }
-    return result.append(text.substr(from));
+    return ReplacePluralGroups(text, [](std::string_view before) { return NumberIn(before, true); });
 }
 
 std::string Lang::PluralsOf(std::string_view text, std::int64_t count) {
-    std::string result;
-    std::size_t from = 0;
-    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
-        const PluralGroup group = PluralGroupAt(text, at);
-        if (group.forms.empty())
-            continue;
-        result.append(text.substr(from, at - from)).append(FormOf(group, count));
-        from = group.end;
-        at = group.end - 1;
-    }
-    return result.append(text.substr(from));
+    return ReplacePluralGroups(text, [count](std::string_view) { return std::optional(count); });
 }
 
 int Lang::PluralForm(std::int64_t count, Locale locale) {

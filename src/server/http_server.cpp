@@ -132,6 +132,9 @@ struct HttpServer::Core {
     asio::thread_pool workers{Workers};
     asio::io_context io{IoThreads};
     tcp::acceptor acceptor{io};
+    /// The listener's, so that a stop and the accepting never run at once.
+    asio::strand<asio::io_context::executor_type> listening = asio::make_strand(io);
+    bool isStopping = false;
     std::vector<std::thread> threads;
 };
 
@@ -281,10 +284,31 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     co_await secure.async_shutdown(Await);
 }
 
+/// Takes the connections that the system has already let in, since their clients are sending, then closes the
+/// listener: closing it would reset them unanswered.
+void TakeTheWaiting(Core* core) {
+    ErrorCode error;
+    core->acceptor.non_blocking(true, error);
+    while (!error) {
+        tcp::socket socket(asio::make_strand(core->io));
+        if (core->acceptor.accept(socket, error); !error) {
+            const auto executor = socket.get_executor();
+            asio::co_spawn(executor, Converse(core, std::move(socket)), asio::detached);
+        }
+    }
+    core->acceptor.close(error);
+}
+
 asio::awaitable<void> Accept(Core* core) {
     asio::steady_timer pause(core->io);
     for (;;) {
+        if (core->isStopping) {
+            TakeTheWaiting(core);
+            co_return;
+        }
         auto [error, socket] = co_await core->acceptor.async_accept(asio::make_strand(core->io), Await);
+        if (error == asio::error::operation_aborted && core->isStopping)
+            continue;
         if (error == asio::error::operation_aborted || !core->acceptor.is_open())
             co_return;
         if (error) {
@@ -332,16 +356,17 @@ HttpServer::HttpServer(const Options& options)
     const std::string host = ContainsText(options.host, ":") ? '[' + options.host + ']' : options.host;
     _url = fmt::format("{}://{}:{}", options.certificate.empty() ? "http" : "https", host, _port);
 
-    asio::co_spawn(_core->io, Accept(_core.get()), asio::detached);
+    asio::co_spawn(_core->listening, Accept(_core.get()), asio::detached);
     for (int i = 0; i < IoThreads; ++i)
         _core->threads.emplace_back([this] { _core->io.run(); });
 }
 
 void HttpServer::Stop() {
     Log::Info("Stopping: no new connections; answering the {} open", _core->admission.Open());
-    asio::post(_core->io, [core = _core.get()] {
+    asio::post(_core->listening, [core = _core.get()] {
+        core->isStopping = true;
         ErrorCode ignored;
-        core->acceptor.close(ignored);
+        core->acceptor.cancel(ignored);
     });
     // The threads run out of work once every connection has ended, each within its deadlines.
     for (std::thread& thread : _core->threads)

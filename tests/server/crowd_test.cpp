@@ -23,6 +23,12 @@ using Seconds = std::chrono::duration<double>;
 constexpr auto TrickleTime = 1500ms;
 constexpr auto AskTime = 500ms;
 constexpr auto ReconnectTime = 500ms;
+#if __has_feature(address_sanitizer)
+// The sanitizers slow every step of the server's work about threefold, a load of the largest game most of all.
+constexpr auto Promptly = 3s;
+#else
+constexpr auto Promptly = 1s;
+#endif
 constexpr std::size_t LargestBody = 8 << 20;
 
 /// A player who asks one thing at a time, each on a connection of its own, as the game does.
@@ -118,7 +124,7 @@ struct Case {
     int addresses;
     std::chrono::seconds time;
     std::size_t saveSize = 0;
-    /// Of the player's requests, those answered 200 within a second.
+    /// Of the player's requests, those answered 200 promptly: within a second, or three under the sanitizers.
     double answered = 1;
     bool isTls = false;
 
@@ -277,15 +283,16 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Outcome outcome = attackers.Finish(Steady::now());
     const double memory = server.PeakMemory();
 
-    const auto answered = std::ranges::count_if(
-        answers, [](const auto& answer) { return answer.first.starts_with("HTTP/1.1 200") && answer.second < 1s; });
+    const auto answered = std::ranges::count_if(answers, [](const auto& answer) {
+        return answer.first.starts_with("HTTP/1.1 200") && answer.second < Promptly;
+    });
     const double share = static_cast<double>(answered) / static_cast<double>(answers.size());
     const Seconds slowest =
         std::ranges::max_element(answers, {}, [](const auto& answer) { return answer.second; })->second;
-    fmt::print("{}: {} requests, {:.0f} % answered 200 within a second, the slowest {:.3f} s; server memory peak "
+    fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.0f} s, the slowest {:.3f} s; server memory peak "
                "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431\n",
-               crowd.name, answers.size(), 100 * share, slowest.count(), memory, outcome.longestTrickle.count(),
-               outcome.headerFloodsRefused);
+               crowd.name, answers.size(), 100 * share, Seconds(Promptly).count(), slowest.count(), memory,
+               outcome.longestTrickle.count(), outcome.headerFloodsRefused);
     EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
@@ -321,6 +328,122 @@ INSTANTIATE_TEST_SUITE_P(
         std::ranges::replace(name, ' ', '_');
         return name;
     });
+
+/// Players who save at once, each one thing at a time and trying again as the game does.
+struct Throng {
+    const char* name;
+    int addresses;
+};
+
+void PrintTo(const Throng& throng, std::ostream* out) {
+    *out << throng.name;
+}
+
+struct ManyPlayers : testing::TestWithParam<Throng> {};
+
+TEST_P(ManyPlayers, EverySaveIsStoredWholeAndFromTheirOwnAddressesNoneIsRefused) {
+    constexpr int Players = 50;
+    constexpr int Saves = 20;
+    const Throng& throng = GetParam();
+    const TempFolder folder;
+    const ServerProcess server(folder.Get());
+
+    struct Tally {
+        std::vector<Seconds> answered;
+        int refused = 0;
+        int unanswered = 0;
+        std::string failure;
+    };
+    std::vector<Tally> tallies(Players);
+    std::vector<Bytes> lastSaves(Players);
+    std::vector<std::string> addresses;
+    for (int i = 0; i < Players; ++i)
+        addresses.push_back(fmt::format("127.0.0.{}", 1 + i % throng.addresses));
+    std::vector<Player> players;
+    for (const std::string& address : addresses)
+        players.push_back({server, address.c_str(), ""});
+
+    const auto start = Steady::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Players; ++i)
+        threads.emplace_back([&, i] {
+            Player& player = players[i];
+            Tally& tally = tallies[i];
+            try {
+                // A 502, a 503 or no reply is asked again a second later, the same request, as the game does.
+                const auto ask = [&](std::string_view path, const Bytes& body) {
+                    for (const auto giveUp = Steady::now() + 60s; Steady::now() < giveUp;) {
+                        const auto sent = Steady::now();
+                        auto [status, reply] = player.Ask(path, body);
+                        if (status.starts_with("HTTP/1.1 200")) {
+                            tally.answered.push_back(Steady::now() - sent);
+                            return reply;
+                        }
+                        if (status.starts_with("HTTP/1.1 502") || status.starts_with("HTTP/1.1 503"))
+                            ++tally.refused;
+                        else if (status == "no reply")
+                            ++tally.unanswered;
+                        else
+                            Fail("{}: {}", path, status);
+                        std::this_thread::sleep_for(1s);
+                    }
+                    Fail("{}: never answered", path);
+                };
+                const std::string device = fmt::format("player-{}", i);
+                player.session =
+                    Json::ParseBson(ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = device})))["sid"]
+                        .AsString();
+                for (std::int64_t counter = 0; counter < Saves; ++counter) {
+                    // Of a size that a late game's save has, and unlike any other player's or save's.
+                    Bytes data(120'000, static_cast<std::uint8_t>('a' + (i + counter) % 26));
+                    std::ranges::copy(device, data.begin() + counter);
+                    const kit::ReqSaveGame upload{.game_id = player.game,
+                                                  .progress = counter + 1,
+                                                  .version = 5,
+                                                  .save_counter = counter,
+                                                  .files = {{{"userSave", kit::MakeBlob(data)}}}};
+                    ask("games/save", ToBson(upload));
+                    lastSaves[i] = std::move(data);
+                }
+            } catch (const Error& error) {
+                tally.failure = error.what();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const Seconds took = Steady::now() - start;
+
+    std::vector<Seconds> answered;
+    int refused = 0;
+    int unanswered = 0;
+    for (const Tally& tally : tallies) {
+        answered.insert(answered.end(), tally.answered.begin(), tally.answered.end());
+        refused += tally.refused;
+        unanswered += tally.unanswered;
+        EXPECT_EQ(tally.failure, "");
+    }
+    std::ranges::sort(answered);
+    ASSERT_FALSE(answered.empty());
+    const auto at = [&](double share) { return answered[static_cast<std::size_t>(share * (answered.size() - 1))]; };
+    fmt::print("{}: {} players x {} saves in {:.1f} s; answered in {:.3f} s at the median, {:.3f} s at the 99th "
+               "percentile, {:.3f} s at most; {} refused with 503 and asked again, {} unanswered; server memory peak "
+               "{:.0f} MB\n",
+               throng.name, Players, Saves, took.count(), at(0.5).count(), at(0.99).count(), answered.back().count(),
+               refused, unanswered, server.PeakMemory());
+    EXPECT_EQ(unanswered, 0);
+    if (throng.addresses == Players)
+        EXPECT_EQ(refused, 0);
+    for (int i = 0; i < Players; ++i)
+        EXPECT_EQ(*players[i].StoredGame().files->at("userSave"), lastSaves[i]) << addresses[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, ManyPlayers,
+                         testing::Values(Throng{"one address", 1}, Throng{"their own addresses", 50}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::ranges::replace(name, ' ', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace vm::test
