@@ -1,5 +1,6 @@
 #include "engine/platform/app.h"
 #include "game/sample/sample_scene.h"
+#include "game/shell/script_readings.h"
 #include "game/shell/shell.h"
 #include "game/ui/widgets/widget_gallery.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
             },
         .start =
             [&] {
+                vm::game::AddScriptReadings();
                 if (sample)
                     vm::game::ShowSampleScene();
                 else if (widgets)

@@ -273,6 +273,25 @@ TEST_F(ScriptDriverTest, FindsAButtonByTheTextOnIt) {
     EXPECT_THAT(failure, HasSubstr("\"Ui/Begin\" reads \"Set out\""));
 }
 
+// A script written in English plays in another language: a text that it names also finds the label that shows one of
+// its readings, as the game gives them, in a tap, a wait and the text of an expect; a text with no reading does not.
+TEST_F(ScriptDriverTest, ATextFindsTheLabelThatShowsItsReading) {
+    Node& button = Button("Begin", {100, 100});
+    Node& title = button.AddChild("Title");
+    title.Stretch();
+    title.Add<TextLabel>().SetText("<color=#FFD56B>В путь</color>");
+    script::SetTextReadings([](std::string_view written) {
+        return written == "Set out" ? std::vector<std::string>{"В <b>путь</b>"} : std::vector<std::string>{};
+    });
+    EXPECT_EQ(Play("wait \"Set out\" 1\nexpect Begin \"Set out\"\ntap \"Set out\"\n"), 0) << failure;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Play("tap \"Set off\""), 1);
+    EXPECT_EQ(Play("expect Begin \"Set off\""), 1);
+    script::SetTextReadings(nullptr);
+    EXPECT_EQ(Play("tap \"Set out\""), 1);
+    EXPECT_THAT(failure, HasSubstr("nothing shown is named or reads \"Set out\""));
+}
+
 /// Sees the world from in front of it at a quarter of its size.
 class QuarterView : public Component, public IViewpoint {
 public:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Usage: play.sh GAME SCRIPT [game options]. Plays a script headless on a data folder that is thrown away afterwards.
-# A line "# args: ..." in the script replaces the default seed and date. A game killed by its script's "kill" is
-# started again on the same folder with the script that the kill left there.
+# Usage: play.sh GAME SCRIPT [--lang CODE] [game options]. Plays a script headless on a data folder that is thrown away
+# afterwards. A line "# args: ..." in the script replaces the default seed and date; a --window given here replaces
+# the size that it names. With --lang the game runs as on a phone set to that language, such as ru; the script's
+# English texts then find the same texts in that language. A game killed by its script's "kill" is started again on
+# the same folder with the script that the kill left there.
 #
 # A line "# server" plays against a vellmoor-server of its own instead of the game's built-in one, its clock moved on
 # to a Monday morning so that a rating season has just begun. Lines "# game NAME [options]" then split the script into
@@ -12,6 +14,24 @@
 set -euo pipefail
 game=$1 script=$2
 shift 2
+language=() window=() passed=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --lang) language=(env "LC_ALL=$2"); shift 2 ;;
+    --window) window=(--window "$2"); shift 2 ;;
+    *) passed+=("$1"); shift ;;
+  esac
+done
+set -- "${passed[@]}" "${window[@]}"
+# The options of a line of the script, without the size that the command line replaces.
+script_options() {
+  local words kept=() i
+  read -ra words <<<"$1"
+  for ((i = 0; i < ${#words[@]}; i++)); do
+    if [ ${#window[@]} -gt 0 ] && [ "${words[i]}" = --window ]; then i=$((i + 1)); else kept+=("${words[i]}"); fi
+  done
+  echo "${kept[*]}"
+}
 folder=$(mktemp -d)
 server_pid=
 cleanup() {
@@ -22,7 +42,7 @@ cleanup() {
   rm -rf "$folder"
 }
 trap cleanup EXIT
-read -ra args <<<"$(sed -n 's/^# args: //p' "$script")"
+read -ra args <<<"$(script_options "$(sed -n 's/^# args: //p' "$script")")"
 [ ${#args[@]} -gt 0 ] || args=(--seed 1 --now 2027-03-10T09:00:00Z)
 
 if ! grep -qx '# server' "$script"; then
@@ -30,11 +50,11 @@ if ! grep -qx '# server' "$script"; then
   # folder, with the arguments it names, for as long as the game is killed.
   while :; do
     status=0
-    "$game" --headless --data-dir "$folder" --script "$script" "${args[@]}" "$@" || status=$?
+    "${language[@]}" "$game" --headless --data-dir "$folder" --script "$script" "${args[@]}" "$@" || status=$?
     [ "$status" -eq 137 ] && [ -f "$folder/relaunch.play" ] || exit "$status"
     script="$folder/started-again.play"
     mv "$folder/relaunch.play" "$script"
-    read -ra args <<<"$(sed -n 's/^# args: //p' "$script")"
+    read -ra args <<<"$(script_options "$(sed -n 's/^# args: //p' "$script")")"
   done
 fi
 
@@ -77,7 +97,7 @@ while read -r kind at; do
     "$server" --data-dir "$folder/server" "${command[@]}"
     continue
   fi
-  read -ra header <<<"$(sed -n "${at}s/^# game //p" "$script")"
+  read -ra header <<<"$(script_options "$(sed -n "${at}s/^# game //p" "$script")")"
   name=${header[0]:-player}
   options=("${header[@]:1}")
   end=$(awk -v from="$at" 'NR > from && (/^# game / || /^# server: /) {print NR - 1; exit}' "$script")
@@ -86,5 +106,5 @@ while read -r kind at; do
   mkdir -p "$folder/$name"
   cp -n "$folder/server/signing.key" "$folder/$name/signing.key"
   echo "== $name, from line $at" >&2
-  "$game" --headless --data-dir "$folder/$name" --script "$part" --server "$url" "${kept[@]}" "${options[@]}" "$@"
+  "${language[@]}" "$game" --headless --data-dir "$folder/$name" --script "$part" --server "$url" "${kept[@]}" "${options[@]}" "$@"
 done <<<"$steps"

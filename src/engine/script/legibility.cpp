@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/screen.h"
 #include "engine/script/drawn_walk.h"
+#include "engine/script/overlap_check.h"
 #include "engine/script/script_commands.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -318,6 +319,8 @@ void EndLegibility() {
         std::fflush(stdout);
     }
     Read() = {};
+    // The checks of the drawn screen end with the script together.
+    EndOverlaps();
 }
 
 } // namespace vm::script

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/legibility.h"
+#include "engine/script/overlap_check.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
 #include "engine/script/veil_check.h"
@@ -278,7 +279,7 @@ Task<> Expect(Arguments words) {
         const std::optional<std::string> text = ShownText(node);
         if (!text)
             Fail("\"{}\" shows no text", node.FullName());
-        if (Trim(*text) != words[2])
+        if (!ReadsAs(*text, words[2]))
             Fail("\"{}\" reads \"{}\"", node.FullName(), *text);
     }
 }
@@ -360,6 +361,8 @@ Task<> Screenshot(Arguments words) {
         CheckLegibility(file.filename().string(), mode == LegibilityMode::Check);
     if (const VeilMode mode = VeilModeFromEnvironment(); mode != VeilMode::Off)
         CheckVeils(file.filename().string(), mode == VeilMode::Check);
+    if (const OverlapMode mode = OverlapModeFromEnvironment(); mode != OverlapMode::Off)
+        CheckOverlaps(file.filename().string(), mode == OverlapMode::Check);
     co_return;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/script/legibility.h"
 #include "engine/text/text_label.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 
@@ -14,6 +15,21 @@
 
 namespace vm::script {
 namespace {
+
+TextReadings& Readings() {
+    static TextReadings readings;
+    return readings;
+}
+
+/// The written text and its readings, each as a label's plain text would be.
+std::vector<std::string> TextsReadAs(std::string_view written) {
+    std::vector<std::string> texts{std::string(written)};
+    if (Readings())
+        for (const std::string& reading : Readings()(written))
+            if (std::string plain = Trim(PlainRichText(reading)); !Contains(texts, plain))
+                texts.push_back(std::move(plain));
+    return texts;
+}
 
 bool HasName(const Node& node, std::string_view name) {
     if (node.Name() == name)
@@ -86,6 +102,14 @@ void Describe(const Node& node, int depth, std::string& out) {
 
 } // namespace
 
+void SetTextReadings(TextReadings readings) {
+    Readings() = std::move(readings);
+}
+
+bool ReadsAs(std::string_view shown, std::string_view written) {
+    return Contains(TextsReadAs(written), Trim(shown));
+}
+
 bool IsShown(const Node& node) {
     if (!node.IsActiveInHierarchy() || node.IsDestroyed())
         return false;
@@ -98,13 +122,14 @@ bool IsShown(const Node& node) {
 std::vector<Node*> FindShown(std::string_view name) {
     std::vector<Node*> named;
     std::vector<Node*> reading;
+    const std::vector<std::string> texts = TextsReadAs(name);
     Scene::Root().Visit(
         [&](Node& node) {
             if (!IsShown(node))
                 return;
             if (HasName(node, name))
                 named.push_back(&node);
-            else if (const TextLabel* label = RunningLabel(node); label && Trim(label->PlainText()) == name)
+            else if (const TextLabel* label = RunningLabel(node); label && Contains(texts, Trim(label->PlainText())))
                 reading.push_back(&node);
         },
         false);

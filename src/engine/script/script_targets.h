@@ -2,16 +2,26 @@
 
 #include "engine/scene/node.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 // How a script finds what it names: the nodes that a player could see, by name or by the text that they show.
 namespace vm::script {
 
+/// What else a text written in a script may read as on the screen, such as the text of the same key in the language
+/// that the game shows, so that one script serves every language.
+using TextReadings = std::function<std::vector<std::string>(std::string_view written)>;
+/// The game's own; none unless set.
+void SetTextReadings(TextReadings readings);
+/// Whether a label's plain text reads as the text written in a script: the same, or one of its readings, each without
+/// tags and the blanks at its ends.
+bool ReadsAs(std::string_view shown, std::string_view written);
+
 /// Active, not destroyed, and not faded out by a group above it.
 bool IsShown(const Node& node);
 /// The shown nodes whose name, or whose end of the full name such as "Dialog/Ok", is `name`; failing those, the shown
-/// labels that read `name`. The front-most come first.
+/// labels that read as `name`. The front-most come first.
 std::vector<Node*> FindShown(std::string_view name);
 /// The first of FindShown; throws if there is none.
 Node& RequireShown(std::string_view name);

@@ -200,6 +200,14 @@ std::vector<TextSymbol> ParseRichText(std::string_view text, Font font, float fo
     return symbols;
 }
 
+std::string PlainRichText(std::string_view text) {
+    std::u32string characters;
+    for (const TextSymbol& symbol : ParseRichText(text, Font::Bold, 1))
+        if (!symbol.sprite)
+            characters.push_back(symbol.character);
+    return EncodeUtf8(characters);
+}
+
 void InlineSprites::Register(std::string name, SpritePtr sprite) {
     Registered()[std::move(name)] = std::move(sprite);
 }

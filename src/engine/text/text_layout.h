@@ -22,6 +22,8 @@ struct TextSymbol {
 /// Reads <color=#RRGGBB[AA]>, <size=N%>, <size=N[px]>, <b>, <i>, <br> and <sprite="name" tint=1>. Tags need not be
 /// closed; anything else between angle brackets is ordinary text.
 std::vector<TextSymbol> ParseRichText(std::string_view text, Font font, float fontSize, bool withTags = true);
+/// The characters that a rich text shows, without its tags and sprites.
+std::string PlainRichText(std::string_view text);
 
 /// The sprites that <sprite="name"> can show besides the catalogue's, whose keys serve as names.
 class InlineSprites {

@@ -5,6 +5,7 @@
 #include "engine/assets/catalogue.h"
 #include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/over_text.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/veil.h"
 
@@ -275,6 +276,8 @@ void Dropdown::Open() {
     list.Add<Canvas>(31000);
     // Part of the dialog that holds the control, lifted over that dialog's veil.
     list.Add<OverVeil>().Over = &GetNode();
+    // It opens over the words of the dialog, as a list that drops down does.
+    list.Add<OverText>();
     list.Add<HitArea>();
     list.Add<ClickEvents>().Clicked.Add(this, [this](PointerEvent&) { Close(); });
     _list = list;

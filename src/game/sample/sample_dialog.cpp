@@ -53,7 +53,13 @@ ui::Element SampleDialog::Build() {
                        .Name("Satchel"),
                    Literal("Tap an item to look at it.", theme::Flavor).Name("Chosen").Bind(_chosen),
                    Row({TextInput("Name your wayfarer").Name("NameField").Bind(_name).FillWidth(),
-                        Button("Cheer").Name("Cheer").Bind(_cheer)})
+                        Button("Cheer")
+                            .Name("Cheer")
+                            .Bind(_cheer)
+                            // From the third cheer on a badge counts them; hung over the middle of the button
+                            // instead of its corner, it covers the button's title: the mistake that the scripts'
+                            // overlap check is there to catch.
+                            .Add({Badge("").CenterAt(anchor::Center, 0, 0).Hidden().BindInner(_cheerBadge)})})
                        .Gap(theme::Gap),
                    Row({Literal("", theme::Strong).Name("Greeting").Bind(_greeting).FillWidth(),
                         Literal("", theme::Caption).Name("Cheers").Bind(_cheers)}),
@@ -80,6 +86,8 @@ void SampleDialog::OnCreated() {
             return;
         _world->Cheer();
         _cheers->SetText(fmt::format("Cheers: {}", _world->CheerCount()));
+        _cheerBadge->SetText(fmt::format("{}", _world->CheerCount()));
+        _cheerBadge->GetNode().Parent()->SetActive(_world->CheerCount() >= 3);
     });
     _name->ValueChanged.Add(this, [this](const std::string& name) { Greet(name); });
     Greet("");

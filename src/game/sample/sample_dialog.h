@@ -30,6 +30,7 @@ private:
     Ref<TextLabel> _chosen;
     Ref<TextLabel> _greeting;
     Ref<TextLabel> _cheers;
+    Ref<TextLabel> _cheerBadge;
     Ref<Node> _map;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/settings/debug_element.h"
 #include "game/shell/camera_manager.h"
@@ -46,9 +47,15 @@ float ShiftWithin(const Node& target, float shift) {
 /// Where the fingertip is in the hands' pictures.
 constexpr Vec2 Fingertip{0.07f, 0.93f};
 
-// A hand whose fingertip stands at its position.
+// A hand whose fingertip stands at its position, over the words of what it points at.
 Element Hand(std::string key, std::string name, Ref<Node>& bind) {
-    return Icon(std::move(key), HandSize).Name(std::move(name)).Bind(bind).Pivot(Fingertip).PassThrough().Hidden();
+    return Icon(std::move(key), HandSize)
+        .Name(std::move(name))
+        .Bind(bind)
+        .Pivot(Fingertip)
+        .PassThrough()
+        .Hidden()
+        .With<OverText>();
 }
 
 } // namespace
@@ -58,7 +65,9 @@ Element TutorialPanel::Build() {
                 Box({Solid(theme::Dim).Name("TutorialFill").Bind(m_TutorialFill).Hittable()})
                     .Name("TutorialMask")
                     .Bind(m_TutorialMask)
-                    .Hidden(),
+                    .Hidden()
+                    // It dims all but the hole, words and all.
+                    .With<OverText>(),
                 Box().Name("BgBlocker").Bind(m_BgBlocker).Hittable().Hidden(),
                 Tappable(Box()).Name("TutorialButton").Bind(m_TutorialButton).Hidden(),
                 Hand("UI/Tutorial/TapHand", "TutorialTapHand", m_TutorialTapImage),

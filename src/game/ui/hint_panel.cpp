@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/base_dialog.h"
@@ -84,6 +85,8 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     // covers it.
     const BaseDialog* top = Dialogs::TopOpen();
     GetNode().GetOrAdd<OverVeil>().Over = top ? &top->GetNode() : nullptr;
+    // A bubble over what it speaks of, it covers the words around that on purpose.
+    GetNode().GetOrAdd<OverText>();
     // From fully hidden the play starts at its beginning; otherwise it goes on from where it is.
     const bool fromHidden = !GetNode().IsActive();
     _view = static_cast<int>(viewType);

@@ -3,6 +3,11 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "kit/lang.h"
+#include "rules/combat/control/run_input.h"
+#include "rules/config/board_contents.h"
+#include "rules/config/board_map.h"
+#include "rules/config/conf.h"
+#include "support/rules/conf_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +36,84 @@ std::map<std::string, std::string> KeysNamedByScreens() {
     return keys;
 }
 
+/// Every literal of the sources, the rules' and the kit's too, that is whole a label's or a button's key by its
+/// prefix, wherever it is written: a pattern handed to a helper, a key kept in a constant or a record. A literal that
+/// ends in "_" is a prefix, which the keys built from it below cover.
+std::map<std::string, std::string> KeysNamedBySources() {
+    static const std::regex named(R"re("((lb|bt)_[a-z0-9_]*[a-z0-9])")re");
+    std::map<std::string, std::string> keys;
+    const Path source = Paths::Content().parent_path() / "src";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            continue;
+        const std::string text = ReadFileText(entry.path()).value_or("");
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), named); match != std::sregex_iterator();
+             ++match)
+            keys.emplace((*match)[1].str(), std::filesystem::relative(entry.path(), source).string());
+    }
+    return keys;
+}
+
+void ExpectReadInEveryLanguage(const std::map<std::string, std::string>& keys) {
+    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
+        const Lang::Table table = Lang::LoadTable(locale);
+        for (const auto& [key, where] : keys)
+            EXPECT_TRUE(table.contains(key))
+                << "\"" << key << "\" (" << where << ") has no text in " << EnumName(locale);
+    }
+}
+
 // A key missing from a language shows on the screen as "#key": every key that the code names must read in both.
 TEST(TextKeysTest, EveryKeyThatAScreenNamesReadsInEveryLanguage) {
     const std::map<std::string, std::string> keys = KeysNamedByScreens();
     ASSERT_GT(keys.size(), 200u);
-    for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {
-        const Lang::Table table = Lang::LoadTable(locale);
-        for (const auto& [key, file] : keys)
-            EXPECT_TRUE(table.contains(key))
-                << "\"" << key << "\" (" << file << ") has no text in " << EnumName(locale);
-    }
+    ExpectReadInEveryLanguage(keys);
+}
+
+// The same for a key that the rules name, such as the pattern of a library card's "only for this class".
+TEST(TextKeysTest, EveryLabelOrButtonKeyThatTheSourcesNameReadsInEveryLanguage) {
+    const std::map<std::string, std::string> keys = KeysNamedBySources();
+    ASSERT_GT(keys.size(), 200u);
+    ASSERT_TRUE(keys.contains("lb_req_class"));
+    ExpectReadInEveryLanguage(keys);
+}
+
+// A key that the code builds from a prefix and a kind reads for every kind that the tables or the rules can give it:
+// each way to rise after a defeat, difficulty, gear slot, cell, hero, enemy's immunity, card rarity of a spell box,
+// daily quest and rating boss, and the heroes and classes that a library card of another class names.
+TEST(TextKeysTest, EveryKeyBuiltFromAPrefixReadsInEveryLanguage) {
+    ConfReset reset;
+    TableFiles files;
+    Conf::Init(files.Source());
+    std::map<std::string, std::string> keys;
+    const auto add = [&](std::string key, std::string_view where) { keys.emplace(std::move(key), where); };
+    for (const Payment payment : EnumValues<Payment>())
+        add("bt_resurrect_" + EnumName(payment), "the resurrection's ways");
+    for (const CombatDifficulty difficulty : EnumValues<CombatDifficulty>())
+        add("diff_" + ToLower(EnumName(difficulty)), "the difficulties");
+    for (const EquipmentType type : EnumValues<EquipmentType>())
+        add("barracks_slot_" + EnumName(type), "the barracks' slots");
+    for (const BoardCellType type : EnumValues<BoardCellType>())
+        add("cell_" + VOBoardCell::ConvertCellType(type), "the board's cells");
+    for (const std::string& kind : Conf::HeroKindList)
+        add("lb_passive_ability_" + kind, "the heroes' passive abilities");
+    for (const VOCombatEnemy& enemy : Conf::CombatEnemies)
+        for (const auto* list : {&enemy.ImmunityList, &enemy.RandomImmunityList})
+            for (const std::string& immunity : *list)
+                add("immunity_" + immunity, enemy.Kind);
+    for (const VOBoardSpellbox& box : Conf::BoardSpellboxes)
+        for (const TRarity rarity : box.RandomRarities)
+            add("sh_lb_card_" + ToLower(EnumName(rarity)) + "_short", box.Kind);
+    for (const VODailyQuest& quest : Conf::DailyQuests)
+        add("Daily" + EnumName(quest.Task), "the daily quests");
+    for (const VORatingCompetitionBoss& boss : Conf::RatingCompetitionBosses)
+        add("rating_" + boss.Boss, "the rating's bosses");
+    for (const VOCombatPlayerSpell& spell : Conf::CombatPlayerSpells)
+        for (const auto* list : {&spell.HeroClass, &spell.HeroSubclass})
+            for (const std::string& value : *list)
+                add(value, spell.Kind + " names it as the hero or class that it is for");
+    ASSERT_GT(keys.size(), 30u);
+    ExpectReadInEveryLanguage(keys);
 }
 
 // A stat's row in the hero's stats and the effects that raise it must call it by one word, or a mastery reads as

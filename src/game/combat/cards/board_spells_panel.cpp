@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/over_text.h"
 #include "game/combat/cards/upgrade_card_panel.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/sound_manager.h"
@@ -121,6 +122,8 @@ void BoardSpellsPanel::OnCreated() {
     m_DragableSpellCard = View<SpellCard>().Name("DragCard").Instantiate(GetNode()).GetNode().Get<SpellCard>();
     m_DragableSpellCard->GetNode().SetActive(false);
     m_DragableSpellCard->GetNode().GetOrAdd<CanvasGroup>().BlocksRaycasts = false;
+    // Carried over the board, the card passes over the foes' plates on its way to the one it is dropped on.
+    m_DragableSpellCard->GetNode().Add<OverText>();
     _handGroup = &m_SpellCardContainer->GetOrAdd<CanvasGroup>();
 }
 
@@ -231,7 +234,12 @@ void BoardSpellsPanel::SyncGuardSign(SpellCard& card) const {
                     .Instantiate(card.GetNode());
     }
     sign->SetActive(guarded);
-    if (guarded)
+    // Drawn before the cost's badge, so that its ring passes behind the cost's number rather than over it.
+    if (!guarded)
+        return;
+    if (const Node* cost = card.GetNode().Find("CostBadge"); cost && cost->Parent() == &card.GetNode())
+        sign->PlaceBelow(*cost);
+    else
         sign->SetAsLastSibling();
 }
 

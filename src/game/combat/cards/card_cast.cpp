@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/over_text.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -193,7 +194,8 @@ constexpr TextStyle DamageStyle{theme::Number.font, 44, theme::Bad, 0.14f, theme
 constexpr TextStyle HealthStyle{theme::Small.font, 30, theme::Cream, 0.12f, theme::Night};
 
 Element MarkTemplate() {
-    return Box({BoxPanel(theme::Selection, {}).Stretch(-10).Name("Rim"),
+    // The rim rings the target, its plate and all.
+    return Box({BoxPanel(theme::Selection, {}).Stretch(-10).Name("Rim").With<OverText>(),
                 RowPanel(theme::Pill, {Literal("", DamageStyle).Name("Damage").NoWrap(),
                                        Literal("", HealthStyle).Name("Health").NoWrap()})
                     .Gap(theme::GapSmall)

@@ -7,6 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/over_text.h"
 #include "game/ui/dialogs.h"
 #include "kit/lang.h"
 
@@ -81,7 +82,8 @@ Element CombatEndDialog::Build() {
                 VirtualScroll(CellSize(), Columns).Bind(_gridView).Size(gridWidth, CellSize().y).Name("Rewards"),
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
-        .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough(),
+        // The coins fly across the dialog's words on their way to the dust.
+        .Add({Box(std::move(pieces)).Stretch().Name("GoldPieces").PassThrough().With<OverText>(),
               // Placed over the dust, never in the column: shown, it would add a row of its own under the button.
               Icon(theme::art::Glow, 2 * theme::IconMedium)
                   .Tint(theme::Purple)

@@ -6,6 +6,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/screens/admin/admin_save_page.h"
 #include "game/screens/admin/admin_service.h"
@@ -296,6 +297,7 @@ void AdminPanel::CreateOverlay() {
     root.Add<Canvas>(OverlayCanvasOrder);
     // A developer's tool over the whole game, dialogs and all.
     root.Add<OverVeil>().Everywhere = true;
+    root.Add<OverText>();
     View<AdminPanel>().Instantiate(NodeRef(root));
     Overlay().root = NodeRef(root);
 }
