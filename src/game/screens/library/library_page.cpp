@@ -69,9 +69,19 @@ Element NewMark() {
     return Badge().Name("CardNew").Size(NewMarkSize).At(anchor::Top, 0, NewMarkRise).Hidden();
 }
 
-Element CardCell(std::string name, Ref<SpellCardBase>& face, Ref<Image>& lock, Elements extra = {}) {
+/// The top of the art, between the new mark over the edge and the parameters' pills, is the one place on a face that
+/// holds no number. A shut slot shows no new mark, so its lock reaches up into that mark's room.
+constexpr float ArtMarkBottom = SpellCardBase::ParamTop * CardScale - 1;
+constexpr float SlotLockSize = theme::IconSmall;
+constexpr float SlotLockTop = ArtMarkBottom - SlotLockSize;
+
+Of<Image> CardLock() {
+    return Icon(theme::art::Lock, theme::IconMedium).At(anchor::TopRight, 0, 0).Hidden();
+}
+
+Element CardCell(std::string name, Ref<SpellCardBase>& face, Of<Image> lock, Ref<Image>& lockRef, Elements extra = {}) {
     Elements children{View<SpellCardBase>().Bind(face).Scale(CardScale).Size(SpellCardBase::Size),
-                      Icon(theme::art::Lock, theme::IconMedium).At(anchor::TopRight, 0, 0).Hidden().Bind(lock)};
+                      std::move(lock).Bind(lockRef)};
     for (Element& element : extra)
         children.push_back(std::move(element));
     return Tappable(Box(std::move(children))).Size(CellSize).Name(std::move(name));
@@ -109,11 +119,12 @@ Element LibraryPage::Build() {
     Elements slots = Repeat(References::LIBRARY_SLOTS_COUNT, [this](int i) {
         const auto at = static_cast<std::size_t>(i);
         return CardCell(
-                   fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at],
+                   fmt::format("Slot{}", i + 1), _slotFaces[at],
+                   Icon(theme::art::Lock, SlotLockSize).At(anchor::Top, 0, -SlotLockTop).Hidden(), _slotLocks[at],
                    {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden(),
                     Icon(theme::art::ArrowUp, theme::IconSmall)
                         .Name("UpgradeMark")
-                        // A shut slot shows no mark, so the mark has the lock's corner to itself.
+                        // A shut slot shows no mark.
                         .At(anchor::TopRight, 0, NotifIconPosY)
                         .Hidden()
                         .Bind(_slotMarks),
@@ -159,7 +170,7 @@ Element LibraryPage::Build() {
                 .Bind(_cardNotInDeck),
             NewMark().Bind(_cardNews),
         };
-        cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
+        cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], CardLock(), _cardLocks[i], std::move(extra))
                             .OnClick([this, i] { OnCardTapped(i); })
                             .With<LibraryCardInput>()
                             .Do([i](LibraryCardInput& input) { input.Index = i; })
@@ -471,13 +482,15 @@ void LibraryPage::Refresh() {
             _slotFaces[at]->Assign(FaceOf(card), false);
             // A slot is read as the grid's cards are: the card's text is in its dialog.
             _slotFaces[at]->ShowText(false);
+            // Dimmed, a shut slot reads as shut with its lock kept small and clear of the card's numbers.
+            _slotFaces[at]->ApplyDisabledEffect(locked);
             ready = card.IsShowUpgradeIcon();
         } else {
             _slotFaces[at]->GetNode().SetActive(false);
         }
         // A card in the deck tells of its next level too, but not from a slot that is shut.
         _slotMarks[at]->GetNode().SetActive(ready && !locked);
-        _slotNews[at]->SetActive(ready && !Contains(_seenMarks, kind));
+        _slotNews[at]->SetActive(ready && !locked && !Contains(_seenMarks, kind));
         _slotLocks[at]->GetNode().SetActive(locked);
         _slotNodes[at]->Get<HintComponent>()->IsHintEnabled = locked;
     }
