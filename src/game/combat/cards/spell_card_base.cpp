@@ -609,6 +609,14 @@ void SpellCardBase::PlaceParams(float lift) {
     }
 }
 
+float SpellCardBase::ParamsTop() const {
+    float top = ParamTop;
+    for (const Node* pill : {m_EffectIconPanel.Get(), m_EffectIcon2Panel.Get()})
+        if (pill->IsActive())
+            top = std::min(top, -pill->AnchoredPosition().y);
+    return top;
+}
+
 void SpellCardBase::SetFootRoom(float room) {
     if (std::exchange(_footRoom, room) != room && (_data || _sphereData))
         FitTexts(_name, _text);

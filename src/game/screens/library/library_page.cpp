@@ -70,13 +70,20 @@ Element NewMark() {
 }
 
 /// The top of the art, between the new mark over the edge and the parameters' pills, is the one place on a face that
-/// holds no number. A shut slot shows no new mark, so its lock reaches up into that mark's room.
-constexpr float ArtMarkBottom = SpellCardBase::ParamTop * CardScale - 1;
+/// holds no number: the lock of a shut slot and the mark of a card able to rise a level stand there. Pills lifted by
+/// a long name leave the mark less room, and past its least size it reaches up behind the new mark.
+constexpr float ArtMarkTop = NewMarkSize - NewMarkRise + 1;
+constexpr float ArtMarkSize = SpellCardBase::ParamTop * CardScale - ArtMarkTop - 1, LeastArtMark = 32;
+/// A shut slot shows no new mark, so its lock reaches up into that mark's room.
 constexpr float SlotLockSize = theme::IconSmall;
-constexpr float SlotLockTop = ArtMarkBottom - SlotLockSize;
+constexpr float SlotLockTop = ArtMarkTop + ArtMarkSize - SlotLockSize;
 
 Of<Image> CardLock() {
     return Icon(theme::art::Lock, theme::IconMedium).At(anchor::TopRight, 0, 0).Hidden();
+}
+
+Of<Image> UpgradeMark() {
+    return Icon(theme::art::ArrowUp, ArtMarkSize).Name("UpgradeMark").At(anchor::Top, 0, -ArtMarkTop).Hidden();
 }
 
 Element CardCell(std::string name, Ref<SpellCardBase>& face, Of<Image> lock, Ref<Image>& lockRef, Elements extra = {}) {
@@ -122,13 +129,7 @@ Element LibraryPage::Build() {
                    fmt::format("Slot{}", i + 1), _slotFaces[at],
                    Icon(theme::art::Lock, SlotLockSize).At(anchor::Top, 0, -SlotLockTop).Hidden(), _slotLocks[at],
                    {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden(),
-                    Icon(theme::art::ArrowUp, theme::IconSmall)
-                        .Name("UpgradeMark")
-                        // A shut slot shows no mark.
-                        .At(anchor::TopRight, 0, NotifIconPosY)
-                        .Hidden()
-                        .Bind(_slotMarks),
-                    NewMark().Bind(_slotNews)})
+                    UpgradeMark().Bind(_slotMarks), NewMark().Bind(_slotNews)})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
             .With<HintComponent>()
             .Bind(_slotNodes);
@@ -158,11 +159,7 @@ Element LibraryPage::Build() {
                 .Name("ShardBar")
                 .Bind(_cardBarPanels)
                 .Hidden(),
-            Icon(theme::art::ArrowUp, theme::IconSmall)
-                .Name("UpgradeMark")
-                .At(anchor::TopRight, 0, 0)
-                .Hidden()
-                .Bind(_cardMarks[i]),
+            UpgradeMark().Bind(_cardMarks[i]),
             Icon(theme::art::Close, theme::IconSmall)
                 .Name("NotInDeckMark")
                 .At(anchor::TopRight, 0, 0)
@@ -482,6 +479,7 @@ void LibraryPage::Refresh() {
             _slotFaces[at]->Assign(FaceOf(card), false);
             // A slot is read as the grid's cards are: the card's text is in its dialog.
             _slotFaces[at]->ShowText(false);
+            PlaceUpgradeMark(_slotMarks[at]->GetNode(), *_slotFaces[at]);
             // Dimmed, a shut slot reads as shut with its lock kept small and clear of the card's numbers.
             _slotFaces[at]->ApplyDisabledEffect(locked);
             ready = card.IsShowUpgradeIcon();
@@ -526,17 +524,13 @@ void LibraryPage::RefreshNote() {
 }
 
 void LibraryPage::StackMarks(std::size_t index) {
-    // Down the card's right edge: the lock, then the upgrade mark, then the note that it never goes into a deck.
+    // Down the card's right edge: the lock, then the note that it never goes into a deck. The upgrade mark stands on
+    // the art, clear of the level in that corner.
     Node& lock = _cardLocks[index]->GetNode();
-    Node& upgrade = _cardMarks[index]->GetNode();
     Node& notInDeck = *_cardNotInDeck[index];
     float lowest = NotifIconPosY - NotifIconOffsetY;
     if (lock.IsActive())
         lowest = lock.AnchoredPosition().y;
-    if (upgrade.IsActive()) {
-        upgrade.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
-        lowest = upgrade.AnchoredPosition().y;
-    }
     if (notInDeck.IsActive())
         notInDeck.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
 }
@@ -545,6 +539,15 @@ void LibraryPage::KeepNameOverBar(std::size_t index) {
     SpellCardBase& face = *_cardFaces.at(index);
     const float scale = face.GetNode().LocalScale().x;
     face.SetFootRoom(_cardBarPanels.at(index)->IsActive() && scale > 0 ? (ShardBarInset + ShardBarHeight) / scale : 0);
+    PlaceUpgradeMark(_cardMarks.at(index)->GetNode(), face);
+}
+
+void LibraryPage::PlaceUpgradeMark(Node& mark, const SpellCardBase& face) {
+    // The face is centred in its cell, which is as tall as the face drawn at its scale.
+    const float bottom = face.ParamsTop() * face.GetNode().LocalScale().y - 1;
+    const float size = std::clamp(bottom - ArtMarkTop, LeastArtMark, ArtMarkSize);
+    mark.SetSize(Vec2(size));
+    mark.SetAnchoredPosition({0, -std::min(ArtMarkTop, bottom - size)});
 }
 
 void LibraryPage::ShowProgress(std::size_t index, const LibraryCardData& card) {
