@@ -86,9 +86,12 @@ Of<Image> UpgradeMark() {
     return Icon(theme::art::ArrowUp, ArtMarkSize).Name("UpgradeMark").At(anchor::Top, 0, -ArtMarkTop).Hidden();
 }
 
-Element CardCell(std::string name, Ref<SpellCardBase>& face, Of<Image> lock, Ref<Image>& lockRef, Elements extra = {}) {
-    Elements children{View<SpellCardBase>().Bind(face).Scale(CardScale).Size(SpellCardBase::Size),
-                      std::move(lock).Bind(lockRef)};
+/// What is drawn behind the face shows round its edge only, under the badges that stand out of its corners.
+Element CardCell(std::string name, Ref<SpellCardBase>& face, Of<Image> lock, Ref<Image>& lockRef, Elements extra = {},
+                 Elements behind = {}) {
+    Elements children = std::move(behind);
+    children.push_back(View<SpellCardBase>().Bind(face).Scale(CardScale).Size(SpellCardBase::Size));
+    children.push_back(std::move(lock).Bind(lockRef));
     for (Element& element : extra)
         children.push_back(std::move(element));
     return Tappable(Box(std::move(children))).Size(CellSize).Name(std::move(name));
@@ -128,8 +131,8 @@ Element LibraryPage::Build() {
         return CardCell(
                    fmt::format("Slot{}", i + 1), _slotFaces[at],
                    Icon(theme::art::Lock, SlotLockSize).At(anchor::Top, 0, -SlotLockTop).Hidden(), _slotLocks[at],
-                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden(),
-                    UpgradeMark().Bind(_slotMarks), NewMark().Bind(_slotNews)})
+                   {UpgradeMark().Bind(_slotMarks), NewMark().Bind(_slotNews)},
+                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden()})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
             .With<HintComponent>()
             .Bind(_slotNodes);
