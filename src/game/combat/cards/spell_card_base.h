@@ -154,6 +154,8 @@ public:
     Color m_DisabledOdColor = ui::theme::Locked;
 
 protected:
+    /// The face with the rims laid round it over the rarity's frame, both behind the tag, the cost and the level.
+    ui::Element Face(ui::Elements rims);
     void OnCreated() override;
 
 private:
