@@ -87,12 +87,20 @@ constexpr std::int64_t ReplyMargin = 64 << 10;
 
 /// Known before the work, so that the memory for it can be held first: a game's reply is as large as the game.
 std::int64_t ReplySizeAtMost(const std::string& path, Database& database, const Session& session) {
+    if (!GameService::MayAnswerWithAGame(path))
+        return ReplyMargin;
     if (path == "games/load" || path == "games/save")
         return StoredGameSize(database, session.player) + ReplyMargin;
-    if (path == "games/get-game" || path == "admin/load")
-        return MaxGameSize + ReplyMargin;
-    return ReplyMargin;
+    return MaxGameSize + ReplyMargin;
 }
+
+} // namespace
+
+bool GameService::MayAnswerWithAGame(std::string_view path) {
+    return path == "games/load" || path == "games/save" || path == "games/get-game" || path == "admin/load";
+}
+
+namespace {
 
 /// Such as a full disk. This status makes the client keep its request.
 Reply Unavailable(const Request& request, const std::exception& error) {

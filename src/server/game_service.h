@@ -41,6 +41,8 @@ public:
     Reply Handle(const Request& request, const Reserve& reserve = {});
     static std::vector<std::string> Endpoints();
     static Reply Busy();
+    /// Whether the reply to a request on this path may carry a whole game, and so may take long to make.
+    static bool MayAnswerWithAGame(std::string_view path);
 
 private:
     Reply AnswerOrRefuse(const Request& request, Database& database, const Reserve& reserve);

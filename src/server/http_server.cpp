@@ -54,6 +54,9 @@ constexpr int IoThreads = 2;
 /// Each has a database connection of its own, so that loads of different players go side by side. Past them, requests
 /// wait for one in a short queue, bounded by the answers of all in the admission.
 constexpr int Workers = 4;
+/// The requests whose reply holds no game, such as a hello, are answered on these instead, so that none waits behind
+/// the loads of the largest games.
+constexpr int QuickWorkers = 2;
 constexpr std::size_t ReadSize = 16 << 10;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
@@ -130,6 +133,7 @@ struct HttpServer::Core {
     Admission admission{Limits()};
     std::optional<ssl::context> tls;
     asio::thread_pool workers{Workers};
+    asio::thread_pool quick{QuickWorkers};
     asio::io_context io{IoThreads};
     tcp::acceptor acceptor{io};
     /// The listener's, so that a stop and the accepting never run at once.
@@ -175,16 +179,16 @@ auto Answer(Core* core, const Request& request, Admission::Ticket& work, Token&&
     return asio::async_initiate<Token, void(Reply)>(
         [core, &request, &work](auto handler) {
             auto back = asio::make_work_guard(asio::get_associated_executor(handler, core->io.get_executor()));
-            asio::post(
-                core->workers, [core, &request, &work, handler = std::move(handler), back = std::move(back)]() mutable {
-                    Reply reply = core->service.Handle(
-                        request, [&](std::int64_t size) { return work.TryResize({.bytes = size, .answers = 1}); });
-                    // Held at its own size while it is written, even past the limits: the work is done.
-                    work.Resize({.bytes = static_cast<std::int64_t>(reply.body.size())});
-                    asio::post(back.get_executor(), [handler = std::move(handler), reply = std::move(reply)]() mutable {
-                        std::move(handler)(std::move(reply));
-                    });
+            asio::thread_pool& pool = GameService::MayAnswerWithAGame(request.path) ? core->workers : core->quick;
+            asio::post(pool, [core, &request, &work, handler = std::move(handler), back = std::move(back)]() mutable {
+                Reply reply = core->service.Handle(
+                    request, [&](std::int64_t size) { return work.TryResize({.bytes = size, .answers = 1}); });
+                // Held at its own size while it is written, even past the limits: the work is done.
+                work.Resize({.bytes = static_cast<std::int64_t>(reply.body.size())});
+                asio::post(back.get_executor(), [handler = std::move(handler), reply = std::move(reply)]() mutable {
+                    std::move(handler)(std::move(reply));
                 });
+            });
         },
         token);
 }
@@ -373,6 +377,7 @@ void HttpServer::Stop() {
         thread.join();
     _core->threads.clear();
     _core->workers.join();
+    _core->quick.join();
     Log::Info("Stopped");
 }
 
@@ -381,6 +386,7 @@ HttpServer::~HttpServer() {
     for (std::thread& thread : _core->threads)
         thread.join();
     _core->workers.join();
+    _core->quick.join();
 }
 
 } // namespace vm::server

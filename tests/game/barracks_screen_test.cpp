@@ -102,7 +102,8 @@ TEST_F(BarracksScreenTest, TheGearAndTheHeroLevelsDimWhatIsBehindThemAsTheUpgrad
     for (const Node* lifted : {dialog.m_StatsContainer.Get(), dialog.m_Stage.Get()}) {
         ASSERT_TRUE(lifted->Get<OverVeil>());
         EXPECT_TRUE(lifted->Get<OverVeil>()->Lifts(storage)) << lifted->Name();
-        EXPECT_GT(lifted->SiblingIndex(), gear->GetNode().SiblingIndex()) << lifted->Name() << " is drawn under the dim";
+        EXPECT_GT(lifted->SiblingIndex(), gear->GetNode().SiblingIndex())
+            << lifted->Name() << " is drawn under the dim";
     }
     const auto tap = [](const Node& node) {
         const Vec2 at = node.WorldRect().Center();

@@ -1,4 +1,5 @@
 #include "engine/script/legibility.h"
+#include "engine/script/overlap_check.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/ui/ui_factory.h"
@@ -92,6 +93,24 @@ TEST_F(UiGridTest, FlyingTextRisesFadesAndGoes) {
         Frame();
     EXPECT_EQ(Scene::Find("FlightText"), nullptr);
     EXPECT_EQ(Scene::NodeCount(), nodes);
+    game::UIFactory::Reset();
+}
+
+TEST_F(UiGridTest, ANoticeOnItsPlateStandsInFrontOfTheWordsItPassesOver) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    // A line of the screen at its middle, where notices show.
+    Build(Box({Literal("Blessings taken open the bonuses below", theme::Body).Name("Line")}).Stretch());
+    Frame();
+    ASSERT_TRUE(script::FindOverlaps().overlaps.empty());
+    game::UIFactory::FlightError("Choose a blessing first");
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    ASSERT_TRUE(Scene::Find("FlightText"));
+    const script::OverlapRead read = script::FindOverlaps();
+    EXPECT_GE(read.labels, 2);
+    for (const script::Overlap& overlap : read.overlaps)
+        ADD_FAILURE() << overlap.Describe();
     game::UIFactory::Reset();
 }
 

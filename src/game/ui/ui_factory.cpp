@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/shell/camera_manager.h"
 #include "game/ui/ui_button.h"
@@ -56,7 +57,8 @@ constexpr float NoticeRoom = Screen::ReferenceSize.x - 2 * ui::theme::GapLarge;
 constexpr float NoticeLeastPop = NoticeRoom / (UIFactory::LineWidth + 2 * NoticePadding.x);
 
 // A notice in the middle of the screen stands on a dark plate: bare, its letters run into the list or the buttons
-// under it.
+// under it. On its plate it reads as a notice in front of the screen, meant to hide what it passes over for the
+// moment it shows.
 Prefab ThemedNotice() {
     using namespace ui;
     return RowPanel(theme::Pill, {Literal("", theme::Outlined)
@@ -70,6 +72,7 @@ Prefab ThemedNotice() {
         .With<CanvasGroup>()
         .With<OverVeil>()
         .Do([](OverVeil& lift) { lift.Everywhere = true; })
+        .With<OverText>()
         .ToPrefab();
 }
 
