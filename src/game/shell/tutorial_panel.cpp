@@ -73,11 +73,13 @@ Element TutorialPanel::Build() {
                 Hand("UI/Tutorial/TapHand", "TutorialTapHand", m_TutorialTapImage),
                 Hand("UI/Tutorial/HoldHand", "TutorialHoldHand", m_TutorialHoldImage),
                 Hand("UI/Tutorial/ScrollHand", "TutorialScrollHand", m_TutorialScrollImage),
-                // Developer-only, so its words are not translated.
+                // Developer-only, so its words are not translated, and it stands over the screen's corner buttons
+                // on purpose: whoever turned the cheats on wants it within reach on every screen.
                 SafeBox({ButtonWith({Literal("Skip tutorial", theme::ButtonText)}, theme::Secondary)
                              .Name("SkipTutorialButton")
                              .Bind(m_SkipTutorialButton)
                              .At(anchor::TopRight, -theme::Gap, -theme::Gap)
+                             .With<OverText>()
                              .Hidden()})})
         .Name("TutorialPanel")
         .With<CanvasGroup>()
