@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace vm::game {
@@ -112,6 +113,10 @@ constexpr float TagIcon = 30, LeastTagIcon = 30, TagDrop = 12;
 } // namespace
 
 Element SpellCardBase::Build() {
+    return Face({});
+}
+
+Element SpellCardBase::Face(Elements rims) {
     Elements badges;
     for (int i = 0; i < CostBadges; ++i)
         badges.push_back(
@@ -131,86 +136,75 @@ Element SpellCardBase::Build() {
             .Bind(panel);
     };
 
-    return BoxPanel(
-               theme::Card,
-               {
-                   Picture({}, Image::Fit::Cover)
-                       .At(anchor::Top, 0, -ArtTop)
-                       .Size(ArtWidth, ArtHeight)
-                       .Name("CardArt")
-                       .Bind(m_Icon),
-                   Solid(theme::Dim)
-                       .At(anchor::Top, 0, -ArtTop)
-                       .Size(ArtWidth, ArtHeight)
-                       .Bind(m_IconBlackout)
-                       .Hidden(),
-                   Icon(ArtHeight - 12).At(anchor::Top, 0, -ArtTop - 6).Name("Frozen").Bind(m_SpecialFg).Hidden(),
-                   // The name is the first text of a card, which is what a card reads as anywhere it is shown.
-                   Literal("", NameStyle)
-                       .Name("CardName")
-                       .Bind(m_NameText)
-                       .At(anchor::Top, 0, -NameTop)
-                       .Size(NameWidth, NameLine),
-                   param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -ParamTop),
-                   param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -ParamTop),
-                   Icon(theme::art::Star, 24).CenterAt(anchor::Top, -90, -MarkCentre(NameLine)).Bind(m_Arrows),
-                   Icon(theme::art::Star, 24).CenterAt(anchor::Top, 90, -MarkCentre(NameLine)).Bind(m_Arrows),
-                   // Both are sized to the name when a card is shown; until then they take the room of a short one.
-                   BoxPanel(TextWell)
-                       .At(anchor::Bottom, 0, WellBottom)
-                       .Size(WellWidth, WellHeight(NameLine))
-                       .Name("TextWell")
-                       .Bind(m_TextWell),
-                   Literal("", DescStyle)
-                       .Name("CardText")
-                       .Bind(m_DescText)
-                       .At(anchor::Bottom, 0, WellBottom + WellInset)
-                       .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset),
-                   // In place of a text the well cannot hold: the same sign and words on every such card.
-                   Box({Icon(theme::art::Info, HoldIcon).Tint(theme::Gold).Name("HoldIcon"),
-                        Literal("", HoldStyle)
-                            .Name("HoldText")
-                            .Bind(m_HoldText)
-                            .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset - HoldIcon)})
-                       .At(anchor::Bottom, 0, WellBottom + WellInset)
-                       .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset)
-                       .Name("HoldSign")
-                       .Bind(m_HoldSign)
-                       .PassThrough()
-                       .Hidden(),
-                   RowPanel(theme::Pill, {Icon(TagIcon).Name("ReusableIcon").Bind(m_ReusableIcon),
-                                          Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
-                       .Gap(4)
-                       .AlignMiddle()
-                       .Pad(Insets{6, 0, 12, 0})
-                       .At(anchor::Bottom, 0, -TagDrop)
-                       .Name("Reusable")
-                       .Bind(m_ReusableIconPanel)
-                       .Hidden(),
-                   BoxPanel(theme::Selection, {}).Stretch(-4).Bind(m_Rarity).PassThrough(),
-                   Box(std::move(crests))
-                       .At(anchor::Top, 0, TopCrest.y / 2)
-                       .Size(TopCrest)
-                       .Name("TopCrest")
-                       .PassThrough(),
-                   Box(std::move(badges))
-                       .At(anchor::TopLeft, -14, 14)
-                       .Size(CostBadgeSize)
-                       .Name("CostBadge")
-                       .Bind(m_CostBadge)
-                       .PassThrough(),
-                   // The level stays inside the face: a badge out of its corner would be cut by the card beside it.
-                   Box({Icon(theme::art::Circle, LevelBadge).Bind(m_LevelBg),
-                        Literal("", LevelStyle).Name("LevelText").Bind(m_LevelText).Size(LevelBadge)})
-                       .At(anchor::TopRight, -LevelInset, -LevelInset)
-                       .Size(LevelBadge)
-                       .Name("CardLevel")
-                       .Bind(m_LevelBadge)
-                       .PassThrough(),
-               })
-        .Size(Size)
-        .Bind(m_Bg)
-        .Hittable();
+    Elements layers{
+        Picture({}, Image::Fit::Cover)
+            .At(anchor::Top, 0, -ArtTop)
+            .Size(ArtWidth, ArtHeight)
+            .Name("CardArt")
+            .Bind(m_Icon),
+        Solid(theme::Dim).At(anchor::Top, 0, -ArtTop).Size(ArtWidth, ArtHeight).Bind(m_IconBlackout).Hidden(),
+        Icon(ArtHeight - 12).At(anchor::Top, 0, -ArtTop - 6).Name("Frozen").Bind(m_SpecialFg).Hidden(),
+        // The name is the first text of a card, which is what a card reads as anywhere it is shown.
+        Literal("", NameStyle).Name("CardName").Bind(m_NameText).At(anchor::Top, 0, -NameTop).Size(NameWidth, NameLine),
+        param("Param1", m_EffectIconPanel, m_EffectIcon, m_Param).At(anchor::TopLeft, 8, -ParamTop),
+        param("Param2", m_EffectIcon2Panel, m_EffectIcon2, m_Param2).At(anchor::TopRight, -8, -ParamTop),
+        Icon(theme::art::Star, 24).CenterAt(anchor::Top, -90, -MarkCentre(NameLine)).Bind(m_Arrows),
+        Icon(theme::art::Star, 24).CenterAt(anchor::Top, 90, -MarkCentre(NameLine)).Bind(m_Arrows),
+        // Both are sized to the name when a card is shown; until then they take the room of a short one.
+        BoxPanel(TextWell)
+            .At(anchor::Bottom, 0, WellBottom)
+            .Size(WellWidth, WellHeight(NameLine))
+            .Name("TextWell")
+            .Bind(m_TextWell),
+        Literal("", DescStyle)
+            .Name("CardText")
+            .Bind(m_DescText)
+            .At(anchor::Bottom, 0, WellBottom + WellInset)
+            .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset),
+        // In place of a text the well cannot hold: the same sign and words on every such card.
+        Box({Icon(theme::art::Info, HoldIcon).Tint(theme::Gold).Name("HoldIcon"),
+             Literal("", HoldStyle)
+                 .Name("HoldText")
+                 .Bind(m_HoldText)
+                 .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset - HoldIcon)})
+            .At(anchor::Bottom, 0, WellBottom + WellInset)
+            .Size(WellWidth - 2 * WellInset, WellHeight(NameLine) - 2 * WellInset)
+            .Name("HoldSign")
+            .Bind(m_HoldSign)
+            .PassThrough()
+            .Hidden(),
+        // The frames go round the face; what stands out of its edge is drawn over them.
+        BoxPanel(theme::Selection, {}).Stretch(-4).Bind(m_Rarity).PassThrough(),
+    };
+    Elements front{
+        RowPanel(theme::Pill, {Icon(TagIcon).Name("ReusableIcon").Bind(m_ReusableIcon),
+                               Literal("", TagStyle).Bind(m_ReusableText).NoWrap()})
+            .Gap(4)
+            .AlignMiddle()
+            .Pad(Insets{6, 0, 12, 0})
+            .At(anchor::Bottom, 0, -TagDrop)
+            .Name("Reusable")
+            .Bind(m_ReusableIconPanel)
+            .Hidden(),
+        Box(std::move(crests)).At(anchor::Top, 0, TopCrest.y / 2).Size(TopCrest).Name("TopCrest").PassThrough(),
+        Box(std::move(badges))
+            .At(anchor::TopLeft, -14, 14)
+            .Size(CostBadgeSize)
+            .Name("CostBadge")
+            .Bind(m_CostBadge)
+            .PassThrough(),
+        // The level stays inside the face: a badge out of its corner would be cut by the card beside it.
+        Box({Icon(theme::art::Circle, LevelBadge).Bind(m_LevelBg),
+             Literal("", LevelStyle).Name("LevelText").Bind(m_LevelText).Size(LevelBadge)})
+            .At(anchor::TopRight, -LevelInset, -LevelInset)
+            .Size(LevelBadge)
+            .Name("CardLevel")
+            .Bind(m_LevelBadge)
+            .PassThrough(),
+    };
+    for (Elements* more : {&rims, &front})
+        std::move(more->begin(), more->end(), std::back_inserter(layers));
+    return BoxPanel(theme::Card, std::move(layers)).Size(Size).Bind(m_Bg).Hittable();
 }
 
 void SpellCardBase::OnCreated() {
@@ -609,6 +603,14 @@ void SpellCardBase::PlaceParams(float lift) {
     }
 }
 
+float SpellCardBase::ParamsTop() const {
+    float top = ParamTop;
+    for (const Node* pill : {m_EffectIconPanel.Get(), m_EffectIcon2Panel.Get()})
+        if (pill->IsActive())
+            top = std::min(top, -pill->AnchoredPosition().y);
+    return top;
+}
+
 void SpellCardBase::SetFootRoom(float room) {
     if (std::exchange(_footRoom, room) != room && (_data || _sphereData))
         FitTexts(_name, _text);
@@ -847,12 +849,12 @@ Color SpellCardBase::HintTextSpritesColor() {
 }
 
 Element SpellCardBaseHighlight::Build() {
-    return SpellCardBase::Build().Add({BoxPanel(theme::Selection, {BoxPanel(theme::Selection, {}).Stretch(8)})
-                                           .Stretch(-10)
-                                           .Tint(theme::Gold)
-                                           .Bind(m_Highlighting)
-                                           .PassThrough()
-                                           .Hidden()});
+    return Face({BoxPanel(theme::Selection, {BoxPanel(theme::Selection, {}).Stretch(8)})
+                     .Stretch(-10)
+                     .Tint(theme::Gold)
+                     .Bind(m_Highlighting)
+                     .PassThrough()
+                     .Hidden()});
 }
 
 void SpellCardBaseHighlight::SetHighlighting(bool on) {

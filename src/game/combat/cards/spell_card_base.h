@@ -89,6 +89,8 @@ public:
     /// Room at the foot of a face without its text, in units of the face, that its owner covers, as the library's
     /// shard bar: the name stands over it.
     void SetFootRoom(float room);
+    /// How far below the face's top its highest parameter's pill starts: above it the art holds no number.
+    float ParamsTop() const;
     /// How many reference units of the screen a unit of the face is drawn at, leaving out a dialog's passing growth.
     float SeenScale() const;
     /// Fits the texts again at once when the face is drawn at another scale, for a face that its owner scales on
@@ -152,6 +154,8 @@ public:
     Color m_DisabledOdColor = ui::theme::Locked;
 
 protected:
+    /// The face with the rims laid round it over the rarity's frame, both behind the tag, the cost and the level.
+    ui::Element Face(ui::Elements rims);
     void OnCreated() override;
 
 private:

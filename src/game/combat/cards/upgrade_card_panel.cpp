@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/veil.h"
 #include "game/combat/cards/spell_card_base.h"
 #include "kit/lang.h"
 #include "rules/combat/spells/card_upgrade_gains.h"
@@ -37,7 +38,8 @@ std::vector<std::string> UpgradeGainTexts(const VOCombatPlayerSpell& before, con
 }
 
 Element UpgradeCardPanel::Build() {
-    return Box({Solid(theme::Dim).Name("UpgradeBg").Bind(m_BgTransform).PassThrough(),
+    // The dim is a veil, as under any pop-up laid over another screen, so that what it dims reads as behind the card.
+    return Box({Solid(theme::Dim).Name("UpgradeBg").Bind(m_BgTransform).PassThrough().With<Veil>(),
                 Icon(theme::art::Rays, 520).Tint(theme::Gold).Bind(_glow).Opacity(1).PassThrough(),
                 View<SpellCardBase>().Bind(m_SpellCard),
                 // Under the card, so that the card's own numbers stay in sight.
@@ -66,6 +68,7 @@ void UpgradeCardPanel::Init(const SpellCardData& before, const SpellCardData& af
     _dimAlpha = _dim ? _dim->Alpha() : 0;
     if (_dim)
         _dim->SetAlpha(0);
+    ShowVeil(false);
     _glow->SetAlpha(0);
     const VOCombatPlayerSpell* was = before.SpellData;
     const VOCombatPlayerSpell* now = after.SpellData;
@@ -87,6 +90,7 @@ Task<> UpgradeCardPanel::PlayAnim() {
     const Ref<CanvasGroup> gains(&_gains->GetOrAdd<CanvasGroup>());
     gains->Alpha = 0;
     Sequence sequence = Tweens::NewSequence();
+    ShowVeil(true);
     if (_dim)
         sequence.Insert(0, Tweens::Fade(_dim, _dimAlpha, half));
     sequence.Insert(0, Tweens::Fade(_glow, 1, half))
@@ -101,6 +105,12 @@ Task<> UpgradeCardPanel::PlayAnim() {
     if (_dim)
         sequence.Insert(out, Tweens::Fade(_dim, 0, half / 2));
     co_await sequence.Play();
+    ShowVeil(false);
+}
+
+void UpgradeCardPanel::ShowVeil(bool shown) {
+    if (Veil* veil = m_BgTransform->Get<Veil>())
+        veil->SetEnabled(shown);
 }
 
 void UpgradeCardPanel::UpgradeEvent() {

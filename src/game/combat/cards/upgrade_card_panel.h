@@ -36,6 +36,9 @@ public:
     std::string GainsText() const;
 
 private:
+    /// The veil stands only while the dim does: the card flying in or back leaves the screen bright.
+    void ShowVeil(bool shown);
+
     Ref<SpellCardBase> m_SpellCard;
     Ref<Node> m_BgTransform, _gains;
     Ref<Image> _glow, _dim;

@@ -50,6 +50,10 @@ constexpr Vec2 CellSize{300, 250};
 constexpr float HandReach = 460 + BoardSpellsPanel::HandHeight;
 /// The big end-turn button stands where the spent hand was, clear of the piles below it.
 constexpr float BigEndTurnWidth = 420;
+/// The rating's round and damage pill hangs from the top; the round's banner hangs just below it, above the foes at
+/// the back of the arena, whose plates it crossed in the middle of the screen.
+constexpr float RatingPillTop = 190;
+constexpr float RoundBannerTop = RatingPillTop + 74;
 
 TextLabel* LabelIn(Node& node, std::string_view name) {
     Node* found = node.Find(name);
@@ -158,7 +162,7 @@ Element BoardUI::Build() {
                 RowPanel(theme::Ribbon, {Literal("", theme::Banner).Name("RoundText").Bind(_roundText).NoWrap()})
                     .Name("RoundPanel")
                     .Bind(_roundNode)
-                    .At(anchor::Center, 0, 420)
+                    .At(anchor::Top, 0, -RoundBannerTop)
                     .PassThrough()
                     .Hidden(),
                 RowPanel(theme::Pill, {Literal("", theme::Small).Name("RatingRound").Bind(_ratingRound),
@@ -168,7 +172,7 @@ Element BoardUI::Build() {
                     .Gap(theme::GapSmall)
                     .Name("RatingInfoPanel")
                     .Bind(_ratingNode)
-                    .At(anchor::Top, 0, -190)
+                    .At(anchor::Top, 0, -RatingPillTop)
                     .PassThrough()
                     .Hidden(),
                 // Texts over the hero's panel ride with it as the hand brings it up or takes it down.

@@ -117,6 +117,13 @@ TextLabel& EditorCellLabels::LabelFor(std::size_t index) {
     return *_labels[index];
 }
 
+bool EditorCellLabels::MeetsClearOf(const Rect& area) const {
+    for (const Ref<Node>& node : _clearOf)
+        if (node && node->IsActiveInHierarchy() && !area.Intersection(node->WorldRect()).IsEmpty())
+            return true;
+    return false;
+}
+
 void EditorCellLabels::OnLateUpdate() {
     std::size_t shown = 0;
     const Camera* lens = Camera::Main();
@@ -133,8 +140,8 @@ void EditorCellLabels::OnLateUpdate() {
             if (label.GetText() != text)
                 label.SetText(text);
             label.GetNode().SetName(fmt::format("Label {},{}", data->PosX, data->PosY));
-            label.GetNode().SetActive(true);
             label.GetNode().SetPosition({seen.x, seen.y, 0});
+            label.GetNode().SetActive(!MeetsClearOf(label.GetNode().WorldRect()));
         }
     for (std::size_t i = shown; i < _labels.size(); ++i)
         if (_labels[i])

@@ -55,6 +55,9 @@ class EditorCellLabels : public Component {
 public:
     ui::Element Build();
     void SetBoard(Ref<BoardEditor> board) { _board = std::move(board); }
+    /// The screen's buttons and panels over the board: a cell's label that would reach one of them while it shows is
+    /// hidden rather than drawn under it.
+    void KeepClearOf(std::vector<Ref<Node>> nodes) { _clearOf = std::move(nodes); }
     /// What the label of a cell says; empty for a blank place.
     static std::string TextOf(const VOBoardCell& cell);
     /// The label shown over the cell at that place, or null.
@@ -67,9 +70,12 @@ protected:
 private:
     TextLabel& LabelFor(std::size_t index);
 
+    bool MeetsClearOf(const Rect& area) const;
+
     Ref<BoardEditor> _board;
     Ref<Node> _layer;
     std::vector<Ref<TextLabel>> _labels;
+    std::vector<Ref<Node>> _clearOf;
 };
 
 /// The editor's section: showing it puts up the board and the editor's screen, hiding it takes both away.

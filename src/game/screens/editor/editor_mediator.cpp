@@ -32,6 +32,9 @@ void EditorMediator::OnInit(EditorUI& view) {
         view.AddEvent(dropdown.ValueChanged, std::function<void(int)>([this, handler](int v) { (this->*handler)(v); }));
     };
     view.m_CellLabels->SetBoard(Board);
+    view.m_CellLabels->KeepClearOf({&view.m_ExitButton->GetNode(), &view.m_ZeroButton->GetNode(), view.m_WarningPanel,
+                                    view.m_OpenMapPanel, view.m_NewMapPanel, view.m_EditorPanel, view.m_PropsPanel,
+                                    view.m_EnemiesPanel, view.m_GeneratePanel});
     view.AddEvent(*view.m_ExitButton, [this] { OnExitButton(); });
     view.AddEvent(*view.m_ZeroButton, [this] {
         if (Board)

@@ -69,9 +69,29 @@ Element NewMark() {
     return Badge().Name("CardNew").Size(NewMarkSize).At(anchor::Top, 0, NewMarkRise).Hidden();
 }
 
-Element CardCell(std::string name, Ref<SpellCardBase>& face, Ref<Image>& lock, Elements extra = {}) {
-    Elements children{View<SpellCardBase>().Bind(face).Scale(CardScale).Size(SpellCardBase::Size),
-                      Icon(theme::art::Lock, theme::IconMedium).At(anchor::TopRight, 0, 0).Hidden().Bind(lock)};
+/// The top of the art, between the new mark over the edge and the parameters' pills, is the one place on a face that
+/// holds no number: the lock of a shut slot and the mark of a card able to rise a level stand there. Pills lifted by
+/// a long name leave the mark less room, and past its least size it reaches up behind the new mark.
+constexpr float ArtMarkTop = NewMarkSize - NewMarkRise + 1;
+constexpr float ArtMarkSize = SpellCardBase::ParamTop * CardScale - ArtMarkTop - 1, LeastArtMark = 32;
+/// A shut slot shows no new mark, so its lock reaches up into that mark's room.
+constexpr float SlotLockSize = theme::IconSmall;
+constexpr float SlotLockTop = ArtMarkTop + ArtMarkSize - SlotLockSize;
+
+Of<Image> CardLock() {
+    return Icon(theme::art::Lock, theme::IconMedium).At(anchor::TopRight, 0, 0).Hidden();
+}
+
+Of<Image> UpgradeMark() {
+    return Icon(theme::art::ArrowUp, ArtMarkSize).Name("UpgradeMark").At(anchor::Top, 0, -ArtMarkTop).Hidden();
+}
+
+/// What is drawn behind the face shows round its edge only, under the badges that stand out of its corners.
+Element CardCell(std::string name, Ref<SpellCardBase>& face, Of<Image> lock, Ref<Image>& lockRef, Elements extra = {},
+                 Elements behind = {}) {
+    Elements children = std::move(behind);
+    children.push_back(View<SpellCardBase>().Bind(face).Scale(CardScale).Size(SpellCardBase::Size));
+    children.push_back(std::move(lock).Bind(lockRef));
     for (Element& element : extra)
         children.push_back(std::move(element));
     return Tappable(Box(std::move(children))).Size(CellSize).Name(std::move(name));
@@ -109,15 +129,10 @@ Element LibraryPage::Build() {
     Elements slots = Repeat(References::LIBRARY_SLOTS_COUNT, [this](int i) {
         const auto at = static_cast<std::size_t>(i);
         return CardCell(
-                   fmt::format("Slot{}", i + 1), _slotFaces[at], _slotLocks[at],
-                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden(),
-                    Icon(theme::art::ArrowUp, theme::IconSmall)
-                        .Name("UpgradeMark")
-                        // A shut slot shows no mark, so the mark has the lock's corner to itself.
-                        .At(anchor::TopRight, 0, NotifIconPosY)
-                        .Hidden()
-                        .Bind(_slotMarks),
-                    NewMark().Bind(_slotNews)})
+                   fmt::format("Slot{}", i + 1), _slotFaces[at],
+                   Icon(theme::art::Lock, SlotLockSize).At(anchor::Top, 0, -SlotLockTop).Hidden(), _slotLocks[at],
+                   {UpgradeMark().Bind(_slotMarks), NewMark().Bind(_slotNews)},
+                   {BoxPanel(theme::Selection).Bind(_slotTints).Stretch(-4).Name("SlotTint").PassThrough().Hidden()})
             .OnClick([this, i] { OnSlotTapped(i + 1); })
             .With<HintComponent>()
             .Bind(_slotNodes);
@@ -147,11 +162,7 @@ Element LibraryPage::Build() {
                 .Name("ShardBar")
                 .Bind(_cardBarPanels)
                 .Hidden(),
-            Icon(theme::art::ArrowUp, theme::IconSmall)
-                .Name("UpgradeMark")
-                .At(anchor::TopRight, 0, 0)
-                .Hidden()
-                .Bind(_cardMarks[i]),
+            UpgradeMark().Bind(_cardMarks[i]),
             Icon(theme::art::Close, theme::IconSmall)
                 .Name("NotInDeckMark")
                 .At(anchor::TopRight, 0, 0)
@@ -159,7 +170,7 @@ Element LibraryPage::Build() {
                 .Bind(_cardNotInDeck),
             NewMark().Bind(_cardNews),
         };
-        cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], _cardLocks[i], std::move(extra))
+        cells.push_back(CardCell("Card_" + _kinds[i], _cardFaces[i], CardLock(), _cardLocks[i], std::move(extra))
                             .OnClick([this, i] { OnCardTapped(i); })
                             .With<LibraryCardInput>()
                             .Do([i](LibraryCardInput& input) { input.Index = i; })
@@ -471,13 +482,16 @@ void LibraryPage::Refresh() {
             _slotFaces[at]->Assign(FaceOf(card), false);
             // A slot is read as the grid's cards are: the card's text is in its dialog.
             _slotFaces[at]->ShowText(false);
+            PlaceUpgradeMark(_slotMarks[at]->GetNode(), *_slotFaces[at]);
+            // Dimmed, a shut slot reads as shut with its lock kept small and clear of the card's numbers.
+            _slotFaces[at]->ApplyDisabledEffect(locked);
             ready = card.IsShowUpgradeIcon();
         } else {
             _slotFaces[at]->GetNode().SetActive(false);
         }
         // A card in the deck tells of its next level too, but not from a slot that is shut.
         _slotMarks[at]->GetNode().SetActive(ready && !locked);
-        _slotNews[at]->SetActive(ready && !Contains(_seenMarks, kind));
+        _slotNews[at]->SetActive(ready && !locked && !Contains(_seenMarks, kind));
         _slotLocks[at]->GetNode().SetActive(locked);
         _slotNodes[at]->Get<HintComponent>()->IsHintEnabled = locked;
     }
@@ -513,17 +527,13 @@ void LibraryPage::RefreshNote() {
 }
 
 void LibraryPage::StackMarks(std::size_t index) {
-    // Down the card's right edge: the lock, then the upgrade mark, then the note that it never goes into a deck.
+    // Down the card's right edge: the lock, then the note that it never goes into a deck. The upgrade mark stands on
+    // the art, clear of the level in that corner.
     Node& lock = _cardLocks[index]->GetNode();
-    Node& upgrade = _cardMarks[index]->GetNode();
     Node& notInDeck = *_cardNotInDeck[index];
     float lowest = NotifIconPosY - NotifIconOffsetY;
     if (lock.IsActive())
         lowest = lock.AnchoredPosition().y;
-    if (upgrade.IsActive()) {
-        upgrade.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
-        lowest = upgrade.AnchoredPosition().y;
-    }
     if (notInDeck.IsActive())
         notInDeck.SetAnchoredPosition({0, lowest + NotifIconOffsetY});
 }
@@ -532,6 +542,15 @@ void LibraryPage::KeepNameOverBar(std::size_t index) {
     SpellCardBase& face = *_cardFaces.at(index);
     const float scale = face.GetNode().LocalScale().x;
     face.SetFootRoom(_cardBarPanels.at(index)->IsActive() && scale > 0 ? (ShardBarInset + ShardBarHeight) / scale : 0);
+    PlaceUpgradeMark(_cardMarks.at(index)->GetNode(), face);
+}
+
+void LibraryPage::PlaceUpgradeMark(Node& mark, const SpellCardBase& face) {
+    // The face is centred in its cell, which is as tall as the face drawn at its scale.
+    const float bottom = face.ParamsTop() * face.GetNode().LocalScale().y - 1;
+    const float size = std::clamp(bottom - ArtMarkTop, LeastArtMark, ArtMarkSize);
+    mark.SetSize(Vec2(size));
+    mark.SetAnchoredPosition({0, -std::min(ArtMarkTop, bottom - size)});
 }
 
 void LibraryPage::ShowProgress(std::size_t index, const LibraryCardData& card) {

@@ -92,6 +92,7 @@ private:
     void ShowProgress(std::size_t index, const LibraryCardData& card);
     /// A card's name stands over its shard bar, at whatever size the grid draws the card.
     void KeepNameOverBar(std::size_t index);
+    static void PlaceUpgradeMark(Node& mark, const SpellCardBase& face);
     /// The cards take as many rows as the screen's height leaves room for, two at least.
     static constexpr int MinCardRows = 2;
     static constexpr int MaxCardRows = 6;

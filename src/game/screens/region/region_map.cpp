@@ -634,14 +634,15 @@ void RegionMap::OnLateUpdate() {
     const Camera* lens = Camera::Main();
     if (!lens)
         return;
-    // A number sits just in front of its pedestal, and goes under the header rather than through it.
+    // A number sits just in front of its pedestal, and goes under the header rather than through it: as soon as its
+    // pill would reach the difficulty's caption, not once its middle has passed under it.
     const float ceiling = _controls ? _controls->WorldRect().min.y : std::numeric_limits<float>::max();
     for (PointView& point : _points) {
         if (!point.anchor || !point.label)
             continue;
         const Vec3 screen = lens->WorldToScreenPoint(point.anchor->Position() + Vec3(0, 0, -0.75f));
-        point.label->SetActive(screen.z > 0 && screen.y < ceiling);
         point.label->SetPosition({screen.x, screen.y, 0});
+        point.label->SetActive(screen.z > 0 && std::max(screen.y, point.label->WorldRect().max.y) < ceiling);
     }
 }
 
