@@ -198,6 +198,48 @@ TEST_F(UiControlsTest, ALongTextStaysInsideItsFieldWithTheCaretInSight) {
     EXPECT_LT(at(0), inside.min.x);
 }
 
+TEST_F(UiControlsTest, ACodeManyTimesWiderThanItsFieldIsStillDrawnUpToTheCaret) {
+    Ref<TextField> field;
+    Build(TextInput().Bind(field).Width(400));
+    const Rect inside = field->Display->GetNode().Parent()->WorldRect();
+    // The letters drawn inside the window, from the left edge of the first to the right edge of the last.
+    const auto drawn = [&] {
+        DrawList list;
+        list.Collect();
+        float left = std::numeric_limits<float>::max();
+        float right = std::numeric_limits<float>::lowest();
+        for (std::size_t i = 0; i + 3 < list.vertices.size(); i += 4) {
+            if (list.vertices[i].edge <= 0)
+                continue;
+            Rect quad{list.vertices[i].position, list.vertices[i].position};
+            for (std::size_t corner = 1; corner < 4; ++corner) {
+                quad.min = glm::min(quad.min, list.vertices[i + corner].position);
+                quad.max = glm::max(quad.max, list.vertices[i + corner].position);
+            }
+            if (quad.Overlaps(inside)) {
+                left = std::min(left, quad.min.x);
+                right = std::max(right, quad.max.x);
+            }
+        }
+        return std::pair{left, right};
+    };
+    const std::string code = "WINTERGIFT-" + std::string(60, 'M');
+
+    Tap(CenterOf(field->GetNode()));
+    Input::TypeText(code);
+    const float caret = CenterOf(*field->Caret).x;
+    const auto [left, right] = drawn();
+    ASSERT_LT(left, right) << "nothing but the caret is drawn";
+    EXPECT_NEAR(right, caret, 30);
+    EXPECT_LT(left, inside.min.x + 30);
+    // Home brings the start back to the window's left edge, and it is drawn there.
+    Input::KeyDown(Key::Home);
+    const auto [start, end] = drawn();
+    ASSERT_LT(start, end);
+    EXPECT_NEAR(start, inside.min.x, 30);
+    EXPECT_GT(end, inside.max.x - 30);
+}
+
 TEST_F(UiControlsTest, AGroupThatIsNotInteractableDisablesTheControlsInIt) {
     Ref<PushButton> button;
     Node& row = Build(Row({Button("bt_go").Bind(button)}));

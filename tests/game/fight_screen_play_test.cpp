@@ -22,6 +22,7 @@
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_ui.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/option_dialog.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
@@ -339,6 +340,27 @@ TEST_F(FightScreenTest, TheTutorialsWordsInAFightLeaveHeroFoeAndHandInSight) {
         EXPECT_FALSE(seen.IsEmpty());
         EXPECT_FALSE(seen.Overlaps(hint));
     }
+}
+
+// The drops dialog may outlive the fight's screen, as when the fight ends under it: closing it then brings back no
+// tutorial step, which would reach into the screen that is gone.
+TEST_F(FightScreenTest, TheDropsDialogClosedAfterTheFightsScreenHasGoneShowsNoTutorialStep) {
+    struct KeepFirstFight {
+        KeepFirstFight() { PastFirstFight() = false; }
+        ~KeepFirstFight() { PastFirstFight() = true; }
+    } firstFight;
+    Launch();
+    ASSERT_EQ(PlayScript("wait DropBt 10\nadvance 1\ntap DropBt\nadvance 1\n"), "");
+    BoardUI* screen = Dialogs::FindDialog<BoardUI>();
+    ASSERT_TRUE(screen);
+    // The first fight drops nothing, so its drops are an alert.
+    ASSERT_TRUE(dynamic_cast<OptionDialog*>(Dialogs::TopOpen())) << "the drops are not shown";
+    // The mediator may outlive its screen: only the screen goes here.
+    const std::shared_ptr<DialogMediator> held = screen->Mediator();
+    screen->GetNode().Destroy();
+    Frame();
+    ASSERT_EQ(PlayScript("tap \"OK\"\nadvance 2\n"), "");
+    EXPECT_THAT(log.exceptions, testing::IsEmpty());
 }
 
 // A blow that fells the last foe and the hero together still offers the hero to rise, although no foe is left to make

@@ -536,7 +536,10 @@ void TextField::ScrollToCaret() {
         _scroll = caret;
     // A text that has grown shorter comes back, so that no blank is left after its end.
     _scroll = std::clamp(_scroll, 0.f, std::max(end + Margin - width, 0.f));
-    text.SetAnchoredPosition({-_scroll, text.AnchoredPosition().y});
+    // The text's rectangle spans the whole text rather than only the window: a clip hides whatever lies wholly
+    // outside it by its rectangle, so a window-wide one slid out past the left edge took the letters with it.
+    const float right = std::max(width, end + Margin) - _scroll;
+    text.SetOffsets({-_scroll, text.OffsetMin().y}, {right - width, text.OffsetMax().y});
 }
 
 } // namespace vm

@@ -979,6 +979,9 @@ void BoardMediator::ShowDrops() {
 
 void BoardMediator::ShowTutorialStep() {
     // The overlay of the step that the player is on: a hand on what to touch and the step's word; none for any other.
+    // A dialog over the board may close after the fight's screen has gone, and then there is no step to bring back.
+    if (!_view)
+        return;
     const CombatEnv& env = _run->Env();
     TutorialPanel* tutorial = GameRules::IsTutorial() ? GameEnv::TutorialPanel() : nullptr;
     if (tutorial)
