@@ -18,22 +18,26 @@
 namespace vm::test {
 namespace {
 
+/// The text that `group` of `pattern` matches in each source file under `folder`, with the file where it stands.
+std::map<std::string, std::string> MatchesInSources(const Path& folder, const std::regex& pattern, int group) {
+    std::map<std::string, std::string> keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            continue;
+        const std::string text = ReadFileText(entry.path()).value_or("");
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern); match != std::sregex_iterator();
+             ++match)
+            keys.emplace((*match)[group].str(), std::filesystem::relative(entry.path(), folder).string());
+    }
+    return keys;
+}
+
 /// Every text key that a screen names whole in its code, with where it is named: a label, a button, a title, a
 /// placeholder or a looked-up string. Keys put together from parts are left to the tests of their tables.
 std::map<std::string, std::string> KeysNamedByScreens() {
     static const std::regex named(
         R"re(\b(Label|Button|DialogFrame|Page|SectionTitle|TitleRibbon|TextInput|GetString|TabButton>)\s*(<[^<>()]*>)?\s*\(\s*"([a-z][a-z0-9_]*)"\s*[,)])re");
-    std::map<std::string, std::string> keys;
-    const Path source = Paths::Content().parent_path() / "src" / "game";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
-        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
-            continue;
-        const std::string text = ReadFileText(entry.path()).value_or("");
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), named); match != std::sregex_iterator();
-             ++match)
-            keys.emplace((*match)[3].str(), std::filesystem::relative(entry.path(), source).string());
-    }
-    return keys;
+    return MatchesInSources(Paths::Content().parent_path() / "src" / "game", named, 3);
 }
 
 /// Every literal of the sources, the rules' and the kit's too, that is whole a label's or a button's key by its
@@ -41,17 +45,7 @@ std::map<std::string, std::string> KeysNamedByScreens() {
 /// ends in "_" is a prefix, which the keys built from it below cover.
 std::map<std::string, std::string> KeysNamedBySources() {
     static const std::regex named(R"re("((lb|bt)_[a-z0-9_]*[a-z0-9])")re");
-    std::map<std::string, std::string> keys;
-    const Path source = Paths::Content().parent_path() / "src";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
-        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
-            continue;
-        const std::string text = ReadFileText(entry.path()).value_or("");
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), named); match != std::sregex_iterator();
-             ++match)
-            keys.emplace((*match)[1].str(), std::filesystem::relative(entry.path(), source).string());
-    }
-    return keys;
+    return MatchesInSources(Paths::Content().parent_path() / "src", named, 1);
 }
 
 void ExpectReadInEveryLanguage(const std::map<std::string, std::string>& keys) {
