@@ -16,16 +16,6 @@ namespace {
 
 using testing::HasSubstr;
 
-/// A node of that size, its bottom left corner at that point of its parent.
-Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size) {
-    Node& node = parent.AddChild(std::move(name));
-    node.SetAnchors(Vec2(0), Vec2(0));
-    node.SetPivot(Vec2(0));
-    node.SetAnchoredPosition(corner);
-    node.SetSizeDelta(size);
-    return node;
-}
-
 /// Words at 40 units in a box of that size, left to right from its left edge.
 Node& Words(Node& parent, std::string text, Vec2 corner, Vec2 box = {400, 60}) {
     Node& node = Placed(parent, text, corner, box);

@@ -19,16 +19,6 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-/// A node of that size, its bottom left corner at that point of its parent.
-Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size) {
-    Node& node = parent.AddChild(std::move(name));
-    node.SetAnchors(Vec2(0), Vec2(0));
-    node.SetPivot(Vec2(0));
-    node.SetAnchoredPosition(corner);
-    node.SetSizeDelta(size);
-    return node;
-}
-
 /// A screen canvas with boxes that take hits, and a script to play against them.
 class ScriptDriverTest : public EngineTest {
 protected:

@@ -30,4 +30,13 @@ void EngineSandbox::Frames(int count) {
         FrameLoop::Tick(1.0 / 60);
 }
 
+Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size) {
+    Node& node = parent.AddChild(std::move(name));
+    node.SetAnchors(Vec2(0), Vec2(0));
+    node.SetPivot(Vec2(0));
+    node.SetAnchoredPosition(corner);
+    node.SetSizeDelta(size);
+    return node;
+}
+
 } // namespace vm::test

@@ -46,4 +46,7 @@ private:
     std::vector<std::string>& _journal;
 };
 
+/// A node of that size, its bottom left corner at that point of its parent.
+Node& Placed(Node& parent, std::string name, Vec2 corner, Vec2 size);
+
 } // namespace vm::test
