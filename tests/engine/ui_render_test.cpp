@@ -100,6 +100,14 @@ float Ink(const Color& c) {
     return std::clamp((sum(c) - sum(theme::Night)) / (sum(theme::Cream) - sum(theme::Night)), 0.0f, 1.0f);
 }
 
+/// Whether a column of the picture shows the face anywhere between those rows.
+bool IsInked(const Bitmap& picture, int x, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        if (Ink(picture.Pixel(x, y)) > 0.5f)
+            return true;
+    return false;
+}
+
 // On the smallest phone the upright of a small plus fell between two pixel columns and faded, so "+9%" read as
 // "-9%": the plus must show ink both above and below its crossbar.
 TEST_F(UiRenderTest, SmallPlusKeepsItsUpright) {
@@ -119,12 +127,7 @@ TEST_F(UiRenderTest, SmallPlusKeepsItsUpright) {
         const int top = FloorToInt((Screen::Size().y - world.max.y) * scale);
         const int bottom = CeilToInt((Screen::Size().y - world.min.y) * scale);
         // The plus is the first run of inked columns, no wider than its step so that the nine is not taken for it.
-        const auto inked = [&](int x) {
-            for (int y = top; y < bottom; ++y)
-                if (Ink(picture.Pixel(x, y)) > 0.5f)
-                    return true;
-            return false;
-        };
+        const auto inked = [&](int x) { return IsInked(picture, x, top, bottom); };
         int first = left;
         while (first < left + 60 && !inked(first))
             ++first;
@@ -183,12 +186,7 @@ TEST_F(UiRenderTest, ThinCrossbarShowsAtEveryHeight) {
         const int right = CeilToInt(world.max.x * scale);
         const int top = FloorToInt((Screen::Size().y - world.max.y) * scale);
         const int bottom = CeilToInt((Screen::Size().y - world.min.y) * scale);
-        const auto inked = [&](int x) {
-            for (int y = top; y < bottom; ++y)
-                if (Ink(picture.Pixel(x, y)) > 0.5f)
-                    return true;
-            return false;
-        };
+        const auto inked = [&](int x) { return IsInked(picture, x, top, bottom); };
         // Between the outer edges of the two uprights only the crossbar has ink.
         int first = left;
         while (first < right && !inked(first))
