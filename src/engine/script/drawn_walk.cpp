@@ -6,7 +6,20 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace vm::script {
+
+CheckMode CheckModeFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    const std::string_view mode = value ? value : "";
+    if (mode == "check")
+        return CheckMode::Check;
+    if (mode == "report")
+        return CheckMode::Report;
+    return CheckMode::Off;
+}
 namespace {
 
 void Walk(const Node& node, float alpha, std::optional<Rect> clip, const Node& layer, bool inWorld,

@@ -13,6 +13,11 @@ class Node;
 // The screen's UI walked as it is drawn, for the checks that read what a player sees on it.
 namespace vm::script {
 
+/// How a check of the drawn screen runs: "check" in its variable fails a screenshot on a fault, "report" prints a line
+/// for each one and goes on, anything else leaves the check off.
+enum class CheckMode { Off, Check, Report };
+CheckMode CheckModeFromEnvironment(const char* variable);
+
 /// Under half a step of a colour byte, nothing is drawn.
 inline constexpr float LeastAlpha = 0.5f / 255;
 

@@ -252,13 +252,7 @@ ButtonLabels ReadButtonLabels(const std::vector<SeenLabel>& seen) {
 }
 
 LegibilityMode LegibilityModeFromEnvironment() {
-    const char* value = std::getenv("VM_LEGIBILITY");
-    const std::string_view mode = value ? value : "";
-    if (mode == "check")
-        return LegibilityMode::Check;
-    if (mode == "report")
-        return LegibilityMode::Report;
-    return LegibilityMode::Off;
+    return CheckModeFromEnvironment("VM_LEGIBILITY");
 }
 
 } // namespace vm::script

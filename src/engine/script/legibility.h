@@ -2,6 +2,7 @@
 
 #include "base/math.h"
 #include "engine/scene/component.h"
+#include "engine/script/drawn_walk.h"
 
 #include <optional>
 #include <string>
@@ -71,7 +72,7 @@ std::optional<Rect> ButtonBox(const PushButton& button);
 /// Reads the seen labels that stand on a button, the nearest one above each, and finds those that spill out of it.
 ButtonLabels ReadButtonLabels(const std::vector<SeenLabel>& seen);
 
-enum class LegibilityMode { Off, Check, Report };
+using LegibilityMode = CheckMode;
 /// From the variable VM_LEGIBILITY: "check" fails a screenshot that shows a small label or one that spills out of its
 /// button, "report" prints a line for each one and goes on.
 LegibilityMode LegibilityModeFromEnvironment();

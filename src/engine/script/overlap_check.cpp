@@ -479,13 +479,7 @@ void EndOverlaps() {
 }
 
 OverlapMode OverlapModeFromEnvironment() {
-    const char* value = std::getenv("VM_OVERLAPS");
-    const std::string_view mode = value ? value : "";
-    if (mode == "check")
-        return OverlapMode::Check;
-    if (mode == "report")
-        return OverlapMode::Report;
-    return OverlapMode::Off;
+    return CheckModeFromEnvironment("VM_OVERLAPS");
 }
 
 } // namespace vm::script

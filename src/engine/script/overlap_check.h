@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math.h"
+#include "engine/script/drawn_walk.h"
 
 #include <string>
 #include <string_view>
@@ -71,7 +72,7 @@ void CheckOverlaps(std::string_view screen, bool failing);
 /// Prints how many labels and screens the check read and what it found, once a script ends, and starts again.
 void EndOverlaps();
 
-enum class OverlapMode { Off, Check, Report };
+using OverlapMode = CheckMode;
 /// From the variable VM_OVERLAPS: "check" fails a screenshot on an overlap, "report" prints a line for each one.
 OverlapMode OverlapModeFromEnvironment();
 

@@ -141,13 +141,7 @@ void CheckVeils(std::string_view screen, bool failing) {
 }
 
 VeilMode VeilModeFromEnvironment() {
-    const char* value = std::getenv("VM_VEILS");
-    const std::string_view mode = value ? value : "";
-    if (mode == "check")
-        return VeilMode::Check;
-    if (mode == "report")
-        return VeilMode::Report;
-    return VeilMode::Off;
+    return CheckModeFromEnvironment("VM_VEILS");
 }
 
 } // namespace vm::script

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math.h"
+#include "engine/script/drawn_walk.h"
 
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ std::vector<VeilFault> FindVeilFaults();
 /// Fails naming every fault, or without `failing` prints a line for each: place, screen, node and dialog.
 void CheckVeils(std::string_view screen, bool failing);
 
-enum class VeilMode { Off, Check, Report };
+using VeilMode = CheckMode;
 /// From the variable VM_VEILS: "check" fails a screenshot on a fault, "report" prints a line for each one.
 VeilMode VeilModeFromEnvironment();
 
