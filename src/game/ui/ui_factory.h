@@ -58,6 +58,8 @@ public:
         Ref<Node> parent;
         std::optional<Vec3> customPosition;
         float delay = 0;
+        /// What a notice speaks of: it stands beside it, not on it.
+        Ref<Node> about;
     };
     /// Pops in, rises, fades and goes; several fly side by side.
     static void FlightText(std::string value, FlightOptions options);

@@ -307,7 +307,7 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
         if (farthest - data->PosY <= CellHintNearRows)
             above = cell.GetNode().Position() + Vec3(0, 0, CellHintLift);
     }
-    _view->ShowCellHint(GetCellHintStr(env, *data, isFinal, fogged), above);
+    _view->ShowCellHint(GetCellHintStr(env, *data, isFinal, fogged), above, &cell.GetNode());
 }
 
 void BoardMediator::OnRemove() {
@@ -689,7 +689,7 @@ void BoardMediator::ShowEnemyHint(const BoardEnemyBar* bar) {
         for (const std::shared_ptr<CombatEnemy>& candidate : _run->Env().Enemies())
             if (candidate && candidate->UnitIndex() == bar->EnemyUnitIndex)
                 enemy = candidate.get();
-    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{}, _view->HintRoom());
+    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{}, _view->HintRoom(), bar ? &bar->GetNode() : nullptr);
 }
 
 void BoardMediator::OnShowHeroEffectsButton() {
