@@ -255,7 +255,9 @@ void EnterLevelDialog::KeepClearOfBlessing() {
     if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy())
         return;
     const Rect button = _hudBlessingButton->DrawnBounds();
-    const Rect frame = node.WorldRect();
+    // Where the frame stands once it has come in: while it grows in, its own rectangle is smaller.
+    const Vec2 middle = node.Parent() ? node.Parent()->WorldRect().Center() : Screen::Bounds().Center();
+    const Rect frame{middle - node.Size() / 2.0f, middle + node.Size() / 2.0f};
     // Whether the button stands within the frame's width at all, whatever the level's height: every level's dialog
     // on one screen has the one width, so that stepping from level to level does not change it.
     const float cut = button.max.x + script::LiftedClearance - frame.min.x;
@@ -264,8 +266,10 @@ void EnterLevelDialog::KeepClearOfBlessing() {
     // Narrower by the same on both sides, so that it stays in the middle as every other dialog does, and its ribbon
     // with it, so that the ribbon keeps inside the frame and clear of the close button.
     node.SetWidth(frame.Width() - 2 * cut);
+    // It narrows no further than its title needs at the title's own size.
     if (ribbon)
-        ribbon->SetWidth(std::max(_ribbonWidth - 2 * cut, _ribbonWidth / 2));
+        ribbon->SetWidth(std::min(_ribbonWidth, std::max(_ribbonWidth - 2 * cut, m_TitleLb->PreferredWidth() +
+                                                                                     theme::Ribbon.padding.Total().x)));
     Layout::Rebuild(NodeRef(node));
 }
 
