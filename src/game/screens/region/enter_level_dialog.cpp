@@ -266,10 +266,13 @@ void EnterLevelDialog::KeepClearOfBlessing() {
     // Narrower by the same on both sides, so that it stays in the middle as every other dialog does, and its ribbon
     // with it, so that the ribbon keeps inside the frame and clear of the close button.
     node.SetWidth(frame.Width() - 2 * cut);
-    // It narrows no further than its title needs at the title's own size.
-    if (ribbon)
-        ribbon->SetWidth(std::min(_ribbonWidth, std::max(_ribbonWidth - 2 * cut, m_TitleLb->PreferredWidth() +
-                                                                                     theme::Ribbon.padding.Total().x)));
+    // It keeps the room of the close button on either side, and its title shrinks to fit.
+    if (ribbon) {
+        const Node* close = node.Find("Close");
+        const float room =
+            close ? close->Size().x * close->Pivot().x - close->AnchoredPosition().x + theme::GapSmall : 0;
+        ribbon->SetWidth(std::min(_ribbonWidth, frame.Width() - 2 * cut - 2 * room));
+    }
     Layout::Rebuild(NodeRef(node));
 }
 
