@@ -18,12 +18,23 @@ bool IsWithin(Usage before, Usage change, Usage limit) {
 
 } // namespace
 
-Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection)
-    : _owner(owner), _address(std::move(address)), _usage(usage), _connection(connection) {}
+/// What has come on a connection, written by its own thread and read by whoever judges it, without the lock.
+struct Admission::Ticket::Progress {
+    Steady::time_point openedAt;
+    std::atomic<std::int64_t> bytes = 0;
+    std::atomic<Steady::time_point> lastAt;
+
+    explicit Progress(Steady::time_point now) : openedAt(now), lastAt(now) {}
+};
+
+Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection,
+                          std::shared_ptr<Progress> progress)
+    : _owner(owner), _address(std::move(address)), _usage(usage), _connection(connection),
+      _progress(std::move(progress)) {}
 
 Admission::Ticket::Ticket(Ticket&& other) noexcept
     : _owner(std::exchange(other._owner, nullptr)), _address(std::move(other._address)), _usage(other._usage),
-      _connection(other._connection) {}
+      _connection(other._connection), _progress(std::move(other._progress)) {}
 
 Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
     if (this != &other) {
@@ -32,6 +43,7 @@ Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
         _address = std::move(other._address);
         _usage = other._usage;
         _connection = other._connection;
+        _progress = std::move(other._progress);
     }
     return *this;
 }
@@ -62,6 +74,13 @@ void Admission::Ticket::Settle() {
         _owner->Settle(_address, _connection);
 }
 
+void Admission::Ticket::Arrived(std::int64_t bytes) {
+    if (_owner && _progress && bytes > 0) {
+        _progress->bytes += bytes;
+        _progress->lastAt = _owner->_now();
+    }
+}
+
 void Admission::Ticket::GiveBack() {
     if (_owner)
         std::exchange(_owner, nullptr)->GiveBack(_address, _usage, _connection);
@@ -84,11 +103,12 @@ std::optional<Admission::Ticket> Admission::TryConnect(const std::string& addres
     const Usage mine = found == _holders.end() ? Usage{} : found->second.usage;
     if (!IsWithin(mine, one, _limits.perAddress))
         return std::nullopt;
-    if (!IsWithin(_all, one, _limits.all) && !(shedOther = ShedFor(address)))
+    if (!IsWithin(_all, one, _limits.all) && !(shedOther = ShedOne()))
         return std::nullopt;
     Change(address, one);
-    _holders[address].unsettled.push_back({++_lastConnection, std::move(shed)});
-    Ticket ticket(this, address, one, _lastConnection);
+    auto progress = std::make_shared<Ticket::Progress>(_now());
+    _holders[address].unsettled.push_back({++_lastConnection, std::move(shed), progress});
+    Ticket ticket(this, address, one, _lastConnection, std::move(progress));
     lock.unlock();
     if (shedOther)
         shedOther();
@@ -122,24 +142,42 @@ void Admission::Change(const std::string& address, Usage change) {
         _holders.erase(address);
 }
 
-std::function<void()> Admission::ShedFor(const std::string& address) {
-    const auto found = _holders.find(address);
-    const std::int64_t mine = found == _holders.end() ? 0 : found->second.usage.connections;
-    std::string most;
-    std::int64_t held = mine + 1;
-    for (const auto& [other, holder] : _holders)
-        if (holder.usage.connections > held && !holder.unsettled.empty()) {
-            most = other;
-            held = holder.usage.connections;
-        }
-    if (most.empty())
+double Admission::Overstay(const Unsettled& connection, const Holder& holder, Steady::time_point now) const {
+    using Seconds = std::chrono::duration<double>;
+    const Ticket::Progress& progress = *connection.progress;
+    const double held = Seconds(now - progress.openedAt).count();
+    const double earned = static_cast<double>(progress.bytes) / static_cast<double>(_limits.pace);
+    // A burst and then nothing earns no more than silence: what counts is that it is still coming.
+    const double silent = Seconds(now - progress.lastAt.load() - _limits.pause).count();
+    const double overstay = std::max(held - earned, silent);
+    // Up to twice as bad for an address that holds all it may, so that of connections alike a crowd's go first.
+    const double others = static_cast<double>(holder.usage.connections - 1);
+    const double weight = 1 + others / static_cast<double>(std::max<std::int64_t>(_limits.perAddress.connections, 1));
+    return overstay * weight;
+}
+
+std::function<void()> Admission::ShedOne() {
+    const Steady::time_point now = _now();
+    auto victim = _holders.end();
+    std::list<Unsettled>::iterator worst;
+    // One that keeps pace with the time it has held its place is never shed.
+    double most = 0;
+    for (auto holder = _holders.begin(); holder != _holders.end(); ++holder)
+        for (auto each = holder->second.unsettled.begin(); each != holder->second.unsettled.end(); ++each)
+            if (const double overstay = Overstay(*each, holder->second, now); overstay > most) {
+                most = overstay;
+                victim = holder;
+                worst = each;
+            }
+    if (victim == _holders.end())
         return {};
-    Holder& victim = _holders.at(most);
-    Unsettled oldest = std::move(victim.unsettled.front());
-    victim.unsettled.pop_front();
-    _shed.insert(oldest.id);
-    Change(most, {.connections = -1});
-    return std::move(oldest.shed);
+    std::function<void()> shed = std::move(worst->shed);
+    _shed.insert(worst->id);
+    victim->second.unsettled.erase(worst);
+    // A copy, as the change may erase the holder whose key it is.
+    const std::string address = victim->first;
+    Change(address, {.connections = -1});
+    return shed;
 }
 
 void Admission::GiveBack(const std::string& address, Usage usage, std::uint64_t connection) {

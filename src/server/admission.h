@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -16,6 +19,8 @@ namespace vm::server {
 /// from one address cannot take the others' share, and the server's memory stays bounded whatever comes.
 class Admission {
 public:
+    using Steady = std::chrono::steady_clock;
+
     struct Usage {
         std::int64_t connections = 0;
         std::int64_t bytes = 0;
@@ -28,6 +33,12 @@ public:
         /// loads or uploads cannot keep every hello and every save out.
         std::int64_t keptForSmall = 16 << 20;
         std::int64_t smallShare = 64 << 10;
+        /// The bytes a second at which a connection that has not sent a whole request earns its place: at this pace
+        /// it has come as far as it has held its place. A player's request comes at once, and an upload on any link
+        /// that can send a large game within the request's deadline comes many times faster.
+        std::int64_t pace = 64 << 10;
+        /// How long such a connection may pause, as a link may, before its silence counts against it.
+        std::chrono::milliseconds pause{1000};
     };
 
     /// A share that is given back when it is destroyed. It must not outlive its admission.
@@ -43,25 +54,34 @@ public:
         void Resize(Usage usage);
         /// A connection that has sent a whole request, and is no longer shed to make room for others.
         void Settle();
+        /// Bytes that came on a connection, which earn it its place until it has sent a whole request.
+        void Arrived(std::int64_t bytes);
 
     private:
         friend class Admission;
-        Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection = 0);
+        struct Progress;
+        Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection = 0,
+               std::shared_ptr<Progress> progress = nullptr);
         void GiveBack();
 
         Admission* _owner;
         std::string _address;
         Usage _usage;
         std::uint64_t _connection;
+        std::shared_ptr<Progress> _progress;
     };
 
-    explicit Admission(const Limits& limits) : _limits(limits) {}
+    /// The clock is a test's to set.
+    explicit Admission(const Limits& limits, std::function<Steady::time_point()> now = Steady::now)
+        : _limits(limits), _now(std::move(now)) {}
     Admission(const Admission&) = delete;
 
     /// None if the address, or everyone together, would go over a limit.
     std::optional<Ticket> TryTake(const std::string& address, Usage usage);
-    /// A connection. When all are open, the oldest unsettled connection of the address that holds most is shed to make
-    /// room, if that address holds more than this one would: `shed` is called, without the lock, to close it.
+    /// A connection. When all are open, the unsettled connection that deserves its place least is shed to make room:
+    /// the one that has held it longest beyond what its bytes earned, or been silent longest past a pause, its
+    /// address's other connections weighing against it. One that keeps pace is never shed. `shed` is called, without
+    /// the lock, to close it.
     std::optional<Ticket> TryConnect(const std::string& address, std::function<void()> shed);
     Usage InUse(const std::string& address) const;
     /// The connections open, from all addresses.
@@ -72,6 +92,7 @@ private:
     struct Unsettled {
         std::uint64_t id;
         std::function<void()> shed;
+        std::shared_ptr<Ticket::Progress> progress;
     };
     struct Holder {
         Usage usage;
@@ -80,12 +101,15 @@ private:
     };
 
     bool Fits(const Holder* holder, Usage change, std::int64_t shareBytes) const;
+    /// How far past its due the connection holds its place, in seconds: higher is shed first.
+    double Overstay(const Unsettled& connection, const Holder& holder, Steady::time_point now) const;
     void Change(const std::string& address, Usage change);
-    std::function<void()> ShedFor(const std::string& address);
+    std::function<void()> ShedOne();
     void GiveBack(const std::string& address, Usage usage, std::uint64_t connection);
     void Settle(const std::string& address, std::uint64_t connection);
 
     const Limits _limits;
+    const std::function<Steady::time_point()> _now;
     mutable std::mutex _mutex;
     std::map<std::string, Holder> _holders;
     Usage _all;
