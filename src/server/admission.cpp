@@ -16,25 +16,27 @@ bool IsWithin(Usage before, Usage change, Usage limit) {
            (change.bytes <= 0 || after.bytes <= limit.bytes) && (change.answers <= 0 || after.answers <= limit.answers);
 }
 
+std::int64_t Nanoseconds(Admission::Steady::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
 } // namespace
 
-/// What has come on a connection, written by its own thread and read by whoever judges it, without the lock.
+/// What has come on a connection, under the admission's lock.
 struct Admission::Ticket::Progress {
-    Steady::time_point openedAt;
-    std::atomic<std::int64_t> bytes = 0;
-    std::atomic<Steady::time_point> lastAt;
-
-    explicit Progress(Steady::time_point now) : openedAt(now), lastAt(now) {}
+    std::int64_t openedAt;
+    std::int64_t bytes = 0;
+    /// Among the unsettled, if it is.
+    std::size_t slot;
+    bool isShed = false;
 };
 
-Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection,
-                          std::shared_ptr<Progress> progress)
-    : _owner(owner), _address(std::move(address)), _usage(usage), _connection(connection),
-      _progress(std::move(progress)) {}
+Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::unique_ptr<Progress> progress)
+    : _owner(owner), _address(std::move(address)), _usage(usage), _progress(std::move(progress)) {}
 
 Admission::Ticket::Ticket(Ticket&& other) noexcept
     : _owner(std::exchange(other._owner, nullptr)), _address(std::move(other._address)), _usage(other._usage),
-      _connection(other._connection), _progress(std::move(other._progress)) {}
+      _progress(std::move(other._progress)) {}
 
 Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
     if (this != &other) {
@@ -42,7 +44,6 @@ Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
         _owner = std::exchange(other._owner, nullptr);
         _address = std::move(other._address);
         _usage = other._usage;
-        _connection = other._connection;
         _progress = std::move(other._progress);
     }
     return *this;
@@ -70,20 +71,33 @@ void Admission::Ticket::Resize(Usage usage) {
 }
 
 void Admission::Ticket::Settle() {
-    if (_owner && _connection)
-        _owner->Settle(_address, _connection);
+    if (!_owner || !_progress)
+        return;
+    const std::scoped_lock lock(_owner->_mutex);
+    if (_progress->slot < _owner->_unsettled.size())
+        _owner->DropUnsettled(_progress->slot);
 }
 
 void Admission::Ticket::Arrived(std::int64_t bytes) {
-    if (_owner && _progress && bytes > 0) {
-        _progress->bytes += bytes;
-        _progress->lastAt = _owner->_now();
+    if (!_owner || !_progress || bytes <= 0)
+        return;
+    const std::scoped_lock lock(_owner->_mutex);
+    Progress& progress = *_progress;
+    progress.bytes += bytes;
+    if (progress.slot < _owner->_unsettled.size()) {
+        const Limits& limits = _owner->_limits;
+        const auto earned = static_cast<std::int64_t>(static_cast<double>(progress.bytes) * 1e9 /
+                                                      static_cast<double>(std::max<std::int64_t>(limits.pace, 1)));
+        // A burst and then nothing earns no more than silence: what counts is that it is still coming.
+        const std::int64_t pause = std::chrono::duration_cast<std::chrono::nanoseconds>(limits.pause).count();
+        _owner->_unsettled[progress.slot].due =
+            std::min(progress.openedAt + earned, Nanoseconds(_owner->_now()) + pause);
     }
 }
 
 void Admission::Ticket::GiveBack() {
     if (_owner)
-        std::exchange(_owner, nullptr)->GiveBack(_address, _usage, _connection);
+        std::exchange(_owner, nullptr)->GiveBack(_address, _usage, _progress.get());
 }
 
 std::optional<Admission::Ticket> Admission::TryTake(const std::string& address, Usage usage) {
@@ -106,9 +120,17 @@ std::optional<Admission::Ticket> Admission::TryConnect(const std::string& addres
     if (!IsWithin(_all, one, _limits.all) && !(shedOther = ShedOne()))
         return std::nullopt;
     Change(address, one);
-    auto progress = std::make_shared<Ticket::Progress>(_now());
-    _holders[address].unsettled.push_back({++_lastConnection, std::move(shed), progress});
-    Ticket ticket(this, address, one, _lastConnection, std::move(progress));
+    auto& [name, holder] = *_holders.find(address);
+    const std::int64_t now = Nanoseconds(_now());
+    auto progress = std::make_unique<Ticket::Progress>(Ticket::Progress{.openedAt = now, .slot = _unsettled.size()});
+    _unsettled.push_back({.due = now,
+                          .order = ++_connections,
+                          .holder = &holder,
+                          .address = &name,
+                          .shed = std::move(shed),
+                          .progress = progress.get()});
+    ++holder.unsettled;
+    Ticket ticket(this, address, one, std::move(progress));
     lock.unlock();
     if (shedOther)
         shedOther();
@@ -137,62 +159,57 @@ void Admission::Change(const std::string& address, Usage change) {
     _all = Plus(_all, change);
     Holder& holder = _holders[address];
     holder.usage = Plus(holder.usage, change);
-    if (holder.usage.connections == 0 && holder.usage.bytes == 0 && holder.usage.answers == 0 &&
-        holder.unsettled.empty())
+    if (holder.usage.connections == 0 && holder.usage.bytes == 0 && holder.usage.answers == 0 && holder.unsettled == 0)
         _holders.erase(address);
 }
 
-double Admission::Overstay(const Unsettled& connection, const Holder& holder, Steady::time_point now) const {
-    using Seconds = std::chrono::duration<double>;
-    const Ticket::Progress& progress = *connection.progress;
-    const double held = Seconds(now - progress.openedAt).count();
-    const double earned = static_cast<double>(progress.bytes) / static_cast<double>(_limits.pace);
-    // A burst and then nothing earns no more than silence: what counts is that it is still coming.
-    const double silent = Seconds(now - progress.lastAt.load() - _limits.pause).count();
-    const double overstay = std::max(held - earned, silent);
-    // Up to twice as bad for an address that holds all it may, so that of connections alike a crowd's go first.
-    const double others = static_cast<double>(holder.usage.connections - 1);
-    const double weight = 1 + others / static_cast<double>(std::max<std::int64_t>(_limits.perAddress.connections, 1));
-    return overstay * weight;
-}
-
 std::function<void()> Admission::ShedOne() {
-    const Steady::time_point now = _now();
-    auto victim = _holders.end();
-    std::list<Unsettled>::iterator worst;
+    const auto now = static_cast<double>(Nanoseconds(_now()));
+    const auto perAddress = static_cast<double>(std::max<std::int64_t>(_limits.perAddress.connections, 1));
     // One that keeps pace with the time it has held its place is never shed.
     double most = 0;
-    for (auto holder = _holders.begin(); holder != _holders.end(); ++holder)
-        for (auto each = holder->second.unsettled.begin(); each != holder->second.unsettled.end(); ++each)
-            if (const double overstay = Overstay(*each, holder->second, now); overstay > most) {
-                most = overstay;
-                victim = holder;
-                worst = each;
-            }
-    if (victim == _holders.end())
+    const std::size_t count = _unsettled.size();
+    std::size_t victim = count;
+    const Unsettled* each = _unsettled.data();
+    for (std::size_t slot = 0; slot < count; ++slot, ++each) {
+        // Up to twice as bad for an address that holds all it may, so that of connections alike a crowd's go first.
+        const double weight = 1 + static_cast<double>(each->holder->usage.connections - 1) / perAddress;
+        const double overstay = (now - static_cast<double>(each->due)) * weight;
+        if (overstay > most || (overstay == most && victim != count && each->order < _unsettled[victim].order)) {
+            most = overstay;
+            victim = slot;
+        }
+    }
+    if (victim == count)
         return {};
-    std::function<void()> shed = std::move(worst->shed);
-    _shed.insert(worst->id);
-    victim->second.unsettled.erase(worst);
+    Unsettled& worst = _unsettled[victim];
+    std::function<void()> shed = std::move(worst.shed);
+    worst.progress->isShed = true;
     // A copy, as the change may erase the holder whose key it is.
-    const std::string address = victim->first;
+    const std::string address = *worst.address;
+    DropUnsettled(victim);
     Change(address, {.connections = -1});
     return shed;
 }
 
-void Admission::GiveBack(const std::string& address, Usage usage, std::uint64_t connection) {
-    const std::scoped_lock lock(_mutex);
-    if (connection && _shed.erase(connection))
-        usage.connections -= 1;
-    else if (connection)
-        std::erase_if(_holders.at(address).unsettled, [&](const Unsettled& each) { return each.id == connection; });
-    Change(address, Plus(Usage{}, usage, -1));
+void Admission::DropUnsettled(std::size_t slot) {
+    Unsettled& gone = _unsettled[slot];
+    --gone.holder->unsettled;
+    gone.progress->slot = std::numeric_limits<std::size_t>::max();
+    if (slot + 1 != _unsettled.size()) {
+        gone = std::move(_unsettled.back());
+        gone.progress->slot = slot;
+    }
+    _unsettled.pop_back();
 }
 
-void Admission::Settle(const std::string& address, std::uint64_t connection) {
+void Admission::GiveBack(const std::string& address, Usage usage, Ticket::Progress* progress) {
     const std::scoped_lock lock(_mutex);
-    if (const auto found = _holders.find(address); found != _holders.end())
-        std::erase_if(found->second.unsettled, [&](const Unsettled& each) { return each.id == connection; });
+    if (progress && progress->isShed)
+        usage.connections -= 1;
+    else if (progress && progress->slot < _unsettled.size())
+        DropUnsettled(progress->slot);
+    Change(address, Plus(Usage{}, usage, -1));
 }
 
 } // namespace vm::server

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vm::server {
 
@@ -60,15 +58,14 @@ public:
     private:
         friend class Admission;
         struct Progress;
-        Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection = 0,
-               std::shared_ptr<Progress> progress = nullptr);
+        Ticket(Admission* owner, std::string address, Usage usage, std::unique_ptr<Progress> progress = nullptr);
         void GiveBack();
 
         Admission* _owner;
         std::string _address;
         Usage _usage;
-        std::uint64_t _connection;
-        std::shared_ptr<Progress> _progress;
+        /// A connection's.
+        std::unique_ptr<Progress> _progress;
     };
 
     /// The clock is a test's to set.
@@ -89,33 +86,39 @@ public:
     const Limits& GetLimits() const { return _limits; }
 
 private:
-    struct Unsettled {
-        std::uint64_t id;
-        std::function<void()> shed;
-        std::shared_ptr<Ticket::Progress> progress;
-    };
     struct Holder {
         Usage usage;
-        /// Oldest first.
-        std::list<Unsettled> unsettled;
+        /// Of its connections, those that have not sent a whole request.
+        std::int64_t unsettled = 0;
+    };
+    /// A connection that has not sent a whole request. They lie side by side, so that judging a thousand of them for
+    /// each newcomer costs little.
+    struct Unsettled {
+        /// When it stops earning its place, in nanoseconds of the clock: past it, it holds its place beyond what its
+        /// bytes earned, or has been silent past a pause, and both grow alike with time.
+        std::int64_t due;
+        /// Of those alike, the older goes first.
+        std::uint64_t order;
+        Holder* holder;
+        const std::string* address;
+        std::function<void()> shed;
+        Ticket::Progress* progress;
     };
 
     bool Fits(const Holder* holder, Usage change, std::int64_t shareBytes) const;
-    /// How far past its due the connection holds its place, in seconds: higher is shed first.
-    double Overstay(const Unsettled& connection, const Holder& holder, Steady::time_point now) const;
     void Change(const std::string& address, Usage change);
     std::function<void()> ShedOne();
-    void GiveBack(const std::string& address, Usage usage, std::uint64_t connection);
-    void Settle(const std::string& address, std::uint64_t connection);
+    /// Takes the connection out of those judged.
+    void DropUnsettled(std::size_t slot);
+    void GiveBack(const std::string& address, Usage usage, Ticket::Progress* progress);
 
     const Limits _limits;
     const std::function<Steady::time_point()> _now;
     mutable std::mutex _mutex;
     std::map<std::string, Holder> _holders;
+    std::vector<Unsettled> _unsettled;
+    std::uint64_t _connections = 0;
     Usage _all;
-    std::uint64_t _lastConnection = 0;
-    /// Connections given back when they were shed, whose tickets still live.
-    std::set<std::uint64_t> _shed;
 };
 
 } // namespace vm::server

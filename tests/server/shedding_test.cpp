@@ -20,6 +20,12 @@ using Seconds = std::chrono::duration<double>;
 constexpr auto CrowdTime = 14s;
 constexpr auto TrickleTime = 1500ms;
 constexpr auto ReconnectTime = 500ms;
+#if __has_feature(address_sanitizer)
+// The sanitizers slow every step of the server's work about threefold.
+constexpr auto Promptly = 3s;
+#else
+constexpr auto Promptly = 1s;
+#endif
 constexpr std::size_t UploadSize = 1'000'000;
 constexpr auto UploadTime = 6s;
 
@@ -121,7 +127,7 @@ TEST_P(ManyAddresses, SlowlorisesFromAsManyAddressesLoseTheirPlacesToAPlayerAndT
         ASSERT_THAT(Ask(server, "127.0.0.1", hello).first, testing::StartsWith("HTTP/1.1 200"));
         quiet = std::max<Seconds>(quiet, Steady::now() - start);
     }
-    const Seconds promptly = std::max<Seconds>(1s, 20 * quiet);
+    const Seconds promptly = std::max<Seconds>(Promptly, 20 * quiet);
 
     std::optional<Slowlorises> crowd(std::in_place, server.port, GetParam());
     std::atomic<bool> isCrowding = true;
