@@ -2,10 +2,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/script/notice_check.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/notice.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
@@ -313,6 +315,36 @@ TEST_F(CombatScreenViewTest, FloatingTextsStayUnderThePauseAndTheDialogs) {
     }
     EXPECT_LT(layer.SiblingIndex(), screen.PauseDialog->SiblingIndex()) << "drawn before the pause";
     board.GetNode().Destroy();
+}
+
+// A word to the player, such as why a card was turned away, stands on its plate centred just above the hand, at the
+// same place each time; a new one takes the place of the one still shown.
+TEST_F(CombatScreenViewTest, NoticesStandOnTheirPlateAtOnePlaceAboveTheHand) {
+    game::BoardUI& screen = OpenScreen();
+    screen.ShowCardBlockNow();
+    Frame();
+    const auto shown = [&] {
+        std::vector<const Node*> notices;
+        for (const Node* node : screen.TextLayer().Children())
+            if (node->IsActive() && !node->IsDestroyed() && node->Get<Notice>())
+                notices.push_back(node);
+        return notices;
+    };
+    std::vector<Rect> places;
+    for (const std::string text :
+         {"No target for this card", "Слишком далеко: шагните на соседнюю с\u00a0героем клетку."}) {
+        screen.ShowNotice(text);
+        Frame();
+        ASSERT_EQ(shown().size(), 1u) << text;
+        places.push_back(shown().front()->WorldRect());
+        EXPECT_TRUE(script::FindBareNotices().bare.empty()) << text;
+    }
+    const Rect hand = screen.BottomBlock->WorldRect();
+    for (const Rect& place : places) {
+        EXPECT_NEAR(place.Center().x, hand.Center().x, 1);
+        EXPECT_GE(place.min.y, hand.max.y);
+        EXPECT_NEAR(place.min.y, places.front().min.y, 1) << "both stand at one height";
+    }
 }
 
 // Hit numbers start just above the bar they belong to, clear of its labels, and several that start at once stand

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/legibility.h"
+#include "engine/script/notice_check.h"
 #include "engine/script/overlap_check.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
@@ -363,6 +364,8 @@ Task<> Screenshot(Arguments words) {
         CheckVeils(file.filename().string(), mode == VeilMode::Check);
     if (const OverlapMode mode = OverlapModeFromEnvironment(); mode != OverlapMode::Off)
         CheckOverlaps(file.filename().string(), mode == OverlapMode::Check);
+    if (const NoticeMode mode = NoticeModeFromEnvironment(); mode != NoticeMode::Off)
+        CheckNotices(file.filename().string(), mode == NoticeMode::Check);
     co_return;
 }
 
