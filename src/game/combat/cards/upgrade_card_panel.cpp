@@ -47,7 +47,7 @@ Element UpgradeCardPanel::Build() {
                         Literal("", theme::Outlined).Name("UpgradeGains").Bind(_gainsText)})
                     .Gap(theme::GapSmall)
                     .AlignMiddle()
-                    .Width(SpellCardBase::Size.x * 2)
+                    .Width(SpellCardBase::Size.x * 2.5f)
                     .CenterAt(anchor::Bottom, 0, -120)
                     .Name("UpgradeGainsPanel")
                     .Bind(_gains)
