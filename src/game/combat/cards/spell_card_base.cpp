@@ -820,6 +820,12 @@ void SpellCardBase::SetParamsColor(Color color) {
     m_Param2->SetColor(color);
 }
 
+void SpellCardBase::MarkGains(const SpellCardData& before, Color gain) {
+    const Printed was = PrintedOf(before);
+    m_Param->SetColor(was.value1 != _printed.value1 ? gain : ParamStyle.color);
+    m_Param2->SetColor(was.value2 != _printed.value2 ? gain : ParamStyle.color);
+}
+
 void SpellCardBase::GetHintData(std::string& title, std::string& desc) {
     if (_data) {
         const CardHint hint = _data->GetHintData();

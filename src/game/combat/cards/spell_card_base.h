@@ -84,6 +84,9 @@ public:
     bool IsDisabledEffect() const { return _isDisabledEffect; }
     void ApplyIconAlpha(float alpha);
     void SetParamsColor(Color color);
+    /// Draws in that colour each number of the face that differs from what the card showed before, and the others in
+    /// their own: a share of the hero's power that grows with a level may still round to the same number.
+    void MarkGains(const SpellCardData& before, Color gain);
     /// Whether the face shows its text and the well under it; off where something else covers the foot of the card.
     void ShowText(bool shown);
     /// Room at the foot of a face without its text, in units of the face, that its owner covers, as the library's
