@@ -20,6 +20,7 @@
 #include "game/ui/ui_factory.h"
 #include "rules/config/bonuses.h"
 #include "support/engine/ui_fixture.h"
+#include <map>
 #include <set>
 
 namespace vm::test {
@@ -375,6 +376,22 @@ TEST_F(CombatScreenViewTest, HitNumbersRiseFromAboveTheirBarAndApart) {
             EXPECT_TRUE(apart) << texts[i] << " covers " << texts[j];
         }
     }
+}
+
+// A hit or a word over a fighter is rimmed dark; only what is gained wears the green of a heal.
+TEST_F(CombatScreenViewTest, OnlyAGainFloatsInTheGreenOfAHeal) {
+    game::BoardUI& screen = OpenScreen();
+    Node& bar = screen.GetNode().AddChild("Bar");
+    bar.SetSizeDelta({160, 60});
+    Frame();
+    screen.FloatText(&bar, "12", UIFactory::WhiteTextColor);
+    screen.FloatText(&bar, "Blocked", UIFactory::WhiteTextColor);
+    screen.FloatText(&bar, "+5", ui::theme::Good);
+    Frame();
+    std::map<std::string, bool> green;
+    for (TextLabel* label : screen.TextLayer().GetAllInChildren<TextLabel>())
+        green[label->GetText()] = label->OutlineColor() == UIFactory::GreenOutlineColor();
+    EXPECT_EQ(green, (std::map<std::string, bool>{{"+5", true}, {"12", false}, {"Blocked", false}}));
 }
 
 // What the hero gains floats up from over its panel and never covers its health, whether the panel stays, or the

@@ -711,6 +711,8 @@ Vec3 BoardUI::ClearOfBars(Vec3 at, Vec2 extent) const {
 void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {
     UIFactory::FlightOptions options;
     options.textColor = color;
+    // Only a gain wears the green rim: a hit or a word rimmed in it read as a heal.
+    options.outlineColor = color == theme::Good ? UIFactory::GreenOutlineColor() : theme::Outlined.outlineColor;
     options.delay = row.delay;
     options.parent = Ref<Node>(layer);
     // Texts rise at one pace, so one that starts clear of those still rising on its layer stays clear of them.
