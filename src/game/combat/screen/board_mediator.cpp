@@ -102,6 +102,13 @@ public:
         if (_view)
             _view->TargetMarks->ShowPassed(units);
     }
+    void ShowBlocked(int unitIndex) override {
+        if (!_view)
+            return;
+        _view->TargetMarks->ShowBlocked(unitIndex);
+        if (BoardEnemyBar* bar = _view->EnemyBars().GetEnemyPanel(unitIndex))
+            bar->ShowDamage(0);
+    }
 
 private:
     Ref<BoardUI> _view;
