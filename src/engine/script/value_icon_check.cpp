@@ -22,6 +22,8 @@ constexpr float LeastVeilShare = 0.9f;
 constexpr std::size_t ToldFaults = 4;
 /// An icon paler than this is not looked at for its value.
 constexpr float LeastIconAlpha = 0.5f;
+/// An icon is no larger than this many times the height of the value beside it.
+constexpr float LargestIconShare = 2.5f;
 
 struct SeenIcon {
     const Node* node;
@@ -87,7 +89,17 @@ std::optional<SeenRow> ReadRow(const WalkedNode& walked) {
         else if (const std::optional<SeenValue> value = ValueOf(*child, walked.alpha))
             row.values.push_back(*value);
     }
-    if (row.icons.empty() || row.values.empty())
+    if (row.values.empty())
+        return std::nullopt;
+    // An icon stands about as high as the words beside it; a larger picture, as an item's cell with its level on a
+    // corner, is a thing of its own.
+    float tallest = 0;
+    for (const SeenValue& value : row.values)
+        tallest = std::max(tallest, value.area.Height());
+    std::erase_if(row.icons, [tallest](const SeenIcon& icon) {
+        return std::max(icon.area.Width(), icon.area.Height()) > tallest * LargestIconShare;
+    });
+    if (row.icons.empty())
         return std::nullopt;
     return row;
 }
@@ -99,12 +111,14 @@ float Distance(const Rect& a, const Rect& b) {
     return std::hypot(across, up);
 }
 
-/// Whether the icon stands on the value's line or in its column: one off both, as the next line's down a table,
-/// is not read with it.
+/// Whether the icon stands on the value's line, or in its column on the next line up or down: one off both, or
+/// lines away down a table, is not read with it.
 bool InLine(const Rect& value, const Rect& icon) {
     const auto overlap = [](float lowA, float highA, float lowB, float highB) { return lowA < highB && lowB < highA; };
-    return overlap(value.min.y, value.max.y, icon.min.y, icon.max.y) ||
-           overlap(value.min.x, value.max.x, icon.min.x, icon.max.x);
+    if (overlap(value.min.y, value.max.y, icon.min.y, icon.max.y))
+        return true;
+    const float apart = std::max(value.min.y - icon.max.y, icon.min.y - value.max.y);
+    return overlap(value.min.x, value.max.x, icon.min.x, icon.max.x) && apart < value.Height();
 }
 
 const SeenIcon* Nearest(const Rect& area, const std::vector<SeenIcon>& icons, bool inLine, float& distance) {
