@@ -2,6 +2,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/script/value_icon_check.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "support/engine/ui_fixture.h"
 
@@ -64,6 +65,16 @@ TEST_F(ValueIconCheckTest, ValuesBesideTheirOwnIconsAndWordsPass) {
     // Words are not a value, wherever they stand.
     Build(Row({StatLine("Damage", true), StatLine("Magic", true)}).Gap(theme::Gap));
     EXPECT_EQ(script::FindValueIconFaults().values, 3);
+}
+
+TEST_F(ValueIconCheckTest, AnIconThatAMaskCutsAwayIsNotReadBesideAValue) {
+    // A list scrolled so that only the first line shows: the next line's icon is out of sight.
+    Build(Box({Row({StatLine("80", true).Name("Damage"), StatLine("10", true).Name("Magic")})
+                   .Gap(theme::Gap)
+                   .At(anchor::Left, 0, 0)})
+              .Size(330, 100)
+              .With<RectMask>());
+    EXPECT_THAT(Found(), testing::IsEmpty());
 }
 
 TEST_F(ValueIconCheckTest, TheCheckFailsNamingTheValueAndBothIcons) {

@@ -80,14 +80,23 @@ std::optional<SeenRow> ReadRow(const WalkedNode& walked) {
     const auto* line = walked.node.Get<LinearLayout>();
     if (!line || !line->IsRunning() || line->Direction != Axis::Horizontal)
         return std::nullopt;
+    // What a scroll's mask or the screen's edge cuts away is not seen beside anything.
+    const auto inSight = [&walked](Rect area) {
+        area = area.Intersection(Screen::Bounds());
+        return walked.clip ? area.Intersection(*walked.clip) : area;
+    };
     SeenRow row{&walked.node, {}, {}};
     for (const auto& child : walked.node.ChildList()) {
         if (!IsShown(*child))
             continue;
-        if (const std::optional<Rect> icon = IconOf(*child, walked.alpha))
-            row.icons.push_back({child.get(), *icon});
-        else if (const std::optional<SeenValue> value = ValueOf(*child, walked.alpha))
-            row.values.push_back(*value);
+        if (const std::optional<Rect> icon = IconOf(*child, walked.alpha)) {
+            if (const Rect seen = inSight(*icon); !seen.IsEmpty())
+                row.icons.push_back({child.get(), seen});
+        } else if (std::optional<SeenValue> value = ValueOf(*child, walked.alpha)) {
+            value->area = inSight(value->area);
+            if (!value->area.IsEmpty())
+                row.values.push_back(*value);
+        }
     }
     if (row.values.empty())
         return std::nullopt;
