@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/veil.h"
 #include "game/shell/camera_manager.h"
 #include "game/ui/hint_place.h"
@@ -75,6 +76,7 @@ Prefab ThemedNotice() {
         .With<OverVeil>()
         .Do([](OverVeil& lift) { lift.Everywhere = true; })
         .With<HintMark>()
+        .With<Notice>()
         .ToPrefab();
 }
 
@@ -118,13 +120,14 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     Vec3 position = ChoosePosition(options, parent);
     Node& under = parent ? *parent : *UIFactory::InfoUI();
     // Texts over a fighter or at a point of their own are numbers and names in the scene; the rest are notices.
-    const bool notice = !options.worldTransform && !options.customPosition;
+    const bool notice = options.notice || (!options.worldTransform && !options.customPosition);
     TextLabel& label = (notice ? NoticePrefab() : UIFactory::FlightTextPrefab()).Instantiate<TextLabel>(under);
     Node& node = notice ? *label.GetNode().Parent() : label.GetNode();
     if (notice) {
         std::erase_if(State().notices, [](const Ref<Node>& shown) { return !shown; });
         State().notices.emplace_back(node);
     }
+    node.SetPivot(options.pivot);
     node.SetLocalPosition(position);
     label.SetOutlineColor(options.outlineColor);
     label.SetColor(options.textColor);
