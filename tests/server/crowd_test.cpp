@@ -79,8 +79,15 @@ struct Player {
         if (const auto status = TrySave(name, std::move(data), counter); !status.starts_with("HTTP/1.1 200"))
             Fail("Save: {}", status);
     }
+    /// Asked again a second after a 503, as the game does, since the crowd's last loads may still hold every place.
     kit::GameSave StoredGame() const {
-        return FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{})).second).game.value();
+        for (const auto giveUp = Steady::now() + 20s;; std::this_thread::sleep_for(1s)) {
+            auto [status, body] = Ask("games/load", ToBson(kit::ReqLoadGame{}));
+            if (status.starts_with("HTTP/1.1 200"))
+                return FromBson<kit::RespLoadGame>(body).game.value();
+            if (!status.starts_with("HTTP/1.1 503") || Steady::now() > giveUp)
+                Fail("Load: {}", status);
+        }
     }
 };
 
