@@ -177,9 +177,6 @@ Reply GameService::Answer(const Request& request, Database& database, const Rese
     if (reserve && !reserve(ReplySizeAtMost(path, database, *session)))
         return Busy();
     Json response;
-    std::unique_lock writing(_writingMutex, std::defer_lock);
-    if (!IsReading(path))
-        writing.lock();
     database.Transaction(
         [&] {
             Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
@@ -188,8 +185,6 @@ Reply GameService::Answer(const Request& request, Database& database, const Rese
             response = endpoint(context, body);
         },
         !IsReading(path));
-    if (writing.owns_lock())
-        writing.unlock();
     if (isHello)
         response.Set("sid", OpenSession(std::move(*session)));
     else

@@ -57,9 +57,6 @@ private:
 
     Path _dataFolder;
     std::string _signingKey;
-    /// SQLite lets one transaction write at a time, and one that waits for it sleeps between tries; waiting here
-    /// instead, it starts as soon as the other ends.
-    std::mutex _writingMutex;
     std::mutex _databasesMutex;
     /// Those that no request uses now.
     std::vector<std::unique_ptr<Database>> _databases;
