@@ -9,6 +9,8 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
@@ -25,10 +27,13 @@ using namespace ui;
 
 Element BuyDiceDialog::Build() {
     return DialogFrame("buy_dice_dialog", {.close = &_closeButton},
+                       // The crystals held stand across from the dice they pay for.
                        {Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
-                             Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
+                             Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap(), Spacer(),
+                             ResourceView::Template(VOCost::Crystal).Name("DiceCrystals")})
                             .Gap(theme::Gap)
-                            .AlignMiddle(),
+                            .AlignMiddle()
+                            .FillWidth(),
                         Literal("", theme::Body).Bind(m_LimitText).Name("LimitText").FillWidth(),
                         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("DecButton").Bind(m_DecButton),
                              Box({Bar(theme::Gold, 0).Bind(m_LimitProgressbarFiller).Stretch(),
@@ -122,6 +127,7 @@ void BuyDiceDialog::Assign(std::optional<int> selectedDiceCount) {
     if (left > 0) {
         m_BuyButton->SetInteractable(ok);
         m_BuyButtonPriceText->SetText(std::to_string(total.Count()));
+        styles::MarkPrice(*m_BuyButtonPriceText, total, theme::ButtonText.color);
         m_BuyButtonPriceIcon->SetSpriteByKey(VOCost::GetCostPath(total.Kind, true));
     }
     m_LockedButton->GetNode().SetActive(left <= 0);

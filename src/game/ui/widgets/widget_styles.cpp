@@ -33,6 +33,11 @@ UITextStylePtr Inactive() {
     return style;
 }
 
+void MarkPrice(Graphic& text, const VOCost& price, Color normal) {
+    const int held = VOCost::Comparer ? VOCost::Comparer(price.Kind) : -1;
+    text.SetColor(held >= 0 && held < price.Count() ? ui::theme::Bad : normal);
+}
+
 void LoadIcon(Image& image, const std::string& key) {
     if (SpritePtr sprite = Catalogue::Find<Sprite>(key)) {
         image.SetSprite(std::move(sprite));

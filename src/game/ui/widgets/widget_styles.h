@@ -2,6 +2,7 @@
 
 #include "engine/ui/graphic.h"
 #include "game/ui/widgets/ui_text.h"
+#include "rules/config/cost.h"
 
 /// The shared text styles of the widgets, made once from the theme.
 namespace vm::game::styles {
@@ -13,6 +14,9 @@ UITextStylePtr NotEnough();
 /// The chosen and the other entries of a menu.
 UITextStylePtr Active();
 UITextStylePtr Inactive();
+
+/// Draws a price's number in the colour of what cannot be paid while the player holds less than it, else in normal.
+void MarkPrice(Graphic& text, const VOCost& price, Color normal);
 
 /// Shows the catalogue's sprite of that key, or nothing when there is none: kinds may come from other players.
 void LoadIcon(Image& image, const std::string& key);
