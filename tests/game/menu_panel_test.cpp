@@ -97,6 +97,25 @@ TEST_F(MenuPanelTest, ButtonsFollowTheCastleAndTheTutorial) {
     EXPECT_TRUE(panel->ButtonOf(Screen::Shop).IsUnlocked());
 }
 
+TEST_F(MenuPanelTest, WinningTheLevelThatOpensTheShopUnlocksItsButtonAtOnce) {
+    MainMenuStateButton& shop = panel->ButtonOf(Screen::Shop);
+    ASSERT_FALSE(shop.IsUnlocked());
+    vm::UserEnv& user = GameRules::UserEnv();
+    // As a won level moves the campaign on.
+    const auto reach = [&](int mapId) {
+        user.GetProgress(CombatDifficulty::Normal).SetMapId(mapId);
+        user.NormalDifficultyMapIdChanged(mapId);
+    };
+    reach(References::SHOP_LOCK_REQUIREMENT.IntValue);
+    EXPECT_FALSE(shop.IsUnlocked()) << "the level before it opens nothing";
+    reach(References::SHOP_LOCK_REQUIREMENT.IntValue + 1);
+    ASSERT_TRUE(MainMenuPanel::CheckShopAvailable());
+    EXPECT_TRUE(shop.IsUnlocked());
+    EXPECT_TRUE(Shown(shop.m_Inactive));
+    EXPECT_FALSE(Shown(shop.m_Locked));
+    EXPECT_TRUE(shop.Button->IsInteractable());
+}
+
 TEST_F(MenuPanelTest, AScreenButtonBecomesCurrentAndTheCastleFaceTakesItBack) {
     GameRules::CastleEnv().GetBuilding(CastleEnv::BL_CAMP)->Level = 1;
     GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 1;

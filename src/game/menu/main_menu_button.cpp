@@ -90,10 +90,13 @@ void MainMenuStateButton::ForceLock(bool value) {
 }
 
 void MainMenuStateButton::SetUnlock() {
-    Show(m_Inactive, true);
     _isUnlocked = true;
+    // A bar slid away, as on the moors, brings the unlocked face back when it slides in.
+    if (IsShown(m_Locked)) {
+        Show(m_Inactive, true);
+        Show(m_Locked, false);
+    }
     RefreshButtonInteractable();
-    Show(m_Locked, false);
     CalcActiveOrInactiveFlag();
 }
 

@@ -335,6 +335,11 @@ void MainMenuPanel::Assign() {
     assign(Screen::Library, LibraryRequirement());
     assign(Screen::Camp, CampRequirement());
     assign(Screen::Shop, ShopLockRequirement());
+    // The level that opens the shop opens its button as soon as it is won, not at the next start.
+    _progressChanged = GameEnv::UserEnv().NormalDifficultyMapIdChanged.Subscribe([this](int) {
+        if (m_ShopButton && !m_ShopButton->IsUnlocked() && CheckShopAvailable())
+            UnlockShop();
+    });
 }
 
 void MainMenuPanel::RefreshForceLocks() {

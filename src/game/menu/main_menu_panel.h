@@ -120,6 +120,7 @@ private:
     Ref<Node> _regionsBadge;
     /// The model events that the badges follow while the bar is shown.
     std::vector<Connection> _shownConnections;
+    Connection _progressChanged;
     MainMenuButton* m_MainCastleButton = nullptr;
     MainMenuButton* m_MainRegionButton = nullptr;
     MainMenuStateButton* m_ForgeButton = nullptr;
