@@ -451,7 +451,7 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
 }
 
-TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThemOnceItIsClearedForItsReplay) {
+TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItStaysWholeBesideItsEarnedChestOnceClearedForItsReplay) {
     Launch();
     ShowMap();
     const int level = 4;
@@ -482,12 +482,13 @@ TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThe
         EXPECT_TRUE(panel.Contains(drawn(label).min) && panel.Contains(drawn(label).max)) << label->GetText();
     EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
 
-    // Cleared for its replay, the board counts from nothing again though its chest stays earned.
+    // Cleared for its replay, the level stays whole beside the chest it earned, which says it is ready.
     user.ClearCompletedLevel(level, CombatDifficulty::Hard);
     dialog.Refresh(level, CombatDifficulty::Hard);
     Play(0.5);
     ASSERT_EQ(user.GetLevelChestState(level, CombatDifficulty::Hard), LevelRewardChestState::Available);
-    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 0%");
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
+    EXPECT_EQ(Named(dialog.GetNode(), "ChestState").Get<TextLabel>()->GetText(), "The level's chest is ready");
 }
 
 TEST_F(RegionMapTest, TheLevelArrowsStopAtTheFirstTheCurrentAndTheLastLevelAndTheFirstThreeOfferNoDifficulty) {
