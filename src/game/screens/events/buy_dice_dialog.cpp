@@ -16,6 +16,7 @@
 #include "rules/config/references.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/events/event_service.h"
+#include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
 
@@ -92,6 +93,11 @@ void BuyDiceDialog::OnEnabled() {
     DiceEventEnv& dice = GameEnv::DiceEventEnv();
     _enabledConnections.push_back(dice.PurchasedDiceCounterChanged.Subscribe([this] { Assign(std::nullopt); }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshLockedTimer(); }));
+    // The price turns red or back as the crystals held change, the choice kept.
+    _enabledConnections.push_back(GameEnv::UserEnv().CostChanged.Subscribe([this](const std::string& kind, int, int) {
+        if (kind == VOCost::Crystal)
+            Assign(_selectedDiceCount);
+    }));
 }
 
 void BuyDiceDialog::OnDisabled() {
@@ -127,7 +133,7 @@ void BuyDiceDialog::Assign(std::optional<int> selectedDiceCount) {
     if (left > 0) {
         m_BuyButton->SetInteractable(ok);
         m_BuyButtonPriceText->SetText(std::to_string(total.Count()));
-        styles::MarkPrice(*m_BuyButtonPriceText, total, theme::ButtonText.color);
+        styles::MarkPrice(m_BuyButton->GetNode(), *m_BuyButtonPriceText, total, theme::Premium);
         m_BuyButtonPriceIcon->SetSpriteByKey(VOCost::GetCostPath(total.Kind, true));
     }
     m_LockedButton->GetNode().SetActive(left <= 0);

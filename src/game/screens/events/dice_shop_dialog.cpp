@@ -180,7 +180,7 @@ void ShopExchangeItem::Assign(const ShopExchangeItemData& data) {
         fmt::format("{}\n{}/{}", Lang::GetString("lb_available_times_colon"), data.LimitCur, data.LimitMax));
     m_BuyButton->SetInteractable(!data.IsMaxLimit);
     m_BuyButtonPriceText->SetText(std::to_string(data.Price.Count()));
-    styles::MarkPrice(*m_BuyButtonPriceText, data.Price, theme::ButtonText.color);
+    styles::MarkPrice(m_BuyButton->GetNode(), *m_BuyButtonPriceText, data.Price, theme::Primary);
     m_BuyButtonPriceIcon->SetSpriteByKey(VOCost::GetCostPath(data.Price.Kind, true));
 }
 

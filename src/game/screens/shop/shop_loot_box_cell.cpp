@@ -121,10 +121,13 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     if (!price.price.Kind.empty()) {
         m_PriceText->SetText(std::to_string(price.held ? *price.held : price.price.Count()));
         // Keys in hand are counted, not priced.
-        if (price.held)
+        if (price.held) {
             m_PriceText->SetColor(theme::ButtonText.color);
-        else
-            styles::MarkPrice(*m_PriceText, price.price, theme::ButtonText.color);
+            if (auto* frame = m_OpenForPriceButton->GetNode().Get<Image>())
+                frame->SetSpriteByKey(theme::Primary.sprite);
+        } else {
+            styles::MarkPrice(m_OpenForPriceButton->GetNode(), *m_PriceText, price.price, theme::Primary);
+        }
         SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.price.Kind, true));
         m_KeyMark->SetActive(price.price.Kind.starts_with("key_"));
     }

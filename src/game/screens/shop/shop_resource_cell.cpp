@@ -46,7 +46,7 @@ void ShopResourceCell::Assign(const VOShopItem* item) {
     m_CountText->SetText(fmt::format("x {}", reward.Count()));
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(item->Price->Kind, true));
     m_PriceText->SetText(std::to_string(item->Price->Count()));
-    styles::MarkPrice(*m_PriceText, *item->Price, theme::ButtonText.color);
+    styles::MarkPrice(m_BuyButton->GetNode(), *m_PriceText, *item->Price, theme::Premium);
 }
 
 } // namespace vm::game

@@ -73,7 +73,7 @@ void ShopRewardCell::SetPrice(const VOCost& price) {
         return;
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.Kind, true));
     m_PriceText->SetText(std::to_string(price.Count()));
-    styles::MarkPrice(*m_PriceText, price, theme::ButtonText.color);
+    styles::MarkPrice(m_Button->GetNode(), *m_PriceText, price, theme::Primary);
 }
 
 void ShopRewardCell::SetCountdown(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/theme.h"
 #include "game/ui/widgets/ui_text.h"
 #include "rules/config/cost.h"
 
@@ -15,8 +16,11 @@ UITextStylePtr NotEnough();
 UITextStylePtr Active();
 UITextStylePtr Inactive();
 
-/// Draws a price's number in the colour of what cannot be paid while the player holds less than it, else in normal.
-void MarkPrice(Graphic& text, const VOCost& price, Color normal);
+/// Draws a price's number in the colour of what cannot be paid while the player holds less than it, else in normal;
+/// says whether it can be paid.
+bool MarkPrice(Graphic& text, const VOCost& price, Color normal);
+/// The same for a price on a button, whose frame turns quiet too: the red number would not read on a bright one.
+void MarkPrice(Node& button, Graphic& text, const VOCost& price, const ui::theme::Frame& frame);
 
 /// Shows the catalogue's sprite of that key, or nothing when there is none: kinds may come from other players.
 void LoadIcon(Image& image, const std::string& key);
