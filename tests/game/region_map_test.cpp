@@ -17,6 +17,7 @@
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
@@ -449,6 +450,30 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_FALSE(user.GetLevelCompletionTime(level, CombatDifficulty::Normal));
     // The board is whole again.
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
+}
+
+TEST_F(RegionMapTest, ALevelsRewardsMarkAKindOfPieceAsNotTheVeryItemItPays) {
+    Launch();
+    ShowMap();
+    SetProgress(CombatDifficulty::Normal, 10);
+    // Level 2 pays a dagger and level 4 a pair of boots: their rewards show a weapon and an armour piece.
+    for (const auto& [level, kind] : {std::pair{2, VOCost::Weapon}, std::pair{4, VOCost::Armor}}) {
+        SCOPED_TRACE(level);
+        EnterLevelDialog& dialog = *EnterLevelDialog::Open(level, CombatDifficulty::Normal);
+        Play(1);
+        int marked = 0;
+        for (RewardPrefab* cell : Named(dialog.GetNode(), "LevelRewards1").Parent()->GetAllInChildren<RewardPrefab>()) {
+            const bool piece = cell->Kind() == std::optional<std::string>(kind);
+            EXPECT_EQ(cell->m_UnnamedMark->IsActive(), piece) << cell->Kind().value_or("");
+            std::string title, text;
+            cell->GetHintData(title, text);
+            EXPECT_EQ(text.ends_with(Lang::GetString("lb_level_piece_hint")), piece) << text;
+            marked += piece ? 1 : 0;
+        }
+        EXPECT_EQ(marked, 1);
+        dialog.Close();
+        Play(1);
+    }
 }
 
 TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItStaysWholeBesideItsEarnedChestOnceClearedForItsReplay) {

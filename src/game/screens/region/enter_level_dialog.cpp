@@ -404,6 +404,9 @@ void EnterLevelDialog::AssignLevelRewards(const std::vector<VOCost>& rewards) {
                         true);
         else
             cell.Assign(reward, false, true);
+        // The level names a kind of piece, not the piece it pays: the cell says so, not to pass for that item.
+        if (reward.Kind == VOCost::Armor || reward.Kind == VOCost::Weapon || reward.Kind == VOCost::Card)
+            cell.MarkUnnamed(Lang::GetString("lb_level_piece_hint"));
     }
 }
 
