@@ -10,6 +10,7 @@
 #include "rules/model/castle_env.h"
 #include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -114,6 +115,21 @@ TEST_F(MenuPanelTest, WinningTheLevelThatOpensTheShopUnlocksItsButtonAtOnce) {
     EXPECT_TRUE(Shown(shop.m_Inactive));
     EXPECT_FALSE(Shown(shop.m_Locked));
     EXPECT_TRUE(shop.Button->IsInteractable());
+}
+
+TEST_F(MenuPanelTest, ATapOnALockedButtonLeavesItsRequirementUpForAWhile) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 0;
+    panel->Assign();
+    Frame();
+    MainMenuStateButton& forge = panel->ButtonOf(Screen::Forge);
+    ASSERT_FALSE(forge.IsUnlocked());
+    game::HintPanel& hint = *game::HintPanel::Instance();
+    Tap(CenterOf(forge.GetNode()));
+    Frame();
+    EXPECT_TRUE(hint.IsShown()) << "a tap is as quick as a press is long";
+    EXPECT_EQ(hint.DescText(), LangHelper::GetRequirement(forge.Requirement()));
+    Run(MainMenuStateButton::RequirementAfterTapSeconds);
+    EXPECT_FALSE(hint.IsShown());
 }
 
 TEST_F(MenuPanelTest, AScreenButtonBecomesCurrentAndTheCastleFaceTakesItBack) {
