@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/shell/game_env.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/screen_blocker.h"
 #include "kit/storage/filesystem.h"
@@ -102,10 +103,10 @@ TEST_F(MenuPanelTest, WinningTheLevelThatOpensTheShopUnlocksItsButtonAtOnce) {
     MainMenuStateButton& shop = panel->ButtonOf(Screen::Shop);
     ASSERT_FALSE(shop.IsUnlocked());
     vm::UserEnv& user = GameRules::UserEnv();
-    // As a won level moves the campaign on.
+    // A won level moves the campaign on, and the game leaves its fight for the castle or the map.
     const auto reach = [&](int mapId) {
         user.GetProgress(CombatDifficulty::Normal).SetMapId(mapId);
-        user.NormalDifficultyMapIdChanged(mapId);
+        game::GameEnv::CurrentSectionChanged()(nullptr);
     };
     reach(References::SHOP_LOCK_REQUIREMENT.IntValue);
     EXPECT_FALSE(shop.IsUnlocked()) << "the level before it opens nothing";
