@@ -29,9 +29,11 @@ using namespace ui;
 Element BuyDiceDialog::Build() {
     return DialogFrame("buy_dice_dialog", {.close = &_closeButton},
                        // The crystals held stand across from the dice they pay for.
-                       {Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
-                             Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap(), Spacer(),
-                             ResourceView::Template(VOCost::Crystal).Name("DiceCrystals")})
+                       {Row({Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
+                                  Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
+                                 .Gap(theme::Gap)
+                                 .AlignMiddle(),
+                             Spacer(), ResourceView::Template(VOCost::Crystal).Name("DiceCrystals")})
                             .Gap(theme::Gap)
                             .AlignMiddle()
                             .FillWidth(),
