@@ -37,6 +37,10 @@ std::string EditorWords::Kind(const VOBoardCell& cell) {
 std::string EditorWords::Label(const VOBoardCell& cell) {
     if (cell.Type == BoardCellType::EditorBlank)
         return {};
+    // A kind with a name of its own ("Колчан лучника") says what the cell is; the type over it would only crowd the
+    // neighbours.
+    if (cell.Type != BoardCellType::Enemy && Lang::isKey(cell.Data()))
+        return Lang::GetString(cell.Data());
     const std::string kind = Kind(cell);
     return kind.empty() ? Type(cell.Type) : Type(cell.Type) + "\n" + kind;
 }

@@ -14,7 +14,7 @@ struct EditorWords {
     static std::string Kind(const std::string& kind);
     /// The cell's kind, or an enemy cell's six places as the foes they hold.
     static std::string Kind(const VOBoardCell& cell);
-    /// The type over the kind, or the type alone for a cell without one; nothing for a blank.
+    /// The type over the kind, the type alone for a cell without one, a named kind alone; nothing for a blank.
     static std::string Label(const VOBoardCell& cell);
 };
 
