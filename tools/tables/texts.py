@@ -948,7 +948,7 @@ def card_text(targeting, text):
             to = ("", "") if target_unnamed else TARGETS.get(targeting, ("", ""))
             if targeting.startswith("random_enemy_"):
                 hits = targeting.rsplit("_", 1)[1]
-                to = (f" to random enemies, {hits} times", f" случайным врагам {hits} {'раз' if hits == '5' else 'раза'}")
+                to = (f" to random enemies, {hits} times", f" случайным врагам {hits}\u00a0{'раз' if hits == '5' else 'раза'}")
             forms = [form.replace("{to}", to[i]) for i, form in enumerate(VERBS[verb])]
         shown = 0 if verb in ("exile", "kill", "cleanse") else len(values)
         for i in (0, 1):
@@ -1066,5 +1066,8 @@ def write():
     for boss in campaign.RIVALS:
         _, en, ru = next(row for row in ENEMIES if row[0] == boss)
         add("rating_" + boss, en, ru)
+    # A number and the word it counts stay on one line in Russian, whose short counted words were left alone at the
+    # start of a line ("2\nхода.").
+    texts["RU"] = {key: re.sub(r"(__[A-Z]+[0-9]*__) (?=\{)", "\\1\u00a0", text) for key, text in texts["RU"].items()}
     for language, table in texts.items():
         TEXTS[f"{language}/content.json"] = json.dumps(table, ensure_ascii=False, indent=1) + "\n"

@@ -18,8 +18,8 @@ TEST(EditorCellLabels, ACellReadsInThePlayersLanguage) {
     } cases[] = {
         {Locale::RU, {Type::Start, "", 0, 0}, "Лагерь"},
         {Locale::RU, {Type::Empty, "", 0, 1}, "Поляна"},
-        {Locale::RU, {Type::Enemy, "110011", 0, 1}, "Бой\n4 врага"},
-        {Locale::RU, {Type::Enemy, "002000", 0, 1}, "Бой\n1 враг, босс"},
+        {Locale::RU, {Type::Enemy, "110011", 0, 1}, "Бой\n4\u00A0врага"},
+        {Locale::RU, {Type::Enemy, "002000", 0, 1}, "Бой\n1\u00A0враг, босс"},
         {Locale::RU, {Type::Chest, "gold1", 0, 1}, "Кошелёк"},
         {Locale::RU, {Type::SpellBox, "storm_box", 0, 1}, "Колчан лучника"},
         {Locale::RU, {Type::CardLevelUp, "select", 0, 1}, "Наставник\nНа выбор"},

@@ -1006,7 +1006,8 @@ TEST_F(Shipped, EveryCountedWordAfterANumberHasTheFormsOfItsLanguage) {
          std::regex(
              R"(__[A-Z]+[0-9]*__ (turns?|action points?|cards?|fights?|foes?|spiderlings?|wounds?|holy marks?)\b)")},
         {Lang::Locale::RU,
-         std::regex(R"(__[A-Z]+[0-9]*__ (ход|хода|ходов|очко|очка|очков|боя|боёв|карта|карты|карт|карту)( |\.|,|$))")}};
+         std::regex(
+             R"(__[A-Z]+[0-9]*__(?: |\xC2\xA0)(ход|хода|ходов|очко|очка|очков|боя|боёв|карта|карты|карт|карту)( |\.|,|$))")}};
     for (const auto& [locale, uncounted] : bare) {
         const std::size_t forms = locale == Lang::Locale::RU ? 3 : 2;
         std::size_t counted = 0;
