@@ -14,7 +14,7 @@ using namespace ui;
 
 namespace {
 
-constexpr float TypeButtonWidth = 236;
+constexpr float TypeButtonWidth = 220;
 constexpr float ButtonHeight = 104;
 
 /// The cell-type buttons: their object names, which say the type, and their captions.
