@@ -427,6 +427,8 @@ TEST_F(CastleMediatorTest, AnUpgradePressedShortPulsesOnlyWhatIsMissing) {
         GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(c.won + 1);
         GameEnv::UserEnv().SetCost(VOCost::MagicDust, c.dust);
         CastleUpgradeDialog& dialog = Open(CastleEnv::BL_CAMP);
+        // Locked, the build looks shut; short of dust it does not, as the dust may come.
+        EXPECT_EQ(dialog.m_UpgradeButton->NormalColor == dialog.m_UpgradeButton->DisabledColor, c.requirementPulses);
         dialog.m_UpgradeButton->Clicked();
         Play(0.3);
         EXPECT_FALSE(Camp().IsUpgrading());

@@ -9,9 +9,11 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/legibility.h"
+#include "engine/script/notice_check.h"
 #include "engine/script/overlap_check.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
+#include "engine/script/value_icon_check.h"
 #include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -363,6 +365,10 @@ Task<> Screenshot(Arguments words) {
         CheckVeils(file.filename().string(), mode == VeilMode::Check);
     if (const OverlapMode mode = OverlapModeFromEnvironment(); mode != OverlapMode::Off)
         CheckOverlaps(file.filename().string(), mode == OverlapMode::Check);
+    if (const ValueIconMode mode = ValueIconModeFromEnvironment(); mode != ValueIconMode::Off)
+        CheckValueIcons(file.filename().string(), mode == ValueIconMode::Check);
+    if (const NoticeMode mode = NoticeModeFromEnvironment(); mode != NoticeMode::Off)
+        CheckNotices(file.filename().string(), mode == NoticeMode::Check);
     co_return;
 }
 

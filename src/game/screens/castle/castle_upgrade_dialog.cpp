@@ -181,6 +181,7 @@ void CastleUpgradeDialog::OnCreated() {
                 action();
         };
     };
+    _upgradeFace = m_UpgradeButton->NormalColor;
     m_UpgradeButton->Clicked.Add(this, forward(&CastleUpgradeDialog::UpgradeClicked));
     m_CompleteButton->Clicked.Add(this, forward(&CastleUpgradeDialog::CompleteClicked));
     m_ResSpeedupButton->Clicked.Add(this, forward(&CastleUpgradeDialog::ResSpeedupClicked));
@@ -250,6 +251,10 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     if (mode == Mode::Upgrade) {
         m_CostPanel->Assign(_cost, true);
         m_UpgradeButtonText->SetKey(building.Level > 0 ? "bt_upgrade" : "bt_build");
+        // Locked, the button still tells why on a tap, but it looks as shut as it is.
+        m_UpgradeButton->NormalColor = _isRequirementOk ? _upgradeFace : m_UpgradeButton->DisabledColor;
+        m_UpgradeButton->RefreshState();
+        m_UpgradeButtonText->SetAlpha(_isRequirementOk ? 1 : PushButton::DimmedTitle);
         m_UpgradeTimeText->SetText(fmt::format("{} {}", Lang::GetString("lb_upgrade_time"),
                                                LangHelper::getTimeDesc(static_cast<int>(_duration), false, false)));
     }

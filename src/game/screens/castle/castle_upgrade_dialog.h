@@ -130,6 +130,8 @@ private:
     bool _isCostOk = false;
     bool _isRequirementOk = true;
     std::vector<VOCost> _cost;
+    /// The build button's own face, which a locked requirement greys.
+    Color _upgradeFace;
     int _currentCrystals = 0;
     Sequence m_Sequence;
     std::vector<NodeRef> m_MissingElems;
