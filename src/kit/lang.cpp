@@ -147,8 +147,8 @@ std::optional<std::int64_t> NumberIn(std::string_view text, bool last) {
     return found;
 }
 
-/// Replaces the pattern, putting a group of forms that follows it (after at most one space) into the form of the
-/// replacement's number.
+/// Replaces the pattern, putting a group of forms that follows it (after at most one space, or one no-break space) into
+/// the form of the replacement's number.
 std::string ReplaceCounted(std::string_view text, std::string_view pattern, std::string_view replacement) {
     if (pattern.empty())
         return std::string(text);
@@ -170,13 +170,17 @@ std::string ReplaceCounted(std::string_view text, std::string_view pattern, std:
                 ++from;
             }
         }
-        const bool spaced = from < text.size() && text[from] == ' ';
-        const PluralGroup group = PluralGroupAt(text, from + (spaced ? 1 : 0));
+        // A no-break space binds a number to its word so that a line never ends between them.
+        constexpr std::string_view NoBreakSpace = "\u00A0";
+        const std::string_view space = text.substr(from).starts_with(' ')            ? " "
+                                       : text.substr(from).starts_with(NoBreakSpace) ? NoBreakSpace
+                                                                                     : "";
+        const PluralGroup group = PluralGroupAt(text, from + space.size());
         if (group.forms.empty())
             continue;
         if (!count)
             count = NumberIn(replacement, false);
-        result.append(spaced ? " " : "").append(FormOf(group, *count));
+        result.append(space).append(FormOf(group, *count));
         from = group.end;
     }
     return result.append(text.substr(from));

@@ -261,6 +261,10 @@ TEST_F(ScriptDriverTest, FindsAButtonByTheTextOnIt) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(Play("expect Begin \"Set off\""), 1);
     EXPECT_THAT(failure, HasSubstr("\"Ui/Begin\" reads \"Set out\""));
+    // A no-break space that keeps a number with its word reads as the space that a script writes.
+    title.Get<TextLabel>()->SetText("For 2\u00A0turns");
+    EXPECT_EQ(Play("expect Begin \"For 2 turns\"\ntap \"For 2 turns\"\n"), 0) << failure;
+    EXPECT_EQ(clicks, 2);
 }
 
 // A script written in English plays in another language: a text that it names also finds the label that shows one of

@@ -217,7 +217,7 @@ TEST_F(CardsFaceTest, EveryCardShowsItsWholeTextInsideItsWellWhereCardsAreChosen
     const VOCombatPlayerSpell& pommel =
         FindRow([](const VOCombatPlayerSpell& row) { return row.Kind == "sp_pommel_strike"; });
     Show(pommel);
-    EXPECT_NE(face->m_DescText->GetText().find("stunned"), std::string::npos) << face->m_DescText->GetText();
+    EXPECT_NE(face->m_DescText->GetText().find("stun"), std::string::npos) << face->m_DescText->GetText();
 
     float smallest = 1000;
     for (const Lang::Locale locale : {Lang::Locale::EN, Lang::Locale::RU}) {

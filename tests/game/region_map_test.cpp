@@ -396,7 +396,7 @@ TEST_F(RegionMapTest, AClosedRegionSaysWhatOpensItAndAChestNotYetEarnedWhatItNee
     ShopRewardsDialog* prize = Dialogs::FindDialog<ShopRewardsDialog>();
     ASSERT_NE(prize, nullptr);
     EXPECT_EQ(Named(prize->GetNode(), "TitleBelow").Get<TextLabel>()->GetText(),
-              "Clear every level of the region whole to open its chest");
+              "Clear every level of the region to open its chest");
 }
 
 TEST_F(RegionMapTest, TheUnfoldedSwitchTakesTheEnergysPlaceForItsNamesWhichKeepTheirSizeOnTheSmallerButtons) {

@@ -573,7 +573,8 @@ TEST_F(ShellGameTest, TheSettingsDialogFitsTheThemeAndShowsAShortId) {
         const Rect close = dialog->m_CloseButton->GetNode().WorldRect();
         EXPECT_LE(close.max.x, static_cast<float>(Screen::Width()));
         EXPECT_LE(close.max.y, static_cast<float>(Screen::Height()));
-        EXPECT_EQ(dialog->m_DeviceIdText->GetText(), Quorvane::SupportID().substr(0, 8) + "...");
+        // The device's own characters, without the letter and quote that mark them in the whole id.
+        EXPECT_EQ(dialog->m_DeviceIdText->GetText(), Quorvane::DeviceId().substr(0, 8) + "...");
         // Opened once only.
         GameEnv::ShowSettings();
         Play(0.2);

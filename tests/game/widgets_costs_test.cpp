@@ -267,7 +267,7 @@ TEST_F(WidgetCostsTest, TheAdvertButtonShowsItsFreeFaceOnceAdvertsAreBoughtOff) 
     Lang::SetLocale(Lang::Locale::RU);
     node.SetActive(false);
     node.SetActive(true);
-    EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Даром");
+    EXPECT_EQ(ads.m_FreeAdsText->GetText(), "Бесплатно");
     Lang::SetLocale(Lang::Locale::EN);
 }
 

@@ -47,10 +47,16 @@ TEST_F(LangPlural, ACountedWordAgreesWithTheNumberOfItsPlaceholder) {
     for (const auto& [value, text] : english)
         EXPECT_EQ(Lang::getReplaceString("freeze", "__VALUE1__", value), text);
 
+    // In Russian a no-break space binds the number to its word, and the word still counts the card's own number.
     Lang::SetLocale(Lang::Locale::RU);
     const std::pair<const char*, const char*> russian[] = {
-        {"1", "Заморожен на 1 ход"},     {"3", "Заморожен на 3 хода"},  {"5", "Заморожен на 5 ходов"},
-        {"11", "Заморожен на 11 ходов"}, {"21", "Заморожен на 21 ход"}, {"14", "Заморожен на 14 ходов"}};
+        {"1", "Заморожен на 1\u00A0ход"},
+        {"3", "Заморожен на 3\u00A0хода"},
+        {"5", "Заморожен на 5\u00A0ходов"},
+        {"11", "Заморожен на 11\u00A0ходов"},
+        {"21", "Заморожен на 21\u00A0ход"},
+        {"14", "Заморожен на 14\u00A0ходов"},
+        {"1 (<color=#4E9A16FF>\u25B23</color>)", "Заморожен на 1 (<color=#4E9A16FF>\u25B23</color>)\u00A0ход"}};
     for (const auto& [value, text] : russian)
         EXPECT_EQ(Lang::getReplaceString("freeze", {{"__VALUE1__", value}}), text);
 }

@@ -110,9 +110,9 @@ def write_dailies():
     items = [f"{kind}_default" for kind in ("avatar", "frame", "banner", "ribbon", "status")]
     table("profile_items", "kind,desc_key", [(kind, kind + "_desc") for kind in items + [t[2] for t in PROFILE_TASKS]])
     table("profile_tasks", "kind,req_value,reward", PROFILE_TASKS)
-    # The welcome is dated on the day the first fair opens: the news shows its date as written, and a later one would
-    # read as news from the future to anyone who starts before it.
-    table("news_items", "id,date,desc_key", ["1," + ALWAYS[:10] + ",news_1"])
+    # The news shows its date as written: the welcome is dated on the first day of the year this build plays in, so
+    # that it reads neither as news from the future nor as two years stale.
+    table("news_items", "id,date,desc_key", ["1,01.01.2027,news_1"])
 
 
 def write_dice_event():

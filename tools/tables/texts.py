@@ -56,9 +56,9 @@ sp_piercinglunge | Piercing Lunge | Пронзающий выпад
 sp_stormarrows | Storm of Arrows | Буря стрел
 sp_magickarmor | Warding Robe | Охранное облачение
 sp_elementalpower | Elemental Surge | Прилив стихий
-sp_ice_lightning | Rime Bolt | Иней-молния
+sp_ice_lightning | Rime Bolt | Ледяная молния
 sp_shield_heal | Sheltering Light | Укрывающий свет
-sp_drop_anchor | Drop Anchor | Брошенный якорь
+sp_drop_anchor | Drop Anchor | Отдать якорь
 sp_water_vortex | Whirlpool | Водоворот
 sp_armor_faith | Armour of Faith | Доспех веры
 sp_punish | Punish | Кара
@@ -102,7 +102,7 @@ sp_banish | Banish | Забвение
 sp_second_dawn | Second Dawn | Второй рассвет
 sp_long_winter | Long Winter | Долгая зима
 sp_creeping_doom | Creeping Doom | Ползучая гибель
-sp_sanctuary | Sanctuary | Святилище
+sp_sanctuary | Sanctuary | Убежище
 card_single | Single use | Одноразовая
 card_exile | Exile | Изгнание
 """)
@@ -114,9 +114,9 @@ en_footpad | Footpad | Разбойник
 en_poacher | Poacher | Браконьер
 en_old_tusk | Old Tusk | Старый Клык
 en_bark_warden | Bark Warden | Страж коры
-en_hedge_witch | Hedge Witch | Ведьма живой изгороди
+en_hedge_witch | Hedge Witch | Ведьма-знахарка
 en_web_mother | Web Mother | Мать паутины
-en_thorn_sprite | Thorn Sprite | Шиповой дух
+en_thorn_sprite | Thorn Sprite | Дух шиповника
 en_briar_queen | The Briar Queen | Королева терний
 en_rime_wolf | Rime Wolf | Инеистый волк
 en_snow_wisp | Snow Wisp | Снежный огонёк
@@ -170,7 +170,7 @@ sm_taunt | Taunt | Провокация
 sm_brood | Brood | Выводок
 sm_attack_desc | Deals __VALUE1__ damage. | Наносит __VALUE1__ урона.
 sm_smash_desc | A crushing blow: deals __VALUE1__ damage. | Сокрушительный удар: наносит __VALUE1__ урона.
-sm_venom_desc | Deals __VALUE1__ damage and poisons: loses __VALUE2__% health each turn for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и отравляет: теряет __VALUE2__% здоровья за ход, __VALUE3__ {ход/хода/ходов}.
+sm_venom_desc | Deals __VALUE1__ damage and poisons: loses __VALUE2__% health each turn for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и отравляет: __VALUE3__ {ход/хода/ходов} цель теряет по __VALUE2__% здоровья.
 sm_scorch_desc | Deals __VALUE1__ damage and sets alight: __VALUE2__ damage over __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и поджигает: __VALUE2__ урона за __VALUE3__ {ход/хода/ходов}.
 sm_chill_desc | Deals __VALUE1__ damage and freezes __VALUE2__ {card/cards} in the hand for __VALUE3__ {turn/turns}. | Наносит __VALUE1__ урона и замораживает __VALUE2__ {карту/карты/карт} в руке на __VALUE3__ {ход/хода/ходов}.
 sm_hex_desc | Weakens: deals __VALUE1__% less damage for __VALUE2__ {turn/turns}. | Ослабляет: наносит на __VALUE1__% меньше урона __VALUE2__ {ход/хода/ходов}.
@@ -184,9 +184,9 @@ sm_mend_desc | Heals itself or an ally by __VALUE1__. | Лечит себя ил
 sm_ward_desc | Gives itself or an ally __VALUE1__ shield. | Даёт себе или союзнику __VALUE1__ щита.
 sm_rage_desc | Rages: +__VALUE1__% damage for __VALUE2__ {turn/turns}. | Ярость: +__VALUE1__% к урону на __VALUE2__ {ход/хода/ходов}.
 sm_taunt_desc | Draws every attack for __VALUE1__ {turn/turns} and gains __VALUE2__ shield. | Притягивает все атаки __VALUE1__ {ход/хода/ходов} и получает __VALUE2__ щита.
-sm_brood_desc | Calls __VALUE2__ __VALUE1__ to the fight. | Призывает в бой: __VALUE1__, __VALUE2__.
-on_death_spawn | On death, __VALUE2__ × __VALUE1__ take its place | После смерти его место занимают: __VALUE1__ × __VALUE2__
-steal_gold | Each hit steals __VALUE1__ gold and heals it __VALUE2__% for every coin | Каждый удар крадёт __VALUE1__ золота и лечит на __VALUE2__% за каждую монету
+sm_brood_desc | Calls __VALUE2__ __VALUE1__ to the fight. | Призывает в бой: __VALUE1__ × __VALUE2__.
+on_death_spawn | On death, __VALUE2__ × __VALUE1__ take its place | После смерти его место занимают: __VALUE1__ × __VALUE2__
+steal_gold | Each hit steals __VALUE1__ gold and heals it __VALUE2__% for every coin | Каждый удар крадёт __VALUE1__ золота и лечится на __VALUE2__% за каждую монету
 vampirism | Heals by the damage it deals | Лечится на нанесённый урон
 """)
 
@@ -200,7 +200,7 @@ health_buff | +__VALUE1__% health | +__VALUE1__% к здоровью
 luck_buff | +__VALUE1__% luck | +__VALUE1__% к удаче
 life | +__VALUE1__ health | +__VALUE1__ к здоровью
 alldamage | +__VALUE1__% to all damage | +__VALUE1__% ко всему урону
-critdamage | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critdamage | +__VALUE1__% critical damage | +__VALUE1__% к силе крита
 critchance | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
 resources | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
 postatk_effchance | After an attack, __CHANCE__% chance of an effect | После атаки — шанс __CHANCE__% наложить эффект
@@ -208,11 +208,11 @@ drop_gold_for_kill | +__VALUE1__ gold for each kill | +__VALUE1__ золота �
 mastery_exp_for_kill | +__VALUE1__ mastery experience for each kill | +__VALUE1__ опыта мастерства за каждое убийство
 class_bonus | Class bonus | Бонус класса
 provoke_permanent | Enemies must attack this one | Враги обязаны атаковать эту цель
-spawn_en_spider_summon | __VALUE1__ {spiderling hatches/spiderlings hatch} every __VALUE2__ {turn/turns} | Каждые __VALUE2__ {ход/хода/ходов} вылупляются паучки: __VALUE1__
+spawn_en_spider_summon | __VALUE1__ {spiderling hatches/spiderlings hatch} every __VALUE2__ {turn/turns} | Раз в __VALUE2__ {ход/хода/ходов} вылупляются паучки: __VALUE1__
 defence_blessing | +__VALUE1__% defence | +__VALUE1__% к защите
 life_blessing | +__VALUE1__% health | +__VALUE1__% к здоровью
 alldamage_blessing | +__VALUE1__% to all damage | +__VALUE1__% ко всему урону
-critdamage_blessing | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critdamage_blessing | +__VALUE1__% critical damage | +__VALUE1__% к силе крита
 critchance_blessing | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
 resources_blessing | +__VALUE1__% resources from levels | +__VALUE1__% ресурсов с уровней
 damage_equipment | __VALUE1__% damage | __VALUE1__% к урону
@@ -236,7 +236,7 @@ maxhpdmg_equipment | __VALUE1__% damage while at full health | __VALUE1__% ур�
 maxhpmdmg_equipment | __VALUE1__% magic while at full health | __VALUE1__% магии при полном здоровье
 maxhpcritch_equipment | __VALUE1__% critical chance while at full health | __VALUE1__% к шансу крита при полном здоровье
 discount_equipment | Shops on the board cost __VALUE1__% less | Лавки на поле дешевле на __VALUE1__%
-lvcard_equipment | Start the run with __VALUE1__ {card/cards} levelled up | Поход начинается с улучшенной картой: __VALUE1__
+lvcard_equipment | Start the run with __VALUE1__ {card/cards} levelled up | Улучшенных карт в начале похода: __VALUE1__
 treasure_equipment | __VALUE1__% gold from chests | __VALUE1__% золота из сундуков
 faststart_equipment | __VALUE1__ {card/cards} in the first hand | __VALUE1__ {карта/карты/карт} в первой руке
 cardhunter_equipment | __VALUE1__% chance of rarer cards | __VALUE1__% к шансу редких карт
@@ -268,7 +268,7 @@ transformation | Turned into a harmless beast | Превращён в безоб
 deathmark | Takes __VALUE1__% more damage for __VALUE2__ {turn/turns} | Получает на __VALUE1__% больше урона __VALUE2__ {ход/хода/ходов}
 blockhealing | Cannot be healed for __VALUE1__ {turn/turns} | Не может лечиться __VALUE1__ {ход/хода/ходов}
 highapcost | Cards cost __VALUE1__ more | Карты дороже на __VALUE1__
-freeze_hand | __VALUE1__ {card/cards} in hand frozen for __VALUE2__ {turn/turns} | Заморожено карт в руке: __VALUE1__, на __VALUE2__ {ход/хода/ходов}
+freeze_hand | __VALUE1__ {card/cards} in hand frozen for __VALUE2__ {turn/turns} | Заморожено карт в руке: __VALUE1__ на __VALUE2__ {ход/хода/ходов}
 burn_ap_cell | Loses __VALUE1__ {action point/action points} for __VALUE2__ {fight/fights} | Теряет __VALUE1__ {очко/очка/очков} действия на __VALUE2__ {бой/боя/боёв}
 holy_stack | Holy mark: each one makes holy strikes hit harder | Святая метка: каждая усиливает святые удары
 bleeding_stack | Bleeding: __VALUE1__ {wound/wounds} open | Кровоточит: __VALUE1__ {рана/раны/ран}
@@ -287,11 +287,11 @@ damage | Might | Мощь | +__VALUE1__% damage | +__VALUE1__% к урону
 magick | Lore | Знание | +__VALUE1__% magic | +__VALUE1__% к магии
 defence | Guard | Защита | +__VALUE1__% defence | +__VALUE1__% к защите
 luck | Fortune | Удача | +__VALUE1__% luck | +__VALUE1__% к удаче
-critdamage | Ruin | Разрушение | +__VALUE1__% critical damage | +__VALUE1__% к критическому урону
+critdamage | Ruin | Разрушение | +__VALUE1__% critical damage | +__VALUE1__% к силе крита
 critchance | Keen Eye | Зоркий глаз | +__VALUE1__% critical chance | +__VALUE1__% к шансу крита
 lifesteal | Thirst | Жажда | Heal for __VALUE1__% of the damage you deal | Лечит на __VALUE1__% нанесённого урона
 evasion | Shadowstep | Шаг в тень | __VALUE1__% chance to dodge | Шанс __VALUE1__% уклониться
-critic | Deadly Aim | Смертельный прицел | +__VALUE1__% critical chance and +__VALUE2__% critical damage | +__VALUE1__% к шансу и +__VALUE2__% к урону крита
+critic | Deadly Aim | Смертельный прицел | +__VALUE1__% critical chance and +__VALUE2__% critical damage | +__VALUE1__% к шансу и +__VALUE2__% к силе крита
 allbooster | Harmony | Гармония | +__VALUE1__% to every stat | +__VALUE1__% ко всем параметрам
 persistence | Persistence | Упорство | +__VALUE1__% damage for each turn of the fight | +__VALUE1__% урона за каждый ход боя
 patronage | Patronage | Покровительство | __VALUE1__% chance to shrug off a harmful effect | Шанс __VALUE1__% сбросить вредный эффект
@@ -344,7 +344,7 @@ wp_kingsbane | Forged to end a tyrant, and it remembers how. | Выкован, �
 wp_dawnfang | Its edge is the first light over the marches. | Его лезвие — первый свет над пограничьем.
 gl_wyrmhide | Cut from a wyrm that lost its last fight. | Скроены из змея, проигравшего свой последний бой.
 gl_starforged | Cold to the touch, whatever the weather. | Холодны на ощупь в любую погоду.
-am_sunstone | Warm even in the dead of a Rimefell night. | Тёплый даже глухой ночью Инеистых Круч.
+am_sunstone | Warm even in the dead of a Rimefell night. | Тёплый даже глухой ночью Инеистых круч.
 am_worldseed | Some say a forest sleeps inside it. | Говорят, внутри него спит целый лес.
 hl_warcrown | Worn by the marcher lords in the long war. | Его носили владыки пограничья в долгую войну.
 hl_starcrown | Nobody recalls who made it, only who wore it. | Никто не помнит, кто его сделал, — только кто носил.
@@ -376,18 +376,18 @@ assassin | Smoke Pouch | дымный мешочек
 CASTLE = records("""
 bl_town_hall | Town Hall | Ратуша
 bl_store_mdust | Dust Vault | Хранилище пыли
-bl_camp | Camp | Лагерь
+bl_camp | Camp | Казармы
 bl_library | Library | Библиотека
 bl_forge | Forge | Кузница
 bl_portal | Portal | Портал
 bl_mine_power | Dust Mine | Пылевая шахта
 bl_town_hall_desc | The heart of the castle. Each level lets you keep more magic dust from your travels. | Сердце замка. Каждый уровень позволяет хранить больше волшебной пыли из походов.
 bl_store_mdust_desc | Deep cellars for magic dust: the higher it rises, the less of your loot spills away. | Глубокие погреба для волшебной пыли: чем выше уровень, тем меньше добычи пропадает.
-bl_camp_desc | Where your heroes rest, train and change their gear. Raise it to welcome new heroes. | Здесь герои отдыхают, тренируются и меняют снаряжение. Улучшайте лагерь, чтобы принять новых героев.
+bl_camp_desc | Where your heroes rest, train and change their gear. Raise it to welcome new heroes. | Здесь герои отдыхают, тренируются и меняют снаряжение. Улучшайте казармы, чтобы принять новых героев.
 bl_library_desc | Study your cards and grow them stronger. Each level opens another slot in your deck. | Изучайте карты и делайте их сильнее. Каждый уровень открывает ещё одно место в колоде.
-bl_forge_desc | Fuse, dismantle and forge gear. The hotter the forge, the rarer what leaves it. | Сплавляйте, разбирайте и куйте снаряжение. Чем жарче горн, тем реже то, что из него выходит.
+bl_forge_desc | Fuse, dismantle and forge gear. The hotter the forge, the rarer what leaves it. | Сливайте, разбирайте и куйте снаряжение. Чем жарче горн, тем более редкие вещи из него выходят.
 bl_mine_power_desc | Miners dig magic dust out of the hill day and night. Collect it before the bins are full. | Горняки днём и ночью добывают из холма волшебную пыль. Соберите её, пока лари не переполнились.
-bl_portal_desc | An old gate of standing stones. Through it lie contracts and hunts beyond the campaign. | Древние врата из стоячих камней. За ними ждут контракты и охоты вне похода.
+bl_portal_desc | An old gate of standing stones. Through it lie contracts and hunts beyond the campaign. | Древние врата из стоячих камней. За ними ждут контракты и охоты помимо кампании.
 ad_damage | Blessing of Might | Благословение мощи
 ad_defence | Blessing of the Shield | Благословение щита
 ad_resources | Blessing of Plenty | Благословение изобилия
@@ -445,9 +445,9 @@ vip_energy_limit_delta | A larger energy reserve | Больший запас э�
 vip_magic_dust_limit_delta | Room for more magic dust | Место для большего запаса волшебной пыли
 vip_card_shard_percents | More card shards | Больше осколков карт
 vip_mine_speed_percents | The dust mine works faster | Пылевая шахта работает быстрее
-vip_min_for_refresh_shop_daily_offers | Free refreshes of the daily offers | Бесплатное обновление ежедневных предложений
+vip_min_for_refresh_shop_daily_offers | Free refreshes of the daily offers | Бесплатное обновление товаров дня
 vip_min_for_refresh_combat_select_mastery | A free new choice of masteries in a run | Бесплатный новый выбор мастерства в походе
-vip_select_mastery_extra_slots | More masteries to choose from | Больше мастерства на выбор
+vip_select_mastery_extra_slots | More masteries to choose from | Больше вариантов мастерства на выбор
 vip_min_for_contract_attempt | Extra contract attempts | Дополнительные попытки контрактов
 vip_sphere_max_extra_slots | Room for more spheres | Место для большего числа сфер
 vip_min_for_refresh_combat_select_spell | A free new choice of cards in a run | Бесплатный новый выбор карт в походе
@@ -488,12 +488,12 @@ status_default_desc | Fresh from the village gate. | Только что из д
 avatar_alchemist_desc | Spend 10,000 magic dust. | Потратьте 10 000 волшебной пыли.
 frame_dust_desc | Spend a million magic dust. | Потратьте миллион волшебной пыли.
 frame_crystal_desc | Spend 500 crystals. | Потратьте 500 кристаллов.
-ribbon_champion_desc | Take first place in a competition. | Займите первое место в состязании.
-banner_arena_desc | Fight 10 competition battles. | Проведите 10 боёв состязания.
+ribbon_champion_desc | Take first place in a competition. | Займите первое место в турнире.
+banner_arena_desc | Fight 10 competition battles. | Проведите 10 турнирных боёв.
 status_hunter_desc | Complete 25 contracts. | Выполните 25 контрактов.
 ribbon_diligent_desc | Complete 100 daily quests. | Выполните 100 ежедневных заданий.
 banner_hearth_desc | Take 30 login rewards. | Получите 30 наград за вход.
-status_wayfarer_desc | Win all 75 levels on Normal. | Пройдите все 75 уровней на обычной сложности.
+status_wayfarer_desc | Win all 75 levels on Normal. | Пройдите все 75 уровней на сложности «Обычная».
 avatar_mage_desc | Unlock the mage. | Откройте мага.
 news_1 | Welcome to Vellmoor! The fair has come to town: roll the dice every day for prizes. | Добро пожаловать в Веллмур! В город приехала ярмарка: бросайте кости каждый день и выигрывайте призы.
 """)
@@ -503,7 +503,7 @@ common_box | Spell Crate | Ящик заклинаний
 choice_box | Spell Chest | Сундук заклинаний
 secret_box | Hidden Cache | Тайник
 box_souls | Box of Souls | Шкатулка душ
-passive_magic_box | Arcane Satchel | Тайная сумка
+passive_magic_box | Arcane Satchel | Тайная сума
 epic_box_31 | Gilded Coffer | Золочёный ларец
 levelup_box_any | Tutor's Box | Ларец наставника
 lunge_box | Fencer's Case | Футляр фехтовальщика
@@ -527,12 +527,12 @@ ev_welcome | Welcome Week | Неделя приветствия
 """)
 
 REGIONS = records("""
-region1 | Hollowmere | Тихая Заводь
+region1 | Hollowmere | Тихая заводь
 region2 | The Bramblewood | Терновый лес
-region3 | Rimefell | Инеистые Кручи
-region4 | The Ochre Wastes | Охристые Пустоши
-region5 | Ashen Fen | Пепельная Топь
-region6 | The Shattered Reach | Расколотый Предел
+region3 | Rimefell | Инеистые кручи
+region4 | The Ochre Wastes | Охристые пустоши
+region5 | Ashen Fen | Пепельная топь
+region6 | The Shattered Reach | Расколотый предел
 region7 | Isles of the Paper Moon | Острова Бумажной Луны
 """)
 
@@ -624,9 +624,9 @@ mailbox_title | Mail | Почта
 equip_sort_best | Best first | Лучшие
 equip_sort_level | By level | По уровню
 sh_lb_ads_timeout_alert | The next free opening is not ready yet. | Следующее бесплатное открытие ещё не готово.
-qv_uev_RaitingFinish | The competition is over. Your place: __PLACE__. | Состязание окончено. Ваше место: __PLACE__.
-lb_update_app_required | A new version of Vellmoor is out. Update to keep playing. | Вышла новая версия Веллмура. Обновите игру, чтобы продолжить.
-lb_update_app_recommended | A new version of Vellmoor is out. Update now? | Вышла новая версия Веллмура. Обновить сейчас?
+qv_uev_RaitingFinish | The competition is over. Your place: __PLACE__. | Турнир окончен. Ваше место: __PLACE__.
+lb_update_app_required | A new version of Vellmoor is out. Update to keep playing. | Вышла новая версия Vellmoor. Обновите игру, чтобы продолжить.
+lb_update_app_recommended | A new version of Vellmoor is out. Update now? | Вышла новая версия Vellmoor. Обновить сейчас?
 push_shop_awards | Your purchase is waiting for you in the castle. | Ваша покупка ждёт вас в замке.
 push_notif_day1_1 | The camp fire is still warm. Come back to the road! | Костёр в лагере ещё тёплый. Возвращайтесь в путь!
 push_notif_day1_2 | Your library has new pages to read. | В вашей библиотеке появились новые страницы.
@@ -654,7 +654,7 @@ lb_bstat_capacity | Capacity | Вместимость
 lb_bstat_total_storage | Total storage | Общий запас
 nf_camp_1 | Your heroes can rest and change their gear | Герои могут отдохнуть и сменить снаряжение
 nf_camp_2 | Room for a second hero: the mage joins you | Место для второго героя: к вам присоединится маг
-nf_forge_1 | Fuse three alike items into a stronger one | Сплавляйте три одинаковых предмета в один, сильнее
+nf_forge_1 | Fuse three matching items into a stronger one | Сливайте три одинаковых предмета в один, более сильный
 nf_forge_2 | Dismantle items into shards and forge new ones | Разбирайте предметы на осколки и куйте новые
 nf_forge_3 | Forge the very kind of item you want | Куйте именно тот предмет, который нужен
 nf_mine_power_1 | Mines magic dust while you are away | Добывает волшебную пыль, пока вас нет
@@ -667,13 +667,13 @@ nf_library_slot_6 | Deck slot 6 | Ячейка колоды 6
 nf_library_slot_7 | Deck slot 7 | Ячейка колоды 7
 nf_library_slot_8 | Deck slot 8 | Ячейка колоды 8
 it_cloud | Mist hides what waits here. | Туман скрывает, что ждёт здесь.
-it_enemy_final | The last fight of the level: __VALUE__ {foe stands/foes stand} guard. | Последний бой уровня: путь стерегут враги — __VALUE__.
-it_enemy | A fight: __VALUE__ {foe/foes}. | Бой: враги — __VALUE__.
+it_enemy_final | The last fight of the level: __VALUE__ {foe stands/foes stand} guard. | Последний бой уровня: __VALUE__ {враг стережёт/врага стерегут/врагов стерегут} путь.
+it_enemy | A fight: __VALUE__ {foe/foes}. | Бой: __VALUE__ {враг/врага/врагов}.
 it_start | The road starts here. | Отсюда начинается путь.
 it_empty | An empty clearing. | Пустая поляна.
 it_trap | Something is wrong about this place. | С этим местом что-то не так.
 it_secret | A mystery: it may help, it may hurt. | Тайна: может помочь, а может навредить.
-it_chest | A chest with __COUNT__ gold. | Сундук, в нём золота: __COUNT__.
+it_chest | A chest with __COUNT__ gold. | Сундук: __COUNT__ золота.
 it_prize_chest | A prize chest. | Призовой сундук.
 it_spellbox | A new card: __VALUE1__. | Новая карта: __VALUE1__.
 it_spellbox_double | Two new cards: __VALUE1__. | Две новые карты: __VALUE1__.
@@ -685,14 +685,14 @@ it_shop_sphere | A pedlar of spheres. | Торговец сферами.
 it_shop_spell | A pedlar of cards. | Торговец картами.
 it_death_token | A grave marker. Someone fell here. | Надгробный знак. Здесь кто-то пал.
 fake_region1 | Beyond the Mist | За туманом
-fake_region2 | The Unmapped North | Неведомый Север
+fake_region2 | The Unmapped North | Неведомый север
 fake_region3 | The Far Shore | Дальний берег
 """)
 
 # A quest's progress and target fill in its line.
 DAILY = records("""
 UseMagickCards | Play magic cards: __VALUE1__/__VALUE2__ | Сыграйте магические карты: __VALUE1__/__VALUE2__
-UsePhysicalCards | Play physical cards: __VALUE1__/__VALUE2__ | Сыграйте физические карты: __VALUE1__/__VALUE2__
+UsePhysicalCards | Play physical cards: __VALUE1__/__VALUE2__ | Сыграйте карты оружия: __VALUE1__/__VALUE2__
 UseFreeCards | Play free cards: __VALUE1__/__VALUE2__ | Сыграйте бесплатные карты: __VALUE1__/__VALUE2__
 UseHealingCards | Play healing cards: __VALUE1__/__VALUE2__ | Сыграйте карты лечения: __VALUE1__/__VALUE2__
 KillEnemies | Defeat enemies: __VALUE1__/__VALUE2__ | Победите врагов: __VALUE1__/__VALUE2__
@@ -712,12 +712,12 @@ WatchAds | Watch adverts: __VALUE1__/__VALUE2__ | Посмотрите рекл�
 PROFILE_TASKS = records("""
 spend_mdust | Magic dust spent: __CUR__/__REQ__ | Потрачено волшебной пыли: __CUR__/__REQ__
 spend_crystal | Crystals spent: __CUR__/__REQ__ | Потрачено кристаллов: __CUR__/__REQ__
-complete_rating_place_1 | First places in competitions: __CUR__/__REQ__ | Первые места в состязаниях: __CUR__/__REQ__
-complete_rating_combat | Competition battles: __CUR__/__REQ__ | Бои состязаний: __CUR__/__REQ__
+complete_rating_place_1 | First places in competitions: __CUR__/__REQ__ | Первые места в турнирах: __CUR__/__REQ__
+complete_rating_combat | Competition battles: __CUR__/__REQ__ | Турнирные бои: __CUR__/__REQ__
 complete_contract | Contracts fulfilled: __CUR__/__REQ__ | Выполнено контрактов: __CUR__/__REQ__
 complete_daily_quest | Daily quests done: __CUR__/__REQ__ | Выполнено ежедневных заданий: __CUR__/__REQ__
 take_daily_reward | Login rewards taken: __CUR__/__REQ__ | Получено наград за вход: __CUR__/__REQ__
-complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на обычной сложности: __CUR__/__REQ__
+complete_level_normal | Levels won on Normal: __CUR__/__REQ__ | Пройдено уровней на сложности «Обычная»: __CUR__/__REQ__
 unlock_hero_class_mage | Mages unlocked: __CUR__/__REQ__ | Открыто магов: __CUR__/__REQ__
 """)
 # The short names of effects, shown over their descriptions.
@@ -744,7 +744,7 @@ punishment | Retribution | Воздаяние
 magickweapon | Runed Edge | Рунный меч
 elementalpower | Elemental Surge | Прилив стихий
 magickshield | Moon Shield | Лунный щит
-invulnerability | Sanctuary | Святилище
+invulnerability | Sanctuary | Убежище
 extralife | Second Dawn | Второй рассвет
 actionbonus | Haste | Спешка
 buffcompany | Fellowship | Братство
@@ -770,25 +770,25 @@ cardhunter | Card Hunter | Охотник за картами
 """)
 # What a foe can be immune to, by name.
 AILMENTS = records("""
-poison | poison | яд
-poison_health | wasting poison | изнуряющий яд
-ignite | fire | огонь
-ignite_physical | burning | горение
-spoilage | rot | гниение
-freeze | frost | мороз
-stun | stun | оглушение
-burn_ap | sapping | изнурение
-weakness | weakness | слабость
-silence | silence | безмолвие
-madness | madness | безумие
-transformation | transformation | превращение
-deathmark | death mark | смертную метку
-blockhealing | wounds that will not heal | незаживающие раны
-highapcost | heavy hands | тяжёлые руки
-freeze_hand | frozen cards | заморозку карт
-burn_ap_cell | sapping mire | изнуряющую топь
-holy_stack | holy marks | святые метки
-bleeding_stack | bleeding | кровотечение
+poison | poison | яд | яда
+poison_health | wasting poison | изнуряющий яд | изнуряющего яда
+ignite | fire | огонь | огня
+ignite_physical | burning | горение | горения
+spoilage | rot | гниение | гниения
+freeze | frost | мороз | мороза
+stun | stun | оглушение | оглушения
+burn_ap | sapping | изнурение | изнурения
+weakness | weakness | слабость | слабости
+silence | silence | безмолвие | безмолвия
+madness | madness | безумие | безумия
+transformation | transformation | превращение | превращения
+deathmark | death mark | смертная метка | смертной метки
+blockhealing | wounds that will not heal | незаживающие раны | незаживающих ран
+highapcost | heavy hands | тяжёлые руки | тяжёлых рук
+freeze_hand | frozen cards | заморозка карт | заморозки карт
+burn_ap_cell | sapping mire | изнуряющая топь | изнуряющей топи
+holy_stack | holy marks | святые метки | святых меток
+bleeding_stack | bleeding | кровотечение | кровотечения
 """)
 PROFILE_TABS = records("""
 avatar | Avatars | Аватары
@@ -808,7 +808,7 @@ VERBS = {
                     "Наносит # урона светом{to} и оставляет # {святую метку/святые метки/святых меток}."),
     "phys_shield_damage": ("Deal # damage{to}, raised by your defence.", "Наносит # урона{to} с учётом защиты."),
     "phys_lifesteal_damage": ("Deal # damage{to} and heal for #% of it.",
-                              "Наносит # урона{to} и лечит на #% от него."),
+                              "Наносит # урона{to} и лечит вас на #% от нанесённого."),
     "heal_self": ("Heal # health.", "Восстанавливает # здоровья."),
     "shield_self": ("Gain # shield.", "Даёт # щита."),
     "recover_ap": ("Regain # {action point/action points}.", "Возвращает # {очко/очка/очков} действия."),
@@ -832,6 +832,20 @@ COUNTED = {"prize_chest", "card", "weapon", "token_hero", "event_coin", "event_d
 IRREGULAR_PLURALS = {"Die": "dice"}
 
 
+# What is short, as Russian says it after "не хватает".
+SHORTAGES_RU = {
+    "exp": "опыта", "prize_chest": "призовых сундуков", "card": "карт", "weapon": "оружия", "armor": "доспехов",
+    "mdust": "волшебной пыли", "crystal": "кристаллов", "energy": "энергии", "steel": "стали", "silver": "серебра",
+    "mithril": "мифрила", "duranium": "дюрания", "vibranium": "звёздного металла", "token_hero": "жетонов героя",
+    "event_coin": "ярмарочных монет", "event_dice": "костей", "event_point": "очков ярмарки", "gold": "золота",
+    "shard_common": "обычных осколков", "shard_rare": "редких осколков", "shard_epic": "эпических осколков",
+    "shard_legend": "легендарных осколков", "mastery_exp": "опыта мастерства", "key_lb_chest_1": "железных ключей",
+    "key_lb_chest_2": "серебряных ключей", "key_lb_chest_3": "королевских ключей",
+    "key_lb_chest_4": "драконьих ключей", "key_lb_book_1": "закладок ученика", "key_lb_book_2": "закладок учёного",
+    "key_lb_book_3": "закладок архимага",
+}
+
+
 def shortage_name(kind, en):
     if kind not in COUNTED and not kind.startswith(("shard_", "key_")):
         return en.lower()
@@ -853,21 +867,80 @@ def numbered(text, start):
     return re.sub(r"#|__VALUE(\d)__", next_value, text), count
 
 
+# What a card's effect does to its target, said as the card's own verb: "stun the target for 1 turn", joined to a
+# blow before it ("Deal 9 damage and stun the target for 1 turn.") or standing as a sentence of its own. A "{t}"
+# names the one target or each of many; a card's effect on the hero reads as the hero's state.
+TARGET_VERBS = {
+    "weakness": ("weaken {t} by __VALUE1__% for __VALUE2__ {turn/turns}",
+                 "на __VALUE2__ {ход/хода/ходов} ослабляет {t} на __VALUE1__%"),
+    "poison": ("poison {t}: __VALUE1__ damage over __VALUE2__ {turn/turns}",
+               "отравляет {t}: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}"),
+    "poison_health": ("poison {t}: it loses __VALUE1__% health each turn for __VALUE2__ {turn/turns}",
+                      "отравляет {t}: __VALUE2__ {ход/хода/ходов} {it} теряет по __VALUE1__% здоровья"),
+    "ignite": ("set {t} alight: __VALUE1__ damage over __VALUE2__ {turn/turns}",
+               "поджигает {t}: __VALUE1__ урона за __VALUE2__ {ход/хода/ходов}"),
+    "freeze": ("freeze {t} for __VALUE1__ {turn/turns}", "замораживает {t} на __VALUE1__ {ход/хода/ходов}"),
+    "stun": ("stun {t} for __VALUE1__ {turn/turns}", "оглушает {t} на __VALUE1__ {ход/хода/ходов}"),
+    "bleeding_stack": ("open __VALUE1__ {bleeding wound/bleeding wounds}{on}",
+                       "открывает {to}__VALUE1__ {кровоточащую рану/кровоточащие раны/кровоточащих ран}"),
+    "deathmark": ("mark {t}: it takes __VALUE1__% more damage for __VALUE2__ {turn/turns}",
+                  "метит {t}: __VALUE2__ {ход/хода/ходов} {it} получает на __VALUE1__% больше урона"),
+    "silence": ("silence {t} for __VALUE1__ {turn/turns}", "лишает {t} умений на __VALUE1__ {ход/хода/ходов}"),
+    "spoilage": ("rot {t}: __VALUE1__ damage, healing cut by __VALUE2__%, for __VALUE3__ {turn/turns}",
+                 "насылает гниль на {t}: __VALUE1__ урона, лечение слабее на __VALUE2__%, __VALUE3__ {ход/хода/ходов}"),
+    "madness": ("madden {t}: __VALUE1__% chance to strike its own side",
+                "сводит {t} с ума: с шансом __VALUE1__% {it} бьёт своих"),
+}
+# The words for the one target and for each of many, on their own and after the blow that names them.
+TARGET_WORDS = {
+    "one": ({"t": "the target", "on": ""}, {"t": "цель", "it": "она", "to": ""}),
+    "one_joined": ({"t": "it", "on": ""}, {"t": "цель", "it": "она", "to": ""}),
+    "each": ({"t": "each foe", "on": " on each foe"},
+             {"t": "каждого врага", "it": "он", "to": "каждому врагу "}),
+    "each_joined": ({"t": "each", "on": " on each"}, {"t": "каждого", "it": "он", "to": "каждому "}),
+}
+SELF_STATES_RU = {
+    "magickweapon": "Ваши атаки добавляют __VALUE1__% урона магией __VALUE2__ {ход/хода/ходов}.",
+    "magickarmor": "Магический урон по вам снижен на __VALUE1__% на __VALUE2__ {ход/хода/ходов}.",
+    "elementalpower": "Ваши стихии бьют на __VALUE1__% сильнее __VALUE2__ {ход/хода/ходов}.",
+    "punishment": "Вы отражаете __VALUE1__% урона __VALUE2__ {ход/хода/ходов}.",
+    "defence": "+__VALUE1__% к вашей защите на __VALUE2__ {ход/хода/ходов}.",
+    "magickshield": "Следующая магическая атака по вам блокируется.",
+    "extralife": "Если вы падёте, то восстанете с __VALUE1__% здоровья.",
+    "invulnerability": "Вы не получаете урона __VALUE1__ {ход/хода/ходов}.",
+}
+
+
+def target_verb(kind, words, first):
+    """The effect as a verb phrase in both languages, capitalised when it opens the text."""
+    forms = []
+    for template, fill in zip(TARGET_VERBS[kind], words):
+        text = re.sub(r"\{(t|it|its|on|to)\}", lambda match: fill[match.group(1)], template)
+        forms.append(text[0].upper() + text[1:] if first else text)
+    return forms
+
+
 def card_text(targeting, text):
     """The English and Russian descriptions of a card's actions."""
     effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
     # A blow to one enemy that does more than strike does not name its target: the card is dropped on it, and an
     # effect left on it names it once. On the face a text a line longer than its neighbours' is drawn much smaller.
     target_unnamed = targeting in ("any_enemy", "enemy") and "," in text
+    many = targeting.startswith(("all_", "random_", "enemy_front", "enemy_rear", "enemy_vertical"))
     lines, used = [[], []], 0
     for action in text.split(","):
         verb, *values = action.split()
-        if verb.startswith("effect_"):
+        joined = False
+        if verb == "effect_target":
             kind, values = values[0], values[1:]
-            many = targeting.startswith(("all_", "random_", "enemy_front", "enemy_rear", "enemy_vertical"))
-            on = (("On each: ", "На каждого: ") if many else ("Target: ", "Цель: ")) \
-                if verb == "effect_target" else ("On you: ", "На вас: ")
-            forms = [f"{on[i]}{effects[kind][i][0].lower()}{effects[kind][i][1:]}." for i in (0, 1)]
+            # An effect after a blow joins its sentence: "Deal 9 damage and stun the target for 1 turn."
+            joined = bool(lines[0])
+            words = TARGET_WORDS[("each" if many else "one") + ("_joined" if joined else "")]
+            forms = target_verb(kind, words, not joined)
+        elif verb == "effect_self":
+            kind, values = values[0], values[1:]
+            en = effects[kind][0]
+            forms = [f"On you: {en[0].lower()}{en[1:]}.", SELF_STATES_RU[kind]]
         elif verb == "cleanse":
             forms = (["Remove a blessing from an enemy.", "Снимает с врага благословение."]
                      if "positive" in targeting else ["Remove a harmful effect from you.", "Снимает с вас вредный эффект."])
@@ -875,13 +948,16 @@ def card_text(targeting, text):
             to = ("", "") if target_unnamed else TARGETS.get(targeting, ("", ""))
             if targeting.startswith("random_enemy_"):
                 hits = targeting.rsplit("_", 1)[1]
-                to = (f" to random enemies, {hits} times", f" случайным врагам {hits} {'раз' if hits == '5' else 'раза'}")
+                to = (f" to random enemies, {hits} times", f" случайным врагам {hits}\u00a0{'раз' if hits == '5' else 'раза'}")
             forms = [form.replace("{to}", to[i]) for i, form in enumerate(VERBS[verb])]
         shown = 0 if verb in ("exile", "kill", "cleanse") else len(values)
         for i in (0, 1):
             line, count = numbered(forms[i], used)
             assert count == shown, f"{action}: {count} numbers written for {shown}"
-            lines[i].append(line)
+            if joined:
+                lines[i][-1] = lines[i][-1].removesuffix(".") + (" and " if i == 0 else " и ") + line + "."
+            else:
+                lines[i].append(line if verb != "effect_target" else line + ".")
         used += shown
     return " ".join(lines[0]), " ".join(lines[1])
 
@@ -889,11 +965,11 @@ def card_text(targeting, text):
 # How each class's ability charges, as the fight's rules fill it: a fifth a time.
 ACTIVE_CHARGE = {
     "knight": ("Charges by a fifth with every physical card you play. Once full, tap it to strike.",
-               "Заряжается на пятую часть с каждой сыгранной физической картой. Когда полна, нажмите, чтобы ударить."),
+               "Заряжается на пятую часть с каждой сыгранной картой оружия. Когда заряд полон, нажмите, чтобы ударить."),
     "mage": ("Charges by a fifth with every magic card you play. Once full, tap it to cast.",
-             "Заряжается на пятую часть с каждой сыгранной магической картой. Когда полна, нажмите, чтобы применить."),
+             "Заряжается на пятую часть с каждой сыгранной магической картой. Когда заряд полон, нажмите, чтобы применить."),
     "paladin": ("Charges by a fifth each time your shield stops a blow. Once full, tap it to use.",
-                "Заряжается на пятую часть каждый раз, когда щит принимает удар. Когда полна, нажмите, чтобы применить."),
+                "Заряжается на пятую часть каждый раз, когда щит принимает удар. Когда заряд полон, нажмите, чтобы применить."),
     "assassin": ("No card or blow charges this ability in a fight yet.",
                  "Пока в бою это умение не заряжают ни карты, ни удары."),
 }
@@ -941,7 +1017,7 @@ def write():
             add(kind, en, ru)
         if kind in COUNTED_FORMS:
             add(f"{kind}_counted", *COUNTED_FORMS[kind])
-        add(f"lb_not_enough_{kind}", f"Not enough {shortage_name(kind, en)}", f"Не хватает: {ru.lower()}")
+        add(f"lb_not_enough_{kind}", f"Not enough {shortage_name(kind, en)}", f"Не хватает {SHORTAGES_RU[kind]}")
     for kind, en, ru in HEROES[:8]:
         stat = ("magic", "к магии") if "mage" in kind else ("damage", "к урону")
         add(f"class_bonus_{kind}_flytext", f"Class bonus: +__VALUE1__ {stat[0]}, +__VALUE2__ health, heal __VALUE3__",
@@ -952,11 +1028,12 @@ def write():
                 f"После атаки с шансом __CHANCE__%: {ru[0].lower()}{ru[1:]}")
     effects = {kind: (en, ru) for kind, en, ru in EFFECTS}
     for kind in cards.EFFECTS["negative"] + cards.EFFECTS["negative_locked"]:
-        _, en, ru = next(row for row in AILMENTS if row[0] == kind)
-        add(f"immunity_{kind}", f"Immune to {en}", f"Не боится: {ru}")
-        add(f"{kind}_immunity_desc", f"This foe shrugs off {en}.", f"Этому врагу не страшно: {ru}.")
+        # A foe's hint lists its immunities after "Immune to:", so each stands as a bare word of that list.
+        _, en, ru, ru_feared = next(row for row in AILMENTS if row[0] == kind)
+        add(f"immunity_{kind}", en, ru)
+        add(f"{kind}_immunity_desc", f"This foe shrugs off {en}.", f"Этот враг не боится {ru_feared}.")
     named = {kind: (en, ru) for kind, en, ru in EFFECT_NAMES}
-    named.update({kind: (en[0].upper() + en[1:], ru[0].upper() + ru[1:]) for kind, en, ru in AILMENTS})
+    named.update({kind: (en[0].upper() + en[1:], ru[0].upper() + ru[1:]) for kind, en, ru, _ in AILMENTS})
     for kind in cards.EFFECTS["permanent"] + cards.EFFECTS["positive"] + cards.EFFECTS["negative"] + \
             cards.EFFECTS["negative_locked"] + cards.EFFECTS["passive"]:
         stem = kind.rsplit("_", 1)[0] if kind.endswith(("_blessing", "_equipment", "_passive")) else kind
@@ -989,5 +1066,8 @@ def write():
     for boss in campaign.RIVALS:
         _, en, ru = next(row for row in ENEMIES if row[0] == boss)
         add("rating_" + boss, en, ru)
+    # A number and the word it counts stay on one line in Russian, whose short counted words were left alone at the
+    # start of a line ("2\nхода.").
+    texts["RU"] = {key: re.sub(r"(__[A-Z]+[0-9]*__) (?=\{)", "\\1\u00a0", text) for key, text in texts["RU"].items()}
     for language, table in texts.items():
         TEXTS[f"{language}/content.json"] = json.dumps(table, ensure_ascii=False, indent=1) + "\n"

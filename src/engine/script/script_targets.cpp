@@ -23,11 +23,16 @@ TextReadings& Readings() {
 }
 
 /// The written text and its readings, each as a label's plain text would be.
+/// A no-break space reads as a space: a script writes the words, not where a line may break.
+std::string Spaced(std::string text) {
+    return ReplaceAll(std::move(text), "\u00A0", " ");
+}
+
 std::vector<std::string> TextsReadAs(std::string_view written) {
-    std::vector<std::string> texts{std::string(written)};
+    std::vector<std::string> texts{Spaced(std::string(written))};
     if (Readings())
         for (const std::string& reading : Readings()(written))
-            if (std::string plain = Trim(PlainRichText(reading)); !Contains(texts, plain))
+            if (std::string plain = Spaced(Trim(PlainRichText(reading))); !Contains(texts, plain))
                 texts.push_back(std::move(plain));
     return texts;
 }
@@ -108,7 +113,7 @@ void SetTextReadings(TextReadings readings) {
 }
 
 bool ReadsAs(std::string_view shown, std::string_view written) {
-    return Contains(TextsReadAs(written), Trim(shown));
+    return Contains(TextsReadAs(written), Spaced(Trim(shown)));
 }
 
 bool IsShown(const Node& node) {
@@ -130,7 +135,8 @@ std::vector<Node*> FindShown(std::string_view name) {
                 return;
             if (HasName(node, name))
                 named.push_back(&node);
-            else if (const TextLabel* label = RunningLabel(node); label && Contains(texts, Trim(label->PlainText())))
+            else if (const TextLabel* label = RunningLabel(node);
+                     label && Contains(texts, Spaced(Trim(label->PlainText()))))
                 reading.push_back(&node);
         },
         false);

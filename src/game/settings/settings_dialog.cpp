@@ -133,10 +133,16 @@ void SettingsDialog::SetPlayerPanel() {
     // Without a support address there is nobody to write to.
     m_FeedbackButton->GetNode().SetActive(!References::SUPPORT_EMAIL().empty());
     RefreshNewsButtonInfoIcon();
-    const std::string id = Quorvane::SupportID();
-    m_DeviceIdText->SetText(id.substr(0, ShownIdLength) + "...");
+    m_DeviceIdText->SetText(ShownSupportId(Quorvane::SupportID()));
     m_BuildVersionText->SetText(Preloader::VisibleBuildVersion);
     FitScrollToBody();
+}
+
+std::string SettingsDialog::ShownSupportId(std::string_view id) {
+    if (id.size() > 2 && id[1] == '\'')
+        id.remove_prefix(2);
+    id = id.substr(0, std::min(id.find('\''), ShownIdLength));
+    return std::string(id) + "...";
 }
 
 void SettingsDialog::RefreshNewsButtonInfoIcon() {

@@ -18,6 +18,9 @@ namespace vm::game {
 class SettingsDialog : public BaseDialog {
 public:
     static constexpr std::size_t ShownIdLength = 8;
+    /// The start of the support id as a player reads it out: the device's own characters, without the letter and
+    /// quote that mark them in the whole id ("d'c20c..." read as a word).
+    static std::string ShownSupportId(std::string_view id);
 
     ui::Element Build();
     static Prefab& Template();

@@ -190,8 +190,10 @@ void UserEventsHandler::ActivatePromoCode(std::string code) {
             return;
         }
         std::string text = Lang::GetString("activate_promo_code_failed");
+        // The server's reason goes under the refusal for a developer, at the size of the refusal: smaller, it would
+        // not read.
         if (GameRules::Developer().IsShowCheats && !error.empty())
-            text += "\n\n<size=60%>" + error;
+            text += "\n\n" + error;
         PromoCodeFailed(text);
     });
 }

@@ -1,5 +1,7 @@
+#include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "game/screens/admin/admin_panel.h"
+#include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "support/engine/ui_fixture.h"
 
@@ -130,6 +132,34 @@ TEST_F(DebugBoxTest, AMethodRowReadsItsStateAndRunsOnlyForAnAdminWithGoodArgumen
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2], Args{"12"});
     EXPECT_EQ(clicked, 2);
+}
+
+// On a Russian screen the panel speaks Russian where an option has a text, and its nodes keep the option's name, which
+// the scripts and the options' code use.
+TEST_F(DebugBoxTest, OptionsAreShownInThePlayersLanguageUnderTheirOwnNames) {
+    const auto none = [](const Args&) { return std::optional<std::string>(); };
+    DebugMethodInfo editor{"Board Editor", "Game", {}, false, none};
+    DebugMethodInfo echo{"Echo", "Game", {}, false, none};
+    DebugPropertyInfo cheats{"Show Cheats", "Game", DebugValueKind::Bool, {}, [] { return std::string("False"); },
+                             nullptr};
+    const auto textIn = [](const Node& node) {
+        std::vector<std::string> texts;
+        const_cast<Node&>(node).Visit([&](Node& each) {
+            if (const TextLabel* label = each.Get<TextLabel>())
+                texts.push_back(label->GetText());
+        });
+        return texts;
+    };
+    kit::Lang::SetLocale(kit::Locale::RU);
+    DebugBoxBuilder& box = Box({DebugClass{"Game", {editor, echo}, {cheats}}});
+    box.Refresh("Game");
+    kit::Lang::SetLocale(kit::Locale::EN);
+    ASSERT_NE(box.m_MethodsContainer->Find("BoardEditor"), nullptr);
+    EXPECT_EQ(textIn(*box.m_MethodsContainer->Find("BoardEditor")), std::vector<std::string>{"Мастерская карт"});
+    EXPECT_EQ(textIn(*box.m_MethodsContainer->Find("Echo")), std::vector<std::string>{"Echo"}) << "no text, its name";
+    EXPECT_EQ(textIn(*box.m_MethodsContainer->Find("Row_ShowCheats")).front(), "Показать читы");
+    ASSERT_FALSE(box.m_TabsContainer->Children().empty());
+    EXPECT_EQ(textIn(*box.m_TabsContainer->Find("Tab_Game")), std::vector<std::string>{"Игра"});
 }
 
 // Only text, bool and enumeration values have a row: another ends the refresh, so the tabs stay unbuilt.

@@ -661,11 +661,11 @@ TEST_F(Shipped, DailiesAndEventsAreLiveForANewPlayerOnAnyDay) {
         EXPECT_FALSE(Conf::GetRatingCompetitionReward(place).empty()) << place;
 }
 
-TEST_F(Shipped, NoNewsIsDatedAfterTheFirstDayThatTheCalendarCovers) {
+TEST_F(Shipped, NoNewsIsDatedAfterTheFirstDayThatThisBuildPlaysIn) {
     // News shows its date as written and is never held back, so a later date reads as news from the future to a
-    // player who starts on the calendar's first day.
+    // player who starts on the first day of the year this build plays in; an earlier one reads as stale news.
     ASSERT_FALSE(Conf::NewsItems.empty());
-    const DateTime firstDay = DateTime::FromDate(2025, 1, 1);
+    const DateTime firstDay = DateTime::FromDate(2027, 1, 1);
     ASSERT_LE(Conf::DiceEvents.front().EventStart.UnixSeconds(), firstDay.UnixSeconds());
     const std::regex date(R"((\d{2})\.(\d{2})\.(\d{4}))");
     for (const VONewsItem& news : Conf::NewsItems) {
@@ -1006,7 +1006,8 @@ TEST_F(Shipped, EveryCountedWordAfterANumberHasTheFormsOfItsLanguage) {
          std::regex(
              R"(__[A-Z]+[0-9]*__ (turns?|action points?|cards?|fights?|foes?|spiderlings?|wounds?|holy marks?)\b)")},
         {Lang::Locale::RU,
-         std::regex(R"(__[A-Z]+[0-9]*__ (ход|хода|ходов|очко|очка|очков|боя|боёв|карта|карты|карт|карту)( |\.|,|$))")}};
+         std::regex(
+             R"(__[A-Z]+[0-9]*__(?: |\xC2\xA0)(ход|хода|ходов|очко|очка|очков|боя|боёв|карта|карты|карт|карту)( |\.|,|$))")}};
     for (const auto& [locale, uncounted] : bare) {
         const std::size_t forms = locale == Lang::Locale::RU ? 3 : 2;
         std::size_t counted = 0;

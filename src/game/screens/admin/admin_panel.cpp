@@ -3,6 +3,7 @@
 #include "base/collections.h"
 #include "base/error.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/veil.h"
 #include "game/screens/admin/admin_save_page.h"
 #include "game/screens/admin/admin_service.h"
+#include "kit/lang.h"
 #include "kit/quorvane.h"
 
 namespace vm::game {
@@ -46,6 +48,12 @@ std::string Compact(std::string_view text) {
         if (c != ' ')
             compact += c;
     return compact;
+}
+
+/// An option's name as the panel shows it, in the player's language where it has a text; its nodes keep the name
+/// itself, which the scripts and the options' own code use.
+std::string Shown(std::string_view name) {
+    return Lang::GetStringOrDefault("admin_" + ToLower(Compact(name)), name);
 }
 
 Of<PushButton> CaptionButton(const std::string& caption, const theme::Frame& frame) {
@@ -107,7 +115,7 @@ void DebugBoxBuilder::Refresh(const std::optional<std::string>& tabKind) {
         const DebugTabData* data = FindWhere(m_TabDatas, [&](const DebugTabData& tab) { return tab.Kind == kind; });
         const std::string name = data && !data->Name.empty() ? data->Name : kind;
         // The selected tab is the one lit.
-        PushButton& tab = CaptionButton(name, kind == current ? theme::Primary : theme::Quiet)
+        PushButton& tab = CaptionButton(Shown(name), kind == current ? theme::Primary : theme::Quiet)
                               .Name("Tab_" + Compact(name))
                               .Instantiate(NodeRef(*m_TabsContainer));
         tab.Clicked.Add(this, [this, kind] {
@@ -133,7 +141,7 @@ void DebugBoxBuilder::AddMethodRow(const DebugMethodInfo& method) {
         const std::string name = Compact(method.Name) + "_" + parameter.Name;
         switch (parameter.Kind) {
         case DebugValueKind::Bool: {
-            Literal(parameter.Name, theme::Body).AlignLeft().Instantiate(NodeRef(row));
+            Literal(Shown(parameter.Name), theme::Body).AlignLeft().Instantiate(NodeRef(row));
             Toggle& toggle = Checkbox().Name(name).Instantiate(NodeRef(row));
             toggle.SetIsOnWithoutNotify(initial && ParseDebugBool(*initial));
             getters.emplace_back([ref = Ref<Toggle>(toggle)] { return DebugBoolText(ref && ref->IsOn()); });
@@ -161,7 +169,7 @@ void DebugBoxBuilder::AddMethodRow(const DebugMethodInfo& method) {
     }
     // The action button stands after the parameters.
     PushButton& button =
-        CaptionButton(method.Name, theme::Primary).Name(Compact(method.Name)).Instantiate(NodeRef(row));
+        CaptionButton(Shown(method.Name), theme::Primary).Name(Compact(method.Name)).Instantiate(NodeRef(row));
     if (method.Parameters.empty())
         button.GetNode().SetName(Compact(method.Name));
     button.Clicked.Add(this, [this, method, getters] { RunMethod(method, getters); });
@@ -215,7 +223,7 @@ void DebugBoxBuilder::AddPropertyRow(const DebugPropertyInfo& property) {
     };
     switch (property.Kind) {
     case DebugValueKind::Bool: {
-        Literal(property.Name, theme::Body).AlignLeft().FillWidth().Instantiate(NodeRef(row));
+        Literal(Shown(property.Name), theme::Body).AlignLeft().FillWidth().Instantiate(NodeRef(row));
         Toggle& toggle = Checkbox().Name(name).Instantiate(NodeRef(row));
         toggle.SetIsOnWithoutNotify(ParseDebugBool(get()));
         toggle.SetInteractable(property.CanWrite());
@@ -227,7 +235,7 @@ void DebugBoxBuilder::AddPropertyRow(const DebugPropertyInfo& property) {
         break;
     }
     case DebugValueKind::Enum: {
-        Literal(property.Name, theme::Body).FillWidth().AlignLeft().Instantiate(NodeRef(row));
+        Literal(Shown(property.Name), theme::Body).FillWidth().AlignLeft().Instantiate(NodeRef(row));
         Dropdown& dropdown = Select(property.EnumNames).Name(name).Width(FieldWidth).Instantiate(NodeRef(row));
         dropdown.SetValueWithoutNotify(IndexOf(property.EnumNames, get()));
         dropdown.SetInteractable(property.CanWrite());
@@ -240,7 +248,7 @@ void DebugBoxBuilder::AddPropertyRow(const DebugPropertyInfo& property) {
         break;
     }
     default: {
-        Literal(property.Name, theme::Body).AlignLeft().Instantiate(NodeRef(row));
+        Literal(Shown(property.Name), theme::Body).AlignLeft().Instantiate(NodeRef(row));
         TextField& field = TextInput().Name(name).FillWidth().Instantiate(NodeRef(row));
         field.SetTextWithoutNotify(get());
         field.ReadOnly = !property.CanWrite();
@@ -264,8 +272,8 @@ Element AdminPanel::Build() {
                        .Size(ShowButtonWidth, TabHeight)
                        .At(anchor::Left, theme::GapSmall, ShowButtonY),
                    Panel(theme::DialogPanel,
-                         {Row({Literal("Admin", theme::Heading).FillWidth().AlignLeft(),
-                               CaptionButton("Saves", theme::Secondary)
+                         {Row({Label("admin_panel_title", theme::Heading).FillWidth().AlignLeft(),
+                               CaptionButton(Lang::GetString("admin_saves"), theme::Secondary)
                                    .Bind(m_ToggleSaveLoadButton)
                                    .Name("AdminSavesButton"),
                                CloseButton().Bind(m_HideInternalPanelButton).Name("AdminHideButton")})

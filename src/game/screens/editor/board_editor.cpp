@@ -9,6 +9,7 @@
 #include "game/combat/board/hexagonal_cell.h"
 #include "game/combat/screen/board_screen.h"
 #include "game/screens/editor/editor_ui.h"
+#include "game/screens/editor/editor_words.h"
 #include "game/ui/dialogs.h"
 
 namespace vm::game {
@@ -97,10 +98,7 @@ void EditorCellLabels::OnCreated() {
 }
 
 std::string EditorCellLabels::TextOf(const VOBoardCell& cell) {
-    if (cell.Type == BoardCellType::EditorBlank)
-        return {};
-    const std::string type = VOBoardCell::ConvertCellType(cell.Type);
-    return cell.Data().empty() ? type : type + "\n" + cell.Data();
+    return EditorWords::Label(cell);
 }
 
 const TextLabel* EditorCellLabels::LabelAt(int x, int y) const {

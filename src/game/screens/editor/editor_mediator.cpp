@@ -111,7 +111,8 @@ void EditorMediator::ShowOpenMapPanel(int regionIndex, int mapIndex) {
         } else {
             std::vector<std::string> regions;
             for (const VORegion& region : Conf::RegionsList)
-                regions.push_back(fmt::format("Region #{}", region.RegionId));
+                regions.push_back(
+                    Lang::getReplaceString("editor_region_option", "{0}", std::to_string(region.RegionId)));
             view.ShowOpenMapPanel(regions, regionIndex);
             view.SetSelectedRegion(Conf::RegionsList[static_cast<std::size_t>(regionIndex)].MapIds, mapIndex);
         }

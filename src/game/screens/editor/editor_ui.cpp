@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/editor/board_editor.h"
+#include "game/screens/editor/editor_words.h"
 #include "kit/lang.h"
 
 namespace vm::game {
@@ -13,7 +14,7 @@ using namespace ui;
 
 namespace {
 
-constexpr float TypeButtonWidth = 236;
+constexpr float TypeButtonWidth = 220;
 constexpr float ButtonHeight = 104;
 
 /// The cell-type buttons: their object names, which say the type, and their captions.
@@ -25,8 +26,13 @@ constexpr std::array<std::pair<const char*, const char*>, 7> TypeButtons{{{"Empt
                                                                           {"EnemyButton", "editor_type_enemy"},
                                                                           {"BlankButton", "editor_type_blank"}}};
 
+// As narrow as a type button at least, not the theme's wider least: three to a row fit the panel in every language.
 Of<PushButton> SmallButton(const std::string& key, const theme::Frame& frame, const std::string& name) {
-    return Button(key, frame).Name(name).Height(ButtonHeight).FontSize(theme::Outlined.size);
+    return Button(key, frame)
+        .Name(name)
+        .Height(ButtonHeight)
+        .MinSize(TypeButtonWidth, ButtonHeight)
+        .FontSize(theme::Outlined.size);
 }
 
 Element BottomPanel(Elements children) {
@@ -48,7 +54,7 @@ Element EditorUI::Build() {
     for (const CombatUnitPosition position :
          {CombatUnitPosition::FrontLeft, CombatUnitPosition::FrontCenter, CombatUnitPosition::FrontRight,
           CombatUnitPosition::RearLeft, CombatUnitPosition::RearCenter, CombatUnitPosition::RearRight})
-        enemyButtons.push_back(ButtonWith({Literal("EMPTY", theme::Outlined).Name("Kind")}, theme::Quiet)
+        enemyButtons.push_back(ButtonWith({Label("editor_place_empty", theme::Outlined).Name("Kind")}, theme::Quiet)
                                    .Name(EnumName(position) + "EnemyButton")
                                    .Size(300, 150));
 
@@ -67,7 +73,10 @@ Element EditorUI::Build() {
 
     Element open =
         BottomPanel(
-            {Row({Select({"Regular", "Bonus"}).Bind(m_OpenTypeDropdown).Name("OpenTypeDropdown").FillWidth(),
+            {Row({Select({Lang::GetString("editor_maps_regular"), Lang::GetString("editor_maps_bonus")})
+                      .Bind(m_OpenTypeDropdown)
+                      .Name("OpenTypeDropdown")
+                      .FillWidth(),
                   Select({}, "editor_none").Bind(m_OpenRegionDropdown).Name("OpenRegionDropdown").FillWidth(),
                   Select({}, "editor_none").Bind(m_OpenMapDropdown).Name("OpenMapDropdown").FillWidth()})
                  .Gap(theme::GapSmall)
@@ -218,7 +227,7 @@ void EditorUI::ShowOpenMapPanel(const std::vector<std::string>& regions, int reg
 void EditorUI::SetSelectedRegion(const std::vector<int>& mapIds, int mapIndex) {
     std::vector<std::string> options;
     for (const int id : mapIds)
-        options.push_back(fmt::format("Map #{}", id));
+        options.push_back(WithNumber("editor_map_option", id));
     m_OpenMapDropdown->SetOptions(options);
     m_OpenMapDropdown->SetValueWithoutNotify(options.empty() ? -1 : mapIndex);
 }
@@ -252,9 +261,17 @@ void EditorUI::UpdateWarnings() {
 }
 
 void EditorUI::SetCurrentCell(const VOBoardCell* cell) {
-    m_CellTypeDropdown->SetOptions(cell ? _options.typeWords : std::vector<std::string>());
+    // The options are shown in the player's words; their order is the tables' one, which the handlers index.
+    std::vector<std::string> typeNames;
+    if (cell)
+        for (const std::string& word : _options.typeWords)
+            typeNames.push_back(EditorWords::Type(VOBoardCell::ConvertCellType(word)));
+    m_CellTypeDropdown->SetOptions(typeNames);
     const std::vector<std::string> kinds = cell ? _options.KindsOf(cell->Type) : std::vector<std::string>();
-    m_CellKindDropdown->SetOptions(kinds);
+    std::vector<std::string> kindNames;
+    for (const std::string& kind : kinds)
+        kindNames.push_back(EditorWords::Kind(kind));
+    m_CellKindDropdown->SetOptions(kindNames);
     m_CellKindDropdown->SetInteractable(kinds.size() > 1);
     m_CellTypeDropdown->SetValueWithoutNotify(-1);
     m_CellKindDropdown->SetValueWithoutNotify(-1);
@@ -313,10 +330,11 @@ void EditorUI::SetEnemyButton(CombatUnitPosition position, VOBoardEnemyType kind
         throw std::out_of_range("position");
     TextLabel* label = button->Find("Kind") ? button->Find("Kind")->Get<TextLabel>() : nullptr;
     // Only empty, common and boss places are written here; others show their number and stay as they are.
-    const auto [text, tint] = kind == VOBoardEnemyType::Empty    ? std::pair{std::string("EMPTY"), theme::Cream}
-                              : kind == VOBoardEnemyType::Common ? std::pair{std::string("ENEMY"), theme::Red}
-                              : kind == VOBoardEnemyType::Boss   ? std::pair{std::string("BOSS"), theme::BadInk}
-                                                                 : std::pair{EnumName(kind), theme::Locked};
+    const auto [text, tint] =
+        kind == VOBoardEnemyType::Empty    ? std::pair{Lang::GetString("editor_place_empty"), theme::Cream}
+        : kind == VOBoardEnemyType::Common ? std::pair{Lang::GetString("editor_place_enemy"), theme::Red}
+        : kind == VOBoardEnemyType::Boss   ? std::pair{Lang::GetString("editor_place_boss"), theme::BadInk}
+                                           : std::pair{EnumName(kind), theme::Locked};
     if (label)
         label->SetText(text);
     if (Image* image = button->Get<Image>())
