@@ -5,8 +5,10 @@
 #include "engine/input/long_press.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/ui/hint_place.h"
 #include "kit/lang.h"
 #include "rules/combat/spells/spell_card_data.h"
 #include "rules/combat/units/combat_unit.h"
@@ -42,12 +44,14 @@ Element ActiveSpellButton::Build() {
                     .Size(112)
                     .Name("AbilityBt")
                     .Bind(m_ActiveSpellButton),
+                // The gauge hugs the medallion, a thin ring round its rim.
                 Picture(theme::art::Circle)
                     .Tint(theme::Gold.WithAlpha(0.65f))
-                    .Size(140)
+                    .Size(124)
                     .Bind(m_ActiveSpellRadialProgress)
                     .PassThrough(),
-                Icon(theme::art::Glow, 180).Tint(theme::Gold).Bind(m_ActiveSpellShine).PassThrough().Hidden(),
+                // The shine of a full gauge stays within the panel's gold border above it.
+                Icon(theme::art::Glow, 152).Tint(theme::Gold).Bind(m_ActiveSpellShine).PassThrough().Hidden(),
                 Icon(theme::art::Lock, 60).At(anchor::BottomRight, 4, -4).Bind(m_LockIcon).PassThrough().Hidden()})
         .Size(140)
         .Name("ActiveSpellButton")
@@ -149,6 +153,7 @@ Element ActiveSpellHintPanel::Build() {
                     .Bind(HintContent)})
         .Stretch()
         .PassThrough()
+        .With<HintMark>()
         .Hidden();
 }
 
@@ -172,6 +177,8 @@ void ActiveSpellHintPanel::OnHint(ActiveSpellButton* button) {
     const Vec3 at = node.Position();
     const float top = Holder ? std::max(target.max.y, Holder->WorldRect().max.y) : target.max.y;
     node.SetPosition({at.x, m_UnderTarget ? target.min.y - 0.08f * h : top + 0.08f * h, at.z});
+    GetNode().Get<HintMark>()->About = &button->GetNode();
+    MoveBeside(node, GetNode());
 }
 
 } // namespace vm::game
