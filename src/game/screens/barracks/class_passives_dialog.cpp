@@ -5,6 +5,7 @@
 #include "base/frame_loop.h"
 #include "base/text.h"
 #include "engine/assets/catalogue.h"
+#include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/controls.h"
@@ -29,6 +30,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace vm::game {
 
 using namespace ui;
@@ -46,7 +49,13 @@ constexpr float UpgradePanelWidth = theme::ButtonSize.x + 2 * theme::GapSmall;
 constexpr float UpgradePanelLeft = CellSize.x + theme::Gap;
 /// Room right of the panel for the scroll bar.
 constexpr float ListWidth = UpgradePanelLeft + UpgradePanelWidth + 20;
-constexpr float ListHeight = 920;
+constexpr float ShortestList = 920;
+/// What the dialog takes of the screen's height besides its list, with the top and bottom bars' room kept clear.
+constexpr float Chrome = 1000;
+/// A taller screen shows more of the track rather than a band of empty screen under a list that scrolls.
+float ListHeight() {
+    return std::max(ShortestList, static_cast<float>(Screen::Height()) - Chrome);
+}
 /// Below the last step the list runs on far enough for the panel beside it.
 constexpr float ListBottomRoom = 260;
 constexpr float FillSeconds = 0.5f;
@@ -224,7 +233,7 @@ Element ClassPassivesDialog::Build() {
                          .At(anchor::TopLeft, UpgradePanelLeft, 0)
                          .Name("PassiveUpgradePanel")
                          .Bind(m_UpgradePanel)})
-                    .Size(ListWidth, ListHeight),
+                    .Size(ListWidth, ListHeight()),
                 Label("class_passives_done", theme::Caption).Name("PassivesDone").Bind(m_DoneLabel).Hidden(),
                 // While a bought step fills and the list glides on, nothing in the dialog takes a press.
                 Solid(Color::Clear())

@@ -503,7 +503,10 @@ Element DailyQuestPanel::Build() {
 
 float DailyQuestPanel::TallestList() {
     constexpr float Chrome = 760;
-    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, ShortestList, 1000.f);
+    // A tall phone gives its spare height to the list too, so that it does not scroll over a band of empty screen.
+    constexpr float TallChrome = 920;
+    const float height = static_cast<float>(Screen::Height());
+    return std::clamp(height - Chrome, ShortestList, std::clamp(height - TallChrome, 1000.f, 1300.f));
 }
 
 float DailyQuestPanel::ListHeight() const {
