@@ -230,6 +230,8 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
         request.address = client;
         reply = co_await Answer(core, request, *work, asio::use_awaitable);
     }
+    // Let go with its charge, so that a reply that is slow to write holds only itself.
+    reader.TakeRequest().reset();
     held.reset();
     co_await Write(stream, std::move(reply));
     co_return false;
