@@ -57,6 +57,10 @@ constexpr int Workers = 4;
 /// The requests whose reply holds no game, such as a hello, are answered on these instead, so that none waits behind
 /// the loads of the largest games.
 constexpr int QuickWorkers = 2;
+/// The requests of a large body, such as saves of late games, are answered on these, one being written while the other
+/// is read: their copies of the body are not charged to the admission, so their number is bounded here, and they leave
+/// the workers to the loads.
+constexpr int LargeWorkers = 2;
 constexpr std::size_t ReadSize = 16 << 10;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
@@ -134,6 +138,7 @@ struct HttpServer::Core {
     std::optional<ssl::context> tls;
     asio::thread_pool workers{Workers};
     asio::thread_pool quick{QuickWorkers};
+    asio::thread_pool large{LargeWorkers};
     asio::io_context io{IoThreads};
     tcp::acceptor acceptor{io};
     /// The listener's, so that a stop and the accepting never run at once.
@@ -179,7 +184,9 @@ auto Answer(Core* core, const Request& request, Admission::Ticket& work, Token&&
     return asio::async_initiate<Token, void(Reply)>(
         [core, &request, &work](auto handler) {
             auto back = asio::make_work_guard(asio::get_associated_executor(handler, core->io.get_executor()));
-            asio::thread_pool& pool = GameService::MayAnswerWithAGame(request.path) ? core->workers : core->quick;
+            asio::thread_pool& pool = request.body.size() > GameService::LargeBody    ? core->large
+                                      : GameService::MayAnswerWithAGame(request.path) ? core->workers
+                                                                                      : core->quick;
             asio::post(pool, [core, &request, &work, handler = std::move(handler), back = std::move(back)]() mutable {
                 Reply reply = core->service.Handle(
                     request, [&](std::int64_t size) { return work.TryResize({.bytes = size, .answers = 1}); });
@@ -380,6 +387,7 @@ void HttpServer::Stop() {
     _core->threads.clear();
     _core->workers.join();
     _core->quick.join();
+    _core->large.join();
     Log::Info("Stopped");
 }
 
@@ -389,6 +397,7 @@ HttpServer::~HttpServer() {
         thread.join();
     _core->workers.join();
     _core->quick.join();
+    _core->large.join();
 }
 
 } // namespace vm::server
