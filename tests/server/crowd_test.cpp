@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
 #include <ranges>
 
 #include <sys/resource.h>
@@ -60,13 +61,16 @@ struct Player {
             Fail("Hello: {}", status);
         session = Json::ParseBson(body)["sid"].AsString();
     }
-    std::string TrySave(const std::string& name, Bytes data, std::int64_t counter) const {
+    Bytes SaveBody(const std::string& name, Bytes data, std::int64_t counter) const {
         const kit::ReqSaveGame upload{.game_id = game,
                                       .progress = counter + 1,
                                       .version = 5,
                                       .save_counter = counter,
                                       .files = {{{name, kit::MakeBlob(std::move(data))}}}};
-        return Ask("games/save", ToBson(upload)).first;
+        return ToBson(upload);
+    }
+    std::string TrySave(const std::string& name, Bytes data, std::int64_t counter) const {
+        return Ask("games/save", SaveBody(name, std::move(data), counter)).first;
     }
     void Save(const std::string& name, Bytes data, std::int64_t counter) const {
         if (const auto status = TrySave(name, std::move(data), counter); !status.starts_with("HTTP/1.1 200"))
@@ -92,7 +96,19 @@ enum class Kind {
     Upload,
     /// The first bytes of a TLS handshake.
     Handshake,
+    /// An honest player of its own, who saves a game of 8 MB, asks again a second after a 503 as the game does, and
+    /// saves anew once it is stored.
+    Save,
 };
+
+constexpr std::size_t LargeSave = 8'000'000;
+
+/// The save of a player of the crowd, unlike the other players' and their own earlier saves.
+Bytes CrowdSave(std::size_t player, std::int64_t counter) {
+    Bytes data(LargeSave, static_cast<std::uint8_t>('a' + counter % 26));
+    std::ranges::copy(fmt::format("{}:{}", player, counter), data.begin());
+    return data;
+}
 
 /// One connection of the crowd, opened again a moment after the server closes it.
 struct Attack {
@@ -103,12 +119,22 @@ struct Attack {
     Steady::time_point nextAt;
     std::size_t sent = 0;
     int opened = 0;
+    /// A saver's own player, the request that it sends until it is stored, and the counter of its last stored save.
+    std::optional<Player> player;
+    std::string request;
+    /// Made beside the crowd, as making 8 MB takes long enough to hold up the others' bytes.
+    std::future<std::string> next;
+    std::int64_t counter = 0;
+    std::int64_t stored = -1;
 };
 
 /// What the crowd saw of the server.
 struct Outcome {
     Seconds longestTrickle{};
     int headerFloodsRefused = 0;
+    int savesStored = 0;
+    /// Saves whose connection ended before all of the request was sent, or with neither a 200 nor a 503.
+    std::vector<std::string> savesBroken;
 };
 
 struct Band {
@@ -148,14 +174,25 @@ public:
                 if (i < band.count)
                     _attacks.push_back(
                         {.kind = band.kind, .from = fmt::format("127.0.0.{}", 2 + _attacks.size() % crowd.addresses)});
+        for (std::size_t i = 0; i < _attacks.size(); ++i)
+            if (Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
+                attack.player.emplace(Player{server, attack.from.c_str(), ""});
+                attack.player->Hello(fmt::format("saver-{}", i));
+                MakeNextSave(attack);
+            }
+        // All at once.
+        for (Attack& attack : _attacks)
+            if (attack.next.valid())
+                attack.next.wait();
     }
 
     void Step(Steady::time_point now) {
         for (Attack& attack : _attacks) {
             if (!attack.socket) {
-                if (now >= attack.nextAt)
+                if (now >= attack.nextAt &&
+                    (!attack.next.valid() || attack.next.wait_for(0s) == std::future_status::ready))
                     Open(attack, now);
-            } else if (attack.kind != Kind::Load && !attack.socket->IsOpen()) {
+            } else if (attack.kind != Kind::Load && attack.sent >= attack.request.size() && !attack.socket->IsOpen()) {
                 Close(attack, now);
             } else {
                 Speak(attack, now);
@@ -164,9 +201,24 @@ public:
     }
     Outcome Finish(Steady::time_point now) {
         for (Attack& attack : _attacks)
-            if (attack.socket)
+            if (attack.kind == Kind::Save)
+                attack.socket.reset();
+            else if (attack.socket)
                 Close(attack, now);
         return _outcome;
+    }
+    /// What each saver's server game should hold: its last stored save, or the one it was sending at the end.
+    void ExpectSavesStored() const {
+        for (std::size_t i = 0; i < _attacks.size(); ++i)
+            if (const Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
+                EXPECT_GE(attack.stored, 0) << attack.from << " stored nothing";
+                const auto game =
+                    FromBson<kit::RespLoadGame>(attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{})).second)
+                        .game;
+                const Bytes stored = game ? *game->files->at("userSave") : Bytes{};
+                EXPECT_TRUE(stored == CrowdSave(i, attack.stored) || stored == CrowdSave(i, attack.counter))
+                    << attack.from << " stored " << AsText(ByteView(stored).first(16));
+            }
     }
 
 private:
@@ -186,6 +238,8 @@ private:
             attack.socket->Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
         if (attack.kind == Kind::Handshake)
             attack.socket->Send(std::string_view("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        if (attack.next.valid())
+            attack.request = attack.next.get();
         if (attack.kind == Kind::Announce || attack.kind == Kind::Upload)
             attack.socket->Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\n{}\r\n",
                                             attack.kind == Kind::Announce && attack.opened % 2 == 0
@@ -209,15 +263,48 @@ private:
         if (attack.kind == Kind::Upload && attack.sent < body.size())
             if (const long sent = attack.socket->SendSome(std::string_view(body).substr(attack.sent)); sent > 0)
                 attack.sent += sent;
+        // A server that refuses a body still reads it, so that the refusal can be read: a save that it cuts is broken.
+        if (attack.kind == Kind::Save && attack.sent < attack.request.size()) {
+            if (const long sent = attack.socket->SendSome(std::string_view(attack.request).substr(attack.sent));
+                sent > 0)
+                attack.sent += sent;
+            else if (sent < 0)
+                Close(attack, now);
+        }
+    }
+    void MakeNextSave(Attack& attack) const {
+        attack.next = std::async(std::launch::async, [&attack, index = Index(attack), key = _server.key] {
+            return SignedPost(key, "games/save",
+                              attack.player->SaveBody("userSave", CrowdSave(index, attack.counter), attack.counter),
+                              attack.player->session);
+        });
+    }
+    std::size_t Index(const Attack& attack) const { return static_cast<std::size_t>(&attack - _attacks.data()); }
+    /// A save whose connection has ended: stored, refused for now, or cut.
+    void Settle(Attack& attack, Steady::time_point now) {
+        const std::string status = attack.socket->received.substr(0, attack.socket->received.find("\r\n"));
+        if (attack.sent == attack.request.size() && status.starts_with("HTTP/1.1 200")) {
+            ++_outcome.savesStored;
+            attack.stored = attack.counter++;
+            attack.request.clear();
+            MakeNextSave(attack);
+        } else if (attack.sent < attack.request.size() || !status.starts_with("HTTP/1.1 503")) {
+            _outcome.savesBroken.push_back(fmt::format("{} after {} of {} bytes: {}", attack.from, attack.sent,
+                                                       attack.request.size(), status.empty() ? "no reply" : status));
+        }
+        // Asked again a second after a refusal, as the game does.
+        attack.nextAt = now + (attack.next.valid() ? ReconnectTime : 1s);
     }
     void Close(Attack& attack, Steady::time_point now) {
         if (attack.kind == Kind::Trickle)
             _outcome.longestTrickle = std::max<Seconds>(_outcome.longestTrickle, now - attack.openedAt);
         if (attack.kind == Kind::Headers && attack.socket->received.starts_with("HTTP/1.1 431"))
             ++_outcome.headerFloodsRefused;
-        attack.socket.reset();
         // Loads come again only once their replies have been given up.
         attack.nextAt = now + (attack.kind == Kind::Load ? _time : ReconnectTime);
+        if (attack.kind == Kind::Save && (attack.sent < attack.request.size() || !attack.socket->IsOpen()))
+            Settle(attack, now);
+        attack.socket.reset();
     }
 
     const ServerProcess& _server;
@@ -290,9 +377,9 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Seconds slowest =
         std::ranges::max_element(answers, {}, [](const auto& answer) { return answer.second; })->second;
     fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.0f} s, the slowest {:.3f} s; server memory peak "
-               "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431\n",
+               "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431; {} saves stored\n",
                crowd.name, answers.size(), 100 * share, Seconds(Promptly).count(), slowest.count(), memory,
-               outcome.longestTrickle.count(), outcome.headerFloodsRefused);
+               outcome.longestTrickle.count(), outcome.headerFloodsRefused, outcome.savesStored);
     EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
@@ -303,6 +390,9 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     EXPECT_LT(outcome.longestTrickle, 11.5s);
     if (crowd.Has(Kind::Headers))
         EXPECT_GT(outcome.headerFloodsRefused, 0);
+    EXPECT_THAT(outcome.savesBroken, testing::IsEmpty());
+    if (crowd.Has(Kind::Save))
+        attackers.ExpectSavesStored();
     // A request that was refused changed nothing.
     ann.Hello("ann");
     const kit::GameSave stored = ann.StoredGame();
@@ -322,7 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"announced bodies", {{Kind::Announce, 24}}, 3, 6s, 1'000'000},
         Case{"stalled uploads", {{Kind::Upload, 24}}, 6, 6s, 14'000},
         Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
-        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 0.95, true}),
+        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 0.95, true},
+        // Honest players all at once, each saving the largest game that one request may carry.
+        Case{"large saves", {{Kind::Save, 100}}, 100, 12s}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::ranges::replace(name, ' ', '_');
