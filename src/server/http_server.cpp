@@ -7,6 +7,7 @@
 #include "server/admission.h"
 #include "server/game_service.h"
 #include "server/request_reader.h"
+#include "server/turns_by_address.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -62,6 +63,12 @@ constexpr int QuickWorkers = 2;
 /// the workers to the loads.
 constexpr int LargeWorkers = 2;
 constexpr std::size_t ReadSize = 16 << 10;
+/// The server's part of TLS handshakes, its key exchange and signature, is done this many at once, one address after
+/// another, so that the other I/O thread keeps serving the connections, and a crowd of handshakes from a few addresses
+/// holds up a newcomer's by one each, not by all of theirs.
+constexpr int HandshakesAtOnce = IoThreads - 1;
+/// A client's first handshake message is read whole before its turn comes; one past this is left to TLS to refuse.
+constexpr std::size_t MaxClientHello = 64 << 10;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
 
@@ -129,6 +136,30 @@ ByteView View(const beast::flat_buffer& buffer) {
     return {static_cast<const std::uint8_t*>(buffer.data().data()), buffer.size()};
 }
 
+/// Whether the bytes hold a TLS client's whole first handshake message, or cannot be the start of one: the records of
+/// the handshake, each a type, a version and a length of two bytes before its fragment, carry a message whose length
+/// is the three bytes after its type.
+bool HasWholeClientHello(ByteView bytes) {
+    constexpr std::uint8_t HandshakeRecord = 22;
+    std::array<std::uint8_t, 4> header{};
+    std::size_t carried = 0;
+    for (std::size_t at = 0; at + 5 <= bytes.size();) {
+        if (bytes[at] != HandshakeRecord)
+            return true;
+        const std::size_t length = std::size_t{bytes[at + 3]} << 8 | bytes[at + 4];
+        if (at + 5 + length > bytes.size())
+            return false;
+        for (std::size_t i = 0; i < length && carried + i < header.size(); ++i)
+            header[carried + i] = bytes[at + 5 + i];
+        carried += length;
+        if (carried >= header.size() &&
+            carried >= header.size() + (std::size_t{header[1]} << 16 | std::size_t{header[2]} << 8 | header[3]))
+            return true;
+        at += 5 + length;
+    }
+    return bytes.size() > MaxClientHello;
+}
+
 } // namespace
 
 /// The sockets, and the threads that serve them.
@@ -139,6 +170,7 @@ struct HttpServer::Core {
     asio::thread_pool workers{Workers};
     asio::thread_pool quick{QuickWorkers};
     asio::thread_pool large{LargeWorkers};
+    TurnsByAddress handshakes{HandshakesAtOnce};
     asio::io_context io{IoThreads};
     tcp::acceptor acceptor{io};
     /// The listener's, so that a stop and the accepting never run at once.
@@ -244,6 +276,35 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     co_return false;
 }
 
+/// The server's side of a TLS handshake, its costly part in a turn. The first bytes of the client's are in the buffer.
+asio::awaitable<std::tuple<ErrorCode, std::size_t>> Handshake(Core* core, beast::ssl_stream<beast::tcp_stream>& secure,
+                                                              beast::flat_buffer& buffer, const std::string& client) {
+    while (!HasWholeClientHello(View(buffer))) {
+        const auto [error, size] = co_await Tcp(secure).async_read_some(buffer.prepare(ReadSize), Await);
+        if (error)
+            co_return std::tuple(error, std::size_t{0});
+        buffer.commit(size);
+    }
+    // Called on another connection's strand: the timer is woken on its own.
+    asio::steady_timer wake(secure.get_executor(), Steady::time_point::max());
+    const auto wakeUp = [&wake] { asio::post(wake.get_executor(), [&wake] { wake.cancel(); }); };
+    if (!core->handshakes.Take(client, wakeUp))
+        co_await wake.async_wait(Await);
+    std::optional<std::tuple<ErrorCode, std::size_t>> done;
+    // Declared to take the error alone, it reports the bytes of the buffer that it used as well.
+    secure.async_handshake(ssl::stream_base::server, buffer.data(), [&](ErrorCode error, auto... used) {
+        done.emplace(error, (std::size_t{0} + ... + used));
+        wake.cancel();
+    });
+    // Starting it answered the client's hello, which is all of its cost; the rest only waits for the client.
+    core->handshakes.Give();
+    if (!done) {
+        wake.expires_at(Steady::time_point::max());
+        co_await wake.async_wait(Await);
+    }
+    co_return *done;
+}
+
 /// Closes a shed connection on its own strand, as long as its stream lives.
 struct Line {
     beast::tcp_stream* stream = nullptr;
@@ -287,7 +348,7 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
     line->stream = &Tcp(secure);
     Tcp(secure).expires_at(deadline);
-    const auto [refused, used] = co_await secure.async_handshake(ssl::stream_base::server, buffer.data(), Await);
+    const auto [refused, used] = co_await Handshake(core, secure, buffer, client);
     if (refused)
         co_return;
     buffer.consume(used);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vm::server {
+
+/// Hands out a few turns at once at some costly work, one address after another, so that a crowd that asks for many
+/// turns from a few addresses costs a newcomer a turn for each address ahead of it, not one for each connection.
+class TurnsByAddress {
+public:
+    explicit TurnsByAddress(int atOnce) : _free(atOnce) {}
+    TurnsByAddress(const TurnsByAddress&) = delete;
+
+    /// True when the turn is this one's at once; otherwise `go` is called, on the thread that gives a turn back, when
+    /// it comes.
+    bool Take(const std::string& address, std::function<void()> go);
+    /// Ends a turn.
+    void Give();
+
+private:
+    std::mutex _mutex;
+    int _free;
+    std::map<std::string, std::deque<std::function<void()>>> _waiting;
+    /// The addresses that wait, in the order of their next turns.
+    std::deque<std::string> _order;
+};
+
+} // namespace vm::server
