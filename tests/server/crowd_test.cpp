@@ -96,6 +96,8 @@ enum class Kind {
     Upload,
     /// The first bytes of a TLS handshake.
     Handshake,
+    /// A whole TLS client hello, and nothing after the server's answer to it.
+    TlsHello,
     /// An honest player of its own, who saves a game of 8 MB, asks again a second after a 503 as the game does, and
     /// saves anew once it is stored.
     Save,
@@ -238,6 +240,9 @@ private:
             attack.socket->Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
         if (attack.kind == Kind::Handshake)
             attack.socket->Send(std::string_view("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        static const std::string tlsHello = TlsClientHello();
+        if (attack.kind == Kind::TlsHello)
+            attack.socket->Send(tlsHello);
         if (attack.next.valid())
             attack.request = attack.next.get();
         if (attack.kind == Kind::Announce || attack.kind == Kind::Upload)
@@ -412,7 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"announced bodies", {{Kind::Announce, 24}}, 3, 6s, 1'000'000},
         Case{"stalled uploads", {{Kind::Upload, 24}}, 6, 6s, 14'000},
         Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
-        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 0.95, true},
+        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 1, true},
+        // Each costs the server its part of a handshake, a key exchange and a signature, and lasts until its deadline.
+        Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, 14s, 0, 1, true},
         // Honest players all at once, each saving the largest game that one request may carry.
         Case{"large saves", {{Kind::Save, 100}}, 100, 12s}),
     [](const auto& info) {
