@@ -100,8 +100,14 @@ std::int64_t ReplySizeAtMost(const std::string& path, Database& database, const 
 
 } // namespace
 
+std::string GameService::EndpointOf(std::string_view path) {
+    return Trim(path, "/");
+}
+
 bool GameService::MayAnswerWithAGame(std::string_view path) {
-    return path == "games/load" || path == "games/save" || path == "games/get-game" || path == "admin/load";
+    static const std::set<std::string, std::less<>> withAGame = {"games/load", "games/save", "games/get-game",
+                                                                 "admin/load"};
+    return withAGame.contains(EndpointOf(path));
 }
 
 namespace {
@@ -155,7 +161,7 @@ Reply GameService::AnswerOrRefuse(const Request& request, Database& database, co
 }
 
 Reply GameService::Answer(const Request& request, Database& database, const Reserve& reserve) {
-    const std::string path = Trim(request.path, "/");
+    const std::string path = EndpointOf(request.path);
     const Endpoint endpoint = Routes().ValueOr(path);
     if (!endpoint)
         throw Refusal("There is no such endpoint", 404);

@@ -44,6 +44,8 @@ public:
     Reply Handle(const Request& request, const Reserve& reserve = {});
     static std::vector<std::string> Endpoints();
     static Reply Busy();
+    /// The endpoint that a request's path names, however the client spelt it: "/games/load" is "games/load".
+    static std::string EndpointOf(std::string_view path);
     /// Whether the reply to a request on this path may carry a whole game, and so may take long to make.
     static bool MayAnswerWithAGame(std::string_view path);
 

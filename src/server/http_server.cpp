@@ -55,8 +55,8 @@ constexpr int IoThreads = 2;
 /// Each has a database connection of its own, so that loads of different players go side by side. Past them, requests
 /// wait for one in a short queue, bounded by the answers of all in the admission.
 constexpr int Workers = 4;
-/// The requests whose reply holds no game, such as a hello, are answered on these instead, so that none waits behind
-/// the loads of the largest games.
+/// The requests whose reply holds no game, such as a hello, are answered on these instead, with places of their own
+/// in the queue, so that none waits behind the loads of the largest games nor is refused for the places they hold.
 constexpr int QuickWorkers = 2;
 /// The requests of a large body, such as saves of late games, are answered on these, one being written while the other
 /// is read: their copies of the body are not charged to the admission, so their number is bounded here, and they leave
@@ -165,7 +165,10 @@ bool HasWholeClientHello(ByteView bytes) {
 /// The sockets, and the threads that serve them.
 struct HttpServer::Core {
     GameService& service;
+    std::function<void(std::string_view endpoint)> beforeWork;
     Admission admission{Limits()};
+    /// Only their answers: the memory of every request is held in `admission`.
+    Admission quickPlaces{Admission::Limits{}};
     std::optional<ssl::context> tls;
     asio::thread_pool workers{Workers};
     asio::thread_pool quick{QuickWorkers};
@@ -209,21 +212,24 @@ asio::awaitable<void> Drain(Stream& stream, Steady::time_point deadline) {
     }
 }
 
-/// Answers the request on the workers, holding the memory for its reply first, and hands the reply straight back to
-/// the connection's strand rather than behind the work that waits for the workers.
+/// Answers the request on its pool, holding the memory for its reply first, and hands the reply straight back to the
+/// connection's strand rather than behind the work that waits for the workers.
 template <class Token>
-auto Answer(Core* core, const Request& request, Admission::Ticket& work, Token&& token) {
+auto Answer(Core* core, const Request& request, asio::thread_pool& pool, Admission::Ticket& place,
+            Admission::Ticket& memory, Token&& token) {
     return asio::async_initiate<Token, void(Reply)>(
-        [core, &request, &work](auto handler) {
+        [core, &request, &pool, &place, &memory](auto handler) {
             auto back = asio::make_work_guard(asio::get_associated_executor(handler, core->io.get_executor()));
-            asio::thread_pool& pool = request.body.size() > GameService::LargeBody    ? core->large
-                                      : GameService::MayAnswerWithAGame(request.path) ? core->workers
-                                                                                      : core->quick;
-            asio::post(pool, [core, &request, &work, handler = std::move(handler), back = std::move(back)]() mutable {
-                Reply reply = core->service.Handle(
-                    request, [&](std::int64_t size) { return work.TryResize({.bytes = size, .answers = 1}); });
-                // Held at its own size while it is written, even past the limits: the work is done.
-                work.Resize({.bytes = static_cast<std::int64_t>(reply.body.size())});
+            asio::post(pool, [core, &request, &place, &memory, handler = std::move(handler),
+                              back = std::move(back)]() mutable {
+                if (core->beforeWork)
+                    core->beforeWork(request.path);
+                Reply reply =
+                    core->service.Handle(request, [&](std::int64_t size) { return memory.TryResize({.bytes = size}); });
+                // Held at its own size while it is written, even past the limits: the work is done. Its place is
+                // free for the next, since a client that does not read must not keep work waiting.
+                memory.Resize({.bytes = static_cast<std::int64_t>(reply.body.size())});
+                place.Resize({});
                 asio::post(back.get_executor(), [handler = std::move(handler), reply = std::move(reply)]() mutable {
                     std::move(handler)(std::move(reply));
                 });
@@ -262,13 +268,20 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     }
 
     connection.Settle();
+    Request& request = *reader.TakeRequest();
+    request.address = client;
+    // Read once, in the form that the service routes by, wherever the request goes from here.
+    request.path = GameService::EndpointOf(request.path);
+    const bool isWork = GameService::MayAnswerWithAGame(request.path);
+    Admission& places = isWork ? core->admission : core->quickPlaces;
     Reply reply = Busy();
-    std::optional<Admission::Ticket> work = core->admission.TryTake(client, {.answers = 1});
-    if (work) {
-        Request& request = *reader.TakeRequest();
-        request.address = client;
-        reply = co_await Answer(core, request, *work, asio::use_awaitable);
-    }
+    std::optional<Admission::Ticket> place = places.TryTake(client, {.answers = 1});
+    std::optional<Admission::Ticket> memory = core->admission.TryTake(client, {});
+    asio::thread_pool& pool = request.body.size() > GameService::LargeBody ? core->large
+                              : isWork                                     ? core->workers
+                                                                           : core->quick;
+    if (place && memory)
+        reply = co_await Answer(core, request, pool, *place, *memory, asio::use_awaitable);
     // Let go with its charge, so that a reply that is slow to write holds only itself.
     reader.TakeRequest().reset();
     held.reset();
@@ -415,7 +428,7 @@ void Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
 HttpServer::HttpServer(const Options& options)
     : _signingKey(kit::LoadOrCreateSigningKey(options.dataFolder / "signing.key")),
       _service(std::make_unique<GameService>(options.dataFolder, _signingKey)),
-      _core(std::make_unique<Core>(*_service)) {
+      _core(std::make_unique<Core>(*_service, options.beforeWork)) {
     const bool isLoopback = options.host == "127.0.0.1" || options.host == "localhost" || options.host == "::1";
     if (options.certificate.empty() && !isLoopback)
         Fail("Listening on {} needs a certificate: without TLS anybody on the way could take over a player",

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 
+#include <functional>
 #include <memory>
 
 namespace vm::server {
@@ -20,6 +21,8 @@ public:
         /// Both are needed for TLS, and TLS is needed for any host but loopback.
         Path certificate;
         Path privateKey;
+        /// Called on the thread that is about to answer a request, with its endpoint, so that a test can hold it.
+        std::function<void(std::string_view endpoint)> beforeWork;
     };
 
     /// Throws if it cannot listen.

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
+
 namespace vm::server {
 namespace {
 
@@ -150,6 +152,89 @@ TEST_F(Connections, AnAddressMakesABoundedNumberOfNewPlayersAnHourAndIsToldToCom
     EXPECT_THAT(refused, testing::HasSubstr("new players in the last hour"));
     EXPECT_THAT(hello("pupil7", "127.0.0.3"), StartsWith("HTTP/1.1 200")) << "a player the address made";
     EXPECT_THAT(hello("pupil200", "127.0.0.4"), StartsWith("HTTP/1.1 200")) << "another address";
+}
+
+/// Holds the work that waits on it until it is opened.
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock lock(_mutex);
+        _opened.wait(lock, [this] { return _isOpen; });
+    }
+    void Open() {
+        const std::scoped_lock lock(_mutex);
+        _isOpen = true;
+        _opened.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _opened;
+    bool _isOpen = false;
+};
+
+TEST(Pools, LoadsWaitForWorkersAndPlacesOfTheirOwnAndAReplyBeingWrittenHoldsNone) {
+    const test::TempFolder folder;
+    Gate gate;
+    HttpServer server{{.dataFolder = folder.Get(), .beforeWork = [&](std::string_view endpoint) {
+                           if (endpoint == "games/load")
+                               gate.Wait();
+                       }}};
+    // Opened before the server is destroyed, which waits for its workers.
+    const std::unique_ptr<Gate, void (*)(Gate*)> opener(&gate, [](Gate* held) { held->Open(); });
+    const auto ask = [&](const char* from, std::string_view path, const Bytes& body, const std::string& session) {
+        test::RawSocket client(server.Port(), from);
+        client.Send(test::SignedPost(server.SigningKey(), path, body, session));
+        if (!client.IsClosedWithin(10s))
+            client.received = "no reply";
+        return client.received;
+    };
+    const auto hello = [&](const std::string& device) {
+        return ask("127.0.0.1", "hello", ToBson(kit::HelloRequestPacket{.DeviceId = device}), "");
+    };
+    const std::string load = test::SignedPost(server.SigningKey(), "games/load", ToBson(kit::ReqLoadGame{}), "none");
+
+    // One more load than there are places, four from each address: once one is refused, the rest hold every place.
+    std::vector<std::string> addresses;
+    std::vector<std::unique_ptr<test::RawSocket>> loads;
+    for (int i = 0; i < 65; ++i) {
+        addresses.push_back(fmt::format("127.0.0.{}", 2 + i / 4));
+        loads.push_back(std::make_unique<test::RawSocket>(server.Port(), addresses.back().c_str()));
+        loads.back()->Send(load);
+    }
+    std::vector<std::unique_ptr<test::RawSocket>> refused;
+    for (const auto giveUp = Steady::now() + 20s; refused.empty() && Steady::now() < giveUp;)
+        for (auto& each : loads)
+            if (each && !each->IsOpen())
+                refused.push_back(std::move(each));
+    ASSERT_THAT(refused, testing::SizeIs(1));
+    EXPECT_THAT(refused[0]->received, StartsWith("HTTP/1.1 503"));
+    EXPECT_THAT(hello("ann"), StartsWith("HTTP/1.1 200"));
+
+    // Four loads whose replies their client never reads, each larger than the sockets hold, from one address.
+    gate.Open();
+    loads.clear();
+    const std::string eve = hello("eve");
+    const std::string hers = Json::ParseBson(ToBytes(eve.substr(eve.find("\r\n\r\n") + 4)))["sid"].AsString();
+    const kit::ReqSaveGame upload{.game_id = Guid::New(),
+                                  .progress = 1,
+                                  .version = 5,
+                                  .files = {{{"userSave", kit::MakeBlob(Bytes(7'000'000, 'e'))}}}};
+    ASSERT_THAT(ask("127.0.0.1", "games/save", ToBson(upload), hers), StartsWith("HTTP/1.1 200"));
+    const std::string herLoad = test::SignedPost(server.SigningKey(), "games/load", ToBson(kit::ReqLoadGame{}), hers);
+    std::vector<std::unique_ptr<test::RawSocket>> unread;
+    const auto sent = Steady::now();
+    for (int i = 0; i < 4; ++i) {
+        unread.push_back(std::make_unique<test::RawSocket>(server.Port(), "127.0.0.90"));
+        unread.back()->Send(herLoad);
+    }
+    // Until their work is done they hold the address's places; their replies, being written for 10 s, do not.
+    std::string answer;
+    do
+        answer = ask("127.0.0.90", "games/load", ToBson(kit::ReqLoadGame{}), hers);
+    while (answer.starts_with("HTTP/1.1 503") && Steady::now() - sent < 20s);
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+    EXPECT_LT(Steady::now() - sent, 8s);
 }
 
 } // namespace

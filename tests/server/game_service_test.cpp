@@ -171,6 +171,28 @@ TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {
     });
 }
 
+TEST(Routing, APathNamesOneEndpointHoweverItIsSpeltAndOnlyThoseThatMayCarryAGameGoToTheWorkers) {
+    const struct {
+        std::string_view path;
+        std::string_view endpoint;
+        bool mayCarryAGame;
+    } paths[] = {
+        {"/games/load", "games/load", true},
+        {"games/load", "games/load", true},
+        {"/games/save", "games/save", true},
+        {"/games/get-game", "games/get-game", true},
+        {"/admin/load", "admin/load", true},
+        {"/hello", "hello", false},
+        {"hello", "hello", false},
+        {"/gettime", "gettime", false},
+        {"/raitings/get-room", "raitings/get-room", false},
+    };
+    for (const auto& [path, endpoint, mayCarryAGame] : paths) {
+        EXPECT_EQ(GameService::EndpointOf(path), endpoint) << path;
+        EXPECT_EQ(GameService::MayAnswerWithAGame(path), mayCarryAGame) << path;
+    }
+}
+
 TEST_F(Service, NobodyButAnAdminReachesBeyondTheirOwnGame) {
     ann.Save(ann.Upload(0, 1));
     ReqSaveGame foreign = ann.Upload(5, 5);
