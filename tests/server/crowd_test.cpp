@@ -209,16 +209,17 @@ public:
                 Close(attack, now);
         return _outcome;
     }
-    /// What each saver's server game should hold: its last stored save, or the one it was sending at the end.
+    /// What each saver's server game should hold: its last stored save, or the one it was sending at the end. More
+    /// saves come than one writer can store, so some savers may have had none stored yet.
     void ExpectSavesStored() const {
         for (std::size_t i = 0; i < _attacks.size(); ++i)
             if (const Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
-                EXPECT_GE(attack.stored, 0) << attack.from << " stored nothing";
                 const auto game =
                     FromBson<kit::RespLoadGame>(attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{})).second)
                         .game;
                 const Bytes stored = game ? *game->files->at("userSave") : Bytes{};
-                EXPECT_TRUE(stored == CrowdSave(i, attack.stored) || stored == CrowdSave(i, attack.counter))
+                const bool isLastStored = attack.stored < 0 ? !game : stored == CrowdSave(i, attack.stored);
+                EXPECT_TRUE(isLastStored || stored == CrowdSave(i, attack.counter))
                     << attack.from << " stored " << AsText(ByteView(stored).first(16));
             }
     }
