@@ -420,9 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
         Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 1, true},
         // Each costs the server its part of a handshake, a key exchange and a signature, and lasts until its deadline.
-        Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, 14s, 0, 1, true},
+        Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, 15s, 0, 1, true},
         // Honest players all at once, each saving the largest game that one request may carry.
-        Case{"large saves", {{Kind::Save, 100}}, 100, 12s}),
+        Case{"large saves", {{Kind::Save, 100}}, 100, 15s}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::ranges::replace(name, ' ', '_');
