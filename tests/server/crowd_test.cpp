@@ -214,9 +214,14 @@ public:
     void ExpectSavesStored() const {
         for (std::size_t i = 0; i < _attacks.size(); ++i)
             if (const Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
-                const auto game =
-                    FromBson<kit::RespLoadGame>(attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{})).second)
-                        .game;
+                // Asked again a second after a 503, as the game does, while the saves that came last are stored.
+                auto reply = attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{}));
+                for (int tries = 0; reply.first.starts_with("HTTP/1.1 503") && tries < 30; ++tries) {
+                    std::this_thread::sleep_for(1s);
+                    reply = attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{}));
+                }
+                ASSERT_THAT(reply.first, testing::StartsWith("HTTP/1.1 200"));
+                const auto game = FromBson<kit::RespLoadGame>(reply.second).game;
                 const Bytes stored = game ? *game->files->at("userSave") : Bytes{};
                 const bool isLastStored = attack.stored < 0 ? !game : stored == CrowdSave(i, attack.stored);
                 EXPECT_TRUE(isLastStored || stored == CrowdSave(i, attack.counter))
