@@ -9,7 +9,9 @@
 namespace vm::server {
 
 /// Hands out a few turns at once at some costly work, one address after another, so that a crowd that asks for many
-/// turns from a few addresses costs a newcomer a turn for each address ahead of it, not one for each connection.
+/// turns from a few addresses costs a newcomer a turn for each address ahead of it, not one for each connection. An
+/// address that had none waiting goes before those that wait with many, so that a player who asks once is not held up
+/// by a crowd that asks all the time.
 class TurnsByAddress {
 public:
     explicit TurnsByAddress(int atOnce) : _free(atOnce) {}
@@ -25,8 +27,9 @@ private:
     std::mutex _mutex;
     int _free;
     std::map<std::string, std::deque<std::function<void()>>> _waiting;
-    /// The addresses that wait, in the order of their next turns.
-    std::deque<std::string> _order;
+    /// The addresses that wait, in the order of their next turns: those that had none waiting first.
+    std::deque<std::string> _new;
+    std::deque<std::string> _old;
 };
 
 } // namespace vm::server

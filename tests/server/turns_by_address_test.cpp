@@ -5,15 +5,22 @@
 namespace vm::server {
 namespace {
 
-TEST(TurnsByAddress, ANewcomerWaitsATurnForEachAddressAheadOfIt) {
+TEST(TurnsByAddress, AddressesTakeTurnsAndANewcomerGoesBeforeThoseThatWaitWithMany) {
     TurnsByAddress turns(1);
     std::string served;
-    ASSERT_TRUE(turns.Take("crowd", [] {}));
-    for (const char* address : {"crowd", "crowd", "crowd", "other", "player"})
+    const auto take = [&](const char* address) {
         EXPECT_FALSE(turns.Take(address, [&served, address] { served += std::string(address) + ' '; }));
-    for (int i = 0; i < 5; ++i)
+    };
+    ASSERT_TRUE(turns.Take("crowd", [] {}));
+    for (const char* address : {"crowd", "crowd", "crowd", "other", "other"})
+        take(address);
+    turns.Give();
+    turns.Give();
+    EXPECT_EQ(served, "crowd other ");
+    take("player");
+    for (int i = 0; i < 4; ++i)
         turns.Give();
-    EXPECT_EQ(served, "crowd other player crowd crowd ");
+    EXPECT_EQ(served, "crowd other player crowd other crowd ");
 
     turns.Give();
     EXPECT_TRUE(turns.Take("player", [] {}));
