@@ -5,6 +5,7 @@
 #include "kit/client/envelope.h"
 #include "kit/secrets.h"
 #include "server/admission.h"
+#include "server/client_hello.h"
 #include "server/game_service.h"
 #include "server/request_reader.h"
 #include "server/turns_by_address.h"
@@ -67,8 +68,6 @@ constexpr std::size_t ReadSize = 16 << 10;
 /// another, so that the other I/O thread keeps serving the connections, and a crowd of handshakes from a few addresses
 /// holds up a newcomer's by one each, not by all of theirs.
 constexpr int HandshakesAtOnce = IoThreads - 1;
-/// A client's first handshake message is read whole before its turn comes; one past this is left to TLS to refuse.
-constexpr std::size_t MaxClientHello = 64 << 10;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
 
@@ -134,30 +133,6 @@ beast::tcp_stream& Tcp(beast::ssl_stream<beast::tcp_stream>& stream) {
 
 ByteView View(const beast::flat_buffer& buffer) {
     return {static_cast<const std::uint8_t*>(buffer.data().data()), buffer.size()};
-}
-
-/// Whether the bytes hold a TLS client's whole first handshake message, or cannot be the start of one: the records of
-/// the handshake, each a type, a version and a length of two bytes before its fragment, carry a message whose length
-/// is the three bytes after its type.
-bool HasWholeClientHello(ByteView bytes) {
-    constexpr std::uint8_t HandshakeRecord = 22;
-    std::array<std::uint8_t, 4> header{};
-    std::size_t carried = 0;
-    for (std::size_t at = 0; at + 5 <= bytes.size();) {
-        if (bytes[at] != HandshakeRecord)
-            return true;
-        const std::size_t length = std::size_t{bytes[at + 3]} << 8 | bytes[at + 4];
-        if (at + 5 + length > bytes.size())
-            return false;
-        for (std::size_t i = 0; i < length && carried + i < header.size(); ++i)
-            header[carried + i] = bytes[at + 5 + i];
-        carried += length;
-        if (carried >= header.size() &&
-            carried >= header.size() + (std::size_t{header[1]} << 16 | std::size_t{header[2]} << 8 | header[3]))
-            return true;
-        at += 5 + length;
-    }
-    return bytes.size() > MaxClientHello;
 }
 
 } // namespace
