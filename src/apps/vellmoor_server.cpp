@@ -43,10 +43,9 @@ int main(int argc, char** argv) {
     // caps allow at once.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     HttpServer::Options options{.dataFolder = vm::Paths::UserData() / "server", .port = DefaultPort};
-    std::string player, text, code;
+    std::string player, text, code, hours;
     std::vector<std::string> rewards;
-    bool everyone = false, revoke = false;
-    double hours = 0;
+    bool everyone = false, revoke = false, replace = false;
 
     CLI::App app("The Vellmoor game server. Without a command it serves until interrupted.");
     app.set_version_flag("--version", "vellmoor-server " + vm::BuildVersion());
@@ -63,11 +62,12 @@ int main(int argc, char** argv) {
     mail->add_flag("--everyone", everyone, "To every player, future ones too");
     auto* promo = app.add_subcommand("promo", "Add a promo code that each player can redeem once");
     promo->add_option("code", code)->required();
+    promo->add_flag("--replace", replace, "Give these rewards instead of those of a code that is there already");
     auto* admin = app.add_subcommand("admin", "Make a player an admin");
     admin->add_flag("--revoke", revoke, "Take the right away");
     auto* remove = app.add_subcommand("delete", "Delete a player's game: their next launch starts anew");
     auto* advance = app.add_subcommand("advance", "Move the server's clock on, to try days and seasons");
-    advance->add_option("hours", hours)->required()->check(CLI::Range(0.0, 1e5));
+    advance->add_option("hours", hours, "From 0 to 100000, such as 24 or 1.5")->required();
     for (auto* command : {mail, promo})
         command->add_option("rewards", rewards, "Such as crystal:50")->required();
     for (auto* command : {mail, admin, remove}) {
@@ -93,14 +93,15 @@ int main(int argc, char** argv) {
             server.PostGlobalMail(text, rewards);
         else if (*mail)
             server.PostMail(server.FindPlayer(player), text, rewards);
-        else if (*promo)
-            server.AddPromoCode(code, rewards);
-        else if (*admin)
+        else if (*promo) {
+            if (const auto replaced = server.AddPromoCode(code, rewards, replace))
+                fmt::print("{}\n", *replaced);
+        } else if (*admin)
             server.SetAdmin(server.FindPlayer(player), !revoke);
         else if (*remove)
             server.DeleteGame(server.FindPlayer(player));
         else
-            server.AdvanceClock(vm::TimeSpan::FromHours(hours));
+            server.AdvanceClock(Operator::ParseHours(hours));
     } catch (const std::exception& error) {
         fmt::print(stderr, "{}\n", error.what());
         return 1;

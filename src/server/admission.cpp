@@ -16,14 +16,27 @@ bool IsWithin(Usage before, Usage change, Usage limit) {
            (change.bytes <= 0 || after.bytes <= limit.bytes) && (change.answers <= 0 || after.answers <= limit.answers);
 }
 
+std::int64_t Nanoseconds(Admission::Steady::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
 } // namespace
 
-Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection)
-    : _owner(owner), _address(std::move(address)), _usage(usage), _connection(connection) {}
+/// What has come on a connection, under the admission's lock.
+struct Admission::Ticket::Progress {
+    std::int64_t openedAt;
+    std::int64_t bytes = 0;
+    /// Among the unsettled, if it is.
+    std::size_t slot;
+    bool isShed = false;
+};
+
+Admission::Ticket::Ticket(Admission* owner, std::string address, Usage usage, std::unique_ptr<Progress> progress)
+    : _owner(owner), _address(std::move(address)), _usage(usage), _progress(std::move(progress)) {}
 
 Admission::Ticket::Ticket(Ticket&& other) noexcept
     : _owner(std::exchange(other._owner, nullptr)), _address(std::move(other._address)), _usage(other._usage),
-      _connection(other._connection) {}
+      _progress(std::move(other._progress)) {}
 
 Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
     if (this != &other) {
@@ -31,7 +44,7 @@ Admission::Ticket& Admission::Ticket::operator=(Ticket&& other) noexcept {
         _owner = std::exchange(other._owner, nullptr);
         _address = std::move(other._address);
         _usage = other._usage;
-        _connection = other._connection;
+        _progress = std::move(other._progress);
     }
     return *this;
 }
@@ -58,13 +71,33 @@ void Admission::Ticket::Resize(Usage usage) {
 }
 
 void Admission::Ticket::Settle() {
-    if (_owner && _connection)
-        _owner->Settle(_address, _connection);
+    if (!_owner || !_progress)
+        return;
+    const std::scoped_lock lock(_owner->_mutex);
+    if (_progress->slot < _owner->_unsettled.size())
+        _owner->DropUnsettled(_progress->slot);
+}
+
+void Admission::Ticket::Arrived(std::int64_t bytes) {
+    if (!_owner || !_progress || bytes <= 0)
+        return;
+    const std::scoped_lock lock(_owner->_mutex);
+    Progress& progress = *_progress;
+    progress.bytes += bytes;
+    if (progress.slot < _owner->_unsettled.size()) {
+        const Limits& limits = _owner->_limits;
+        const auto earned = static_cast<std::int64_t>(static_cast<double>(progress.bytes) * 1e9 /
+                                                      static_cast<double>(std::max<std::int64_t>(limits.pace, 1)));
+        // A burst and then nothing earns no more than silence: what counts is that it is still coming.
+        const std::int64_t pause = std::chrono::duration_cast<std::chrono::nanoseconds>(limits.pause).count();
+        _owner->_unsettled[progress.slot].due =
+            std::min(progress.openedAt + earned, Nanoseconds(_owner->_now()) + pause);
+    }
 }
 
 void Admission::Ticket::GiveBack() {
     if (_owner)
-        std::exchange(_owner, nullptr)->GiveBack(_address, _usage, _connection);
+        std::exchange(_owner, nullptr)->GiveBack(_address, _usage, _progress.get());
 }
 
 std::optional<Admission::Ticket> Admission::TryTake(const std::string& address, Usage usage) {
@@ -84,11 +117,20 @@ std::optional<Admission::Ticket> Admission::TryConnect(const std::string& addres
     const Usage mine = found == _holders.end() ? Usage{} : found->second.usage;
     if (!IsWithin(mine, one, _limits.perAddress))
         return std::nullopt;
-    if (!IsWithin(_all, one, _limits.all) && !(shedOther = ShedFor(address)))
+    if (!IsWithin(_all, one, _limits.all) && !(shedOther = ShedOne()))
         return std::nullopt;
     Change(address, one);
-    _holders[address].unsettled.push_back({++_lastConnection, std::move(shed)});
-    Ticket ticket(this, address, one, _lastConnection);
+    auto& [name, holder] = *_holders.find(address);
+    const std::int64_t now = Nanoseconds(_now());
+    auto progress = std::make_unique<Ticket::Progress>(Ticket::Progress{.openedAt = now, .slot = _unsettled.size()});
+    _unsettled.push_back({.due = now,
+                          .order = ++_connections,
+                          .holder = &holder,
+                          .address = &name,
+                          .shed = std::move(shed),
+                          .progress = progress.get()});
+    ++holder.unsettled;
+    Ticket ticket(this, address, one, std::move(progress));
     lock.unlock();
     if (shedOther)
         shedOther();
@@ -117,44 +159,57 @@ void Admission::Change(const std::string& address, Usage change) {
     _all = Plus(_all, change);
     Holder& holder = _holders[address];
     holder.usage = Plus(holder.usage, change);
-    if (holder.usage.connections == 0 && holder.usage.bytes == 0 && holder.usage.answers == 0 &&
-        holder.unsettled.empty())
+    if (holder.usage.connections == 0 && holder.usage.bytes == 0 && holder.usage.answers == 0 && holder.unsettled == 0)
         _holders.erase(address);
 }
 
-std::function<void()> Admission::ShedFor(const std::string& address) {
-    const auto found = _holders.find(address);
-    const std::int64_t mine = found == _holders.end() ? 0 : found->second.usage.connections;
-    std::string most;
-    std::int64_t held = mine + 1;
-    for (const auto& [other, holder] : _holders)
-        if (holder.usage.connections > held && !holder.unsettled.empty()) {
-            most = other;
-            held = holder.usage.connections;
+std::function<void()> Admission::ShedOne() {
+    const auto now = static_cast<double>(Nanoseconds(_now()));
+    const auto perAddress = static_cast<double>(std::max<std::int64_t>(_limits.perAddress.connections, 1));
+    // One that keeps pace with the time it has held its place is never shed.
+    double most = 0;
+    const std::size_t count = _unsettled.size();
+    std::size_t victim = count;
+    const Unsettled* each = _unsettled.data();
+    for (std::size_t slot = 0; slot < count; ++slot, ++each) {
+        // Up to twice as bad for an address that holds all it may, so that of connections alike a crowd's go first.
+        const double weight = 1 + static_cast<double>(each->holder->usage.connections - 1) / perAddress;
+        const double overstay = (now - static_cast<double>(each->due)) * weight;
+        if (overstay > most || (overstay == most && victim != count && each->order < _unsettled[victim].order)) {
+            most = overstay;
+            victim = slot;
         }
-    if (most.empty())
+    }
+    if (victim == count)
         return {};
-    Holder& victim = _holders.at(most);
-    Unsettled oldest = std::move(victim.unsettled.front());
-    victim.unsettled.pop_front();
-    _shed.insert(oldest.id);
-    Change(most, {.connections = -1});
-    return std::move(oldest.shed);
+    Unsettled& worst = _unsettled[victim];
+    std::function<void()> shed = std::move(worst.shed);
+    worst.progress->isShed = true;
+    // A copy, as the change may erase the holder whose key it is.
+    const std::string address = *worst.address;
+    DropUnsettled(victim);
+    Change(address, {.connections = -1});
+    return shed;
 }
 
-void Admission::GiveBack(const std::string& address, Usage usage, std::uint64_t connection) {
+void Admission::DropUnsettled(std::size_t slot) {
+    Unsettled& gone = _unsettled[slot];
+    --gone.holder->unsettled;
+    gone.progress->slot = std::numeric_limits<std::size_t>::max();
+    if (slot + 1 != _unsettled.size()) {
+        gone = std::move(_unsettled.back());
+        gone.progress->slot = slot;
+    }
+    _unsettled.pop_back();
+}
+
+void Admission::GiveBack(const std::string& address, Usage usage, Ticket::Progress* progress) {
     const std::scoped_lock lock(_mutex);
-    if (connection && _shed.erase(connection))
+    if (progress && progress->isShed)
         usage.connections -= 1;
-    else if (connection)
-        std::erase_if(_holders.at(address).unsettled, [&](const Unsettled& each) { return each.id == connection; });
+    else if (progress && progress->slot < _unsettled.size())
+        DropUnsettled(progress->slot);
     Change(address, Plus(Usage{}, usage, -1));
-}
-
-void Admission::Settle(const std::string& address, std::uint64_t connection) {
-    const std::scoped_lock lock(_mutex);
-    if (const auto found = _holders.find(address); found != _holders.end())
-        std::erase_if(found->second.unsettled, [&](const Unsettled& each) { return each.id == connection; });
 }
 
 } // namespace vm::server

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vm::server {
 
@@ -16,6 +17,8 @@ namespace vm::server {
 /// from one address cannot take the others' share, and the server's memory stays bounded whatever comes.
 class Admission {
 public:
+    using Steady = std::chrono::steady_clock;
+
     struct Usage {
         std::int64_t connections = 0;
         std::int64_t bytes = 0;
@@ -28,6 +31,12 @@ public:
         /// loads or uploads cannot keep every hello and every save out.
         std::int64_t keptForSmall = 16 << 20;
         std::int64_t smallShare = 64 << 10;
+        /// The bytes a second at which a connection that has not sent a whole request earns its place: at this pace
+        /// it has come as far as it has held its place. A player's request comes at once, and an upload on any link
+        /// that can send a large game within the request's deadline comes many times faster.
+        std::int64_t pace = 64 << 10;
+        /// How long such a connection may pause, as a link may, before its silence counts against it.
+        std::chrono::milliseconds pause{1000};
     };
 
     /// A share that is given back when it is destroyed. It must not outlive its admission.
@@ -43,25 +52,33 @@ public:
         void Resize(Usage usage);
         /// A connection that has sent a whole request, and is no longer shed to make room for others.
         void Settle();
+        /// Bytes that came on a connection, which earn it its place until it has sent a whole request.
+        void Arrived(std::int64_t bytes);
 
     private:
         friend class Admission;
-        Ticket(Admission* owner, std::string address, Usage usage, std::uint64_t connection = 0);
+        struct Progress;
+        Ticket(Admission* owner, std::string address, Usage usage, std::unique_ptr<Progress> progress = nullptr);
         void GiveBack();
 
         Admission* _owner;
         std::string _address;
         Usage _usage;
-        std::uint64_t _connection;
+        /// A connection's.
+        std::unique_ptr<Progress> _progress;
     };
 
-    explicit Admission(const Limits& limits) : _limits(limits) {}
+    /// The clock is a test's to set.
+    explicit Admission(const Limits& limits, std::function<Steady::time_point()> now = Steady::now)
+        : _limits(limits), _now(std::move(now)) {}
     Admission(const Admission&) = delete;
 
     /// None if the address, or everyone together, would go over a limit.
     std::optional<Ticket> TryTake(const std::string& address, Usage usage);
-    /// A connection. When all are open, the oldest unsettled connection of the address that holds most is shed to make
-    /// room, if that address holds more than this one would: `shed` is called, without the lock, to close it.
+    /// A connection. When all are open, the unsettled connection that deserves its place least is shed to make room:
+    /// the one that has held it longest beyond what its bytes earned, or been silent longest past a pause, its
+    /// address's other connections weighing against it. One that keeps pace is never shed. `shed` is called, without
+    /// the lock, to close it.
     std::optional<Ticket> TryConnect(const std::string& address, std::function<void()> shed);
     Usage InUse(const std::string& address) const;
     /// The connections open, from all addresses.
@@ -69,29 +86,39 @@ public:
     const Limits& GetLimits() const { return _limits; }
 
 private:
-    struct Unsettled {
-        std::uint64_t id;
-        std::function<void()> shed;
-    };
     struct Holder {
         Usage usage;
-        /// Oldest first.
-        std::list<Unsettled> unsettled;
+        /// Of its connections, those that have not sent a whole request.
+        std::int64_t unsettled = 0;
+    };
+    /// A connection that has not sent a whole request. They lie side by side, so that judging a thousand of them for
+    /// each newcomer costs little.
+    struct Unsettled {
+        /// When it stops earning its place, in nanoseconds of the clock: past it, it holds its place beyond what its
+        /// bytes earned, or has been silent past a pause, and both grow alike with time.
+        std::int64_t due;
+        /// Of those alike, the older goes first.
+        std::uint64_t order;
+        Holder* holder;
+        const std::string* address;
+        std::function<void()> shed;
+        Ticket::Progress* progress;
     };
 
     bool Fits(const Holder* holder, Usage change, std::int64_t shareBytes) const;
     void Change(const std::string& address, Usage change);
-    std::function<void()> ShedFor(const std::string& address);
-    void GiveBack(const std::string& address, Usage usage, std::uint64_t connection);
-    void Settle(const std::string& address, std::uint64_t connection);
+    std::function<void()> ShedOne();
+    /// Takes the connection out of those judged.
+    void DropUnsettled(std::size_t slot);
+    void GiveBack(const std::string& address, Usage usage, Ticket::Progress* progress);
 
     const Limits _limits;
+    const std::function<Steady::time_point()> _now;
     mutable std::mutex _mutex;
     std::map<std::string, Holder> _holders;
+    std::vector<Unsettled> _unsettled;
+    std::uint64_t _connections = 0;
     Usage _all;
-    std::uint64_t _lastConnection = 0;
-    /// Connections given back when they were shed, whose tickets still live.
-    std::set<std::uint64_t> _shed;
 };
 
 } // namespace vm::server

@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS players (
 CREATE TABLE IF NOT EXISTS games (
     id TEXT PRIMARY KEY, player TEXT NOT NULL, created_at INTEGER NOT NULL, client_time INTEGER NOT NULL,
     progress INTEGER NOT NULL, version INTEGER NOT NULL, save_counter INTEGER NOT NULL, last_upload BLOB NOT NULL,
-    is_deleted INTEGER NOT NULL DEFAULT 0);
+    is_deleted INTEGER NOT NULL DEFAULT 0, stored_at INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS files (game TEXT NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL, UNIQUE (game, name));
 CREATE TABLE IF NOT EXISTS dropped_games (id TEXT PRIMARY KEY, player TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS arrivals (address TEXT NOT NULL, at INTEGER NOT NULL);
@@ -68,6 +68,21 @@ Database::Database(const Path& dataFolder) : _connection(nullptr, sqlite3_close)
     Check(status);
     sqlite3_busy_timeout(connection, BusyTimeoutMs);
     RunScript(Schema);
+    Migrate();
+}
+
+void Database::Migrate() {
+    const auto hasStoredAt = [&] { return First("SELECT 1 FROM pragma_table_info('games') WHERE name = 'stored_at'"); };
+    if (hasStoredAt())
+        return;
+    // A database of an older server: its games were last stored no earlier than they were made, which is all it knew.
+    // Checked again in the transaction, as a command run beside the server may be adding the column too.
+    Transaction([&] {
+        if (!hasStoredAt()) {
+            RunScript("ALTER TABLE games ADD COLUMN stored_at INTEGER NOT NULL DEFAULT 0");
+            RunScript("UPDATE games SET stored_at = created_at");
+        }
+    });
 }
 
 void Database::Check(int status) const {

@@ -55,6 +55,8 @@ public:
     void AddToSetting(const char* name, std::int64_t amount);
 
 private:
+    /// Brings the tables of a database that an older server made up to date.
+    void Migrate();
     void RunScript(const char* sql);
     void Check(int status) const;
 

@@ -94,22 +94,32 @@ void ApplyChanges(Database& db, const std::string& game, const kit::SaveChanges&
                       413);
 }
 
-void Store(const Context& context, const Upload& upload, std::int64_t saveCounter) {
+void Store(const Context& context, const Upload& upload, std::int64_t saveCounter, const std::string& owner) {
     const kit::ReqSaveGame& request = upload.request;
     const std::string id = request.game_id.ToString();
     // Stored file by file, a save is in the current layout at least.
     const std::uint32_t version = std::max(request.version, kit::FSMeta::FS_VERSION);
-    context.db.Run("INSERT INTO games VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0) ON CONFLICT DO UPDATE "
-                   "SET client_time = ?4, progress = ?5, version = ?6, save_counter = ?7, last_upload = ?8",
-                   {id, context.session.player, context.now, request.timestamp, request.progress, version, saveCounter,
-                    upload.fingerprint});
+    // Past the player's other games even within one millisecond, as it is the order of their games that counts.
+    const std::int64_t storedAt =
+        context.db
+            .First("SELECT max(?2, coalesce(max(stored_at) + 1, 0)) FROM games WHERE player = ?1", {owner, context.now})
+            .value()[0]
+            .Int();
+    context.db.Run("INSERT INTO games (id, player, created_at, client_time, progress, version, save_counter, "
+                   "last_upload, stored_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT DO UPDATE "
+                   "SET client_time = ?4, progress = ?5, version = ?6, save_counter = ?7, last_upload = ?8, "
+                   "stored_at = ?9",
+                   {id, owner, context.now, request.timestamp, request.progress, version, saveCounter,
+                    upload.fingerprint, storedAt});
     ApplyChanges(context.db, id, request.files);
 }
 
-/// Drops all but the newest of the games that the player's current one replaced, in the transaction that stored it.
+/// Drops all but the last played of the games that the player's current one replaced, in the transaction that stored
+/// it. A game is current from each of its uploads until another's, so the one stored last was played last, however
+/// long ago it was made.
 void DropReplacedGames(const Context& context, const std::string& current) {
     const auto dropped = context.db.Run("SELECT id FROM games WHERE player = ? AND id != ? "
-                                        "ORDER BY created_at DESC, rowid DESC LIMIT -1 OFFSET ?",
+                                        "ORDER BY stored_at DESC, rowid DESC LIMIT -1 OFFSET ?",
                                         {context.session.player, current, KeptReplacedGames});
     for (const Row& row : dropped) {
         const std::string id = row[0].Text();
@@ -124,7 +134,7 @@ void StoreForOwner(const Context& context, const Upload& upload, const std::opti
     if (!game || game->isDropped)
         throw Refusal("There is no such game", 404);
     // Ahead of the owner's counter, so that their game takes this save.
-    Store(context, upload, std::max(game->saveCounter, upload.request.save_counter) + 1);
+    Store(context, upload, std::max(game->saveCounter, upload.request.save_counter) + 1, game->player);
 }
 
 SaveVerdict StoreOwn(const Context& context, const Upload& upload, const std::optional<StoredGame>& game) {
@@ -143,7 +153,7 @@ SaveVerdict StoreOwn(const Context& context, const Upload& upload, const std::op
         if (isSameGame ? isStale : current->progress > request.progress)
             return SaveVerdict::LoadServerSave;
     }
-    Store(context, upload, request.save_counter + 1);
+    Store(context, upload, request.save_counter + 1, context.session.player);
     context.db.Run("UPDATE players SET game = ? WHERE id = ?", {request.game_id.ToString(), context.session.player});
     DropReplacedGames(context, request.game_id.ToString());
     return SaveVerdict::Stored;

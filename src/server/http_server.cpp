@@ -236,6 +236,7 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
         else if (error)
             co_return false;
         buffer.commit(size);
+        connection.Arrived(static_cast<std::int64_t>(size));
     }
     if (reader.Refusal()) {
         co_await Write(stream, *reader.Refusal());
@@ -325,6 +326,7 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     if (error)
         co_return;
     buffer.commit(size);
+    connection->Arrived(static_cast<std::int64_t>(size));
     const auto deadline = Steady::now() + RequestTime;
     if (!core->tls) {
         const bool isSending = co_await Exchange(core, stream, buffer, client, *connection, deadline);

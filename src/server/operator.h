@@ -4,6 +4,7 @@
 #include "base/files.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ public:
     void PostMail(const std::string& deviceId, const std::string& text, const std::vector<std::string>& rewards) const;
     /// Reaches every player, future ones too, at their next launch.
     void PostGlobalMail(const std::string& text, const std::vector<std::string>& rewards) const;
-    /// Each player can redeem it once.
-    void AddPromoCode(const std::string& code, const std::vector<std::string>& rewards) const;
+    /// Each player can redeem it once. A code that is there already is refused unless `replace`; then answers what it
+    /// gave, and gives now.
+    std::optional<std::string> AddPromoCode(const std::string& code, const std::vector<std::string>& rewards,
+                                            bool replace = false) const;
     /// The game learns of it at its next launch. The player need not have played yet.
     void SetAdmin(const std::string& deviceId, bool admin = true) const;
     /// The player's game is told to start anew at its next save. The files stay in the database. Throws when the
@@ -43,6 +46,8 @@ public:
     void DeleteGame(const std::string& deviceId) const;
     /// Moves the server's clock, and with it every game's.
     void AdvanceClock(TimeSpan span) const;
+    /// Hours written plainly, as digits with a point perhaps. Throws for anything else.
+    static TimeSpan ParseHours(std::string_view text);
 
 private:
     /// As the list writes it.

@@ -45,6 +45,14 @@ struct ArrivingBody : http::vector_body<std::uint8_t> {
     };
 };
 
+/// A header line folded onto the next one, which HTTP no longer allows: servers that read it differently could be told
+/// apart, or made to disagree on where a request ends.
+bool IsFolded(ByteView bytes) {
+    const std::string_view text = AsText(bytes);
+    const std::string_view header = text.substr(0, text.find("\r\n\r\n"));
+    return header.find("\r\n ") != std::string_view::npos || header.find("\r\n\t") != std::string_view::npos;
+}
+
 } // namespace
 
 struct RequestReader::Parser {
@@ -76,6 +84,9 @@ std::size_t RequestReader::Read(ByteView bytes) {
         Refuse(413, "The request is too large");
     else if (error)
         Refuse(400, fmt::format("The request is not HTTP: {}", error.message()));
+    // The whole header block comes in the one call that completes it.
+    else if (!hadHeader && HasHeader() && IsFolded(bytes.first(used)))
+        Refuse(400, "A header line is folded onto the next, which HTTP does not allow");
     else if (HasHeader())
         CheckHeader();
     if (!IsDone() && _parser->http.is_done())
@@ -114,6 +125,14 @@ void RequestReader::CheckHeader() {
     else if (header.count(http::field::content_encoding) ||
              std::string_view(header[http::field::content_type]).starts_with("multipart/form-data"))
         Refuse(415, "The body must be a plain BSON document");
+    // Any coding but chunked would be read as the body itself.
+    else if (const auto codings = header.equal_range(http::field::transfer_encoding);
+             std::any_of(codings.first, codings.second,
+                         [](const auto& field) { return !EqualsIgnoreCase(Trim(field.value()), "chunked"); }))
+        Refuse(501, "The body must be sent as it is or chunked, in no other transfer coding");
+    // Else the body is taken to be empty, and the request refused for what is missing from it.
+    else if (!_parser->http.content_length() && !_parser->http.chunked())
+        Refuse(411, "The request has no Content-Length: a body needs its length, or to be sent chunked");
 }
 
 void RequestReader::Finish() {

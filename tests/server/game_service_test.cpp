@@ -1,5 +1,6 @@
 #include "base/record.h"
 #include "kit/client/envelope.h"
+#include "server/database.h"
 #include "server/game_service.h"
 #include "server/operator.h"
 #include "support/base/sandbox.h"
@@ -157,6 +158,45 @@ TEST_F(Service, APlayerKeepsTheirGameAndTheLastTwoItReplacedAndADroppedOneIsNeve
     // With every game deleted by the operator, the dropped one starts anew like the rest.
     owner.DeleteGame("ann");
     EXPECT_EQ(ann.Save(ann.Upload(1, 99)), StartAnew);
+}
+
+TEST_F(Service, TheGamesKeptAreThoseLastPlayedHoweverLongAgoTheyWereMade) {
+    std::map<char, Guid> games;
+    const auto play = [&](char name, std::int64_t counter, std::int64_t progress) {
+        ann.game = games.try_emplace(name, Guid::New()).first->second;
+        return ann.Save(ann.Upload(counter, progress));
+    };
+    // All within one millisecond: the order of the uploads is what counts.
+    ASSERT_EQ(play('A', 0, 1), Stored);
+    ASSERT_EQ(play('B', 0, 2), Stored);
+    ASSERT_EQ(play('C', 0, 3), Stored);
+    ASSERT_EQ(play('A', 1, 13), Stored) << "played again, ten levels on";
+    ASSERT_EQ(play('D', 0, 14), Stored);
+
+    std::string kept;
+    for (const Row& row : Database(sandbox.folder.Get()).Run("SELECT id FROM games"))
+        for (const auto& [name, id] : games)
+            if (id.ToString() == row[0].Text())
+                kept += name;
+    std::ranges::sort(kept);
+    EXPECT_EQ(kept, "ACD");
+    // A, forced back by the player, is stored again with its progress rather than answered with D.
+    ann.game = games['A'];
+    ReqSaveGame forced = ann.Upload(2, 13);
+    forced.force = true;
+    EXPECT_EQ(ann.Save(forced), Stored);
+    EXPECT_EQ(ann.Ask<RespLoadGame>("games/load", ReqLoadGame{}).game.value()._id, games['A']);
+}
+
+TEST(Database, GamesOfAnOlderServerCountAsLastStoredWhenTheyWereMade) {
+    const test::TempFolder folder;
+    {
+        Database old(folder.Get());
+        old.Run("ALTER TABLE games DROP COLUMN stored_at");
+        old.Run("INSERT INTO games VALUES ('a', 'ann', 1000, 0, 1, 5, 1, x'', 0)");
+    }
+    Database database(folder.Get());
+    EXPECT_EQ(database.First("SELECT stored_at FROM games").value()[0].Int(), 1000);
 }
 
 TEST_F(Service, LoadsAreAnsweredWhileAnotherConnectionWrites) {

@@ -189,6 +189,47 @@ TEST_F(ServerProgram, EveryCommandReachesThePlayerWhoseLineWasCopied) {
     EXPECT_EQ(database.First("SELECT count(*) FROM events").value().at(0).Int(), 1);
 }
 
+TEST_F(ServerProgram, CommandsRefuseWhatTheGameCouldNotUseAndChangeNothing) {
+    const server::Operator owner(folder / "data");
+    owner.SetAdmin("ann", false);
+    Operate({"promo", "SPRING", "crystal:50"});
+    const std::string kinds = "It knows crystal, mdust (magic dust), energy";
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"mail", "GOLD:5"}, "GOLD lives only inside a level"},
+        {{"mail", "gold :5"}, R"("gold :5" is not a reward: write it kind:count)"},
+        {{"mail", "nonsense_kind:5"}, R"("nonsense_kind" is not a kind of reward that the game knows. )" + kinds},
+        {{"mail", "Crystal:5"}, "(kinds are written in small letters). " + kinds},
+        {{"mail", "crystal: 7"}, R"("crystal: 7" is not a reward)"},
+        {{"mail", "crystal:+7"}, R"("crystal:+7" is not a reward)"},
+        {{"mail", "crys\ntal:7"}, R"("crys\x0atal:7" is not a reward)"},
+        {{"promo", "MORE", "mithril:1", "sp_:1"}, R"("sp_" is not a kind of reward)"},
+        {{"advance", "nan"}, R"("nan" is not a number of hours: write one from 0 to 100000, such as 24 or 1.5)"},
+        {{"advance", "0x10"}, R"("0x10" is not a number of hours)"},
+        {{"advance", "1e3"}, R"("1e3" is not a number of hours)"},
+        {{"advance", "-2"}, R"("-2" is not a number of hours)"},
+        {{"promo", "spring", "crystal:500"},
+         "SPRING is a promo code already, giving crystal:50; add --replace to give crystal:500 instead"},
+        {{"promo", "SP\tRING", "crystal:5"}, R"("SP\x09RING" cannot be a promo code: a player could not type it)"},
+        {{"promo", "SPR\xffNG", "crystal:5"}, R"("SPR\xffNG" cannot be a promo code)"},
+        {{"promo", "SPR\u200bING", "crystal:5"}, R"("SPR\u{200b}ING" cannot be a promo code)"}};
+    for (const auto& [arguments, message] : refused) {
+        std::vector<std::string> command = Command({});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto [status, output] = RunToEnd(command);
+        EXPECT_EQ(status, 1) << testing::PrintToString(arguments);
+        EXPECT_THAT(output, HasSubstr(message)) << testing::PrintToString(arguments);
+    }
+    server::Database database(folder / "data");
+    EXPECT_EQ(database.First("SELECT count(*) FROM events").value().at(0).Int(), 0);
+    EXPECT_EQ(database.Setting("clock_offset_ms"), 0);
+    EXPECT_THAT(database.Run("SELECT code FROM promo_codes"), testing::SizeIs(1));
+
+    EXPECT_EQ(Operate({"promo", "spring", "crystal:500", "--replace"}),
+              "SPRING gave crystal:50, and now gives crystal:500\n");
+    EXPECT_EQ(Operate({"advance", "1.5"}), "");
+    EXPECT_EQ(database.Setting("clock_offset_ms"), 5'400'000);
+}
+
 TEST_F(ServerProgram, CertificateThatIsNotTrustedGetsNoHello) {
     Serve();
     settings.caFile.clear();

@@ -7,7 +7,8 @@ using namespace vm;
 namespace {
 
 bool IsRefusal(int status) {
-    return status == 400 || status == 405 || status == 413 || status == 415 || status == 431;
+    return status == 400 || status == 405 || status == 411 || status == 413 || status == 415 || status == 431 ||
+           status == 501;
 }
 
 } // namespace
