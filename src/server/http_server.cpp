@@ -265,38 +265,11 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     co_return false;
 }
 
-/// The server's side of a TLS handshake, its costly part in a turn. The first bytes of the client's are in the buffer.
-asio::awaitable<std::tuple<ErrorCode, std::size_t>> Handshake(Core* core, beast::ssl_stream<beast::tcp_stream>& secure,
-                                                              beast::flat_buffer& buffer, const std::string& client) {
-    while (!HasWholeClientHello(View(buffer))) {
-        const auto [error, size] = co_await Tcp(secure).async_read_some(buffer.prepare(ReadSize), Await);
-        if (error)
-            co_return std::tuple(error, std::size_t{0});
-        buffer.commit(size);
-    }
-    // Called on another connection's strand: the timer is woken on its own.
-    asio::steady_timer wake(secure.get_executor(), Steady::time_point::max());
-    const auto wakeUp = [&wake] { asio::post(wake.get_executor(), [&wake] { wake.cancel(); }); };
-    if (!core->handshakes.Take(client, wakeUp))
-        co_await wake.async_wait(Await);
-    std::optional<std::tuple<ErrorCode, std::size_t>> done;
-    // Declared to take the error alone, it reports the bytes of the buffer that it used as well.
-    secure.async_handshake(ssl::stream_base::server, buffer.data(), [&](ErrorCode error, auto... used) {
-        done.emplace(error, (std::size_t{0} + ... + used));
-        wake.cancel();
-    });
-    // Starting it answered the client's hello, which is all of its cost; the rest only waits for the client.
-    core->handshakes.Give();
-    if (!done) {
-        wake.expires_at(Steady::time_point::max());
-        co_await wake.async_wait(Await);
-    }
-    co_return *done;
-}
-
-/// Closes a shed connection on its own strand, as long as its stream lives.
+/// Closes a shed connection on its own strand, as long as its stream lives, and wakes it if it waits for its turn.
 struct Line {
     beast::tcp_stream* stream = nullptr;
+    asio::steady_timer* waiting = nullptr;
+    bool isShed = false;
 };
 
 struct Forget {
@@ -304,13 +277,71 @@ struct Forget {
     ~Forget() { line->stream = nullptr; }
 };
 
+/// The server's side of a TLS handshake, its costly part in a turn. The first bytes of the client's are in the buffer.
+asio::awaitable<std::tuple<ErrorCode, std::size_t>> Handshake(Core* core, beast::ssl_stream<beast::tcp_stream>& secure,
+                                                              beast::flat_buffer& buffer, const std::string& client,
+                                                              Line& line) {
+    while (!HasWholeClientHello(View(buffer))) {
+        const auto [error, size] = co_await Tcp(secure).async_read_some(buffer.prepare(ReadSize), Await);
+        if (error)
+            co_return std::tuple(error, std::size_t{0});
+        buffer.commit(size);
+    }
+    asio::steady_timer wake(secure.get_executor(), Steady::time_point::max());
+    bool isMyTurn = false;
+    // Called on another connection's strand: the timer is woken on its own.
+    const auto wakeUp = [&] {
+        asio::post(wake.get_executor(), [&] {
+            isMyTurn = true;
+            wake.cancel();
+        });
+    };
+    if (const std::uint64_t place = core->handshakes.Take(client, wakeUp)) {
+        line.waiting = &wake;
+        co_await wake.async_wait(Await);
+        // A shed connection answers no hello: it gives up its place, or passes on its turn if that came meanwhile,
+        // once the word of it, which is on its way, has come.
+        if (line.isShed && (isMyTurn || !core->handshakes.Leave(client, place))) {
+            while (!isMyTurn) {
+                wake.expires_at(Steady::time_point::max());
+                co_await wake.async_wait(Await);
+            }
+            core->handshakes.Give();
+        }
+        line.waiting = nullptr;
+        if (line.isShed)
+            co_return std::tuple(ErrorCode(asio::error::operation_aborted), std::size_t{0});
+    }
+    std::optional<std::tuple<ErrorCode, std::size_t>> done;
+    {
+        // Starting it answers the client's hello, which is all of its cost; the rest only waits for the client.
+        const struct Turn {
+            TurnsByAddress& turns;
+            ~Turn() { turns.Give(); }
+        } turn{core->handshakes};
+        // Declared to take the error alone, it reports the bytes of the buffer that it used as well.
+        secure.async_handshake(ssl::stream_base::server, buffer.data(), [&](ErrorCode error, auto... used) {
+            done.emplace(error, (std::size_t{0} + ... + used));
+            wake.cancel();
+        });
+    }
+    if (!done) {
+        wake.expires_at(Steady::time_point::max());
+        co_await wake.async_wait(Await);
+    }
+    co_return *done;
+}
+
 asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     const std::string client = ClientOf(socket);
     const auto line = std::make_shared<Line>();
     auto connection = core->admission.TryConnect(client, [line, strand = socket.get_executor()] {
         asio::post(strand, [line] {
+            line->isShed = true;
             if (line->stream)
                 line->stream->close();
+            if (line->waiting)
+                line->waiting->cancel();
         });
     });
     if (!connection)
@@ -338,7 +369,7 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
     line->stream = &Tcp(secure);
     Tcp(secure).expires_at(deadline);
-    const auto [refused, used] = co_await Handshake(core, secure, buffer, client);
+    const auto [refused, used] = co_await Handshake(core, secure, buffer, client, *line);
     if (refused)
         co_return;
     buffer.consume(used);

@@ -2,17 +2,31 @@
 
 namespace vm::server {
 
-bool TurnsByAddress::Take(const std::string& address, std::function<void()> go) {
+std::uint64_t TurnsByAddress::Take(const std::string& address, std::function<void()> go) {
     const std::scoped_lock lock(_mutex);
     if (_free > 0 && _new.empty() && _old.empty()) {
         --_free;
-        return true;
+        return 0;
     }
     auto& waiting = _waiting[address];
     if (waiting.empty())
         _new.push_back(address);
-    waiting.push_back(std::move(go));
-    return false;
+    waiting.push_back({++_lastPlace, std::move(go)});
+    return _lastPlace;
+}
+
+bool TurnsByAddress::Leave(const std::string& address, std::uint64_t place) {
+    const std::scoped_lock lock(_mutex);
+    const auto found = _waiting.find(address);
+    if (found == _waiting.end() ||
+        !std::erase_if(found->second, [&](const Waiting& each) { return each.place == place; }))
+        return false;
+    if (found->second.empty()) {
+        _waiting.erase(found);
+        std::erase(_new, address);
+        std::erase(_old, address);
+    }
+    return true;
 }
 
 void TurnsByAddress::Give() {
@@ -26,7 +40,7 @@ void TurnsByAddress::Give() {
         std::deque<std::string>& next = _new.empty() ? _old : _new;
         const auto found = _waiting.find(next.front());
         next.pop_front();
-        go = std::move(found->second.front());
+        go = std::move(found->second.front().go);
         found->second.pop_front();
         if (found->second.empty())
             _waiting.erase(found);

@@ -9,9 +9,9 @@ TEST(TurnsByAddress, AddressesTakeTurnsAndANewcomerGoesBeforeThoseThatWaitWithMa
     TurnsByAddress turns(1);
     std::string served;
     const auto take = [&](const char* address) {
-        EXPECT_FALSE(turns.Take(address, [&served, address] { served += std::string(address) + ' '; }));
+        return turns.Take(address, [&served, address] { served += std::string(address) + ' '; });
     };
-    ASSERT_TRUE(turns.Take("crowd", [] {}));
+    ASSERT_EQ(turns.Take("crowd", [] {}), 0U);
     for (const char* address : {"crowd", "crowd", "crowd", "other", "other"})
         take(address);
     turns.Give();
@@ -23,8 +23,26 @@ TEST(TurnsByAddress, AddressesTakeTurnsAndANewcomerGoesBeforeThoseThatWaitWithMa
     EXPECT_EQ(served, "crowd other player crowd other crowd ");
 
     turns.Give();
-    EXPECT_TRUE(turns.Take("player", [] {}));
-    EXPECT_FALSE(turns.Take("player", [] {}));
+    EXPECT_EQ(turns.Take("player", [] {}), 0U);
+    EXPECT_NE(turns.Take("player", [] {}), 0U);
+}
+
+TEST(TurnsByAddress, OneThatLeavesTheLineIsPassedOver) {
+    TurnsByAddress turns(1);
+    std::string served;
+    const auto take = [&](const char* address) {
+        return turns.Take(address, [&served, address] { served += std::string(address) + ' '; });
+    };
+    ASSERT_EQ(take("crowd"), 0U);
+    const std::uint64_t shed = take("crowd");
+    take("player");
+    EXPECT_TRUE(turns.Leave("crowd", shed));
+    turns.Give();
+    EXPECT_EQ(served, "player ");
+    EXPECT_FALSE(turns.Leave("player", shed));
+    // The player's turn ended: nobody waits, so the next comes at once.
+    turns.Give();
+    EXPECT_EQ(take("crowd"), 0U);
 }
 
 } // namespace
