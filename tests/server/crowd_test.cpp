@@ -104,6 +104,9 @@ enum class Kind {
 };
 
 constexpr std::size_t LargeSave = 8'000'000;
+/// The server's time for a request, from its first byte to the end of its body: an upload that the crowd's one thread
+/// could not send within it is cut by right.
+constexpr auto SaveTime = 10s;
 
 /// The save of a player of the crowd, unlike the other players' and their own earlier saves.
 Bytes CrowdSave(std::size_t player, std::int64_t counter) {
@@ -299,7 +302,8 @@ private:
             attack.stored = attack.counter++;
             attack.request.clear();
             MakeNextSave(attack);
-        } else if (attack.sent < attack.request.size() || !status.starts_with("HTTP/1.1 503")) {
+        } else if (attack.sent < attack.request.size() ? now - attack.openedAt < SaveTime
+                                                       : !status.starts_with("HTTP/1.1 503")) {
             _outcome.savesBroken.push_back(fmt::format("{} after {} of {} bytes: {}", attack.from, attack.sent,
                                                        attack.request.size(), status.empty() ? "no reply" : status));
         }
