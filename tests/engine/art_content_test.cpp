@@ -732,6 +732,36 @@ TEST_F(FoeOnFloor, EveryFoeStandsOutOfItsBiomesFloorAndABossTheMost) {
     }
 }
 
+TEST_F(FoeOnFloor, EveryFoeOfALevelStandsOutOfThatLevelsFloor) {
+    // A foe of one region meets the player on others' floors too: the mending totem, mid green, stood out of its own
+    // forest's floor but read as a patch of the sand, the violet and the paper moon's.
+    static const std::map<std::string, std::string> names = {{"forest", "Forest"},   {"snow", "Icecrown"},
+                                                             {"desert", "Badlands"}, {"morrowind", "Morrowind"},
+                                                             {"outland", "Outland"}, {"japan", "Japan"}};
+    std::map<std::string, std::string> biomeOfMap;
+    std::ifstream maps(Paths::Content() / "conf/combat/board_maps.csv");
+    std::string line;
+    std::getline(maps, line);
+    while (std::getline(maps, line)) {
+        const std::vector<std::string> cells = Split(line);
+        biomeOfMap[cells[0]] = names.at(cells[3]);
+    }
+    std::map<std::string, std::set<std::string>> foesOfBiome;
+    std::ifstream levels(Paths::Content() / "conf/combat_difficulties/normal/level_difficulties.csv");
+    std::getline(levels, line);
+    while (std::getline(levels, line)) {
+        const std::vector<std::string> cells = Split(line);
+        if (const auto biome = biomeOfMap.find(cells[0]); biome != biomeOfMap.end())
+            for (const std::string& foe : vm::Split(cells[6], ';'))
+                foesOfBiome[biome->second].insert(foe);
+    }
+    for (const auto& [biome, foes] : foesOfBiome) {
+        Stage(biome);
+        for (const std::string& foe : foes)
+            EXPECT_GE(Contrast(foe).lightness, 15.f) << biome << " " << foe;
+    }
+}
+
 TEST_F(ContentArt, TheIntroPagesAndTheCrestAreDrawnScenes) {
     // Each page puts the game's own figures into a painted land, edge to edge: drawing it draws their models too.
     for (int page = 1; page <= 4; ++page) {

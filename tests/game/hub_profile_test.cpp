@@ -91,8 +91,9 @@ TEST_F(HubProfileTest, ATabSinksWhilePressedInItsOwnLookAndTheShownTabWearsTheRi
     EXPECT_TRUE(hub->m_DailyBonusTabButton->m_Selection->IsActive());
     EXPECT_FALSE(quests.m_Selection->IsActive());
 
+    // Once shown, the contracts' tab is lit, though it has nothing to do.
     for (const auto& [tab, pressed, normal] :
-         {std::tuple{&contracts, "UI/Hub/tab_inactive_pressed", "UI/Hub/tab_inactive"},
+         {std::tuple{&contracts, "UI/Hub/tab_inactive_pressed", "UI/Hub/tab_active"},
           std::tuple{&quests, "UI/Hub/tab_active_pressed", "UI/Hub/tab_active"}}) {
         const Vec2 middle = tab->GetNode().WorldRect().Center();
         Input::PointerDown(middle);

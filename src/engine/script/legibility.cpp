@@ -8,6 +8,7 @@
 #include "engine/script/drawn_walk.h"
 #include "engine/script/overlap_check.h"
 #include "engine/script/script_commands.h"
+#include "engine/script/value_icon_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -315,6 +316,7 @@ void EndLegibility() {
     Read() = {};
     // The checks of the drawn screen end with the script together.
     EndOverlaps();
+    EndValueIcons();
 }
 
 } // namespace vm::script

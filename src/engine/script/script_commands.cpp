@@ -12,6 +12,7 @@
 #include "engine/script/overlap_check.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
+#include "engine/script/value_icon_check.h"
 #include "engine/script/veil_check.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/canvas.h"
@@ -363,6 +364,8 @@ Task<> Screenshot(Arguments words) {
         CheckVeils(file.filename().string(), mode == VeilMode::Check);
     if (const OverlapMode mode = OverlapModeFromEnvironment(); mode != OverlapMode::Off)
         CheckOverlaps(file.filename().string(), mode == OverlapMode::Check);
+    if (const ValueIconMode mode = ValueIconModeFromEnvironment(); mode != ValueIconMode::Off)
+        CheckValueIcons(file.filename().string(), mode == ValueIconMode::Check);
     co_return;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "game/screens/castle/castle_section.h"
 #include "game/screens/profile/profile_dialog.h"
 #include "game/shell/game_env.h"
@@ -17,6 +18,9 @@
 #include "rules/model/user_env.h"
 #include "rules/model/user_events_handler.h"
 #include "rules/save/save_manager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vm::game {
 
@@ -81,14 +85,30 @@ Element SettingsDialog::Build() {
             .Pad(Insets{0, 0, theme::Gap + theme::GapSmall, 0})
             .FillWidth();
     return DialogFrame("settings_title", {.close = &m_CloseButton, .title = &m_HeaderText},
-                       {Scroll(std::move(body)).Name("SettingsScroll").FillWidth().Height(SettingsScrollHeight())})
+                       {Scroll(std::move(body).Bind(m_ScrollBody))
+                            .Bind(m_Scroll)
+                            .Name("SettingsScroll")
+                            .FillWidth()
+                            .Height(SettingsScrollHeight())})
         .Name("SettingsDialog");
 }
 
 float SettingsDialog::SettingsScrollHeight() {
     // A dialog as tall as the screen allows, less its frame, the title and the safe margins.
     constexpr float Chrome = 330;
-    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 700.f, 1500.f);
+    return std::clamp(static_cast<float>(Screen::Height()) - Chrome, 700.f, 2200.f);
+}
+
+void SettingsDialog::FitScrollToBody() {
+    // Where the screen holds the whole body, the scroll is no taller than it, leaving no band under its last line.
+    Layout::Rebuild(NodeRef(GetNode()));
+    const float body = m_ScrollBody->Size().y;
+    Node& scroll = *m_Scroll;
+    const float height = std::min(SettingsScrollHeight(), body);
+    if (std::abs(scroll.SizeDelta().y - height) > 0.5f) {
+        scroll.SetSizeDelta({scroll.SizeDelta().x, height});
+        Layout::MarkDirty(scroll);
+    }
 }
 
 Prefab& SettingsDialog::Template() {
@@ -116,6 +136,7 @@ void SettingsDialog::SetPlayerPanel() {
     const std::string id = Quorvane::SupportID();
     m_DeviceIdText->SetText(id.substr(0, ShownIdLength) + "...");
     m_BuildVersionText->SetText(Preloader::VisibleBuildVersion);
+    FitScrollToBody();
 }
 
 void SettingsDialog::RefreshNewsButtonInfoIcon() {

@@ -27,6 +27,8 @@ public:
     /// Fills the header, the badges, the support id and the version.
     void SetPlayerPanel();
     void RefreshNewsButtonInfoIcon();
+    /// The scroll keeps to what the screen leaves, and to the body's own height where that is less.
+    void FitScrollToBody();
 
     Ref<PushButton> m_CloseButton;
     Ref<TextLabel> m_HeaderText;
@@ -43,6 +45,7 @@ public:
     Ref<Node> m_FbSocialButtonInfoIcon;
     Ref<PushButton> m_VkSocialButton;
     Ref<DeviceSettingsPanel> m_DevicePanel;
+    Ref<Node> m_Scroll, m_ScrollBody;
     std::string m_OpenSettingsEvent = "UI/ButtonPress";
     std::string m_ButtonPressSettingsEvent = "UI/ButtonPress";
     std::string m_CloseSettingsEvent = "UI/ButtonPress";

@@ -29,6 +29,8 @@
 #include "rules/model/user_env.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <limits>
 
 namespace vm::game {
@@ -40,6 +42,8 @@ namespace {
 constexpr float BandHeight = 150;
 constexpr float StorageGap = 14;
 constexpr float HeroSlotSize = 132;
+/// Past three columns a side the slots would crowd the hero out of the stage.
+constexpr int MaxSlotColumns = 3;
 constexpr float CellSize = 170;
 constexpr Vec2 SmallButton{250, 100};
 /// Why a skin cannot be worn, beside its name: a short reason on one line, a longer one wraps.
@@ -119,7 +123,11 @@ Element BarracksDialog::Build() {
             .AlignMiddle();
 
     // The middle shows the 3D hero; a drag over it turns the hero.
-    Element stage = Row({Column(std::move(left)).Gap(theme::GapSmall).Bind(m_HeroContainer[0]).Name("LeftSlots"),
+    // The slots stand in a column on each side, and gather into more columns where the stage is too low for it.
+    Element stage = Row({Grid(1, Vec2(HeroSlotSize), std::move(left))
+                             .Gap(theme::GapSmall)
+                             .Bind(m_HeroContainer[0])
+                             .Name("LeftSlots"),
                          // What the last press did is told over the hero's feet, taking no room from the slots.
                          Box({Literal("", theme::Outlined)
                                   .Name("BarracksStatus")
@@ -131,7 +139,10 @@ Element BarracksDialog::Build() {
                              .FillHeight()
                              .Hittable()
                              .With<HeroTurnArea>(),
-                         Column(std::move(right)).Gap(theme::GapSmall).Bind(m_HeroContainer[1]).Name("RightSlots")})
+                         Grid(1, Vec2(HeroSlotSize), std::move(right))
+                             .Gap(theme::GapSmall)
+                             .Bind(m_HeroContainer[1])
+                             .Name("RightSlots")})
                         .Name("Stage")
                         .Bind(m_Stage)
                         .With<OverVeil>()
@@ -533,6 +544,34 @@ void BarracksDialog::RefreshPanelVeil() {
     m_StatsContainer->Get<OverVeil>()->Over = m_StoragePanel;
     m_Stage->Get<OverVeil>()->Over = panel ? Ref<const Node>(*panel) : Ref<const Node>();
     m_PanelVeil->SetActive(panel != nullptr);
+}
+
+void BarracksDialog::OnLateUpdate() {
+    // Laid out first, so that the slots move with the stage in the same frame, never a frame behind a tap.
+    Layout::Flush();
+    FitSlotsToStage();
+}
+
+void BarracksDialog::FitSlotsToStage() {
+    // Under an open storage the stage is low: a slot that ran past it would lie under the stats, however it is chosen.
+    int most = 0;
+    for (const Ref<Node>& column : m_HeroContainer)
+        most = std::max(most, static_cast<int>(std::ranges::count_if(
+                                  column->ChildList(), [](const auto& child) { return child->IsActive(); })));
+    // The gap under the stage is free for the slots too.
+    const float room = m_Stage->Size().y + theme::GapSmall;
+    int columns = 1;
+    while (columns < MaxSlotColumns) {
+        const int rows = (most + columns - 1) / columns;
+        if (static_cast<float>(rows) * (HeroSlotSize + theme::GapSmall) - theme::GapSmall <= room)
+            break;
+        ++columns;
+    }
+    for (const Ref<Node>& column : m_HeroContainer)
+        if (auto* grid = column->Get<GridLayout>(); grid && grid->Columns != columns) {
+            grid->Columns = columns;
+            Layout::MarkDirty(*column);
+        }
 }
 
 void BarracksDialog::OnDestroyed() {

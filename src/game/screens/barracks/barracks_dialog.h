@@ -162,10 +162,12 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnLateUpdate() override;
     void OnDestroyed() override;
 
 private:
     void ShowModePanel(Node& panel, bool shown);
+    void FitSlotsToStage();
 
     std::vector<Ref<CostPrefab>> _activeCostLines, _cachedCostLines;
 

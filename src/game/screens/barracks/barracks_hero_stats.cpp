@@ -23,6 +23,9 @@ Element BarracksHeroStats::Build() {
 
 void BarracksHeroStats::OnCreated() {
     HeroStats::OnCreated();
+    // Two or three lines stand side by side: a value at its line's end would read as the next line's.
+    for (const Ref<StatPrefab>& row : m_Rows)
+        row->KeepValueBesideIcon();
     SetMinimize(false);
 }
 

@@ -288,6 +288,8 @@ void BlessingMediator::OnMainClicked(int index) {
     // While a bonus is active the others only answer with their sound.
     if (mains[static_cast<std::size_t>(index)].Status != ActivationStatus::None)
         return;
+    // The word that asked for a choice is answered by it.
+    UIFactory::ClearNotices();
     view.SelectMainBonus(index);
 }
 

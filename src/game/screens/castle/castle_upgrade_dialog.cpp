@@ -137,7 +137,9 @@ Element CastleUpgradeDialog::Build() {
                 // When the advert too would finish the upgrade, one heading says so over both buttons.
                 Label(theme::Caption).Bind(m_BothSpeedupsLabel).Name("BothSpeedupsLabel").Hidden(),
                 Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
-                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
+                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall)
+                                             .Bind(m_ResSpeedupIcon)
+                                             .Name("SpeedupPriceIcon"),
                                          Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
                                         theme::Premium)
                                  .Bind(m_ResSpeedupButton)
@@ -181,6 +183,7 @@ void CastleUpgradeDialog::OnCreated() {
                 action();
         };
     };
+    _upgradeFace = m_UpgradeButton->NormalColor;
     m_UpgradeButton->Clicked.Add(this, forward(&CastleUpgradeDialog::UpgradeClicked));
     m_CompleteButton->Clicked.Add(this, forward(&CastleUpgradeDialog::CompleteClicked));
     m_ResSpeedupButton->Clicked.Add(this, forward(&CastleUpgradeDialog::ResSpeedupClicked));
@@ -250,6 +253,10 @@ void CastleUpgradeDialog::Assign(const Building& building, const VOBuilding* nex
     if (mode == Mode::Upgrade) {
         m_CostPanel->Assign(_cost, true);
         m_UpgradeButtonText->SetKey(building.Level > 0 ? "bt_upgrade" : "bt_build");
+        // Locked, the button still tells why on a tap, but it looks as shut as it is.
+        m_UpgradeButton->NormalColor = _isRequirementOk ? _upgradeFace : m_UpgradeButton->DisabledColor;
+        m_UpgradeButton->RefreshState();
+        m_UpgradeButtonText->SetAlpha(_isRequirementOk ? 1 : PushButton::DimmedTitle);
         m_UpgradeTimeText->SetText(fmt::format("{} {}", Lang::GetString("lb_upgrade_time"),
                                                LangHelper::getTimeDesc(static_cast<int>(_duration), false, false)));
     }
@@ -344,7 +351,9 @@ void CastleUpgradeDialog::OnSecondPassed(double time) {
         return;
     }
     _speedupCost = castle_rules::CalcSpeedupCost(static_cast<int>(left));
-    m_ResSpeedupPrice->SetText(std::to_string(_speedupCost));
+    // The last moments finish for nothing: the button says so rather than asking 0 crystals.
+    m_ResSpeedupIcon->GetNode().SetActive(_speedupCost > 0);
+    m_ResSpeedupPrice->SetText(_speedupCost > 0 ? std::to_string(_speedupCost) : Lang::GetString("lb_free"));
     m_SpeedupTimeText->SetText(Utils::GetTimeLeftFormat1String(left));
     m_SpeedupBar->SetFillAmount(static_cast<float>(1 - left / _duration));
     RefreshAdsButton(time, left);

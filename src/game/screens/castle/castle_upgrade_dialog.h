@@ -100,7 +100,7 @@ public:
     /// Run once when the speed-up's time runs out while the dialog is open.
     std::function<void()> TimeEnded;
 
-    Ref<Image> m_Icon, m_OkRequirementIcon;
+    Ref<Image> m_Icon, m_OkRequirementIcon, m_ResSpeedupIcon;
     Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
         m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer,
         m_BothSpeedupsLabel;
@@ -130,6 +130,8 @@ private:
     bool _isCostOk = false;
     bool _isRequirementOk = true;
     std::vector<VOCost> _cost;
+    /// The build button's own face, which a locked requirement greys.
+    Color _upgradeFace;
     int _currentCrystals = 0;
     Sequence m_Sequence;
     std::vector<NodeRef> m_MissingElems;

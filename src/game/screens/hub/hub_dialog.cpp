@@ -73,8 +73,9 @@ void TabButton::Assign(bool active, bool selected, bool notification) {
 }
 
 void TabButton::Refresh() {
-    // A tab with nothing to do is dimmed, but still opens.
-    if (_isActiveState)
+    // A tab with nothing to do is dimmed, but still opens; the one shown is lit all the same, as dimmed it read as
+    // shut.
+    if (_isActiveState || _isSelected)
         m_Image->SetSpriteByKey(_isPressed ? m_ActivePressedRefSprite : m_ActiveNormalRefSprite);
     else
         m_Image->SetSpriteByKey(_isPressed ? m_InactivePressedRefSprite : m_InactiveNormalRefSprite);

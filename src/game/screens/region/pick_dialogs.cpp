@@ -1,11 +1,15 @@
 #include "game/screens/region/pick_dialogs.h"
 
+#include "engine/scene/screen.h"
+#include "engine/ui/layout.h"
 #include "game/screens/region/region_chest_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/conf.h"
 #include "rules/config/player_records.h"
+
+#include <algorithm>
 
 namespace vm::game {
 
@@ -15,14 +19,25 @@ namespace {
 constexpr float AvatarSize = 190;
 constexpr int DropColumns = 4;
 constexpr float DropCell = theme::IconLarge + theme::GapLarge;
+constexpr float DropRow = DropCell + theme::Gap;
+/// What the odds dialog takes of the screen's height besides its grid, with the room kept above and below it.
+constexpr float DropChrome = 1100;
+
+/// As many rows as the drops fill, within what the screen leaves, and two at least where more would not fit.
+float DropScrollHeight(int items) {
+    const int needed = std::max(1, (items + DropColumns - 1) / DropColumns);
+    const int fit = std::max(2, FloorToInt((static_cast<float>(Screen::Height()) - DropChrome) / DropRow));
+    return static_cast<float>(std::min(needed, fit)) * DropRow;
+}
 } // namespace
 
 Element PossibleDropDialog::Build() {
     return DialogFrame("lb_possible_drop", {.close = &CloseBt, .title = &m_TitleText},
                        {Scroll(Grid(DropColumns, {DropCell, DropCell}).Name("DropGrid").Bind(m_Grid).Gap(theme::Gap))
                             .Name("DropScroll")
+                            .Bind(m_Scroll)
                             .FillWidth()
-                            .Height(2 * DropCell + 2 * theme::Gap),
+                            .Height(2 * DropRow),
                         Label("", theme::Caption).Name("DropProbabilities").Bind(m_ProbabilityText)})
         .Name("PossibleDropDialog");
 }
@@ -42,6 +57,9 @@ void PossibleDropDialog::Assign(const PossibleDropDialogData& data) {
     m_ProbabilityText->SetText(data.ProbabilitiesStr);
     m_ProbabilityText->GetNode().SetActive(!data.ProbabilitiesStr.empty());
     FillRewardRow(*m_Grid, data.Items);
+    // A short list leaves no band under it, and a long one takes a tall screen's room before it scrolls.
+    m_Scroll->SetSizeDelta({m_Scroll->SizeDelta().x, DropScrollHeight(static_cast<int>(data.Items.size()))});
+    Layout::MarkDirty(*m_Scroll);
 }
 
 Element HeroSelectionDialog::Build() {

@@ -29,7 +29,7 @@ public:
 private:
     Ref<TextLabel> m_TitleText;
     Ref<TextLabel> m_ProbabilityText;
-    Ref<Node> m_Grid;
+    Ref<Node> m_Grid, m_Scroll;
     PossibleDropDialogData _data;
 };
 

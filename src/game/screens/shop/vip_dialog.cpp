@@ -1,6 +1,7 @@
 #include "game/screens/shop/vip_dialog.h"
 
 #include "engine/assets/catalogue.h"
+#include "engine/scene/screen.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -22,7 +23,20 @@ namespace {
 
 constexpr float RowWidth = theme::DialogWidth - 120;
 constexpr float RowHeight = 104;
-constexpr float BonusListHeight = 7 * (RowHeight + theme::GapSmall);
+constexpr float BonusRow = RowHeight + theme::GapSmall;
+constexpr int LeastBonusRows = 7;
+/// What the dialog takes of the screen's height besides its list, with the top bar's room above it kept clear.
+constexpr float Chrome = 1320;
+
+/// Seven whole rows at least: a taller screen shows more of them rather than a band of empty screen under a list that
+/// scrolls, up to the most that any level has, so that the dialog keeps one size from level to level.
+float BonusListHeight() {
+    std::size_t most = LeastBonusRows;
+    for (int level = 1; level <= VipDialog::LevelCount; ++level)
+        most = std::max(most, VipBonuses::GetBonusDatas(level).size());
+    const int rows = FloorToInt((static_cast<float>(Screen::Height()) - Chrome) / BonusRow);
+    return static_cast<float>(std::clamp(rows, LeastBonusRows, static_cast<int>(most))) * BonusRow;
+}
 constexpr float RewardSize = 150;
 constexpr float CrystalSize = 88;
 
@@ -106,7 +120,7 @@ Element VipDialog::Build() {
                 Label("vip_bonuses_title", theme::Heading),
                 Scroll(Column(std::move(rows)).Gap(theme::GapSmall).AlignMiddle().FillWidth())
                     .Name("VipBonuses")
-                    .Size(RowWidth + 20, BonusListHeight),
+                    .Size(RowWidth + 20, BonusListHeight()),
                 Label("vip_rewards_title", theme::Heading),
                 Row(std::move(rewards)).Gap(theme::Gap).AlignMiddle().Name("VipRewards").Bind(m_RewardsContainer),
                 Box({Button("bt_take").Name("TakeButton").Bind(m_TakeButton),

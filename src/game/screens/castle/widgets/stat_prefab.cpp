@@ -66,7 +66,8 @@ std::string StatIconKey(std::string_view name) {
 Element StatPrefab::Build() {
     return Row({Icon(theme::IconSmall).Bind(m_StatIcon).Name("StatIcon"),
                 ui::Label(theme::Body).Bind(m_StatLabel).Name("StatLabel").NoWrap(),
-                Icon(theme::art::Info, theme::IconSmall * 0.6f).Bind(m_StatInfo).Name("StatInfo").Hidden(), Spacer(),
+                Icon(theme::art::Info, theme::IconSmall * 0.6f).Bind(m_StatInfo).Name("StatInfo").Hidden(),
+                Spacer().Bind(m_StatSpacer).Name("StatSpacer"),
                 ui::Label(theme::Number).Bind(m_StatValue).Name("StatValue").NoWrap(),
                 ui::Label(theme::Small).Bind(m_StatIncrease).Name("StatIncrease").NoWrap().Hidden(),
                 ui::Label(theme::Small).Bind(m_StatDecrease).Name("StatDecrease").NoWrap().Hidden()})
@@ -95,6 +96,15 @@ void StatPrefab::Configure(float width, bool showInfo, bool showLabel) {
     Layout::MarkDirty(GetNode());
     m_StatInfo->SetActive(showInfo);
     m_StatLabel->GetNode().SetActive(showLabel);
+}
+
+void StatPrefab::KeepValueBesideIcon() {
+    m_StatSpacer->SetActive(false);
+    if (auto* line = GetNode().Get<LinearLayout>())
+        line->Alignment[Horizontal] = Align::Start;
+    for (TextLabel* delta : {m_StatIncrease.Get(), m_StatDecrease.Get()})
+        delta->SetStyle(theme::Outlined);
+    Layout::MarkDirty(GetNode());
 }
 
 void StatPrefab::ShowDelta(const std::string& text, bool up) {

@@ -22,6 +22,9 @@ public:
 
     void Init(const std::string& label, const std::string& iconName, const std::string& hint);
     void Configure(float width, bool showInfo, bool showLabel);
+    /// For lines set side by side: the value follows the icon and name instead of standing at the line's end, where
+    /// it would stand against the next line's icon, and the change beside it is drawn as large as a value's outline.
+    void KeepValueBesideIcon();
     void Assign(float value, float modificator, bool isPercent);
     void Assign(int value, int modificator, bool isPercent);
     void Clear();
@@ -37,7 +40,7 @@ public:
     TextLabel& StatValue() const { return *m_StatValue; }
 
     Event<StatPrefab&> PointerDown, PointerUp;
-    Ref<Node> m_StatInfo;
+    Ref<Node> m_StatInfo, m_StatSpacer;
     Ref<TextLabel> m_StatLabel, m_StatValue, m_StatIncrease, m_StatDecrease;
     Ref<Image> m_StatIcon;
 
