@@ -28,9 +28,10 @@ public:
         Usage perAddress{.connections = 128, .bytes = 64 << 20, .answers = 4};
         Usage all{.connections = 1024, .bytes = 192 << 20, .answers = 64};
         /// Of the bytes of all, those that only shares of at most `smallShare` bytes may take, so that a few large
-        /// loads or uploads cannot keep every hello and every save out.
+        /// loads or uploads cannot keep every hello and every save out. A save's share holds its reply too, which may
+        /// be the player's stored game: one of a late game's size still counts as small.
         std::int64_t keptForSmall = 16 << 20;
-        std::int64_t smallShare = 64 << 10;
+        std::int64_t smallShare = 512 << 10;
         /// The bytes a second at which a connection that has not sent a whole request earns its place: at this pace
         /// it has come as far as it has held its place. A player's request comes at once, and an upload on any link
         /// that can send a large game within the request's deadline comes many times faster.

@@ -3,11 +3,22 @@
 #include "base/collections.h"
 
 #include <sqlite3.h>
+#include <thread>
 
 namespace vm::server {
 namespace {
 
 constexpr int BusyTimeoutMs = 5000;
+constexpr auto BusyStep = std::chrono::microseconds(200);
+
+/// SQLite's own wait sleeps ever longer between tries, up to 100 ms at a time, long after the other writer has
+/// finished; a writer that waits on many others tries again soon.
+int WaitForTheWriter(void* /*unused*/, int tries) {
+    if (tries * BusyStep >= std::chrono::milliseconds(BusyTimeoutMs))
+        return 0;
+    std::this_thread::sleep_for(BusyStep);
+    return 1;
+}
 
 struct DatabaseDamaged : Error {
     using Error::Error;
@@ -66,7 +77,7 @@ Database::Database(const Path& dataFolder) : _connection(nullptr, sqlite3_close)
     const int status = sqlite3_open((dataFolder / "server.db").c_str(), &connection);
     _connection.reset(connection);
     Check(status);
-    sqlite3_busy_timeout(connection, BusyTimeoutMs);
+    sqlite3_busy_handler(connection, WaitForTheWriter, nullptr);
     RunScript(Schema);
     Migrate();
 }

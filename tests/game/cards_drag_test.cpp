@@ -371,6 +371,28 @@ TEST_F(CardsDragTest, AimingAtTheSameUnitsAgainLeavesTheMarksAndBarsAlone) {
     EXPECT_GT(view.damageCalls, damage);
 }
 
+// A foe whose ward soaks the next hazard takes none of the blow: the aim says that it is blocked, not what it would
+// lose.
+TEST_F(CardsDragTest, AimingAtAWardedFoeSaysTheBlowIsBlocked) {
+    struct BlockView : CountingView {
+        std::vector<int> blocked;
+        void ShowBlocked(int unit) override { blocked.push_back(unit); }
+    } view;
+    CardCaster counted(*run, *panel, view);
+    const SpellCardData strike = *CardOf("sp_attack").Get<game::SpellCard>()->Source().Data();
+    const game::SpellTargetData at{Wolf()->UnitPosition()};
+    counted.SpellTargetSelected(strike, strike.SpellData->Targeting, at);
+    EXPECT_TRUE(view.blocked.empty());
+    counted.SpellTargetSelected(strike, strike.SpellData->Targeting, std::nullopt);
+    CombatEffectDesc ward;
+    ward.Kind = "magickshield";
+    ward.Values = {1};
+    Env().AddEffect(*Wolf(), ward, false, false);
+    ASSERT_TRUE(Wolf()->HaveEffectMechanic(EffectMechanic::SoakNextHazard));
+    counted.SpellTargetSelected(strike, strike.SpellData->Targeting, at);
+    EXPECT_EQ(view.blocked, std::vector<int>{Wolf()->UnitIndex()});
+}
+
 TEST_F(CardsDragTest, APressLetGoDuringAnAnimationStaysUntilThatCardIsPressedAgain) {
     const Vec2 strike = CenterOf(CardOf("sp_attack"));
     const Vec2 mend = CenterOf(CardOf("sp_heal"));

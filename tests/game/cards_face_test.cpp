@@ -380,9 +380,9 @@ bool Within(const Rect& a, const Rect& b) {
     return b.min.x >= a.min.x - 1 && b.max.x <= a.max.x + 1 && b.min.y >= a.min.y - 1 && b.max.y <= a.max.y + 1;
 }
 
-/// In the hand a card makes room for its whole text (a name on one line, the picture's foot, a thinner rim); a card
-/// whose text still does not fit says in its well that a hold reads it, the same words on every such card, so that no
-/// face shows an empty well. Counted over every card in both languages.
+/// In the hand a card makes room for its whole text (a name on one line, the picture's foot), its lines clear of the
+/// well's rim; a card whose text still does not fit says in its well that a hold reads it, the same words on every
+/// such card, so that no face shows an empty well. Counted over every card in both languages.
 TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
     struct Case {
         const char* where;
@@ -415,6 +415,10 @@ TEST_F(CardsFaceTest, InTheHandACardShowsItsWholeTextOrSaysThatAHoldReadsIt) {
                 EXPECT_FALSE(face->m_DescText->Overflows()) << face->m_DescText->GetText();
                 EXPECT_GE(Drawn(*face->m_DescText), ui::theme::LeastWordSize);
                 EXPECT_TRUE(Within(well, face->m_DescText->GetNode().WorldRect()));
+                // Its lines keep clear of the well's rim: letters against its edge read as running out of it.
+                const Rect lines = face->m_DescText->GetNode().WorldBounds(face->m_DescText->TextBounds());
+                EXPECT_TRUE(Within(Insets::All(6 * face->GetNode().WorldScale().x).Shrink(well), lines))
+                    << face->m_DescText->GetText();
                 EXPECT_LE(well.max.y, face->m_NameText->GetNode().WorldRect().min.y + 3) << "the well under the name";
                 continue;
             }

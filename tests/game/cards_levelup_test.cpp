@@ -4,6 +4,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/combat/cards/select_card_level_up_dialog.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/combat/cards/upgrade_card_panel.h"
 #include "rules/model/user_env.h"
 #include "support/base/sandbox.h"
 
@@ -87,6 +88,57 @@ TEST_F(CardsLevelUpTest, TwoCardsAreChosenTheirUpgradesPreviewedAndPricedOnOk) {
     EXPECT_EQ(asked[0], RunInput(input::UpgradeCard{selected[0].PlayerSpellIndex}));
     EXPECT_EQ(asked[1], RunInput(input::UpgradeCard{selected[1].PlayerSpellIndex}));
     EXPECT_TRUE(dialog.SelectedCards().empty());
+}
+
+// What a level brings is told in the numbers that the card shows: a share of the hero's attack that the card still
+// rounds to the same number says that the share grew, not "10 → 10", and only a number that moves is drawn as a gain.
+TEST_F(CardsLevelUpTest, GainsAreToldInTheNumbersOfTheCard) {
+    const auto row = [](int level, const char* action, const char* value) {
+        VOCombatPlayerSpell made;
+        made.Kind = "sp_attack";
+        made.Level = level;
+        made.Actions.push_back(VOCombatSpellAction::Parse(action, value));
+        return made;
+    };
+    const VOCombatPlayerSpell blow = row(1, "phys_damage", "100"), nudged = row(2, "phys_damage", "101"),
+                              doubled = row(2, "phys_damage", "200"), shield = row(1, "shield_self", "8"),
+                              thicker = row(2, "shield_self", "9");
+    const auto card = [&](const VOCombatPlayerSpell& spell, bool caster) {
+        SpellCardData data;
+        data.SpellData = &spell;
+        if (caster)
+            data.Caster = Env().PlayerHero();
+        return data;
+    };
+    bool percent = false;
+    const int attack = card(blow, true).GetParamValue(&blow.Actions.front(), percent);
+    ASSERT_GT(attack, 0);
+    ASSERT_LT(attack, 100) << "a hundredth more of it still rounds to the same number";
+    const std::string a = std::to_string(attack);
+    struct Case {
+        const VOCombatPlayerSpell &before, &after;
+        bool caster;
+        std::string told;
+        bool marked;
+    };
+    const std::vector<Case> cases{
+        {blow, nudged, true, "Damage " + a + ": 100% → 101% of\u00a0the\u00a0hero's\u00a0attack", false},
+        {blow, doubled, true, "Damage: " + a + " → " + std::to_string(2 * attack), true},
+        {blow, nudged, false, "Damage: 100% → 101%", false},
+        {shield, thicker, true, "Shield: 8 → 9", true},
+    };
+    SpellCardBase& face = *ui::View<SpellCardBase>().Instantiate(Area()).GetNode().Get<SpellCardBase>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        EXPECT_EQ(game::UpgradeGainTexts(card(c.before, c.caster), card(c.after, c.caster)),
+                  std::vector<std::string>{c.told});
+        if (!c.caster)
+            continue;
+        face.Assign(card(c.after, true), false, false);
+        face.MarkGains(card(c.before, true), ui::theme::Good);
+        const bool marked = face.m_Param->GetColor() == ui::theme::Good || face.m_Param2->GetColor() == ui::theme::Good;
+        EXPECT_EQ(marked, c.marked);
+    }
 }
 
 TEST_F(CardsLevelUpTest, AShortDeckLeavesNoEmptyPageUnderItsCards) {

@@ -139,6 +139,33 @@ TEST_F(CardsPilesTest, HandCardsAreLargeEnoughToReadAndStayInTheirRoom) {
     }
 }
 
+// A hand of more cards than stand side by side at the hand's size draws them smaller, each clear of its neighbour,
+// rather than laying one over the next and hiding its badges and its name; fewer cards take their size again.
+TEST_F(CardsPilesTest, AFullHandStandsSideBySideOnSmallerFaces) {
+    panel->InitDeck(true, 8, 0, 0).Result();
+    for (const std::size_t count : {4u, 5u}) {
+        SCOPED_TRACE(count);
+        Finish(panel->HandToDiscard(std::nullopt));
+        panel->AddToHand(true, Cards(static_cast<int>(count)), true, false).Result();
+        Layout::Flush();
+        ASSERT_EQ(panel->SpellCards().size(), count);
+        const Rect room = panel->SpellCardContainer().Parent()->WorldRect();
+        std::optional<float> right;
+        for (const Ref<game::SpellCard>& card : panel->SpellCards()) {
+            const Rect face = card->GetNode().WorldRect();
+            EXPECT_TRUE(face.min.x >= room.min.x && face.max.x <= room.max.x);
+            if (right)
+                EXPECT_GT(face.min.x, *right) << "clear of the card before it";
+            right = face.max.x;
+        }
+    }
+    Finish(panel->HandToDiscard(std::nullopt));
+    panel->AddToHand(true, Cards(2), true, false).Result();
+    Layout::Flush();
+    EXPECT_NEAR(panel->SpellCards().front()->GetNode().WorldRect().Height(),
+                game::SpellCardBase::Size.y * BoardSpellsPanel::HandScale, 1);
+}
+
 TEST_F(CardsPilesTest, AnUpgradeFliesOutOfTheDeckTurnsIntoTheNewCardAndGoesBack) {
     panel->InitDeck(true, 4, 0, 0).Result();
     const PlayerSpell& held = Env().PlayerHand().front();

@@ -2,10 +2,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/script/notice_check.h"
 #include "engine/text/text_label.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/notice.h"
 #include "game/combat/board/combat_board.h"
 #include "game/combat/board/combat_scene.h"
 #include "game/combat/board/enemy_bar.h"
@@ -18,6 +20,7 @@
 #include "game/ui/ui_factory.h"
 #include "rules/config/bonuses.h"
 #include "support/engine/ui_fixture.h"
+#include <map>
 #include <set>
 
 namespace vm::test {
@@ -315,6 +318,36 @@ TEST_F(CombatScreenViewTest, FloatingTextsStayUnderThePauseAndTheDialogs) {
     board.GetNode().Destroy();
 }
 
+// A word to the player, such as why a card was turned away, stands on its plate centred just above the hand, at the
+// same place each time; a new one takes the place of the one still shown.
+TEST_F(CombatScreenViewTest, NoticesStandOnTheirPlateAtOnePlaceAboveTheHand) {
+    game::BoardUI& screen = OpenScreen();
+    screen.ShowCardBlockNow();
+    Frame();
+    const auto shown = [&] {
+        std::vector<const Node*> notices;
+        for (const Node* node : screen.TextLayer().Children())
+            if (node->IsActive() && !node->IsDestroyed() && node->Get<Notice>())
+                notices.push_back(node);
+        return notices;
+    };
+    std::vector<Rect> places;
+    for (const std::string text :
+         {"No target for this card", "Слишком далеко: шагните на соседнюю с\u00a0героем клетку."}) {
+        screen.ShowNotice(text);
+        Frame();
+        ASSERT_EQ(shown().size(), 1u) << text;
+        places.push_back(shown().front()->WorldRect());
+        EXPECT_TRUE(script::FindBareNotices().bare.empty()) << text;
+    }
+    const Rect hand = screen.BottomBlock->WorldRect();
+    for (const Rect& place : places) {
+        EXPECT_NEAR(place.Center().x, hand.Center().x, 1);
+        EXPECT_GE(place.min.y, hand.max.y);
+        EXPECT_NEAR(place.min.y, places.front().min.y, 1) << "both stand at one height";
+    }
+}
+
 // Hit numbers start just above the bar they belong to, clear of its labels, and several that start at once stand
 // apart as they rise.
 TEST_F(CombatScreenViewTest, HitNumbersRiseFromAboveTheirBarAndApart) {
@@ -343,6 +376,22 @@ TEST_F(CombatScreenViewTest, HitNumbersRiseFromAboveTheirBarAndApart) {
             EXPECT_TRUE(apart) << texts[i] << " covers " << texts[j];
         }
     }
+}
+
+// A hit or a word over a fighter is rimmed dark; only what is gained wears the green of a heal.
+TEST_F(CombatScreenViewTest, OnlyAGainFloatsInTheGreenOfAHeal) {
+    game::BoardUI& screen = OpenScreen();
+    Node& bar = screen.GetNode().AddChild("Bar");
+    bar.SetSizeDelta({160, 60});
+    Frame();
+    screen.FloatText(&bar, "12", UIFactory::WhiteTextColor);
+    screen.FloatText(&bar, "Blocked", UIFactory::WhiteTextColor);
+    screen.FloatText(&bar, "+5", ui::theme::Good);
+    Frame();
+    std::map<std::string, bool> green;
+    for (TextLabel* label : screen.TextLayer().GetAllInChildren<TextLabel>())
+        green[label->GetText()] = label->OutlineColor() == UIFactory::GreenOutlineColor();
+    EXPECT_EQ(green, (std::map<std::string, bool>{{"+5", true}, {"12", false}, {"Blocked", false}}));
 }
 
 // What the hero gains floats up from over its panel and never covers its health, whether the panel stays, or the

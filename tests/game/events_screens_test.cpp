@@ -547,6 +547,9 @@ TEST_F(EventsScreensTest, TheDiceOnSaleAreWhatIsLeftOfTheDayAndThenLockedUntilTh
     Play(0.5);
     EXPECT_EQ(buy->SelectedDiceCount(), 3);
     EXPECT_EQ(buy->m_BuyButtonPriceText->GetText(), "75");
+    // What the dice cost stands beside what the player holds, in red while it is more.
+    EXPECT_EQ(Named(buy->GetNode(), "DiceCrystals").GetInChildren<TextLabel>()->GetText(), "70");
+    EXPECT_EQ(buy->m_BuyButtonPriceText->GetColor(), ui::theme::Bad);
     EXPECT_FALSE(buy->m_IncButton->IsInteractable());
     EXPECT_TRUE(buy->m_DecButton->IsInteractable());
 
@@ -561,6 +564,9 @@ TEST_F(EventsScreensTest, TheDiceOnSaleAreWhatIsLeftOfTheDayAndThenLockedUntilTh
     EXPECT_EQ(dice.PurchasedDiceCounter(), 7);
 
     user.SetCost(VOCost::Crystal, 100);
+    Frame();
+    EXPECT_EQ(buy->m_BuyButtonPriceText->GetColor(), ui::theme::ButtonText.color);
+    EXPECT_EQ(buy->SelectedDiceCount(), 3);
     buy->m_BuyButton->Clicked();
     Play(1.5);
     EXPECT_EQ(user.GetCost(VOCost::Crystal), 25);

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 #include "game/menu/main_menu_panel.h"
+#include "game/shell/game_env.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/screen_blocker.h"
 #include "kit/storage/filesystem.h"
@@ -10,6 +11,7 @@
 #include "rules/model/castle_env.h"
 #include "rules/model/library_cards.h"
 #include "rules/model/user_env.h"
+#include "rules/util/lang_helper.h"
 #include "support/engine/ui_fixture.h"
 #include "support/rules/player_fixture.h"
 
@@ -95,6 +97,40 @@ TEST_F(MenuPanelTest, ButtonsFollowTheCastleAndTheTutorial) {
     EXPECT_TRUE(panel->SetUnlock("bl_mine_power").IsDone());
     panel->UnlockShop();
     EXPECT_TRUE(panel->ButtonOf(Screen::Shop).IsUnlocked());
+}
+
+TEST_F(MenuPanelTest, WinningTheLevelThatOpensTheShopUnlocksItsButtonAtOnce) {
+    MainMenuStateButton& shop = panel->ButtonOf(Screen::Shop);
+    ASSERT_FALSE(shop.IsUnlocked());
+    vm::UserEnv& user = GameRules::UserEnv();
+    // A won level moves the campaign on, and the game leaves its fight for the castle or the map.
+    const auto reach = [&](int mapId) {
+        user.GetProgress(CombatDifficulty::Normal).SetMapId(mapId);
+        game::GameEnv::CurrentSectionChanged()(nullptr);
+    };
+    reach(References::SHOP_LOCK_REQUIREMENT.IntValue);
+    EXPECT_FALSE(shop.IsUnlocked()) << "the level before it opens nothing";
+    reach(References::SHOP_LOCK_REQUIREMENT.IntValue + 1);
+    ASSERT_TRUE(MainMenuPanel::CheckShopAvailable());
+    EXPECT_TRUE(shop.IsUnlocked());
+    EXPECT_TRUE(Shown(shop.m_Inactive));
+    EXPECT_FALSE(Shown(shop.m_Locked));
+    EXPECT_TRUE(shop.Button->IsInteractable());
+}
+
+TEST_F(MenuPanelTest, ATapOnALockedButtonLeavesItsRequirementUpForAWhile) {
+    GameRules::CastleEnv().GetBuilding(CastleEnv::BL_FORGE)->Level = 0;
+    panel->Assign();
+    Frame();
+    MainMenuStateButton& forge = panel->ButtonOf(Screen::Forge);
+    ASSERT_FALSE(forge.IsUnlocked());
+    game::HintPanel& hint = *game::HintPanel::Instance();
+    Tap(CenterOf(forge.GetNode()));
+    Frame();
+    EXPECT_TRUE(hint.IsShown()) << "a tap is as quick as a press is long";
+    EXPECT_EQ(hint.DescText(), LangHelper::GetRequirement(forge.Requirement()));
+    Run(MainMenuStateButton::RequirementAfterTapSeconds);
+    EXPECT_FALSE(hint.IsShown());
 }
 
 TEST_F(MenuPanelTest, AScreenButtonBecomesCurrentAndTheCastleFaceTakesItBack) {

@@ -17,6 +17,7 @@
 #include "kit/storage/blob.h"
 #include "rules/config/conf.h"
 #include "rules/model/activities/profile_task_env.h"
+#include "rules/model/rating/rating_views.h"
 #include "rules/model/user_env.h"
 #include "server/game_service.h"
 
@@ -189,6 +190,26 @@ TEST_F(RatingScreensTest, ARivalsRecordThatIsRefusedIsNotPassedOffAsARivalWithou
         dialog->Close();
         Play(1);
     }
+}
+
+TEST_F(RatingScreensTest, TheStandingsSayWhichPlacesWinUpToTheLastRowOfTheRewards) {
+    Launch();
+    GameEnv::UserEnv().GetProgress(CombatDifficulty::Normal).SetMapId(9);
+    RatingTableDialog::Open(false);
+    ASSERT_TRUE(PlayUntil([] {
+        const RatingTableDialog* opened = Dialogs::FindDialog<RatingTableDialog>();
+        return opened && opened->m_UserRowsContainer->IsActiveInHierarchy();
+    }));
+    RatingTableDialog* table = Dialogs::FindDialog<RatingTableDialog>();
+    // The rewards list of the same room, whose last row ends where the room's places do.
+    const RoomPtr& room = GameEnv::RatingCompetitionEnv().GetRoom();
+    const bool filled = room && !room->Users.empty();
+    const std::vector<RatingRewardRowData> rewards = RatingRewardRows(
+        GameEnv::ProfileTaskEnv(), GameEnv::UserEnv(), filled ? std::optional(SizeOf(room->Users)) : std::nullopt);
+    ASSERT_FALSE(rewards.empty());
+    EXPECT_TRUE(table->m_RewardsHint->GetNode().IsActiveInHierarchy());
+    EXPECT_EQ(table->m_RewardsHint->GetText(),
+              Lang::getReplaceString("lb_rating_rewards_hint", "__MAX__", std::to_string(rewards.back().MaxPlace)));
 }
 
 TEST_F(RatingScreensTest, TheFirstPlacesProfileItemTellsInItsHintHowFarThePlayerIs) {

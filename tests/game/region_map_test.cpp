@@ -17,6 +17,7 @@
 #include "game/settings/settings_dialog.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
+#include "game/ui/widgets/reward_prefab.h"
 #include "game_launch_fixture.h"
 #include "kit/lang.h"
 #include "rules/config/board_map.h"
@@ -451,7 +452,31 @@ TEST_F(RegionMapTest, AWonLevelWaitingForMidnightOpensByItselfWhileItsDialogIsOp
     EXPECT_EQ(user.GetAvailableCellRewards(CombatDifficulty::Normal, level).CalcProgressByCells(), 0);
 }
 
-TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThemOnceItIsClearedForItsReplay) {
+TEST_F(RegionMapTest, ALevelsRewardsMarkAKindOfPieceAsNotTheVeryItemItPays) {
+    Launch();
+    ShowMap();
+    SetProgress(CombatDifficulty::Normal, 10);
+    // Level 2 pays a dagger and level 4 a pair of boots: their rewards show a weapon and an armour piece.
+    for (const auto& [level, kind] : {std::pair{2, VOCost::Weapon}, std::pair{4, VOCost::Armor}}) {
+        SCOPED_TRACE(level);
+        EnterLevelDialog& dialog = *EnterLevelDialog::Open(level, CombatDifficulty::Normal);
+        Play(1);
+        int marked = 0;
+        for (RewardPrefab* cell : Named(dialog.GetNode(), "LevelRewards1").Parent()->GetAllInChildren<RewardPrefab>()) {
+            const bool piece = cell->Kind() == std::optional<std::string>(kind);
+            EXPECT_EQ(cell->m_UnnamedMark->IsActive(), piece) << cell->Kind().value_or("");
+            std::string title, text;
+            cell->GetHintData(title, text);
+            EXPECT_EQ(text.ends_with(Lang::GetString("lb_level_piece_hint")), piece) << text;
+            marked += piece ? 1 : 0;
+        }
+        EXPECT_EQ(marked, 1);
+        dialog.Close();
+        Play(1);
+    }
+}
+
+TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItStaysWholeBesideItsEarnedChestOnceClearedForItsReplay) {
     Launch();
     ShowMap();
     const int level = 4;
@@ -482,12 +507,13 @@ TEST_F(RegionMapTest, AClearedHardLevelsCountsStandApartAndItsProgressFollowsThe
         EXPECT_TRUE(panel.Contains(drawn(label).min) && panel.Contains(drawn(label).max)) << label->GetText();
     EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
 
-    // Cleared for its replay, the board counts from nothing again though its chest stays earned.
+    // Cleared for its replay, the level stays whole beside the chest it earned, which says it is ready.
     user.ClearCompletedLevel(level, CombatDifficulty::Hard);
     dialog.Refresh(level, CombatDifficulty::Hard);
     Play(0.5);
     ASSERT_EQ(user.GetLevelChestState(level, CombatDifficulty::Hard), LevelRewardChestState::Available);
-    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 0%");
+    EXPECT_EQ(Named(dialog.GetNode(), "ProgressLabel").Get<TextLabel>()->GetText(), "Progress 100%");
+    EXPECT_EQ(Named(dialog.GetNode(), "ChestState").Get<TextLabel>()->GetText(), "The level's chest is ready");
 }
 
 TEST_F(RegionMapTest, TheLevelArrowsStopAtTheFirstTheCurrentAndTheLastLevelAndTheFirstThreeOfferNoDifficulty) {

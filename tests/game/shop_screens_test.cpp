@@ -17,6 +17,7 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/ui_utils.h"
 #include "game_launch_fixture.h"
 #include "kit/ads/advertisement.h"
 #include "kit/lang.h"
@@ -60,6 +61,19 @@ protected:
         return data;
     }
 };
+
+TEST_F(ShopScreensTest, TheDailyDealsCountdownKeepsItsHoursUnderTheLastHour) {
+    Launch();
+    ShopDialog* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    // 36 minutes and 21 seconds before the new deals, which read as hours beside a countdown of hours.
+    const double left = ShopService::CalcRemainingTimeForNewDailyOffers();
+    ASSERT_GT(left, 3600);
+    Clock::Advance(TimeSpan::FromSeconds(left - (36 * 60 + 21)));
+    Play(1.5);
+    EXPECT_THAT(Named(shop->GetNode(), "DailyOffersTimer").Get<TextLabel>()->GetText(),
+                testing::HasSubstr(UIUtils::KeepTogether("00 : 36 : ")));
+}
 
 TEST_F(ShopScreensTest, TheMusicComesBackWhenAVideoIsRefusedOrClosed) {
     Launch();

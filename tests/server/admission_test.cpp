@@ -182,5 +182,22 @@ TEST(Admission, RequestIsChargedAsItGrowsAndOnlySmallSharesTakeTheLastBytes) {
     EXPECT_TRUE(admission.TryTake("player", {.answers = 1}).has_value());
 }
 
+TEST(Admission, ASaveOfALateGameAndItsReplyStillFitWhenLargeSharesHoldAllTheyMay) {
+    Admission admission{Admission::Limits{}};
+    std::vector<Admission::Ticket> uploads;
+    for (int i = 0;; ++i) {
+        auto upload = admission.TryTake(fmt::format("crowd{}", i / 32), {.bytes = 1 << 20});
+        if (!upload)
+            break;
+        uploads.push_back(std::move(*upload));
+    }
+    ASSERT_THAT(uploads, testing::Not(IsEmpty()));
+    // Its body, and its reply, which may be the stored game besides the rest of a reply.
+    constexpr std::int64_t LateGame = 120'000;
+    auto body = admission.TryTake("player", {.bytes = LateGame});
+    EXPECT_TRUE(body.has_value());
+    EXPECT_TRUE(admission.TryTake("player", {.bytes = LateGame + (64 << 10)}).has_value());
+}
+
 } // namespace
 } // namespace vm::server

@@ -234,7 +234,8 @@ TEST(Pools, LoadsWaitForWorkersAndPlacesOfTheirOwnAndAReplyBeingWrittenHoldsNone
         answer = ask("127.0.0.90", "games/load", ToBson(kit::ReqLoadGame{}), hers);
     while (answer.starts_with("HTTP/1.1 503") && Steady::now() - sent < 20s);
     EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
-    EXPECT_LT(Steady::now() - sent, 8s);
+    // A place held until the write ends would be free only once the server gave up: 10 s after the reply began.
+    EXPECT_LT(Steady::now() - sent, 10s);
 }
 
 } // namespace

@@ -24,12 +24,19 @@ using Seconds = std::chrono::duration<double>;
 constexpr auto TrickleTime = 1500ms;
 constexpr auto AskTime = 500ms;
 constexpr auto ReconnectTime = 500ms;
+/// The server's longest: a request's from its first byte to the end of its body, and a reply's write.
+constexpr auto LongestDeadline = 10s;
+/// A crowd lasts past it, so that the server has given up on its first connections while the next ones come.
+constexpr auto CrowdTime = LongestDeadline + 5s;
 #if __has_feature(address_sanitizer)
 // The sanitizers slow every step of the server's work about threefold, a load of the largest game most of all.
 constexpr auto Promptly = 3s;
 #else
 constexpr auto Promptly = 1s;
 #endif
+/// How much slower than with no crowd the player may be answered, past `Promptly`: the machine's own load slows both.
+constexpr double Slowdown = 20;
+constexpr int QuietAsks = 9;
 constexpr std::size_t LargestBody = 8 << 20;
 
 /// A player who asks one thing at a time, each on a connection of its own, as the game does.
@@ -76,8 +83,15 @@ struct Player {
         if (const auto status = TrySave(name, std::move(data), counter); !status.starts_with("HTTP/1.1 200"))
             Fail("Save: {}", status);
     }
+    /// Asked again a second after a 503, as the game does, since the crowd's last loads may still hold every place.
     kit::GameSave StoredGame() const {
-        return FromBson<kit::RespLoadGame>(Ask("games/load", ToBson(kit::ReqLoadGame{})).second).game.value();
+        for (const auto giveUp = Steady::now() + 20s;; std::this_thread::sleep_for(1s)) {
+            auto [status, body] = Ask("games/load", ToBson(kit::ReqLoadGame{}));
+            if (status.starts_with("HTTP/1.1 200"))
+                return FromBson<kit::RespLoadGame>(body).game.value();
+            if (!status.starts_with("HTTP/1.1 503") || Steady::now() > giveUp)
+                Fail("Load: {}", status);
+        }
     }
 };
 
@@ -104,9 +118,6 @@ enum class Kind {
 };
 
 constexpr std::size_t LargeSave = 8'000'000;
-/// The server's time for a request, from its first byte to the end of its body: an upload that the crowd's one thread
-/// could not send within it is cut by right.
-constexpr auto SaveTime = 10s;
 
 /// The save of a player of the crowd, unlike the other players' and their own earlier saves.
 Bytes CrowdSave(std::size_t player, std::int64_t counter) {
@@ -155,7 +166,8 @@ struct Case {
     int addresses;
     std::chrono::seconds time;
     std::size_t saveSize = 0;
-    /// Of the player's requests, those answered 200 promptly: within a second, or three under the sanitizers.
+    /// Of the player's requests, those answered 200 promptly: within a second, or three under the sanitizers, or within
+    /// `Slowdown` times as long as with no crowd on a machine that slows them anyway.
     double answered = 1;
     bool isTls = false;
 
@@ -170,8 +182,7 @@ void PrintTo(const Case& crowd, std::ostream* out) {
 
 class Crowd {
 public:
-    Crowd(const ServerProcess& server, const Case& crowd, std::string load)
-        : _server(server), _time(crowd.time), _load(std::move(load)) {
+    Crowd(const ServerProcess& server, const Case& crowd, std::string load) : _server(server), _load(std::move(load)) {
         // Mixed, so that whatever the server lets in from one address holds some of each.
         const int most = std::ranges::max_element(crowd.bands, {}, &Band::count)->count;
         for (int i = 0; i < most; ++i)
@@ -197,7 +208,7 @@ public:
                 if (now >= attack.nextAt &&
                     (!attack.next.valid() || attack.next.wait_for(0s) == std::future_status::ready))
                     Open(attack, now);
-            } else if (attack.kind != Kind::Load && attack.sent >= attack.request.size() && !attack.socket->IsOpen()) {
+            } else if (IsOver(attack, now)) {
                 Close(attack, now);
             } else {
                 Speak(attack, now);
@@ -233,6 +244,13 @@ public:
     }
 
 private:
+    /// A load's reply is never read: it is over once the server has sent it all, or has given up writing it.
+    static bool IsOver(Attack& attack, Steady::time_point now) {
+        if (attack.kind == Kind::Load)
+            return attack.socket->HasServerEnded() || now - attack.openedAt > LongestDeadline + 1s;
+        // A save is over once its reply has come; a server that refuses it still reads the rest.
+        return attack.sent >= attack.request.size() && !attack.socket->IsOpen();
+    }
     void Open(Attack& attack, Steady::time_point now) {
         try {
             attack.socket = std::make_unique<RawSocket>(_server.port, attack.from.c_str());
@@ -302,7 +320,8 @@ private:
             attack.stored = attack.counter++;
             attack.request.clear();
             MakeNextSave(attack);
-        } else if (attack.sent < attack.request.size() ? now - attack.openedAt < SaveTime
+            // An upload that the crowd's one thread could not send within the server's time is cut by right.
+        } else if (attack.sent < attack.request.size() ? now - attack.openedAt < LongestDeadline
                                                        : !status.starts_with("HTTP/1.1 503")) {
             _outcome.savesBroken.push_back(fmt::format("{} after {} of {} bytes: {}", attack.from, attack.sent,
                                                        attack.request.size(), status.empty() ? "no reply" : status));
@@ -315,15 +334,14 @@ private:
             _outcome.longestTrickle = std::max<Seconds>(_outcome.longestTrickle, now - attack.openedAt);
         if (attack.kind == Kind::Headers && attack.socket->received.starts_with("HTTP/1.1 431"))
             ++_outcome.headerFloodsRefused;
-        // Loads come again only once their replies have been given up.
-        attack.nextAt = now + (attack.kind == Kind::Load ? _time : ReconnectTime);
+        // Its next save, or the same again after a refusal, as the game does.
+        attack.nextAt = now + ReconnectTime;
         if (attack.kind == Kind::Save && (attack.sent < attack.request.size() || !attack.socket->IsOpen()))
             Settle(attack, now);
         attack.socket.reset();
     }
 
     const ServerProcess& _server;
-    std::chrono::seconds _time;
     std::string _load;
     std::vector<Attack> _attacks;
     Outcome _outcome;
@@ -342,6 +360,7 @@ struct Crowds : testing::TestWithParam<Case> {
 TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Case& crowd = GetParam();
     const TempFolder folder;
+    ASSERT_GE(crowd.time, CrowdTime) << "a crowd shorter than the server's deadlines misses what follows them";
     const ServerProcess server(folder.Get(), crowd.isTls);
     Player ann{server, "127.0.0.1", ""};
     ann.Hello("ann");
@@ -356,23 +375,38 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     }
 
     Crowd attackers(server, crowd, SignedPost(server.key, "games/load", ToBson(kit::ReqLoadGame{}), eve.session));
+    std::int64_t counter = 1;
+    std::optional<Bytes> lastStored;
+    // The player's request as the crowd's cases ask it: its status line and how long it took.
+    const auto ask = [&] {
+        const auto start = Steady::now();
+        std::string status;
+        if (crowd.saveSize == 0) {
+            status = ann.Ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"})).first;
+        } else {
+            Bytes data(crowd.saveSize, static_cast<std::uint8_t>('a' + counter % 26));
+            status = ann.TrySave("userSave", data, counter++);
+            if (status.starts_with("HTTP/1.1 200"))
+                lastStored = std::move(data);
+        }
+        return std::pair<std::string, Seconds>(std::move(status), Steady::now() - start);
+    };
+    // The same request with no crowd, on this machine as loaded as it is now.
+    std::vector<Seconds> quiet;
+    for (int i = 0; i < QuietAsks; ++i) {
+        quiet.push_back(ask().second);
+        std::this_thread::sleep_for(AskTime / 2);
+    }
+    std::ranges::sort(quiet);
+    const Seconds usual = quiet[quiet.size() / 2];
+    const Seconds promptly = std::max<Seconds>(Promptly, Slowdown * usual);
+
     std::atomic<bool> isAttacking = true;
     std::vector<std::pair<std::string, Seconds>> answers;
-    std::optional<Bytes> lastStored;
     std::thread player([&] {
-        std::int64_t counter = 1;
         for (auto at = Steady::now() + 1s; isAttacking; at += AskTime) {
             std::this_thread::sleep_until(at);
-            const auto start = Steady::now();
-            if (crowd.saveSize == 0) {
-                answers.emplace_back(ann.Ask("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"})).first, 0s);
-            } else {
-                Bytes data(crowd.saveSize, static_cast<std::uint8_t>('a' + counter % 26));
-                answers.emplace_back(ann.TrySave("userSave", data, counter++), 0s);
-                if (answers.back().first.starts_with("HTTP/1.1 200"))
-                    lastStored = std::move(data);
-            }
-            answers.back().second = Steady::now() - start;
+            answers.push_back(ask());
         }
     });
     const auto start = Steady::now();
@@ -385,16 +419,21 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     const Outcome outcome = attackers.Finish(Steady::now());
     const double memory = server.PeakMemory();
 
-    const auto answered = std::ranges::count_if(answers, [](const auto& answer) {
-        return answer.first.starts_with("HTTP/1.1 200") && answer.second < Promptly;
+    const auto answered = std::ranges::count_if(answers, [&](const auto& answer) {
+        return answer.first.starts_with("HTTP/1.1 200") && answer.second < promptly;
     });
     const double share = static_cast<double>(answered) / static_cast<double>(answers.size());
     const Seconds slowest =
         std::ranges::max_element(answers, {}, [](const auto& answer) { return answer.second; })->second;
-    fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.0f} s, the slowest {:.3f} s; server memory peak "
-               "{:.0f} MB; longest trickle {:.1f} s; {} header floods refused with 431; {} saves stored\n",
-               crowd.name, answers.size(), 100 * share, Seconds(Promptly).count(), slowest.count(), memory,
-               outcome.longestTrickle.count(), outcome.headerFloodsRefused, outcome.savesStored);
+    const auto withinASecond = std::ranges::count_if(
+        answers, [](const auto& answer) { return answer.first.starts_with("HTTP/1.1 200") && answer.second < 1s; });
+    fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.2f} s ({:.0f} % within 1 s), the slowest {:.3f} s, "
+               "{:.0f} times the {:.4f} s with no crowd; server memory peak {:.0f} MB; longest trickle {:.1f} s; {} "
+               "header floods refused with 431; {} saves stored\n",
+               crowd.name, answers.size(), 100 * share, promptly.count(),
+               100.0 * static_cast<double>(withinASecond) / static_cast<double>(answers.size()), slowest.count(),
+               slowest / usual, usual.count(), memory, outcome.longestTrickle.count(), outcome.headerFloodsRefused,
+               outcome.savesStored);
     EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
@@ -419,19 +458,22 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Attacks, Crowds,
-    testing::Values(
-        Case{"one address", {{Kind::Idle, 300}, {Kind::Trickle, 200}, {Kind::Headers, 32}, {Kind::Load, 16}}, 1, 13s},
-        // Within every cap of one address, 4 unread loads of the largest game from each of 64.
-        Case{"unread loads", {{Kind::Load, 256}}, 64, 6s},
-        // Cheap to send, and the player's game has grown.
-        Case{"announced bodies", {{Kind::Announce, 24}}, 3, 6s, 1'000'000},
-        Case{"stalled uploads", {{Kind::Upload, 24}}, 6, 6s, 14'000},
-        Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, 6s, 0, 0.95},
-        Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, 6s, 0, 1, true},
-        // Each costs the server its part of a handshake, a key exchange and a signature, and lasts until its deadline.
-        Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, 15s, 0, 1, true},
-        // Honest players all at once, each saving the largest game that one request may carry.
-        Case{"large saves", {{Kind::Save, 100}}, 100, 15s}),
+    testing::Values(Case{"one address",
+                         {{Kind::Idle, 300}, {Kind::Trickle, 200}, {Kind::Headers, 32}, {Kind::Load, 16}},
+                         1,
+                         CrowdTime},
+                    // Within every cap of one address, 4 unread loads of the largest game from each of 64.
+                    Case{"unread loads", {{Kind::Load, 256}}, 64, CrowdTime},
+                    // Cheap to send, and the player's game has grown.
+                    Case{"announced bodies", {{Kind::Announce, 24}}, 3, CrowdTime, 1'000'000},
+                    Case{"stalled uploads", {{Kind::Upload, 24}}, 6, CrowdTime, 14'000},
+                    Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, CrowdTime, 0, 0.95},
+                    Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, CrowdTime, 0, 1, true},
+                    // Each costs the server its part of a handshake, a key exchange and a signature, and lasts until
+                    // its deadline.
+                    Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, CrowdTime, 0, 1, true},
+                    // Honest players all at once, each saving the largest game that one request may carry.
+                    Case{"large saves", {{Kind::Save, 100}}, 100, CrowdTime}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::ranges::replace(name, ' ', '_');

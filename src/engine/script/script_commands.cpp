@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
 #include "engine/script/legibility.h"
+#include "engine/script/notice_check.h"
 #include "engine/script/overlap_check.h"
 #include "engine/script/passing_blocker.h"
 #include "engine/script/script_targets.h"
@@ -366,6 +367,8 @@ Task<> Screenshot(Arguments words) {
         CheckOverlaps(file.filename().string(), mode == OverlapMode::Check);
     if (const ValueIconMode mode = ValueIconModeFromEnvironment(); mode != ValueIconMode::Off)
         CheckValueIcons(file.filename().string(), mode == ValueIconMode::Check);
+    if (const NoticeMode mode = NoticeModeFromEnvironment(); mode != NoticeMode::Off)
+        CheckNotices(file.filename().string(), mode == NoticeMode::Check);
     co_return;
 }
 

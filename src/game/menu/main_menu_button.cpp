@@ -1,5 +1,6 @@
 #include "game/menu/main_menu_button.h"
 
+#include "base/frame_loop.h"
 #include "engine/audio/audio.h"
 #include "engine/tween/tween.h"
 #include "game/ui/hint_panel.h"
@@ -90,10 +91,13 @@ void MainMenuStateButton::ForceLock(bool value) {
 }
 
 void MainMenuStateButton::SetUnlock() {
-    Show(m_Inactive, true);
     _isUnlocked = true;
+    // A bar slid away, as on the moors, brings the unlocked face back when it slides in.
+    if (IsShown(m_Locked)) {
+        Show(m_Inactive, true);
+        Show(m_Locked, false);
+    }
     RefreshButtonInteractable();
-    Show(m_Locked, false);
     CalcActiveOrInactiveFlag();
 }
 
@@ -194,6 +198,9 @@ void MainMenuStateButton::PlayButtonSound() const {
 void MainMenuStateButton::OnPointerDown(PointerEvent&) {
     if (!IsLocked())
         return;
+    _pressedAt = FrameLoop::UnscaledTime();
+    if (const auto pending = std::exchange(_hideLater, std::nullopt); pending && !pending->IsDone())
+        pending->Cancel();
     if (HintPanel* hint = HintPanel::Instance())
         hint->Show({}, LangHelper::GetRequirement(_requirement), HintYAnchor::Bottom, 0,
                    HintTarget{.Transform = Ref<Node>(&GetNode()), .OffsetFactor = HintOffsetFactor},
@@ -203,8 +210,29 @@ void MainMenuStateButton::OnPointerDown(PointerEvent&) {
 void MainMenuStateButton::OnPointerUp(PointerEvent&) {
     if (!IsLocked())
         return;
-    if (HintPanel* hint = HintPanel::Instance())
+    HintPanel* hint = HintPanel::Instance();
+    if (!hint)
+        return;
+    if (FrameLoop::UnscaledTime() - _pressedAt < HintComponent::TapSeconds) {
+        _hideLater = HideRequirementLater(hint->ShowCount());
+        return;
+    }
+    hint->Hide();
+}
+
+Task<> MainMenuStateButton::HideRequirementLater(int shown) {
+    co_await DelayReal(RequirementAfterTapSeconds);
+    // Another hint that came up meanwhile keeps its own time.
+    if (HintPanel* hint = HintPanel::Instance(); hint && hint->ShowCount() == shown)
         hint->Hide();
+}
+
+void MainMenuStateButton::OnDisabled() {
+    if (const auto pending = std::exchange(_hideLater, std::nullopt); pending && !pending->IsDone()) {
+        pending->Cancel();
+        if (HintPanel* hint = HintPanel::Instance())
+            hint->Hide();
+    }
 }
 
 bool MainMenuStateButton::IsLocked() const {

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "rules/config/requirement.h"
 
+#include <optional>
 #include <string>
 
 namespace vm::game {
@@ -65,8 +66,15 @@ public:
 
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerUp(PointerEvent& event) override;
+    /// How long the lock's requirement stays up after a quick tap, which would otherwise only flash it.
+    static constexpr float RequirementAfterTapSeconds = 2.5f;
+
+protected:
+    void OnDisabled() override;
 
 private:
+    Task<> HideRequirementLater(int shown);
+
     bool IsLocked() const;
     void RefreshButtonInteractable();
     void CalcActiveOrInactiveFlag();
@@ -76,6 +84,8 @@ private:
     VORequirement _requirement;
     bool _forceLock = false;
     bool _isActiveOrInactive = false;
+    double _pressedAt = 0;
+    std::optional<Task<>> _hideLater;
 };
 
 } // namespace vm::game

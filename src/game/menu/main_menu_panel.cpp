@@ -191,6 +191,7 @@ void MainMenuPanel::OnCreated() {
     GameEnv::GameLoaded().Add(this, [this] { Assign(); });
     // The castle may be reached without the bar, as from a fight left on the region map: the bar follows it there.
     GameEnv::CurrentSectionChanged().Add(this, [this](IGameSection* section) {
+        TryUnlockShop();
         if (section && section->GetSectionId() == GameSectionId::Castle && isRegionMode && !isLocked)
             EnterCastleMode().Forget();
     });
@@ -335,6 +336,7 @@ void MainMenuPanel::Assign() {
     assign(Screen::Library, LibraryRequirement());
     assign(Screen::Camp, CampRequirement());
     assign(Screen::Shop, ShopLockRequirement());
+    _assigned = true;
 }
 
 void MainMenuPanel::RefreshForceLocks() {
@@ -376,6 +378,12 @@ Task<> MainMenuPanel::SetUnlock(std::string_view building) {
 
 void MainMenuPanel::UnlockShop() {
     m_ShopButton->SetUnlock();
+}
+
+void MainMenuPanel::TryUnlockShop() {
+    // The level that opens the shop opens its button on the way back from its fight, not at the next start.
+    if (_assigned && m_ShopButton && !m_ShopButton->IsUnlocked() && CheckShopAvailable())
+        UnlockShop();
 }
 
 void MainMenuPanel::OnScreenClicked(Screen screen) {

@@ -59,6 +59,8 @@ public:
     void OnShopClicked();
     Task<> SetUnlock(std::string_view building);
     void UnlockShop();
+    /// Unlocks the Shop button once its requirement is met.
+    void TryUnlockShop();
     MainMenuStateButton* GetButton(std::string_view buildingKind) const;
     MainMenuStateButton& ButtonOf(Screen screen) const;
 
@@ -120,6 +122,8 @@ private:
     Ref<Node> _regionsBadge;
     /// The model events that the badges follow while the bar is shown.
     std::vector<Connection> _shownConnections;
+    /// The buttons follow a loaded player, whose progress the shop's lock reads.
+    bool _assigned = false;
     MainMenuButton* m_MainCastleButton = nullptr;
     MainMenuButton* m_MainRegionButton = nullptr;
     MainMenuStateButton* m_ForgeButton = nullptr;

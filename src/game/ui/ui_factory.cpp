@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/shell/camera_manager.h"
@@ -73,6 +74,7 @@ Prefab ThemedNotice() {
         .With<OverVeil>()
         .Do([](OverVeil& lift) { lift.Everywhere = true; })
         .With<OverText>()
+        .With<Notice>()
         .ToPrefab();
 }
 
@@ -116,13 +118,14 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     const Vec3 position = ChoosePosition(options, parent);
     Node& under = parent ? *parent : *UIFactory::InfoUI();
     // Texts over a fighter or at a point of their own are numbers and names in the scene; the rest are notices.
-    const bool notice = !options.worldTransform && !options.customPosition;
+    const bool notice = options.notice || (!options.worldTransform && !options.customPosition);
     TextLabel& label = (notice ? NoticePrefab() : UIFactory::FlightTextPrefab()).Instantiate<TextLabel>(under);
     Node& node = notice ? *label.GetNode().Parent() : label.GetNode();
     if (notice) {
         std::erase_if(State().notices, [](const Ref<Node>& shown) { return !shown; });
         State().notices.emplace_back(node);
     }
+    node.SetPivot(options.pivot);
     node.SetLocalPosition(position);
     label.SetOutlineColor(options.outlineColor);
     label.SetColor(options.textColor);

@@ -58,6 +58,10 @@ public:
         Ref<Node> parent;
         std::optional<Vec3> customPosition;
         float delay = 0;
+        /// A word to the player on the notice's plate, also at a point of its own: a text of no position is one.
+        bool notice = false;
+        /// The point of the text that stands at its position, and that it pops in around.
+        Vec2 pivot{0.5f, 0.5f};
     };
     /// Pops in, rises, fades and goes; several fly side by side.
     static void FlightText(std::string value, FlightOptions options);

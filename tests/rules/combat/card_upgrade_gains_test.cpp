@@ -31,7 +31,7 @@ TEST(CardUpgradeGains, NameEachNumberThatGrewAndOnlyThose) {
         {{{"shield_self", "8"}}, {{"shield_self", "8"}}, {}},
         {{{"magick_damage", "90"}, {"effect_target", "ignite 20 2"}},
          {{"magick_damage", "94"}, {"effect_target", "ignite 21 2"}},
-         {{"upgrade_gain_damage", 90, 94, true}, {"ignite_name", 20, 21, false}}},
+         {{"upgrade_gain_damage", 90, 94, true}, {"ignite_name", 20, 21, false, 1}}},
         // A second number of an action is counted, not a share.
         {{{"effect_target", "poison 45 3"}}, {{"effect_target", "poison 45 4"}}, {{"upgrade_gain_other", 3, 4, false}}},
         // Rows of other actions have nothing to compare.

@@ -8,6 +8,7 @@
 #include "rules/game_rules.h"
 #include "rules/game_session.h"
 #include "rules/model/activities/daily_quest_env.h"
+#include "rules/model/castle_env.h"
 #include "rules/model/map_progress.h"
 #include "rules/model/user_env.h"
 #include "rules/run/shipped_run.h"
@@ -184,6 +185,29 @@ TEST_F(RunPlayTest, AWonLevelCountsTowardTodaysQuestOfWinningLevels) {
     run.Close();
     EXPECT_EQ(levelsWon(), 1);
     EXPECT_EQ(reported, 1);
+}
+
+TEST_F(RunPlayTest, AWonLevelTellsHowMuchOfItsDustTheCastlesStoreKept) {
+    const int room = GameRules::CastleEnv().GetCostStorage(VOCost::MagicDust);
+    ASSERT_GT(room, 0);
+    struct Case {
+        int held;
+        bool whole;
+    };
+    // With room to spare all of it is kept; a purse above the store keeps none; one just under it keeps the rest.
+    for (const Case c : {Case{0, true}, Case{room + 500, false}, Case{room - 1, false}}) {
+        Boot();
+        vm::UserEnv& user = GameRules::UserEnv();
+        user.SetCost(VOCost::MagicDust, c.held);
+        const BotRunOutcome outcome = PlayOne(1, "hr_knight", 1);
+        ASSERT_TRUE(outcome.IsWin) << c.held;
+        ASSERT_TRUE(outcome.KeptDust) << c.held;
+        EXPECT_EQ(*outcome.KeptDust, user.GetCost(VOCost::MagicDust) - c.held) << c.held;
+        if (c.whole)
+            EXPECT_GT(*outcome.KeptDust, 1) << "the first level brings more than one dust";
+        else
+            EXPECT_EQ(*outcome.KeptDust, std::max(0, room - c.held)) << c.held;
+    }
 }
 
 TEST_F(RunPlayTest, TheSameSeedPlaysTheSameRun) {

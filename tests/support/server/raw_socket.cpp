@@ -70,6 +70,11 @@ bool RawSocket::IsOpen() {
     }
 }
 
+bool RawSocket::HasServerEnded() const {
+    pollfd watched{.fd = _socket, .events = POLLRDHUP, .revents = 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 std::string SignedPost(const std::string& key, std::string_view path, const Bytes& body, const std::string& session) {
     return fmt::format("POST /{} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/octet-stream\r\n"
                        "x-quorvane-sign: {}\r\nAuthorization: {}\r\nContent-Length: {}\r\n\r\n{}",

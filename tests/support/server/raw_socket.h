@@ -23,6 +23,8 @@ public:
     bool IsClosedWithin(std::chrono::milliseconds time);
     /// Takes what has come, without waiting; false once the server has closed the connection.
     bool IsOpen();
+    /// Whether the server has sent all it will, without reading any of it: a client that does not read learns so.
+    bool HasServerEnded() const;
 
     std::string received;
 

@@ -42,12 +42,14 @@ Element ActiveSpellButton::Build() {
                     .Size(112)
                     .Name("AbilityBt")
                     .Bind(m_ActiveSpellButton),
+                // The gauge hugs the medallion, a thin ring round its rim.
                 Picture(theme::art::Circle)
                     .Tint(theme::Gold.WithAlpha(0.65f))
-                    .Size(140)
+                    .Size(124)
                     .Bind(m_ActiveSpellRadialProgress)
                     .PassThrough(),
-                Icon(theme::art::Glow, 180).Tint(theme::Gold).Bind(m_ActiveSpellShine).PassThrough().Hidden(),
+                // The shine of a full gauge stays within the panel's gold border above it.
+                Icon(theme::art::Glow, 152).Tint(theme::Gold).Bind(m_ActiveSpellShine).PassThrough().Hidden(),
                 Icon(theme::art::Lock, 60).At(anchor::BottomRight, 4, -4).Bind(m_LockIcon).PassThrough().Hidden()})
         .Size(140)
         .Name("ActiveSpellButton")

@@ -130,13 +130,22 @@ void BoardSpellsPanel::OnCreated() {
 void BoardSpellsPanel::FitHand() const {
     if (!m_SpellCardContainer || !m_SpellCardContainer->Parent())
         return;
-    const Vec2 room = m_SpellCardContainer->Parent()->Size() / HandScale;
+    const Vec2 room = m_SpellCardContainer->Parent()->Size() / m_SpellCardContainer->LocalScale().x;
     if (m_SpellCardContainer->Size() != room)
         m_SpellCardContainer->SetSize(room);
 }
 
+float BoardSpellsPanel::HandScaleFor(int count) const {
+    if (count <= 1 || !m_SpellCardContainer || !m_SpellCardContainer->Parent())
+        return HandScale;
+    const float room = m_SpellCardContainer->Parent()->Size().x;
+    const auto n = static_cast<float>(count);
+    const float row = SpellCardBase::Size.x * n + CardGap * (n - 1);
+    return room > 0 ? std::min(HandScale, room / row) : HandScale;
+}
+
 float BoardSpellsPanel::InHand(const Node& node) const {
-    return node.Parent() == m_SpellCardContainer.Get() ? 1 / HandScale : 1;
+    return node.Parent() == m_SpellCardContainer.Get() ? 1 / m_SpellCardContainer->LocalScale().x : 1;
 }
 
 void BoardSpellsPanel::SetTargeting(const NodeRef& area, std::array<NodeRef, 6> points) {
@@ -178,6 +187,9 @@ std::vector<Vec2> BoardSpellsPanel::GetCardPositions(int count, Vec2 container, 
 }
 
 std::vector<Vec2> BoardSpellsPanel::Positions(int count) const {
+    // Smaller faces show less of their text rather than lie over each other.
+    const float scale = HandScaleFor(count);
+    m_SpellCardContainer->SetLocalScale(Vec3(scale, scale, 1));
     FitHand();
     return GetCardPositions(count, m_SpellCardContainer->Size(), SpellCardBase::Size.x);
 }
@@ -519,7 +531,7 @@ Task<> BoardSpellsPanel::HandToDeck() {
         Node& back = CreateDeckCard();
         const Vec2 top = LastDeckCardPosition();
         back.SetPosition(from);
-        back.SetLocalScale(Vec3(SpellCardBase::Size * HandScale / DeckCardSize, 1));
+        back.SetLocalScale(Vec3(SpellCardBase::Size * m_SpellCardContainer->LocalScale().x / DeckCardSize, 1));
         const float at = static_cast<float>(i) * delay;
         sequence.Insert(at, Tweens::AnchoredMove(back, top, duration));
         sequence.Insert(at, Tweens::Scale(back, 1, duration));
@@ -589,7 +601,7 @@ Task<> BoardSpellsPanel::AddToHand(bool isNow, std::vector<SpellCardData> cards,
         if (fromDeck || fromExile) {
             const float D = Timing().DeckToHandMoveDuration;
             node.SetPosition(DeckTopWorld());
-            node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size / HandScale, 1));
+            node.SetLocalScale(Vec3(DeckCardSize / SpellCardBase::Size / m_SpellCardContainer->LocalScale().x, 1));
             // A card dealt in this frame has had no update yet, and is drawn on the pile at once.
             card.Source().HoldBackSmallLabels();
             node.SetAsFirstSibling();
@@ -762,8 +774,9 @@ Task<> BoardSpellsPanel::PlayUpgradeCardAnimation(SpellCardData before, SpellCar
     node.SetLocalScale(deckScale);
     RemoveDeckCardWithLimits();
     const float U = Timing().UpgradeCardMoveDuration;
-    co_await Play(
-        Tweens::NewSequence().Insert(0, Tweens::Move(node, CenterWorld(), U)).Insert(0, Tweens::Scale(node, 1, U)));
+    co_await Play(Tweens::NewSequence()
+                      .Insert(0, Tweens::Move(node, CenterWorld(), U))
+                      .Insert(0, Tweens::Scale(node, UpgradeShowScale, U)));
     co_await view.PlayAnim();
     co_await Play(
         Tweens::NewSequence().Insert(0, Tweens::Move(node, start, U)).Insert(0, Tweens::Scale(node, deckScale, U)));

@@ -44,6 +44,9 @@ public:
     /// container is scaled, and everything in it is in the units of a face.
     static constexpr float HandScale = 1.3f;
     static constexpr float HandHeight = SpellCardBase::Size.y * HandScale + 20;
+    /// A card held up as it is upgraded stands larger than the hand's, so that its new numbers and words read over the
+    /// veil it lays on the screen.
+    static constexpr float UpgradeShowScale = HandScale * 1.25f;
     /// Each back of the deck lies this much lower than the one under it, and the stack reaches this far below the
     /// pile's frame.
     static constexpr float DeckBackStep = 10;
@@ -187,6 +190,9 @@ private:
     int IndexOf(int playerSpellIndex) const;
     /// The scaled hand container takes the room of the hand.
     void FitHand() const;
+    /// The hand's scale for so many cards: its own, or less where that many would not stand side by side, as a face
+    /// under its neighbour hides its badges and its name.
+    float HandScaleFor(int count) const;
     /// What a local scale in the hand container is in the panel's own units.
     float InHand(const Node& node) const;
     /// Hand cards are named by their place from the left, "Card 1" first.

@@ -128,7 +128,17 @@ void CardCaster::SpellTargetSelected(const SpellCardData& card, PlayerTargeting 
         if (unit == hero)
             continue;
         const auto raw = std::ranges::find(preview.RawDamage, unit, &std::pair<int, int>::first);
-        _view->ShowDamage(unit, raw != preview.RawDamage.end() ? raw->second : 0, delta);
+        const int damage = raw != preview.RawDamage.end() ? raw->second : 0;
+        // A ward that soaks the next hazard takes the whole hit: promising the blow would be a lie.
+        const auto& enemies = _run->Env().Enemies();
+        const auto foe = std::ranges::find_if(enemies, [&](const EnemyPtr& enemy) {
+            return enemy && enemy->UnitIndex() == unit && enemy->HaveEffectMechanic(EffectMechanic::SoakNextHazard);
+        });
+        if (damage > 0 && foe != enemies.end()) {
+            _view->ShowBlocked(unit);
+            continue;
+        }
+        _view->ShowDamage(unit, damage, delta);
     }
 }
 
@@ -355,6 +365,16 @@ void CardTargetMarks::KeepClear(Node& word, int unitIndex) const {
     }
     // Through its anchored place, which a later layout keeps.
     word.SetAnchoredPosition(word.AnchoredPosition() + best / word.Parent()->WorldScale().x);
+}
+
+void CardTargetMarks::ShowBlocked(int unitIndex) {
+    Node* mark = MarkOf(unitIndex);
+    if (!mark)
+        return;
+    Node& preview = *mark->Find("Preview");
+    preview.SetActive(true);
+    preview.Find("Damage")->Get<TextLabel>()->SetText(Lang::GetString("msg_block"));
+    preview.Find("Health")->Get<TextLabel>()->SetText(std::to_string(UnitHealth ? UnitHealth(unitIndex) : 0));
 }
 
 void CardTargetMarks::ShowDamage(int unitIndex, int damage, int healthDelta) {

@@ -27,6 +27,8 @@ public:
     virtual void ShowDamage(int unitIndex, int damage, int healthDelta) = 0;
     /// The enemies, by index, that the held card passes over, each with the text key of why; empty when none is held.
     virtual void ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) { (void)units; }
+    /// The enemy's ward stops the hit whole: it takes none of the damage shown to it.
+    virtual void ShowBlocked(int unitIndex) { (void)unitIndex; }
 };
 
 /// Aims a held card and casts it: while the card is dragged it shows what it would hit and for how much, and the drop
@@ -87,6 +89,8 @@ public:
 
     void SetBoardTargets(const std::vector<int>& targets, const UnitSelections& selection) override;
     void ShowDamage(int unitIndex, int damage, int healthDelta) override;
+    /// The preview says that the hit is blocked, its health as it is.
+    void ShowBlocked(int unitIndex) override;
     /// A word under each enemy that the card passes over, on why it goes to another.
     void ShowPassed(const std::vector<std::pair<int, std::string_view>>& units) override;
 

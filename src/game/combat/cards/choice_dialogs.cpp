@@ -6,6 +6,7 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/combat/screen/icons.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/resource_view.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/combat/engine/combat_env.h"
@@ -136,7 +137,12 @@ Element SelectSpellDialog::Build() {
         rows.push_back(Row(std::move(row)).Gap(theme::GapLarge).AlignMiddle());
     }
     return DialogFrame("spellbox_title", {},
-                       {Literal("", theme::Heading).Name("Header").Bind(m_HeaderLabel),
+                       // The crystals held stand across from the heading, for the re-roll that costs them: the
+                       // ribbon covers the top bar's.
+                       {Box({Literal("", theme::Heading).Name("Header").Bind(m_HeaderLabel),
+                             ResourceView::Template(VOCost::Crystal).Name("RerollCrystals").At(anchor::Right)})
+                            .FillWidth()
+                            .Height(theme::IconSmall + theme::Pill.padding.top + theme::Pill.padding.bottom),
                         Column(std::move(rows)).Gap(theme::Gap).AlignMiddle(),
                         Button("bt_ok", theme::Primary).Name("SpellboxOk").Bind(m_OkButton).Width(320),
                         View<ItemsGenerationPanel>().Bind(m_ItemsGenerationPanel)})

@@ -8,6 +8,7 @@
 #include "game/shell/game_env.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
 #include "rules/game_rules.h"
@@ -52,6 +53,7 @@ void ItemsGenerationPanel::Assign(ItemsGenerationPanelData data) {
     Data = std::move(data);
     LoadSprite(*m_PriceButtonIcon, VOCost::GetCostPath(Data.Price.Kind, true));
     m_PriceButtonText->SetText(std::to_string(Data.Price.Count()));
+    styles::MarkPrice(m_PriceButton->GetNode(), *m_PriceButtonText, Data.Price, theme::Quiet);
     m_PriceButton->SetInteractable(Data.PriceOpen);
     m_VipButton->GetNode().SetActive(Data.VipOpen);
     m_AdsButton->GetNode().SetActive(!Data.VipOpen);

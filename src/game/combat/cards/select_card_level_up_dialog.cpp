@@ -178,7 +178,7 @@ void SelectCardLevelUpDialog::RefreshGains() {
         if (!current.SpellData || !upgraded.SpellData)
             continue;
         std::vector<std::string> parts{UpgradeLevelText(*current.SpellData, *upgraded.SpellData)};
-        for (std::string& gain : UpgradeGainTexts(*current.SpellData, *upgraded.SpellData))
+        for (std::string& gain : UpgradeGainTexts(current, upgraded))
             parts.push_back(std::move(gain));
         lines.push_back(Lang::GetString(current.SpellData->Kind) + ": " + Join(parts, ", "));
     }
@@ -253,8 +253,11 @@ void SelectCardLevelUpDialog::RefreshCell(SpellCardBase& cell) {
             PutBackPreview(*preview);
     if (selected)
         for (const auto& [current, after] : _choice->Selected())
-            if (current.PlayerSpellIndex == index)
-                TakePreview(cell.GetNode()).Assign(after, true, false);
+            if (current.PlayerSpellIndex == index) {
+                SpellCardBase& preview = TakePreview(cell.GetNode());
+                preview.Assign(after, true, false);
+                preview.MarkGains(current, m_UpgradableCardParamColor);
+            }
 }
 
 SpellCardBase& SelectCardLevelUpDialog::TakePreview(Node& cell) {
@@ -272,7 +275,6 @@ SpellCardBase& SelectCardLevelUpDialog::TakePreview(Node& cell) {
     node.SetAnchoredPosition({0, m_UpgradableCardOffsetY});
     node.SetLocalScale(1);
     node.SetActive(true);
-    preview.SetParamsColor(m_UpgradableCardParamColor);
     return preview;
 }
 

@@ -7,6 +7,7 @@
 #include "game/combat/cards/spell_card_base.h"
 #include "game/shell/game_env.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/widgets/resource_view.h"
 #include "game/ui/widgets/service_buttons.h"
 #include "kit/lang.h"
 #include "rules/combat/control/run_controller.h"
@@ -113,7 +114,13 @@ Element ShopSpellDialog::Build() {
                     .Gap(theme::Gap)
                     .AlignMiddle(),
                 View<ItemsGenerationPanel>().Bind(m_ItemsGenerationPanel),
-                Button("bt_continue", theme::Primary).Name("CloseOffer").Bind(m_ContinueButton).Width(360)})
+                // What the player holds of what the offers and the re-roll cost, beside the way out: the top bar's
+                // counters lie under the ribbon on a short phone.
+                Row({ResourceView::Template(VOCost::Gold).Name("ShopGold"), Spacer(),
+                     Button("bt_continue", theme::Primary).Name("CloseOffer").Bind(m_ContinueButton).Width(360),
+                     Spacer(), ResourceView::Template(VOCost::Crystal).Name("ShopCrystals")})
+                    .AlignMiddle()
+                    .FillWidth()})
         .Name("ShopSpellDialog");
 }
 

@@ -449,18 +449,16 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
     }
     fit.nameHeight = fit.nameShown ? std::ceil(m_NameText->Lines().extent.y) + 1 : 0;
     // The text is shown whole, as large as its well allows, or not at all: first in its well, then with the
-    // picture's foot, step by step, and last with a thinner rim too.
+    // picture's foot, step by step. It keeps its rim: letters against the well's edge read as running out of it.
     const float start = std::max(leastWords, std::min(DescSize, DescOnScreen / scale));
     m_DescText->SetText(text);
     // A text is read under its card's name: a face too small for the name shows no words at all.
     fit.descShown = !text.empty() && fit.nameShown && FitDesc(DescRoom(fit.nameHeight), start, leastWords, fit);
-    for (const float inset : {WellInset, ThinInset})
-        for (float lift = ArtStep; !text.empty() && fit.nameShown && _textShown && !fit.descShown && lift <= mostLift;
-             lift += ArtStep) {
-            fit.lift = lift;
-            fit.inset = inset;
-            fit.descShown = FitDesc(DescRoom(fit.nameHeight, inset, lift), start, leastWords, fit);
-        }
+    for (float lift = ArtStep; !text.empty() && fit.nameShown && _textShown && !fit.descShown && lift <= mostLift;
+         lift += ArtStep) {
+        fit.lift = lift;
+        fit.descShown = FitDesc(DescRoom(fit.nameHeight, WellInset, lift), start, leastWords, fit);
+    }
     if (!fit.descShown) {
         fit.lift = 0;
         fit.inset = WellInset;
@@ -488,14 +486,38 @@ SpellCardBase::TextFit SpellCardBase::MeasureTexts(const std::string& name, cons
 
 bool SpellCardBase::FitDesc(Vec2 room, float startSize, float leastWords, TextFit& fit) {
     m_DescText->GetNode().SetSize(room);
-    m_DescText->SetFontSize(startSize);
-    fit.descSize = m_DescText->Lines().fontSize;
-    if (fit.descSize < leastWords) {
-        // The shrink stops near the largest size that fits; the least size itself may fit still.
-        m_DescText->SetFontSize(leastWords);
+    const auto fits = [&] {
+        m_DescText->SetFontSize(startSize);
         fit.descSize = m_DescText->Lines().fontSize;
+        if (fit.descSize < leastWords) {
+            // The shrink stops near the largest size that fits; the least size itself may fit still.
+            m_DescText->SetFontSize(leastWords);
+            fit.descSize = m_DescText->Lines().fontSize;
+        }
+        return fit.descSize >= leastWords && !m_DescText->Overflows();
+    };
+    const std::string text = _text;
+    fit.desc.clear();
+    m_DescText->SetText(text);
+    if (fits())
+        return true;
+    // A word longer than the well's line, as many a Russian verb, is broken where its language allows, the hyphen
+    // ending a line, before the text gives up its well.
+    const std::u32string letters = DecodeUtf8(text);
+    for (const std::size_t hyphen : BreaksNearestTheMiddle(letters)) {
+        std::u32string marked = letters;
+        marked.insert(hyphen, U"-");
+        m_DescText->SetText(EncodeUtf8(marked));
+        if (!fits())
+            continue;
+        const auto& lines = m_DescText->Lines().lines;
+        if (std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return line.end == hyphen + 1; }))
+            continue;
+        fit.desc = EncodeUtf8(marked);
+        return true;
     }
-    return fit.descSize >= leastWords && !m_DescText->Overflows();
+    m_DescText->SetText(text);
+    return false;
 }
 
 float SpellCardBase::NameRoom(bool wide) const {
@@ -504,7 +526,7 @@ float SpellCardBase::NameRoom(bool wide) const {
 
 Vec2 SpellCardBase::DescRoom(float nameHeight, float inset, float lift) {
     const float well = WellHeight(nameHeight, lift);
-    return {(inset < WellInset ? WideWell : WellWidth) - 2 * inset, well - 2 * inset};
+    return {WellWidth - 2 * inset, well - 2 * inset};
 }
 
 void SpellCardBase::ShowFit(const std::string& name, const std::string& text, const TextFit& fit) {
@@ -533,12 +555,12 @@ void SpellCardBase::ShowFit(const std::string& name, const std::string& text, co
     }
     PlaceParams(fit.lift);
     // The well starts where the name ends, and the text sits inside its rim.
-    m_TextWell->SetSize({fit.inset < WellInset ? WideWell : WellWidth, WellHeight(fit.nameHeight, fit.lift)});
+    m_TextWell->SetSize({WellWidth, WellHeight(fit.nameHeight, fit.lift)});
     size(*m_DescText, fit.descSize);
     const Vec2 room = DescRoom(fit.nameHeight, fit.inset, fit.lift);
     m_DescText->GetNode().SetSize(room);
     m_DescText->GetNode().SetAnchoredPosition({0, WellBottom + fit.inset});
-    m_DescText->SetText(text);
+    m_DescText->SetText(fit.desc.empty() ? text : fit.desc);
     // The sign stands in the well's middle, its words under it, or alone where they would not read.
     m_HoldSign->SetSize(room);
     if (fit.holdSign) {
@@ -796,6 +818,12 @@ void SpellCardBase::ApplyIconAlpha(float alpha) {
 void SpellCardBase::SetParamsColor(Color color) {
     m_Param->SetColor(color);
     m_Param2->SetColor(color);
+}
+
+void SpellCardBase::MarkGains(const SpellCardData& before, Color gain) {
+    const Printed was = PrintedOf(before);
+    m_Param->SetColor(was.value1 != _printed.value1 ? gain : ParamStyle.color);
+    m_Param2->SetColor(was.value2 != _printed.value2 ? gain : ParamStyle.color);
 }
 
 void SpellCardBase::GetHintData(std::string& title, std::string& desc) {

@@ -51,9 +51,9 @@ public:
     /// The rarity marks stand level with the name's first line, so that a well risen to a small name stays clear.
     static constexpr float MarkCentre(float nameHeight) { return NameTop + std::min(nameHeight, NameLine) / 2; }
     /// The text's well runs from under the name to the foot of the card; the text keeps clear of its rim. A text that
-    /// does not fit its well takes a wider well with a thinner rim, and then the foot of the picture, which gives up
-    /// its height down to the least one; the name and the parameters rise with it.
-    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 8, WideWell = 202, ThinInset = 4;
+    /// does not fit its well takes the foot of the picture, which gives up its height down to the least one; the name
+    /// and the parameters rise with it.
+    static constexpr float WellWidth = 194, WellBottom = 11, WellInset = 8;
     static constexpr float LeastArt = 62, ArtStep = 6;
     static constexpr float WellHeight(float nameHeight, float lift = 0) {
         return Size.y - WellBottom - NameTop - nameHeight + 2 + lift;
@@ -84,6 +84,9 @@ public:
     bool IsDisabledEffect() const { return _isDisabledEffect; }
     void ApplyIconAlpha(float alpha);
     void SetParamsColor(Color color);
+    /// Draws in that colour each number of the face that differs from what the card showed before, and the others in
+    /// their own: a share of the hero's power that grows with a level may still round to the same number.
+    void MarkGains(const SpellCardData& before, Color gain);
     /// Whether the face shows its text and the well under it; off where something else covers the foot of the card.
     void ShowText(bool shown);
     /// Room at the foot of a face without its text, in units of the face, that its owner covers, as the library's
@@ -121,6 +124,8 @@ public:
         std::string name;
         bool descShown = false;
         float descSize = 0;
+        /// The text as drawn, when a long word of it had to be broken; else empty.
+        std::string desc;
         /// How much of its height the picture gave the text, less than none where it took an empty well's room,
         /// and the rim the text keeps inside its well.
         float lift = 0;

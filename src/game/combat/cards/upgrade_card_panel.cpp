@@ -28,12 +28,37 @@ std::string UpgradeLevelText(const VOCombatPlayerSpell& before, const VOCombatPl
         "upgrade_level", {{"__FROM__", std::to_string(before.Level)}, {"__TO__", std::to_string(after.Level)}});
 }
 
-std::vector<std::string> UpgradeGainTexts(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after) {
+std::vector<std::string> UpgradeGainTexts(const SpellCardData& before, const SpellCardData& after) {
     std::vector<std::string> lines;
-    for (const CardUpgradeGain& gain : CardUpgradeGains(before, after))
-        lines.push_back(Lang::getReplaceString("upgrade_gain", {{"__NAME__", Lang::GetString(gain.Key)},
-                                                                {"__FROM__", Number(gain.From, gain.Percent)},
-                                                                {"__TO__", Number(gain.To, gain.Percent)}}));
+    if (!before.SpellData || !after.SpellData)
+        return lines;
+    const VOCombatPlayerSpell& was = *before.SpellData;
+    const VOCombatPlayerSpell& now = *after.SpellData;
+    SpellCardData raised = after;
+    if (!raised.Caster)
+        raised.Caster = before.Caster;
+    for (const CardUpgradeGain& gain : CardUpgradeGains(was, now)) {
+        std::string from = Number(gain.From, gain.Percent), to = Number(gain.To, gain.Percent);
+        if (gain.Percent && before.Caster) {
+            bool percent = false;
+            const int shownFrom = before.GetParamValue(&was.Actions.at(gain.Action), percent);
+            const int shownTo = raised.GetParamValue(&now.Actions.at(gain.Action), percent);
+            if (shownFrom == shownTo) {
+                // "10 → 10" would read as a level that brings nothing: the share is what moved.
+                lines.push_back(Lang::getReplaceString(gain.Key == "upgrade_gain_damage" ? "upgrade_gain_share_attack"
+                                                                                         : "upgrade_gain_share_health",
+                                                       {{"__NAME__", Lang::GetString(gain.Key)},
+                                                        {"__VALUE__", std::to_string(shownTo)},
+                                                        {"__FROM__", std::to_string(gain.From)},
+                                                        {"__TO__", std::to_string(gain.To)}}));
+                continue;
+            }
+            from = std::to_string(shownFrom);
+            to = std::to_string(shownTo);
+        }
+        lines.push_back(Lang::getReplaceString(
+            "upgrade_gain", {{"__NAME__", Lang::GetString(gain.Key)}, {"__FROM__", from}, {"__TO__", to}}));
+    }
     return lines;
 }
 
@@ -47,7 +72,7 @@ Element UpgradeCardPanel::Build() {
                         Literal("", theme::Outlined).Name("UpgradeGains").Bind(_gainsText)})
                     .Gap(theme::GapSmall)
                     .AlignMiddle()
-                    .Width(SpellCardBase::Size.x * 2)
+                    .Width(SpellCardBase::Size.x * 2.5f)
                     .CenterAt(anchor::Bottom, 0, -120)
                     .Name("UpgradeGainsPanel")
                     .Bind(_gains)
@@ -75,7 +100,7 @@ void UpgradeCardPanel::Init(const SpellCardData& before, const SpellCardData& af
     if (!was || !now)
         return;
     _level = UpgradeLevelText(*was, *now);
-    _lines = Join(UpgradeGainTexts(*was, *now), "\n");
+    _lines = Join(UpgradeGainTexts(before, after), "\n");
     _levelText->SetText(_level);
     _gainsText->SetText(_lines);
     _gainsText->GetNode().SetActive(!_lines.empty());

@@ -14,8 +14,10 @@ class SpellCardBase;
 
 /// "Level 1 → 2" for a card raised from one row to the next.
 std::string UpgradeLevelText(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after);
-/// One text for each number that the level raised, such as "Damage: 100% → 105%".
-std::vector<std::string> UpgradeGainTexts(const VOCombatPlayerSpell& before, const VOCombatPlayerSpell& after);
+/// One text for each number that the level raised, in the numbers that the card shows, such as "Damage: 9 → 10"; a
+/// share of the hero's attack or health that the card still rounds to the same number says that the share grew, as
+/// "Damage 10: 100% → 105% of the hero's attack". Without a hero, in the table's own terms.
+std::vector<std::string> UpgradeGainTexts(const SpellCardData& before, const SpellCardData& after);
 
 /// One card being upgraded during a run: it shows the card as it was, glows, and turns into the upgraded card, which
 /// it then holds up with what the level changed, for a face may round two levels to the same numbers.

@@ -12,6 +12,7 @@
 #include "game/combat/screen/board_mediator.h"
 #include "game/combat/screen/board_screen.h"
 #include "game/combat/screen/board_ui.h"
+#include "game/combat/screen/hud_panels.h"
 #include "game/ui/dialogs.h"
 #include "game/ui/hint_panel.h"
 #include "rules/game_rules.h"
@@ -261,7 +262,13 @@ void BoardCombat::OnBackClick() {
     BoardUI* screen = _screen.Get();
     if (!screen || BaseDialog::List().empty() || BaseDialog::List().back().Get() != screen)
         return;
-    if (screen->IsPauseShown() || screen->IsTimeOverShown())
+    // Back leaves the pause as its close button does; the rating's time-over asks for an answer of its own.
+    if (screen->IsPauseShown()) {
+        if (auto* pause = screen->PauseDialog ? screen->PauseDialog->Get<PauseDialog>() : nullptr)
+            pause->ClosePressed();
+        return;
+    }
+    if (screen->IsTimeOverShown())
         return;
     if (auto mediator = std::dynamic_pointer_cast<BoardMediator>(screen->Mediator()))
         mediator->OnPauseButton();

@@ -102,6 +102,13 @@ public:
         if (_view)
             _view->TargetMarks->ShowPassed(units);
     }
+    void ShowBlocked(int unitIndex) override {
+        if (!_view)
+            return;
+        _view->TargetMarks->ShowBlocked(unitIndex);
+        if (BoardEnemyBar* bar = _view->EnemyBars().GetEnemyPanel(unitIndex))
+            bar->ShowDamage(0);
+    }
 
 private:
     Ref<BoardUI> _view;
@@ -452,7 +459,7 @@ bool BoardMediator::Input(const RunInput& input) {
 
 void BoardMediator::Refused(const Verdict& verdict) {
     if (!verdict.HintKey.empty() && _view)
-        _view->FloatText(nullptr, Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
+        _view->ShowNotice(Lang::GetString(verdict.HintKey));
 }
 
 void BoardMediator::OnRefusedCell(HexagonalCell& cell) {
@@ -477,7 +484,7 @@ void BoardMediator::RefuseStep(HexagonalCell& cell, const std::string& hintKey) 
     if (hintKey.empty() || FrameLoop::UnscaledTime() - _refusedHintAt < RefusedHintSeconds)
         return;
     _refusedHintAt = FrameLoop::UnscaledTime();
-    _view->FloatText(nullptr, Lang::GetString(hintKey), ui::theme::Cream);
+    _view->ShowNotice(Lang::GetString(hintKey));
 }
 
 void BoardMediator::OnClickCell(MapPos cell) {
@@ -528,10 +535,9 @@ void BoardMediator::ActiveRefused() {
     // The rules say why, in the tutorial and while a card plays out too: a tap on the button is never lost in silence.
     if (_replay->HasEnded())
         return;
-    // Over the hero's panel, where the button is, and clear of a tutorial's hand over the arena.
     const Verdict verdict = _run->Check(input::UseAbility{});
     if (!verdict && !verdict.HintKey.empty() && _view)
-        _view->FloatText(_view->HeroPanel.Get(), Lang::GetString(verdict.HintKey), UIFactory::WhiteTextColor);
+        _view->ShowNotice(Lang::GetString(verdict.HintKey));
 }
 
 void BoardMediator::OnPauseButton() {

@@ -409,6 +409,7 @@ Task<> BoardMediator::ShowEnd(EndAction end) {
     const CompletionSource<> left;
     CombatEndDialog& dialog = OpenCombatEndDialog(end.IsWin || end.ForceWinAnim);
     dialog.Assign(end.Rewards, end.ConvertedDust);
+    dialog.ShowKeptDust(end.KeptDust);
     dialog.AddEvent(*dialog.Button, [left] { left.SetResult(); });
     Ref<CombatEndDialog> shown(dialog);
     co_await left.GetTask();

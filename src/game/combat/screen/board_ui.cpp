@@ -657,6 +657,25 @@ void BoardUI::FloatUnitText(int unitIndex, Node* over, const std::string& text, 
     FloatFrom(*_textLayer, at, extent, text, color, TextRow{});
 }
 
+void BoardUI::ShowNotice(const std::string& text) {
+    if (_notice)
+        _notice->Destroy();
+    Node& layer = *_textLayer;
+    // Where a finger turned away from the hand or the board looks first, and the same on every screen: a notice that
+    // sought a clear place among the foes stood at another height each time.
+    const Rect room = HintRoom();
+    Vec3 at = layer.InverseTransformPoint(Vec3(room.Center().x, room.min.y, 0));
+    at.y += FloatGap;
+    at.z = 0;
+    const std::size_t before = layer.Children().size();
+    // It shows at once, as the fight's other texts do: a refusal is read the moment the finger lifts.
+    UIFactory::FlightText(
+        text,
+        UIFactory::FlightOptions{.parent = Ref<Node>(layer), .customPosition = at, .notice = true, .pivot = {0.5f, 0}});
+    if (layer.Children().size() > before)
+        _notice = Ref<Node>(*layer.Children().back());
+}
+
 Vec3 BoardUI::ClearOfBars(Vec3 at, Vec2 extent) const {
     if (!_enemyBars || !_textLayer)
         return at;
@@ -692,6 +711,8 @@ Vec3 BoardUI::ClearOfBars(Vec3 at, Vec2 extent) const {
 void BoardUI::FloatFrom(Node& layer, Vec3 at, Vec2 extent, const std::string& text, Color color, TextRow row) {
     UIFactory::FlightOptions options;
     options.textColor = color;
+    // Only a gain wears the green rim: a hit or a word rimmed in it read as a heal.
+    options.outlineColor = color == theme::Good ? UIFactory::GreenOutlineColor() : theme::Outlined.outlineColor;
     options.delay = row.delay;
     options.parent = Ref<Node>(layer);
     // Texts rise at one pace, so one that starts clear of those still rising on its layer stays clear of them.

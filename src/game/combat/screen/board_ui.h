@@ -123,6 +123,9 @@ public:
     /// without one; texts that start while others still rise there stand above them.
     void FloatText(Node* over, const std::string& text, Color color);
     void FloatText(Node* over, const std::string& text, Color color, TextRow row);
+    /// A word to the player, such as why a card or a step was turned away: on the notice's plate, always at one place,
+    /// centred just above the hand and the hero's panel. A new one takes the place of the last one still shown.
+    void ShowNotice(const std::string& text);
     /// A fighter's text: from its bar while it has one, then, as for a foe felled by the hit, from over its figure;
     /// from the middle of the board only when neither is left.
     void FloatUnitText(int unitIndex, Node* over, const std::string& text, Color color);
@@ -213,6 +216,7 @@ private:
         Vec2 size{0};
     };
     std::vector<RisingText> _rising;
+    Ref<Node> _notice;
     Ref<CombatBoard> _board;
     /// The point nearest that one of the text layer from which a text of that size pops and rises over none of the
     /// foes' bars, within the room between the top bar and the bottom block; that point itself when none is clear.

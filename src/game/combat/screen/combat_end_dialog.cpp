@@ -21,6 +21,7 @@ using namespace ui;
 namespace {
 
 constexpr float CellWidth = 190;
+constexpr float ScrollBarRoom = 24;
 constexpr float BurstSeconds = 0.5f;
 /// The swell of the dust's picture under a landing piece, out and back.
 constexpr float LandingSeconds = 0.16f;
@@ -79,7 +80,14 @@ Element CombatEndDialog::Build() {
                     .Hug(),
                 // Gold lives only inside a level: the player is told where it goes.
                 Label("lb_gold_to_dust", theme::Caption).Name("GoldToDust").Bind(m_GoldToDust).Hidden(),
-                VirtualScroll(CellSize(), Columns).Bind(_gridView).Size(gridWidth, CellSize().y).Name("Rewards"),
+                // The count above is what the run brought; the store keeps no more than its room.
+                Literal("", theme::Caption).Name("DustStoreFull").Bind(m_DustStoreFull).Tint(theme::Bad).Hidden(),
+                // Wider than its cells by the scroll bar on each side, so that a long name in the last column keeps
+                // clear of it.
+                VirtualScroll(CellSize(), Columns)
+                    .Bind(_gridView)
+                    .Size(gridWidth + 2 * ScrollBarRoom, CellSize().y)
+                    .Name("Rewards"),
                 ui::Button("bt_continue", theme::Primary).Name("EndContinue").Bind(Button)})
         .Name("CombatEndDialog")
         // The coins fly across the dialog's words on their way to the dust.
@@ -137,6 +145,7 @@ void CombatEndDialog::Assign(const std::vector<VOCost>& rewards, int convertedDu
                              const std::string& overrideTitleKey) {
     int dust = -1;
     _dp = Order(rewards, convertedDust, dust);
+    _convertedDust = convertedDust;
     // As high as its rows, up to two; more scroll.
     const int rows = std::clamp((static_cast<int>(_dp.size()) + Columns - 1) / Columns, 1, VisibleRows);
     _gridView->SetHeight(CellSize().y * static_cast<float>(rows) + theme::GapSmall * static_cast<float>(rows - 1));
@@ -148,6 +157,17 @@ void CombatEndDialog::Assign(const std::vector<VOCost>& rewards, int convertedDu
         PlayGoldConversionAnim(dust, convertedDust).Forget();
     if (!overrideTitleKey.empty())
         m_TitleText->SetText(Lang::GetString(overrideTitleKey));
+}
+
+void CombatEndDialog::ShowKeptDust(std::optional<int> kept) {
+    int brought = _convertedDust;
+    for (const VOCost& reward : _dp)
+        if (reward.Kind == VOCost::MagicDust)
+            brought += reward.Count();
+    const bool full = kept && *kept < brought;
+    m_DustStoreFull->GetNode().SetActive(full);
+    if (full)
+        m_DustStoreFull->SetText(Lang::getReplaceString("lb_dust_store_full", "__KEPT__", std::to_string(*kept)));
 }
 
 void CombatEndDialog::SetLayout(bool isWin) {

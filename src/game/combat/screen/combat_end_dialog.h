@@ -6,6 +6,7 @@
 #include "game/ui/widgets/shop_reward.h"
 #include "rules/config/cost.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     ui::Element Build();
     /// An empty title key keeps the layout's title.
     void Assign(const std::vector<VOCost>& rewards, int convertedDust, const std::string& overrideTitleKey = {});
+    /// Says that the castle's store is full when it kept less dust than the run brought.
+    void ShowKeptDust(std::optional<int> kept);
 
     /// The title of the win or the lose layout.
     void SetLayout(bool isWin);
@@ -65,7 +68,8 @@ protected:
 private:
     Task<> PlayGoldConversionAnim(int dust, int convertedDust);
 
-    Ref<TextLabel> m_TitleText, m_GoldLabel, m_GoldToDust;
+    Ref<TextLabel> m_TitleText, m_GoldLabel, m_GoldToDust, m_DustStoreFull;
+    int _convertedDust = 0;
     Ref<Node> m_GoldIcon, _gridView;
     std::vector<Ref<Image>> m_GoldPiecesList;
     /// The glow on the dust while the pieces land.

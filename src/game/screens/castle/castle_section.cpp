@@ -172,13 +172,22 @@ Element CastleSection::Build() {
                                 .Bind(SettingsButton),
                             Icon(theme::art::Badge, 36).Bind(InfoIcon).Name("InfoIcon").At(anchor::TopRight).Hidden()})
                            .Size(theme::IconMedium + theme::Gap);
-    Element top = Row({std::move(player), std::move(settings), Spacer(),
-                       ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
-                       ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
-                      .Gap(theme::Gap)
-                      .AlignMiddle()
-                      .FillWidth()
-                      .Pad(theme::Gap, theme::GapSmall);
+    Element top =
+        Row({std::move(player), std::move(settings), Spacer(),
+             // Dust is capped by the castle's store: its room fills under the counter.
+             Column({ResourceView::Template(VOCost::MagicDust).Bind(MagicDustResourceView).Name("MagicDustView"),
+                     Box({Picture(theme::art::BarTrack).Stretch(),
+                          Picture(theme::art::BarFill).Tint(theme::Purple).DockLeft(3, 3).Width(0).Name("Fill")})
+                         .FillWidth()
+                         .Height(16)
+                         .Name("MagicDustStore")
+                         .Bind(m_MagicDustStore)})
+                 .Gap(4),
+             ResourceView::Template(VOCost::Crystal).Bind(CrystalResourceView).Name("CrystalView")})
+            .Gap(theme::Gap)
+            .AlignMiddle()
+            .FillWidth()
+            .Pad(theme::Gap, theme::GapSmall);
     // What developers read of the campaign and the power; hidden from players.
     Element developer = Column({Literal("", theme::Small).Bind(MapTextNormal).Name("MapTextNormal"),
                                 Literal("", theme::Small).Bind(MapTextHard).Name("MapTextHard"),
@@ -201,6 +210,13 @@ Element CastleSection::Build() {
 }
 
 void CastleSection::OnCreated() {
+    // Wired while off, so that it first fills once it knows its counter.
+    m_MagicDustStore->SetActive(false);
+    auto& store = m_MagicDustStore->Add<ResourceProgressbar>();
+    store.m_ResourceView = MagicDustResourceView;
+    store.m_FillerMaxArea = m_MagicDustStore;
+    store.m_Filler = m_MagicDustStore->Find("Fill");
+    m_MagicDustStore->SetActive(true);
     ScriptDriver::AddCommand("castle_progress", CastleProgress);
     LeftPanel->m_OfferButton->Clicked.Add(this, [this] { OnVariance(OfferButtonVariance); });
     // The tutorial's hand steps aside while these pages are open, and comes back when they close.

@@ -100,6 +100,7 @@ public:
     Ref<HudButtonsLeftPanel> LeftPanel;
     Ref<HudButtonsRightPanel> RightPanel;
     Ref<ResourceView> MagicDustResourceView, CrystalResourceView;
+    Ref<Node> m_MagicDustStore;
     Ref<Node> BuildingPanelsContainer, m_TitleRibbon;
 
 protected:

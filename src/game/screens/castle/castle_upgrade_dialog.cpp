@@ -137,9 +137,7 @@ Element CastleUpgradeDialog::Build() {
                 // When the advert too would finish the upgrade, one heading says so over both buttons.
                 Label(theme::Caption).Bind(m_BothSpeedupsLabel).Name("BothSpeedupsLabel").Hidden(),
                 Row({Column({Label(theme::Caption).Bind(m_ResSpeedupLabel).Name("ResSpeedupLabel"),
-                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall)
-                                             .Bind(m_ResSpeedupIcon)
-                                             .Name("SpeedupPriceIcon"),
+                             ButtonWith({Icon(VOCost::GetCostPath(VOCost::Crystal, true), theme::IconSmall),
                                          Label(theme::ButtonText).Bind(m_ResSpeedupPrice).Name("SpeedupPrice")},
                                         theme::Premium)
                                  .Bind(m_ResSpeedupButton)
@@ -351,9 +349,7 @@ void CastleUpgradeDialog::OnSecondPassed(double time) {
         return;
     }
     _speedupCost = castle_rules::CalcSpeedupCost(static_cast<int>(left));
-    // The last moments finish for nothing: the button says so rather than asking 0 crystals.
-    m_ResSpeedupIcon->GetNode().SetActive(_speedupCost > 0);
-    m_ResSpeedupPrice->SetText(_speedupCost > 0 ? std::to_string(_speedupCost) : Lang::GetString("lb_free"));
+    m_ResSpeedupPrice->SetText(std::to_string(_speedupCost));
     m_SpeedupTimeText->SetText(Utils::GetTimeLeftFormat1String(left));
     m_SpeedupBar->SetFillAmount(static_cast<float>(1 - left / _duration));
     RefreshAdsButton(time, left);

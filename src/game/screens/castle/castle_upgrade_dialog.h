@@ -100,7 +100,7 @@ public:
     /// Run once when the speed-up's time runs out while the dialog is open.
     std::function<void()> TimeEnded;
 
-    Ref<Image> m_Icon, m_OkRequirementIcon, m_ResSpeedupIcon;
+    Ref<Image> m_Icon, m_OkRequirementIcon;
     Ref<TextLabel> m_NameLabel, m_LevelLabel, m_RequirementLabel, m_NewFeatureLabel, m_UpgradeTimeText,
         m_SpeedupTimeText, m_ResSpeedupPrice, m_AdsSpeedupLabel, m_ResSpeedupLabel, m_AdsSpeedupCooldownTimer,
         m_BothSpeedupsLabel;

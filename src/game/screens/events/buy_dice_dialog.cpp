@@ -9,11 +9,14 @@
 #include "game/ui/dialogs.h"
 #include "game/ui/shop_rewards_dialog.h"
 #include "game/ui/ui_factory.h"
+#include "game/ui/widgets/resource_view.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/references.h"
 #include "rules/model/events/dice_event_env.h"
 #include "rules/model/events/event_service.h"
+#include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
 
@@ -25,10 +28,15 @@ using namespace ui;
 
 Element BuyDiceDialog::Build() {
     return DialogFrame("buy_dice_dialog", {.close = &_closeButton},
-                       {Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
-                             Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
+                       // The crystals held stand across from the dice they pay for.
+                       {Row({Row({Icon(VOCost::GetCostPath(VOCost::EVENT_DICE), theme::IconLarge),
+                                  Literal("", theme::Banner).Bind(m_CountText).Name("SelectedCount").NoWrap()})
+                                 .Gap(theme::Gap)
+                                 .AlignMiddle(),
+                             Spacer(), ResourceView::Template(VOCost::Crystal).Name("DiceCrystals")})
                             .Gap(theme::Gap)
-                            .AlignMiddle(),
+                            .AlignMiddle()
+                            .FillWidth(),
                         Literal("", theme::Body).Bind(m_LimitText).Name("LimitText").FillWidth(),
                         Row({IconButton(theme::art::ArrowLeft, theme::IconMedium).Name("DecButton").Bind(m_DecButton),
                              Box({Bar(theme::Gold, 0).Bind(m_LimitProgressbarFiller).Stretch(),
@@ -87,6 +95,11 @@ void BuyDiceDialog::OnEnabled() {
     DiceEventEnv& dice = GameEnv::DiceEventEnv();
     _enabledConnections.push_back(dice.PurchasedDiceCounterChanged.Subscribe([this] { Assign(std::nullopt); }));
     _enabledConnections.push_back(Signal::Env().OnSecondPassed.Subscribe([this](double) { RefreshLockedTimer(); }));
+    // The price turns red or back as the crystals held change, the choice kept.
+    _enabledConnections.push_back(GameEnv::UserEnv().CostChanged.Subscribe([this](const std::string& kind, int, int) {
+        if (kind == VOCost::Crystal)
+            Assign(_selectedDiceCount);
+    }));
 }
 
 void BuyDiceDialog::OnDisabled() {
@@ -122,6 +135,7 @@ void BuyDiceDialog::Assign(std::optional<int> selectedDiceCount) {
     if (left > 0) {
         m_BuyButton->SetInteractable(ok);
         m_BuyButtonPriceText->SetText(std::to_string(total.Count()));
+        styles::MarkPrice(m_BuyButton->GetNode(), *m_BuyButtonPriceText, total, theme::Premium);
         m_BuyButtonPriceIcon->SetSpriteByKey(VOCost::GetCostPath(total.Kind, true));
     }
     m_LockedButton->GetNode().SetActive(left <= 0);

@@ -11,6 +11,7 @@
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/reward_prefab.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
@@ -179,6 +180,7 @@ void ShopExchangeItem::Assign(const ShopExchangeItemData& data) {
         fmt::format("{}\n{}/{}", Lang::GetString("lb_available_times_colon"), data.LimitCur, data.LimitMax));
     m_BuyButton->SetInteractable(!data.IsMaxLimit);
     m_BuyButtonPriceText->SetText(std::to_string(data.Price.Count()));
+    styles::MarkPrice(m_BuyButton->GetNode(), *m_BuyButtonPriceText, data.Price, theme::Primary);
     m_BuyButtonPriceIcon->SetSpriteByKey(VOCost::GetCostPath(data.Price.Kind, true));
 }
 

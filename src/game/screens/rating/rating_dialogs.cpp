@@ -23,6 +23,7 @@
 #include "rules/config/conf.h"
 #include "rules/model/public_user_info_env.h"
 #include "rules/model/rating/rating_room.h"
+#include "rules/model/rating/rating_views.h"
 #include "rules/model/user_env.h"
 #include "rules/save/signal.h"
 #include "rules/util/lang_helper.h"
@@ -530,7 +531,7 @@ Element RatingTableDialog::Build() {
     return Box({DialogFrame(
                     "lb_rating_table", {.close = &m_CloseButton},
                     {Literal("", theme::Caption).Bind(m_TimerText).Name("TimerText"),
-                     Row({Label("lb_rating_rewards_hint", theme::Body).FillWidth(),
+                     Row({Literal("", theme::Body).Bind(m_RewardsHint).Name("RewardsHint").FillWidth(),
                           Button("bt_rating_rewards", theme::Premium)
                               .Bind(m_RewardInfoButton)
                               .Name("RewardInfoButton")})
@@ -604,6 +605,14 @@ void RatingTableDialog::OnSecondPassedInternal() {
 
 void RatingTableDialog::RefreshTable(const BaseGetRoomResponse& room) {
     m_UserRowsContainer->SetActive(true);
+    // The places that win, as the rewards list has them for a room of this size.
+    const std::vector<RatingRewardRowData> rewards =
+        RatingRewardRows(GameEnv::ProfileTaskEnv(), GameEnv::UserEnv(),
+                         room.Users.empty() ? std::nullopt : std::optional(SizeOf(room.Users)));
+    m_RewardsHint->GetNode().SetActive(!rewards.empty());
+    if (!rewards.empty())
+        m_RewardsHint->SetText(
+            Lang::getReplaceString("lb_rating_rewards_hint", "__MAX__", std::to_string(rewards.back().MaxPlace)));
     std::vector<UserRowData> rows;
     for (int i = 0; i < SizeOf(room.Users); ++i) {
         const RatingUserTuple& user = room.Users[static_cast<std::size_t>(i)];

@@ -111,6 +111,7 @@ public:
     static void Open(bool showBackButton);
 
     Ref<Node> m_RewardInfoPanel;
+    Ref<TextLabel> m_RewardsHint;
     Ref<PushButton> m_RewardInfoButton;
     Ref<ScrollView> m_UserRowsScrollRect;
     Ref<Node> m_UserRowsContainer;

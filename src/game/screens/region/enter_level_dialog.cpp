@@ -355,9 +355,10 @@ void EnterLevelDialog::ChangeChestLootVisible(bool value) {
         ClearPrefabs();
         AssignLevelRewards(_rewardData.ChestRewards);
     } else {
-        // The progress follows the cells' counts beside it: a level cleared for its replay starts again from 0%,
-        // though its chest stays earned.
-        AssignRewards(_rewardData.CalcProgressByCells());
+        // A level whose chest is earned stays whole, as its chest says, also once its cells are open again for the
+        // replay: the counts beside it are what the cells pay again.
+        AssignRewards(_rewardData.ChestState != LevelRewardChestState::Unavailable ? 1.f
+                                                                                   : _rewardData.CalcProgressByCells());
     }
     m_RewardsCaption->SetKey(value ? "lb_chest_available" : "lb_level_rewards");
     m_TakeChestButton->GetNode().SetActive(value);
@@ -403,6 +404,9 @@ void EnterLevelDialog::AssignLevelRewards(const std::vector<VOCost>& rewards) {
                         true);
         else
             cell.Assign(reward, false, true);
+        // The level names a kind of piece, not the piece it pays: the cell says so, not to pass for that item.
+        if (reward.Kind == VOCost::Armor || reward.Kind == VOCost::Weapon || reward.Kind == VOCost::Card)
+            cell.MarkUnnamed(Lang::GetString("lb_level_piece_hint"));
     }
 }
 

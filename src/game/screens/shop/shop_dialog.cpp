@@ -33,6 +33,13 @@ namespace {
 
 constexpr const char* OpenChestEvent = "Sounds/Board/ChestOpen";
 
+/// The shop's countdowns keep their hours under one, so that "36 : 21" beside "04 : 59 : 58" does not read as hours.
+std::string Countdown(double left) {
+    left = std::max(left, 0.0);
+    const std::string text = Utils::GetTimeLeftFormat1String(left);
+    return left < 3600 ? "00 : " + text : text;
+}
+
 } // namespace
 
 Element ShopDialog::Build() {
@@ -274,10 +281,8 @@ void ShopDialog::OnSecondPassed(double now) {
     const std::optional<double> adsLeft = ShopService::CalcRemainingTimeForNewAdsBonuses();
     m_AdsTimerText->GetNode().SetActive(adsLeft.has_value());
     const std::string adsCountdown =
-        adsLeft
-            ? Lang::GetPatternString("new_rewards_timer", "__TIME__",
-                                     UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(std::max(*adsLeft, 0.0))))
-            : std::string();
+        adsLeft ? Lang::GetPatternString("new_rewards_timer", "__TIME__", UIUtils::KeepTogether(Countdown(*adsLeft)))
+                : std::string();
     m_AdsTimerText->SetText(adsCountdown);
     if (adsLeft && *adsLeft <= 0) {
         Log::Info("fire time event because remainingTime: {}, this={}", *adsLeft, "AdsBonuses");
@@ -288,8 +293,7 @@ void ShopDialog::OnSecondPassed(double now) {
         cell->SetCountdown(adsCountdown);
     const double dailyLeft = ShopService::CalcRemainingTimeForNewDailyOffers();
     m_DailyTimerText->SetText(
-        Lang::GetPatternString("new_rewards_timer", "__TIME__",
-                               UIUtils::KeepTogether(Utils::GetTimeLeftFormat1String(std::max(dailyLeft, 0.0)))));
+        Lang::GetPatternString("new_rewards_timer", "__TIME__", UIUtils::KeepTogether(Countdown(dailyLeft))));
     if (dailyLeft <= 0 && GameEnv::ShopEnv().DailyOffers().has_value()) {
         Log::Info("fire time event because remainingTime: {}, this={}", dailyLeft, "DailyOffers");
         due = true;

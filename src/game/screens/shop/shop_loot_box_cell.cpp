@@ -12,6 +12,7 @@
 #include "game/ui/hint_panel.h"
 #include "game/ui/widgets/pointer_handlers.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "kit/quorvane.h"
 #include "rules/config/conf.h"
@@ -119,6 +120,14 @@ void ShopLootBoxCell::Assign(const std::string& kind) {
     m_OpenForPriceButton->GetNode().SetActive(!price.price.Kind.empty());
     if (!price.price.Kind.empty()) {
         m_PriceText->SetText(std::to_string(price.held ? *price.held : price.price.Count()));
+        // Keys in hand are counted, not priced.
+        if (price.held) {
+            m_PriceText->SetColor(theme::ButtonText.color);
+            if (auto* frame = m_OpenForPriceButton->GetNode().Get<Image>())
+                frame->SetSpriteByKey(theme::Primary.sprite);
+        } else {
+            styles::MarkPrice(m_OpenForPriceButton->GetNode(), *m_PriceText, price.price, theme::Primary);
+        }
         SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.price.Kind, true));
         m_KeyMark->SetActive(price.price.Kind.starts_with("key_"));
     }

@@ -3,6 +3,7 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/shop/shop_shared.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 #include "rules/config/shop_records.h"
 
@@ -45,6 +46,7 @@ void ShopResourceCell::Assign(const VOShopItem* item) {
     m_CountText->SetText(fmt::format("x {}", reward.Count()));
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(item->Price->Kind, true));
     m_PriceText->SetText(std::to_string(item->Price->Count()));
+    styles::MarkPrice(m_BuyButton->GetNode(), *m_PriceText, *item->Price, theme::Premium);
 }
 
 } // namespace vm::game

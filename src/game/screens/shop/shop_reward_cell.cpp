@@ -4,6 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "game/screens/shop/shop_shared.h"
 #include "game/ui/widgets/service_buttons.h"
+#include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
 
 #include <fmt/format.h>
@@ -72,6 +73,7 @@ void ShopRewardCell::SetPrice(const VOCost& price) {
         return;
     SetIcon(*m_PriceIcon, VOCost::GetCostPath(price.Kind, true));
     m_PriceText->SetText(std::to_string(price.Count()));
+    styles::MarkPrice(m_Button->GetNode(), *m_PriceText, price, theme::Primary);
 }
 
 void ShopRewardCell::SetCountdown(const std::string& text) {

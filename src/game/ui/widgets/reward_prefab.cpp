@@ -23,6 +23,11 @@ Of<RewardPrefab> RewardPrefab::Template(float size, const TextStyle& countStyle)
                                        Icon("UI/HeroStats/hero_stats.spriteatlas[magic]", size * 0.3f)
                                            .Name("FgSpell")
                                            .At(anchor::BottomLeft, theme::GapSmall, theme::GapSmall)
+                                           .Hidden(),
+                                       BoxPanel(theme::Pill, {Literal("?", theme::Number).NoWrap()})
+                                           .Size(size * 0.36f)
+                                           .Name("UnnamedMark")
+                                           .At(anchor::TopLeft, -theme::GapSmall, theme::GapSmall)
                                            .Hidden()})
                     .Size(size)
                     .At(anchor::Top)
@@ -49,6 +54,7 @@ Of<RewardPrefab> RewardPrefab::Template(float size, const TextStyle& countStyle)
             cell.m_CompletedMark = NodeRef(*node.Find("CompletedMark"));
             cell.m_BgSet = NodeRef(*node.Find("BgSet"));
             cell.m_FgSpell = node.Find("FgSpell")->Get<Image>();
+            cell.m_UnnamedMark = NodeRef(*node.Find("UnnamedMark"));
         });
 }
 
@@ -68,6 +74,8 @@ void RewardPrefab::OnCreated() {
 void RewardPrefab::Show(const std::string& kind, std::string text, bool isCompleted, bool isRarity) {
     m_Kind = kind;
     m_HintLine.clear();
+    if (m_UnnamedMark)
+        m_UnnamedMark->SetActive(false);
     if (HintComponent* hint = GetNode().Get<HintComponent>())
         hint->IsHintEnabled = true;
     if (m_TextBg)
@@ -120,7 +128,7 @@ void RewardPrefab::AssignNull() {
     m_CustomHintReplaces.clear();
     if (HintComponent* hint = GetNode().Get<HintComponent>())
         hint->IsHintEnabled = false;
-    for (Node* part : {m_TextBg.Get(), m_CompletedMark.Get()})
+    for (Node* part : {m_TextBg.Get(), m_CompletedMark.Get(), m_UnnamedMark.Get()})
         if (part)
             part->SetActive(false);
     if (m_Icon)
@@ -144,6 +152,12 @@ void RewardPrefab::LoadBg(bool applyRarity) {
     if (m_BgSet)
         m_BgSet->SetActive(m_Kind && VOCost::IsSetItem(*m_Kind));
     UIUtils::RefreshElemActive_Spell(m_Kind, m_FgSpell.Get());
+}
+
+void RewardPrefab::MarkUnnamed(std::string line) {
+    m_HintLine = std::move(line);
+    if (m_UnnamedMark)
+        m_UnnamedMark->SetActive(true);
 }
 
 void RewardPrefab::ShowNameOnTap() {

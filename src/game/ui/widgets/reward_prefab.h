@@ -26,6 +26,8 @@ public:
     Ref<Node> m_BgSet;
     /// The mark that tells a spell card from other rewards.
     Ref<Image> m_FgSpell;
+    /// The question mark of a kind of piece whose very item is not shown yet; an assignment hides it.
+    Ref<Node> m_UnnamedMark;
     /// Played when the hint opens.
     std::string m_RewardHintEvent = "Sounds/UI/Open";
 
@@ -41,6 +43,8 @@ public:
     /// A line under the description in the hint, such as how far the player is towards the reward; an assignment
     /// clears it.
     void SetHintLine(std::string line) { m_HintLine = std::move(line); }
+    /// Marks the cell as a piece of its kind only, not the very item, with a line that says so in the hint.
+    void MarkUnnamed(std::string line);
     /// Forgets the images, so that a pooled cell holds none.
     void Clear();
     void LoadBg(bool applyRarity);

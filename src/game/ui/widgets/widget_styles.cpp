@@ -33,6 +33,19 @@ UITextStylePtr Inactive() {
     return style;
 }
 
+bool MarkPrice(Graphic& text, const VOCost& price, Color normal) {
+    const int held = VOCost::Comparer ? VOCost::Comparer(price.Kind) : -1;
+    const bool payable = held < 0 || held >= price.Count();
+    text.SetColor(payable ? normal : ui::theme::Bad);
+    return payable;
+}
+
+void MarkPrice(Node& button, Graphic& text, const VOCost& price, const ui::theme::Frame& frame) {
+    const bool payable = MarkPrice(text, price, ui::theme::ButtonText.color);
+    if (auto* image = button.Get<Image>())
+        image->SetSpriteByKey(payable ? frame.sprite : ui::theme::Quiet.sprite);
+}
+
 void LoadIcon(Image& image, const std::string& key) {
     if (SpritePtr sprite = Catalogue::Find<Sprite>(key)) {
         image.SetSprite(std::move(sprite));

@@ -161,6 +161,8 @@ struct EndAction {
     bool IsWin = false;
     std::vector<VOCost> Rewards;
     int ConvertedDust = 0;
+    /// What the castle's dust store kept of the run, when known: less than the run's dust once the store is full.
+    std::optional<int> KeptDust;
     BoardMapType MapType{};
     int MapId = 0;
     /// The hero outlasted a boss that lets it go, and cheers although the run counts as lost.

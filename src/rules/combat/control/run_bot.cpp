@@ -75,6 +75,7 @@ BotRunOutcome RunBot::Play(RunController& run) {
             if (const auto* end = std::get_if<EndAction>(&action->Record)) {
                 outcome.IsWin = end->IsWin;
                 outcome.Exit = end->Exit;
+                outcome.KeptDust = end->KeptDust;
                 Mix(outcome.Hash, end->IsWin ? 1 : 2);
                 for (const VOCost& reward : end->Rewards) {
                     MixText(outcome.Hash, reward.Kind);

@@ -16,6 +16,8 @@ struct BotRunOutcome {
     bool IsWin = false;
     /// Where the result dialog's button leads.
     RunExit Exit = RunExit::Castle;
+    /// What the castle's dust store kept of the run.
+    std::optional<int> KeptDust;
     /// The run reached the input limit with both sides unable to finish the other, and was left.
     bool IsStalled = false;
     int Inputs = 0;

@@ -15,6 +15,7 @@ void CombatEnv::ClearCombat() {
     ResetActions();
     RatingRoundAction = RatingRoundActionType::None;
     ArenaVariant = 0;
+    m_DustAtStart.reset();
     _runActionCounter = 0;
     m_BoardMap.reset();
     m_RatingImmunities.reset();

@@ -267,6 +267,8 @@ public:
     /// Which of its biome's arenas the run's fights stand in, as the screen drew it; 0 until it has. Kept with the run,
     /// so that a fight resumed after the game was closed stands where it stood.
     int ArenaVariant = 0;
+    /// The magic dust held when the run began: what the castle kept of the run is what it holds more at the end.
+    std::optional<int> m_DustAtStart;
 
     Event<> ShopSpellCardRemoved;
     /// With the removed card's index.
@@ -369,6 +371,7 @@ private:
     void PayMapPrize();
     void LoseRun();
     int ConvertGoldToDust();
+    std::optional<int> KeptDust() const;
     void CheckCastleAlerts() const;
     void FinishRun(EndAction end);
 

@@ -84,6 +84,7 @@ void CombatContextSave::Fields(Record& record) {
     record("deathTokenCellReplacement", deathTokenCellReplacement);
     record("ratingRoundAction", ratingRoundAction);
     record("arenaVariant", arenaVariant);
+    record("dustAtStart", dustAtStart);
     ReadOldPile(record, "deckList", playerDeckList);
 }
 

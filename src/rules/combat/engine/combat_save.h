@@ -89,6 +89,8 @@ struct CombatContextSave {
     std::optional<RatingRoundActionType> ratingRoundAction;
     /// 0 in older files: the screen draws one anew.
     int arenaVariant = 0;
+    /// The magic dust held when the run began; older saves have none.
+    std::optional<int> dustAtStart;
 };
 
 /// The file "combatSave".

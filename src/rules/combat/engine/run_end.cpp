@@ -116,6 +116,7 @@ bool CombatEnv::CheckVictoryCondition(bool isCellJustCompleted) {
     end.IsWin = true;
     end.Rewards = m_CurrentMapDrops;
     end.ConvertedDust = dust;
+    end.KeptDust = KeptDust();
     end.MapType = map.MapType;
     end.MapId = map.Id;
     end.Exit = WinExit(map, _user);
@@ -182,6 +183,7 @@ void CombatEnv::LoseRun() {
     if (!tutorial) {
         end.Rewards = m_CurrentMapDrops;
         end.ConvertedDust = dust;
+        end.KeptDust = KeptDust();
     }
     end.MapType = map.MapType;
     end.MapId = map.Id;
@@ -211,6 +213,12 @@ void CombatEnv::FinishRun(EndAction end) {
     }
     AddAction(std::move(end));
     m_BoardMap.reset();
+}
+
+std::optional<int> CombatEnv::KeptDust() const {
+    if (!m_DustAtStart)
+        return std::nullopt;
+    return std::max(0, _user.GetCost(VOCost::MagicDust) - *m_DustAtStart);
 }
 
 int CombatEnv::ConvertGoldToDust() {

@@ -44,6 +44,7 @@ void CombatEnv::InitNewRun() {
         CheckDeathTokenReplacementPosition();
     }
     ExpBeforeLastMap = _user.GetCost("exp");
+    m_DustAtStart = _user.GetCost(VOCost::MagicDust);
     const VOBoardMap& map = Map();
     const auto start =
         std::ranges::find_if(map.Cells, [](const VOBoardCell& c) { return c.Type == BoardCellType::Start; });

@@ -68,6 +68,7 @@ void CombatEnv::SaveContent(CombatSave& save) const {
     context.deathTokenCellReplacement = DeathTokenCellReplacement;
     context.ratingRoundAction = RatingRoundAction;
     context.arenaVariant = ArenaVariant;
+    context.dustAtStart = m_DustAtStart;
     if (m_InCombat)
         context.fight = SaveFight();
 }

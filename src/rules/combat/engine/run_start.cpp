@@ -71,6 +71,7 @@ void CombatEnv::RestoreRun(const CombatContextSave& context) {
     CheckDeathTokenReplacementPosition();
 
     ExpBeforeLastMap = context.expBeforeFight;
+    m_DustAtStart = context.dustAtStart;
     _user.SetCost("mastery_exp", context.masteryExp);
     _user.SetCost("mastery_level", context.masteryLevel);
     _user.SetCost("gold", context.gold);

@@ -61,7 +61,7 @@ std::vector<CardUpgradeGain> CardUpgradeGains(const VOCombatPlayerSpell& before,
         for (std::size_t n = 0; n < from.size(); ++n)
             if (from[n] != to[n])
                 // Only the first number of an action is what it names; the others, such as turns, are counted.
-                gains.push_back({n == 0 ? key : "upgrade_gain_other", from[n], to[n], percent && n == 0});
+                gains.push_back({n == 0 ? key : "upgrade_gain_other", from[n], to[n], percent && n == 0, i});
     }
     return gains;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct CardUpgradeGain {
     int From = 0;
     int To = 0;
     bool Percent = false;
+    /// Which action of the row it is a number of.
+    std::size_t Action = 0;
 
     bool operator==(const CardUpgradeGain&) const = default;
 };
