@@ -5,11 +5,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "support/engine/engine_fixture.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace vm::test {
 namespace {
@@ -49,13 +52,14 @@ protected:
 
     /// Each overlap as "kind: label / other".
     static std::vector<std::string> Found() {
+        using Kind = script::Overlap::Kind;
+        static const std::map<Kind, std::string> names{{Kind::Text, "text"},       {Kind::Under, "under"},
+                                                       {Kind::Over, "over"},       {Kind::HintOnSubject, "subject"},
+                                                       {Kind::HintOnHero, "hero"}, {Kind::HintOnText, "words"}};
         std::vector<std::string> found;
         for (const script::Overlap& overlap : script::FindOverlaps().overlaps)
-            found.push_back(fmt::format("{}: {} / {}",
-                                        overlap.kind == script::Overlap::Kind::Text    ? "text"
-                                        : overlap.kind == script::Overlap::Kind::Under ? "under"
-                                                                                       : "over",
-                                        overlap.label->GetNode().Name(), overlap.other->Name()));
+            found.push_back(fmt::format("{}: {} / {}", names.at(overlap.kind), overlap.label->GetNode().Name(),
+                                        overlap.other->Name()));
         return found;
     }
 
@@ -141,6 +145,37 @@ TEST_F(OverlapCheckTest, WhatLiesUnderTheFrontVeilOrOutsideItsScrollViewIsNotRea
     EXPECT_THAT(Found(), testing::Not(testing::Contains("under: Covered / Panel"))) << "hidden whole, it is not seen";
     backdrop.SetActive(true);
     EXPECT_THAT(Found(), testing::Not(testing::Contains("under: Behind / Panel")));
+}
+
+TEST_F(OverlapCheckTest, AHintThatLiesOnWhatItSpeaksOfOnTheHeroOrOnOtherWordsIsFound) {
+    // A locked slot with its name under it, the hero beside it, and a hint on its plate that speaks of the slot.
+    Node& slot = Picture(ui, "Slot", {100, 100}, {200, 200});
+    Words(ui, "Deck", {100, 320}, {200, 60});
+    Picture(ui, "Hero", {600, 100}, {200, 300}).Add<ClearOfHints>();
+    Node& hint = Picture(ui, "Hint", {0, 0}, {300, 100});
+    hint.Add<HintMark>().About = slot;
+    Words(hint, "Not joined yet", {0, 20}, {300, 60});
+    const auto at = [&](Vec2 corner) {
+        hint.SetAnchoredPosition(corner);
+        return Found();
+    };
+
+    const std::vector<std::pair<Vec2, std::vector<std::string>>> cases{
+        {{150, 150}, {"subject: Not joined yet / Slot"}},
+        {{550, 150}, {"hero: Not joined yet / Hero"}},
+        {{100, 300}, {"words: Deck / Hint"}},
+        {{100, 500}, {}},
+    };
+    for (const auto& [corner, found] : cases)
+        EXPECT_EQ(at(corner), found) << "at " << corner.x << ", " << corner.y;
+
+    // Bare words with no plate are read by their lines; words that a hint is meant to cover say so.
+    hint.Get<Image>()->SetEnabled(false);
+    EXPECT_EQ(at({100, 300}), (std::vector<std::string>{"words: Deck / Hint"}));
+    hint.Add<OverText>().Over = ui.Find("Deck");
+    EXPECT_EQ(at({100, 300}), std::vector<std::string>{});
+    // Nor do a hint's own words count as another label's overlap.
+    EXPECT_EQ(at({100, 500}), std::vector<std::string>{});
 }
 
 TEST_F(OverlapCheckTest, TheCheckFailsNamingBothButNotOnAKnownOverlap) {

@@ -314,6 +314,26 @@ TEST_F(RegionMapTest, TheLevelDialogStandsInTheMiddleOfThePhoneClearOfTheBlessin
     EXPECT_FALSE(frame.Overlaps(blessing.WorldRect()));
 }
 
+TEST_F(RegionMapTest, EveryLevelsDialogHasOneWidthAndItsRibbonKeepsInsideTheFrameClearOfTheCloseButton) {
+    Launch();
+    SetProgress(CombatDifficulty::Normal, 6);
+    RegionMap& map = ShowMap();
+    std::vector<float> widths;
+    // A level of one row of rewards and one of two, which stands taller.
+    for (const int level : {5, 4}) {
+        const EnterLevelDialog& dialog = OpenLevel(map, level);
+        const Rect frame = Named(dialog.GetNode(), "Frame").WorldRect();
+        const Rect ribbon = Named(dialog.GetNode(), "TitleRibbon").WorldRect();
+        widths.push_back(frame.Width());
+        EXPECT_GE(ribbon.min.x, frame.min.x) << level;
+        EXPECT_LE(ribbon.max.x, frame.max.x) << level;
+        EXPECT_FALSE(ribbon.Overlaps(Named(dialog.GetNode(), "Close").WorldRect())) << level;
+        Dialogs::FindDialog<EnterLevelDialog>()->Close();
+        Play(1);
+    }
+    EXPECT_EQ(widths[0], widths[1]);
+}
+
 TEST_F(RegionMapTest, EveryRegionsNameReadsAtOneSizeAndALockedRegionStaysInSight) {
     Launch();
     RegionMap& map = ShowMap();

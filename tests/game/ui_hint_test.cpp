@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/screen.h"
+#include "engine/script/overlap_check.h"
 #include "game/ui/hint_panel.h"
 #include "game/ui/ui_factory.h"
 #include "support/engine/ui_fixture.h"
@@ -94,6 +95,42 @@ TEST_F(UiHintTest, AHintThatWouldLeaveTheScreenIsPulledBackInside) {
     Settle();
     EXPECT_GE(panel.Container().WorldRect().min.y, Screen::SafeArea().min.y);
     EXPECT_EQ(panel.DescText(), "Below the bottom");
+}
+
+TEST_F(UiHintTest, AHintOrANoticeStandsBesideWhatItSpeaksOfClearOfTheWordsAroundIt) {
+    game::UIFactory::CanvasRoot() = Area();
+    game::UIFactory::InfoUI() = Area();
+    // A slot in the middle of a row of named slots, words right above and below it.
+    Ref<Node> slot;
+    Build(Column({Label("Preset one", theme::Body),
+                  Row({BoxPanel(theme::Slot, {}).Size(200, 200), BoxPanel(theme::Slot, {}).Size(200, 200).Bind(slot),
+                       BoxPanel(theme::Slot, {}).Size(200, 200)})
+                      .Gap(theme::Gap),
+                  Label("Deck of the hero", theme::Body)})
+              .CenterAt(anchor::Center));
+    const auto lies = [] {
+        std::vector<std::string> found;
+        for (const script::Overlap& overlap : script::FindOverlaps().overlaps)
+            found.push_back(overlap.Describe());
+        return found;
+    };
+
+    // Asked to stand over its target, the hint stands beside it.
+    panel.Show({}, "This hero has not joined you yet.", HintYAnchor::Center, 0,
+               game::HintTarget{.Transform = slot, .OffsetFactor = 0});
+    Settle();
+    EXPECT_FALSE(panel.Container().WorldRect().Overlaps(slot->WorldRect()));
+    EXPECT_EQ(lies(), std::vector<std::string>{});
+    panel.Hide();
+    Settle();
+
+    // A notice of the slot as well, which stays beside it rather than rising over it.
+    game::UIFactory::FlightText("Locked: finish level 1 first", {.isScale = true, .about = slot});
+    for (const double seconds : {0.5, 1.5}) {
+        Frame(seconds);
+        EXPECT_EQ(lies(), std::vector<std::string>{}) << seconds;
+    }
+    game::UIFactory::Reset();
 }
 
 TEST_F(UiHintTest, FlyingTextsOverAHintLookFinished) {

@@ -68,10 +68,14 @@ public:
                     continue;
                 }
                 each.sent = 0;
+                each.openedAt = now;
             }
             if (!each.socket)
                 continue;
             if (!each.socket->IsOpen()) {
+                // Closed well before its request's deadline: its place was given to another.
+                if (now - each.openedAt < 9s)
+                    ++_shed;
                 each.socket.reset();
                 each.nextAt = now + ReconnectTime;
             } else if (now >= each.nextAt) {
@@ -81,15 +85,19 @@ public:
         }
     }
 
+    int Shed() const { return _shed; }
+
 private:
     struct Slowloris {
         std::string from;
         std::unique_ptr<RawSocket> socket;
+        Steady::time_point openedAt;
         Steady::time_point nextAt;
         std::size_t sent = 0;
     };
 
     int _port;
+    int _shed = 0;
     std::vector<Slowloris> _crowd;
 };
 
@@ -170,6 +178,7 @@ TEST_P(ManyAddresses, SlowlorisesFromAsManyAddressesLoseTheirPlacesToAPlayerAndT
     player.join();
     for (std::thread& each : household)
         each.join();
+    const int shed = crowd->Shed();
     crowd.reset();
 
     const auto answered = std::ranges::count_if(
@@ -177,10 +186,11 @@ TEST_P(ManyAddresses, SlowlorisesFromAsManyAddressesLoseTheirPlacesToAPlayerAndT
     const double share = static_cast<double>(answered) / static_cast<double>(hellos.size());
     const Seconds slowest = std::ranges::max(hellos, {}, [](const auto& each) { return each.second; }).second;
     fmt::print("{} addresses: {} hellos, {:.0f} % answered 200 within {:.1f} s, the slowest {:.3f} s, alone {:.3f} s; "
-               "uploads took {:.1f} s, {:.1f} s and {:.1f} s; server memory peak {:.0f} MB\n",
+               "uploads took {:.1f} s, {:.1f} s and {:.1f} s; {} of the crowd shed; server memory peak {:.0f} MB\n",
                GetParam(), hellos.size(), 100 * share, promptly.count(), slowest.count(), quiet.count(),
-               uploads[0].took.count(), uploads[1].took.count(), uploads[2].took.count(), server.PeakMemory());
+               uploads[0].took.count(), uploads[1].took.count(), uploads[2].took.count(), shed, server.PeakMemory());
     EXPECT_GE(share, 0.95);
+    EXPECT_GT(shed, 0) << "the crowd never filled the server";
     for (const Upload& upload : uploads) {
         EXPECT_THAT(upload.status, testing::StartsWith("HTTP/1.1 200"));
         const auto [status, body] =

@@ -7,9 +7,11 @@
 #include "engine/script/drawn_walk.h"
 #include "engine/script/legibility.h"
 #include "engine/script/script_commands.h"
+#include "engine/script/script_targets.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 
@@ -34,6 +36,8 @@ struct SeenText {
     /// Its lines on the screen, within the masks above it.
     std::vector<Rect> lines;
     std::size_t order;
+    /// The hint that it belongs to, by its place among those seen; -1 for none.
+    int hint = -1;
 };
 
 struct SeenPicture {
@@ -42,6 +46,14 @@ struct SeenPicture {
     float alpha;
     Rect area;
     std::size_t order;
+    int hint = -1;
+};
+
+/// A hint or a notice, read as one with the pictures and words under its mark.
+struct SeenHint {
+    const HintMark* mark;
+    /// Whether a veil lies under it: what the veil dims, the hero too, is not the hint's to keep clear of.
+    bool overVeil;
 };
 
 /// In the label's space, a rectangle for each line that shows something: across its letters, from the tails below
@@ -80,11 +92,14 @@ struct Drawing {
     std::vector<SeenText> texts;
     std::vector<SeenPicture> pictures;
     std::vector<SeenButton> buttons;
+    std::vector<SeenHint> hints;
+    bool veiled = false;
 
     void Clear() {
         texts.clear();
         pictures.clear();
         buttons.clear();
+        hints.clear();
     }
 };
 
@@ -168,14 +183,33 @@ bool IsMeant(const Node& a, const Node& b) {
     return MayMeet(a, b) || MayMeet(b, a);
 }
 
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* step = &node; step; step = step->Parent())
+        if (step == &root)
+            return true;
+    return false;
+}
+
+/// The innermost hint seen so far that holds the node; -1 for none.
+int HintOf(const Node& node, const Drawing& drawing) {
+    for (std::size_t i = drawing.hints.size(); i-- > 0;)
+        if (IsWithin(node, drawing.hints[i].mark->GetNode()))
+            return static_cast<int>(i);
+    return -1;
+}
+
 void Read(const WalkedNode& walked, std::size_t order, Drawing& drawing) {
     const Node& node = walked.node;
     const Rect area = InSight(node.WorldRect(), walked.clip);
     // What lies under the front-most veil is dimmed behind a dialog, the veil check's to read.
     if (IsVeil(node, area)) {
         drawing.Clear();
+        drawing.veiled = true;
         return;
     }
+    if (const HintMark* mark = node.Get<HintMark>(); mark && mark->IsRunning())
+        drawing.hints.push_back({mark, drawing.veiled});
+    const int hint = HintOf(node, drawing);
     if (const PushButton* button = node.Get<PushButton>(); button && button->IsRunning())
         if (const std::optional<Rect> box = ButtonBox(*button))
             if (const Rect shown = InSight(*box, walked.clip); !shown.IsEmpty())
@@ -189,7 +223,7 @@ void Read(const WalkedNode& walked, std::size_t order, Drawing& drawing) {
             // Letters shrunk to nothing, as by a scale that hides them, are not seen.
             if (const std::optional<float> size = ScreenFontSize(*label); !size || *size < 1)
                 continue;
-            SeenText seen{label, {}, order};
+            SeenText seen{label, {}, order, hint};
             for (const Rect& line : LineBounds(*label))
                 if (const Rect shown = InSight(node.WorldBounds(line), walked.clip); !shown.IsEmpty())
                     seen.lines.push_back(shown);
@@ -205,10 +239,10 @@ void Read(const WalkedNode& walked, std::size_t order, Drawing& drawing) {
             drawn = InSight(drawn, walked.clip);
             if (drawn.IsEmpty())
                 continue;
-            const SeenPicture picture{image, alpha, drawn, order};
+            const SeenPicture picture{image, alpha, drawn, order, hint};
             // A picture over the whole screen, as a loading screen's backdrop, hides all that is drawn before it:
             // nothing is left there to read.
-            if (CoversScreen(drawn) && OpacityAt(picture, drawn.Center()) >= HidingAlpha) {
+            if (hint < 0 && CoversScreen(drawn) && OpacityAt(picture, drawn.Center()) >= HidingAlpha) {
                 drawing.Clear();
                 continue;
             }
@@ -230,18 +264,12 @@ std::optional<Rect> TextsMeet(const SeenText& a, const SeenText& b) {
     return std::nullopt;
 }
 
-bool IsWithin(const Node& node, const Node& root) {
-    for (const Node* step = &node; step; step = step->Parent())
-        if (step == &root)
-            return true;
-    return false;
-}
-
 /// Whether a picture in front covers every line of the label: a player sees none of it, as of a screen behind a
 /// panel, so nothing of it meets anything.
 bool IsHiddenWhole(const SeenText& text, const std::vector<SeenPicture>& pictures) {
     return std::ranges::any_of(pictures, [&](const SeenPicture& picture) {
-        return picture.order > text.order && std::ranges::all_of(text.lines, [&](const Rect& line) {
+        // Words under a hint are the hint's fault, not a screen behind a panel.
+        return picture.hint < 0 && picture.order > text.order && std::ranges::all_of(text.lines, [&](const Rect& line) {
                    return picture.area.Holds(line, 0) && OpacityAt(picture, line.min) >= HidingAlpha &&
                           OpacityAt(picture, line.max) >= HidingAlpha &&
                           OpacityAt(picture, {line.min.x, line.max.y}) >= HidingAlpha &&
@@ -292,17 +320,104 @@ std::optional<Rect> LiesOver(const SeenText& text, const Rect& area) {
     return std::nullopt;
 }
 
+/// Where the hint stands: its pictures, or for bare words its lines.
+std::vector<Rect> HintParts(int hint, const std::vector<SeenText>& texts, const Drawing& drawing) {
+    std::vector<Rect> parts;
+    for (const SeenPicture& picture : drawing.pictures)
+        if (picture.hint == hint)
+            parts.push_back(picture.area);
+    if (parts.empty())
+        for (const SeenText& text : texts)
+            if (text.hint == hint)
+                parts.insert(parts.end(), text.lines.begin(), text.lines.end());
+    return parts;
+}
+
+/// Whether the hint covers that part of the screen: a picture of it hides it, or its bare words lie on it.
+std::optional<Rect> HintCovers(int hint, const Rect& part, const std::vector<SeenText>& texts, const Drawing& drawing) {
+    bool pictured = false;
+    for (const SeenPicture& picture : drawing.pictures) {
+        if (picture.hint != hint)
+            continue;
+        pictured = true;
+        if (const std::optional<Rect> both = Meeting(part, picture.area); both && Hides(picture, *both))
+            return both;
+    }
+    if (!pictured)
+        for (const SeenText& text : texts)
+            if (text.hint == hint)
+                if (const std::optional<Rect> both = LiesOver(text, part))
+                    return both;
+    return std::nullopt;
+}
+
+/// Each hint against what it speaks of, what no hint may cover, and the words that are not its own.
+void FindHintOverlaps(const std::vector<SeenText>& texts, const Drawing& drawing, OverlapRead& read) {
+    for (std::size_t h = 0; h < drawing.hints.size(); ++h) {
+        const int hint = static_cast<int>(h);
+        const Node& marked = drawing.hints[h].mark->GetNode();
+        const auto own = std::ranges::find_if(texts, [&](const SeenText& text) { return text.hint == hint; });
+        if (own == texts.end())
+            continue;
+        const std::vector<Rect> parts = HintParts(hint, texts, drawing);
+        const auto lies = [&](const Node& what, Overlap::Kind kind, std::optional<Rect> seen) {
+            if (!seen || IsMeant(marked, what))
+                return;
+            for (const Rect& part : parts)
+                if (const std::optional<Rect> where = Meeting(part, InSight(*seen, std::nullopt))) {
+                    read.overlaps.push_back({kind, own->label, &what, *where});
+                    return;
+                }
+        };
+        if (const Node* about = drawing.hints[h].mark->About.Get(); about && about->IsActive())
+            lies(*about, Overlap::Kind::HintOnSubject, SeenRect(*about));
+        if (!drawing.hints[h].overVeil)
+            for (const ClearOfHints* clear : ClearOfHints::Running())
+                if (clear->GetNode().IsActive())
+                    lies(clear->GetNode(), Overlap::Kind::HintOnHero, SeenRect(*clear));
+        for (const SeenText& text : texts) {
+            if (text.hint == hint || IsMeant(text.label->GetNode(), marked))
+                continue;
+            for (const Rect& line : text.lines)
+                if (const std::optional<Rect> where = HintCovers(hint, line, texts, drawing)) {
+                    read.overlaps.push_back({Overlap::Kind::HintOnText, text.label, &marked, *where});
+                    break;
+                }
+        }
+    }
+}
+
 std::string OneLine(std::string_view text) {
     return ReplaceAll(ReplaceAll(Trim(text), "\n", "\\n"), "\t", " ");
 }
 
 std::string_view KindName(Overlap::Kind kind) {
-    return kind == Overlap::Kind::Text ? "text" : kind == Overlap::Kind::Under ? "under" : "over";
+    switch (kind) {
+    case Overlap::Kind::Text:
+        return "text";
+    case Overlap::Kind::Under:
+        return "under";
+    case Overlap::Kind::Over:
+        return "over";
+    case Overlap::Kind::HintOnSubject:
+        return "hint-subject";
+    case Overlap::Kind::HintOnHero:
+        return "hint-hero";
+    case Overlap::Kind::HintOnText:
+        return "hint-text";
+    }
+    return "";
 }
 
+/// The text of the label on the node, or of a hint's first label under it.
 std::string TextOf(const Node& node) {
-    const TextLabel* label = node.Get<TextLabel>();
-    return label && label->IsRunning() ? OneLine(label->PlainText()) : "";
+    if (const TextLabel* label = node.Get<TextLabel>(); label && label->IsRunning())
+        return OneLine(label->PlainText());
+    if (node.Get<HintMark>())
+        for (const auto& child : node.ChildList())
+            if (const std::string text = TextOf(*child); !text.empty() && child->IsActive())
+                return text;
+    return "";
 }
 
 struct Tally {
@@ -311,6 +426,7 @@ struct Tally {
     int texts = 0;
     int unders = 0;
     int overs = 0;
+    int hints = 0;
     int listed = 0;
 };
 
@@ -361,9 +477,12 @@ bool Fits(std::string_view name, std::string_view pattern) {
 } // namespace
 
 std::string Overlap::Describe() const {
-    const std::string_view verb = kind == Kind::Text    ? "runs into"
-                                  : kind == Kind::Under ? "lies under"
-                                                        : "lies over the button";
+    const std::string_view verb = kind == Kind::Text            ? "runs into"
+                                  : kind == Kind::Under         ? "lies under"
+                                  : kind == Kind::Over          ? "lies over the button"
+                                  : kind == Kind::HintOnSubject ? "is a hint that lies on what it speaks of,"
+                                  : kind == Kind::HintOnHero    ? "is a hint that lies on the hero,"
+                                                                : "lies under the hint";
     const std::string text = TextOf(*other);
     return fmt::format("\"{}\" ({}) {} {}{} at {}", OneLine(label->PlainText()), label->GetNode().FullName(), verb,
                        text.empty() ? "" : fmt::format("\"{}\" ", text),
@@ -380,10 +499,13 @@ OverlapRead FindOverlaps() {
             texts.push_back(std::move(text));
     OverlapRead read{static_cast<int>(texts.size()), {}};
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        // A hint's words are read with the hint, against all that it lies on.
+        if (texts[i].hint >= 0)
+            continue;
         const Node& node = texts[i].label->GetNode();
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             if (const std::optional<Rect> where = TextsMeet(texts[i], texts[j]);
-                where && !IsMeant(node, texts[j].label->GetNode()))
+                where && texts[j].hint < 0 && !IsMeant(node, texts[j].label->GetNode()))
                 read.overlaps.push_back({Overlap::Kind::Text, texts[i].label, &texts[j].label->GetNode(), *where});
         for (const SeenButton& button : drawing.buttons) {
             // Words on their own button belong there; those laid over another button, as a note over the corner
@@ -399,7 +521,7 @@ OverlapRead FindOverlaps() {
         }
         for (const SeenPicture& picture : drawing.pictures) {
             // What is drawn before the label is behind it, as its own pill or badge.
-            if (picture.order <= texts[i].order)
+            if (picture.order <= texts[i].order || picture.hint >= 0)
                 continue;
             if (const std::optional<Rect> where = Hidden(texts[i], picture);
                 where && !IsMeant(node, picture.image->GetNode())) {
@@ -409,6 +531,7 @@ OverlapRead FindOverlaps() {
             }
         }
     }
+    FindHintOverlaps(texts, drawing, read);
     return read;
 }
 
@@ -446,7 +569,8 @@ void CheckOverlaps(std::string_view screen, bool failing) {
     for (const Overlap& overlap : read.overlaps) {
         ++(overlap.kind == Overlap::Kind::Text    ? Counted().texts
            : overlap.kind == Overlap::Kind::Under ? Counted().unders
-                                                  : Counted().overs);
+           : overlap.kind == Overlap::Kind::Over  ? Counted().overs
+                                                  : Counted().hints);
         const bool listed = std::ranges::any_of(
             Allowed(), [&](const AllowedOverlap& entry) { return entry.Allows(script, screen, overlap); });
         Counted().listed += listed ? 1 : 0;
@@ -471,8 +595,8 @@ void EndOverlaps() {
     const Tally tally = Counted();
     if (tally.screens > 0) {
         fmt::print("overlaps: {} labels on {} screens; {} of text on text, {} of text under a picture, {} of text over "
-                   "a button, {} of them listed as known\n",
-                   tally.labels, tally.screens, tally.texts, tally.unders, tally.overs, tally.listed);
+                   "a button, {} of a hint on what it should stand beside, {} of them listed as known\n",
+                   tally.labels, tally.screens, tally.texts, tally.unders, tally.overs, tally.hints, tally.listed);
         std::fflush(stdout);
     }
     Counted() = {};

@@ -29,10 +29,18 @@ struct Overlap {
         Under,
         /// A label's lines lie over the picture of a button that is not its own, drawn before them.
         Over,
+        /// A hint or a notice lies on what it speaks of.
+        HintOnSubject,
+        /// A hint or a notice lies on what no hint may cover, as the hero.
+        HintOnHero,
+        /// A hint or a notice lies on a label that is not its own.
+        HintOnText,
     };
     Kind kind;
+    /// The hint's first label, or for `HintOnText` the label under the hint.
     const TextLabel* label;
-    /// The other label, the node of the picture in front, or the button under.
+    /// The other label, the node of the picture in front, the button under, what the hint lies on, or for
+    /// `HintOnText` the hint's marked node.
     const Node* other;
     /// Where they meet, on the screen.
     Rect where;
@@ -47,7 +55,8 @@ struct OverlapRead {
 };
 
 /// Reads the screen as it is now: each seen label against the labels and pictures drawn after it and the buttons drawn
-/// before it, but for pairs of which one stands under an `OverText` that lets it meet the other.
+/// before it, but for pairs of which one stands under an `OverText` that lets it meet the other; and each hint or
+/// notice (a `HintMark`) against what it speaks of, what is `ClearOfHints` and the labels that are not its own.
 OverlapRead FindOverlaps();
 
 /// A known overlap that a script's screens may still show until its screen is mended: a line of the allow-list reads

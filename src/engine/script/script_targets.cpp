@@ -9,6 +9,7 @@
 #include "engine/text/text_label.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
 
 #include <cxxabi.h>
@@ -168,34 +169,63 @@ Vec2 TouchPoint(const Node& node) {
     return Vec2(point);
 }
 
-Rect ScreenRect(const Node& node) {
+namespace {
+
+/// Widens the bounds by the corners of a box in the node's space that lie in front of the camera.
+void AddBox(const Camera& camera, const Node& node, Vec3 center, Vec3 size, std::optional<Rect>& bounds) {
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+        const Vec3 point = camera.WorldToScreenPoint(node.TransformPoint(center + sign * size));
+        if (point.z <= 0)
+            continue;
+        const Vec2 seen(point);
+        bounds = bounds ? Rect{glm::min(bounds->min, seen), glm::max(bounds->max, seen)} : Rect{seen, seen};
+    }
+}
+
+} // namespace
+
+std::optional<Rect> SeenRect(const Node& node) {
     Layout::Flush();
     if (node.Size() != Vec2(0))
         return node.WorldRect();
     const Camera* camera = Camera::Main();
     if (!camera)
-        Fail("\"{}\" has no rectangle and there is no camera to see it through", node.FullName());
+        return std::nullopt;
     std::optional<Rect> bounds;
     const auto add = [&](const Node& part, const auto& self) -> void {
         if (!part.IsActive())
             return;
         if (const Collider* collider = part.Get<Collider>(); collider && collider->IsRunning())
-            for (int corner = 0; corner < 8; ++corner) {
-                const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
-                const Vec3 point =
-                    camera->WorldToScreenPoint(part.TransformPoint(collider->Center + sign * collider->Size));
-                if (point.z <= 0)
-                    continue;
-                const Vec2 seen(point);
-                bounds = bounds ? Rect{glm::min(bounds->min, seen), glm::max(bounds->max, seen)} : Rect{seen, seen};
-            }
+            AddBox(*camera, part, collider->Center, collider->Size, bounds);
         for (const auto& child : part.ChildList())
             self(*child, self);
     };
     add(node, add);
-    if (!bounds)
-        Fail("\"{}\" has no rectangle and no collider in front of the camera", node.FullName());
-    return *bounds;
+    return bounds;
+}
+
+std::optional<Rect> SeenBox(const Node& node, Vec3 center, Vec3 size) {
+    const Camera* camera = Camera::Main();
+    if (!camera)
+        return std::nullopt;
+    std::optional<Rect> bounds;
+    AddBox(*camera, node, center, size, bounds);
+    return bounds;
+}
+
+std::optional<Rect> SeenRect(const ClearOfHints& clear) {
+    if (clear.Size != Vec3(0))
+        return SeenBox(clear.GetNode(), clear.Center, clear.Size);
+    return SeenRect(clear.GetNode());
+}
+
+Rect ScreenRect(const Node& node) {
+    if (const std::optional<Rect> seen = SeenRect(node))
+        return *seen;
+    if (!Camera::Main())
+        Fail("\"{}\" has no rectangle and there is no camera to see it through", node.FullName());
+    Fail("\"{}\" has no rectangle and no collider in front of the camera", node.FullName());
 }
 
 std::string DescribeShownTree() {

@@ -3,8 +3,13 @@
 #include "engine/scene/node.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace vm {
+class ClearOfHints;
+}
 
 // How a script finds what it names: the nodes that a player could see, by name or by the text that they show.
 namespace vm::script {
@@ -34,6 +39,12 @@ Vec2 TouchPoint(const Node& node);
 /// Where the node stands on the screen: its rectangle, or for a 3D node the screen bounds of the colliders at and
 /// under it, as seen through the main camera.
 Rect ScreenRect(const Node& node);
+/// As ScreenRect, or nothing for a node that shows neither.
+std::optional<Rect> SeenRect(const Node& node);
+/// Where a box in the node's space stands on the screen, as seen through the main camera.
+std::optional<Rect> SeenBox(const Node& node, Vec3 center, Vec3 size);
+/// Where a node that no hint may cover stands on the screen.
+std::optional<Rect> SeenRect(const ClearOfHints& clear);
 
 /// The shown tree, one node a line, with its main components, text and rectangle.
 std::string DescribeShownTree();

@@ -7,12 +7,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/content/text_sprite_manager.h"
 #include "game/ui/base_dialog.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/hint_place.h"
 
 namespace vm::game {
 namespace {
@@ -85,8 +86,8 @@ void HintPanel::Show(const std::string& title, const std::string& desc, HintYAnc
     // covers it.
     const BaseDialog* top = Dialogs::TopOpen();
     GetNode().GetOrAdd<OverVeil>().Over = top ? &top->GetNode() : nullptr;
-    // A bubble over what it speaks of, it covers the words around that on purpose.
-    GetNode().GetOrAdd<OverText>();
+    // It speaks of its target, and stands beside it.
+    GetNode().GetOrAdd<HintMark>().About = target && target->Transform ? target->Transform.Get() : nullptr;
     // From fully hidden the play starts at its beginning; otherwise it goes on from where it is.
     const bool fromHidden = !GetNode().IsActive();
     _view = static_cast<int>(viewType);
@@ -185,6 +186,19 @@ void HintPanel::Hide() {
     Animate(false);
 }
 
+void HintPanel::SpeaksOf(const Node& about) {
+    if (!GetNode().IsActive())
+        return;
+    GetNode().GetOrAdd<HintMark>().About = &about;
+    Node& container = Container();
+    Tweens::KillAll(&container);
+    container.SetAnchoredPosition(_rest);
+    MoveBeside(container, GetNode());
+    _rest = container.AnchoredPosition();
+    if (_isActive)
+        Animate(true);
+}
+
 Vec2 HintPanel::SlideStart() const {
     const bool fromAbove = _yAnchor == HintYAnchor::TopMiddle || _yAnchor == HintYAnchor::Top;
     return _rest + Vec2(0, fromAbove ? Slide : -Slide);
@@ -239,9 +253,11 @@ void HintPanel::Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTar
         break;
     }
     container.SetAnchoredPosition({0, y});
+    std::optional<Rect> about;
     if (target && target->Transform) {
         const Node& held = *target->Transform;
-        const Rect rect = held.WorldRect();
+        about = SeenOnScreen(held);
+        const Rect rect = about.value_or(held.WorldRect());
         const float ty = rect.min.y + rect.Size().y * 0.5f + rect.Size().y * target->OffsetFactor;
         const Vec3 at = container.Position();
         // Centred over what it points at, as far as the screen's safe part lets it.
@@ -252,6 +268,11 @@ void HintPanel::Place(HintYAnchor yAnchor, int yPos, const std::optional<HintTar
         container.SetPosition({tx, ty, at.z});
     }
     Fit(yAnchor);
+    // Where it was asked to stand may lie on what it speaks of, the hero or other words: it moves beside them.
+    const Rect wanted = container.WorldRect();
+    const Rect chosen = PlaceBeside(GetNode(), wanted, about);
+    if (chosen.min != wanted.min)
+        container.SetPosition(container.Position() + Vec3(chosen.min - wanted.min, 0));
     _rest = container.AnchoredPosition();
 }
 

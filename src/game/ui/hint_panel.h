@@ -79,6 +79,8 @@ public:
     /// Takes the texts from the data, with title icons when it gives them.
     void Show(IHintData& data, HintYAnchor yAnchor, int yPos, std::optional<HintTarget> target = std::nullopt);
     void Hide();
+    /// Names what the hint shown speaks of, a node on the screen or in the scene, and moves it beside that.
+    void SpeaksOf(const Node& about);
 
     bool IsShown() const { return _isActive; }
     /// Counts the hints shown, so that a late hide can tell whether its hint is still the one up.

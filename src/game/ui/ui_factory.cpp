@@ -9,10 +9,12 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/hint_mark.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/notice.h"
-#include "engine/ui/over_text.h"
 #include "engine/ui/veil.h"
 #include "game/shell/camera_manager.h"
+#include "game/ui/hint_place.h"
 #include "game/ui/ui_button.h"
 
 #include <algorithm>
@@ -73,7 +75,7 @@ Prefab ThemedNotice() {
         .With<CanvasGroup>()
         .With<OverVeil>()
         .Do([](OverVeil& lift) { lift.Everywhere = true; })
-        .With<OverText>()
+        .With<HintMark>()
         .With<Notice>()
         .ToPrefab();
 }
@@ -115,7 +117,7 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     if (options.delay > 0)
         co_await Delay(options.delay);
     Ref<Node> parent = options.parent;
-    const Vec3 position = ChoosePosition(options, parent);
+    Vec3 position = ChoosePosition(options, parent);
     Node& under = parent ? *parent : *UIFactory::InfoUI();
     // Texts over a fighter or at a point of their own are numbers and names in the scene; the rest are notices.
     const bool notice = options.notice || (!options.worldTransform && !options.customPosition);
@@ -130,6 +132,18 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
     label.SetOutlineColor(options.outlineColor);
     label.SetColor(options.textColor);
     label.SetText(std::move(value));
+    if (notice) {
+        // A notice stands beside what it speaks of and clear of the words it would pass over as it rises.
+        node.Get<HintMark>()->About = options.about.Get();
+        Layout::Rebuild(node);
+        const Rect wanted = node.WorldRect();
+        // Beside what it speaks of it stays where it is put; a notice of the whole screen rises as it goes.
+        const float rise = options.about ? 0 : UIFactory::Rise * node.Parent()->WorldScale().y;
+        const std::optional<Rect> about = options.about ? SeenOnScreen(*options.about) : std::nullopt;
+        const Rect chosen = PlaceBeside(node, wanted, about, rise);
+        node.SetPosition(node.Position() + Vec3(chosen.min - wanted.min, 0));
+        position = node.LocalPosition();
+    }
     float after = 0;
     if (options.isScale) {
         // A wide notice pops in less, so that it stays on the screen at the height of its pop too.
@@ -141,7 +155,8 @@ Task<> Fly(std::string value, UIFactory::FlightOptions options) {
         UIFactory::ShowEffect(node, UIFactory::PopSeconds, 0.1f, pop, Ref<Graphic>(label), false);
         after = UIFactory::PopSeconds;
     }
-    Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);
+    if (!notice || !options.about)
+        Tweens::LocalMoveY(node, position.y + UIFactory::Rise, UIFactory::RiseSeconds).SetDelay(after);
     Ref<Node> ref(node);
     Tween fade = notice ? Tweens::Fade(Ref<CanvasGroup>(*node.Get<CanvasGroup>()), 0.1f, UIFactory::FadeSeconds)
                         : Tweens::Fade(Ref<Graphic>(label), 0.1f, UIFactory::FadeSeconds);

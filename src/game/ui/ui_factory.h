@@ -62,6 +62,8 @@ public:
         bool notice = false;
         /// The point of the text that stands at its position, and that it pops in around.
         Vec2 pivot{0.5f, 0.5f};
+        /// What a notice speaks of: it stands beside it, not on it.
+        Ref<Node> about;
     };
     /// Pops in, rises, fades and goes; several fly side by side.
     static void FlightText(std::string value, FlightOptions options);

@@ -5,6 +5,7 @@
 #include "engine/animation/animator.h"
 #include "engine/input/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/hint_mark.h"
 #include "game/combat/board/anim_wait.h"
 #include "game/combat/board/board_camera.h"
 #include "game/combat/board/board_marks.h"
@@ -60,6 +61,10 @@ void CombatBoard::OnAttached() {
     m_DragEventDummy = dummy;
     m_PlayerUnit = BoardUnit::Create(*m_CombatContainer, "Hero");
     m_PlayerUnit->BoardUnitContainer().SetLocalPosition(HexagonalCell::contentOffset);
+    // Hints and notices stand clear of the hero's figure, about a cell wide and twice as tall.
+    ClearOfHints& figure = m_PlayerUnit->BoardUnitContainer().Add<ClearOfHints>();
+    figure.Center = {0, 0.9f, 0};
+    figure.Size = {1.2f, 1.8f, 1.2f};
 }
 
 Task<> CombatBoard::InitFromRun(const CombatEnv& env, std::vector<BoardCellData> cellList) {

@@ -5,8 +5,10 @@
 #include "engine/input/long_press.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
 #include "game/combat/cards/spell_card_base.h"
+#include "game/ui/hint_place.h"
 #include "kit/lang.h"
 #include "rules/combat/spells/spell_card_data.h"
 #include "rules/combat/units/combat_unit.h"
@@ -151,6 +153,7 @@ Element ActiveSpellHintPanel::Build() {
                     .Bind(HintContent)})
         .Stretch()
         .PassThrough()
+        .With<HintMark>()
         .Hidden();
 }
 
@@ -174,6 +177,8 @@ void ActiveSpellHintPanel::OnHint(ActiveSpellButton* button) {
     const Vec3 at = node.Position();
     const float top = Holder ? std::max(target.max.y, Holder->WorldRect().max.y) : target.max.y;
     node.SetPosition({at.x, m_UnderTarget ? target.min.y - 0.08f * h : top + 0.08f * h, at.z});
+    GetNode().Get<HintMark>()->About = &button->GetNode();
+    MoveBeside(node, GetNode());
 }
 
 } // namespace vm::game

@@ -1,8 +1,10 @@
 #include "game/combat/cards/enemy_hint_panel.h"
 
 #include "engine/text/text_label.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
 #include "game/content/text_sprite_manager.h"
+#include "game/ui/hint_place.h"
 #include "kit/lang.h"
 #include "rules/combat/effects/base_effect.h"
 #include "rules/combat/spells/base_spell.h"
@@ -59,10 +61,12 @@ Element EnemyHintPanel::Build() {
                     .Bind(HintContent)})
         .Stretch()
         .PassThrough()
+        .With<HintMark>()
         .Hidden();
 }
 
-void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect, std::optional<Rect> room) {
+void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect, std::optional<Rect> room, const Node* about) {
+    GetNode().Get<HintMark>()->About = about;
     m_CurrentTarget = -1;
     GetNode().SetActive(enemy != nullptr);
     if (!enemy)
@@ -76,6 +80,7 @@ void EnemyHintPanel::OnHint(const CombatEnemy* enemy, Rect barWorldRect, std::op
     BuildOnDeath(*enemy);
     Layout::Rebuild(GetNode());
     Place(barWorldRect, room);
+    MoveBeside(*HintContent, GetNode());
 }
 
 std::string EnemyHintPanel::EffectDescription(const std::string& kind, const std::vector<std::string>& values,

@@ -22,7 +22,8 @@ public:
 
     /// Shows the enemy's hint against its bar's rectangle on the screen; null hides it. Given the room between the
     /// screen's buttons, a hint with no room over the bar stands low in that room rather than over the buttons.
-    void OnHint(const CombatEnemy* enemy, Rect barWorldRect = {}, std::optional<Rect> room = std::nullopt);
+    void OnHint(const CombatEnemy* enemy, Rect barWorldRect = {}, std::optional<Rect> room = std::nullopt,
+                const Node* about = nullptr);
     /// The unit index of the enemy shown, -1 while hidden.
     int CurrentTarget() const { return m_CurrentTarget; }
 

@@ -285,7 +285,7 @@ void BoardMediator::OnCellLongPress(HexagonalCell& cell, bool started) {
         if (farthest - data->PosY <= CellHintNearRows)
             above = cell.GetNode().Position() + Vec3(0, 0, CellHintLift);
     }
-    _view->ShowCellHint(GetCellHintStr(env, *data, isFinal, fogged), above);
+    _view->ShowCellHint(GetCellHintStr(env, *data, isFinal, fogged), above, &cell.GetNode());
 }
 
 void BoardMediator::OnRemove() {

@@ -177,7 +177,7 @@ void BoardMediator::ShowEnemyHint(const BoardEnemyBar* bar) {
         for (const std::shared_ptr<CombatEnemy>& candidate : _run->Env().Enemies())
             if (candidate && candidate->UnitIndex() == bar->EnemyUnitIndex)
                 enemy = candidate.get();
-    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{}, _view->HintRoom());
+    hint.OnHint(enemy, bar ? bar->GetNode().WorldRect() : Rect{}, _view->HintRoom(), bar ? &bar->GetNode() : nullptr);
 }
 
 void BoardMediator::OnShowHeroEffectsButton() {

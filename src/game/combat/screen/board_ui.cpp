@@ -767,17 +767,19 @@ void BoardUI::ShowTutorialHint(const std::string& text, std::function<void()> di
         tutorial->ShowTutorialButton(std::move(dismiss));
 }
 
-void BoardUI::ShowCellHint(const std::string& text, std::optional<Vec3> above) {
+void BoardUI::ShowCellHint(const std::string& text, std::optional<Vec3> above, const Node* cell) {
     HintPanel* hint = HintPanel::Instance();
     if (!hint)
         return;
     const Node* layer = hint->Container().Parent();
     if (!above || !layer) {
         hint->Show({}, text, HintYAnchor::Top, CellHintTopY);
-        return;
+    } else {
+        const Vec3 local = CameraManager::WorldToLocalPosition(*layer, *above);
+        hint->Show({}, text, HintYAnchor::Bottom, static_cast<int>(local.y - layer->LocalRect().min.y));
     }
-    const Vec3 local = CameraManager::WorldToLocalPosition(*layer, *above);
-    hint->Show({}, text, HintYAnchor::Bottom, static_cast<int>(local.y - layer->LocalRect().min.y));
+    if (cell)
+        hint->SpeaksOf(*cell);
 }
 
 } // namespace vm::game

@@ -139,7 +139,8 @@ public:
     /// Where the tutorial's words stand on the board, above the hand.
     static constexpr int TutorialHintY = 450;
     /// What a held cell holds: just above a world point when one is given, else at the top of the screen.
-    void ShowCellHint(const std::string& text, std::optional<Vec3> above);
+    /// Tells what the cell holds, beside it.
+    void ShowCellHint(const std::string& text, std::optional<Vec3> above, const Node* cell = nullptr);
     /// Below the top row of buttons.
     static constexpr int CellHintTopY = 180;
 

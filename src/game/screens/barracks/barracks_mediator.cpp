@@ -305,7 +305,8 @@ void BarracksMediator::OnVariance(int code, const std::any& data) {
         LevelUpHero();
         return;
     case BarracksDialog::ActiveHintVariance:
-        ShowActiveAbilityHint(currentHero(), _currentCombatHero, GameEnv::BarracksEnv().Heroes);
+        ShowActiveAbilityHint(currentHero(), _currentCombatHero, GameEnv::BarracksEnv().Heroes,
+                              View().m_ActiveAbilityButton ? &View().m_ActiveAbilityButton->GetNode() : nullptr);
         return;
     case BarracksDialog::PassiveHintVariance:
         Dialogs::ShowAlert(_passiveText, nullptr, "bt_ok", Lang::GetString("lb_passive"), false, true);
@@ -550,12 +551,14 @@ void BarracksMediator::UpdateActiveAbility() {
 }
 
 void BarracksMediator::ShowActiveAbilityHint(const Hero& hero, const std::shared_ptr<const CombatHero>& fighter,
-                                             const HeroMap& heroes) {
+                                             const HeroMap& heroes, Ref<Node> button) {
     const HeroPtr* found = heroes.Find(hero.Kind);
     const int level = found && *found ? (*found)->GetActiveAbilityLevel() : 0;
     if (level <= 0) {
-        UIFactory::FlightText(Lang::getReplaceString(
-            "lb_active_ability_req", "__VALUE__", std::to_string(Conf::GetHeroActiveAbilityRequiredLevel(hero.Kind))));
+        UIFactory::FlightText(
+            Lang::getReplaceString("lb_active_ability_req", "__VALUE__",
+                                   std::to_string(Conf::GetHeroActiveAbilityRequiredLevel(hero.Kind))),
+            UIFactory::FlightOptions{.isScale = true, .about = std::move(button)});
         return;
     }
     const VOCombatPlayerActiveSpell& spell =

@@ -66,9 +66,9 @@ public:
     void UpdateLevelUpPanel();
     void UpdateActiveAbility();
     /// What the hero's active ability does, or from which level it comes while it is locked. The rating's profile of
-    /// another player calls it with that player's heroes.
+    /// another player calls it with that player's heroes; the level's notice stands beside the ability's button.
     static void ShowActiveAbilityHint(const Hero& hero, const std::shared_ptr<const CombatHero>& fighter,
-                                      const HeroMap& heroes);
+                                      const HeroMap& heroes, Ref<Node> button = {});
 
     void SyncStorage(int type, bool resetStorageScroll, bool keepSelectedItem, bool isCompareEquipment);
     void ChangeStorageVisible(bool shown);

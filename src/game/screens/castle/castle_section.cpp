@@ -547,9 +547,11 @@ void CastleSection::UpgradeComplete(const std::string& kind, bool byCompleteButt
     if (!byCompleteButton) {
         building.ReadyToComplete = true;
         UpdateBuildingData(building);
-        // An open dialog of that building turns to its Complete mode.
-        if (CastleUpgradeDialog* dialog = OpenDialog(); dialog && _dialogKind == kind)
+        // An open dialog of that building turns to its Complete mode, and a guided step's hand goes on to its button.
+        if (CastleUpgradeDialog* dialog = OpenDialog(); dialog && _dialogKind == kind) {
             RefreshDialog();
+            RunDialogTutorial(kind, true);
+        }
         return;
     }
     castle_rules::CompleteUpgrade(building, GameEnv::GameTime());

@@ -185,7 +185,8 @@ void RatingUserProfileDialog::OnCreated() {
     // The rival's ability as it stands at the rival's level, or the level that opens it.
     m_ActiveAbilityBt->Button().Clicked.Add(this, [this] {
         if (_build && _caster)
-            BarracksMediator::ShowActiveAbilityHint(*_build->Hero, _caster, _build->Heroes);
+            BarracksMediator::ShowActiveAbilityHint(*_build->Hero, _caster, _build->Heroes,
+                                                    &m_ActiveAbilityBt->GetNode());
     });
 }
 

@@ -243,8 +243,14 @@ void EnterLevelDialog::BlessingMoveToFront() {
 
 void EnterLevelDialog::KeepClearOfBlessing() {
     Node& node = GetNode();
+    Node* ribbon = node.Find("TitleRibbon");
+    // The ribbon's own width, read once from the frame at its full width.
+    if (ribbon && _ribbonWidth <= 0)
+        _ribbonWidth = ribbon->Size().x;
     node.SetAnchoredPosition({0, 0});
     node.SetWidth(theme::DialogWidth);
+    if (ribbon)
+        ribbon->SetWidth(_ribbonWidth);
     Layout::Rebuild(NodeRef(node));
     if (!_hudBlessingButton || !_hudBlessingButton->GetNode().IsActiveInHierarchy())
         return;
@@ -252,18 +258,21 @@ void EnterLevelDialog::KeepClearOfBlessing() {
     // Where the frame stands once it has come in: while it grows in, its own rectangle is smaller.
     const Vec2 middle = node.Parent() ? node.Parent()->WorldRect().Center() : Screen::Bounds().Center();
     const Rect frame{middle - node.Size() / 2.0f, middle + node.Size() / 2.0f};
-    if (!Insets::All(-script::LiftedClearance).Shrink(button).Overlaps(frame))
-        return;
-    // The bottom bar stays in sight under the dialog, to go back by.
-    const float lowest = Screen::SafeArea().min.y + MainMenuPanel::PageRoom;
-    const float drop = frame.max.y - (button.min.y - script::LiftedClearance);
-    if (frame.min.y - drop >= lowest) {
-        node.SetAnchoredPosition({0, -drop});
-        return;
-    }
-    // Narrower by the same on both sides, so that it stays in the middle as every other dialog does.
+    // Whether the button stands within the frame's width at all, whatever the level's height: every level's dialog
+    // on one screen has the one width, so that stepping from level to level does not change it.
     const float cut = button.max.x + script::LiftedClearance - frame.min.x;
+    if (cut <= 0 || button.min.x >= frame.max.x)
+        return;
+    // Narrower by the same on both sides, so that it stays in the middle as every other dialog does, and its ribbon
+    // with it, so that the ribbon keeps inside the frame and clear of the close button.
     node.SetWidth(frame.Width() - 2 * cut);
+    // It keeps the room of the close button on either side, and its title shrinks to fit.
+    if (ribbon) {
+        const Node* close = node.Find("Close");
+        const float room =
+            close ? close->Size().x * close->Pivot().x - close->AnchoredPosition().x + theme::GapSmall : 0;
+        ribbon->SetWidth(std::min(_ribbonWidth, frame.Width() - 2 * cut - 2 * room));
+    }
     Layout::Rebuild(NodeRef(node));
 }
 

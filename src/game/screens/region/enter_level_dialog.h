@@ -64,9 +64,11 @@ private:
     void ClearPrefabs();
     void BlessingMoveToFront();
     void BlessingMoveToDefault();
-    /// Keeps the frame off the blessing button lifted over it: below it where the screen is tall enough, else beside
-    /// it.
+    /// Keeps the frame off the blessing button lifted over it: narrower, with its ribbon, wherever the button stands
+    /// within its width, at the one width for every level.
     void KeepClearOfBlessing();
+    /// The title ribbon's full width.
+    float _ribbonWidth = 0;
 
     Ref<TextLabel> m_TitleLb;
     Ref<TextLabel> m_NumberLb;

@@ -648,16 +648,23 @@ void RegionMap::OnLateUpdate() {
 
 void RegionMap::OnClickPoint(int mapId) {
     const LevelEntryCheck check = CheckLevelEntry(GameEnv::UserEnv(), mapId, _difficulty);
+    // Why the level is shut stands beside its number, not on it.
+    const auto refuse = [&](std::string text) {
+        Ref<Node> about;
+        for (const PointView& point : _points)
+            if (point.mapId == mapId)
+                about = point.label && point.label->IsActive() ? point.label : Ref<Node>(point.anchor.Get());
+        UIFactory::FlightText(std::move(text), UIFactory::FlightOptions{.isScale = true, .about = about});
+    };
     switch (check.Lock) {
     case LevelLock::AboveProgress:
     case LevelLock::BelowFirst:
-        UIFactory::FlightText(
-            Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
+        refuse(Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
         return;
     case LevelLock::LowerDifficulty:
-        UIFactory::FlightText(Lang::getReplaceString("msg_level_locked_difficulty",
-                                                     {{"__VALUE1__", std::to_string(check.ShownLevel)},
-                                                      {"__VALUE2__", Lang::GetString(DifficultyKey(check.Lower))}}));
+        refuse(Lang::getReplaceString("msg_level_locked_difficulty",
+                                      {{"__VALUE1__", std::to_string(check.ShownLevel)},
+                                       {"__VALUE2__", Lang::GetString(DifficultyKey(check.Lower))}}));
         return;
     case LevelLock::Open:
         break;
@@ -667,8 +674,7 @@ void RegionMap::OnClickPoint(int mapId) {
         step == TutorialFlag::BuildLibrary)
         return;
     if (step == TutorialFlag::StartSecondMap && mapId != 2) {
-        UIFactory::FlightText(
-            Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
+        refuse(Lang::getReplaceString("msg_level_locked", "__VALUE__", std::to_string(check.ShownLevel)));
         return;
     }
     if (GameEnv::IsTutorial())

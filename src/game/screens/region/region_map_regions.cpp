@@ -33,7 +33,10 @@ void RegionMap::ShowRegionsDialog() {
     dialog->Assign(GetRegionsDialogData(GameEnv::UserEnv(), _regionId, _difficulty));
     dialog->RegionClicked.Add(this, [this](RegionView& view) {
         if (!view.Data().IsOpened) {
-            UIFactory::FlightText(ClosedRegionText(view.Data()));
+            // It tells why the region is shut: beside its name, over the padlock rather than over other names.
+            Node* name = view.GetNode().Find("RegionCellName");
+            UIFactory::FlightText(ClosedRegionText(view.Data()),
+                                  UIFactory::FlightOptions{.isScale = true, .about = name ? *name : view.GetNode()});
             return;
         }
         ChangeRegion(view.Data().RegionId - _regionId);

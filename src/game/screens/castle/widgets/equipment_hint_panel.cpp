@@ -2,8 +2,10 @@
 
 #include "engine/scene/screen.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/hint_mark.h"
 #include "engine/ui/layout.h"
 #include "game/screens/castle/widgets/stat_prefab.h"
+#include "game/ui/hint_place.h"
 #include "game/ui/ui_factory.h"
 #include "game/ui/widgets/widget_styles.h"
 #include "kit/lang.h"
@@ -50,7 +52,7 @@ Element EquipmentHintPanel::Build() {
             .Width(HintWidth)
             .Bind(HintContent)
             .Name("HintContent");
-    return Box({std::move(content)}).Stretch().Bind(HintPanel).Name("EquipmentHintPanel");
+    return Box({std::move(content)}).Stretch().Bind(HintPanel).Name("EquipmentHintPanel").With<HintMark>();
 }
 
 EquipmentHintPanel& EquipmentHintPanel::Shared() {
@@ -113,6 +115,8 @@ void EquipmentHintPanel::OnStatHint(const StatPrefab* line) {
     Layout::Rebuild(NodeRef(HintContent));
     const Vec3 at = HintContent->Position();
     HintContent->SetPosition({at.x, GetNode().Position().y, at.z});
+    HintPanel->Get<HintMark>()->About = &line->GetNode();
+    MoveBeside(*HintContent, *HintPanel);
 }
 
 std::vector<std::pair<std::string, std::string>> EquipmentHintPanel::StatRows(const Equipment& item) {
@@ -181,6 +185,8 @@ void EquipmentHintPanel::PlaceBy(const Node& anchor) {
     const Vec3 at = HintContent->Position();
     const float y = below ? rect.min.y - 0.08f * height : rect.max.y + 0.08f * height;
     HintContent->SetPosition({at.x, y, at.z});
+    HintPanel->Get<HintMark>()->About = &anchor;
+    MoveBeside(*HintContent, *HintPanel);
 }
 
 } // namespace vm::game
