@@ -44,7 +44,16 @@ kit::ChangeNicknameResponse SetNickname(Context& context, const kit::ChangeNickn
 
 // games.cpp
 kit::RespLoadGame LoadGame(Context& context, const kit::ReqLoadGame& request);
-kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request);
+/// A save's request with its fingerprint, which is worked out as it is read, before its transaction, so that the
+/// writer's turn is not spent on a large save's bytes.
+struct Upload {
+    kit::ReqSaveGame request;
+    /// The same for every attempt at one upload.
+    Bytes fingerprint;
+
+    static Upload FromJson(const Json& json);
+};
+kit::RespSaveGame SaveGame(Context& context, const Upload& upload);
 /// What the files of the player's present game hold, in all.
 std::int64_t StoredGameSize(Database& db, const std::string& player);
 kit::GetGameResponse GetGame(Context& context, const kit::GetGameRequest& request);

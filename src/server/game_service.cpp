@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t MaxMembers = 1024;
 
-using Endpoint = Json (*)(Context&, const Json&);
+/// A request's work, its record already read from the body.
+using Work = std::function<Json(Context&)>;
+using Endpoint = Work (*)(const Json&);
 
 /// Their transactions only read, so that they go side by side with each other and with one that writes. Should one
 /// have to write after all, when a season ends, SQLite may refuse it with a busy error: the 503 makes the client try
@@ -24,16 +26,18 @@ bool IsReading(const std::string& path) {
 }
 
 template <class Response, class Body>
-Json Invoke(Response (*handler)(Context&, const Body&), Context& context, const Json& body) {
-    Response response = handler(context, FromJson<Body>(body));
-    if constexpr (std::derived_from<Response, kit::BaseResponse>)
-        response.Time = context.now;
-    return ToJson(response);
+Work Prepare(Response (*handler)(Context&, const Body&), const Json& body) {
+    return [handler, request = FromJson<Body>(body)](Context& context) {
+        Response response = handler(context, request);
+        if constexpr (std::derived_from<Response, kit::BaseResponse>)
+            response.Time = context.now;
+        return ToJson(response);
+    };
 }
 
 template <auto Handler>
-Json Serve(Context& context, const Json& body) {
-    return Invoke(Handler, context, body);
+Work Serve(const Json& body) {
+    return Prepare(Handler, body);
 }
 
 const OrderedMap<std::string, Endpoint>& Routes() {
@@ -172,19 +176,32 @@ Reply GameService::Answer(const Request& request, Database& database, const Rese
     if (!session)
         return {403, ToBytes("The session is unknown")};
 
-    const Json body = Json::ParseBson(request.body);
-    CheckMembers(body, "");
+    // Read before the transaction, and its tree let go before the work: a large save is held in memory once more, not
+    // twice, and the writer's turn is not spent reading it.
+    const Work work = [&] {
+        const Json body = Json::ParseBson(request.body);
+        CheckMembers(body, "");
+        return endpoint(body);
+    }();
     if (reserve && !reserve(ReplySizeAtMost(path, database, *session)))
         return Busy();
     Json response;
-    database.Transaction(
-        [&] {
-            Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
-                            request.address};
-            SettleSeasons(context);
-            response = endpoint(context, body);
-        },
-        !IsReading(path));
+    const auto transaction = [&](bool writes) {
+        database.Transaction(
+            [&] {
+                Context context{database, *session, Clock::Now() + TimeSpan{database.Setting(ClockOffsetSetting)},
+                                request.address};
+                SettleSeasons(context);
+                response = work(context);
+            },
+            writes);
+    };
+    if (IsReading(path)) {
+        transaction(false);
+    } else {
+        const WriteTurns::Turn turn = _writeTurns.Take(request.body.size() > LargeBody);
+        transaction(true);
+    }
     if (isHello)
         response.Set("sid", OpenSession(std::move(*session)));
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/endpoints.h"
+#include "server/write_turns.h"
 
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ struct Reply {
 class GameService {
 public:
     static constexpr std::size_t MaxBodySize = 8 << 20;
+    /// A body past this, such as a save of a late game, takes long to work on and its copies are large.
+    static constexpr std::size_t LargeBody = 64 << 10;
 
     /// Asked, before any work is done, to hold the memory that the reply may take. A no refuses the request with 503,
     /// so that a request that the client is told to send again has changed nothing.
@@ -60,6 +63,7 @@ private:
     std::mutex _databasesMutex;
     /// Those that no request uses now.
     std::vector<std::unique_ptr<Database>> _databases;
+    WriteTurns _writeTurns;
     std::mutex _sessionsMutex;
     /// Only in memory: after a restart the clients are refused once and log in again.
     std::map<std::string, Session> _sessions;

@@ -94,8 +94,8 @@ void ApplyChanges(Database& db, const std::string& game, const kit::SaveChanges&
                       413);
 }
 
-void Store(const Context& context, const kit::ReqSaveGame& request, std::int64_t saveCounter,
-           const std::string& owner) {
+void Store(const Context& context, const Upload& upload, std::int64_t saveCounter, const std::string& owner) {
+    const kit::ReqSaveGame& request = upload.request;
     const std::string id = request.game_id.ToString();
     // Stored file by file, a save is in the current layout at least.
     const std::uint32_t version = std::max(request.version, kit::FSMeta::FS_VERSION);
@@ -110,7 +110,7 @@ void Store(const Context& context, const kit::ReqSaveGame& request, std::int64_t
                    "SET client_time = ?4, progress = ?5, version = ?6, save_counter = ?7, last_upload = ?8, "
                    "stored_at = ?9",
                    {id, owner, context.now, request.timestamp, request.progress, version, saveCounter,
-                    Fingerprint(request), storedAt});
+                    upload.fingerprint, storedAt});
     ApplyChanges(context.db, id, request.files);
 }
 
@@ -129,15 +129,16 @@ void DropReplacedGames(const Context& context, const std::string& current) {
     }
 }
 
-void StoreForOwner(const Context& context, const kit::ReqSaveGame& request, const std::optional<StoredGame>& game) {
+void StoreForOwner(const Context& context, const Upload& upload, const std::optional<StoredGame>& game) {
     context.RequireAdmin();
     if (!game || game->isDropped)
         throw Refusal("There is no such game", 404);
     // Ahead of the owner's counter, so that their game takes this save.
-    Store(context, request, std::max(game->saveCounter, request.save_counter) + 1, game->player);
+    Store(context, upload, std::max(game->saveCounter, upload.request.save_counter) + 1, game->player);
 }
 
-SaveVerdict StoreOwn(const Context& context, const kit::ReqSaveGame& request, const std::optional<StoredGame>& game) {
+SaveVerdict StoreOwn(const Context& context, const Upload& upload, const std::optional<StoredGame>& game) {
+    const kit::ReqSaveGame& request = upload.request;
     if (game && game->player != context.session.player)
         throw Refusal("That game is another player's");
     if (game && game->isDeleted)
@@ -148,11 +149,11 @@ SaveVerdict StoreOwn(const Context& context, const kit::ReqSaveGame& request, co
         return CurrentGame(context) ? SaveVerdict::LoadServerSave : SaveVerdict::StartAnew;
     if (const auto current = CurrentGame(context); current && !request.force) {
         const bool isSameGame = game && game->id == current->id;
-        const bool isStale = request.save_counter < current->saveCounter && current->lastUpload != Fingerprint(request);
+        const bool isStale = request.save_counter < current->saveCounter && current->lastUpload != upload.fingerprint;
         if (isSameGame ? isStale : current->progress > request.progress)
             return SaveVerdict::LoadServerSave;
     }
-    Store(context, request, request.save_counter + 1, context.session.player);
+    Store(context, upload, request.save_counter + 1, context.session.player);
     context.db.Run("UPDATE players SET game = ? WHERE id = ?", {request.game_id.ToString(), context.session.player});
     DropReplacedGames(context, request.game_id.ToString());
     return SaveVerdict::Stored;
@@ -182,16 +183,23 @@ kit::RespLoadGame LoadGame(Context& context, const kit::ReqLoadGame& request) {
     return reply;
 }
 
-kit::RespSaveGame SaveGame(Context& context, const kit::ReqSaveGame& request) {
+Upload Upload::FromJson(const Json& json) {
+    auto request = vm::FromJson<kit::ReqSaveGame>(json);
+    Bytes fingerprint = Fingerprint(request);
+    return {std::move(request), std::move(fingerprint)};
+}
+
+kit::RespSaveGame SaveGame(Context& context, const Upload& upload) {
+    const kit::ReqSaveGame& request = upload.request;
     if (request.game_id.IsEmpty() || request.save_counter < 0 || request.save_counter > MaxSaveCounter)
         throw Refusal("The save has a bad id or counter");
     const auto game = FindGame(context.db, request.game_id.ToString());
     kit::RespSaveGame reply;
     if (request.is_admin_save) {
-        StoreForOwner(context, request, game);
+        StoreForOwner(context, upload, game);
         return reply;
     }
-    reply.result = StoreOwn(context, request, game);
+    reply.result = StoreOwn(context, upload, game);
     if (reply.result == SaveVerdict::LoadServerSave)
         reply.game = ReadGame(context.db, CurrentGame(context));
     reply.has_events = HasNewEvents(context);

@@ -5,8 +5,10 @@
 #include "kit/client/envelope.h"
 #include "kit/secrets.h"
 #include "server/admission.h"
+#include "server/client_hello.h"
 #include "server/game_service.h"
 #include "server/request_reader.h"
+#include "server/turns_by_address.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -57,7 +59,15 @@ constexpr int Workers = 4;
 /// The requests whose reply holds no game, such as a hello, are answered on these instead, with places of their own
 /// in the queue, so that none waits behind the loads of the largest games nor is refused for the places they hold.
 constexpr int QuickWorkers = 2;
+/// The requests of a large body, such as saves of late games, are answered on these, one being written while the other
+/// is read: their copies of the body are not charged to the admission, so their number is bounded here, and they leave
+/// the workers to the loads.
+constexpr int LargeWorkers = 2;
 constexpr std::size_t ReadSize = 16 << 10;
+/// The server's part of TLS handshakes, its key exchange and signature, is done this many at once, one address after
+/// another, so that the other I/O thread keeps serving the connections, and a crowd of handshakes from a few addresses
+/// holds up a newcomer's by one each, not by all of theirs.
+constexpr int HandshakesAtOnce = IoThreads - 1;
 
 constexpr auto Await = asio::as_tuple(asio::use_awaitable);
 
@@ -137,6 +147,8 @@ struct HttpServer::Core {
     std::optional<ssl::context> tls;
     asio::thread_pool workers{Workers};
     asio::thread_pool quick{QuickWorkers};
+    asio::thread_pool large{LargeWorkers};
+    TurnsByAddress handshakes{HandshakesAtOnce};
     asio::io_context io{IoThreads};
     tcp::acceptor acceptor{io};
     /// The listener's, so that a stop and the accepting never run at once.
@@ -241,17 +253,23 @@ asio::awaitable<bool> Exchange(Core* core, Stream& stream, beast::flat_buffer& b
     Reply reply = Busy();
     std::optional<Admission::Ticket> place = places.TryTake(client, {.answers = 1});
     std::optional<Admission::Ticket> memory = core->admission.TryTake(client, {});
+    asio::thread_pool& pool = request.body.size() > GameService::LargeBody ? core->large
+                              : isWork                                     ? core->workers
+                                                                           : core->quick;
     if (place && memory)
-        reply =
-            co_await Answer(core, request, isWork ? core->workers : core->quick, *place, *memory, asio::use_awaitable);
+        reply = co_await Answer(core, request, pool, *place, *memory, asio::use_awaitable);
+    // Let go with its charge, so that a reply that is slow to write holds only itself.
+    reader.TakeRequest().reset();
     held.reset();
     co_await Write(stream, std::move(reply));
     co_return false;
 }
 
-/// Closes a shed connection on its own strand, as long as its stream lives.
+/// Closes a shed connection on its own strand, as long as its stream lives, and wakes it if it waits for its turn.
 struct Line {
     beast::tcp_stream* stream = nullptr;
+    asio::steady_timer* waiting = nullptr;
+    bool isShed = false;
 };
 
 struct Forget {
@@ -259,13 +277,71 @@ struct Forget {
     ~Forget() { line->stream = nullptr; }
 };
 
+/// The server's side of a TLS handshake, its costly part in a turn. The first bytes of the client's are in the buffer.
+asio::awaitable<std::tuple<ErrorCode, std::size_t>> Handshake(Core* core, beast::ssl_stream<beast::tcp_stream>& secure,
+                                                              beast::flat_buffer& buffer, const std::string& client,
+                                                              Line& line) {
+    while (!HasWholeClientHello(View(buffer))) {
+        const auto [error, size] = co_await Tcp(secure).async_read_some(buffer.prepare(ReadSize), Await);
+        if (error)
+            co_return std::tuple(error, std::size_t{0});
+        buffer.commit(size);
+    }
+    asio::steady_timer wake(secure.get_executor(), Steady::time_point::max());
+    bool isMyTurn = false;
+    // Called on another connection's strand: the timer is woken on its own.
+    const auto wakeUp = [&] {
+        asio::post(wake.get_executor(), [&] {
+            isMyTurn = true;
+            wake.cancel();
+        });
+    };
+    if (const std::uint64_t place = core->handshakes.Take(client, wakeUp)) {
+        line.waiting = &wake;
+        co_await wake.async_wait(Await);
+        // A shed connection answers no hello: it gives up its place, or passes on its turn if that came meanwhile,
+        // once the word of it, which is on its way, has come.
+        if (line.isShed && (isMyTurn || !core->handshakes.Leave(client, place))) {
+            while (!isMyTurn) {
+                wake.expires_at(Steady::time_point::max());
+                co_await wake.async_wait(Await);
+            }
+            core->handshakes.Give();
+        }
+        line.waiting = nullptr;
+        if (line.isShed)
+            co_return std::tuple(ErrorCode(asio::error::operation_aborted), std::size_t{0});
+    }
+    std::optional<std::tuple<ErrorCode, std::size_t>> done;
+    {
+        // Starting it answers the client's hello, which is all of its cost; the rest only waits for the client.
+        const struct Turn {
+            TurnsByAddress& turns;
+            ~Turn() { turns.Give(); }
+        } turn{core->handshakes};
+        // Declared to take the error alone, it reports the bytes of the buffer that it used as well.
+        secure.async_handshake(ssl::stream_base::server, buffer.data(), [&](ErrorCode error, auto... used) {
+            done.emplace(error, (std::size_t{0} + ... + used));
+            wake.cancel();
+        });
+    }
+    if (!done) {
+        wake.expires_at(Steady::time_point::max());
+        co_await wake.async_wait(Await);
+    }
+    co_return *done;
+}
+
 asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     const std::string client = ClientOf(socket);
     const auto line = std::make_shared<Line>();
     auto connection = core->admission.TryConnect(client, [line, strand = socket.get_executor()] {
         asio::post(strand, [line] {
+            line->isShed = true;
             if (line->stream)
                 line->stream->close();
+            if (line->waiting)
+                line->waiting->cancel();
         });
     });
     if (!connection)
@@ -293,7 +369,7 @@ asio::awaitable<void> Converse(Core* core, tcp::socket socket) {
     beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *core->tls);
     line->stream = &Tcp(secure);
     Tcp(secure).expires_at(deadline);
-    const auto [refused, used] = co_await secure.async_handshake(ssl::stream_base::server, buffer.data(), Await);
+    const auto [refused, used] = co_await Handshake(core, secure, buffer, client, *line);
     if (refused)
         co_return;
     buffer.consume(used);
@@ -393,6 +469,7 @@ void HttpServer::Stop() {
     _core->threads.clear();
     _core->workers.join();
     _core->quick.join();
+    _core->large.join();
     Log::Info("Stopped");
 }
 
@@ -402,6 +479,7 @@ HttpServer::~HttpServer() {
         thread.join();
     _core->workers.join();
     _core->quick.join();
+    _core->large.join();
 }
 
 } // namespace vm::server

@@ -111,7 +111,8 @@ bool RequestReader::HasHeader() const {
 }
 
 std::size_t RequestReader::HeldSize() const {
-    return _headerSize + _parser->http.get().body().capacity();
+    // A whole request's body is held until the request is dropped, through its work and all.
+    return _headerSize + _parser->http.get().body().capacity() + (_request ? _request->body.capacity() : 0);
 }
 
 void RequestReader::CheckHeader() {

@@ -23,7 +23,7 @@ public:
 
     /// Whether all of the header block has come and passed.
     bool HasHeader() const;
-    /// The memory that the request holds so far, which grows only as its bytes come.
+    /// The memory that the request holds so far, which grows only as its bytes come, and stays until it is taken away.
     std::size_t HeldSize() const;
     /// Once it is done, the request or its refusal is there.
     bool IsDone() const { return _request || _refusal; }

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
 #include <ranges>
 
 #include <sys/resource.h>
@@ -67,13 +68,16 @@ struct Player {
             Fail("Hello: {}", status);
         session = Json::ParseBson(body)["sid"].AsString();
     }
-    std::string TrySave(const std::string& name, Bytes data, std::int64_t counter) const {
+    Bytes SaveBody(const std::string& name, Bytes data, std::int64_t counter) const {
         const kit::ReqSaveGame upload{.game_id = game,
                                       .progress = counter + 1,
                                       .version = 5,
                                       .save_counter = counter,
                                       .files = {{{name, kit::MakeBlob(std::move(data))}}}};
-        return Ask("games/save", ToBson(upload)).first;
+        return ToBson(upload);
+    }
+    std::string TrySave(const std::string& name, Bytes data, std::int64_t counter) const {
+        return Ask("games/save", SaveBody(name, std::move(data), counter)).first;
     }
     void Save(const std::string& name, Bytes data, std::int64_t counter) const {
         if (const auto status = TrySave(name, std::move(data), counter); !status.starts_with("HTTP/1.1 200"))
@@ -106,7 +110,21 @@ enum class Kind {
     Upload,
     /// The first bytes of a TLS handshake.
     Handshake,
+    /// A whole TLS client hello, and nothing after the server's answer to it.
+    TlsHello,
+    /// An honest player of its own, who saves a game of 8 MB, asks again a second after a 503 as the game does, and
+    /// saves anew once it is stored.
+    Save,
 };
+
+constexpr std::size_t LargeSave = 8'000'000;
+
+/// The save of a player of the crowd, unlike the other players' and their own earlier saves.
+Bytes CrowdSave(std::size_t player, std::int64_t counter) {
+    Bytes data(LargeSave, static_cast<std::uint8_t>('a' + counter % 26));
+    std::ranges::copy(fmt::format("{}:{}", player, counter), data.begin());
+    return data;
+}
 
 /// One connection of the crowd, opened again a moment after the server closes it.
 struct Attack {
@@ -117,12 +135,22 @@ struct Attack {
     Steady::time_point nextAt;
     std::size_t sent = 0;
     int opened = 0;
+    /// A saver's own player, the request that it sends until it is stored, and the counter of its last stored save.
+    std::optional<Player> player;
+    std::string request;
+    /// Made beside the crowd, as making 8 MB takes long enough to hold up the others' bytes.
+    std::future<std::string> next;
+    std::int64_t counter = 0;
+    std::int64_t stored = -1;
 };
 
 /// What the crowd saw of the server.
 struct Outcome {
     Seconds longestTrickle{};
     int headerFloodsRefused = 0;
+    int savesStored = 0;
+    /// Saves whose connection ended before all of the request was sent, or with neither a 200 nor a 503.
+    std::vector<std::string> savesBroken;
 };
 
 struct Band {
@@ -162,12 +190,23 @@ public:
                 if (i < band.count)
                     _attacks.push_back(
                         {.kind = band.kind, .from = fmt::format("127.0.0.{}", 2 + _attacks.size() % crowd.addresses)});
+        for (std::size_t i = 0; i < _attacks.size(); ++i)
+            if (Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
+                attack.player.emplace(Player{server, attack.from.c_str(), ""});
+                attack.player->Hello(fmt::format("saver-{}", i));
+                MakeNextSave(attack);
+            }
+        // All at once.
+        for (Attack& attack : _attacks)
+            if (attack.next.valid())
+                attack.next.wait();
     }
 
     void Step(Steady::time_point now) {
         for (Attack& attack : _attacks) {
             if (!attack.socket) {
-                if (now >= attack.nextAt)
+                if (now >= attack.nextAt &&
+                    (!attack.next.valid() || attack.next.wait_for(0s) == std::future_status::ready))
                     Open(attack, now);
             } else if (IsOver(attack, now)) {
                 Close(attack, now);
@@ -178,9 +217,30 @@ public:
     }
     Outcome Finish(Steady::time_point now) {
         for (Attack& attack : _attacks)
-            if (attack.socket)
+            if (attack.kind == Kind::Save)
+                attack.socket.reset();
+            else if (attack.socket)
                 Close(attack, now);
         return _outcome;
+    }
+    /// What each saver's server game should hold: its last stored save, or the one it was sending at the end. More
+    /// saves come than one writer can store, so some savers may have had none stored yet.
+    void ExpectSavesStored() const {
+        for (std::size_t i = 0; i < _attacks.size(); ++i)
+            if (const Attack& attack = _attacks[i]; attack.kind == Kind::Save) {
+                // Asked again a second after a 503, as the game does, while the saves that came last are stored.
+                auto reply = attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{}));
+                for (int tries = 0; reply.first.starts_with("HTTP/1.1 503") && tries < 30; ++tries) {
+                    std::this_thread::sleep_for(1s);
+                    reply = attack.player->Ask("games/load", ToBson(kit::ReqLoadGame{}));
+                }
+                ASSERT_THAT(reply.first, testing::StartsWith("HTTP/1.1 200"));
+                const auto game = FromBson<kit::RespLoadGame>(reply.second).game;
+                const Bytes stored = game ? *game->files->at("userSave") : Bytes{};
+                const bool isLastStored = attack.stored < 0 ? !game : stored == CrowdSave(i, attack.stored);
+                EXPECT_TRUE(isLastStored || stored == CrowdSave(i, attack.counter))
+                    << attack.from << " stored " << AsText(ByteView(stored).first(16));
+            }
     }
 
 private:
@@ -188,7 +248,8 @@ private:
     static bool IsOver(Attack& attack, Steady::time_point now) {
         if (attack.kind == Kind::Load)
             return attack.socket->HasServerEnded() || now - attack.openedAt > LongestDeadline + 1s;
-        return !attack.socket->IsOpen();
+        // A save is over once its reply has come; a server that refuses it still reads the rest.
+        return attack.sent >= attack.request.size() && !attack.socket->IsOpen();
     }
     void Open(Attack& attack, Steady::time_point now) {
         try {
@@ -206,6 +267,11 @@ private:
             attack.socket->Send("POST /hello HTTP/1.1\r\nHost: localhost\r\n");
         if (attack.kind == Kind::Handshake)
             attack.socket->Send(std::string_view("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+        static const std::string tlsHello = TlsClientHello();
+        if (attack.kind == Kind::TlsHello)
+            attack.socket->Send(tlsHello);
+        if (attack.next.valid())
+            attack.request = attack.next.get();
         if (attack.kind == Kind::Announce || attack.kind == Kind::Upload)
             attack.socket->Send(fmt::format("POST /games/save HTTP/1.1\r\nHost: localhost\r\n{}\r\n",
                                             attack.kind == Kind::Announce && attack.opened % 2 == 0
@@ -229,14 +295,50 @@ private:
         if (attack.kind == Kind::Upload && attack.sent < body.size())
             if (const long sent = attack.socket->SendSome(std::string_view(body).substr(attack.sent)); sent > 0)
                 attack.sent += sent;
+        // A server that refuses a body still reads it, so that the refusal can be read: a save that it cuts is broken.
+        if (attack.kind == Kind::Save && attack.sent < attack.request.size()) {
+            if (const long sent = attack.socket->SendSome(std::string_view(attack.request).substr(attack.sent));
+                sent > 0)
+                attack.sent += sent;
+            else if (sent < 0)
+                Close(attack, now);
+        }
+    }
+    void MakeNextSave(Attack& attack) const {
+        attack.next = std::async(std::launch::async, [&attack, index = Index(attack), key = _server.key] {
+            return SignedPost(key, "games/save",
+                              attack.player->SaveBody("userSave", CrowdSave(index, attack.counter), attack.counter),
+                              attack.player->session);
+        });
+    }
+    std::size_t Index(const Attack& attack) const { return static_cast<std::size_t>(&attack - _attacks.data()); }
+    /// A save whose connection has ended: stored, refused for now, or cut.
+    void Settle(Attack& attack, Steady::time_point now) {
+        const std::string status = attack.socket->received.substr(0, attack.socket->received.find("\r\n"));
+        if (attack.sent == attack.request.size() && status.starts_with("HTTP/1.1 200")) {
+            ++_outcome.savesStored;
+            attack.stored = attack.counter++;
+            attack.request.clear();
+            MakeNextSave(attack);
+            // An upload that the crowd's one thread could not send within the server's time is cut by right.
+        } else if (attack.sent < attack.request.size() ? now - attack.openedAt < LongestDeadline
+                                                       : !status.starts_with("HTTP/1.1 503")) {
+            _outcome.savesBroken.push_back(fmt::format("{} after {} of {} bytes: {}", attack.from, attack.sent,
+                                                       attack.request.size(), status.empty() ? "no reply" : status));
+        }
+        // Asked again a second after a refusal, as the game does.
+        attack.nextAt = now + (attack.next.valid() ? ReconnectTime : 1s);
     }
     void Close(Attack& attack, Steady::time_point now) {
         if (attack.kind == Kind::Trickle)
             _outcome.longestTrickle = std::max<Seconds>(_outcome.longestTrickle, now - attack.openedAt);
         if (attack.kind == Kind::Headers && attack.socket->received.starts_with("HTTP/1.1 431"))
             ++_outcome.headerFloodsRefused;
-        attack.socket.reset();
+        // Its next save, or the same again after a refusal, as the game does.
         attack.nextAt = now + ReconnectTime;
+        if (attack.kind == Kind::Save && (attack.sent < attack.request.size() || !attack.socket->IsOpen()))
+            Settle(attack, now);
+        attack.socket.reset();
     }
 
     const ServerProcess& _server;
@@ -327,10 +429,11 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
         answers, [](const auto& answer) { return answer.first.starts_with("HTTP/1.1 200") && answer.second < 1s; });
     fmt::print("{}: {} requests, {:.0f} % answered 200 within {:.2f} s ({:.0f} % within 1 s), the slowest {:.3f} s, "
                "{:.0f} times the {:.4f} s with no crowd; server memory peak {:.0f} MB; longest trickle {:.1f} s; {} "
-               "header floods refused with 431\n",
+               "header floods refused with 431; {} saves stored\n",
                crowd.name, answers.size(), 100 * share, promptly.count(),
                100.0 * static_cast<double>(withinASecond) / static_cast<double>(answers.size()), slowest.count(),
-               slowest / usual, usual.count(), memory, outcome.longestTrickle.count(), outcome.headerFloodsRefused);
+               slowest / usual, usual.count(), memory, outcome.longestTrickle.count(), outcome.headerFloodsRefused,
+               outcome.savesStored);
     EXPECT_GE(share, crowd.answered);
 #if __has_feature(address_sanitizer)
     // The sanitizer's allocator holds freed blocks back and shadows every byte, so the bound is the release run's.
@@ -341,6 +444,9 @@ TEST_P(Crowds, PlayerIsAnsweredWithinASecondAndMemoryStaysBounded) {
     EXPECT_LT(outcome.longestTrickle, 11.5s);
     if (crowd.Has(Kind::Headers))
         EXPECT_GT(outcome.headerFloodsRefused, 0);
+    EXPECT_THAT(outcome.savesBroken, testing::IsEmpty());
+    if (crowd.Has(Kind::Save))
+        attackers.ExpectSavesStored();
     // A request that was refused changed nothing.
     ann.Hello("ann");
     const kit::GameSave stored = ann.StoredGame();
@@ -362,7 +468,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"announced bodies", {{Kind::Announce, 24}}, 3, CrowdTime, 1'000'000},
                     Case{"stalled uploads", {{Kind::Upload, 24}}, 6, CrowdTime, 14'000},
                     Case{"connections", {{Kind::Idle, 1024}, {Kind::Trickle, 1024}}, 64, CrowdTime, 0, 0.95},
-                    Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, CrowdTime, 0, 0.95, true}),
+                    Case{"stalled handshakes", {{Kind::Handshake, 2048}}, 64, CrowdTime, 0, 1, true},
+                    // Each costs the server its part of a handshake, a key exchange and a signature, and lasts until
+                    // its deadline.
+                    Case{"unfinished handshakes", {{Kind::TlsHello, 2048}}, 64, CrowdTime, 0, 1, true},
+                    // Honest players all at once, each saving the largest game that one request may carry.
+                    Case{"large saves", {{Kind::Save, 100}}, 100, CrowdTime}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::ranges::replace(name, ' ', '_');

@@ -53,6 +53,19 @@ std::string AskOverTls(int port, const char* from, std::string_view request, std
     }
 }
 
+std::string TlsClientHello() {
+    const std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    const std::unique_ptr<SSL, void (*)(SSL*)> tls(SSL_new(context.get()), SSL_free);
+    // Owned by the connection once set.
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(tls.get(), in, out);
+    SSL_connect(tls.get());
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    return {data, static_cast<std::size_t>(size)};
+}
+
 void MakeCertificate(const std::string& folder) {
     const pid_t child = fork();
     if (child == 0) {
