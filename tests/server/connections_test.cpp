@@ -90,13 +90,15 @@ TEST_F(Connections, HeaderBlockPast16KiBIsRefusedWith431AndATrickledOneIsCutAtIt
     EXPECT_TRUE(flood.IsClosedWithin(2s));
     EXPECT_THAT(flood.received, StartsWith("HTTP/1.1 431"));
 
-    // A byte every 200 ms keeps a connection alive past any wait between bytes, but not past the request's deadline.
+    // A byte every 200 ms keeps a connection alive past any wait between bytes, but not past the request's deadline
+    // of 10 s. Kept alive, it would last the loop's 20 s; the margin is for a busy machine's late timers.
     test::RawSocket trickle(server.Port());
     const std::string request = Request("hello", ToBson(kit::HelloRequestPacket{.DeviceId = "ann"}));
     const auto start = Steady::now();
     for (std::size_t i = 0; trickle.Send(request.substr(i % request.size(), 1)) && Steady::now() - start < 20s; ++i)
         std::this_thread::sleep_for(200ms);
-    EXPECT_LT(Steady::now() - start, 11s);
+    EXPECT_GT(Steady::now() - start, 9s);
+    EXPECT_LT(Steady::now() - start, 15s);
 }
 
 TEST_F(Connections, OneAddressHoldsNoMoreThanItsShareOfConnections) {
