@@ -275,7 +275,7 @@ TEST_F(HubProfileTest, AContractSlotWithNoContractYetNamesTheLevelThatOpensIt) {
     EXPECT_FALSE(locked.m_Text->Overflows());
 }
 
-TEST_F(HubProfileTest, ALockedItemsHintStandsAboveTheTabRowNotOverIt) {
+TEST_F(HubProfileTest, ALockedItemsHintStandsClearOfTheTabRowAndOfTheItem) {
     Launch();
     GameEnv::ShowProfile();
     Play(1);
@@ -290,10 +290,12 @@ TEST_F(HubProfileTest, ALockedItemsHintStandsAboveTheTabRowNotOverIt) {
     HintPanel* hint = HintPanel::Instance();
     ASSERT_TRUE(hint && hint->IsShown()) << "a locked item tells how it is had";
     const Rect panel = hint->Container().WorldRect();
-    for (const Ref<PushButton>& tab : dialog->m_TabButtons) {
-        const Rect under = tab->GetNode().WorldRect();
-        EXPECT_GE(panel.min.y, under.max.y) << tab->GetNode().Name() << " lies under the hint";
-    }
+    for (const Ref<PushButton>& tab : dialog->m_TabButtons)
+        EXPECT_FALSE(panel.Overlaps(tab->GetNode().WorldRect())) << tab->GetNode().Name() << " lies under the hint";
+    const Rect own = item->WorldRect();
+    EXPECT_FALSE(panel.Overlaps(own)) << "the hint hides the item it speaks of";
+    // Beside it: on its row, not over another row far from it.
+    EXPECT_TRUE(panel.max.y > own.min.y && panel.min.y < own.max.y) << "the hint stands off the item's row";
     Input::PointerUp(middle);
     Play(0.5);
 }
