@@ -7,8 +7,8 @@
 namespace vm::test {
 namespace {
 
-// Every button of every panel stands inside its panel's frame in both languages: the longer Russian captions ("Отразить")
-// once pushed a row of three out past the frame.
+// Every button of every panel stands inside its panel's frame in both languages: the longer Russian captions
+// ("Отразить") once pushed a row of three out past the frame.
 TEST_F(UiTest, EveryEditorButtonStandsInsideItsPanel) {
     for (const kit::Locale locale : {kit::Locale::EN, kit::Locale::RU}) {
         kit::Lang::SetLocale(locale);
