@@ -1,11 +1,14 @@
 #include "engine/script/drawn_walk.h"
 
+#include "base/error.h"
+#include "base/text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -64,6 +67,15 @@ void WalkDrawn(bool world, const std::function<void(const WalkedNode&)>& visit) 
 
 std::string Span(const Rect& rect) {
     return fmt::format("({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", rect.min.x, rect.min.y, rect.max.x, rect.max.y);
+}
+
+void FailNamingTheFirst(const std::vector<std::string>& faults) {
+    constexpr std::size_t Told = 4;
+    std::string told =
+        Join({faults.begin(), faults.begin() + static_cast<std::ptrdiff_t>(std::min(faults.size(), Told))}, "; ");
+    if (faults.size() > Told)
+        told += fmt::format("; and {} more", faults.size() - Told);
+    Fail("{}", told);
 }
 
 } // namespace vm::script

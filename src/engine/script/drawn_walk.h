@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 class Node;
@@ -39,5 +40,9 @@ void WalkDrawn(bool world, const std::function<void(const WalkedNode&)>& visit);
 
 /// A rectangle as the checks name it: "(x, y) to (x, y)".
 std::string Span(const Rect& rect);
+
+/// Fails the line naming the first few faults and counting the rest: the first few tell enough, as a panel left
+/// bright or a pill over a list names each part under it.
+void FailNamingTheFirst(const std::vector<std::string>& faults);
 
 } // namespace vm::script

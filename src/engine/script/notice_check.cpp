@@ -13,8 +13,6 @@
 namespace vm::script {
 namespace {
 
-constexpr std::size_t ToldNotices = 4;
-
 const Node* NoticeOver(const Node& node) {
     for (const Node* step = &node; step; step = step->Parent())
         if (const Notice* mark = step->Get<Notice>(); mark && mark->IsRunning())
@@ -87,12 +85,10 @@ void CheckNotices(std::string_view screen, bool failing) {
         std::fflush(stdout);
         return;
     }
-    std::string told;
-    for (std::size_t i = 0; i < std::min(bare.size(), ToldNotices); ++i)
-        told += (told.empty() ? "" : "; ") + bare[i].Describe();
-    if (bare.size() > ToldNotices)
-        told += fmt::format("; and {} more", bare.size() - ToldNotices);
-    Fail("{}", told);
+    std::vector<std::string> told;
+    for (const BareNotice& each : bare)
+        told.push_back(each.Describe());
+    FailNamingTheFirst(told);
 }
 
 NoticeMode NoticeModeFromEnvironment() {

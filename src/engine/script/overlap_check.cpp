@@ -27,7 +27,6 @@ namespace {
 
 /// A veil is a dim over the screen, not a shade over a card.
 constexpr float LeastVeilShare = 0.9f;
-constexpr std::size_t ToldOverlaps = 4;
 /// How far apart the points are at most where a picture is looked through, in reference units.
 constexpr float SampleStep = 6;
 
@@ -584,11 +583,7 @@ void CheckOverlaps(std::string_view screen, bool failing) {
     std::fflush(stdout);
     if (faults.empty())
         return;
-    // The first few tell enough: a pill over a list names each name under it.
-    std::string told = Join({faults.begin(), faults.begin() + std::min(faults.size(), ToldOverlaps)}, "; ");
-    if (faults.size() > ToldOverlaps)
-        told += fmt::format("; and {} more", faults.size() - ToldOverlaps);
-    Fail("{}", told);
+    FailNamingTheFirst(faults);
 }
 
 void EndOverlaps() {

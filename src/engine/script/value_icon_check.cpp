@@ -19,7 +19,6 @@ namespace {
 
 /// A veil is a dim over the screen, not a shade over a card.
 constexpr float LeastVeilShare = 0.9f;
-constexpr std::size_t ToldFaults = 4;
 /// An icon paler than this is not looked at for its value.
 constexpr float LeastIconAlpha = 0.5f;
 /// An icon is no larger than this many times the height of the value beside it.
@@ -205,10 +204,7 @@ void CheckValueIcons(std::string_view screen, bool failing) {
     std::fflush(stdout);
     if (!failing || faults.empty())
         return;
-    std::string told = Join({faults.begin(), faults.begin() + std::min(faults.size(), ToldFaults)}, "; ");
-    if (faults.size() > ToldFaults)
-        told += fmt::format("; and {} more", faults.size() - ToldFaults);
-    Fail("{}", told);
+    FailNamingTheFirst(faults);
 }
 
 void EndValueIcons() {

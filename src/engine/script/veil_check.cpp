@@ -15,7 +15,6 @@ namespace {
 
 /// A veil is a dim over the screen, not a shade over a card.
 constexpr float LeastVeilShare = 0.9f;
-constexpr std::size_t ToldFaults = 4;
 
 struct Drawn {
     const Node* node;
@@ -131,13 +130,10 @@ void CheckVeils(std::string_view screen, bool failing) {
         std::fflush(stdout);
         return;
     }
-    // The first few tell enough: a whole panel left bright names each of its parts.
-    std::string told;
-    for (std::size_t i = 0; i < std::min(faults.size(), ToldFaults); ++i)
-        told += (told.empty() ? "" : "; ") + faults[i].Describe();
-    if (faults.size() > ToldFaults)
-        told += fmt::format("; and {} more", faults.size() - ToldFaults);
-    Fail("{}", told);
+    std::vector<std::string> told;
+    for (const VeilFault& fault : faults)
+        told.push_back(fault.Describe());
+    FailNamingTheFirst(told);
 }
 
 VeilMode VeilModeFromEnvironment() {
